@@ -1,0 +1,21 @@
+# Entry points: `make example` builds and runs an example schedule; `make test` builds and runs
+# every test with AddressSanitizer and UndefinedBehaviorSanitizer; `make build` builds only.
+.PHONY: deps build example test clean
+
+deps:
+	scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_TESTS=OFF
+	cmake --build build/release
+
+example: build
+	cd examples && ../build/release/bin/qor --work . first_project.qor; echo "qor exit status: $$?"
+
+test: deps
+	cmake -S . -B build/test -G Ninja -DQOR_SANITIZE=ON
+	cmake --build build/test
+	ctest --test-dir build/test --output-on-failure -j4
+
+clean:
+	rm -rf build

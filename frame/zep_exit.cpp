@@ -1,0 +1,97 @@
+// Implements the exit path of a scheduling run (see zep_exit.h).
+//
+// Order of the exit: (1) close DATA=, HOLIDATA=, OUT= (finished first), RESOURCEOUT= (finished
+// first), RESOURCEIN=, RESOURCESCHED= (finished first); CALENDAR= and WORKDATA= belong to the
+// calendar set-up, which has closed them. (2) destroy the work arrays: availability points,
+// resources, activities, links, requirements, then the other containers and pools of the run.
+// (3) build and publish the status. (4) free the context. (5) end the procedure.
+// Any failure in (1) or (2) makes a successful run end with 1020; the first failure does not
+// stop the rest of the cleanup.
+#include "frame/zep_exit.h"
+
+#include "frame/exit_codes.h"
+#include "frame/host_access.h"
+#include "frame/project_context.h"
+#include "frame/windowed_array.h"
+
+namespace zep {
+namespace {
+
+constexpr char kStatusVariable[] = "_QXZEP_";
+
+// Closes one data set handle if it is open; an output is finished before it is closed.
+// Returns false when the finish or the close failed.
+bool close_data_set(QorDataSet*& handle, bool is_output) {
+  if (handle == nullptr) return true;
+  bool ok = true;
+  if (is_output && host_ds_finish_output(handle) < 0) ok = false;
+  if (host_ds_close(handle, 0) < 0) ok = false;
+  handle = nullptr;
+  return ok;
+}
+
+bool close_data_sets(ProjectContext* context) {
+  bool ok = true;
+  ok &= close_data_set(context->data_ds, false);
+  ok &= close_data_set(context->calendar.holidata_ds, false);
+  ok &= close_data_set(context->out_ds, true);
+  ok &= close_data_set(context->resout_ds, true);
+  ok &= close_data_set(context->resin_ds, false);
+  ok &= close_data_set(context->rsched_ds, true);
+  return ok;
+}
+
+bool destroy_array(WindowedArray*& array) {
+  if (array == nullptr) return true;
+  return windowed_array_destroy(&array) != EXIT_IO;
+}
+
+bool destroy_work_arrays(ProjectContext* context) {
+  bool ok = true;
+  ok &= destroy_array(context->avail_points);
+  ok &= destroy_array(context->resources);
+  ok &= destroy_array(context->activities);
+  ok &= destroy_array(context->links);
+  ok &= destroy_array(context->requirements);
+  ok &= destroy_array(context->activity_index);
+  ok &= destroy_array(context->node_table);
+  ok &= destroy_array(context->avail_snapshot);
+  return ok;
+}
+
+void destroy_pools(ProjectContext* context) {
+  if (context->work_pool != nullptr) {
+    host_pool_destroy(context->work_pool);
+    context->work_pool = nullptr;
+  }
+  if (context->read_layout.name_pool != nullptr) {
+    host_pool_destroy(context->read_layout.name_pool);
+    context->read_layout.name_pool = nullptr;
+  }
+}
+
+}  // namespace
+
+void completion_status_publish(const CompletionStatus& status) {
+  QorMacroTable* table = host_macro_scope(owning_task_handle());
+  host_macro_set(table, kStatusVariable, 7, status.text, status.used_length, 'F', 0);
+}
+
+void zep_exit(ProjectContext* context, int32_t code) {
+  bool cleanup_ok = close_data_sets(context);
+  cleanup_ok &= destroy_work_arrays(context);
+  destroy_pools(context);
+  if (code == EXIT_OK && !cleanup_ok) code = EXIT_IO;
+  CompletionStatus status = completion_status_build(code, context->run_state);
+  completion_status_publish(status);
+  host_pool_free(qor_module_root->main_pool, context, 0, 4);
+  host_procedure_end(status.code, 0);
+}
+
+void zep_end_without_context(int32_t code) {
+  CompletionStatus status = completion_status_build(code, RUN_STARTED);
+  completion_status_publish(status);
+  host_procedure_end(status.code, 0);
+}
+
+}  // namespace zep

@@ -1,0 +1,24 @@
+// The single exit path of a scheduling run.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/completion_status.h"
+
+namespace zep {
+
+struct ProjectContext;
+
+// Ends the run with `code`: closes the data sets that are open, destroys the work arrays,
+// publishes the completion status in _QXZEP_, frees the context and ends the procedure.
+// A close or spill-file failure turns an otherwise successful run into 1020. Never returns.
+[[noreturn]] void zep_exit(ProjectContext* context, int32_t code);
+
+// Ends a run that has no context yet (or lost it) with `code`, still publishing its completion
+// status, so that a success left by an earlier step never survives a failure. Never returns.
+[[noreturn]] void zep_end_without_context(int32_t code);
+
+// Sets _QXZEP_ in the owning task's macro scope from `status`.
+void completion_status_publish(const CompletionStatus& status);
+
+}  // namespace zep

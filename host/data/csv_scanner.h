@@ -1,0 +1,102 @@
+// Implements the streaming reader of CSV records (RFC 4180): it splits a file into records and
+// cells, undoes the quoting, and reports malformed quotes with their row and column.
+//
+// Rules: cells are separated by commas; a record ends at LF, CRLF or a lone CR outside quotes,
+// or at the end of the file; a cell that starts with a quote runs to the matching closing quote,
+// inside which a doubled quote stands for one quote and commas and line ends are text. A quote
+// inside an unquoted cell, text after a closing quote and a quote left open at the end of the
+// file are errors. A UTF-8 byte-order mark at the start of the file is skipped.
+//
+// Invariants:
+//  (1) The cells of the last record stay valid until the next call of next() or rewind().
+//  (2) row() is the number of the last record returned, counting from 1 (the header); blank
+//      lines count as records.
+//  (3) After an error every later next() fails with the same error (it is sticky).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/data/data_error.h"
+
+namespace qor::data {
+
+class CsvScanner {
+ public:
+  enum class Result { record, end, error };
+
+  CsvScanner() = default;
+  CsvScanner(const CsvScanner&) = delete;
+  CsvScanner& operator=(const CsvScanner&) = delete;
+  ~CsvScanner();
+
+  // Opens the file. False (with `error` filled) when it cannot be opened.
+  bool open(const std::filesystem::path& path, std::string display_name, DataError& error);
+
+  // Reads the next record into cells(). A line with no text at all gives one empty cell and
+  // sets blank_line().
+  Result next(DataError& error);
+
+  // Reads the next data record of a file with `n_columns` columns. Blank lines at the end of
+  // the file are dropped; before a later record they are records of one empty cell when the
+  // file has one column, and errors otherwise. A record with another number of cells than
+  // `n_columns` is an error naming its first missing or extra cell.
+  Result next_row(size_t n_columns, DataError& error);
+
+  // Goes back to the first record of the file (the header). False on a failed seek.
+  bool rewind(DataError& error);
+
+  const std::vector<std::string_view>& cells() const { return cells_; }
+  bool blank_line() const { return blank_line_; }
+  int64_t row() const { return row_out_; }
+  const std::string& display_name() const { return display_; }
+
+ private:
+  enum class Parse { done, need_more, bad_quote };
+
+  struct CellSpan {
+    const char* data;      // in buf_, or null when the text is in scratch_
+    uint32_t length;
+    uint32_t scratch_at;   // offset in scratch_ when data is null
+  };
+
+  Result fail_sticky(ErrorKind kind, int64_t row, int32_t column, std::string detail,
+                     DataError& error);
+  Result checked_count(size_t n_columns, DataError& error);
+  Parse parse_record();
+  Parse parse_quoted(const char*& p, bool& unescaped);
+  bool refill(DataError& error);
+  void publish_cells();
+
+  std::FILE* file_ = nullptr;
+  std::string display_;          // file name used in errors
+  std::vector<char> buf_;        // bytes read and not yet consumed are in [begin_, end_)
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool eof_ = false;             // no more bytes to read from the file
+  bool at_start_ = true;         // nothing consumed yet: a byte-order mark may follow
+  int64_t row_ = 0;              // records parsed so far
+  int64_t row_out_ = 0;          // row of the record in cells(), invariant (2)
+  int64_t pending_blanks_ = 0;   // blank lines read and not yet given out
+  int64_t first_blank_row_ = 0;  // row of the first of them
+  bool held_ = false;            // a record waits in held_cells_ behind the blank lines
+  int64_t held_row_ = 0;
+  std::vector<std::string_view> held_cells_;
+  int32_t bad_column_ = 0;       // cell of the last malformed quote
+  bool blank_line_ = false;
+  std::vector<CellSpan> spans_;
+  std::string scratch_;          // unescaped texts of cells with doubled quotes
+  std::vector<std::string_view> cells_;
+  DataError sticky_;
+};
+
+// Counts the records after the header, leaving out blank lines at the end of the file.
+// False (with `error` filled) when the file cannot be read.
+bool count_data_records(const std::filesystem::path& path, const std::string& display_name,
+                        int64_t& count, DataError& error);
+
+}  // namespace qor::data

@@ -1,0 +1,100 @@
+// Implements the streaming reader of a data set: its metadata (from the sidecar, checked
+// against the CSV header, or inferred), then one observation at a time in the memory layout of
+// variable.h, with the input data-set options applied.
+//
+// States and transitions:
+//   OPEN -> READING [next] -> AT_END [next gives end] ; any -> OPEN [rewind]
+//   any -> FAILED [a bad cell or a read failure]; FAILED is sticky until rewind succeeds.
+//
+// Invariants:
+//  (1) observation() holds the last observation read, in layout(); it is cleared (missing
+//      values and blanks) before the first read and after the end.
+//  (2) Every cell of a visible variable is checked when its row is read: a text in a numeric
+//      column, a value longer than its length, invalid UTF-8 or a malformed quote stops the
+//      reader with an error naming the file, row and column. Cells of dropped variables and of
+//      rows skipped by FIRSTOBS= are not decoded.
+//  (3) observation_number() counts the observations of the file from 1, as FIRSTOBS= and OBS=
+//      do, whatever rows the options skip.
+//
+// Called on one thread; the reader owns its file and buffers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "host/data/csv_scanner.h"
+#include "host/data/data_error.h"
+#include "host/data/data_set_options.h"
+#include "host/data/format_family.h"
+#include "host/data/library.h"
+#include "host/data/variable.h"
+
+namespace qor::data {
+
+// Reads the stored variables of a data set: from its sidecar when there is one (every header
+// name must match its column), else inferred from the cells (type_inference.h).
+bool load_meta(const DataSetLocation& location, DataSetMeta& meta, DataError& error);
+
+class DataSetReader {
+ public:
+  enum class ReadResult { row, end, error };
+
+  // Opens a data set whose stored variables `stored` were loaded before (load_meta).
+  // Null with `error` filled when the file cannot be opened, its header does not match
+  // `stored`, or an option names an unknown variable.
+  static std::unique_ptr<DataSetReader> open(const DataSetLocation& location,
+                                             const DataSetMeta& stored,
+                                             const DataSetOptions& options, DataError& error);
+
+  // Reads the next observation into observation().
+  ReadResult next();
+
+  // Goes back before the first observation. False (and FAILED) when the file cannot be reread.
+  bool rewind();
+
+  // Number of observations: -1 when FIRSTOBS= or OBS= limits them; otherwise counted on first
+  // request (a quick pass over the file), -1 when the file cannot be read.
+  int64_t observation_count();
+
+  // Number of observations the options let through, counted like observation_count() but
+  // never -1 for options; -1 only when the file cannot be read.
+  int64_t available_observations();
+
+  const DataSetMeta& meta() const { return visible_; }
+  const ObservationLayout& layout() const { return layout_; }
+  const char* observation() const { return observation_.data(); }
+  int64_t observation_number() const { return observation_number_; }
+  const DataError& error() const { return error_; }
+  const DataSetLocation& location() const { return location_; }
+
+ private:
+  struct Column {
+    int stored;          // 0-based column in the file
+    VarType type;
+    int32_t length;
+    int32_t offset;      // in the observation
+  };
+
+  DataSetReader() = default;
+  bool start(DataError& error);
+  bool decode(const std::vector<std::string_view>& cells);
+  bool decode_text(const Column& c, std::string_view cell);
+  int64_t total_records();
+
+  DataSetLocation location_;
+  DataSetMeta stored_;              // the variables in the file
+  DataSetMeta visible_;             // after KEEP=, DROP=, RENAME=
+  DataSetOptions options_;
+  ObservationLayout layout_;
+  std::vector<Column> columns_;     // one per visible variable
+  CsvScanner scanner_;
+  std::vector<char> observation_;
+  int64_t observation_number_ = 0;  // invariant (3)
+  int64_t total_ = -2;              // records after the header; -2 until counted
+  bool at_end_ = false;
+  DataError error_;
+};
+
+}  // namespace qor::data

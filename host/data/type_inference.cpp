@@ -1,0 +1,115 @@
+// Implements the typing of CSV files without a sidecar (see type_inference.h).
+#include "host/data/type_inference.h"
+
+#include <algorithm>
+
+#include "host/data/cell_codec.h"
+#include "host/data/csv_scanner.h"
+
+namespace qor::data {
+namespace {
+
+// What one column has shown so far.
+struct ColumnEvidence {
+  bool text = false;      // a cell that is no number, missing value or ISO time
+  bool date = false;
+  bool datetime = false;
+  bool time = false;
+  size_t longest = 0;     // bytes of the longest value without trailing blanks
+  int64_t too_long_row = 0;  // first row whose value exceeds the longest character length
+};
+
+size_t trimmed_length(std::string_view cell) {
+  size_t n = cell.size();
+  while (n > 0 && cell[n - 1] == ' ') --n;
+  return n;
+}
+
+void observe(ColumnEvidence& e, std::string_view cell, int64_t row) {
+  size_t length = trimmed_length(cell);
+  e.longest = std::max(e.longest, length);
+  if (length > static_cast<size_t>(kMaxCharLength) && e.too_long_row == 0) e.too_long_row = row;
+  if (e.text) return;
+  double value = 0.0;
+  switch (parse_numeric_cell(cell, value)) {
+    case CellForm::missing:
+    case CellForm::number: break;
+    case CellForm::iso_date: e.date = true; break;
+    case CellForm::iso_datetime: e.datetime = true; break;
+    case CellForm::iso_time: e.time = true; break;
+    case CellForm::not_numeric:
+    case CellForm::out_of_range: e.text = true; break;
+  }
+}
+
+Variable decide(std::string_view name, const ColumnEvidence& e) {
+  Variable v;
+  v.name = std::string(name);
+  int iso_kinds = int{e.date} + int{e.datetime} + int{e.time};
+  if (e.text || iso_kinds > 1) {
+    v.type = VarType::character;
+    v.length = static_cast<int32_t>(std::max<size_t>(e.longest, 1));
+  } else if (e.date) {
+    v.format = {"DATE", 9, 0};
+  } else if (e.datetime) {
+    v.format = {"DATETIME", 19, 0};
+  } else if (e.time) {
+    v.format = {"TIME", 8, 0};
+  }
+  return v;
+}
+
+}  // namespace
+
+bool check_header_names(const std::vector<std::string_view>& cells, const std::string& display,
+                        DataError& error) {
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int32_t column = static_cast<int32_t>(i) + 1;
+    if (!valid_name(cells[i])) {
+      return fail(error, ErrorKind::bad_header, display, 1, column,
+                  "\"" + std::string(cells[i]) + "\" is not a valid variable name");
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (names_equal(cells[i], cells[j])) {
+        return fail(error, ErrorKind::bad_header, display, 1, column,
+                    std::string(cells[i]) + " repeats column " + std::to_string(j + 1));
+      }
+    }
+  }
+  return true;
+}
+
+bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta,
+                DataError& error) {
+  meta = DataSetMeta{};
+  CsvScanner scanner;
+  if (!scanner.open(csv, display, error)) return false;
+  CsvScanner::Result r = scanner.next(error);
+  if (r == CsvScanner::Result::error) return false;
+  if (r == CsvScanner::Result::end) {
+    return fail(error, ErrorKind::bad_header, display, 1, 0, "the file has no header row");
+  }
+  const std::vector<std::string> names(scanner.cells().begin(), scanner.cells().end());
+  if (!check_header_names(scanner.cells(), display, error)) return false;
+  std::vector<ColumnEvidence> evidence(names.size());
+  DataSetMeta result;
+  while ((r = scanner.next_row(names.size(), error)) == CsvScanner::Result::record) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      observe(evidence[i], scanner.cells()[i], scanner.row());
+    }
+  }
+  if (r == CsvScanner::Result::error) return false;
+  for (size_t i = 0; i < names.size(); ++i) {
+    Variable v = decide(names[i], evidence[i]);
+    if (v.type == VarType::character && evidence[i].too_long_row > 0) {
+      return fail(error, ErrorKind::value_too_long, display, evidence[i].too_long_row,
+                  static_cast<int32_t>(i) + 1,
+                  "longer than " + std::to_string(kMaxCharLength) + " bytes");
+    }
+    result.variables.push_back(std::move(v));
+  }
+  meta = std::move(result);
+  return true;
+}
+
+}  // namespace qor::data

@@ -1,0 +1,34 @@
+// Implements the typing of a CSV file that has no sidecar (a file made by hand or by a
+// spreadsheet): one pass over all its cells decides each column's type.
+//
+// Rules, per column, over its non-empty cells:
+//   every cell a number or a missing value                      numeric, no format
+//   ... and ISO dates among them (no other ISO kind)            numeric, DATE9.
+//   ... and ISO datetimes among them (no other ISO kind)        numeric, DATETIME19.
+//   ... and ISO times among them (no other ISO kind)            numeric, TIME8.
+//   no non-empty cell at all                                    numeric, no format
+//   anything else (text, two ISO kinds, a number beyond range)  character, the length of the
+//                                                               longest value (at least 1)
+// Trailing blanks do not count in a character value's length. Header names must be valid
+// variable names (variable.h) and distinct; records must have as many cells as the header.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/data/data_error.h"
+#include "host/data/variable.h"
+
+namespace qor::data {
+
+// Reads the header of `csv` and checks its names: each must be valid and distinct.
+// REQUIRES: `cells` are the header's cells. False (with an error at row 1) otherwise.
+bool check_header_names(const std::vector<std::string_view>& cells, const std::string& display,
+                        DataError& error);
+
+// Infers the variables of `csv` (shown as `display` in errors). False with the error of the
+// first bad record or header name; `meta` is then empty.
+bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta,
+                DataError& error);
+
+}  // namespace qor::data

@@ -1,0 +1,226 @@
+// Implements the program runner (see program_runner.h).
+#include "host/lang/program_runner.h"
+
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "host/lang/macro_substitution.h"
+#include "host/lang/program_text.h"
+#include "host/log/log.h"
+#include "host/runtime/macro_table.h"
+#include "host/runtime/session.h"
+#include "host/runtime/step_runner.h"
+
+namespace qor::lang {
+namespace {
+
+std::string trim(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string where(const runtime::SourceStatement& s) {
+  return " (line " + std::to_string(s.line) + ", column " + std::to_string(s.column) + ")";
+}
+
+// Strips one level of matching quotes, undoubling doubled quotes inside.
+std::string unquote(const std::string& text) {
+  if (text.size() < 2 || (text[0] != '\'' && text[0] != '"') || text.back() != text[0]) return text;
+  char q = text[0];
+  std::string out;
+  for (size_t i = 1; i + 1 < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == q && text[i + 1] == q) ++i;
+  }
+  return out;
+}
+
+// Splits `name=value name2='quoted value' flag` into words, keeping quoted values whole.
+std::vector<std::string> option_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  char quote = '\0';
+  for (char c : text) {
+    if (quote != '\0') {
+      word += c;
+      if (c == quote) quote = '\0';
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      word += c;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  // Join "name = value" written with blanks around the equals sign.
+  std::vector<std::string> joined;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "=" && !joined.empty() && i + 1 < words.size()) {
+      joined.back() += "=" + words[++i];
+    } else if (!joined.empty() && joined.back().back() == '=') {
+      joined.back() += words[i];
+    } else if (words[i].front() == '=' && !joined.empty()) {
+      joined.back() += words[i];
+    } else {
+      joined.push_back(words[i]);
+    }
+  }
+  return joined;
+}
+
+class Runner {
+ public:
+  int run(std::string_view program);
+
+ private:
+  bool run_global(const runtime::SourceStatement& statement, const std::string& word,
+                  std::string_view rest);
+  void do_let(const runtime::SourceStatement& statement, std::string_view rest);
+  void do_libname(const runtime::SourceStatement& statement, std::string_view rest);
+  void do_options(const runtime::SourceStatement& statement, std::string_view rest);
+  void finish_step();
+  void statement_error(const runtime::SourceStatement& statement, const std::string& text);
+
+  std::optional<runtime::StepSource> step_;  // the step being collected
+  int status_ = kProgramOk;
+};
+
+void Runner::statement_error(const runtime::SourceStatement& statement, const std::string& text) {
+  log::error(text + where(statement));
+  if (status_ == kProgramOk) status_ = kProgramStepFailed;
+}
+
+void Runner::do_let(const runtime::SourceStatement& statement, std::string_view rest) {
+  size_t eq = rest.find('=');
+  std::string name = trim(rest.substr(0, eq == std::string_view::npos ? rest.size() : eq));
+  if (eq == std::string_view::npos || !runtime::macro_name_valid(name)) {
+    statement_error(statement, "%LET needs a valid macro variable name, an equals sign and a value.");
+    return;
+  }
+  runtime::macro_set(runtime::global_macros(), name, trim(rest.substr(eq + 1)));
+}
+
+void Runner::do_libname(const runtime::SourceStatement& statement, std::string_view rest) {
+  std::vector<std::string> words = option_words(rest);
+  if (words.size() != 2 || !runtime::macro_name_valid(words[0]) || words[0].size() > 8) {
+    statement_error(statement, "LIBNAME needs a library reference of up to 8 characters and a quoted directory.");
+    return;
+  }
+  std::string directory = unquote(words[1]);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(directory, ec)) {
+    statement_error(statement, "The directory " + directory + " of library " + upper(words[0]) + " does not exist.");
+    return;
+  }
+  runtime::session().libnames[upper(words[0])] = directory;
+  log::note("Library " + upper(words[0]) + " refers to " + directory + ".");
+}
+
+void Runner::do_options(const runtime::SourceStatement& statement, std::string_view rest) {
+  for (const std::string& word : option_words(rest)) {
+    size_t eq = word.find('=');
+    std::string name = upper(word.substr(0, eq));
+    std::string value = eq == std::string::npos ? std::string("1") : unquote(word.substr(eq + 1));
+    if (name == "MEMSIZE") {
+      int64_t bytes = 0;
+      if (!runtime::parse_memory_size(value, &bytes)) {
+        statement_error(statement, "MEMSIZE=" + value + " is not a memory size (such as 65536, 512K, 64M or 2G).");
+        continue;
+      }
+      runtime::session().memory_size = bytes;
+    }
+    runtime::session().options[name] = value;
+  }
+}
+
+void Runner::finish_step() {
+  if (!step_) return;
+  runtime::StepSource step = std::move(*step_);
+  step_.reset();
+  runtime::StepResult result = runtime::run_step(step);
+  if (!result.ran)
+    status_ = kProgramNotRun;
+  else if (result.code != 0 && status_ == kProgramOk)
+    status_ = kProgramStepFailed;
+}
+
+// Runs a global statement; false when the statement is not a global one.
+bool Runner::run_global(const runtime::SourceStatement& statement, const std::string& word,
+                        std::string_view rest) {
+  if (word == "%LET") {
+    do_let(statement, rest);
+  } else if (word == "%PUT") {
+    std::string text(rest);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    log::line(text);
+  } else if (word == "LIBNAME") {
+    do_libname(statement, rest);
+  } else if (word == "OPTIONS") {
+    do_options(statement, rest);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int Runner::run(std::string_view program) {
+  SplitResult split = split_statements(program);
+  if (!split.error.empty()) {
+    log::error(split.error + " (line " + std::to_string(split.error_line) + ")");
+    return kProgramNotRun;
+  }
+  for (const runtime::SourceStatement& raw : split.statements) {
+    Substitution sub = substitute_macros(raw.text, runtime::global_macros());
+    for (const std::string& name : sub.unresolved)
+      log::warning("The macro variable reference &" + name + " could not be resolved" + where(raw) + ".");
+    runtime::SourceStatement statement{sub.text, raw.line, raw.column};
+    std::string_view rest;
+    std::string word = first_word(statement.text, &rest);
+    if (split.trailing_text && &raw == &split.statements.back()) {
+      statement_error(statement, "The last statement of the program is not ended by a semicolon.");
+      break;
+    }
+    if (word == "PROC") {
+      finish_step();
+      std::string_view after;
+      std::string name = first_word(rest, &after);
+      if (name.empty()) {
+        statement_error(statement, "PROC must be followed by a procedure name.");
+        continue;
+      }
+      step_ = runtime::StepSource{name, {statement}};
+    } else if (word == "RUN" || word == "QUIT") {
+      finish_step();
+    } else if (run_global(statement, word, rest)) {
+      continue;
+    } else if (step_) {
+      step_->statements.push_back(statement);
+    } else if (!word.empty()) {
+      statement_error(statement, "The statement " + word + " is not valid outside a procedure step.");
+    }
+  }
+  finish_step();
+  return status_;
+}
+
+}  // namespace
+
+int run_program(std::string_view program) {
+  Runner runner;
+  return runner.run(program);
+}
+
+}  // namespace qor::lang

@@ -1,0 +1,24 @@
+// Implements the program runner: executes a program's global statements in order and runs its
+// procedure steps.
+//
+// Global statements: LIBNAME ref 'directory'; OPTIONS name=value ...; %LET name = value;
+// %PUT text; RUN; and QUIT; outside a step are accepted and do nothing. A step is PROC name
+// followed by its statements up to RUN;, QUIT;, the next PROC or the end of the program.
+// Macro references in a statement are resolved just before the statement is used, so a %LET
+// affects the statements after it and a step's status is visible to the statements after the
+// step. %LET, %PUT, LIBNAME and OPTIONS inside a step take effect at once, as globals do.
+//
+// The outcome: 0 when every step ended with code 0 and every statement was valid; 1 when a
+// step ended with another code or a statement was in error; 2 when the program could not be
+// run (unreadable text, an unclosed comment or quote, a procedure whose module is missing).
+#pragma once
+
+#include <string_view>
+
+namespace qor::lang {
+
+enum ProgramStatus { kProgramOk = 0, kProgramStepFailed = 1, kProgramNotRun = 2 };
+
+int run_program(std::string_view program);
+
+}  // namespace qor::lang

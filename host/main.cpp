@@ -1,0 +1,102 @@
+// The host command: qor [--work DIR] [--log FILE] [--memsize SIZE] [--display none|headless|gtk]
+//                       [--events FILE] PROGRAM|-
+// Reads the program (from standard input for "-"), runs it and exits with its outcome:
+// 0 every step succeeded, 1 a step or statement failed, 2 the program could not be run.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "host/lang/program_runner.h"
+#include "host/log/log.h"
+#include "host/runtime/session.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qor [--work DIR] [--log FILE] [--memsize SIZE] [--display none|headless|gtk]\n"
+    "           [--events FILE] PROGRAM|-\n";
+
+int usage_error(const std::string& text) {
+  std::cerr << "qor: " << text << "\n" << kUsage;
+  return qor::lang::kProgramNotRun;
+}
+
+bool read_program(const std::string& path, std::string* text) {
+  std::ostringstream buffer;
+  if (path == "-") {
+    buffer << std::cin.rdbuf();
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    buffer << in.rdbuf();
+    if (in.bad()) return false;
+  }
+  *text = buffer.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qor::runtime::Session& session = qor::runtime::session();
+  std::string program_path, log_path;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--work") {
+      if (!value(&session.work_directory)) return usage_error("--work needs a directory");
+      std::error_code ec;
+      if (!std::filesystem::is_directory(session.work_directory, ec))
+        return usage_error("the work directory " + session.work_directory + " does not exist");
+    } else if (arg == "--log") {
+      if (!value(&log_path)) return usage_error("--log needs a file");
+    } else if (arg == "--memsize") {
+      if (!value(&v) || !qor::runtime::parse_memory_size(v, &session.memory_size))
+        return usage_error("--memsize needs a size such as 65536, 512K, 64M or 2G");
+    } else if (arg == "--display") {
+      if (!value(&session.display) ||
+          (session.display != "none" && session.display != "headless" && session.display != "gtk"))
+        return usage_error("--display takes none, headless or gtk");
+    } else if (arg == "--events") {
+      if (!value(&session.events_file)) return usage_error("--events needs a file");
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+      return usage_error("unknown option " + arg);
+    } else if (program_path.empty()) {
+      program_path = arg;
+    } else {
+      return usage_error("only one program may be given");
+    }
+  }
+  if (program_path.empty()) return usage_error("no program given");
+
+  std::FILE* log_file = nullptr;
+  if (!log_path.empty()) {
+    log_file = std::fopen(log_path.c_str(), "w");
+    if (log_file == nullptr) return usage_error("the log file " + log_path + " cannot be written");
+    qor::log::set_sink(log_file);
+  }
+  std::string program;
+  int status;
+  if (!read_program(program_path, &program)) {
+    qor::log::error("The program " + program_path + " cannot be read.");
+    status = qor::lang::kProgramNotRun;
+  } else {
+    status = qor::lang::run_program(program);
+  }
+  if (log_file != nullptr) {
+    qor::log::set_sink(nullptr);
+    std::fclose(log_file);
+  }
+  return status;
+}

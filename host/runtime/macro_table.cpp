@@ -1,0 +1,40 @@
+// Implements macro variables (see macro_table.h).
+#include "host/runtime/macro_table.h"
+
+#include <cctype>
+
+namespace qor::runtime {
+namespace {
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+QorMacroTable& global_macros() {
+  static QorMacroTable table;
+  return table;
+}
+
+bool macro_name_valid(std::string_view name) {
+  if (name.empty() || name.size() > 32) return false;
+  if (std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
+void macro_set(QorMacroTable& table, std::string_view name, std::string_view value) {
+  table.values[upper(name)] = std::string(value);
+}
+
+std::optional<std::string> macro_get(const QorMacroTable& table, std::string_view name) {
+  auto it = table.values.find(upper(name));
+  if (it == table.values.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace qor::runtime

@@ -1,0 +1,117 @@
+// Implements the host's memory pools and the memory services of family 1 (see memory_pool.h).
+#include "host/runtime/memory_pool.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+#include "host/log/log.h"
+#include "host/runtime/services.h"
+#include "host/runtime/session.h"
+
+namespace qor::runtime {
+namespace {
+
+std::unordered_set<MemoryPool*>& live_pools() {
+  static std::unordered_set<MemoryPool*> pools;
+  return pools;
+}
+
+int64_t& total_in_use() {
+  static int64_t total = 0;
+  return total;
+}
+
+constexpr uint32_t kZeroFillFlag = 0x1000;
+
+}  // namespace
+
+MemoryPool* pool_create(int64_t owner_step) {
+  auto* pool = new MemoryPool;
+  pool->owner_step = owner_step;
+  live_pools().insert(pool);
+  return pool;
+}
+
+void pool_destroy(MemoryPool* pool) {
+  if (pool == nullptr || live_pools().erase(pool) == 0) return;
+  for (auto& [block, size] : pool->blocks) std::free(block);
+  total_in_use() -= pool->bytes_in_use;
+  delete pool;
+}
+
+void* pool_allocate(MemoryPool* pool, int64_t size, bool zero_fill) {
+  if (pool == nullptr || size < 0) return nullptr;
+  size_t bytes = size == 0 ? 1 : static_cast<size_t>(size);
+  void* block = zero_fill ? std::calloc(1, bytes) : std::malloc(bytes);
+  if (block == nullptr) return nullptr;
+  pool->blocks.emplace(block, size);
+  pool->bytes_in_use += size;
+  total_in_use() += size;
+  return block;
+}
+
+bool pool_free(MemoryPool* pool, void* block) {
+  if (pool == nullptr) return false;
+  auto it = pool->blocks.find(block);
+  if (it == pool->blocks.end()) return false;
+  pool->bytes_in_use -= it->second;
+  total_in_use() -= it->second;
+  pool->blocks.erase(it);
+  std::free(block);
+  return true;
+}
+
+int64_t pools_bytes_in_use() { return total_in_use(); }
+
+int release_step_pools(int64_t step) {
+  std::unordered_set<MemoryPool*> left;
+  for (MemoryPool* pool : live_pools())
+    if (pool->owner_step == step) left.insert(pool);
+  for (MemoryPool* pool : left) pool_destroy(pool);
+  return static_cast<int>(left.size());
+}
+
+}  // namespace qor::runtime
+
+namespace qor::svc {
+
+MemoryPool* host_pool_create(int64_t initial, int64_t increment, int32_t kind) {
+  (void)initial;  // blocks come from the system allocator one by one: sizes are only hints
+  (void)increment;
+  (void)kind;
+  return runtime::pool_create(runtime::session().step_id);
+}
+
+void* host_pool_allocate(MemoryPool* pool, int64_t size, uint32_t flags) {
+  return runtime::pool_allocate(pool, size, (flags & runtime::kZeroFillFlag) != 0);
+}
+
+int32_t host_pool_free(MemoryPool* pool, void* block, int64_t size, int32_t mode) {
+  (void)size;
+  (void)mode;
+  if (block == nullptr) return 0;
+  return runtime::pool_free(pool, block) ? 0 : -1;
+}
+
+int32_t host_pool_destroy(MemoryPool* pool) {
+  runtime::pool_destroy(pool);
+  return 0;
+}
+
+int64_t host_memory_available(MemoryPool* procedure_pool) {
+  (void)procedure_pool;
+  int64_t left = runtime::session().memory_size - runtime::pools_bytes_in_use();
+  return left > 0 ? left : 0;
+}
+
+int64_t host_memory_free() { return host_memory_available(nullptr); }
+
+void host_memory_report_failure(int64_t size) {
+  if (size > 0)
+    log::error("Out of memory: " + std::to_string(size) + " bytes could not be allocated.");
+  else
+    log::error("Out of memory: a memory request could not be met.");
+}
+
+}  // namespace qor::svc

@@ -1,0 +1,92 @@
+// Tests of the project context defaults and of the missing-value test.
+#include "frame/project_context.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "frame/missing_value.h"
+
+namespace zep {
+namespace {
+
+std::unique_ptr<ProjectContext> fresh_context() {
+  auto context = std::make_unique<ProjectContext>();  // zero-filled, as the pool gives it
+  project_context_set_defaults(context.get());
+  return context;
+}
+
+TEST(MissingValue, BitPatternAndTest) {
+  EXPECT_EQ(std::bit_cast<uint64_t>(MISSING_VALUE), 0xFFFFD10000000000ull);
+  EXPECT_TRUE(is_missing(MISSING_VALUE));
+  EXPECT_TRUE(is_missing(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_TRUE(is_missing(std::numeric_limits<double>::infinity()));
+  EXPECT_TRUE(is_missing(-std::numeric_limits<double>::infinity()));
+  EXPECT_FALSE(is_missing(0.0));
+  EXPECT_FALSE(is_missing(DBL_MAX));
+  EXPECT_FALSE(is_missing(-DBL_MAX));
+  EXPECT_FALSE(is_missing(std::numeric_limits<double>::denorm_min()));
+}
+
+TEST(ProjectContextDefaults, FreshContext) {
+  auto context = fresh_context();
+  EXPECT_EQ(context->run_state, 99);
+  EXPECT_EQ(context->tolerance, 1.053671212772351e-05);
+  EXPECT_EQ(context->unit_length, 1.0);
+  EXPECT_EQ(context->start_bound, DBL_MAX);
+  EXPECT_EQ(context->finish_bound, DBL_MAX);
+  EXPECT_EQ(context->start_bound_set, 0);
+  EXPECT_EQ(context->finish_bound_set, 0);
+  EXPECT_TRUE(is_missing(context->timenow));
+  EXPECT_TRUE(is_missing(context->nlagcal_value));
+  EXPECT_EQ(std::bit_cast<uint64_t>(context->missing_value), MISSING_VALUE_BITS);
+  EXPECT_EQ(context->var_name_limit, 8);
+  EXPECT_EQ(std::string(context->alagcal_value, 8), "        ");
+}
+
+TEST(ProjectContextDefaults, CalendarStartsEmptyWithABlankIdName) {
+  auto context = fresh_context();
+  const CalendarContext& calendar = context->calendar;
+  EXPECT_EQ(calendar.calid_name_length, 0);
+  EXPECT_EQ(std::string(calendar.calid_name, 32), std::string(32, ' '));
+  EXPECT_EQ(calendar.mode, 0);
+  EXPECT_EQ(calendar.calendar_list, nullptr);
+  EXPECT_EQ(calendar.day_length, 0.0);
+}
+
+TEST(ProjectContextDefaults, FieldsNotNamedStayZero) {
+  auto context = fresh_context();
+  EXPECT_EQ(context->activity_count, 0);  // -1 comes later, from the work-storage set-up
+  EXPECT_EQ(context->project_start, 0.0);
+  EXPECT_EQ(context->intper, 0.0);
+  EXPECT_EQ(context->activities, nullptr);
+  EXPECT_EQ(context->mindate, 0.0);
+  EXPECT_EQ(context->embedded_mode, 0);
+}
+
+// A context that was not zero-filled is outside the contract: the defaults set the listed
+// fields (the restated zeros among them) and leave every other byte as it was.
+TEST(ProjectContextDefaults, SetOnlyTheListedFields) {
+  auto context = std::make_unique<ProjectContext>();
+  std::memset(static_cast<void*>(context.get()), 0x5A, sizeof(ProjectContext));
+  project_context_set_defaults(context.get());
+  EXPECT_EQ(context->run_state, 99);
+  EXPECT_EQ(context->duration_var_count, 0);
+  EXPECT_EQ(context->successor_vars, nullptr);
+  EXPECT_EQ(context->node_form, 0);
+  EXPECT_EQ(context->has_backward_lags, 0);
+  EXPECT_EQ(context->calendar.calendar_count, 0);
+  EXPECT_EQ(context->activity_count, 0x5A5A5A5A);
+  EXPECT_EQ(context->nacts_limit, 0x5A5A5A5A);
+  EXPECT_EQ(context->project_var_count, 0x5A5A5A5A);  // not among the restated zeros
+  EXPECT_EQ(context->autoupdt, 0x5A);
+}
+
+}  // namespace
+}  // namespace zep

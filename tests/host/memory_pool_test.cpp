@@ -1,0 +1,51 @@
+// Memory pools: zero-filled blocks, frees, destroy, step release and the memory figure.
+#include "host/runtime/memory_pool.h"
+
+#include <gtest/gtest.h>
+
+#include "host/runtime/services.h"
+#include "host/runtime/session.h"
+
+namespace qor::runtime {
+namespace {
+
+TEST(MemoryPool, ZeroFillsContextAllocationsAndTracksUse) {
+  int64_t before = pools_bytes_in_use();
+  MemoryPool* pool = svc::host_pool_create(5120, 1024, 2);
+  auto* block = static_cast<unsigned char*>(svc::host_pool_allocate(pool, 64, QOR_ALLOC_CONTEXT));
+  ASSERT_NE(block, nullptr);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(block[i], 0);
+  EXPECT_EQ(pools_bytes_in_use(), before + 64);
+  EXPECT_EQ(svc::host_pool_free(pool, block, 0, 4), 0);
+  EXPECT_EQ(svc::host_pool_free(pool, block, 0, 4), -1);  // not a live block any more
+  EXPECT_EQ(pools_bytes_in_use(), before);
+  svc::host_pool_destroy(pool);
+}
+
+TEST(MemoryPool, AvailableMemoryFollowsTheFigureAndWhatPoolsHold) {
+  Session& s = session();
+  int64_t saved = s.memory_size;
+  s.memory_size = 1 << 20;
+  int64_t base = svc::host_memory_available(nullptr);
+  MemoryPool* pool = svc::host_pool_create(0, 0, 2);
+  ASSERT_NE(svc::host_pool_allocate(pool, 4096, 0x2000), nullptr);
+  EXPECT_EQ(svc::host_memory_available(nullptr), base - 4096);
+  svc::host_pool_destroy(pool);  // frees every block of the pool
+  EXPECT_EQ(svc::host_memory_available(nullptr), base);
+  s.memory_size = 1;
+  EXPECT_EQ(svc::host_memory_available(nullptr), 0);  // never below zero
+  s.memory_size = saved;
+}
+
+TEST(MemoryPool, StepReleaseDestroysOnlyThatStepsPools) {
+  MemoryPool* mine = pool_create(41);
+  MemoryPool* other = pool_create(42);
+  ASSERT_NE(pool_allocate(mine, 10, false), nullptr);
+  EXPECT_EQ(release_step_pools(41), 1);
+  EXPECT_EQ(release_step_pools(41), 0);
+  EXPECT_NE(pool_allocate(other, 10, false), nullptr);  // still alive
+  pool_destroy(other);
+}
+
+}  // namespace
+}  // namespace qor::runtime

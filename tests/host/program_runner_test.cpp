@@ -1,0 +1,133 @@
+// Whole programs through the `qor` command: global statements, macro variables, steps, the
+// completion status of PROC ZEP and the command's exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+  int status;       // exit status of qor
+  std::string log;  // what it printed
+};
+
+class ProgramRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("qor-runner-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  Outcome run(const std::string& program, const std::string& options = "") {
+    std::filesystem::path file = dir_ / "program.qor";
+    std::ofstream(file) << program;
+    std::string command = std::string(QOR_COMMAND) + " --work " + dir_.string() + " " + options +
+                          " " + file.string() + " 2>&1";
+    return run_command(command);
+  }
+
+  static Outcome run_command(const std::string& command) {
+    Outcome out{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.log.append(buffer, n);
+    int raw = pclose(pipe);
+    out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+  }
+
+  std::filesystem::path dir_;
+};
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(ProgramRunner, GlobalStatementsAndMacroVariables) {
+  Outcome out = run(
+      "/* a program with only global statements */\n"
+      "%let who = planner;\n"
+      "%let greeting = hello &who;\n"
+      "* a comment statement; %put &greeting.s and '&who';\n"
+      "options memsize=64M debug=syn;\n");
+  EXPECT_EQ(out.status, 0) << out.log;
+  EXPECT_TRUE(contains(out.log, "hello planners and 'planner'")) << out.log;
+}
+
+TEST_F(ProgramRunner, UnresolvedReferenceWarnsAndGoesOn) {
+  Outcome out = run("%put &missing;\n");
+  EXPECT_EQ(out.status, 0) << out.log;
+  EXPECT_TRUE(contains(out.log, "WARNING:")) << out.log;
+  EXPECT_TRUE(contains(out.log, "&missing")) << out.log;
+}
+
+TEST_F(ProgramRunner, LibnameNeedsAnExistingDirectory) {
+  Outcome good = run("libname proj '" + dir_.string() + "';\n");
+  EXPECT_EQ(good.status, 0) << good.log;
+  Outcome bad = run("libname proj '" + (dir_ / "nowhere").string() + "';\n");
+  EXPECT_EQ(bad.status, 1) << bad.log;
+  EXPECT_TRUE(contains(bad.log, "nowhere")) << bad.log;
+}
+
+TEST_F(ProgramRunner, ZepStepPublishesItsStatusAndFailsHonestly) {
+  Outcome out = run("proc zep data=tasks; run;\n%put status=[&_QXZEP_];\n");
+  EXPECT_EQ(out.status, 1) << out.log;
+  EXPECT_TRUE(contains(out.log, "ended with completion code 3000")) << out.log;
+  EXPECT_TRUE(contains(out.log, "status=[STATUS=ERROR_EXIT REASON=SYNTAX_ERROR ]")) << out.log;
+}
+
+TEST_F(ProgramRunner, StepsEndAtRunQuitNextProcOrTheEnd) {
+  Outcome out = run("proc zep; proc zep; run; proc zep; quit; proc zep;\n");
+  EXPECT_EQ(out.status, 1) << out.log;
+  size_t count = 0;
+  for (size_t at = out.log.find("PROCEDURE ZEP ended"); at != std::string::npos;
+       at = out.log.find("PROCEDURE ZEP ended", at + 1))
+    ++count;
+  EXPECT_EQ(count, 4u) << out.log;
+}
+
+TEST_F(ProgramRunner, ProgramsThatCannotRun) {
+  Outcome unknown = run("proc nosuchproc; run;\n");
+  EXPECT_EQ(unknown.status, 2) << unknown.log;
+  EXPECT_TRUE(contains(unknown.log, "NOSUCHPROC")) << unknown.log;
+
+  Outcome missing = run_command(std::string(QOR_COMMAND) + " /no/such/program.qor 2>&1");
+  EXPECT_EQ(missing.status, 2) << missing.log;
+  EXPECT_TRUE(contains(missing.log, "/no/such/program.qor")) << missing.log;
+
+  Outcome open_comment = run("%put a;\n/* never closed\n");
+  EXPECT_EQ(open_comment.status, 2) << open_comment.log;
+  EXPECT_TRUE(contains(open_comment.log, "line 2")) << open_comment.log;
+
+  Outcome usage = run_command(std::string(QOR_COMMAND) + " --memsize lots x 2>&1");
+  EXPECT_EQ(usage.status, 2) << usage.log;
+}
+
+TEST_F(ProgramRunner, InvalidStatementsAreErrorsWithTheirPlace) {
+  Outcome out = run("%put before;\n  data x;\n%put after;\n");
+  EXPECT_EQ(out.status, 1) << out.log;
+  EXPECT_TRUE(contains(out.log, "DATA")) << out.log;
+  EXPECT_TRUE(contains(out.log, "line 2, column 3")) << out.log;
+  EXPECT_TRUE(contains(out.log, "after")) << out.log;  // the program goes on
+}
+
+TEST_F(ProgramRunner, ReadsTheProgramFromStandardInputAndWritesALogFile) {
+  std::filesystem::path log = dir_ / "run.log";
+  Outcome out = run_command("echo '%put from stdin;' | " + std::string(QOR_COMMAND) + " --log " +
+                            log.string() + " - 2>&1");
+  EXPECT_EQ(out.status, 0) << out.log;
+  std::ifstream in(log);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(contains(text, "from stdin")) << text;
+}
+
+}  // namespace
