@@ -11,7 +11,9 @@
  * Conventions (plain C, fixed-width fields, 64-bit pointers):
  * (1) Terminals are numbered from 1: token classes 1..19, punctuation 20..25, keywords from 26 in
  *     ascending unsigned-byte order of their texts, then the end marker "$$$", which is the last
- *     terminal (number terminal_count). Nonterminal n (0-based) is symbol first_nonterminal + n.
+ *     terminal (number terminal_count). Nonterminal n (0-based) is symbol first_nonterminal + n;
+ *     nonterminal 0 is the start symbol. A parse starts with the start symbol on the stack and
+ *     ends when the stack is empty, the end marker having been matched as the last token.
  * (2) Rules are numbered from 0 and actions from 1, in table order.
  * (3) Tables indexed by a 1-based number take entry number - 1 (terminal t: entry t - 1;
  *     action a: entry a - 1); tables indexed by a 0-based number take that number.
@@ -57,17 +59,20 @@
  *     BEGIN_NODE), its body, END. BEGIN_PROC (slots) and BEGIN_NODE (slots) give the number of
  *     option slots of the node's option record; slots are numbered 1..slots.
  * (2) A variable list: VARIABLES_FROM (slot of the data set) when the variables belong to a data
- *     set, then VARIABLES (slot, type), then the elements. An element is one to two
- *     VARIABLE_NAME actions, each right before the token of one name, and ends with
- *     VARIABLE_FORM (form) once its form is known.
+ *     set, then VARIABLES (slot, type), then the elements. An element holds one VARIABLE_NAME
+ *     right before the token of each of its names (two for a range, none for _NUMERIC_,
+ *     _CHARACTER_, _CHAR_ and _ALL_) and ends with VARIABLE_FORM (form) once its form is known.
+ *     A name kept as text (type GRAMMAR_VARIABLES_TEXT) is TEXT_BEGIN, the name's token and
+ *     TEXT_END (1) instead.
  * (3) A value: STORE_VALUE (slot, form) right before the value's tokens; a name of 8 characters
  *     adds NAME_VALUE (1, 1, 1); a name kept as text is bracketed by TEXT_BEGIN and
  *     TEXT_END (1); LITERAL_CALLBACK (id) follows the literal it concerns.
- * (4) A data set: DATASET or DEFAULT_DATASET (slot, mode, host parameters ...); then
- *     LEXER_MODE (208), DATASET_NAME, the name token, LEXER_MODE (108); and, when "(" follows:
+ * (4) A data-set option: DATASET (slot, mode, host parameters ...), LEXER_MODE (208),
+ *     DATASET_NAME, the name token, LEXER_MODE (108); and, when "(" follows:
  *     "(", DATASET_OPTIONS (1), LEXER_MODE (18), ")", LEXER_MODE (118), DATASET_OPTIONS (2).
  *     In lexer mode 18 the host reads the data-set options itself, up to the ")" that closes
- *     them, which it hands back to the parser as the next token.
+ *     them, which it hands back to the parser as the next token. DEFAULT_DATASET (the same
+ *     parameters) names no data set: it comes at the end of a statement, before END.
  * (5) Numbers: a number token (INT, NBR) carries its own sign; the grammars have no unary minus.
  */
 #ifndef QOR_GRAMMAR_H

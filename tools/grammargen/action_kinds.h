@@ -11,7 +11,7 @@ struct ActionKindInfo {
   const char* name;  // spelling in the grammar file
   int kind;          // GRAMMAR_ACTION_*
   int min_params;
-  int max_params;    // -1: any number from min_params on
+  int max_params;  // -1: any number from min_params on
 };
 
 // Returns the kind spelt name, or null when there is none.

@@ -45,8 +45,8 @@ class CheapestFinder {
     long sum = 0;
     for (int item : rule.items) {
       if (item < 0) continue;
-      long part = grammar_.is_terminal(item) ? terminal_cost(item)
-                                             : cost_[grammar_.nonterminal_of(item)];
+      long part =
+          grammar_.is_terminal(item) ? terminal_cost(item) : cost_[grammar_.nonterminal_of(item)];
       if (part == kUnknown) return kUnknown;
       sum += part;
     }

@@ -35,7 +35,7 @@ void check_productive(const Grammar& grammar) {
   }
   std::string unproductive = name_list(grammar, productive, false);
   if (!unproductive.empty())
-    throw GrammarError("unproductive nonterminals (no rule of theirs ever ends in terminals only): " +
+    throw GrammarError("unproductive nonterminals (they derive no string of terminals): " +
                        unproductive);
 }
 

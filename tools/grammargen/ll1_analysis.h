@@ -12,9 +12,9 @@
 namespace qor::grammargen {
 
 struct Ll1Sets {
-  std::vector<bool> nullable;               // [n]
-  std::vector<std::vector<bool>> first;     // [n][t], t from 1 to terminal_count
-  std::vector<std::vector<bool>> follow;    // [n][t]
+  std::vector<bool> nullable;             // [n]
+  std::vector<std::vector<bool>> first;   // [n][t], t from 1 to terminal_count
+  std::vector<std::vector<bool>> follow;  // [n][t]
 };
 
 using PredictionMatrix = std::vector<std::vector<int>>;  // [n][t]

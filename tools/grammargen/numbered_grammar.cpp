@@ -18,8 +18,8 @@ namespace qor::grammargen {
 namespace {
 
 constexpr const char* kTokenClasses[GRAMMAR_TOKEN_CLASS_COUNT] = {
-    "ENDJB",    "NAMEX",   "QS",       "INT",       "NBR",       "COMPOUND",  "FMT",
-    "DATE",     "TIME",    "DATETIME", "MISSING",   "VLITERAL",  "CATNAME",   "QORDS",
+    "ENDJB",     "NAMEX",     "QS",        "INT",       "NBR",      "COMPOUND", "FMT",
+    "DATE",      "TIME",      "DATETIME",  "MISSING",   "VLITERAL", "CATNAME",  "QORDS",
     "RESERVED1", "RESERVED2", "RESERVED3", "RESERVED4", "RESERVED5"};
 constexpr const char* kPunctuation[] = {"(", ")", "-", "/", ":", "="};
 constexpr const char* kEndMarker = "$$$";
@@ -29,21 +29,23 @@ static_assert(GRAMMAR_FIRST_KEYWORD == GRAMMAR_PUNCT_LPAREN + std::size(kPunctua
 
 bool is_punctuation_or_end(const std::string& text) {
   if (text == kEndMarker) return true;
-  return std::find(std::begin(kPunctuation), std::end(kPunctuation), text) != std::end(kPunctuation);
+  return std::find(std::begin(kPunctuation), std::end(kPunctuation), text) !=
+         std::end(kPunctuation);
 }
 
 bool byte_less(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
 }
 
 void check_keyword_spelling(const std::string& keyword, const SourceLocation& where) {
   for (char c : keyword) {
     bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
     if (!allowed)
-      throw GrammarError(where, "keyword \"" + keyword + "\": keywords are written in upper case "
-                                "with letters, digits, \"_\" and \"$\" only");
+      throw GrammarError(where, "keyword \"" + keyword +
+                                    "\": keywords are written in upper case "
+                                    "with letters, digits, \"_\" and \"$\" only");
   }
 }
 
@@ -74,10 +76,14 @@ class Numberer {
 
   Grammar run() {
     number_terminals();
-    number_nonterminals();
-    for (const NonterminalDefinition& definition : source_.definitions)
-      for (const SourceAlternative& alternative : definition.alternatives)
-        add_rules(nonterminals_.at(definition.name), alternative);
+    std::vector<const NonterminalDefinition*> order = start_first();
+    for (const NonterminalDefinition* definition : order) {
+      nonterminals_[definition->name] = grammar_.nonterminal_count();
+      grammar_.nonterminal_names.push_back(definition->name);
+    }
+    for (const NonterminalDefinition* definition : order)
+      for (const SourceAlternative& alternative : definition->alternatives)
+        add_rules(nonterminals_.at(definition->name), alternative);
     assign_costs();
     return std::move(grammar_);
   }
@@ -85,10 +91,10 @@ class Numberer {
  private:
   const GrammarSource& source_;
   Grammar grammar_;
-  std::map<std::string, int> terminals_;       // source spelling -> terminal number
-  std::map<std::string, int> nonterminals_;    // name -> nonterminal index
+  std::map<std::string, int> terminals_;                      // source spelling -> terminal number
+  std::map<std::string, int> nonterminals_;                   // name -> nonterminal index
   std::map<std::pair<int, std::vector<long>>, int> actions_;  // -> action number
-  std::vector<int> keyword_terminals_;         // keyword terminals in order
+  std::vector<int> keyword_terminals_;                        // keyword terminals in order
 
   void number_terminals() {
     for (const char* name : kTokenClasses) add_terminal(name, name);
@@ -106,22 +112,24 @@ class Numberer {
     terminals_[spelling] = grammar_.terminal_count();
   }
 
-  void number_nonterminals() {
-    for (const NonterminalDefinition& definition : source_.definitions) {
-      nonterminals_[definition.name] = grammar_.nonterminal_count();
-      grammar_.nonterminal_names.push_back(definition.name);
-    }
-    auto start = nonterminals_.find("start");
-    if (start == nonterminals_.end())
-      throw GrammarError("the grammar has no rule for the start symbol \"start\"");
-    grammar_.start = start->second;
+  // The start symbol is nonterminal 0 and its rules come first; the others follow in order of
+  // definition.
+  std::vector<const NonterminalDefinition*> start_first() const {
+    std::vector<const NonterminalDefinition*> order;
+    for (const NonterminalDefinition& definition : source_.definitions)
+      if (definition.name == "start") order.push_back(&definition);
+    if (order.empty()) throw GrammarError("the grammar has no rule for the start symbol \"start\"");
+    for (const NonterminalDefinition& definition : source_.definitions)
+      if (definition.name != "start") order.push_back(&definition);
+    return order;
   }
 
   void add_rules(int lhs, const SourceAlternative& alternative) {
     if (alternative.items.size() == 1 && alternative.items[0].kind == ItemKind::any_keyword)
       return add_keyword_rules(lhs, alternative);
     Rule rule{lhs, {}, alternative.where};
-    for (const SourceItem& item : alternative.items) rule.items.push_back(item_number(item, alternative.where));
+    for (const SourceItem& item : alternative.items)
+      rule.items.push_back(item_number(item, alternative.where));
     grammar_.rules.push_back(std::move(rule));
   }
 
@@ -129,8 +137,8 @@ class Numberer {
     const std::vector<std::string>& except = alternative.items[0].except;
     for (const std::string& keyword : except)
       if (!terminals_.count("\"" + keyword + "\"") || is_punctuation_or_end(keyword))
-        throw GrammarError(alternative.where, "<keyword except \"" + keyword + "\">: \"" +
-                                                  keyword + "\" is not a keyword of the grammar");
+        throw GrammarError(alternative.where, "<keyword except \"" + keyword + "\">: \"" + keyword +
+                                                  "\" is not a keyword of the grammar");
     for (int terminal : keyword_terminals_) {
       const std::string& keyword = grammar_.terminal_names[terminal - 1];
       if (std::find(except.begin(), except.end(), keyword) == except.end())
@@ -167,12 +175,13 @@ class Numberer {
     if (!info) throw GrammarError(where, "unknown action {" + item.text + "}");
     int count = static_cast<int>(item.params.size());
     if (count < info->min_params || (info->max_params >= 0 && count > info->max_params))
-      throw GrammarError(where, "action {" + item.text + "} takes " +
-                                    std::to_string(info->min_params) +
-                                    (info->max_params < 0 ? " or more" :
-                                     info->max_params == info->min_params ? "" :
-                                     " to " + std::to_string(info->max_params)) +
-                                    " parameters, not " + std::to_string(count));
+      throw GrammarError(
+          where,
+          "action {" + item.text + "} takes " + std::to_string(info->min_params) +
+              (info->max_params < 0                   ? " or more"
+               : info->max_params == info->min_params ? ""
+                                                      : " to " + std::to_string(info->max_params)) +
+              " parameters, not " + std::to_string(count));
     auto key = std::make_pair(info->kind, item.params);
     auto found = actions_.find(key);
     if (found != actions_.end()) return found->second;
@@ -207,7 +216,7 @@ class Numberer {
     for (int t = 1; t <= count; ++t) {
       bool is_keyword = std::find(keyword_terminals_.begin(), keyword_terminals_.end(), t) !=
                         keyword_terminals_.end();
-      const CostLine* line = explicit_line[t] ? explicit_line[t]
+      const CostLine* line = explicit_line[t]              ? explicit_line[t]
                              : is_keyword && keywords_line ? keywords_line
                                                            : default_line;
       if (!line)

@@ -1,8 +1,9 @@
 // The grammar with every symbol numbered as the tables number them: terminals 1..19 token
 // classes, 20..25 punctuation, keywords from 26 in unsigned-byte order of their texts, then the
-// end marker "$$$"; nonterminals after it in order of definition; rules from 0 in source order
-// (a <keyword> alternative gives one rule per keyword, in terminal order); actions from 1, one
-// number per distinct kind and parameter list.
+// end marker "$$$"; nonterminals after it, the start symbol first and the others in order of
+// definition; rules from 0, the start symbol's first and the others in source order (a <keyword>
+// alternative gives one rule per keyword, in terminal order); actions from 1, one number per
+// distinct kind and parameter list.
 //
 // Invariants: (1) terminal_names[t - 1] is the text of terminal t; (2) every item of a rule is a
 // symbol number > 0 or -a for action a; (3) every terminal has an insertion and a deletion cost.
@@ -30,10 +31,10 @@ struct Grammar {
   std::vector<std::string> terminal_names;     // [t - 1]
   std::vector<std::string> nonterminal_names;  // [n]
   std::vector<Rule> rules;
-  std::vector<Action> actions;  // [a - 1]
-  std::vector<int> insert_costs;  // [t - 1], GRAMMAR_COST_NEVER for never
-  std::vector<int> delete_costs;  // [t - 1]
-  int start = 0;                  // nonterminal index of "start"
+  std::vector<Action> actions;     // [a - 1]
+  std::vector<int> insert_costs;   // [t - 1], GRAMMAR_COST_NEVER for never
+  std::vector<int> delete_costs;   // [t - 1]
+  static constexpr int start = 0;  // nonterminal index of "start"
 
   int terminal_count() const { return static_cast<int>(terminal_names.size()); }
   int end_marker() const { return terminal_count(); }

@@ -22,8 +22,9 @@ struct LineReader {
   bool at_end() const { return next >= words.size(); }
 
   std::string word(const char* expected) {
-    if (at_end()) throw GrammarError(where, std::string("option line ends where ") + expected +
-                                                " was expected");
+    if (at_end())
+      throw GrammarError(where,
+                         std::string("option line ends where ") + expected + " was expected");
     return words[next++];
   }
 
@@ -52,15 +53,14 @@ SourceItem token_class(const std::string& name) {
 SourceItem quoted(const std::string& text) { return SourceItem{ItemKind::quoted, text, {}, {}}; }
 
 long variable_type(LineReader& line) {
-  static const std::map<std::string, long> types = {
-      {"numeric", GRAMMAR_VARIABLES_NUMERIC},
-      {"character", GRAMMAR_VARIABLES_CHARACTER},
-      {"either", GRAMMAR_VARIABLES_EITHER}};
+  static const std::map<std::string, long> types = {{"numeric", GRAMMAR_VARIABLES_NUMERIC},
+                                                    {"character", GRAMMAR_VARIABLES_CHARACTER},
+                                                    {"either", GRAMMAR_VARIABLES_EITHER}};
   std::string name = line.word("a variable type");
   auto found = types.find(name);
   if (found == types.end())
-    throw GrammarError(line.where, "unknown variable type \"" + name +
-                                       "\" (numeric, character or either)");
+    throw GrammarError(line.where,
+                       "unknown variable type \"" + name + "\" (numeric, character or either)");
   return found->second;
 }
 
@@ -70,8 +70,7 @@ std::vector<SourceItem> variable_value(LineReader& line, long slot, const char* 
   if (line.word("\"from\"") != "from")
     throw GrammarError(line.where, "a variable option needs \"from SLOT\" after its type");
   long from = line.number("the data-set slot after \"from\"");
-  return {action("variables_from", {from}), action("variables", {slot, type}),
-          nonterminal(reader)};
+  return {action("variables_from", {from}), action("variables", {slot, type}), nonterminal(reader)};
 }
 
 std::vector<SourceItem> dataset_value(LineReader& line, long slot) {
@@ -82,57 +81,56 @@ std::vector<SourceItem> dataset_value(LineReader& line, long slot) {
   } else if (mode_word == "output") {
     mode = GRAMMAR_DATASET_OUTPUT;
   } else {
-    throw GrammarError(line.where, "a data-set option is \"input\" or \"output\", not \"" +
-                                       mode_word + "\"");
+    throw GrammarError(line.where,
+                       "a data-set option is \"input\" or \"output\", not \"" + mode_word + "\"");
   }
   std::vector<long> params = {slot, mode};
   while (!line.at_end()) params.push_back(line.number("a host parameter of the data set"));
   return {action("dataset", params), nonterminal("dataset_ref")};
 }
 
-// The items after KEYWORD "=" for the form at the reader's position.
+// A literal stored as a number, and the procedure's literal callback when "callback K" follows.
+std::vector<SourceItem> literal_value(LineReader& line, long slot, const SourceItem& reader) {
+  std::vector<SourceItem> items = {action("store_value", {slot, GRAMMAR_VALUE_NUMBER}), reader};
+  if (!line.at_end() && line.words[line.next] == "callback") {
+    ++line.next;
+    items.push_back(action("literal_callback", {line.number("the callback id")}));
+  }
+  return items;
+}
+
+// The items after KEYWORD "=" for the form at the reader's position, which must end the line.
 std::vector<SourceItem> value_items(LineReader& line, long slot) {
   std::string form = line.word("a value form");
   std::vector<SourceItem> items;
-  bool literal = true;  // may take "callback K"
   if (form == "number") {
-    items = {action("store_value", {slot, GRAMMAR_VALUE_NUMBER}), nonterminal("number")};
+    items = literal_value(line, slot, nonterminal("number"));
   } else if (form == "number-or-missing") {
-    items = {action("store_value", {slot, GRAMMAR_VALUE_NUMBER}),
-             nonterminal("number_or_missing")};
+    items = literal_value(line, slot, nonterminal("number_or_missing"));
   } else if (form == "integer") {
-    items = {action("store_value", {slot, GRAMMAR_VALUE_NUMBER}), token_class("INT")};
+    items = literal_value(line, slot, token_class("INT"));
   } else if (form == "time") {
-    items = {action("store_value", {slot, GRAMMAR_VALUE_NUMBER}), token_class("TIME")};
+    items = literal_value(line, slot, token_class("TIME"));
+  } else if (form == "name8") {
+    items = {action("store_value", {slot, GRAMMAR_VALUE_NAME8}), action("name_value", {1, 1, 1}),
+             nonterminal("name")};
+  } else if (form == "text") {
+    items = {action("store_value", {slot, GRAMMAR_VALUE_TEXT}), action("text_begin"),
+             nonterminal("name"), action("text_end", {1})};
+  } else if (form == "string") {
+    items = {action("store_value", {slot, GRAMMAR_VALUE_TEXT}), token_class("QS")};
+  } else if (form == "dataset") {
+    items = dataset_value(line, slot);
+  } else if (form == "variable") {
+    items = variable_value(line, slot, "one_variable");
+  } else if (form == "variable-or-list") {
+    items = variable_value(line, slot, "one_or_list");
   } else {
-    literal = false;
-    if (form == "name8") {
-      items = {action("store_value", {slot, GRAMMAR_VALUE_NAME8}), action("name_value", {1, 1, 1}),
-               nonterminal("name")};
-    } else if (form == "text") {
-      items = {action("store_value", {slot, GRAMMAR_VALUE_TEXT}), action("text_begin"),
-               nonterminal("name"), action("text_end", {1})};
-    } else if (form == "string") {
-      items = {action("store_value", {slot, GRAMMAR_VALUE_TEXT}), token_class("QS")};
-    } else if (form == "dataset") {
-      return dataset_value(line, slot);
-    } else if (form == "variable") {
-      items = variable_value(line, slot, "one_variable");
-    } else if (form == "variable-or-list") {
-      items = variable_value(line, slot, "one_or_list");
-    } else {
-      throw GrammarError(line.where, "unknown value form \"" + form + "\"");
-    }
-  }
-  if (!line.at_end()) {
-    std::string word = line.word("callback");
-    if (word != "callback" || !literal)
-      throw GrammarError(line.where, "unexpected \"" + word + "\" after the value form \"" +
-                                         form + "\"");
-    items.push_back(action("literal_callback", {line.number("the callback id")}));
+    throw GrammarError(line.where, "unknown value form \"" + form + "\"");
   }
   if (!line.at_end())
-    throw GrammarError(line.where, "unexpected \"" + line.words[line.next] + "\" at line end");
+    throw GrammarError(line.where, "unexpected \"" + line.words[line.next] +
+                                       "\" after the value form \"" + form + "\"");
   return items;
 }
 
@@ -163,8 +161,8 @@ std::vector<SourceAlternative> expand_option_line(const std::vector<std::string>
     bool has_equals = name.size() > 1 && name.back() == '=';
     if (has_equals != is_value)
       throw GrammarError(where, "option \"" + name + "\": " +
-                                    (is_value ? "a value option is written NAME=" :
-                                                "a flag is written without \"=\""));
+                                    (is_value ? "a value option is written NAME="
+                                              : "a flag is written without \"=\""));
     SourceAlternative alternative{{quoted(is_value ? name.substr(0, name.size() - 1) : name)},
                                   where};
     if (is_value) alternative.items.push_back(quoted("="));

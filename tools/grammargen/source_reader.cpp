@@ -33,8 +33,8 @@ struct Token {
 };
 
 bool is_word_char(char c) {
-  return !std::isspace(static_cast<unsigned char>(c)) && std::string("\"{}<>:|;#").find(c) ==
-                                                             std::string::npos;
+  return !std::isspace(static_cast<unsigned char>(c)) &&
+         std::string("\"{}<>:|;#").find(c) == std::string::npos;
 }
 
 std::string read_quoted(const std::string& line, size_t& at, const SourceLocation& where) {
@@ -81,7 +81,9 @@ std::vector<Token> tokenize_line(const std::string& line, const SourceLocation& 
     } else if (c == '"') {
       tokens.push_back({TokenKind::quoted, read_quoted(line, at, where), {}, where});
     } else if (c == ':' || c == '|' || c == ';') {
-      TokenKind kind = c == ':' ? TokenKind::colon : c == '|' ? TokenKind::bar : TokenKind::semicolon;
+      TokenKind kind = c == ':'   ? TokenKind::colon
+                       : c == '|' ? TokenKind::bar
+                                  : TokenKind::semicolon;
       tokens.push_back({kind, std::string(1, c), {}, where});
       ++at;
     } else if (c == '{') {
@@ -116,8 +118,8 @@ SourceItem action_item(const Token& token) {
     throw GrammarError(token.where, "an action is written {kind parameters...}");
   SourceItem item{ItemKind::action, token.inner[0], {}, {}};
   for (size_t i = 1; i < token.inner.size(); ++i)
-    item.params.push_back(parse_long(token.inner[i], token.where,
-                                     "parameter of {" + token.inner[0] + "}"));
+    item.params.push_back(
+        parse_long(token.inner[i], token.where, "parameter of {" + token.inner[0] + "}"));
   return item;
 }
 
@@ -181,8 +183,8 @@ class SourceReader {
       read_line(line, where, depth);
     }
     if (!options_group_.empty())
-      throw GrammarError(options_start_, "options table \"" + options_group_ +
-                                             "\" has no closing \"end\"");
+      throw GrammarError(options_start_,
+                         "options table \"" + options_group_ + "\" has no closing \"end\"");
   }
 
   void read_line(const std::string& line, const SourceLocation& where, int depth) {
@@ -229,11 +231,11 @@ class SourceReader {
     CostLine cost;
     cost.where = where;
     size_t at = 1;
-    for (; at < tokens.size() && !(tokens[at].kind == TokenKind::word &&
-                                   tokens[at].text == "insert");
-         ++at)
-      cost.terminals.push_back(tokens[at].kind == TokenKind::quoted ? "\"" + tokens[at].text + "\""
-                                                                    : tokens[at].text);
+    while (at < tokens.size() && tokens[at].text != "insert") {
+      const Token& token = tokens[at++];
+      cost.terminals.push_back(token.kind == TokenKind::quoted ? "\"" + token.text + "\""
+                                                               : token.text);
+    }
     if (cost.terminals.empty()) throw GrammarError(where, "a cost line names no terminal");
     cost.insert_cost = cost_value(tokens, at + 1, where);
     if (at + 2 >= tokens.size() || tokens[at + 2].text != "delete")
