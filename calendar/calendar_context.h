@@ -8,7 +8,13 @@
 //      the indices 1, 2, ... in order of creation and keep them for the whole run;
 //  (2) every record here, and everything they point to, comes from the calendar pool
 //      (`CalendarContext.pool`) or the work pool and lives until the end of the run;
-//  (3) times of day are seconds after midnight; a DayPattern's periods are (start, end) pairs.
+//  (3) times of day are seconds after midnight; a DayPattern's periods are (start, end) pairs,
+//      increasing and not overlapping, and its work is the sum of their lengths, except for the
+//      whole day of day units, whose work is 1.0 and whose one period is (0, 86400);
+//  (4) a definition's week_work is the sum of its seven patterns' work (work days per week in
+//      day units, work seconds per week in seconds);
+//  (5) once finalised, a calendar's holidays are sorted by start, do not overlap, and each
+//      holds the work of the gaps between the holidays before it (HolidayEntry).
 //
 // Only the module reads these records, so they keep the field order of the design but no byte
 // layout. Called only on the module thread.
@@ -46,6 +52,25 @@ struct CalendarDefinition {
   HolidayEntry* holidays;             // holiday array
   int32_t holiday_count;              // entries in `holidays`
   int32_t holiday_name_length;        // bytes of each holiday name
+};
+
+// A calendar's holidays as the arithmetic reads them; an empty list when `entries` is null.
+struct HolidayList {
+  const HolidayEntry* entries;  // finalised holidays (invariant 5), or null
+  int32_t count;                // entries in `entries`
+};
+
+// The holidays of a definition (an empty list for a null definition).
+inline HolidayList holidays_of(const CalendarDefinition* definition) {
+  if (definition == nullptr) return HolidayList{nullptr, 0};
+  return HolidayList{definition->holidays, definition->holiday_count};
+}
+
+// The durations of one calendar's holidays while HOLIDATA= is read (released when the holidays
+// are finalised).
+struct HolidayDurations {
+  double* values;    // one per holiday, in interval units; missing when an end is known
+  int32_t capacity;  // room in `values` and in the calendar's holiday array
 };
 
 // One calendar of the calendar list.
@@ -112,11 +137,16 @@ struct CalendarContext {
   DayPattern* workday_pattern;  // standard work day
   DayPattern* fullday_pattern;  // whole day in day units
   DayPattern* off_pattern;      // no work
+  DayPattern* morning_pattern;  // a day that wraps past midnight: its part before the day end
+  DayPattern* evening_pattern;  // ... and its part from the day start to midnight
   DayPattern* shift_patterns;   // one per shift
   uint8_t five_day_week;        // the interval is WEEKDAY, WORKDAY or DTWRKDAY
   int32_t shift_count;          // number of shifts
   CountedName* shift_names;     // one per shift
   int32_t d_length_var;         // number of D_LENGTH in CALENDAR=
+  // ---- holidays being read ----
+  HolidayDurations* holiday_durations;  // by calendar index, while HOLIDATA= is read
+  int32_t holiday_durations_size;       // calendars covered by holiday_durations
 };
 
 }  // namespace zep

@@ -83,9 +83,12 @@ void text_justify(char* buffer, int32_t length, char mode, int32_t* trimmed_leng
   int32_t t = text_trimmed_length(buffer, length) - leading;
   int32_t new_start = leading;
   switch (mode) {
-    case 'L': case 'l': new_start = 0; break;
-    case 'R': case 'r': new_start = length - t; break;
-    case 'C': case 'c': new_start = (length - t) / 2; break;
+    case 'L':
+    case 'l': new_start = 0; break;
+    case 'R':
+    case 'r': new_start = length - t; break;
+    case 'C':
+    case 'c': new_start = (length - t) / 2; break;
     default: break;
   }
   std::memmove(buffer + new_start, buffer + leading, static_cast<size_t>(t));

@@ -8,7 +8,14 @@
 //      its page is resident;
 //  (3) page p lies in the spill file at byte offset p * page_bytes; the last page holds
 //      in_last_page records;
-//  (4) dirty means the page buffer holds changes not yet written to the spill file.
+//  (4) dirty means the page buffer holds changes not yet written to the spill file;
+//  (5) resident is null only when the buffer holds no page (after a failed read); the data of
+//      every page is then in the spill file.
+//
+// Results: 0 done or found; 1 appended (insert) or absent (find); STORE_NO_MEMORY,
+// STORE_FILE_ERROR, STORE_OUT_OF_RANGE. Callers log "Memory problem" (1016), "Utility file
+// problem" (1020) or end with 9999 for the three failures. After a failed write the page stays
+// dirty and resident.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -16,8 +23,6 @@
 #include <cstdint>
 
 #include "qor/abi.h"
-
-typedef struct QorKeyIndex QorKeyIndex;  // a host key index (opaque)
 
 namespace zep {
 
@@ -50,5 +55,45 @@ struct PagedRecordStore {
   uint8_t dirty;                // see invariant (4)
   uint8_t owns_pool;            // the store created its pool and destroys it at close
 };
+
+// Sets up an empty store of pages of records_per_page records of record_size bytes, keyed by
+// key_length bytes at key_offset (-7: an 8-byte number compared as a number). When *pool is
+// null a pool is created (and given back in *pool) that the store owns and destroys at close;
+// when *page_buffer is null one page is allocated from the pool (and given back).
+// REQUIRES: a page buffer passed in belongs to this store alone (a store's resident page
+// lives in it).
+// Returns 0; STORE_OUT_OF_RANGE for a null store or sizes or a key outside the record;
+// STORE_NO_MEMORY when the pool or the page buffer cannot be had (nothing is kept then).
+int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryPool** pool,
+                         int32_t records_per_page, int32_t record_size, int32_t key_length,
+                         int32_t key_offset);
+
+// Inserts a copy of `record` unless a record with its key exists. Returns 0 with *stored =
+// the existing record, or 1 with *stored = the new copy in the page buffer (the caller writes
+// the record's number into it); STORE_NO_MEMORY or STORE_FILE_ERROR with *stored null and the
+// store unchanged.
+int32_t paged_store_insert_or_find(PagedRecordStore* store, const void* record, uint8_t** stored);
+
+// Finds the record whose key equals the key inside `key_record`: 0 with *found set, 1 absent,
+// STORE_FILE_ERROR. *found is null unless 0 is returned. The page searched last stays resident.
+int32_t paged_store_find(PagedRecordStore* store, const void* key_record, uint8_t** found);
+
+// Address of record `number` where `base` is the number of the first record: 0 with *record
+// set; STORE_OUT_OF_RANGE when number is below base or past the last record;
+// STORE_FILE_ERROR. *record is null unless 0 is returned.
+int32_t paged_store_fetch(PagedRecordStore* store, int32_t number, int32_t base, uint8_t** record);
+
+// Closes the spill file and destroys the pool when the store owns it; the store is empty
+// afterwards. Returns 0, or STORE_FILE_ERROR when the spill file failed to close (the pool
+// then stays).
+int32_t paged_store_close(PagedRecordStore* store);
+
+// Writes the resident page to the spill file (opening it on first use) and clears dirty.
+// Returns 0; STORE_NO_MEMORY without a resident page; STORE_FILE_ERROR.
+int32_t paged_store_write_page(PagedRecordStore* store);
+
+// Reads page `page` into the buffer and makes it resident. Returns 0; STORE_NO_MEMORY for a
+// page number not below pages; STORE_FILE_ERROR (no page is resident then).
+int32_t paged_store_read_page(PagedRecordStore* store, int32_t page);
 
 }  // namespace zep

@@ -1,5 +1,12 @@
 // The windowed array: an indexed array of fixed-size elements of which one window of
 // consecutive elements is held in memory and the rest in a utility (spill) file of its own.
+// With growth on (the NOUTIL option) the window grows in memory instead and the array never
+// spills.
+//
+// States and transitions:
+//   EMPTY (count -1, resident) -> RESIDENT [windowed_array_append, windowed_array_fill_field]
+//   RESIDENT -> SPILLED     [first write-back: append past the window, flush, load, fill]
+//   RESIDENT, SPILLED -> destroyed [windowed_array_destroy]
 //
 // Invariants:
 //  (1) count is the index of the last element: the array holds count + 1 elements, -1 when
@@ -7,7 +14,14 @@
 //  (2) while WA_RESIDENT is set nothing was ever written to the spill file and element i lies
 //      at buffer + i * element_size;
 //  (3) the window holds elements first..last (in_window = last - first + 1), last <= count;
-//  (4) WA_DIRTY means the window holds changes not yet written back to the spill file.
+//  (4) WA_DIRTY means the window holds changes not yet written back to the spill file;
+//  (5) every element outside the window is in the spill file at byte offset
+//      index * element_size (64-bit offsets);
+//  (6) a failed spill-file write leaves the window dirty and the array unchanged; a failed
+//      read leaves the window empty, so the next access reads again.
+//
+// An element address is valid only until the next call on the same array (or direct access
+// to it): code that holds two elements of one array fetches again before it writes.
 //
 // Uses only services reached through the service root. Called only on the module thread; one
 // owner at a time.
@@ -41,7 +55,74 @@ struct WindowedArray {
   uint8_t flags;           // WA_RESIDENT, WA_SPILLED, WA_DIRTY
   uint8_t* current;        // address of the element last reached by direct addressing
   int32_t grow_in_memory;  // nonzero: appends enlarge the buffer instead of moving the window
-  int32_t grow_increment;  // elements added to the capacity at each growth
+  int32_t grow_increment;  // least elements added at each growth (the capacity at least doubles)
 };
+
+// Creates an empty array whose window holds floor(*budget_bytes / element_size) elements and
+// rewrites *budget_bytes to the bytes that window takes. The header and the window come from
+// the main pool in one allocation. Growth is off.
+// Returns 0; 1008 when the budget or the element size is below 1; 1016 when the window holds
+// no element or the allocation fails (reported to the host first). *array is null on failure.
+int32_t windowed_array_create(WindowedArray** array, int64_t* budget_bytes, int32_t element_size);
+
+// Address of element `index` (0 <= index <= count), moving the window when needed. `mode` is
+// a set of WA_READ, WA_MODIFY (the window becomes dirty) and WA_SEQUENTIAL (a miss on the
+// element right after the window starts the new window there; any other miss centres it).
+// Null for a null array, an index out of range or a spill-file failure.
+void* windowed_array_get(WindowedArray* array, int32_t index, int32_t mode);
+
+// Appends element count + 1, zero-filled, and returns its address (the window becomes dirty).
+// With growth on the window grows in memory; otherwise it moves as for a get (WA_SEQUENTIAL
+// starts the new window at the new element). Null when the growth allocation or the spill file
+// fails, or the array is full; nothing changes then.
+void* windowed_array_append(WindowedArray* array, int32_t mode);
+
+// Direct addressing: while the array is resident element i lies at buffer + i * element_size
+// and is reached without a call; otherwise this is a get with WA_READ | WA_MODIFY. Every
+// index is checked against 0..count. Null like windowed_array_get.
+inline void* windowed_array_at(WindowedArray* array, int32_t index) {
+  if (array != nullptr && (array->flags & WA_RESIDENT) != 0 && index >= 0 &&
+      index <= array->count) {
+    array->current = array->buffer + static_cast<int64_t>(index) * array->element_size;
+    array->flags |= WA_DIRTY;
+    return array->current;
+  }
+  return windowed_array_get(array, index, WA_READ | WA_MODIFY);
+}
+
+// Index of the last element (-1 when empty); -1 for a null array.
+inline int32_t windowed_array_count(const WindowedArray* array) {
+  return array == nullptr ? -1 : array->count;
+}
+
+// Writes `width` bytes from `source` at `offset` into every element 0..last. An empty array is
+// first given elements 0..last, all zero (a null source then only sizes it): window by window
+// through the spill file, or, with growth on, in memory (a growth array never spills). A
+// non-empty array must have count == last. Returns 0; 1008 for bad arguments; 1016 when a growth allocation
+// fails; 1020 when the spill file fails (an empty array is then empty again; the fill may be
+// repeated to complete it).
+int32_t windowed_array_fill_field(WindowedArray* array, int32_t last, const void* source,
+                                  int32_t width, int32_t offset);
+
+// For i = 0..last copies `width` bytes at from_offset of element i of `from` to to_offset of
+// element i of `to` (the two may be the same array). Returns 0; 1008 when either array is
+// empty, last exceeds either count or a field overruns its element; 1020 when a spill file
+// fails (part of the copy is done then; repeating it completes it unless the two fields
+// overlap within one array).
+int32_t windowed_array_copy_field(WindowedArray* from, WindowedArray* to, int32_t width,
+                                  int32_t from_offset, int32_t to_offset, int32_t last);
+
+// Writes the window back to the spill file (opening it on first use). Returns 0 or 1020.
+int32_t windowed_array_flush(WindowedArray* array);
+
+// Makes elements first..last the window, writing back a window that the file lacks first.
+// Returns 0; 1008 when the range is not within 0..count or exceeds the capacity; 1020.
+int32_t windowed_array_load(WindowedArray* array, int32_t first, int32_t last);
+
+// Closes the spill file, returns the array's memory to the main pool and sets *array to null.
+// Returns 0, or 1020 when the spill file failed to close (the memory is returned all the same,
+// since the host's handle is gone either way).
+// REQUIRES: *array is not null.
+int32_t windowed_array_destroy(WindowedArray** array);
 
 }  // namespace zep

@@ -3,7 +3,8 @@
 // Order of the exit: (1) close DATA=, HOLIDATA=, OUT= (finished first), RESOURCEOUT= (finished
 // first), RESOURCEIN=, RESOURCESCHED= (finished first); CALENDAR= and WORKDATA= belong to the
 // calendar set-up, which has closed them. (2) destroy the work arrays: availability points,
-// resources, activities, links, requirements, then the other containers and pools of the run.
+// resources, activities, links, requirements, then the other work arrays, the name stores and
+// the pools of the run.
 // (3) build and publish the status. (4) free the context. (5) end the procedure.
 // Any failure in (1) or (2) makes a successful run end with 1020; the first failure does not
 // stop the rest of the cleanup.
@@ -11,6 +12,7 @@
 
 #include "frame/exit_codes.h"
 #include "frame/host_access.h"
+#include "frame/paged_record_store.h"
 #include "frame/project_context.h"
 #include "frame/windowed_array.h"
 
@@ -59,6 +61,13 @@ bool destroy_work_arrays(ProjectContext* context) {
   return ok;
 }
 
+// The name stores keep their pages in the name pool and may have a spill file of their own.
+bool close_name_stores(ProjectContext* context) {
+  bool ok = paged_store_close(&context->activity_names) != STORE_FILE_ERROR;
+  ok &= paged_store_close(&context->node_names) != STORE_FILE_ERROR;
+  return ok;
+}
+
 void destroy_pools(ProjectContext* context) {
   if (context->work_pool != nullptr) {
     host_pool_destroy(context->work_pool);
@@ -80,6 +89,7 @@ void completion_status_publish(const CompletionStatus& status) {
 void zep_exit(ProjectContext* context, int32_t code) {
   bool cleanup_ok = close_data_sets(context);
   cleanup_ok &= destroy_work_arrays(context);
+  cleanup_ok &= close_name_stores(context);
   destroy_pools(context);
   if (code == EXIT_OK && !cleanup_ok) code = EXIT_IO;
   CompletionStatus status = completion_status_build(code, context->run_state);

@@ -23,6 +23,7 @@
 namespace zep {
 
 struct CalendarDefinition;
+struct NetworkReader;
 
 // ---- ActivityRecord.flags (ACT_*) ----
 inline constexpr uint32_t ACT_NO_PREDECESSORS = 0x1;
@@ -245,5 +246,21 @@ static_assert(sizeof(ActivityRecord) == ACTIVITY_RECORD_SIZE);
 static_assert(offsetof(PrecedenceLink, predecessor) == 12);
 static_assert(offsetof(PrecedenceLink, lag_block) == LINK_LAG_BLOCK);
 static_assert(sizeof(PrecedenceLink) == LINK_RECORD_SIZE);
+
+// Initialises an activity record just appended (zero-filled) to the activity array: the
+// reader's `init_activity` slot, also used for split segments, the artificial root and the
+// activities the interactive procedure creates. Sets ProjectContext.activity_count to the
+// array's count (the new record's index); missing durations, open late finishes, the flags
+// ACT_ELIGIBLE | ACT_CHILDREN_DONE, the DEFAULT calendar (or none), and copies of the block
+// templates of the features in use.
+void activity_record_init(NetworkReader* reader, ActivityRecord* activity);
+
+// The reader's `repeated_activity` slot, for an observation whose activity (the reader's
+// current activity) is already stored: when the stored duration and the observation's
+// (ProjectContext.cur_duration) are both present and differ, the first one wins: the
+// observation's duration becomes the stored one and message (224, 44) with the observation
+// number is issued unless SUPPRESSOBSWARN. A failed fetch of the record sets the reader's
+// callback status to 9999.
+void reader_repeated_activity(NetworkReader* reader);
 
 }  // namespace zep

@@ -2,9 +2,11 @@
 // goes straight to std::from_chars / std::to_chars, which give the shortest round-trip text.
 #include "host/data/cell_codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "host/data/missing_value.h"
 #include "host/formats/civil_date.h"
@@ -21,6 +23,7 @@ using formats::kSecondsPerDay;
 const int64_t kFirstIsoDay = days_from_civil(0, 1, 1);
 const int64_t kLastIsoDay = days_from_civil(9999, 12, 31);
 constexpr double kTimeLimitSeconds = 100.0 * 3600.0;
+constexpr double kPlainWholeLimit = 1e15;  // whole numbers below it are written in plain digits
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -97,7 +100,11 @@ CellForm parse_iso(std::string_view text, double& value) {
 // Cheap test that keeps plain numbers off the ISO path.
 bool may_be_iso(std::string_view text) {
   if (text.size() >= 10 && text[4] == '-' && text[7] == '-') return true;
-  return text.size() >= 4 && text.substr(0, 8).find(':') != std::string_view::npos;
+  const size_t n = std::min<size_t>(text.size(), 8);
+  for (size_t i = 1; i < n; ++i) {
+    if (text[i] == ':') return true;
+  }
+  return false;
 }
 
 CellForm parse_missing(std::string_view text, double& value) {
@@ -114,11 +121,54 @@ CellForm parse_missing(std::string_view text, double& value) {
   return CellForm::not_numeric;
 }
 
+// Exact powers of ten: every one up to 10^22 is a double without rounding.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the common short decimals ("-12.5", "3e4") without the general algorithm: a mantissa
+// of at most 15 digits and a power of ten up to 22 are both exact doubles, so one
+// multiplication or division rounds exactly as the general reader would. False when the text
+// is not of that kind (the general reader then decides).
+bool fast_decimal(std::string_view text, double& value) {
+  size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (negative) ++i;
+  uint64_t mantissa = 0;
+  int digits = 0, exponent = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i, ++digits) {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+  }
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && is_digit(text[i]); ++i, ++digits, --exponent) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+    }
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    const bool minus = j < text.size() && text[j] == '-';
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+    int e = 0;
+    if (j == text.size() || j + 3 < text.size()) return false;  // no digits, or too many
+    for (; j < text.size() && is_digit(text[j]); ++j) e = e * 10 + (text[j] - '0');
+    exponent += minus ? -e : e;
+    i = j;
+  }
+  if (i != text.size() || digits == 0 || digits > 15 || exponent < -22 || exponent > 22) {
+    return false;
+  }
+  double v = static_cast<double>(mantissa);
+  v = exponent >= 0 ? v * kPowersOfTen[exponent] : v / kPowersOfTen[-exponent];
+  value = negative ? -v : v;
+  return true;
+}
+
 CellForm parse_number(std::string_view text, double& value) {
   if (text[0] == '+') text.remove_prefix(1);
   if (text.empty() || !(is_digit(text[0]) || text[0] == '.' || text[0] == '-')) {
     return CellForm::not_numeric;
   }
+  if (fast_decimal(text, value)) return CellForm::number;
   double result = 0.0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
   if (end != text.data() + text.size()) return CellForm::not_numeric;
@@ -156,7 +206,35 @@ int write_clock(int64_t seconds, char* out) {
 
 // True when v is a whole number in [low, high], and not -0 (which ISO text cannot keep).
 bool whole_in(double v, double low, double high) {
-  return v >= low && v <= high && v == std::floor(v) && !std::signbit(v);
+  return v >= low && v <= high && v == std::floor(v) && !(v == 0.0 && std::signbit(v));
+}
+
+// Writes v with at most kMaxShortDecimals decimals ("12.25", "0.0001") when such a text reads
+// back to v (fast_decimal computes exactly m / 10^k, the check below); the fewest decimals that
+// do are the shortest text. Gives 0 when v needs more.
+constexpr int kMaxShortDecimals = 6;
+int format_short_fraction(double v, char* out) {
+  if (v == 0.0 || !(std::fabs(v) < 1e9)) return 0;
+  for (int k = 1; k <= kMaxShortDecimals; ++k) {
+    const int64_t m = std::llround(v * kPowersOfTen[k]);
+    if (static_cast<double>(m) / kPowersOfTen[k] != v) continue;
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, m < 0 ? -m : m);
+    int length = ec == std::errc() ? static_cast<int>(end - digits) : 0;
+    if (length <= k) {  // leading zeros, as in 0.0001
+      std::memmove(digits + (k + 1 - length), digits, static_cast<size_t>(length));
+      std::memset(digits, '0', static_cast<size_t>(k + 1 - length));
+      length = k + 1;
+    }
+    int n = 0;
+    if (m < 0) out[n++] = '-';
+    std::memcpy(out + n, digits, static_cast<size_t>(length - k));
+    n += length - k;
+    out[n++] = '.';
+    std::memcpy(out + n, digits + length - k, static_cast<size_t>(k));
+    return n + k;
+  }
+  return 0;
 }
 
 int format_iso(double v, TimeKind kind, char* out) {
@@ -211,6 +289,12 @@ int format_numeric_cell(double value, TimeKind kind, char* out) {
     int n = format_iso(value, kind, out);
     if (n > 0) return n;
   }
+  if (whole_in(value, -kPlainWholeLimit, kPlainWholeLimit)) {
+    auto [end, ec] = std::to_chars(out, out + kMaxNumericCellLength, static_cast<int64_t>(value));
+    return ec == std::errc() ? static_cast<int>(end - out) : 0;
+  }
+  int n = format_short_fraction(value, out);
+  if (n > 0) return n;
   auto [end, ec] = std::to_chars(out, out + kMaxNumericCellLength, value);
   return ec == std::errc() ? static_cast<int>(end - out) : 0;
 }

@@ -6,6 +6,8 @@
 //   k = date             "2027-03-01" when v is a whole number of days in years 0000..9999
 //   k = datetime         "2027-03-01T08:30:00" when v is a whole number of seconds in those years
 //   k = time             "08:30:00" when v is a whole number of seconds from 0 up to 100 hours
+//   whole |v| <= 10^15   its plain digits ("100000", not "1e+05"), as a spreadsheet shows it
+//   |v| < 10^9 that reads back from at most 6 decimals: the fewest such ("12.25", "0.0001")
 //   otherwise            the shortest text that reads back to the same double ("-0" included)
 //
 // Accepted on reading, whatever the column's format: all of the above, "." for the standard

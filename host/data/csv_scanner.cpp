@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -28,6 +29,32 @@ constexpr std::array<bool, 256> make_special() {
 constexpr std::array<bool, 256> kSpecial = make_special();
 
 bool is_special(char c) { return kSpecial[static_cast<unsigned char>(c)]; }
+
+// High bit set in each byte of the result where `word` has `byte`. Only the lowest set bit is
+// sure to be a real match (a borrow can mark bytes above it), which is all find_special uses.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+uint64_t byte_matches(uint64_t word, char byte) {
+  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The first byte at or after p that ends an unquoted cell, or end. Looks at eight bytes at a
+// time: the lowest match of any special byte is the first special byte of the word.
+const char* find_special(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const uint64_t m = byte_matches(word, ',') | byte_matches(word, '\n') |
+                         byte_matches(word, '\r') | byte_matches(word, '"');
+      if (m != 0) return p + (std::countr_zero(m) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && !is_special(*p)) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -204,8 +231,7 @@ CsvScanner::Parse CsvScanner::parse_record() {
         return Parse::bad_quote;
       }
     } else {
-      const char* q = p;
-      while (q < end && !is_special(*q)) ++q;
+      const char* q = find_special(p, end);
       if (q == end && !eof_) return Parse::need_more;
       if (q < end && *q == '"') {
         bad_column_ = static_cast<int32_t>(spans_.size()) + 1;  // quote inside an unquoted cell

@@ -160,7 +160,10 @@ class Parser {
       if (pos_ >= text_.size()) return fail("string not closed");
       char c = text_[pos_++];
       if (c == '"') return true;
-      if (static_cast<unsigned char>(c) < 0x20) return fail("control character in a string");
+      if (static_cast<unsigned char>(c) < 0x20) {
+        --pos_;
+        return fail("control character in a string");
+      }
       if (c != '\\') {
         s.push_back(c);
         continue;

@@ -2,6 +2,7 @@
 #include "host/data/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qor::data {
 namespace {
@@ -33,6 +34,12 @@ size_t sequence_length(std::string_view s, size_t i) {
 
 bool valid_utf8(std::string_view text) {
   size_t i = 0;
+  while (i + 8 <= text.size()) {  // ASCII runs, eight bytes at a time
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+    i += 8;
+  }
   while (i < text.size()) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;

@@ -225,6 +225,9 @@ ReadStatus read_datetime_text(std::string_view text, double* seconds) {
     if (!in.accept(':') && !in.accept('T') && !in.accept(' ')) return ReadStatus::kInvalid;
     double clock = 0;
     status = scan_clock(in, &clock);
+    if (status == ReadStatus::kOk && clock >= static_cast<double>(kSecondsPerDay)) {
+      status = ReadStatus::kOutOfRange;  // the time of a datetime is a time of day
+    }
     *v = static_cast<double>(day * kSecondsPerDay) + clock;
     return status;
   });

@@ -6,7 +6,7 @@
 //   date      d[sep]MON[sep]yy(yy)   01MAR2027  1mar27  01-MAR-2027
 //             yyyy-mm-dd             2027-03-01
 //   time      [-]h:mm[:ss[.fff]]     8:30  08:30:00  123:00  8:30:00.25   (mm, ss below 60)
-//   datetime  date, then ":" "T" or a blank, then a time without sign
+//   datetime  date, then ":" "T" or a blank, then a time of day (below 24:00) without sign
 //             01MAR2027:08:30:00  2027-03-01T08:30:00  01MAR27:8:30
 //   MMDDYY    m sep d sep yy(yy), or 6 or 8 digits (030127, 03012027); DDMMYY and YYMMDD in
 //             their orders (YYMMDD also reads 2027-03-01)

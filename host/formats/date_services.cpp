@@ -1,6 +1,7 @@
 // Implements the host's date services (see date_services.h).
 #include "host/formats/date_services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 

@@ -121,7 +121,7 @@ std::string layout(const FormatSpec& spec, const DayParts& p, int width) {
     case FormatId::kQtr: return std::to_string((d.month - 1) / 3 + 1);
     case FormatId::kJulian:
       return (width <= 6 ? two_digit_year(d.year) : std::to_string(d.year)) + padded(p.day_of_year, 3);
-    default: return std::string(static_cast<size_t>(width) + 1, '*');  // not a date format: stars
+    default: return std::string(static_cast<size_t>(width) + 1, '*');  // no date format: too wide, so stars
   }
 }
 

@@ -197,22 +197,4 @@ int format_max_width(const FormatSpec& spec) { return entry_of(spec).max_width; 
 int format_default_width(const FormatSpec& spec) { return entry_of(spec).default_width; }
 int format_max_decimals(const FormatSpec& spec) { return entry_of(spec).max_decimals; }
 
-FormatFamily format_family_of_name(std::string_view text) {
-  FormatSpec spec;
-  if (parse_format_name(text, FormatKind::kFormat, &spec) != LookupStatus::kOk) {
-    return FormatFamily::kUnknown;
-  }
-  return spec.family;
-}
-
-std::string format_spec_text(const FormatSpec& spec) {
-  std::string text = spec.name;
-  if (spec.width > 0) text += std::to_string(spec.width) + ".";
-  if (spec.decimals > 0) {
-    if (spec.width == 0) text += ".";
-    text += std::to_string(spec.decimals);
-  }
-  return text;
-}
-
 }  // namespace qor::formats

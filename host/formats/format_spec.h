@@ -90,10 +90,4 @@ int format_max_width(const FormatSpec& spec);
 int format_default_width(const FormatSpec& spec);
 int format_max_decimals(const FormatSpec& spec);
 
-// The family of a format name alone ("DATE9." -> kDate; unknown names -> kUnknown).
-FormatFamily format_family_of_name(std::string_view text);
-
-// A short description for messages and tests: "DATE9.", "8.2", "$20.", "DATETIME".
-std::string format_spec_text(const FormatSpec& spec);
-
 }  // namespace qor::formats

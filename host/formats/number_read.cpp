@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <string>
 
 #include "host/data/missing_value.h"
 

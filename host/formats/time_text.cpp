@@ -2,7 +2,6 @@
 #include "host/formats/time_text.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -30,25 +29,31 @@ int64_t power_of_ten(int n) {
   return p;
 }
 
-// Counting units of a layout per second: 10^decimals, 1/60 or 1/3600.
-double units_per_second(const ClockLayout& c) {
+// `seconds` counted in the layout's units (10^-decimals seconds, minutes or hours), truncated
+// as floor_to_unit does; nothing when too large to count.
+std::optional<int64_t> count_units(double seconds, const ClockLayout& c) {
   switch (c.parts) {
-    case ClockParts::kSeconds: return static_cast<double>(power_of_ten(c.decimals));
-    case ClockParts::kMinutes: return 1.0 / 60;
-    default: return 1.0 / 3600;
+    case ClockParts::kSeconds: return floor_to_unit(seconds * static_cast<double>(power_of_ten(c.decimals)));
+    case ClockParts::kMinutes: return floor_to_unit(seconds / 60);
+    default: return floor_to_unit(seconds / 3600);
   }
 }
 
 int64_t units_per_hour(const ClockLayout& c) {
-  return static_cast<int64_t>(std::llround(3600 * units_per_second(c)));
+  switch (c.parts) {
+    case ClockParts::kSeconds: return 3600 * power_of_ten(c.decimals);
+    case ClockParts::kMinutes: return 60;
+    default: return 1;
+  }
 }
 
 std::string two_digits(int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-// "8:30:00.00", "8:30", "8" for a count of the layout's units; hours not padded.
-std::string clock_text(int64_t count, const ClockLayout& c) {
+// "8:30:00.00", "8:30", "8" for a count of the layout's units; a datetime's clock pads its
+// hours to two digits ("08:30"), a time's does not.
+std::string clock_text(int64_t count, const ClockLayout& c, bool pad_hours) {
   int64_t per_hour = units_per_hour(c);
-  std::string text = std::to_string(count / per_hour);
+  std::string text = pad_hours ? two_digits(count / per_hour) : std::to_string(count / per_hour);
   if (c.parts == ClockParts::kHours) return text;
   int64_t per_minute = per_hour / 60;
   text += ":" + two_digits(count / per_minute % 60);
@@ -85,7 +90,7 @@ std::optional<std::string> datetime_text(double seconds, const ClockLayout& c, b
   } else {
     double whole_day = std::floor(seconds / static_cast<double>(kSecondsPerDay));
     double second_of_day = seconds - whole_day * static_cast<double>(kSecondsPerDay);
-    std::optional<int64_t> units = floor_to_unit(second_of_day * units_per_second(c));
+    std::optional<int64_t> units = count_units(second_of_day, c);
     if (!units || !(std::fabs(whole_day) < 1e15)) return std::nullopt;
     day = static_cast<int64_t>(whole_day);
     count = *units;
@@ -97,7 +102,7 @@ std::optional<std::string> datetime_text(double seconds, const ClockLayout& c, b
   }
   if (!day || *day < kFirstDay || *day > kLastDay) return std::nullopt;
   std::string text = day_month_year_text(*day, four_digit_year);
-  if (c.parts != ClockParts::kNone) text += ":" + clock_text(count, c);
+  if (c.parts != ClockParts::kNone) text += ":" + clock_text(count, c, true);
   return text;
 }
 
@@ -105,9 +110,9 @@ std::optional<std::string> datetime_text(double seconds, const ClockLayout& c, b
 
 // `seconds` in a clock layout with its sign; nothing when it is too large to count.
 std::optional<std::string> signed_clock_text(double seconds, const ClockLayout& c) {
-  std::optional<int64_t> count = floor_to_unit(std::fabs(seconds) * units_per_second(c));
+  std::optional<int64_t> count = count_units(std::fabs(seconds), c);
   if (!count) return std::nullopt;
-  std::string text = clock_text(*count, c);
+  std::string text = clock_text(*count, c, false);
   return (seconds < 0 && *count > 0 ? "-" : "") + text;
 }
 

@@ -39,7 +39,7 @@ SplitResult split_statements(std::string_view program) {
   bool in_star_comment = false;
 
   auto begin_if_needed = [&](char c) {
-    if (text.empty() && start_line == 0 && !is_blank(c)) {
+    if (text.empty() && start_line == 0 && !is_blank(c) && c != ';') {
       start_line = cur.line;
       start_column = cur.column;
       in_star_comment = (c == '*');

@@ -1,17 +1,44 @@
 // Implements the services of family 3: procedure end, macro scopes, session options and
-// callbacks.
+// callbacks. Callback handles a step leaves behind are released when it ends.
 #include <cctype>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "host/runtime/macro_table.h"
 #include "host/runtime/procedure_end.h"
+#include "host/runtime/procedure_services.h"
 #include "host/runtime/services.h"
 #include "host/runtime/session.h"
 #include "host/runtime/task.h"
 
 struct QorCallbackHandle {
-  void* routine;  // the module routine the host may call
+  void* routine;       // the module routine the host may call
+  int64_t owner_step;  // step that registered it
 };
+
+namespace qor::runtime {
+namespace {
+
+std::unordered_set<QorCallbackHandle*>& live_callbacks() {
+  static std::unordered_set<QorCallbackHandle*> handles;
+  return handles;
+}
+
+}  // namespace
+
+int release_step_callbacks(int64_t step) {
+  std::vector<QorCallbackHandle*> left;
+  for (QorCallbackHandle* handle : live_callbacks())
+    if (handle->owner_step == step) left.push_back(handle);
+  for (QorCallbackHandle* handle : left) {
+    live_callbacks().erase(handle);
+    delete handle;
+  }
+  return static_cast<int>(left.size());
+}
+
+}  // namespace qor::runtime
 
 namespace qor::svc {
 
@@ -60,10 +87,13 @@ int32_t host_callback_register(void* routine, QorCallbackHandle** handle, QorTas
   (void)task;
   (void)image;
   if (routine == nullptr || handle == nullptr) return -1;
-  *handle = new QorCallbackHandle{routine};
+  *handle = new QorCallbackHandle{routine, runtime::session().step_id};
+  runtime::live_callbacks().insert(*handle);
   return 0;
 }
 
-void host_callback_release(QorCallbackHandle* handle) { delete handle; }
+void host_callback_release(QorCallbackHandle* handle) {
+  if (runtime::live_callbacks().erase(handle) != 0) delete handle;
+}
 
 }  // namespace qor::svc

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "qor/abi.h"
+#include "qor/grammar.h"
+#include "qor/parse_records.h"
 #include "qor/util_file.h"
 
 namespace qor::svc {

@@ -13,6 +13,7 @@
 #include "host/runtime/memory_pool.h"
 #include "host/runtime/module_loader.h"
 #include "host/runtime/procedure_end.h"
+#include "host/runtime/procedure_services.h"
 #include "host/runtime/service_root.h"
 #include "host/runtime/session.h"
 #include "host/runtime/task.h"
@@ -58,6 +59,7 @@ int32_t call_entry(void (*entry)(void), const std::string& procedure) {
 void release_step(int64_t step, int32_t code) {
   for (const StepEndHook& hook : step_end_hooks()) hook(step, code);
   util::release_step_utility_files(step);
+  release_step_callbacks(step);
   release_step_pools(step);
 }
 

@@ -39,6 +39,7 @@ typedef struct QorMacroTable QorMacroTable;
 typedef struct QorCallbackHandle QorCallbackHandle;
 typedef struct QorUtilFile QorUtilFile;
 typedef struct QorDataSet QorDataSet;
+typedef struct QorKeyIndex QorKeyIndex;
 typedef void* ImageHandle;
 
 /* The parse record of a step: the parser session of the running procedure hangs here. */
@@ -107,5 +108,7 @@ enum {
 #ifdef __cplusplus
 }
 #endif
+
+#include "qor/data_set.h" /* the records of the data-set services */
 
 #endif /* QOR_ABI_H */

@@ -11,6 +11,8 @@
 #include <cstdlib>
 
 #include "qor/abi.h"
+#include "qor/grammar.h"
+#include "qor/parse_records.h"
 #include "qor/util_file.h"
 
 extern ServiceRoot* qor_module_root;

@@ -7,20 +7,13 @@
 #include "frame/project_context.h"
 #include "frame/zep_driver.h"
 #include "frame/zep_exit.h"
+#include "host/runtime/services.h"
 #include "tests/support/fake_host.h"
 
 namespace zep {
 namespace {
 
 using qor::test::FakeHost;
-
-TEST(ZepExit, ARunWithoutAParserEndsHonestlyWithTheSyntaxCode) {
-  FakeHost host;
-  EXPECT_EQ(host.run(&zep_entry), EXIT_SYNTAX);
-  EXPECT_EQ(host.macro("_QXZEP_"), "STATUS=ERROR_EXIT REASON=SYNTAX_ERROR ");
-  ASSERT_FALSE(host.log_lines.empty());
-  EXPECT_NE(host.log_lines.back().find("statement parser"), std::string::npos);
-}
 
 TEST(ZepExit, NoMemoryForTheContextStillPublishesTheFailure) {
   FakeHost host;

@@ -32,8 +32,11 @@ TEST(MemoryPool, AvailableMemoryFollowsTheFigureAndWhatPoolsHold) {
   EXPECT_EQ(svc::host_memory_available(nullptr), base - 4096);
   svc::host_pool_destroy(pool);  // frees every block of the pool
   EXPECT_EQ(svc::host_memory_available(nullptr), base);
+  MemoryPool* held = svc::host_pool_create(0, 0, 2);
+  ASSERT_NE(svc::host_pool_allocate(held, 4096, 0x2000), nullptr);
   s.memory_size = 1;
   EXPECT_EQ(svc::host_memory_available(nullptr), 0);  // never below zero
+  svc::host_pool_destroy(held);
   s.memory_size = saved;
 }
 

@@ -20,7 +20,7 @@ TEST(ProgramText, SplitsStatementsAndDropsComments) {
       {"a; b;", {"a", "b"}},
       {"  a ;\n\n b;", {"a ", "b"}},
       {"/* note; */ a;", {"a"}},
-      {"a /* x; y */ b;", {"a  b"}},
+      {"a /* x; y */ b;", {"a   b"}},  // a comment reads as a blank
       {"* a star comment; b;", {"b"}},
       {"b; * comment ; c;", {"b", "c"}},
       {"x = 'semi;colon'; y;", {"x = 'semi;colon'", "y"}},

@@ -18,6 +18,8 @@
 
 #include "host/runtime/step_source.h"
 #include "qor/abi.h"
+#include "qor/grammar.h"
+#include "qor/parse_records.h"
 #include "qor/util_file.h"
 
 namespace qor::test {

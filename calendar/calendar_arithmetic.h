@@ -1,0 +1,58 @@
+// Calendar arithmetic without holidays: the duration between two times in interval units on a
+// weekly calendar, a time plus a duration, and their cores in work seconds.
+//
+// Semantics. Let W(t) be the work of the calendar from a fixed origin up to t (continuous,
+// never decreasing; flat outside the work periods). Adding s units of work to a gives
+//  - with start semantics (flag CALENDAR_START, or no flag): the latest t with
+//    W(t) <= W(a) + s, so a result that lands exactly at the end of work moves on to the next
+//    work, and a zero duration moves a time in non-work time forward into work;
+//  - with finish semantics (flag CALENDAR_FINISH): the earliest t with W(t) >= W(a) + s, so a
+//    result that lands exactly at the end of work stays there, and a zero duration moves a time
+//    in non-work time back to the end of the preceding work.
+// Negative amounts go back in time with the same rules. Durations are W(b) - W(a) in interval
+// units. Comparisons allow TIME_TOLERANCE.
+//
+// Invariants:
+//  (1) any missing input gives MISSING_VALUE, and so do an unknown interval code and adding work
+//      on a calendar whose week holds no work;
+//  (2) without a definition everything is plain arithmetic (day length 86400);
+//  (3) day-based codes (DAY, WEEKDAY) work on dates and count whole work days; the work-time
+//      codes (WORKDAY, DTSECOND .. DTHOUR, DTDAY, DTWRKDAY) work on datetimes and count work
+//      seconds; a definition's week_work is the sum of its seven patterns' work;
+//  (4) every operation costs a constant: whole weeks are jumped, at most a week of days walked.
+//
+// Called only on the module thread; no function here allocates or fails.
+#pragma once
+
+#include <cstdint>
+
+#include "calendar/calendar_context.h"
+
+namespace zep {
+
+// Flags of the add operations.
+inline constexpr int32_t CALENDAR_START = 1;   // start semantics (see above)
+inline constexpr int32_t CALENDAR_FINISH = 2;  // finish semantics (see above)
+
+// Work seconds between the datetimes a and b (negative when b < a); b - a without a
+// definition, 0 on a week without work.
+double calendar_work_seconds(double a, double b, const CalendarDefinition* definition);
+
+// The datetime a plus `seconds` of work (negative goes back). a + seconds without a definition;
+// missing on a week without work.
+double calendar_add_work_seconds(double a, double seconds, const CalendarDefinition* definition,
+                                 int32_t flags);
+
+// b - a in units of the interval `code` on the calendar (null: plain arithmetic); negative when
+// b < a; equal inputs give 0.
+double calendar_duration(int32_t code, double a, double b, const CalendarDefinition* definition);
+
+// a plus `duration` units of the interval `code` on the calendar (null: plain arithmetic).
+double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition,
+                    int32_t flags);
+
+// The larger and the smaller of two 32-bit integers.
+int32_t int_max(int32_t a, int32_t b);
+int32_t int_min(int32_t a, int32_t b);
+
+}  // namespace zep

@@ -1,0 +1,49 @@
+// Day and week arithmetic on time values: day numbers of dates and datetimes, weekdays, times
+// of day, and the day pattern that a calendar gives a day.
+//
+// Invariants:
+//  (1) day 0 is a Friday: the weekday of day d is (d + 5) mod 7 with 0 = Sunday, taken with a
+//      non-negative modulo, so days before the epoch get the right weekday;
+//  (2) day numbers come from floor, never from truncation: a time before the epoch belongs to
+//      the earlier day (backward moves rely on it);
+//  (3) a day value gets DAY_FLOOR_EPSILON added before its floor, so that a day computed as
+//      2.9999999999999996 still counts as day 3.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "calendar/calendar_context.h"
+
+namespace zep {
+
+inline constexpr double SECONDS_PER_DAY = 86400.0;
+inline constexpr double SECONDS_PER_WEEK = 604800.0;
+inline constexpr double DAYS_PER_WEEK = 7.0;
+inline constexpr double DAY_FLOOR_EPSILON = 1e-12;  // added before every floor of a day value
+
+// The day that holds the date t (t in days).
+inline double day_of_date(double t) { return std::floor(t + DAY_FLOOR_EPSILON); }
+
+// The day that holds the datetime t (t in seconds).
+inline double day_of_datetime(double t) { return std::floor(t / SECONDS_PER_DAY); }
+
+// Weekday of day number `day` (a whole number): 0 Sunday .. 6 Saturday.
+inline int32_t weekday_of_day(double day) {
+  double w = std::fmod(day + 5.0, DAYS_PER_WEEK);
+  if (w < 0) w += DAYS_PER_WEEK;
+  return static_cast<int32_t>(w) % WEEKDAY_COUNT;
+}
+
+// The pattern of `weekday` in the definition; a weekday without a pattern has no work.
+const DayPattern* day_pattern(const CalendarDefinition* definition, int32_t weekday);
+
+// Work of a pattern before the time of day `s` (seconds after midnight): the whole of every
+// period that ends by s, and the part of the first period that ends after s.
+double pattern_work_before(const DayPattern* pattern, double s);
+
+// True when the definition has work in its week. Periods shorter than the shortest period that
+// calendar data may hold never occur, so a positive total below it means no work at all.
+bool definition_has_work(const CalendarDefinition* definition);
+
+}  // namespace zep

@@ -1,0 +1,141 @@
+// Implements the arithmetic over holidays (see holiday_arithmetic.h).
+//
+// Forward addition: measure the work from a to the first holiday not yet over; while that is
+// less than the duration, add the gap to the next holiday; then finish from the holiday reached
+// with what is left (going back into the gap before it when the last gap overshot). Backward
+// addition mirrors it from the last holiday that starts before a.
+#include "calendar/holiday_arithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calendar/calendar_arithmetic.h"
+#include "calendar/interval_code.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+
+namespace zep {
+namespace {
+
+// Work amounts in interval units closer than this count as equal when gaps are matched.
+constexpr double kGapTolerance = 1.1574074074074074e-07;
+
+// The unit that turns accumulated work into interval units.
+double work_unit(int32_t code, const CalendarDefinition* definition) {
+  switch (code) {
+    case INTERVAL_WORKDAY:
+    case INTERVAL_DTDAY:
+    case INTERVAL_DTWRKDAY: return definition != nullptr ? definition->day_length : 86400.0;
+    case INTERVAL_DTMINUTE: return 60.0;
+    case INTERVAL_DTHOUR: return 3600.0;
+    default: return 1.0;
+  }
+}
+
+// Index of the first holiday whose end is after t (count when none).
+int32_t first_ending_after(HolidayList list, double t) {
+  const HolidayEntry* end = list.entries + list.count;
+  return static_cast<int32_t>(
+      std::partition_point(list.entries, end, [t](const HolidayEntry& h) { return h.end <= t; }) -
+      list.entries);
+}
+
+// Index of the last holiday whose start satisfies start < t (or start <= t when `inclusive`);
+// -1 when none.
+int32_t last_starting_before(HolidayList list, double t, bool inclusive) {
+  const HolidayEntry* end = list.entries + list.count;
+  const HolidayEntry* p = std::partition_point(list.entries, end, [t, inclusive](const HolidayEntry& h) {
+    return inclusive ? h.start <= t : h.start < t;
+  });
+  return static_cast<int32_t>(p - list.entries) - 1;
+}
+
+// Work between the end of holiday i and the start of holiday i + 1, in interval units.
+double gap_after(HolidayList list, int32_t i, double unit) {
+  return (list.entries[i + 1].accumulated_work - list.entries[i].accumulated_work) / unit;
+}
+
+struct Resume {
+  double point;      // where the plain arithmetic goes on
+  double remaining;  // what it still has to add there
+};
+
+Resume walk_forward(int32_t code, double a, double d, const CalendarDefinition* definition,
+                    HolidayList list, int32_t flags) {
+  double unit = work_unit(code, definition);
+  int32_t i = first_ending_after(list, a);
+  const HolidayEntry* h = list.entries;
+  double w = a < h[i].start ? calendar_duration(code, a, h[i].start, definition) : 0.0;
+  while (std::fabs(w - d) > kGapTolerance && w < d && i + 1 < list.count) {
+    w += gap_after(list, i, unit);
+    ++i;
+  }
+  if (std::fabs(w - d) <= kGapTolerance) {
+    if (flags & CALENDAR_FINISH) return {h[i].start, 0.0};
+    while (i + 1 < list.count && gap_after(list, i, unit) <= kGapTolerance) ++i;
+    return {h[i].end, 0.0};
+  }
+  if (w > d) return {h[i].start, d - w};
+  return {h[i].end, d - w};
+}
+
+Resume walk_backward(int32_t code, double a, double d, const CalendarDefinition* definition,
+                     HolidayList list, int32_t flags) {
+  double unit = work_unit(code, definition);
+  double need = -d;
+  int32_t k = last_starting_before(list, a, false);
+  const HolidayEntry* h = list.entries;
+  double w = a > h[k].end ? calendar_duration(code, h[k].end, a, definition) : 0.0;
+  while (std::fabs(w - need) > kGapTolerance && w < need && k > 0) {
+    w += gap_after(list, k - 1, unit);
+    --k;
+  }
+  if (std::fabs(w - need) <= kGapTolerance) {
+    if (!(flags & CALENDAR_FINISH)) return {h[k].end, 0.0};
+    while (k > 0 && gap_after(list, k - 1, unit) <= kGapTolerance) --k;
+    return {h[k].start, 0.0};
+  }
+  if (w > need) return {h[k].end, w - need};
+  return {h[k].start, w - need};
+}
+
+}  // namespace
+
+double calendar_duration_with_holidays(int32_t code, double a, double b,
+                                       const CalendarDefinition* definition,
+                                       HolidayList holidays) {
+  if (holidays.entries == nullptr || holidays.count <= 0)
+    return calendar_duration(code, a, b, definition);
+  if (is_missing(a) || is_missing(b)) return MISSING_VALUE;
+  if (std::fabs(a - b) <= TIME_TOLERANCE) return 0.0;
+  double lo = std::min(a, b);
+  double hi = std::max(a, b);
+  const HolidayEntry* h = holidays.entries;
+  int32_t i = first_ending_after(holidays, lo);
+  int32_t k = last_starting_before(holidays, hi, true);
+  // no holiday between the two times (also before the first and after the last one)
+  if (i > k) return calendar_duration(code, a, b, definition);
+  double unit = work_unit(code, definition);
+  double result = (h[k].accumulated_work - h[i].accumulated_work) / unit;
+  if (lo < h[i].start) result += calendar_duration(code, lo, h[i].start, definition);
+  if (hi > h[k].end) result += calendar_duration(code, h[k].end, hi, definition);
+  return a > b ? -result : result;
+}
+
+double calendar_add_with_holidays(int32_t code, double a, double duration,
+                                  const CalendarDefinition* definition, HolidayList holidays,
+                                  int32_t flags) {
+  if (holidays.entries == nullptr || holidays.count <= 0)
+    return calendar_add(code, a, duration, definition, flags);
+  if (is_missing(a) || is_missing(duration)) return MISSING_VALUE;
+  bool forward = duration > 0 || (std::fabs(duration) <= kGapTolerance && (flags & CALENDAR_START));
+  if (forward && a >= holidays.entries[holidays.count - 1].end)
+    return calendar_add(code, a, duration, definition, flags);
+  if (!forward && a <= holidays.entries[0].start)
+    return calendar_add(code, a, duration, definition, flags);
+  Resume resume = forward ? walk_forward(code, a, duration, definition, holidays, flags)
+                          : walk_backward(code, a, duration, definition, holidays, flags);
+  return calendar_add(code, resume.point, resume.remaining, definition, flags);
+}
+
+}  // namespace zep

@@ -1,0 +1,42 @@
+// Calendar arithmetic that skips holidays: durations and additions on a weekly calendar and its
+// finalised holiday list.
+//
+// A holiday takes its time out of the calendar's work. The holiday list carries, for each
+// holiday, the work of the gaps before it, so a long span jumps over whole runs of holidays: a
+// duration looks at the two holidays nearest its ends, and an addition walks only the holidays
+// it crosses.
+//
+// Invariants:
+//  (1) with an empty holiday list both operations are those of calendar_arithmetic.h;
+//  (2) the list is finalised (sorted, merged, accumulated work in days for runs in days and in
+//      seconds for runs in seconds); its bounds lie on work boundaries;
+//  (3) an addition ending exactly at a holiday follows the semantics of calendar_arithmetic.h:
+//      start semantics pass the holiday (and the holidays after it with no work between) and
+//      go on to the next work; finish semantics stop at the end of the work before it;
+//  (4) each operation costs a binary search plus the holidays it crosses.
+//
+// Called only on the module thread; nothing here allocates or fails.
+#pragma once
+
+#include <cstdint>
+
+#include "calendar/calendar_context.h"
+
+namespace zep {
+
+// b - a in interval units on the calendar (null: plain arithmetic) without the time of its
+// holidays; negative when b < a.
+double calendar_duration_with_holidays(int32_t code, double a, double b,
+                                       const CalendarDefinition* definition,
+                                       HolidayList holidays);
+
+// a plus `duration` interval units on the calendar, skipping its holidays; `flags` as for
+// calendar_add (CALENDAR_START, CALENDAR_FINISH).
+double calendar_add_with_holidays(int32_t code,                          // interval code
+                                  double a,                              // time value
+                                  double duration,                       // in interval units
+                                  const CalendarDefinition* definition,  // null: plain
+                                  HolidayList holidays,                  // may be empty
+                                  int32_t flags);
+
+}  // namespace zep

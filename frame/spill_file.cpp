@@ -1,0 +1,35 @@
+// Implements the opening of a work container's spill file (see spill_file.h).
+#include "frame/spill_file.h"
+
+#include <cstring>
+
+#include "qor/host_calls.h"
+
+namespace zep {
+namespace {
+
+// The descriptor: blanks for the library and member names, the role "UTILITY ", the private
+// kind and version 1; every other byte 0.
+QorUtilDescriptor spill_descriptor() {
+  QorUtilDescriptor descriptor;
+  std::memset(&descriptor, 0, sizeof descriptor);
+  std::memset(descriptor.library, ' ', sizeof descriptor.library);
+  descriptor.name_length = 0;
+  std::memset(descriptor.member, ' ', sizeof descriptor.member);
+  std::memcpy(descriptor.role, "UTILITY ", sizeof descriptor.role);
+  descriptor.kind = QOR_UTIL_KIND_PRIVATE;
+  descriptor.version = 1;
+  return descriptor;
+}
+
+}  // namespace
+
+int32_t spill_file_open(QorUtilFile** handle) {
+  QorUtilDescriptor descriptor = spill_descriptor();
+  *handle = nullptr;
+  int32_t rc = host_util_open(handle, &descriptor);
+  if (rc != 0) *handle = nullptr;
+  return rc;
+}
+
+}  // namespace zep

@@ -1,0 +1,196 @@
+// Implements data-set handles and their release at the end of a step (see data_set_handle.h).
+#include "host/data/data_set_handle.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "host/data/output_commit.h"
+#include "host/log/log.h"
+#include "host/runtime/session.h"
+#include "host/runtime/step_runner.h"
+
+namespace qor::data {
+namespace {
+
+struct Registry {
+  std::vector<std::unique_ptr<QorDataSet>> handles;
+  std::unordered_set<const QorDataSet*> live;
+  std::unordered_set<const QorTransfer*> live_transfers;
+  PendingOutputs pending;
+  std::unique_ptr<DataLibrary> library;
+  bool hook_installed = false;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+// The step runner calls end_step_data_sets after every step; installed with the first handle.
+void install_step_hook() {
+  Registry& r = registry();
+  if (r.hook_installed) return;
+  r.hook_installed = true;
+  runtime::add_step_end_hook(end_step_data_sets);
+}
+
+QorDataSet* make_handle(const DataSetName& name, std::string_view options_text, DataSetRole role,
+                        DataError& error) {
+  auto ds = std::make_unique<QorDataSet>();
+  ds->name = name;
+  ds->role = role;
+  if (!parse_data_set_options(options_text, role, name.display(), ds->options, error) ||
+      !session_library().locate(name, role == DataSetRole::input, ds->location, error)) {
+    return nullptr;
+  }
+  if (role == DataSetRole::input) {
+    std::vector<int> source;
+    if (!load_meta(ds->location, ds->stored, error) ||
+        !project_variables(ds->stored, ds->options, name.display(), ds->visible, source, error)) {
+      return nullptr;
+    }
+    ds->layout = layout_of(ds->visible);
+  }
+  ds->owner_step = runtime::session().step_id;
+  install_step_hook();
+  Registry& r = registry();
+  r.live.insert(ds.get());
+  r.handles.push_back(std::move(ds));
+  return r.handles.back().get();
+}
+
+void log_outcome(const OutputOutcome& o, int32_t code) {
+  switch (o.kind) {
+    case OutputOutcome::Kind::committed:
+      log::note("The data set " + o.data_set + " has " + std::to_string(o.rows) +
+                " observations and " + std::to_string(o.variables) + " variables.");
+      break;
+    case OutputOutcome::Kind::discarded:
+      log::warning("The data set " + o.data_set + " was not written because the step ended with "
+                   "code " + std::to_string(code) + "; any previous version is kept.");
+      break;
+    case OutputOutcome::Kind::failed:
+      log_data_error(o.error);
+      log::error("The data set " + o.data_set + " could not be replaced with its new version.");
+      break;
+  }
+}
+
+// Closes the inputs of `step` and hands its unfinished outputs to the pending list.
+void release_handles(int64_t step) {
+  for (const auto& h : registry().handles) {
+    QorDataSet& ds = *h;
+    if (ds.owner_step != step) continue;
+    ds.reader.reset();
+    if (!ds.closed && (ds.table != nullptr || ds.role == DataSetRole::output)) finish_output(ds);
+    ds.closed = true;
+  }
+}
+
+}  // namespace
+
+DataLibrary& session_library() {
+  Registry& r = registry();
+  const runtime::Session& s = runtime::session();
+  if (r.library == nullptr || r.library->work_directory() != s.work_directory) {
+    r.library = std::make_unique<DataLibrary>(s.work_directory);
+  }
+  for (const auto& [ref, directory] : s.libnames) {
+    DataError ignored;  // a directory that vanished shows later as an unknown library
+    r.library->assign(ref, directory, ignored);
+  }
+  return *r.library;
+}
+
+QorDataSet* data_set_for_statement(std::string_view spec, DataSetRole role, DataError& error) {
+  DataSetName name;
+  std::string options_text;
+  if (!parse_data_set_spec(spec, name, options_text, error)) return nullptr;
+  return make_handle(name, options_text, role, error);
+}
+
+QorDataSet* default_input_data_set(DataError& error) {
+  const std::optional<DataSetName>& last = session_library().last_created();
+  if (!last.has_value()) {
+    fail(error, ErrorKind::not_found, "DATA=", 0, 0,
+         "no data set was created before this step to serve as DATA=");
+    return nullptr;
+  }
+  return make_handle(*last, "", DataSetRole::input, error);
+}
+
+QorDataSet* default_output_data_set(DataError& error) {
+  return make_handle(session_library().new_output_name(), "", DataSetRole::output, error);
+}
+
+QorDataSet* live_data_set(QorDataSet* p, const char* service) {
+  if (p != nullptr && registry().live.count(p) != 0) return p;
+  log::error(std::string(service) + ": the data-set handle is not valid.");
+  return nullptr;
+}
+
+QorTransfer* live_transfer(QorTransfer* p, const char* service) {
+  if (p != nullptr && registry().live_transfers.count(p) != 0) return p;
+  log::error(std::string(service) + ": the transfer list is not valid.");
+  return nullptr;
+}
+
+void register_transfer(const QorTransfer* t) { registry().live_transfers.insert(t); }
+
+const DataSetMeta& variables_of(const QorDataSet& ds) {
+  static const DataSetMeta kNone;
+  if (ds.role == DataSetRole::input) return ds.visible;
+  return ds.definition != nullptr ? ds.definition->defined : kNone;
+}
+
+const char* current_observation(const QorDataSet& ds) {
+  if (ds.table != nullptr) return ds.table->current_row();
+  return ds.reader != nullptr ? ds.reader->observation() : nullptr;
+}
+
+void log_data_error(const DataError& error) { log::error(describe(error)); }
+
+bool finish_output(QorDataSet& ds) {
+  Registry& r = registry();
+  DataError error;
+  if (ds.table != nullptr) {
+    std::unique_ptr<KeyedTable> table = std::move(ds.table);
+    if (!table->modified()) return true;
+    std::unique_ptr<DataSetWriter> writer = table->write_back(ds.location, error);
+    if (writer == nullptr || !writer->finish()) {
+      log_data_error(writer == nullptr ? error : writer->error());
+      return false;
+    }
+    r.pending.add(std::move(writer), ds.name, true);
+    return true;
+  }
+  if (ds.role != DataSetRole::output || ds.output_finished || ds.writer == nullptr) return true;
+  ds.output_finished = true;
+  if (!ds.writer->finish()) {
+    log_data_error(ds.writer->error());
+    ds.writer.reset();
+    return false;
+  }
+  r.pending.add(std::move(ds.writer), ds.name, false);
+  return true;
+}
+
+void end_step_data_sets(int64_t step, int32_t code) {
+  Registry& r = registry();
+  release_handles(step);
+  for (const OutputOutcome& o : r.pending.end_step(code, session_library())) {
+    log_outcome(o, code);
+  }
+  auto owned = [step](const std::unique_ptr<QorDataSet>& h) { return h->owner_step == step; };
+  for (const auto& h : r.handles) {
+    if (!owned(h)) continue;
+    r.live.erase(h.get());
+    for (const auto& t : h->transfers) r.live_transfers.erase(t.get());
+    if (h->definition != nullptr) r.live_transfers.erase(h->definition.get());
+  }
+  r.handles.erase(std::remove_if(r.handles.begin(), r.handles.end(), owned), r.handles.end());
+}
+
+size_t live_data_set_count() { return registry().live.size(); }
+
+}  // namespace qor::data

@@ -1,0 +1,54 @@
+// Implements the commit rule for the outputs of one step: every new version of a data set
+// written during the step waits here, and when the step ends they all replace their targets
+// if the step's code is 0 or 1012, or are all discarded otherwise (ARCHITECTURE.md section 5).
+//
+// Invariants:
+//  (1) No output of a step replaces its target before the step has ended.
+//  (2) end_step() leaves no pending output and no temporary file behind, whatever the code.
+//  (3) An output that cannot be finished or committed is reported and does not stop the others.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/data/data_error.h"
+#include "host/data/data_set_writer.h"
+#include "host/data/library.h"
+
+namespace qor::data {
+
+// True for the step codes under which outputs are kept: 0 and 1012.
+bool step_code_keeps_outputs(int code);
+
+// What happened to one output at the end of a step; the host logs it.
+struct OutputOutcome {
+  enum class Kind { committed, discarded, failed } kind;
+  std::string data_set;  // display name
+  int64_t rows = 0;      // observations written
+  int variables = 0;     // variables stored
+  DataError error;       // for failed
+};
+
+class PendingOutputs {
+ public:
+  // Adds an output of the running step. `name` becomes the most recently created data set when
+  // it is committed (unless `is_update`, the write-back of a data set opened for update).
+  void add(std::unique_ptr<DataSetWriter> writer, DataSetName name, bool is_update);
+
+  bool empty() const { return pending_.empty(); }
+
+  // Ends the step: finishes outputs still open, then commits them all when
+  // step_code_keeps_outputs(code), else discards them. Outcomes come in the order of add().
+  std::vector<OutputOutcome> end_step(int code, DataLibrary& library);
+
+ private:
+  struct Pending {
+    std::unique_ptr<DataSetWriter> writer;
+    DataSetName name;
+    bool is_update;
+  };
+  std::vector<Pending> pending_;
+};
+
+}  // namespace qor::data

@@ -1,0 +1,241 @@
+// Implements the activity-on-node input (see activity_on_node.h).
+//
+// Uses only services reached through the service root.
+#include "input/activity_on_node.h"
+
+#include <cstring>
+
+#include "calendar/calendar_context.h"
+#include "calendar/calendar_lookup.h"
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/host_access.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/lag_text.h"
+#include "input/network_builder.h"
+#include "input/network_reader.h"
+#include "input/precedence_links.h"
+#include "input/record_access.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kAllAligned = 40;
+constexpr int32_t kAnchorWrongType = 41;
+constexpr int32_t kAnchorTooLong = 42;
+constexpr int32_t kLagsUsed = 62;
+constexpr int32_t kOnlyMentioned = 93;
+constexpr int32_t kLagCalendarIgnored = 201;
+constexpr int32_t kOnlyMentionedWithTree = 226;
+constexpr int32_t kNetworkCatalogue = 573;
+constexpr int32_t kManyStartsAndEnds = 1;
+constexpr int32_t kManyStarts = 2;
+constexpr int32_t kManyEnds = 3;
+constexpr uint32_t kZeroFill = 0x1000;
+constexpr int16_t kCharacterIds = 2;
+constexpr int32_t kIdBytes = 8;
+constexpr int32_t kAnchorTextLimit = 8;
+
+[[noreturn]] void fail(ProjectContext* context, int32_t message, std::initializer_list<QorMessageArg> args = {}) {
+  message_issue(kCatalogue, message, args);
+  zep_exit(context, EXIT_BAD_DATA);
+}
+
+void anchor_options_check(ProjectContext* c) {
+  bool numeric = c->read_layout.activity_id_type == 1;
+  if (numeric && c->aactivity_given) fail(c, kAnchorWrongType, {msg_text("NACTIVITY=")});
+  if (!numeric && c->nactivity_given) fail(c, kAnchorWrongType, {msg_text("AACTIVITY=")});
+  if (c->aactivity_given && c->read_layout.activity_key_length > kAnchorTextLimit) fail(c, kAnchorTooLong);
+}
+
+// ---- the default lag calendar ----
+
+void lag_calendar_option_ignored(const char* option) {
+  message_issue(kCatalogue, kLagCalendarIgnored, {msg_text_n(option, static_cast<int32_t>(std::strlen(option)))});
+}
+
+// Puts the id of the option that suits the calendar ids into the lookup id; true when there is
+// one. The option that does not suit them is reported and cleared.
+bool lag_calendar_option_take(ProjectContext* c, CalendarContext* calendars) {
+  bool alagcal = !text_all_bytes_equal(BLANK, c->alagcal_value, kIdBytes);
+  bool nlagcal = !is_missing(c->nlagcal_value);
+  if (calendars->id_type == kCharacterIds) {
+    if (nlagcal) {
+      lag_calendar_option_ignored("NLAGCAL= ");
+      c->nlagcal_value = MISSING_VALUE;
+    }
+    if (alagcal) std::memcpy(calendars->lookup_text, c->alagcal_value, kIdBytes);
+    return alagcal;
+  }
+  if (alagcal) {
+    lag_calendar_option_ignored("ALAGCAL= ");
+    std::memset(c->alagcal_value, BLANK, kIdBytes);
+  }
+  if (nlagcal) calendars->lookup_number = c->nlagcal_value;
+  return nlagcal;
+}
+
+void default_lag_calendar_settle(ProjectContext* c, CalendarContext* calendars) {
+  bool lookup = false;
+  if (c->lag_var_count > 0 || c->embedded_mode != 0) {
+    message_issue(kCatalogue, kLagsUsed);
+    lookup = lag_calendar_option_take(c, calendars);
+  }
+  if (lookup) {
+    c->default_lag_calendar = calendar_lookup(calendars, 0, &c->default_lag_calendar_index);
+    calendars->lookup_number = MISSING_VALUE;
+    std::memset(calendars->lookup_text, BLANK, kIdBytes);
+  } else if (calendars->calendar_list != nullptr) {
+    c->default_lag_calendar = calendars->calendar_list->definition;
+    c->default_lag_calendar_index = 0;
+  } else {
+    c->default_lag_calendar = nullptr;
+    c->default_lag_calendar_index = -1;
+  }
+  c->reader.default_lag_calendar = c->default_lag_calendar;
+  c->reader.default_lag_calendar_index = c->default_lag_calendar_index;
+}
+
+// ---- after the input ----
+
+// Settles the links of activity `a`: a successor still without a duration gets 0, lags go to
+// interval units and backward lags are noted. Sets *lags when one of them carries a lag.
+int32_t links_complete(NetworkReader* reader, int32_t first_link, bool* lags) {
+  ProjectContext* c = reader->context;
+  for (int32_t l = first_link; l != 0;) {
+    PrecedenceLink* link = link_at(reader->links, l, RECORD_MODIFY);
+    if (link == nullptr) return EXIT_INTERNAL;
+    ActivityRecord* successor = activity_at(reader->activities, link->successor, RECORD_MODIFY);
+    if (successor == nullptr) return EXIT_INTERNAL;
+    if (is_missing(successor->duration)) successor->duration = 0.0;
+    if ((link->lag_flags & LAG_PRESENT) != 0) {
+      *lags = true;
+      double& lag = link->lag_block.lag;
+      lag *= c->intper;
+      bool finish_bound = (link->lag_flags & (LAG_SF | LAG_FF)) != 0;
+      if (lag < -c->tolerance || (finish_bound && lag < successor->duration - c->tolerance)) c->has_backward_lags = 1;
+    }
+    l = link->next_successor_link;
+  }
+  return EXIT_OK;
+}
+
+int32_t input_complete(NetworkReader* reader) {
+  ProjectContext* c = reader->context;
+  for (int32_t a = 1; a <= c->activity_count; ++a) {
+    ActivityRecord* activity = activity_at(reader->activities, a, RECORD_MODIFY);
+    if (activity == nullptr) return EXIT_INTERNAL;
+    if (is_missing(activity->duration)) activity->duration = 0.0;
+    if ((activity->flags & ACT_SEEN_IN_INPUT) == 0) c->read_layout.successor_only_seen = 1;
+    bool lags = false;
+    int32_t rc = links_complete(reader, activity->first_successor_link, &lags);
+    if (rc != EXIT_OK) return rc;
+    if (!lags) continue;
+    activity = activity_at(reader->activities, a, RECORD_MODIFY);  // the successors moved the window
+    if (activity == nullptr) return EXIT_INTERNAL;
+    activity->flags |= ACT_HAS_LAGS;
+  }
+  return EXIT_OK;
+}
+
+// ---- the builder ----
+
+int32_t successor_take(NetworkReader* reader, int32_t i) {
+  if (!reader->successor_key(reader, i)) return EXIT_OK;
+  if (i <= reader->lag_var_count) reader_parse_lag(reader);
+  bool added = false;
+  int32_t rc = builder_activity_by_name(reader, &reader->current_successor, &added);
+  if (rc != EXIT_OK || !reader->make_links) return rc;
+  int32_t index = 0;
+  rc = network_add_link(reader, &index);
+  if (rc != EXIT_OK) return rc;
+  if (!reader->lag_given && reader->after_link == nullptr) return EXIT_OK;
+  PrecedenceLink* link = link_at(reader->links, index, RECORD_MODIFY);
+  if (link == nullptr) return EXIT_INTERNAL;
+  if (reader->lag_given) {
+    link->lag_flags = reader->pending_lag->lag_flags;
+    if (reader->lags_present) link->lag_block = reader->pending_lag->lag;
+  }
+  if (reader->after_link != nullptr) reader->after_link(reader, link);
+  return EXIT_OK;
+}
+
+// One observation whose activity key is in the key buffer.
+int32_t observation_build(NetworkReader* reader) {
+  int32_t rc = builder_take_activity(reader);
+  if (rc == EXIT_OK) rc = builder_take_parent(reader);
+  if (rc != EXIT_OK) return rc;
+  ActivityRecord* activity = activity_at(reader->activities, reader->current_activity, RECORD_MODIFY);
+  if (activity == nullptr) return EXIT_INTERNAL;
+  reader->current_activity_record = activity;
+  reader->finish_observation(reader, activity);
+  if (reader->callback_status != 0) return reader->callback_status;
+  for (int32_t i = 1; i <= reader->successor_var_count; ++i) {
+    rc = successor_take(reader, i);
+    if (rc != EXIT_OK) return rc;
+  }
+  return EXIT_OK;
+}
+
+}  // namespace
+
+int32_t network_build_from_successors(NetworkReader* reader) {
+  reader->status = 0;
+  reader->callback_status = 0;
+  while (reader->read_observation(reader)) {
+    if (!reader->activity_key(reader)) continue;  // the slot has reported it
+    int32_t rc = observation_build(reader);
+    if (rc != EXIT_OK) return rc;
+  }
+  return reader->status;
+}
+
+int32_t network_check_start_end(NetworkReader* reader) {
+  int32_t count = windowed_array_count(reader->activities);
+  int32_t starts = 0;
+  int32_t ends = 0;
+  for (int32_t a = 1; a <= count; ++a) {
+    const ActivityRecord* activity = activity_at(reader->activities, a, RECORD_READ);
+    if (activity == nullptr) return EXIT_INTERNAL;
+    if (activity->pending_predecessors == 0) ++starts;
+    if (activity->first_successor_link == 0) ++ends;
+  }
+  if (starts > 1 && ends > 1) {
+    message_issue(kNetworkCatalogue, kManyStartsAndEnds, {msg_text("start and end activities")});
+  } else if (starts > 1) {
+    message_issue(kNetworkCatalogue, kManyStarts, {msg_text("start activities")});
+  } else if (ends > 1) {
+    message_issue(kNetworkCatalogue, kManyEnds, {msg_text("end activities")});
+  }
+  return EXIT_OK;
+}
+
+void network_read_activity_on_node(ProjectContext* context, CalendarContext* calendars) {
+  NetworkReader* reader = &context->reader;
+  PendingLag& pending = context->read_layout.pending_lag;
+  if (context->lag_var_count > 0) {
+    pending.text = static_cast<char*>(
+        host_pool_allocate(context->work_pool, pending.text_length, QOR_ALLOC_MAY_FAIL | kZeroFill));
+    if (pending.text == nullptr) {
+      host_memory_report_failure(0);
+      zep_exit(context, EXIT_NO_MEMORY);
+    }
+  }
+  anchor_options_check(context);
+  default_lag_calendar_settle(context, calendars);
+  reader->observation_number = 0;
+  int32_t rc = network_build_from_successors(reader);
+  if (rc == EXIT_OK) rc = input_complete(reader);
+  if (rc != EXIT_OK) zep_exit(context, rc);
+  if (context->read_layout.successor_only_seen) {
+    message_issue(kCatalogue, context->project_var_count > 0 ? kOnlyMentionedWithTree : kOnlyMentioned);
+  }
+  if (context->aligndate_var_count > 0 && context->read_layout.all_obs_aligned) message_issue(kCatalogue, kAllAligned);
+  rc = network_check_start_end(reader);
+  if (rc != EXIT_OK) zep_exit(context, rc);
+}
+
+}  // namespace zep

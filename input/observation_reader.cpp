@@ -1,0 +1,223 @@
+// Implements the observation callbacks of the network reader (see observation_reader.h).
+//
+// Uses only services reached through the service root.
+#include "input/observation_reader.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "calendar/calendar_context.h"
+#include "calendar/calendar_lookup.h"
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/host_access.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/activity_record.h"
+#include "input/network_reader.h"
+#include "input/read_layout.h"
+#include "input/record_access.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kTailMissing = 36;
+constexpr int32_t kDurationMissing = 37;
+constexpr int32_t kDurationNegative = 38;
+constexpr int32_t kHeadMissing = 39;
+constexpr int32_t kActivityMissing = 43;
+constexpr int32_t kNumericKey = -7;
+constexpr int16_t kCharacterIds = 2;
+constexpr int32_t kIdBytes = 8;
+constexpr double kRelativeEpsilon = 1.110223024625157e-13;
+
+double number_at(const uint8_t* bytes) {
+  double value = 0.0;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// Copies a slot's value into the key area of a name record (invariant (2)); 1 when present.
+int32_t key_from_slot(const ReadSlot& slot, uint8_t* buffer, int32_t key_length, bool numeric) {
+  uint8_t* key = buffer + NAME_KEY_OFFSET;
+  if (numeric) {
+    std::memcpy(key, slot.value, sizeof(double));
+    return is_missing(number_at(slot.value)) ? 0 : 1;
+  }
+  std::memset(key, BLANK, static_cast<size_t>(key_length));
+  std::memcpy(key, slot.value, static_cast<size_t>(slot.length < key_length ? slot.length : key_length));
+  return text_all_bytes_equal(BLANK, reinterpret_cast<char*>(key), key_length) ? 0 : 1;
+}
+
+int32_t activity_key_from(NetworkReader* reader, ReadSlotRole role, int32_t i) {
+  return key_from_slot(read_slot(reader->context, role, i), reader->activity_key_buffer,
+                       reader->activity_key_length, reader->activity_key_compare == kNumericKey);
+}
+
+int32_t node_key_from(NetworkReader* reader, ReadSlotRole role) {
+  return key_from_slot(read_slot(reader->context, role, 1), reader->node_key_buffer, reader->node_key_length,
+                       reader->node_key_compare == kNumericKey);
+}
+
+// A missing key is reported for its observation; the builder goes on and returns 1008 at the
+// end, so that every bad observation is reported.
+void key_missing(NetworkReader* reader, int32_t message) {
+  message_issue(kCatalogue, message, {msg_int(reader->observation_number)});
+  reader->status = EXIT_BAD_DATA;
+}
+
+// True when the `length` bytes of `text` equal the slot's text, both extended with blanks.
+bool text_equals_slot(const char* text, int32_t length, const ReadSlot& slot) {
+  const char* value = reinterpret_cast<const char*>(slot.value);
+  int32_t longest = length > slot.length ? length : slot.length;
+  for (int32_t k = 0; k < longest; ++k) {
+    char a = k < length ? text[k] : BLANK;
+    char b = k < slot.length ? value[k] : BLANK;
+    if (a != b) return false;
+  }
+  return true;
+}
+
+bool anchor_node_equals(const NetworkReader* reader, ReadSlotRole role, bool number_given, double number,
+                        bool text_given, const CountedName& text) {
+  const ReadSlot& slot = read_slot(reader->context, role, 1);
+  if (reader->node_key_compare == kNumericKey) return number_given && number_at(slot.value) == number;
+  return text_given && text_equals_slot(text.text, text.length, slot);
+}
+
+// ---- the duration of an observation ----
+
+void duration_settle(ProjectContext* c, int32_t observation) {
+  double& duration = c->cur_duration;
+  bool warn = !c->suppressobswarn;
+  if (is_missing(duration)) {
+    bool work_missing = c->embedded_mode == 0 || is_missing(c->obs_work);
+    if (warn && work_missing) message_issue(kCatalogue, kDurationMissing, {msg_int(observation)});
+    return;
+  }
+  if (duration < 0) {
+    c->read_layout.obs_warning_seen = 1;
+    if (warn) message_issue(kCatalogue, kDurationNegative, {msg_int(observation)});
+    duration = MISSING_VALUE;
+    return;
+  }
+  duration *= c->intper;
+  double whole = std::floor(duration + c->tolerance);
+  double scale = std::fabs(duration) > std::fabs(whole) ? std::fabs(duration) : std::fabs(whole);
+  if (duration - whole > scale * kRelativeEpsilon) c->fractional_durations = 1;
+}
+
+// ---- applying an observation ----
+
+bool calendar_id_present(const CalendarContext& calendars) {
+  if (calendars.id_type == kCharacterIds) return !text_all_bytes_equal(BLANK, calendars.lookup_text, kIdBytes);
+  return !is_missing(calendars.lookup_number);
+}
+
+void calendar_take(NetworkReader* reader, ActivityRecord* activity) {
+  CalendarContext& calendars = reader->context->calendar;
+  if (calendars.data_id_var <= 0 || !calendar_id_present(calendars)) return;
+  int32_t index = -1;
+  activity->calendar = calendar_lookup(&calendars, reader->observation_number, &index);
+  activity->calendar_index = index;
+}
+
+void anchor_found(ProjectContext* context, int32_t activity) {
+  context->anchor_state = 1;
+  context->anchor_index = activity;
+}
+
+// The anchor of the activity-on-node form is named by its id; the key slot still holds it (the
+// key buffer may hold the parent's id by now).
+void anchor_check_node(NetworkReader* reader) {
+  ProjectContext* c = reader->context;
+  const ReadSlot& slot = read_slot(c, SLOT_ACTIVITY, 1);
+  bool numeric = reader->activity_key_compare == kNumericKey;
+  bool found = numeric ? c->nactivity_given && number_at(slot.value) == c->nactivity_value
+                       : c->aactivity_given && text_equals_slot(c->aactivity_text.text, c->aactivity_text.length, slot);
+  if (found) anchor_found(c, reader->current_activity);
+}
+
+// The anchor of the activity-on-arc form is named by its tail node (matched by the tail key
+// slot) and its head node. The tail and head options are only ever given in pairs, so the tail's
+// given flags stand for both.
+void anchor_check_arc(NetworkReader* reader) {
+  ProjectContext* c = reader->context;
+  if (!c->anchor_tail_matched || c->headnode_var_count == 0) return;
+  if (anchor_node_equals(reader, SLOT_HEADNODE, c->ntailnode_given, c->nheadnode_value, c->atailnode_given,
+                         c->aheadnode_text)) {
+    anchor_found(c, reader->current_activity);
+  }
+}
+
+}  // namespace
+
+int32_t reader_read_observation(NetworkReader* reader) {
+  ProjectContext* c = reader->context;
+  if (reader->data_ds == nullptr) return 0;
+  int32_t status = host_ds_read(reader->data_ds);
+  if (status != QOR_DS_READ_OK) status = host_ds_read_status(reader->data_ds, status, 0);
+  if (status < 0) zep_exit(c, EXIT_IO);  // invariant (1): never the end of the data
+  if (status != QOR_DS_READ_OK) return 0;
+  reader->observation_number += 1;
+  c->obs_work = MISSING_VALUE;
+  if (host_ds_transfer_in(static_cast<QorTransfer*>(c->obs_reader), nullptr) < 0) zep_exit(c, EXIT_IO);
+  if (c->duration_var_count > 0) duration_settle(c, reader->observation_number);
+  return 1;
+}
+
+int32_t reader_activity_key(NetworkReader* reader) {
+  int32_t present = activity_key_from(reader, SLOT_ACTIVITY, 1);
+  if (!present) key_missing(reader, kActivityMissing);
+  return present;
+}
+
+int32_t reader_parent_key(NetworkReader* reader) { return activity_key_from(reader, SLOT_PROJECT, 1); }
+
+int32_t reader_successor_key(NetworkReader* reader, int32_t i) {
+  reader->lag_given = 0;
+  int32_t present = activity_key_from(reader, SLOT_SUCCESSOR, i);
+  if (present && i <= reader->lag_var_count) {
+    const ReadSlot& lag = read_slot(reader->context, SLOT_LAG, i);
+    PendingLag* pending = reader->pending_lag;
+    text_copy_padded(reinterpret_cast<const char*>(lag.value), lag.length, pending->text, pending->text_length);
+  }
+  return present;
+}
+
+int32_t reader_tail_node_key(NetworkReader* reader) {
+  ProjectContext* c = reader->context;
+  int32_t present = node_key_from(reader, SLOT_TAILNODE);
+  if (!present && reader->activity_var_count == 0) key_missing(reader, kTailMissing);
+  if (c->anchor_state < 0) {
+    c->anchor_tail_matched = present && anchor_node_equals(reader, SLOT_TAILNODE, c->ntailnode_given,
+                                                           c->ntailnode_value, c->atailnode_given, c->atailnode_text);
+  }
+  return present;
+}
+
+int32_t reader_head_node_key(NetworkReader* reader) {
+  int32_t present = node_key_from(reader, SLOT_HEADNODE);
+  if (!present && reader->activity_var_count == 0) key_missing(reader, kHeadMissing);
+  return present;
+}
+
+void reader_finish_observation(NetworkReader* reader, ActivityRecord* activity) {
+  ProjectContext* c = reader->context;
+  activity->flags |= ACT_SEEN_IN_INPUT;
+  if (is_missing(activity->duration) && !is_missing(c->cur_duration)) {
+    activity->duration_given = c->cur_duration;
+    activity->duration = c->cur_duration;
+  }
+  calendar_take(reader, activity);
+  if (c->anchor_state >= 0) return;
+  if (reader->arc_form) {
+    anchor_check_arc(reader);
+  } else if (reader->activity_var_count > 0) {
+    anchor_check_node(reader);
+  }
+}
+
+}  // namespace zep

@@ -1,0 +1,138 @@
+// Implements the precedence-link lists (see precedence_links.h).
+//
+// Uses only services reached through the service root.
+#include "input/precedence_links.h"
+
+#include "frame/exit_codes.h"
+#include "input/network_reader.h"
+#include "input/record_access.h"
+
+namespace zep {
+namespace {
+
+// Appends a zeroed link to `successor` and gives its index.
+PrecedenceLink* link_append(NetworkReader* reader, int32_t successor, int32_t* index) {
+  auto* link = static_cast<PrecedenceLink*>(windowed_array_append(reader->links, RECORD_MODIFY));
+  if (link == nullptr) return nullptr;
+  *index = windowed_array_count(reader->links);
+  link->successor = successor;
+  return link;
+}
+
+// Removes `link` from the predecessor list of `successor`.
+int32_t predecessor_list_remove(NetworkReader* reader, int32_t successor, int32_t link) {
+  ActivityRecord* record = activity_at(reader->activities, successor, RECORD_READ);
+  if (record == nullptr) return EXIT_INTERNAL;
+  int32_t previous = 0;
+  int32_t current = record->first_predecessor_link;
+  while (current != 0 && current != link) {
+    PrecedenceLink* l = link_at(reader->links, current, RECORD_READ);
+    if (l == nullptr) return EXIT_INTERNAL;
+    previous = current;
+    current = l->next_predecessor_link;
+  }
+  if (current == 0) return EXIT_OK;  // not on the list
+  PrecedenceLink* removed = link_at(reader->links, link, RECORD_MODIFY);
+  if (removed == nullptr) return EXIT_INTERNAL;
+  int32_t next = removed->next_predecessor_link;
+  removed->next_predecessor_link = 0;
+  if (previous != 0) {
+    PrecedenceLink* before = link_at(reader->links, previous, RECORD_MODIFY);
+    if (before == nullptr) return EXIT_INTERNAL;
+    before->next_predecessor_link = next;
+    return EXIT_OK;
+  }
+  record = activity_at(reader->activities, successor, RECORD_MODIFY);
+  if (record == nullptr) return EXIT_INTERNAL;
+  record->first_predecessor_link = next;
+  return EXIT_OK;
+}
+
+}  // namespace
+
+int32_t network_add_link(NetworkReader* reader, int32_t* link_index) {
+  int32_t index = 0;
+  PrecedenceLink* link = link_append(reader, reader->current_successor, &index);
+  if (link == nullptr) return EXIT_INTERNAL;
+  ActivityRecord* successor = activity_at(reader->activities, reader->current_successor, RECORD_MODIFY);
+  if (successor == nullptr) return EXIT_INTERNAL;
+  successor->pending_predecessors += 1;
+  if (reader->keep_predecessor_lists) {
+    link->predecessor = reader->current_activity;
+    link->next_predecessor_link = successor->first_predecessor_link;
+    successor->first_predecessor_link = index;
+  }
+  ActivityRecord* predecessor = activity_at(reader->activities, reader->current_activity, RECORD_MODIFY);
+  if (predecessor == nullptr) return EXIT_INTERNAL;
+  link->next_successor_link = predecessor->first_successor_link;
+  predecessor->first_successor_link = index;
+  if (reader->keep_predecessor_lists) predecessor->successor_count += 1;
+  if (link_index != nullptr) *link_index = index;
+  return EXIT_OK;
+}
+
+int32_t network_append_link(NetworkReader* reader) {
+  int32_t index = 0;
+  if (link_append(reader, reader->current_successor, &index) == nullptr) return EXIT_INTERNAL;
+  ActivityRecord* successor = activity_at(reader->activities, reader->current_successor, RECORD_MODIFY);
+  if (successor == nullptr) return EXIT_INTERNAL;
+  successor->pending_predecessors += 1;
+  ActivityRecord* predecessor = activity_at(reader->activities, reader->current_activity, RECORD_MODIFY);
+  if (predecessor == nullptr) return EXIT_INTERNAL;
+  if (predecessor->first_successor_link == 0) {
+    predecessor->first_successor_link = index;
+    return EXIT_OK;
+  }
+  int32_t last = predecessor->first_successor_link;
+  for (;;) {
+    PrecedenceLink* l = link_at(reader->links, last, RECORD_MODIFY);
+    if (l == nullptr) return EXIT_INTERNAL;
+    if (l->next_successor_link == 0) {
+      l->next_successor_link = index;
+      return EXIT_OK;
+    }
+    last = l->next_successor_link;
+  }
+}
+
+int32_t network_unlink(NetworkReader* reader, int32_t predecessor, int32_t previous, int32_t link) {
+  PrecedenceLink* removed = link_at(reader->links, link, RECORD_MODIFY);
+  if (removed == nullptr) return EXIT_INTERNAL;
+  int32_t next = removed->next_successor_link;
+  int32_t successor = removed->successor;
+  removed->next_successor_link = 0;
+  if (previous != 0) {
+    PrecedenceLink* before = link_at(reader->links, previous, RECORD_MODIFY);
+    if (before == nullptr) return EXIT_INTERNAL;
+    before->next_successor_link = next;
+  }
+  ActivityRecord* record = activity_at(reader->activities, predecessor, RECORD_MODIFY);
+  if (record == nullptr) return EXIT_INTERNAL;
+  if (previous == 0) record->first_successor_link = next;
+  if (record->successor_count > 0) record->successor_count -= 1;
+  int32_t rc = predecessor_list_remove(reader, successor, link);
+  if (rc != EXIT_OK) return rc;
+  record = activity_at(reader->activities, successor, RECORD_MODIFY);
+  if (record == nullptr) return EXIT_INTERNAL;
+  record->pending_predecessors -= 1;
+  return EXIT_OK;
+}
+
+int32_t network_count_predecessors(NetworkReader* reader) {
+  int32_t count = windowed_array_count(reader->activities);
+  for (int32_t a = 1; a <= count; ++a) {
+    ActivityRecord* record = activity_at(reader->activities, a, RECORD_READ);
+    if (record == nullptr) return EXIT_INTERNAL;
+    for (int32_t l = record->first_successor_link; l != 0;) {
+      PrecedenceLink* link = link_at(reader->links, l, RECORD_READ);
+      if (link == nullptr) return EXIT_INTERNAL;
+      ActivityRecord* successor = activity_at(reader->activities, link->successor, RECORD_MODIFY);
+      if (successor == nullptr) return EXIT_INTERNAL;
+      successor->pending_predecessors += 1;
+      l = link->next_successor_link;
+    }
+  }
+  return EXIT_OK;
+}
+
+}  // namespace zep

@@ -1,0 +1,45 @@
+// Making, unlinking and counting precedence links.
+//
+// Every link sits on two lists at once: the predecessor's successor list (head
+// ActivityRecord.first_successor_link, chained by PrecedenceLink.next_successor_link) and the
+// successor's predecessor list (head ActivityRecord.first_predecessor_link, chained by
+// PrecedenceLink.next_predecessor_link).
+//
+// Invariants:
+//  (1) a link made by network_add_link is on both lists and counted in the successor's
+//      pending_predecessors and the predecessor's successor_count;
+//  (2) an unlinked link is on neither list and no longer counted; it stays in the link array
+//      (nothing is ever removed from it) and may be chained into a caller's list;
+//  (3) the number of predecessors that the passes count down is the number of links on the
+//      successor lists, so that a link taken out of those lists can never hold a pass up.
+//
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+namespace zep {
+
+struct NetworkReader;
+
+// Adds a link from the reader's current activity to its current successor, first in the
+// predecessor's successor list and, with predecessor lists on, first in the successor's
+// predecessor list. Gives the new link's index in *link when link is not null.
+// Returns 0, or 9999 when a record cannot be reached or appended.
+int32_t network_add_link(NetworkReader* reader, int32_t* link = nullptr);
+
+// The reduced form used by the summary expansion: the new link goes last in the predecessor's
+// successor list and only the successor's pending_predecessors is raised (no predecessor list,
+// no successor count, no lag). Returns 0 or 9999.
+int32_t network_append_link(NetworkReader* reader);
+
+// Takes link `link` out of both its lists: `previous` is the link before it in the
+// predecessor's successor list (0 when it is the first). Lowers the successor's
+// pending_predecessors and the predecessor's successor_count. Returns 0 or 9999.
+int32_t network_unlink(NetworkReader* reader, int32_t predecessor, int32_t previous, int32_t link);
+
+// Adds 1 to pending_predecessors of the successor of every link on a successor list (the
+// passes call it when the counts have been counted down to 0). Returns 0 or 9999.
+int32_t network_count_predecessors(NetworkReader* reader);
+
+}  // namespace zep

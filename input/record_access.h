@@ -1,0 +1,49 @@
+// Typed access to the network's records: activity records and precedence links by index, and the
+// activity number kept at the head of a name record.
+//
+// Invariants:
+//  (1) an address returned here is an element of a windowed array and is valid only until the
+//      next access to the same array; code that holds two elements of one array fetches the
+//      first again before it writes to it;
+//  (2) a null result means the index was out of range or the spill file failed: the caller
+//      turns it into 9999 (it is never a normal outcome).
+//
+// Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "frame/windowed_array.h"
+#include "input/activity_record.h"
+
+namespace zep {
+
+// Access modes: reading only, and reading with changes (the window becomes dirty).
+inline constexpr int32_t RECORD_READ = WA_READ;
+inline constexpr int32_t RECORD_MODIFY = WA_READ | WA_MODIFY;
+
+// Offset of the key inside an activity-name or node-name record; the number the name stands
+// for is the int32 at offset 0.
+inline constexpr int32_t NAME_KEY_OFFSET = 32;
+
+inline ActivityRecord* activity_at(WindowedArray* activities, int32_t index, int32_t mode) {
+  return static_cast<ActivityRecord*>(windowed_array_get(activities, index, mode));
+}
+
+inline PrecedenceLink* link_at(WindowedArray* links, int32_t index, int32_t mode) {
+  return static_cast<PrecedenceLink*>(windowed_array_get(links, index, mode));
+}
+
+// The number written into a name record when its name was inserted.
+inline int32_t name_record_number(const uint8_t* record) {
+  int32_t number = 0;
+  std::memcpy(&number, record, sizeof number);
+  return number;
+}
+
+inline void name_record_set_number(uint8_t* record, int32_t number) {
+  std::memcpy(record, &number, sizeof number);
+}
+
+}  // namespace zep

@@ -1,0 +1,534 @@
+// Implements the reading of the RESOURCE statement's options (see resource_statement.h).
+//
+// The steps run in a fixed order, because later ones test what earlier ones settled: variable
+// lists, the fatal combinations, the RESOURCEIN=-only variables, the switches, the conflicting
+// pairs, the profiles, splitting, the date limits, the rules, SETFINISH=, STEPINT=, DELAY=,
+// MAXOBS=, STEPSIZE=, and the usage-output calendar.
+#include "input/resource_statement.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "calendar/interval_code.h"
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/host_access.h"
+#include "frame/missing_value.h"
+#include "frame/option_record.h"
+#include "frame/project_context.h"
+#include "frame/statement_options.h"
+#include "frame/zep_exit.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int64_t kDefaultMaxObs = 1000;
+
+// Messages of catalogue 224 issued here.
+enum : int32_t {
+  MSG_BAD_INTERVAL = 12,
+  MSG_SPLITFLAG_WITHOUT_SEGMENTS = 56,
+  MSG_RESOURCEIN_WITHOUT_RESOURCES = 105,
+  MSG_RESOURCEOUT_WITHOUT_RESOURCES = 106,
+  MSG_RESOURCES_WITHOUT_USE = 107,
+  MSG_NO_OBSTYPE = 108,
+  MSG_ACTPRTY_WITHOUT_RESOURCEIN = 110,
+  MSG_START_OUT_WITHOUT_RESOURCEIN = 111,
+  MSG_INFEASDIAGNOSTIC_WITHOUT_RESOURCEIN = 112,
+  MSG_PROFILE_WITHOUT_RESOURCEOUT = 113,
+  MSG_RCS_WITHOUT_RESOURCEIN = 114,
+  MSG_AVL_WITHOUT_RESOURCEIN = 115,
+  MSG_DATE_LIMIT_WITHOUT_RESOURCEOUT = 116,
+  MSG_MINDATE_AFTER_MAXDATE = 117,
+  MSG_NEEDS_RESOURCEIN = 118,
+  MSG_UNKNOWN_RULE = 119,
+  MSG_ACTPRTY_WITHOUT_RULE = 121,
+  MSG_STEPINT_WITHOUT_RESOURCEOUT = 122,
+  MSG_NEGATIVE_DELAY = 123,
+  MSG_MAXOBS_WITHOUT_RESOURCEOUT = 124,
+  MSG_SIZE_BELOW_ONE = 125,
+  MSG_STEPSIZE_WITHOUT_RESOURCEOUT = 126,
+  MSG_ACTPRTY_RULE_WITHOUT_VARIABLE = 168,
+  MSG_ACTPRTY_RULE_REPLACED = 169,
+  MSG_FLOAT_WITHOUT_START_OUT = 182,
+  MSG_CONFLICTING_OPTIONS = 183,
+  MSG_ROUTCAL_WITHOUT_RESOURCEOUT = 202,
+  MSG_AWAITDELAY_WITHOUT_DELAY = 206,
+  MSG_ALTBEFORESUP_WITHOUT_RESID = 213,
+  MSG_WORK_WITHOUT_RESOURCES = 227,
+  MSG_INDEPENDENTALLOC_WITH_SPLITTING = 235,
+  MSG_INDEPENDENTALLOC_WITHOUT_RESOURCEIN = 236,
+  MSG_RSCHEDID_WITHOUT_RESOURCESCHED = 238,
+  MSG_CUMUSAGE_CONFLICT = 247,
+  MSG_MULTIPLEALTERNATES_WITHOUT_RESID = 253,
+  MSG_UNKNOWN_SETFINISH = 268,
+};
+
+// Rule names by code; the blank name is code 0.
+constexpr const char* kRuleNames[] = {"", "LST", "LFT", "SHORTDUR", "ACTPRTY", "RESPRTY", "DELAYLST"};
+constexpr const char* kFinishNames[] = {"", "MAX", "EARLY"};
+
+void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
+  message_issue(kCatalogue, number, args);
+}
+
+[[noreturn]] void fatal(ProjectContext* context, int32_t number,
+                        std::initializer_list<QorMessageArg> args = {}) {
+  message_issue(kCatalogue, number, args);
+  zep_exit(context, EXIT_BAD_DATA);
+}
+
+uint8_t bit(const StatementNode* node, int32_t n) { return option_bit(node, n) ? 1 : 0; }
+
+// ---- step 1: variable lists ----
+
+void list_copy(const StatementNode* node, int32_t slot, int32_t** list, int32_t* count) {
+  VariableList given = option_variables(node, slot);
+  *list = given.numbers;
+  *count = given.count;
+}
+
+void list_drop(int32_t** list, int32_t* count) {
+  *list = nullptr;
+  *count = 0;
+}
+
+void variable_lists_copy(ProjectContext* c, const StatementNode* node) {
+  list_copy(node, RES_SLOT_VARIABLES, &c->resource_vars, &c->resource_count);
+  list_copy(node, RES_SLOT_OBSTYPE, &c->obstype_vars, &c->obstype_var_count);
+  list_copy(node, RES_SLOT_PERIOD, &c->period_vars, &c->period_var_count);
+  list_copy(node, RES_SLOT_ACTPRTY, &c->actprty_vars, &c->actprty_var_count);
+  list_copy(node, RES_SLOT_MAXNSEGMT, &c->maxnsegmt_vars, &c->maxnsegmt_var_count);
+  list_copy(node, RES_SLOT_MINSEGMTDUR, &c->minsegmtdur_vars, &c->minsegmtdur_var_count);
+  list_copy(node, RES_SLOT_ACTDELAY, &c->actdelay_vars, &c->actdelay_var_count);
+  list_copy(node, RES_SLOT_RESID, &c->resid_vars, &c->resid_var_count);
+  list_copy(node, RES_SLOT_WORK, &c->work_vars, &c->work_var_count);
+  list_copy(node, RES_SLOT_RWORK, &c->rwork_vars, &c->rwork_var_count);
+  list_copy(node, RES_SLOT_RSCHEDID, &c->rschedid_vars, &c->rschedid_var_count);
+  if (c->rschedid_var_count != 0 && c->rsched_ds == nullptr) {
+    note(MSG_RSCHEDID_WITHOUT_RESOURCESCHED);
+    list_drop(&c->rschedid_vars, &c->rschedid_var_count);
+  }
+}
+
+// ---- steps 2 and 3: what the resource variables are for ----
+
+void resource_use_check(ProjectContext* c) {
+  if (c->resource_count == 0) {
+    if (c->resin_ds != nullptr) fatal(c, MSG_RESOURCEIN_WITHOUT_RESOURCES);
+    if (c->resout_ds != nullptr) fatal(c, MSG_RESOURCEOUT_WITHOUT_RESOURCES);
+    if (c->work_var_count != 0) fatal(c, MSG_WORK_WITHOUT_RESOURCES);
+  } else if (c->work_var_count != 0) {
+    c->work_driven = 1;
+  } else if (c->resin_ds == nullptr && c->resout_ds == nullptr && c->rsched_ds == nullptr) {
+    fatal(c, MSG_RESOURCES_WITHOUT_USE);
+  }
+  if (c->work_driven) c->req_schedules = 1;
+}
+
+void resourcein_variables_check(ProjectContext* c) {
+  if (c->resin_ds != nullptr) {
+    if (c->obstype_var_count == 0) note(MSG_NO_OBSTYPE);
+    if (c->resid_var_count != 0) c->res_alternates = 1;
+    return;
+  }
+  if (c->actprty_var_count != 0) {
+    note(MSG_ACTPRTY_WITHOUT_RESOURCEIN);
+    list_drop(&c->actprty_vars, &c->actprty_var_count);
+  }
+  if (c->actdelay_var_count != 0) {
+    note(MSG_NEEDS_RESOURCEIN, {msg_text("ACTDELAY =")});
+    list_drop(&c->actdelay_vars, &c->actdelay_var_count);
+  }
+  if (c->resid_var_count != 0) {
+    note(MSG_NEEDS_RESOURCEIN, {msg_text("RESID =")});
+    list_drop(&c->resid_vars, &c->resid_var_count);
+  }
+}
+
+// ---- step 4: switches ----
+
+void switches_copy(ProjectContext* c, const StatementNode* node) {
+  c->ess_profile = bit(node, RES_BIT_ESS);
+  c->lss_profile = bit(node, RES_BIT_LSS);
+  c->rcs_profile = bit(node, RES_BIT_RCS);
+  c->resvarsout = bit(node, RES_BIT_RESVARSOUT);
+  c->avl_profile = bit(node, RES_BIT_AVL);
+  c->e_start_out = bit(node, RES_BIT_E_START);
+  c->l_start_out = bit(node, RES_BIT_L_START);
+  c->infeasdiagnostic = bit(node, RES_BIT_INFEASDIAGNOSTIC);
+  c->updtsched = bit(node, RES_BIT_UPDTSCHED);
+  c->reorder = bit(node, RES_BIT_REORDER);
+  c->splitflag = bit(node, RES_BIT_SPLITFLAG);
+  c->debugr = bit(node, RES_BIT_DEBUGR);
+  c->unschednc = bit(node, RES_BIT_UNSCHEDNC);
+  c->updtunsched = bit(node, RES_BIT_UPDTUNSCHED);
+  c->unschedmiss = bit(node, RES_BIT_UNSCHEDMISS);
+  c->exclunsched = bit(node, RES_BIT_EXCLUNSCHED);
+  c->inclunsched = bit(node, RES_BIT_INCLUNSCHED);
+  c->t_float_out = bit(node, RES_BIT_T_FLOAT);
+  c->f_float_out = bit(node, RES_BIT_F_FLOAT);
+  c->slipinf = bit(node, RES_BIT_SLIPINF);
+  c->cumusage = bit(node, RES_BIT_CUMUSAGE);
+  c->routnobreak = bit(node, RES_BIT_ROUTNOBREAK);
+  c->awaitdelay = bit(node, RES_BIT_AWAITDELAY);
+  c->altbeforesup = bit(node, RES_BIT_ALTBEFORESUP);
+  c->rescalintersect = bit(node, RES_BIT_RESCALINTERSECT);
+  c->ignoreholunavail = bit(node, RES_BIT_IGNOREHOLUNAVAIL);
+  c->independentalloc = bit(node, RES_BIT_INDEPENDENTALLOC);
+  c->addcal = bit(node, RES_BIT_ADDCAL);
+  c->intxrate = bit(node, RES_BIT_INTXRATE);
+  c->appendusage = bit(node, RES_BIT_APPENDUSAGE);
+  c->multiplealternates = bit(node, RES_BIT_MULTIPLEALTERNATES);
+  c->milestoneresource = bit(node, RES_BIT_MILESTONERESOURCE);
+  c->milestonenoresource = bit(node, RES_BIT_MILESTONENORESOURCE);
+  c->ind_e_out = bit(node, RES_BIT_IND_E);
+  c->ind_l_out = bit(node, RES_BIT_IND_L);
+}
+
+// ---- steps 5 to 8: alternates, allocation, project tree, resource variables in OUT= ----
+
+void switches_settle(ProjectContext* c, const StatementNode* node) {
+  if (c->resid_var_count == 0) {
+    if (c->altbeforesup) {
+      note(MSG_ALTBEFORESUP_WITHOUT_RESID);
+      c->altbeforesup = 0;
+    }
+    if (c->multiplealternates) {
+      note(MSG_MULTIPLEALTERNATES_WITHOUT_RESID);
+      c->multiplealternates = 0;
+    }
+  }
+  if (c->independentalloc && c->resin_ds == nullptr) {
+    note(MSG_INDEPENDENTALLOC_WITHOUT_RESOURCEIN);
+    c->independentalloc = 0;
+  }
+  if (c->project_var_count != 0) c->updtsched = c->updtunsched = 0;
+  if (!option_bit(node, RES_BIT_NORESVARSOUT)) c->resvarsout = 1;
+}
+
+// ---- step 9: conflicting pairs ----
+
+void conflict_note(const char* first, const char* second, const char* winner) {
+  note(MSG_CONFLICTING_OPTIONS, {msg_text(first), msg_text(second), msg_text(winner)});
+}
+
+void conflicts_settle(ProjectContext* c, const StatementNode* node) {
+  if (c->milestoneresource && c->milestonenoresource) {
+    conflict_note("MILESTONERESOURCE", "MILESTONENORESOURCE", "MILESTONENORESOURCE");
+    c->milestoneresource = 0;
+  }
+  if (!c->milestoneresource) c->milestonenoresource = 1;
+  if (c->exclunsched && c->inclunsched) conflict_note("EXCLUNSCHED", "INCLUNSCHED", "INCLUNSCHED");
+  if (!c->exclunsched) c->inclunsched = 1;
+  bool fill = option_bit(node, RES_BIT_FILLUNSCHED);
+  bool update = option_bit(node, RES_BIT_UPDTUNSCHED);
+  if (c->unschedmiss && fill) conflict_note("UNSCHEDMISS", "FILLUNSCHED", "UNSCHEDMISS");
+  if (c->unschedmiss && update) conflict_note("UNSCHEDMISS", "UPDTUNSCHED", "UNSCHEDMISS");
+  if (!fill && !update) c->unschedmiss = 1;
+  if (option_bit(node, RES_BIT_NOT_FLOAT) && c->t_float_out) {
+    conflict_note("NOT_FLOAT", "T_FLOAT", "NOT_FLOAT");
+    c->t_float_out = 0;
+  }
+  if (option_bit(node, RES_BIT_NOF_FLOAT) && c->f_float_out) {
+    conflict_note("NOF_FLOAT", "F_FLOAT", "NOF_FLOAT");
+    c->f_float_out = 0;
+  }
+  if (option_bit(node, RES_BIT_NOSLIPINF) && c->slipinf) {
+    conflict_note("NOSLIPINF", "SLIPINF", "NOSLIPINF");
+    c->slipinf = 0;
+  }
+  bool no_start_out = option_bit(node, RES_BIT_NOE_START) || option_bit(node, RES_BIT_NOL_START);
+  if ((c->t_float_out || c->f_float_out) && no_start_out) {
+    note(MSG_FLOAT_WITHOUT_START_OUT);
+    c->e_start_out = c->l_start_out = 1;
+  }
+}
+
+// ---- step 10: early and late dates beside the resource-constrained ones ----
+
+void start_outputs_settle(ProjectContext* c, const StatementNode* node) {
+  if (c->resin_ds != nullptr) {
+    if (!option_bit(node, RES_BIT_NOE_START)) c->e_start_out = 1;
+    if (!option_bit(node, RES_BIT_NOL_START)) c->l_start_out = 1;
+    return;
+  }
+  if (option_bit(node, RES_BIT_E_START) || option_bit(node, RES_BIT_L_START)) {
+    note(MSG_START_OUT_WITHOUT_RESOURCEIN);
+  }
+  if (option_bit(node, RES_BIT_INFEASDIAGNOSTIC)) note(MSG_INFEASDIAGNOSTIC_WITHOUT_RESOURCEIN);
+}
+
+// ---- step 11: usage profiles ----
+
+void profiles_all(ProjectContext* c, uint8_t on) {
+  c->ess_profile = c->lss_profile = c->rcs_profile = c->avl_profile = on;
+}
+
+void profiles_with_resourceout(ProjectContext* c) {
+  bool explicit_choice = c->ess_profile || c->lss_profile || c->rcs_profile || c->avl_profile;
+  if (c->resin_ds != nullptr) {
+    if (!explicit_choice) profiles_all(c, 1);
+  } else {
+    if (!explicit_choice) c->ess_profile = c->lss_profile = 1;
+    if (c->rcs_profile) {
+      note(MSG_RCS_WITHOUT_RESOURCEIN);
+      c->rcs_profile = 0;
+    }
+    if (c->avl_profile) {
+      note(MSG_AVL_WITHOUT_RESOURCEIN);
+      c->avl_profile = 0;
+    }
+  }
+  if (c->cumusage && c->intxrate) {
+    note(MSG_CUMUSAGE_CONFLICT, {msg_text("INTXRATE")});
+    c->cumusage = 0;
+  }
+  if (c->cumusage && c->appendusage) {
+    note(MSG_CUMUSAGE_CONFLICT, {msg_text("APPENDUSAGE")});
+    c->cumusage = 0;
+  }
+  if (c->appendusage) c->intxrate = 1;
+}
+
+void profiles_settle(ProjectContext* c, const StatementNode* node) {
+  if (c->resout_ds != nullptr) {
+    profiles_with_resourceout(c);
+    return;
+  }
+  bool asked = option_bit(node, RES_BIT_ALL) || c->ess_profile || c->lss_profile ||
+               (c->resin_ds != nullptr && (c->rcs_profile || c->avl_profile));
+  if (asked) note(MSG_PROFILE_WITHOUT_RESOURCEOUT);
+  profiles_all(c, 0);  // without a usage data set no profile is written
+}
+
+// ---- step 12: splitting ----
+
+void splitting_settle(ProjectContext* c) {
+  if (!c->splitflag) return;
+  if (c->independentalloc) {
+    note(MSG_INDEPENDENTALLOC_WITH_SPLITTING);
+    c->independentalloc = 0;
+  }
+  if (c->maxnsegmt_var_count == 0 && c->minsegmtdur_var_count == 0) note(MSG_SPLITFLAG_WITHOUT_SEGMENTS);
+}
+
+// ---- step 13: date limits ----
+
+double number_or(const StatementNode* node, int32_t slot, double absent) {
+  return option_given(node, slot) ? option_number(node, slot) : absent;
+}
+
+void date_limits_read(ProjectContext* c, const StatementNode* node) {
+  c->mindate_given = option_given(node, RES_SLOT_MINDATE) ? 1 : 0;
+  c->mindate = number_or(node, RES_SLOT_MINDATE, -DBL_MAX);
+  c->maxdate_given = option_given(node, RES_SLOT_MAXDATE) ? 1 : 0;
+  c->maxdate = number_or(node, RES_SLOT_MAXDATE, DBL_MAX);
+  c->stopdate_given = option_given(node, RES_SLOT_STOPDATE) ? 1 : 0;
+  c->stopdate = number_or(node, RES_SLOT_STOPDATE, DBL_MAX);
+  if (c->resout_ds == nullptr) {
+    if (c->mindate_given) note(MSG_DATE_LIMIT_WITHOUT_RESOURCEOUT, {msg_text("MINDATE")});
+    if (c->maxdate_given) note(MSG_DATE_LIMIT_WITHOUT_RESOURCEOUT, {msg_text("MAXDATE")});
+  }
+  if (c->stopdate_given && c->resin_ds == nullptr) note(MSG_NEEDS_RESOURCEIN, {msg_text("STOPDATE")});
+  if (c->mindate_given && c->maxdate_given && c->mindate_literal_kind == c->maxdate_literal_kind &&
+      c->mindate > c->maxdate) {
+    note(MSG_MINDATE_AFTER_MAXDATE);
+    c->mindate = -DBL_MAX;
+    c->maxdate = DBL_MAX;
+    c->mindate_given = c->maxdate_given = 0;
+  }
+}
+
+// ---- steps 14 and 15: rules and SETFINISH= ----
+
+// The code of an 8-character name in `names` (compared upper-cased, blank-padded), or -1.
+int32_t name_lookup(const char* name, const char* const* names, int32_t count) {
+  for (int32_t code = 0; code < count; ++code) {
+    int32_t length = static_cast<int32_t>(std::strlen(names[code]));
+    if (text_compare_padded(name, 8, names[code], length, 0) == 0) return code;
+  }
+  return -1;
+}
+
+struct NamedOption {
+  char name[8];   // blank-padded; all blanks when not given
+  bool given;
+};
+
+NamedOption named_option(const StatementNode* node, int32_t slot) {
+  NamedOption option;
+  const char* given = option_name8(node, slot);
+  text_copy_padded(given, given != nullptr ? 8 : 0, option.name, 8);
+  option.given = given != nullptr;
+  return option;
+}
+
+QorMessageArg name_arg(const NamedOption& option) {
+  return msg_text_n(option.name, text_trimmed_length(option.name, 8));
+}
+
+int32_t rule_code(const NamedOption& option, const char* option_name) {
+  int32_t code = name_lookup(option.name, kRuleNames, 7);
+  if (code >= 0) return code;
+  note(MSG_UNKNOWN_RULE, {msg_text(option_name), name_arg(option)});
+  return RULE_LST;
+}
+
+void actprty_rule_settle(ProjectContext* c) {
+  bool uses_actprty = c->rule == RULE_ACTPRTY || c->rule2 == RULE_ACTPRTY;
+  if (!uses_actprty) {
+    if (c->actprty_var_count != 0) {
+      note(MSG_ACTPRTY_WITHOUT_RULE);
+      list_drop(&c->actprty_vars, &c->actprty_var_count);
+    }
+    return;
+  }
+  if (c->actprty_var_count != 0) return;
+  host_message_group_mode(nullptr, -1);
+  message_group_line(kCatalogue, MSG_ACTPRTY_RULE_WITHOUT_VARIABLE);
+  message_group_line(kCatalogue, MSG_ACTPRTY_RULE_REPLACED);
+  host_message_group_flush(nullptr);
+  host_message_group_mode(nullptr, 0);
+  if (c->rule == RULE_ACTPRTY) c->rule = RULE_LST;
+  if (c->rule2 == RULE_ACTPRTY) c->rule2 = c->rule == RULE_LST ? RULE_NONE : RULE_LST;
+}
+
+void rules_read(ProjectContext* c, const StatementNode* node) {
+  NamedOption rule = named_option(node, RES_SLOT_RULE);
+  NamedOption rule2 = named_option(node, RES_SLOT_RULE2);
+  if (c->resin_ds == nullptr) {
+    if (rule.given) note(MSG_NEEDS_RESOURCEIN, {msg_text("SCHEDRULE")});
+    if (rule2.given) note(MSG_NEEDS_RESOURCEIN, {msg_text("SCHEDRULE2")});
+    c->rule = c->rule2 = RULE_NONE;
+    return;
+  }
+  c->rule = rule_code(rule, "RULE");
+  c->rule2 = rule_code(rule2, "SCHEDRULE2");
+  if (c->rule == RULE_NONE) {
+    c->rule = c->rule2 != RULE_NONE ? c->rule2 : RULE_LST;
+    c->rule2 = RULE_NONE;
+  }
+  if (c->rule2 == c->rule) c->rule2 = RULE_NONE;
+  actprty_rule_settle(c);
+}
+
+void setfinish_read(ProjectContext* c, const StatementNode* node) {
+  NamedOption setfinish = named_option(node, RES_SLOT_SETFINISH);
+  c->setfinish = name_lookup(setfinish.name, kFinishNames, 3);
+  if (c->setfinish < 0) {
+    note(MSG_UNKNOWN_SETFINISH, {name_arg(setfinish)});
+    c->setfinish = SETFINISH_MAX;
+  }
+}
+
+// ---- step 16: STEPINT= ----
+
+void stepint_read(ProjectContext* c, const StatementNode* node) {
+  NamedOption step = named_option(node, RES_SLOT_STEPINT);
+  const uint8_t* table = qor_module_root->upcase_table;
+  for (char& ch : step.name) ch = static_cast<char>(table[static_cast<uint8_t>(ch)]);
+  if (std::memcmp(step.name, "WEEKDAYS", 8) == 0) step.name[7] = BLANK;
+  std::memcpy(c->stepint_text, step.name, 8);
+  c->stepint_code = interval_code(step.name);
+  bool blank = text_all_bytes_equal(BLANK, step.name, 8) != 0;
+  if (c->resout_ds == nullptr) {
+    c->stepint_given = -1;
+    if (!blank) {
+      note(MSG_STEPINT_WITHOUT_RESOURCEOUT);
+      std::memset(c->stepint_text, BLANK, 8);
+      c->stepint_code = INTERVAL_BLANK;
+    }
+    return;
+  }
+  if (c->stepint_code < 0) fatal(c, MSG_BAD_INTERVAL, {name_arg(step), msg_text("STEPINT")});
+  c->stepint_given = blank ? 0 : 1;
+}
+
+// ---- steps 17 to 20: DELAY=, MAXOBS=, STEPSIZE=, usage-output calendar ----
+
+void delay_read(ProjectContext* c, const StatementNode* node) {
+  c->delay_limit = number_or(node, RES_SLOT_DELAY, DBL_MAX);
+  if (option_given(node, RES_SLOT_DELAY)) {
+    if (c->resin_ds == nullptr) {
+      note(MSG_NEEDS_RESOURCEIN, {msg_text("DELAY")});
+    } else if (c->delay_limit < 0.0) {
+      note(MSG_NEGATIVE_DELAY);
+      c->delay_limit = DBL_MAX;
+    }
+  }
+  if (c->delay_limit == DBL_MAX && c->awaitdelay && c->actdelay_var_count == 0) {
+    note(MSG_AWAITDELAY_WITHOUT_DELAY);
+    c->awaitdelay = 0;
+  }
+}
+
+// The whole part of v, kept inside the int64 range.
+int64_t whole_number64(double v) {
+  double t = std::trunc(v);
+  if (!(t > -9.2e18)) return INT64_MIN;
+  if (t >= 9.2e18) return INT64_MAX;
+  return static_cast<int64_t>(t);
+}
+
+void usage_limits_read(ProjectContext* c, const StatementNode* node) {
+  bool usage_output = c->resout_ds != nullptr;
+  c->maxobs = kDefaultMaxObs;
+  if (option_given(node, RES_SLOT_MAXOBS)) {
+    c->maxobs = whole_number64(option_number(node, RES_SLOT_MAXOBS));
+    if (!usage_output) {
+      note(MSG_MAXOBS_WITHOUT_RESOURCEOUT);
+    } else if (c->maxobs < 1) {
+      note(MSG_SIZE_BELOW_ONE, {msg_text("MAXOBS")});
+      c->maxobs = kDefaultMaxObs;
+    }
+  }
+  c->stepsize = number_or(node, RES_SLOT_STEPSIZE, 1.0);
+  if (option_given(node, RES_SLOT_STEPSIZE)) {
+    if (!usage_output) {
+      note(MSG_STEPSIZE_WITHOUT_RESOURCEOUT);
+    } else if (!(c->stepsize > 0.0)) {
+      note(MSG_SIZE_BELOW_ONE, {msg_text("STEPSIZE")});
+      c->stepsize = 1.0;
+    }
+  }
+}
+
+void usage_calendar_read(ProjectContext* c, const StatementNode* node) {
+  std::memset(c->aroutcal, BLANK, 8);
+  c->nroutcal = MISSING_VALUE;
+  const char* aroutcal = option_name8(node, RES_SLOT_AROUTCAL);
+  bool nroutcal = option_given(node, RES_SLOT_NROUTCAL);
+  if (c->resout_ds == nullptr) {
+    if (aroutcal != nullptr) note(MSG_ROUTCAL_WITHOUT_RESOURCEOUT, {msg_text("AROUTCAL=")});
+    if (nroutcal) note(MSG_ROUTCAL_WITHOUT_RESOURCEOUT, {msg_text("NROUTCAL=")});
+    return;
+  }
+  if (aroutcal != nullptr) std::memcpy(c->aroutcal, aroutcal, 8);
+  if (nroutcal) c->nroutcal = option_number(node, RES_SLOT_NROUTCAL);
+}
+
+}  // namespace
+
+void resource_statement_options(ProjectContext* context, const StatementNode* node) {
+  variable_lists_copy(context, node);
+  resource_use_check(context);
+  resourcein_variables_check(context);
+  switches_copy(context, node);
+  switches_settle(context, node);
+  conflicts_settle(context, node);
+  start_outputs_settle(context, node);
+  profiles_settle(context, node);
+  splitting_settle(context);
+  date_limits_read(context, node);
+  rules_read(context, node);
+  setfinish_read(context, node);
+  stepint_read(context, node);
+  delay_read(context, node);
+  usage_limits_read(context, node);
+  usage_calendar_read(context, node);
+}
+
+}  // namespace zep

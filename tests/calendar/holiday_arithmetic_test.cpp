@@ -1,0 +1,107 @@
+// Hand tables of the arithmetic over holidays (day units, Monday to Friday unless said).
+#include "calendar/holiday_arithmetic.h"
+
+#include <gtest/gtest.h>
+
+#include "calendar/calendar_arithmetic.h"
+#include "calendar/holiday_finalise.h"
+#include "calendar/interval_code.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "tests/calendar/test_calendar.h"
+
+namespace zep::test {
+namespace {
+
+// Day 10 is a Monday, day 14 a Friday, day 17 the Monday after.
+std::unique_ptr<TestCalendar> with_holidays(std::unique_ptr<TestCalendar> c, const std::vector<Period>& raw) {
+  c->set_holidays(raw);
+  CalendarContext context{};
+  context.interval_code = INTERVAL_DAY;
+  context.unit_kind = TIME_UNIT_DAYS;
+  context.unit_length = 1.0;
+  holiday_normalise(&context, &c->definition);
+  return c;
+}
+
+TEST(HolidayArithmetic, SevenDayWeekHolidayIsJumped) {
+  auto c = with_holidays(day_calendar({true, true, true, true, true, true, true}), {{10, 12}});
+  const CalendarDefinition* d = &c->definition;
+  EXPECT_EQ(calendar_add_with_holidays(INTERVAL_DAY, 9, 2, d, holidays_of(d), CALENDAR_START), 13);
+  EXPECT_EQ(calendar_duration_with_holidays(INTERVAL_DAY, 9, 13, d, holidays_of(d)), 2);
+}
+
+TEST(HolidayArithmetic, HolidaysAreJumpedAndWeekendsMergeThem) {
+  // Monday 10, Friday 14 and Monday 17 off: Friday's holiday reaches over the weekend to
+  // Monday's, so the two merge and no work lies between them.
+  auto c = with_holidays(monday_to_friday_days(), {{17, 18}, {10, 11}, {14, 15}});
+  const CalendarDefinition* d = &c->definition;
+  ASSERT_EQ(d->holiday_count, 2);
+  EXPECT_EQ(d->holidays[1].start, 14);
+  EXPECT_EQ(d->holidays[1].end, 18);
+  EXPECT_EQ(d->holidays[1].accumulated_work, 3);  // Tuesday to Thursday
+  HolidayList h = holidays_of(d);
+  struct Case { double a, days; int32_t flags; double expected; };
+  const Case cases[] = {
+      {10, 0, CALENDAR_START, 11},   // out of the holiday into work
+      {10, 1, CALENDAR_START, 12},
+      {11, 3, CALENDAR_START, 18},   // Thursday's end passes both holiday days
+      {11, 3, CALENDAR_FINISH, 14},  // ... or stops at it
+      {11, 4, CALENDAR_FINISH, 19},
+      {19, -2, CALENDAR_START, 13},  // back over the holidays
+      {19, -1, CALENDAR_FINISH, 14}, // back to the end of the work before the holidays
+      {15, 0, CALENDAR_FINISH, 14},  // Saturday inside the holiday: back to the end of Thursday
+      {8, 3, CALENDAR_START, 18},    // from Saturday: Tuesday to Thursday, then the holidays
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(calendar_add_with_holidays(INTERVAL_DAY, k.a, k.days, d, h, k.flags), k.expected)
+        << k.a << " + " << k.days << " flags " << k.flags;
+  }
+  EXPECT_EQ(calendar_duration_with_holidays(INTERVAL_DAY, 10, 21, d, h), 6);
+  EXPECT_EQ(calendar_duration_with_holidays(INTERVAL_DAY, 21, 10, d, h), -6);
+  EXPECT_EQ(calendar_duration_with_holidays(INTERVAL_DAY, 15, 17, d, h), 0);
+}
+
+// Both times between two holidays: the accumulated work of the holiday after the earlier time
+// was subtracted from that of the one before it, giving 1 for two days of work.
+TEST(HolidayArithmetic, DurationBetweenTwoHolidaysCountsTheGapOnly) {
+  auto c = with_holidays(monday_to_friday_days(), {{10, 11}, {14, 15}});
+  const CalendarDefinition* d = &c->definition;
+  EXPECT_EQ(calendar_duration_with_holidays(INTERVAL_DAY, 11, 13, d, holidays_of(d)), 2);
+  EXPECT_EQ(calendar_duration_with_holidays(INTERVAL_DAY, 13, 11, d, holidays_of(d)), -2);
+}
+
+TEST(HolidayArithmetic, WorkSecondsHolidayInTheMiddleOfADay) {
+  constexpr double kHour = 3600;
+  auto c = monday_to_friday_seconds({{9 * kHour, 17 * kHour}}, 8 * kHour);
+  double monday = 3 * 86400.0;
+  c->set_holidays({{monday + 12 * kHour, monday + 14 * kHour}});
+  CalendarContext context{};
+  context.interval_code = INTERVAL_DTDAY;
+  context.unit_kind = TIME_UNIT_SECONDS;
+  holiday_normalise(&context, &c->definition);
+  const CalendarDefinition* d = &c->definition;
+  EXPECT_EQ(calendar_add_with_holidays(INTERVAL_DTHOUR, monday + 9 * kHour, 3, d, holidays_of(d), CALENDAR_START),
+            monday + 14 * kHour);
+  EXPECT_EQ(calendar_add_with_holidays(INTERVAL_DTHOUR, monday + 9 * kHour, 3, d, holidays_of(d), CALENDAR_FINISH),
+            monday + 12 * kHour);
+  EXPECT_DOUBLE_EQ(calendar_duration_with_holidays(INTERVAL_DTDAY, monday, monday + 86400, d, holidays_of(d)), 0.75);
+}
+
+TEST(HolidayArithmetic, MissingInputsGiveMissing) {
+  auto c = with_holidays(monday_to_friday_days(), {{10, 11}});
+  const CalendarDefinition* d = &c->definition;
+  EXPECT_TRUE(is_missing(calendar_add_with_holidays(INTERVAL_DAY, MISSING_VALUE, 1, d, holidays_of(d), CALENDAR_START)));
+  EXPECT_TRUE(is_missing(calendar_add_with_holidays(INTERVAL_DAY, 9, MISSING_VALUE, d, holidays_of(d), CALENDAR_START)));
+  EXPECT_TRUE(is_missing(calendar_duration_with_holidays(INTERVAL_DAY, MISSING_VALUE, 9, d, holidays_of(d))));
+}
+
+TEST(HolidayArithmetic, AnEmptyListIsPlainCalendarArithmetic) {
+  auto c = monday_to_friday_days();
+  const CalendarDefinition* d = &c->definition;
+  EXPECT_EQ(calendar_add_with_holidays(INTERVAL_DAY, 7, 1, d, HolidayList{nullptr, 0}, CALENDAR_START), 10);
+  EXPECT_EQ(calendar_duration_with_holidays(INTERVAL_DAY, 7, 10, d, holidays_of(nullptr)), 1);
+}
+
+}  // namespace
+}  // namespace zep::test

@@ -1,0 +1,175 @@
+// Tests the text of numeric cells: every accepted form, every stored form, and the round trip
+// that must give back each double bit for bit.
+#include "host/data/cell_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cfloat>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "host/data/missing_value.h"
+#include "host/formats/civil_date.h"
+
+namespace qor::data {
+namespace {
+
+using formats::days_from_civil;
+
+std::string stored(double v, TimeKind kind) {
+  char out[kMaxNumericCellLength];
+  return std::string(out, static_cast<size_t>(format_numeric_cell(v, kind, out)));
+}
+
+uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+TEST(CellCodec, ParsesEveryAcceptedForm) {
+  const double day = static_cast<double>(days_from_civil(2027, 3, 1));
+  struct Case {
+    const char* text;
+    CellForm form;
+    double value;  // compared bit for bit
+  };
+  const Case cases[] = {
+      {"", CellForm::missing, missing_value()},
+      {"  ", CellForm::missing, missing_value()},
+      {".", CellForm::missing, missing_value()},
+      {".A", CellForm::missing, missing_value('A')},
+      {".z", CellForm::missing, missing_value('Z')},
+      {"._", CellForm::missing, missing_value('_')},
+      {"42", CellForm::number, 42.0},
+      {"+42", CellForm::number, 42.0},
+      {" -1.5 ", CellForm::number, -1.5},
+      {".5", CellForm::number, 0.5},
+      {"-0", CellForm::number, -0.0},
+      {"1e-05", CellForm::number, 1e-05},
+      {"123456789012345", CellForm::number, 123456789012345.0},
+      {"1234567890123456789", CellForm::number, 1234567890123456789.0},
+      {"0.30000000000000004", CellForm::number, 0.30000000000000004},
+      {"1e22", CellForm::number, 1e22},
+      {"1E+23", CellForm::number, 1e23},
+      {"1.", CellForm::number, 1.0},
+      {"-.5", CellForm::number, -0.5},
+      {"1e", CellForm::not_numeric, 0},
+      {"1e+", CellForm::not_numeric, 0},
+      {"--1", CellForm::not_numeric, 0},
+      {"1.2.3", CellForm::not_numeric, 0},
+      {"-", CellForm::not_numeric, 0},
+      {"1.7976931348623157e+308", CellForm::number, DBL_MAX},
+      {"5e-324", CellForm::number, std::numeric_limits<double>::denorm_min()},
+      {"2027-03-01", CellForm::iso_date, day},
+      {"2027-03-01T08:30:00", CellForm::iso_datetime, day * 86400 + 8.5 * 3600},
+      {"2027-03-01 08:30", CellForm::iso_datetime, day * 86400 + 8.5 * 3600},
+      {"1959-12-31T23:59:59", CellForm::iso_datetime, -1.0},
+      {"08:30:00", CellForm::iso_time, 8.5 * 3600},
+      {"8:30", CellForm::iso_time, 8.5 * 3600},
+      {"30:00:00.5", CellForm::iso_time, 30 * 3600 + 0.5},
+      {"abc", CellForm::not_numeric, 0},
+      {"12abc", CellForm::not_numeric, 0},
+      {"inf", CellForm::not_numeric, 0},
+      {"nan", CellForm::not_numeric, 0},
+      {".AB", CellForm::not_numeric, 0},
+      {"2027-02-30", CellForm::not_numeric, 0},
+      {"2027-03-01T24:00:00", CellForm::not_numeric, 0},
+      {"08:61", CellForm::not_numeric, 0},
+      {"1,5", CellForm::not_numeric, 0},
+      {"1e400", CellForm::out_of_range, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = 0.0;
+    ASSERT_EQ(parse_numeric_cell(c.text, value), c.form);
+    if (c.form != CellForm::not_numeric && c.form != CellForm::out_of_range) {
+      EXPECT_EQ(bits(value), bits(c.value));
+    }
+  }
+}
+
+TEST(CellCodec, WritesTheStoredForm) {
+  const double day = static_cast<double>(days_from_civil(2027, 3, 1));
+  struct Case {
+    double value;
+    TimeKind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {missing_value(), TimeKind::none, ""},
+      {missing_value('B'), TimeKind::date, ".B"},
+      {std::numeric_limits<double>::quiet_NaN(), TimeKind::none, ""},
+      {42.0, TimeKind::none, "42"},
+      {0.1, TimeKind::none, "0.1"},
+      {-0.0, TimeKind::date, "-0"},
+      {day, TimeKind::date, "2027-03-01"},
+      {day + 0.5, TimeKind::date, "24531.5"},
+      {0.0, TimeKind::date, "1960-01-01"},
+      {-1.0, TimeKind::date, "1959-12-31"},
+      {day * 86400 + 8.5 * 3600, TimeKind::datetime, "2027-03-01T08:30:00"},
+      {-1.0, TimeKind::datetime, "1959-12-31T23:59:59"},
+      {8.5 * 3600, TimeKind::time, "08:30:00"},
+      {30 * 3600, TimeKind::time, "30:00:00"},
+      {-60.0, TimeKind::time, "-60"},
+      {1e12, TimeKind::date, "1000000000000"},
+      {100000.0, TimeKind::none, "100000"},
+      {-7.0, TimeKind::none, "-7"},
+      {1e15, TimeKind::none, "1000000000000000"},
+      {1e16, TimeKind::none, "1e+16"},
+      {0.0001, TimeKind::none, "0.0001"},
+      {12.25, TimeKind::none, "12.25"},
+      {-0.5, TimeKind::none, "-0.5"},
+      {1234.56, TimeKind::none, "1234.56"},
+      {-0.000125, TimeKind::none, "-0.000125"},
+      {0.30000000000000004, TimeKind::none, "0.30000000000000004"},
+      {1e-7, TimeKind::none, "1e-07"},
+      {2.5e9, TimeKind::none, "2500000000"},
+      {2.25e9, TimeKind::none, "2250000000"},
+      {1.5e9 + 0.5, TimeKind::none, "1500000000.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(stored(c.value, c.kind), c.text);
+  }
+}
+
+TEST(CellCodec, RandomDoublesRoundTripBitForBit) {
+  std::mt19937_64 random(20270301);
+  const TimeKind kinds[] = {TimeKind::none, TimeKind::date, TimeKind::datetime, TimeKind::time};
+  for (int i = 0; i < 200000; ++i) {
+    double v = std::bit_cast<double>(random());
+    if (i % 4 == 1) v = static_cast<double>(static_cast<int64_t>(random() % 8000000) - 1000000);
+    if (i % 4 == 2) v = std::ldexp(static_cast<double>(random() % 1000), -1074 + int(i % 60));
+    if (i % 8 == 3) {  // short decimals, positive and negative
+      v = static_cast<double>(static_cast<int64_t>(random() % 2000000000) - 1000000000) /
+          std::pow(10.0, static_cast<double>(random() % 9));
+    }
+    if (is_missing(v)) continue;
+    TimeKind kind = kinds[i % 4];
+    std::string text = stored(v, kind);
+    double back = 0.0;
+    CellForm form = parse_numeric_cell(text, back);
+    ASSERT_NE(form, CellForm::not_numeric) << text;
+    ASSERT_EQ(bits(back), bits(v)) << text;
+  }
+}
+
+// Short decimals take a quicker path than the general reader; both must agree bit for bit.
+TEST(CellCodec, ShortDecimalsReadAsTheGeneralReaderReadsThem) {
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    text += std::to_string(random() % 100000000);
+    if (random() % 2) text += "." + std::to_string(random() % 10000000);
+    if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 50) - 25);
+    double expected = 0.0;
+    const char* begin = text.data();
+    std::from_chars(begin, begin + text.size(), expected);
+    double value = 0.0;
+    ASSERT_EQ(parse_numeric_cell(text, value), CellForm::number) << text;
+    ASSERT_EQ(bits(value), bits(expected)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace qor::data

@@ -1,0 +1,200 @@
+// Tests the CSV record reader: quoting, line ends, blank lines, records that cross the read
+// buffer, and the row and column of each malformed quote.
+#include "host/data/csv_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/data/temp_directory.h"
+
+namespace qor::data {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class CsvScannerTest : public ::testing::Test {
+ protected:
+  std::filesystem::path write(const std::string& bytes) {
+    std::filesystem::path p = dir_.path() / "t.csv";
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+
+  // All records as next() gives them.
+  Rows records(const std::string& bytes) {
+    CsvScanner s;
+    DataError e;
+    EXPECT_TRUE(s.open(write(bytes), "t.csv", e));
+    Rows rows;
+    CsvScanner::Result r;
+    while ((r = s.next(e)) == CsvScanner::Result::record) {
+      rows.emplace_back(s.cells().begin(), s.cells().end());
+    }
+    EXPECT_EQ(r, CsvScanner::Result::end) << describe(e);
+    return rows;
+  }
+
+  // The data rows after the header as next_row() gives them, and the error if any.
+  Rows data_rows(const std::string& bytes, DataError& e) {
+    CsvScanner s;
+    EXPECT_TRUE(s.open(write(bytes), "t.csv", e));
+    EXPECT_EQ(s.next(e), CsvScanner::Result::record);
+    const size_t n = s.cells().size();
+    Rows rows;
+    while (s.next_row(n, e) == CsvScanner::Result::record) {
+      rows.emplace_back(s.cells().begin(), s.cells().end());
+    }
+    return rows;
+  }
+
+  TempDirectory dir_;
+};
+
+TEST_F(CsvScannerTest, SplitsAndUnquotes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"plain", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+      {"no final line end", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
+      {"CRLF", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+      {"lone CR", "a,b\r1,2", {{"a", "b"}, {"1", "2"}}},
+      {"empty cells", ",\n,x,", {{"", ""}, {"", "x", ""}}},
+      {"quoted comma and quote", "\"a,\"\"b\"\"\",c", {{"a,\"b\"", "c"}}},
+      {"quoted line ends", "\"x\ny\r\nz\",1", {{"x\ny\r\nz", "1"}}},
+      {"quoted empty", "\"\"", {{""}}},
+      {"byte-order mark", "\xEF\xBB\xBF" "a\n1", {{"a"}, {"1"}}},
+      {"utf-8 text", "\xC3\xA9t\xC3\xA9,\xE2\x82\xAC", {{"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(records(c.bytes), c.rows);
+  }
+}
+
+// Cells are scanned eight bytes at a time: every length and every place of the separator must
+// give the same cells.
+TEST_F(CsvScannerTest, SplitsCellsOfEveryLength) {
+  for (size_t n = 0; n < 20; ++n) {
+    SCOPED_TRACE(n);
+    const std::string cell(n, 'x');
+    EXPECT_EQ(records(cell + "," + cell + "\r\n" + cell + "\n"),
+              (Rows{{cell, cell}, {cell.empty() ? "" : cell}}));
+    CsvScanner s;
+    DataError e;
+    ASSERT_TRUE(s.open(write("h\n" + cell + "\"" + cell + "\n"), "t.csv", e));
+    s.next(e);
+    if (n > 0) {
+      EXPECT_EQ(s.next(e), CsvScanner::Result::error);
+      EXPECT_EQ(e.kind, ErrorKind::malformed_quote);
+    }
+  }
+}
+
+TEST_F(CsvScannerTest, RecordsLongerThanTheBufferSurvive) {
+  const std::string big(3 << 20, 'x');
+  const std::string quoted = "\"" + std::string(3 << 20, '"') + "\"";  // doubled quotes
+  Rows rows = records("a,b\n" + big + ",1\n" + quoted + ",2\n");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][0], big);
+  EXPECT_EQ(rows[2][0], std::string(3 << 19, '"'));
+  EXPECT_EQ(rows[2][1], "2");
+}
+
+TEST_F(CsvScannerTest, MalformedQuotesNameRowAndColumn) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t row;
+    int32_t column;
+  };
+  const Case cases[] = {
+      {"quote inside an unquoted cell", "a,b\n1,x\"y\n", 2, 2},
+      {"text after the closing quote", "a,b\n\"1\"x,2\n", 2, 1},
+      {"quote never closed", "a,b\n1,2\n3,\"open\n", 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CsvScanner s;
+    DataError e;
+    ASSERT_TRUE(s.open(write(c.bytes), "t.csv", e));
+    CsvScanner::Result r;
+    while ((r = s.next(e)) == CsvScanner::Result::record) {
+    }
+    ASSERT_EQ(r, CsvScanner::Result::error);
+    EXPECT_EQ(e.kind, ErrorKind::malformed_quote);
+    EXPECT_EQ(e.file, "t.csv");
+    EXPECT_EQ(e.row, c.row);
+    EXPECT_EQ(e.column, c.column);
+    DataError again;
+    EXPECT_EQ(s.next(again), CsvScanner::Result::error);  // sticky
+    EXPECT_EQ(again.row, c.row);
+  }
+}
+
+TEST_F(CsvScannerTest, BlankLinesAndCellCounts) {
+  DataError e;
+  EXPECT_EQ(data_rows("a\n1\n\n2\n\n\n", e), (Rows{{"1"}, {""}, {"2"}}));
+  EXPECT_TRUE(e.ok());
+  EXPECT_EQ(data_rows("a,b\n1,2\n\n\n", e), (Rows{{"1", "2"}}));
+  EXPECT_TRUE(e.ok());
+
+  data_rows("a,b\n1,2\n\n3,4\n", e);
+  EXPECT_EQ(e.kind, ErrorKind::wrong_cell_count);
+  EXPECT_EQ(e.row, 3);
+
+  e = DataError{};
+  data_rows("a,b\n1,2\n3,4,5\n", e);
+  EXPECT_EQ(e.kind, ErrorKind::wrong_cell_count);
+  EXPECT_EQ(e.row, 3);
+  EXPECT_EQ(e.column, 3);
+
+  e = DataError{};
+  data_rows("a,b,c\n1\n", e);
+  EXPECT_EQ(e.row, 2);
+  EXPECT_EQ(e.column, 2);
+}
+
+TEST_F(CsvScannerTest, RewindStartsOverAtTheHeader) {
+  CsvScanner s;
+  DataError e;
+  ASSERT_TRUE(s.open(write("a\n1\n2\n"), "t.csv", e));
+  while (s.next(e) == CsvScanner::Result::record) {
+  }
+  ASSERT_TRUE(s.rewind(e));
+  ASSERT_EQ(s.next(e), CsvScanner::Result::record);
+  EXPECT_EQ(s.cells()[0], "a");
+  EXPECT_EQ(s.row(), 1);
+}
+
+TEST_F(CsvScannerTest, CountsDataRecords) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t count;
+  };
+  const Case cases[] = {
+      {"header only", "a,b\n", 0},
+      {"empty file", "", 0},
+      {"two rows", "a,b\n1,2\n3,4\n", 2},
+      {"no final line end", "a,b\n1,2\n3,4", 2},
+      {"trailing blank lines", "a\n1\n\n2\n\n\n", 3},
+      {"quoted line ends", "a,b\n\"x\ny\",1\n\"p\r\nq\",2\r\n", 2},
+      {"CRLF", "a\r\n1\r\n2\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int64_t n = -1;
+    DataError e;
+    ASSERT_TRUE(count_data_records(write(c.bytes), "t.csv", n, e));
+    EXPECT_EQ(n, c.count);
+  }
+}
+
+}  // namespace
+}  // namespace qor::data

@@ -1,0 +1,273 @@
+// Tests the data-set writer: random data sets written and read back bit for bit, output
+// options, the temporary files and the replacement of the target.
+#include "host/data/data_set_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+
+#include "host/data/data_set_reader.h"
+#include "host/data/missing_value.h"
+#include "host/formats/civil_date.h"
+#include "tests/data/temp_directory.h"
+
+namespace qor::data {
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+size_t files_in(const std::filesystem::path& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+class WriterTest : public ::testing::Test {
+ protected:
+  DataSetLocation target(const std::string& member) {
+    DataSetLocation loc;
+    loc.csv = dir_.path() / (member + ".csv");
+    loc.sidecar = dir_.path() / (member + ".csv-metadata.json");
+    loc.display = "WORK." + member;
+    return loc;
+  }
+  TempDirectory dir_;
+};
+
+// ---- random data sets ----
+
+// Numbers that stress the stored forms: extremes, subnormals, signed zero, missing values,
+// whole and fractional days and seconds.
+double random_number(std::mt19937_64& g, TimeKind kind) {
+  switch (g() % 10) {
+    case 0: return DBL_MAX;
+    case 1: return -DBL_MAX;
+    case 2: return std::numeric_limits<double>::denorm_min() * static_cast<double>(g() % 1000 + 1);
+    case 3: return -0.0;
+    case 4: return missing_value('.');
+    case 5: return missing_value(g() % 2 ? '_' : static_cast<char>('A' + g() % 26));
+    case 6: {
+      double v = std::bit_cast<double>(g());
+      return is_missing(v) ? 1.0 : v;
+    }
+    case 7:
+      if (kind == TimeKind::date) return static_cast<double>(static_cast<int64_t>(g() % 60000) - 20000);
+      if (kind != TimeKind::none) return static_cast<double>(static_cast<int64_t>(g() % 4000000000) - 1000000000);
+      return static_cast<double>(g() % 1000);
+    case 8: return static_cast<double>(g() % 100000) / 8.0;
+    default: return static_cast<double>(g() % 359999);
+  }
+}
+
+std::string random_text(std::mt19937_64& g, int32_t length) {
+  static const std::vector<std::string> pieces = {
+      "a", "Z", " ", ",", "\"", "\n", "\r\n", "\r", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "''", "x,y", "\"\""};
+  std::string s;
+  const size_t want = g() % (static_cast<size_t>(length) + 1);
+  while (s.size() < want) {
+    const std::string& p = pieces[g() % pieces.size()];
+    if (s.size() + p.size() > static_cast<size_t>(length)) break;
+    s += p;
+  }
+  return s;
+}
+
+DataSetMeta random_meta(std::mt19937_64& g) {
+  const FormatSpec formats[] = {{}, {"DATE", 9, 0}, {"DATETIME", 19, 0}, {"TIME", 8, 0},
+                                {"BEST", 12, 0}, {"", 10, 2}};
+  DataSetMeta m;
+  m.type = "T" + std::to_string(g() % 100);
+  m.label = random_text(g, 40);
+  const int n = 1 + static_cast<int>(g() % 8);
+  for (int i = 0; i < n; ++i) {
+    Variable v;
+    v.name = "v" + std::to_string(i);
+    v.label = random_text(g, 20);
+    if (g() % 3 == 0) {
+      v.type = VarType::character;
+      v.length = 1 + static_cast<int32_t>(g() % 30);
+      v.format = {"$", v.length, 0};
+    } else {
+      v.format = formats[g() % std::size(formats)];
+      v.informat = formats[g() % std::size(formats)];
+    }
+    m.variables.push_back(v);
+  }
+  return m;
+}
+
+std::vector<char> random_observation(std::mt19937_64& g, const DataSetMeta& m,
+                                     const ObservationLayout& layout) {
+  std::vector<char> obs(static_cast<size_t>(layout.length), ' ');
+  for (size_t i = 0; i < m.variables.size(); ++i) {
+    const Variable& v = m.variables[i];
+    char* field = obs.data() + layout.offsets[i];
+    if (v.type == VarType::numeric) {
+      double d = random_number(g, time_kind_of_format(v.format.name));
+      std::memcpy(field, &d, 8);
+    } else {
+      std::string s = random_text(g, v.length);
+      std::memcpy(field, s.data(), s.size());
+    }
+  }
+  return obs;
+}
+
+// Trailing blanks are padding: a stored text loses them and gets them back as padding, so the
+// round trip compares padded fields, and numbers bit for bit.
+TEST_F(WriterTest, RandomDataSetsRoundTripBitForBit) {
+  std::mt19937_64 g(1960);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const DataSetMeta meta = random_meta(g);
+    const ObservationLayout layout = layout_of(meta);
+    std::vector<std::vector<char>> rows;
+    const int n_rows = static_cast<int>(g() % 60);
+    for (int i = 0; i < n_rows; ++i) rows.push_back(random_observation(g, meta, layout));
+
+    DataError e;
+    auto w = DataSetWriter::create(target("rt"), meta, {}, e);
+    ASSERT_NE(w, nullptr) << describe(e);
+    for (const auto& row : rows) ASSERT_TRUE(w->write(row.data())) << describe(w->error());
+    ASSERT_TRUE(w->finish()) << describe(w->error());
+    ASSERT_TRUE(w->commit()) << describe(w->error());
+
+    DataSetMeta stored;
+    ASSERT_TRUE(load_meta(target("rt"), stored, e)) << describe(e);
+    EXPECT_EQ(stored, meta);
+    auto r = DataSetReader::open(target("rt"), stored, {}, e);
+    ASSERT_NE(r, nullptr) << describe(e);
+    EXPECT_EQ(r->observation_count(), n_rows);
+    for (const auto& row : rows) {
+      ASSERT_EQ(r->next(), DataSetReader::ReadResult::row) << describe(r->error());
+      ASSERT_EQ(std::memcmp(r->observation(), row.data(), row.size()), 0)
+          << "row " << r->observation_number() << "\n" << slurp(target("rt").csv);
+    }
+    EXPECT_EQ(r->next(), DataSetReader::ReadResult::end);
+  }
+}
+
+TEST_F(WriterTest, WritesReadableCsvAndAFullSidecar) {
+  DataSetMeta meta;
+  meta.type = "SCHEDULE";
+  meta.variables = {{"ACT", VarType::character, 8, "Activity", {}, {}},
+                    {"E_START", VarType::numeric, 8, "Early Start", {"DATE", 9, 0}, {}},
+                    {"DUR", VarType::numeric, 8, "", {}, {}}};
+  const ObservationLayout layout = layout_of(meta);
+  std::vector<char> obs(static_cast<size_t>(layout.length));
+  std::memcpy(obs.data(), "Dig, 1  ", 8);
+  double start = static_cast<double>(formats::days_from_civil(2027, 3, 1));
+  double dur = 2.5;
+  std::memcpy(obs.data() + 8, &start, 8);
+  std::memcpy(obs.data() + 16, &dur, 8);
+  DataError e;
+  auto w = DataSetWriter::create(target("s"), meta, {}, e);
+  ASSERT_TRUE(w->write(obs.data()));
+  ASSERT_TRUE(w->finish());
+  ASSERT_TRUE(w->commit());
+  EXPECT_EQ(slurp(target("s").csv), "ACT,E_START,DUR\n\"Dig, 1\",2027-03-01,2.5\n");
+  const std::string sidecar = slurp(target("s").sidecar);
+  EXPECT_NE(sidecar.find("\"qor:type\": \"SCHEDULE\""), std::string::npos);
+  EXPECT_NE(sidecar.find("\"url\": \"s.csv\""), std::string::npos);
+  EXPECT_EQ(files_in(dir_.path()), 2u);  // no temporary file left
+}
+
+TEST_F(WriterTest, OneColumnMissingRowsAreNotBlankLines) {
+  DataSetMeta meta;
+  meta.variables = {{"x", VarType::numeric, 8, "", {}, {}}};
+  DataError e;
+  auto w = DataSetWriter::create(target("one"), meta, {}, e);
+  const double missing = missing_value();
+  ASSERT_TRUE(w->write(reinterpret_cast<const char*>(&missing)));
+  ASSERT_TRUE(w->finish());
+  ASSERT_TRUE(w->commit());
+  EXPECT_EQ(slurp(target("one").csv), "x\n\"\"\n");
+}
+
+TEST_F(WriterTest, OutputOptionsShapeTheStoredDataSet) {
+  DataSetMeta meta;
+  meta.label = "old";
+  meta.variables = {{"a", VarType::numeric, 8, "", {}, {}},
+                    {"b", VarType::numeric, 8, "", {}, {}},
+                    {"c", VarType::numeric, 8, "", {}, {}}};
+  DataSetOptions o;
+  DataError e;
+  ASSERT_TRUE(parse_data_set_options("drop=b rename=(c=z) label='New'", DataSetRole::output,
+                                     "WORK.O", o, e));
+  auto w = DataSetWriter::create(target("o"), meta, o, e);
+  ASSERT_NE(w, nullptr) << describe(e);
+  const double row[3] = {1, 2, 3};
+  ASSERT_TRUE(w->write(reinterpret_cast<const char*>(row)));
+  ASSERT_TRUE(w->finish());
+  ASSERT_TRUE(w->commit());
+  EXPECT_EQ(slurp(target("o").csv), "a,z\n1,3\n");
+  DataSetMeta stored;
+  ASSERT_TRUE(load_meta(target("o"), stored, e));
+  EXPECT_EQ(stored.label, "New");
+
+  ASSERT_TRUE(parse_data_set_options("keep=nothere", DataSetRole::output, "WORK.O", o, e));
+  EXPECT_EQ(DataSetWriter::create(target("o"), meta, o, e), nullptr);
+  EXPECT_EQ(e.kind, ErrorKind::unknown_variable);
+}
+
+TEST_F(WriterTest, TargetChangesOnlyOnCommit) {
+  std::ofstream(target("keep").csv) << "old\n1\n";
+  DataSetMeta meta;
+  meta.variables = {{"new", VarType::numeric, 8, "", {}, {}}};
+  DataError e;
+  {
+    auto w = DataSetWriter::create(target("keep"), meta, {}, e);
+    const double one = 1;
+    ASSERT_TRUE(w->write(reinterpret_cast<const char*>(&one)));
+    ASSERT_TRUE(w->finish());
+    EXPECT_EQ(files_in(dir_.path()), 3u);  // the target and two temporary files
+    EXPECT_EQ(slurp(target("keep").csv), "old\n1\n");
+    w->discard();
+    EXPECT_EQ(files_in(dir_.path()), 1u);
+  }
+  {
+    auto w = DataSetWriter::create(target("keep"), meta, {}, e);
+    // destroyed without commit: same as discard
+  }
+  EXPECT_EQ(files_in(dir_.path()), 1u);
+  EXPECT_EQ(slurp(target("keep").csv), "old\n1\n");
+}
+
+TEST_F(WriterTest, InvalidUtf8IsRefusedWithItsRowAndColumn) {
+  DataSetMeta meta;
+  meta.variables = {{"t", VarType::character, 3, "", {}, {}}};
+  DataError e;
+  auto w = DataSetWriter::create(target("u"), meta, {}, e);
+  ASSERT_TRUE(w->write("ok "));
+  EXPECT_FALSE(w->write("\xE9t\xE9"));
+  EXPECT_EQ(w->error().kind, ErrorKind::invalid_utf8);
+  EXPECT_EQ(w->error().row, 3);
+  EXPECT_EQ(w->error().column, 1);
+  EXPECT_FALSE(w->finish());
+  EXPECT_FALSE(w->commit());
+}
+
+TEST_F(WriterTest, UnwritableDirectoryFailsAtCreate) {
+  DataSetLocation loc = target("x");
+  loc.csv = dir_.path() / "absent" / "x.csv";
+  DataSetMeta meta;
+  meta.variables = {{"t", VarType::numeric, 8, "", {}, {}}};
+  DataError e;
+  EXPECT_EQ(DataSetWriter::create(loc, meta, {}, e), nullptr);
+  EXPECT_EQ(e.kind, ErrorKind::file_open);
+}
+
+}  // namespace
+}  // namespace qor::data

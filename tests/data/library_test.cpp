@@ -1,0 +1,119 @@
+// Tests data-set names and libraries: parsing names, finding files, generated names.
+#include "host/data/library.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/data/temp_directory.h"
+
+namespace qor::data {
+namespace {
+
+TEST(DataSetSpec, ParsesTheThreeKindsOfNames) {
+  struct Case {
+    const char* text;
+    DataSetName name;
+    const char* options;
+  };
+  const Case cases[] = {
+      {"acts", {"WORK", "ACTS", ""}, ""},
+      {" proj.Acts (keep=a) ", {"PROJ", "ACTS", ""}, "keep=a"},
+      {"work.x(obs=2)", {"WORK", "X", ""}, "obs=2"},
+      {"'data/my plan.csv'", {"", "", "data/my plan.csv"}, ""},
+      {"\"it's\"(drop=b)", {"", "", "it's"}, "drop=b"},
+      {"'a''b'", {"", "", "a'b"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DataSetName name;
+    std::string options;
+    DataError e;
+    ASSERT_TRUE(parse_data_set_spec(c.text, name, options, e)) << describe(e);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(options, c.options);
+  }
+}
+
+TEST(DataSetSpec, RefusesMalformedNames) {
+  for (const char* text : {"", "1acts", "toolongref.x", "a.b.c", "a b", "'open", "''", "a(x",
+                           "a x(keep=b)"}) {
+    SCOPED_TRACE(text);
+    DataSetName name;
+    std::string options;
+    DataError e;
+    EXPECT_FALSE(parse_data_set_spec(text, name, options, e));
+    EXPECT_EQ(e.kind, ErrorKind::bad_name);
+  }
+}
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void touch(const std::filesystem::path& p) { std::ofstream(p) << "a\n"; }
+  TempDirectory work_;
+  TempDirectory other_;
+};
+
+TEST_F(LibraryTest, LocatesMembersInWorkAndAssignedLibraries) {
+  DataLibrary lib(work_.path());
+  DataError e;
+  ASSERT_TRUE(lib.assign("proj", other_.path(), e));
+  touch(work_.path() / "acts.csv");
+  touch(other_.path() / "Tasks.csv");
+
+  DataSetLocation loc;
+  ASSERT_TRUE(lib.locate({"WORK", "ACTS", ""}, true, loc, e));
+  EXPECT_EQ(loc.csv, work_.path() / "acts.csv");
+  EXPECT_EQ(loc.sidecar, work_.path() / "acts.csv-metadata.json");
+  EXPECT_EQ(loc.display, "WORK.ACTS");
+
+  ASSERT_TRUE(lib.locate({"PROJ", "TASKS", ""}, true, loc, e));  // found whatever its case
+  EXPECT_EQ(loc.csv, other_.path() / "Tasks.csv");
+  ASSERT_TRUE(lib.locate({"PROJ", "TASKS", ""}, false, loc, e));  // replaced in place
+  EXPECT_EQ(loc.csv, other_.path() / "Tasks.csv");
+
+  ASSERT_TRUE(lib.locate({"WORK", "NEWONE", ""}, false, loc, e));
+  EXPECT_EQ(loc.csv, work_.path() / "newone.csv");
+}
+
+TEST_F(LibraryTest, QuotedPathsGetTheirExtension) {
+  DataLibrary lib(work_.path());
+  DataError e;
+  DataSetLocation loc;
+  std::string base = (other_.path() / "plan").string();
+  ASSERT_TRUE(lib.locate({"", "", base}, false, loc, e));
+  EXPECT_EQ(loc.csv, base + ".csv");
+  ASSERT_TRUE(lib.locate({"", "", base + ".CSV"}, false, loc, e));
+  EXPECT_EQ(loc.csv, base + ".CSV");
+}
+
+TEST_F(LibraryTest, ErrorsForMissingThings) {
+  DataLibrary lib(work_.path());
+  DataSetLocation loc;
+  DataError e;
+  EXPECT_FALSE(lib.locate({"WORK", "NONE", ""}, true, loc, e));
+  EXPECT_EQ(e.kind, ErrorKind::not_found);
+  e = DataError{};
+  EXPECT_FALSE(lib.locate({"NOLIB", "X", ""}, false, loc, e));
+  EXPECT_EQ(e.kind, ErrorKind::unknown_library);
+  e = DataError{};
+  EXPECT_FALSE(lib.assign("x", work_.path() / "absent", e));
+  EXPECT_EQ(e.kind, ErrorKind::file_open);
+  e = DataError{};
+  EXPECT_FALSE(lib.assign("waytoolong", work_.path(), e));
+  EXPECT_EQ(e.kind, ErrorKind::bad_name);
+}
+
+TEST_F(LibraryTest, GeneratedNamesSkipExistingAndGivenOnes) {
+  DataLibrary lib(work_.path());
+  touch(work_.path() / "data2.csv");
+  EXPECT_EQ(lib.new_output_name().member, "DATA1");
+  EXPECT_EQ(lib.new_output_name().member, "DATA3");
+  EXPECT_EQ(lib.new_output_name().member, "DATA4");
+  EXPECT_FALSE(lib.last_created().has_value());
+  lib.note_created({"WORK", "DATA3", ""});
+  EXPECT_EQ(lib.last_created()->member, "DATA3");
+}
+
+}  // namespace
+}  // namespace qor::data

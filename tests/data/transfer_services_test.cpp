@@ -1,0 +1,238 @@
+// Tests transfer lists and output definitions as the procedures use them: bindings of every
+// capacity, variables carried from an input, the order and uniqueness of output variables, and
+// what the commit rule does with the output at the end of the step.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/data/missing_value.h"
+#include "tests/data/step_fixture.h"
+
+namespace qor::data {
+namespace {
+
+QorVariableAttributes attributes(const char* name, int32_t type, int32_t length,
+                                 const char* label = "", const char* format = "",
+                                 int32_t width = 0) {
+  QorVariableAttributes a;
+  svc::host_var_attributes_init(&a);
+  a.type = type;
+  a.length = length;
+  a.name_length = static_cast<int32_t>(std::strlen(name));
+  std::memcpy(a.name, name, std::strlen(name));
+  a.label_length = static_cast<int32_t>(std::strlen(label));
+  std::memcpy(a.label, label, std::strlen(label));
+  a.format.name_length = static_cast<int32_t>(std::strlen(format));
+  std::memcpy(a.format.name, format, std::strlen(format));
+  a.format.width = width;
+  return a;
+}
+
+class TransferServicesTest : public StepFixture {
+ protected:
+  TransferServicesTest() {
+    put_file("acts.csv", "ACT,DUR,NOTE\nDig,2,\"wet, deep\"\nPour,3,\n");
+    put_file("acts.csv-metadata.json", R"({"tableSchema": {"columns": [
+        {"name": "ACT", "datatype": "string", "qor:length": 6},
+        {"name": "DUR", "datatype": "number"},
+        {"name": "NOTE", "datatype": "string", "qor:length": 12, "titles": "Note"}]}})");
+  }
+};
+
+TEST_F(TransferServicesTest, BindingsCopyWithinTheirCapacity) {
+  step([] {
+    QorDataSet* ds = named("acts", DataSetRole::input);
+    ASSERT_EQ(svc::host_ds_open(ds), 0);
+    QorTransfer* t = svc::host_transfer_create(ds, 3);
+    ASSERT_NE(t, nullptr);
+    char act_short[3], note_long[16];
+    double dur = 0;
+    ASSERT_EQ(svc::host_transfer_bind(t, 1, act_short, 3), 0);
+    ASSERT_EQ(svc::host_transfer_bind(t, 2, &dur, 8), 0);
+    ASSERT_EQ(svc::host_transfer_bind(t, 3, note_long, 16), 0);
+    EXPECT_LT(svc::host_transfer_bind(t, 2, &dur, 4), 0);  // a number needs 8 bytes
+    EXPECT_LT(svc::host_transfer_bind(t, 4, &dur, 8), 0);
+    ASSERT_EQ(svc::host_transfer_free(t), 0);
+    EXPECT_LT(svc::host_transfer_bind(t, 1, act_short, 3), 0);  // complete
+
+    char guard = 'G';
+    std::vector<char> whole(26);
+    ASSERT_EQ(svc::host_ds_read(ds), QOR_DS_READ_OK);
+    ASSERT_EQ(svc::host_ds_transfer_in(t, whole.data()), 0);
+    EXPECT_EQ(std::string(act_short, 3), "Dig");
+    EXPECT_EQ(dur, 2.0);
+    EXPECT_EQ(std::string(note_long, 16), "wet, deep       ");
+    EXPECT_EQ(std::string(whole.data(), 6), "Dig   ");
+    EXPECT_EQ(guard, 'G');
+    ASSERT_EQ(svc::host_ds_read(ds), QOR_DS_READ_OK);
+    ASSERT_EQ(svc::host_ds_transfer_in(t, nullptr), 0);
+    EXPECT_EQ(std::string(act_short, 3), "Pou");
+  });
+}
+
+TEST_F(TransferServicesTest, OutputWithSlotsAndCarriedVariables) {
+  int32_t code = step([] {
+    QorDataSet* in = named("acts", DataSetRole::input);
+    QorDataSet* out = named("sched", DataSetRole::output);
+    ASSERT_EQ(svc::host_ds_open(in), 0);
+    char label[256];
+    int64_t longest = 0;
+    ASSERT_EQ(svc::host_ds_attribute(out, QOR_DS_ATTR_LONGEST_NAME, &longest), 0);
+    EXPECT_EQ(longest, 32);
+
+    QorTransfer* def = svc::host_out_define_begin(out, 4, 0);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(svc::host_out_define_begin(out, 4, 0), nullptr);  // once per output
+    ASSERT_EQ(svc::host_ds_set_attribute(out, QOR_DS_ATTR_TYPE, "SCHEDULE", 8), 0);
+    const int32_t carried[] = {1, 3};
+    ASSERT_EQ(svc::host_out_copy_variables(def, in, 2, carried), 0);
+    static double start = 0;
+    static char status[16];
+    auto a_start = attributes("E_START", QOR_VAR_NUMERIC, 8, "Early Start", "DATE", 9);
+    auto a_status = attributes("STATUS", QOR_VAR_CHARACTER, 16, "Status of the Activity");
+    EXPECT_EQ(svc::host_out_add_variable(def, &a_start, &start), 3);
+    EXPECT_EQ(svc::host_out_add_variable(def, &a_status, status), 4);
+    auto again = attributes("e_start", QOR_VAR_NUMERIC, 8);
+    EXPECT_LT(svc::host_out_add_variable(def, &again, &start), 0);  // defined twice
+    auto bad = attributes("X", QOR_VAR_NUMERIC, 4);
+    EXPECT_LT(svc::host_out_add_variable(def, &bad, &start), 0);  // numeric length 4
+    ASSERT_EQ(svc::host_out_define_end(def), 0);
+    ASSERT_EQ(svc::host_ds_set_attribute(out, QOR_DS_ATTR_LABEL, "Early schedule   ", 17), 0);
+
+    start = 24531;  // 2027-03-01
+    while (svc::host_ds_read(in) == QOR_DS_READ_OK) {
+      std::memset(status, ' ', sizeof status);
+      std::memcpy(status, "Pending", 7);
+      ASSERT_EQ(svc::host_ds_transfer_out(def, nullptr), 0);
+      ASSERT_EQ(svc::host_ds_append(out), 0);
+      start += 1;
+    }
+    // A row with no input observation: carried values from a cleared buffer.
+    int64_t length = 0;
+    ASSERT_EQ(svc::host_ds_attribute(in, QOR_DS_ATTR_OBSERVATION_LENGTH, &length), 0);
+    std::vector<char> buffer(static_cast<size_t>(length));
+    ASSERT_EQ(svc::host_ds_clear_observation(in, buffer.data()), 0);
+    ASSERT_EQ(svc::host_ds_transfer_out(def, buffer.data()), 0);
+    ASSERT_EQ(svc::host_ds_append(out), 0);
+    ASSERT_EQ(svc::host_ds_attribute(out, QOR_DS_ATTR_LABEL, label), 0);
+    EXPECT_EQ(std::string(label, 14), "Early schedule");
+    ASSERT_EQ(svc::host_ds_finish_output(out), 0);
+    EXPECT_LT(svc::host_ds_append(out), 0);  // finished
+    ASSERT_EQ(svc::host_ds_close(out, 0), 0);
+    ASSERT_EQ(svc::host_ds_close(in, 0), 0);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(file("sched.csv"),
+            "ACT,NOTE,E_START,STATUS\n"
+            "Dig,\"wet, deep\",2027-03-01,Pending\n"
+            "Pour,,2027-03-02,Pending\n"
+            ",,2027-03-03,Pending\n");
+  const std::string sidecar = file("sched.csv-metadata.json");
+  EXPECT_NE(sidecar.find("\"qor:type\": \"SCHEDULE\""), std::string::npos);
+  EXPECT_NE(sidecar.find("\"qor:label\": \"Early schedule\""), std::string::npos);
+  EXPECT_NE(sidecar.find("\"titles\": \"Note\""), std::string::npos);  // carried attributes
+  EXPECT_NE(log_text().find("The data set WORK.SCHED has 3 observations and 4 variables."),
+            std::string::npos);
+}
+
+TEST_F(TransferServicesTest, OutputOptionsApplyToTheDefinedVariables) {
+  step([] {
+    QorDataSet* out = named("o(drop=b rename=(c=z) label='Given')", DataSetRole::output);
+    QorTransfer* def = svc::host_out_define_begin(out, 3, 0);
+    static double v[3] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i) {
+      const char* names[] = {"A", "B", "C"};
+      auto a = attributes(names[i], QOR_VAR_NUMERIC, 8);
+      ASSERT_EQ(svc::host_out_add_variable(def, &a, &v[i]), i + 1);
+    }
+    ASSERT_EQ(svc::host_ds_set_attribute(out, QOR_DS_ATTR_LABEL, "Ignored", 7), 0);
+    ASSERT_EQ(svc::host_out_define_end(def), 0);
+    ASSERT_EQ(svc::host_ds_transfer_out(def, nullptr), 0);
+    ASSERT_EQ(svc::host_ds_append(out), 0);
+  });
+  EXPECT_EQ(file("o.csv"), "A,z\n1,3\n");
+  EXPECT_NE(file("o.csv-metadata.json").find("\"qor:label\": \"Given\""), std::string::npos);
+}
+
+TEST_F(TransferServicesTest, DefinitionErrorsAreRefused) {
+  step([] {
+    QorDataSet* in = named("acts", DataSetRole::input);
+    EXPECT_EQ(svc::host_out_define_begin(in, 1, 0), nullptr);  // not an output
+    QorDataSet* out = named("o2(keep=nothere)", DataSetRole::output);
+    QorTransfer* def = svc::host_out_define_begin(out, 1, 0);
+    static double x = 0;
+    auto a = attributes("X", QOR_VAR_NUMERIC, 8);
+    ASSERT_EQ(svc::host_out_add_variable(def, &a, &x), 1);
+    EXPECT_LT(svc::host_out_add_variable(def, &a, nullptr), 0);
+    const int32_t bad[] = {9};
+    EXPECT_LT(svc::host_out_copy_variables(def, in, 1, bad), 0);
+    EXPECT_LT(svc::host_out_define_end(def), 0);  // KEEP= names an unknown variable
+    EXPECT_LT(svc::host_ds_transfer_out(def, nullptr), 0);
+  });
+  EXPECT_NE(log_text().find("nothere in KEEP= is not a variable"), std::string::npos);
+  EXPECT_FALSE(exists("o2.csv"));
+}
+
+TEST_F(TransferServicesTest, FailedStepDiscardsItsOutputs) {
+  put_file("keep.csv", "OLD\n1\n");
+  int32_t code = step(
+      [] {
+        QorDataSet* out = named("keep", DataSetRole::output);
+        QorTransfer* def = svc::host_out_define_begin(out, 1, 0);
+        static double x = 5;
+        auto a = attributes("NEW", QOR_VAR_NUMERIC, 8);
+        svc::host_out_add_variable(def, &a, &x);
+        svc::host_out_define_end(def);
+        svc::host_ds_transfer_out(def, nullptr);
+        svc::host_ds_append(out);
+        EXPECT_EQ(svc::host_ds_close(out, 0), 0);
+        QorDataSet* fresh = named("fresh", DataSetRole::output);
+        QorTransfer* def2 = svc::host_out_define_begin(fresh, 1, 0);
+        svc::host_out_add_variable(def2, &a, &x);
+        svc::host_out_define_end(def2);
+      },
+      1008);
+  EXPECT_EQ(code, 1008);
+  EXPECT_EQ(file("keep.csv"), "OLD\n1\n");
+  EXPECT_FALSE(exists("fresh.csv"));
+  EXPECT_FALSE(exists("keep.csv-metadata.json"));
+  for (const auto& f : std::filesystem::directory_iterator(work_.path())) {
+    EXPECT_NE(f.path().filename().string()[0], '.') << "temporary file left: " << f.path();
+  }
+  EXPECT_NE(log_text().find("WORK.KEEP was not written because the step ended with code 1008"),
+            std::string::npos);
+}
+
+TEST_F(TransferServicesTest, OutputMayNameItsOwnInputAndDefaultsFollowIt) {
+  int32_t code = step([] {
+    QorDataSet* in = named("acts", DataSetRole::input);
+    QorDataSet* out = named("ACTS", DataSetRole::output);
+    ASSERT_EQ(svc::host_ds_open(in), 0);
+    QorTransfer* def = svc::host_out_define_begin(out, 1, 0);
+    const int32_t all[] = {1, 2, 3};
+    ASSERT_EQ(svc::host_out_copy_variables(def, in, 3, all), 0);
+    ASSERT_EQ(svc::host_out_define_end(def), 0);
+    while (svc::host_ds_read(in) == QOR_DS_READ_OK) {
+      ASSERT_EQ(svc::host_ds_transfer_out(def, nullptr), 0);
+      ASSERT_EQ(svc::host_ds_append(out), 0);
+      ASSERT_EQ(svc::host_ds_append(out), 0);  // every row twice
+    }
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(file("acts.csv"),
+            "ACT,DUR,NOTE\nDig,2,\"wet, deep\"\nDig,2,\"wet, deep\"\nPour,3,\nPour,3,\n");
+
+  // The next step's default DATA= is the data set just created; its default OUT= is new.
+  step([] {
+    DataError e;
+    QorDataSet* in = default_input_data_set(e);
+    ASSERT_NE(in, nullptr) << describe(e);
+    EXPECT_EQ(in->name.member, "ACTS");
+    QorDataSet* out = default_output_data_set(e);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->name.display(), "WORK.DATA1");
+  });
+}
+
+}  // namespace
+}  // namespace qor::data
