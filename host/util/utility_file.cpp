@@ -18,6 +18,7 @@ namespace qor::util {
 namespace {
 
 constexpr int32_t kIoError = -2;
+int64_t g_bytes_written = 0;
 
 std::unordered_set<QorUtilFile*>& open_files() {
   static std::unordered_set<QorUtilFile*> files;
@@ -57,6 +58,8 @@ int release_step_utility_files(int64_t step) {
 }
 
 int open_utility_files() { return static_cast<int>(open_files().size()); }
+
+int64_t utility_bytes_written() { return g_bytes_written; }
 
 }  // namespace qor::util
 
@@ -107,6 +110,7 @@ int32_t host_util_write(QorUtilFile* file, int64_t offset, const void* buffer, i
     }
     done += n;
   }
+  util::g_bytes_written += length;
   return 0;
 }
 

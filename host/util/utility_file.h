@@ -23,4 +23,7 @@ int release_step_utility_files(int64_t step);
 // Number of utility files open now.
 int open_utility_files();
 
+// Bytes written to utility files since the process started (benchmarks report it).
+int64_t utility_bytes_written();
+
 }  // namespace qor::util
