@@ -34,8 +34,10 @@ void install_step_hook() {
   runtime::add_step_end_hook(end_step_data_sets);
 }
 
-QorDataSet* make_handle(const DataSetName& name, std::string_view options_text, DataSetRole role,
-                        DataError& error) {
+}  // namespace
+
+QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_text,
+                              DataSetRole role, DataError& error) {
   auto ds = std::make_unique<QorDataSet>();
   ds->name = name;
   ds->role = role;
@@ -58,6 +60,8 @@ QorDataSet* make_handle(const DataSetName& name, std::string_view options_text, 
   r.handles.push_back(std::move(ds));
   return r.handles.back().get();
 }
+
+namespace {
 
 void log_outcome(const OutputOutcome& o, int32_t code) {
   switch (o.kind) {
@@ -106,7 +110,7 @@ QorDataSet* data_set_for_statement(std::string_view spec, DataSetRole role, Data
   DataSetName name;
   std::string options_text;
   if (!parse_data_set_spec(spec, name, options_text, error)) return nullptr;
-  return make_handle(name, options_text, role, error);
+  return data_set_for_name(name, options_text, role, error);
 }
 
 QorDataSet* default_input_data_set(DataError& error) {
@@ -116,11 +120,11 @@ QorDataSet* default_input_data_set(DataError& error) {
          "no data set was created before this step to serve as DATA=");
     return nullptr;
   }
-  return make_handle(*last, "", DataSetRole::input, error);
+  return data_set_for_name(*last, "", DataSetRole::input, error);
 }
 
 QorDataSet* default_output_data_set(DataError& error) {
-  return make_handle(session_library().new_output_name(), "", DataSetRole::output, error);
+  return data_set_for_name(session_library().new_output_name(), "", DataSetRole::output, error);
 }
 
 QorDataSet* live_data_set(QorDataSet* p, const char* service) {

@@ -105,6 +105,10 @@ DataLibrary& session_library();
 // are loaded at once). Null with `error` filled otherwise.
 QorDataSet* data_set_for_statement(std::string_view spec, DataSetRole role, DataError& error);
 
+// The same for a name already parsed, with the text of its options (without parentheses).
+QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_text,
+                              DataSetRole role, DataError& error);
+
 // DATA= when a step names none: the data set most recently created. Null with `error` when
 // the session has created none.
 QorDataSet* default_input_data_set(DataError& error);

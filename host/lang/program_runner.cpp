@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/data/data_library_resolver.h"
 #include "host/lang/macro_substitution.h"
 #include "host/lang/program_text.h"
 #include "host/log/log.h"
@@ -219,6 +220,7 @@ int Runner::run(std::string_view program) {
 }  // namespace
 
 int run_program(std::string_view program) {
+  data::install_data_library_resolver();
   Runner runner;
   return runner.run(program);
 }
