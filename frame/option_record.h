@@ -50,8 +50,8 @@ inline const char* option_name8(const StatementNode* node, int32_t k) {
 
 // A variable list: its count and its 1-based variable numbers (step memory of the host).
 struct VariableList {
-  int32_t count;         // 0 when the option was not given
-  int32_t* numbers;      // null when count is 0
+  int32_t count;     // 0 when the option was not given
+  int32_t* numbers;  // null when count is 0
 };
 
 // The variable list of slot k; {0, null} when the option was not given or names no variable.

@@ -61,7 +61,7 @@ int32_t whole_number(double value) {
 
 uint8_t bit(const StatementNode* proc, int32_t n) { return option_bit(proc, n) ? 1 : 0; }
 
-// ---- step 1: flags ----
+// ---- flags ----
 
 void flags_copy(ProjectContext* context, const StatementNode* proc) {
   context->finishbefore = bit(proc, PROC_BIT_FINISHBEFORE);
@@ -108,7 +108,7 @@ void flags_settle(ProjectContext* context, const StatementNode* proc) {
   if (context->embedded_mode) context->noutil = 1;
 }
 
-// ---- step 2: size hints and counts ----
+// ---- size hints and counts ----
 
 // A size option stored plus 1; a value below 1 draws message 125 with its name and gives 0.
 int32_t size_plus_one(const StatementNode* proc, int32_t slot, const char* name) {
@@ -139,8 +139,9 @@ int32_t count_or_zero(const StatementNode* proc, int32_t slot) {
 }
 
 void sizes_read(ProjectContext* context, const StatementNode* proc) {
-  context->debuglev =
-      option_given(proc, PROC_SLOT_DEBUGLEV) ? whole_number(option_number(proc, PROC_SLOT_DEBUGLEV)) : 0;
+  context->debuglev = option_given(proc, PROC_SLOT_DEBUGLEV)
+                          ? whole_number(option_number(proc, PROC_SLOT_DEBUGLEV))
+                          : 0;
   context->nnodes_limit =
       option_given(proc, PROC_SLOT_NNODES) ? size_plus_one(proc, PROC_SLOT_NNODES, "NNODES") : 0;
   if (option_given(proc, PROC_SLOT_NNODESYM)) {
@@ -161,11 +162,12 @@ void sizes_read(ProjectContext* context, const StatementNode* proc) {
   context->nadj_limit = size_at_least_one(proc, PROC_SLOT_NADJ, "NADJ");
 }
 
-// ---- steps 3, 4 and 7: the interval ----
+// ---- the interval ----
 
 void upcase_copy(const char* text, int32_t length, char* out) {
   const uint8_t* table = qor_module_root->upcase_table;
-  for (int32_t i = 0; i < length; ++i) out[i] = static_cast<char>(table[static_cast<uint8_t>(text[i])]);
+  for (int32_t i = 0; i < length; ++i)
+    out[i] = static_cast<char>(table[static_cast<uint8_t>(text[i])]);
 }
 
 // The interval named by INTERVAL=, or the one the DATE= literal implies.
@@ -175,15 +177,17 @@ void interval_text_settle(ProjectContext* context, const StatementNode* proc) {
   OptionText given = option_text(proc, PROC_SLOT_INTERVAL);
   if (given.text != nullptr) {
     if (given.length > kIntervalBytes) {
-      fatal(context, MSG_BAD_INTERVAL, {msg_text_n(given.text, given.length), msg_text("INTERVAL")});
+      fatal(context, MSG_BAD_INTERVAL,
+            {msg_text_n(given.text, given.length), msg_text("INTERVAL")});
     }
     upcase_copy(given.text, given.length, interval);
-    if (given.length == kIntervalBytes && std::memcmp(interval, "WEEKDAYS", 8) == 0) interval[7] = BLANK;
+    if (given.length == kIntervalBytes && std::memcmp(interval, "WEEKDAYS", 8) == 0)
+      interval[7] = BLANK;
   } else {
     const char* implied = context->date_literal_kind == VALUE_KIND_DATE       ? "DAY"
                           : context->date_literal_kind == VALUE_KIND_DATETIME ? "DTDAY"
                           : context->date_literal_kind == VALUE_KIND_TIME     ? "HOUR"
-                                                                               : "";
+                                                                              : "";
     std::memcpy(interval, implied, std::strlen(implied));
   }
   context->interval_option_code = interval_code(interval);
@@ -193,8 +197,8 @@ void interval_text_settle(ProjectContext* context, const StatementNode* proc) {
 }
 
 bool project_has_dates(const ProjectContext* context) {
-  return context->aligndate_var_count != 0 || context->progress_mode != 0 || context->date_given != 0 ||
-         context->fbdate_given != 0 || context->start_finish_vars == 2;
+  return context->aligndate_var_count != 0 || context->progress_mode != 0 ||
+         context->date_given != 0 || context->fbdate_given != 0 || context->start_finish_vars == 2;
 }
 
 void interval_without_dates(ProjectContext* context, const StatementNode* proc) {
@@ -207,7 +211,7 @@ void interval_without_dates(ProjectContext* context, const StatementNode* proc) 
   std::memcpy(context->calendar.interval_name, context->interval_text, kIntervalBytes);
 }
 
-// ---- steps 5, 6 and 8: day, dates, INTPER= ----
+// ---- day, dates, INTPER= ----
 
 double number_or(const StatementNode* proc, int32_t slot, double absent) {
   return option_given(proc, slot) ? option_number(proc, slot) : absent;
@@ -236,14 +240,15 @@ void intper_read(ProjectContext* context, const StatementNode* proc) {
   }
 }
 
-// ---- step 9: anchors ----
+// ---- anchors ----
 
 // Copies a character anchor into its 32-character field; a longer text is refused.
 void anchor_text_copy(ProjectContext* context, const StatementNode* proc, int32_t slot,
                       const char* name, CountedName* field) {
   OptionText given = option_text(proc, slot);
   if (given.length > kAnchorBytes) {
-    fatal(context, MSG_VALUE_TOO_LONG, {msg_text(name), msg_int(given.length), msg_int(kAnchorBytes)});
+    fatal(context, MSG_VALUE_TOO_LONG,
+          {msg_text(name), msg_int(given.length), msg_int(kAnchorBytes)});
   }
   field->length = static_cast<int16_t>(given.length);
   text_copy_padded(given.text, given.length, field->text, kAnchorBytes);
@@ -259,9 +264,12 @@ void anchors_read(ProjectContext* context, const StatementNode* proc) {
   bool nhead = option_given(proc, PROC_SLOT_NHEADNODE);
   bool aact = option_given(proc, PROC_SLOT_AACTIVITY);
   bool nact = option_given(proc, PROC_SLOT_NACTIVITY);
-  if (atail) anchor_text_copy(context, proc, PROC_SLOT_ATAILNODE, "ATAILNODE=", &context->atailnode_text);
-  if (ahead) anchor_text_copy(context, proc, PROC_SLOT_AHEADNODE, "AHEADNODE=", &context->aheadnode_text);
-  if (aact) anchor_text_copy(context, proc, PROC_SLOT_AACTIVITY, "AACTIVITY=", &context->aactivity_text);
+  if (atail)
+    anchor_text_copy(context, proc, PROC_SLOT_ATAILNODE, "ATAILNODE=", &context->atailnode_text);
+  if (ahead)
+    anchor_text_copy(context, proc, PROC_SLOT_AHEADNODE, "AHEADNODE=", &context->aheadnode_text);
+  if (aact)
+    anchor_text_copy(context, proc, PROC_SLOT_AACTIVITY, "AACTIVITY=", &context->aactivity_text);
   if (ntail) context->ntailnode_value = option_number(proc, PROC_SLOT_NTAILNODE);
   if (nhead) context->nheadnode_value = option_number(proc, PROC_SLOT_NHEADNODE);
   if (nact) context->nactivity_value = option_number(proc, PROC_SLOT_NACTIVITY);
@@ -275,7 +283,7 @@ void anchors_read(ProjectContext* context, const StatementNode* proc) {
   if (aact && nact) fatal(context, MSG_ANCHOR_TWO_ACTIVITY_KINDS);
 }
 
-// ---- step 10: ALIGN= and PROJECTNAME= ----
+// ---- ALIGN= and PROJECTNAME= ----
 
 void align_and_name_read(ProjectContext* context, const StatementNode* proc) {
   const char* align = option_name8(proc, PROC_SLOT_ALIGN);
@@ -284,7 +292,8 @@ void align_and_name_read(ProjectContext* context, const StatementNode* proc) {
   if (!context->embedded_mode) return;
   OptionText name = option_text(proc, PROC_SLOT_PROJECTNAME);
   if (name.length > kProjectNameBytes) {
-    fatal(context, MSG_VALUE_TOO_LONG, {msg_text("PROJECTNAME="), msg_int(name.length), msg_int(kProjectNameBytes)});
+    fatal(context, MSG_VALUE_TOO_LONG,
+          {msg_text("PROJECTNAME="), msg_int(name.length), msg_int(kProjectNameBytes)});
   }
   text_copy_padded(name.text, name.length, context->projectname, kProjectNameBytes);
 }

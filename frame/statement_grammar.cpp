@@ -22,8 +22,8 @@ constexpr int32_t kParserSetupFailed = 54;
 void parser_routine_register(void** handle, int32_t (*routine)(void*)) {
   if (*handle != nullptr) return;
   QorCallbackHandle* made = nullptr;
-  int32_t rc = host_callback_register(reinterpret_cast<void*>(routine), &made,
-                                      owning_task_handle(), qor_module_image);
+  int32_t rc = host_callback_register(reinterpret_cast<void*>(routine), &made, owning_task_handle(),
+                                      qor_module_image);
   if (rc != 0 || made == nullptr) parser_setup_failed();
   *handle = made;
 }

@@ -85,8 +85,18 @@ enum ProcBit : int32_t {
 };
 
 // ---- SUCCESSOR, HOLIDAY, ACTUAL and BASELINE nodes ----
-enum SuccessorSlot : int32_t { SUCC_SLOT_VARIABLES = 1, SUCC_SLOT_LAG = 2, SUCC_SLOT_ALAGCAL = 3, SUCC_SLOT_NLAGCAL = 4 };
-enum HolidaySlot : int32_t { HOLI_SLOT_START = 1, HOLI_SLOT_HOLIDUR = 2, HOLI_SLOT_HOLIFIN = 3, HOLI_SLOT_HOLINAME = 4 };
+enum SuccessorSlot : int32_t {
+  SUCC_SLOT_VARIABLES = 1,
+  SUCC_SLOT_LAG = 2,
+  SUCC_SLOT_ALAGCAL = 3,
+  SUCC_SLOT_NLAGCAL = 4
+};
+enum HolidaySlot : int32_t {
+  HOLI_SLOT_START = 1,
+  HOLI_SLOT_HOLIDUR = 2,
+  HOLI_SLOT_HOLIFIN = 3,
+  HOLI_SLOT_HOLINAME = 4
+};
 enum ActualSlot : int32_t {
   ACTUAL_SLOT_TIMENOW = 1,
   ACTUAL_SLOT_A_START = 2,

@@ -69,13 +69,17 @@ void successor_read(ProjectContext* context, const StatementNode* node) {
   bool lags = context->lag_var_count != 0;
   std::memset(context->alagcal_value, BLANK, sizeof context->alagcal_value);
   if (const char* alagcal = option_name8(node, SUCC_SLOT_ALAGCAL)) {
-    if (lags) std::memcpy(context->alagcal_value, alagcal, 8);
-    else note(MSG_LAG_CALENDAR_WITHOUT_LAG, {msg_text("ALAGCAL=")});
+    if (lags)
+      std::memcpy(context->alagcal_value, alagcal, 8);
+    else
+      note(MSG_LAG_CALENDAR_WITHOUT_LAG, {msg_text("ALAGCAL=")});
   }
   context->nlagcal_value = MISSING_VALUE;
   if (option_given(node, SUCC_SLOT_NLAGCAL)) {
-    if (lags) context->nlagcal_value = option_number(node, SUCC_SLOT_NLAGCAL);
-    else note(MSG_LAG_CALENDAR_WITHOUT_LAG, {msg_text("NLAGCAL=")});
+    if (lags)
+      context->nlagcal_value = option_number(node, SUCC_SLOT_NLAGCAL);
+    else
+      note(MSG_LAG_CALENDAR_WITHOUT_LAG, {msg_text("NLAGCAL=")});
   }
   if (context->lag_var_count > context->successor_var_count) {
     context->lag_var_count = context->successor_var_count;
@@ -116,11 +120,14 @@ void actual_read(ProjectContext* context, const StatementNode* node) {
   context->showfloat = option_bit(node, ACTUAL_BIT_SHOWFLOAT) ? 1 : 0;
   context->estpctcomp = option_bit(node, ACTUAL_BIT_ESTPCTCOMP) ? 1 : 0;
   context->fixastart = option_bit(node, ACTUAL_BIT_FIXASTART) ? 1 : 0;
-  if (option_given(node, ACTUAL_SLOT_TIMENOW)) context->timenow = option_number(node, ACTUAL_SLOT_TIMENOW);
+  if (option_given(node, ACTUAL_SLOT_TIMENOW))
+    context->timenow = option_number(node, ACTUAL_SLOT_TIMENOW);
   progress_list_read(node, ACTUAL_SLOT_A_START, &context->astart_vars, &context->astart_var_count);
-  progress_list_read(node, ACTUAL_SLOT_A_FINISH, &context->afinish_vars, &context->afinish_var_count);
+  progress_list_read(node, ACTUAL_SLOT_A_FINISH, &context->afinish_vars,
+                     &context->afinish_var_count);
   progress_list_read(node, ACTUAL_SLOT_REMDUR, &context->remdur_vars, &context->remdur_var_count);
-  progress_list_read(node, ACTUAL_SLOT_PCTCOMP, &context->pctcomp_vars, &context->pctcomp_var_count);
+  progress_list_read(node, ACTUAL_SLOT_PCTCOMP, &context->pctcomp_vars,
+                     &context->pctcomp_var_count);
   context->progress_var_total = context->astart_var_count + context->afinish_var_count +
                                 context->remdur_var_count + context->pctcomp_var_count;
   if (context->progress_var_total != 0) {
@@ -156,7 +163,8 @@ uint8_t baseline_code(const StatementNode* node, int32_t slot, const char* optio
       return static_cast<uint8_t>(code == 0 ? BASELINE_EARLY : code);
     }
   }
-  note(MSG_UNKNOWN_BASELINE_SCHEDULE, {msg_text(option_name), msg_text_n(name, text_trimmed_length(name, 8))});
+  note(MSG_UNKNOWN_BASELINE_SCHEDULE,
+       {msg_text(option_name), msg_text_n(name, text_trimmed_length(name, 8))});
   return BASELINE_EARLY;
 }
 
@@ -199,14 +207,15 @@ void baseline_compare_settle(ProjectContext* context, uint8_t compare) {
 void baseline_read(ProjectContext* context, const StatementNode* node) {
   baseline_list_read(node, BASE_SLOT_B_START, &context->default_bstart_var, &context->bstart_vars,
                      &context->bstart_var_count);
-  baseline_list_read(node, BASE_SLOT_B_FINISH, &context->default_bfinish_var, &context->bfinish_vars,
-                     &context->bfinish_var_count);
+  baseline_list_read(node, BASE_SLOT_B_FINISH, &context->default_bfinish_var,
+                     &context->bfinish_vars, &context->bfinish_var_count);
   uint8_t set = baseline_code(node, BASE_SLOT_SET, "SET= ");
   uint8_t update = baseline_code(node, BASE_SLOT_UPDATE, "UPDATE= ");
   uint8_t compare = baseline_code(node, BASE_SLOT_COMPARE, "COMPARE=");
   context->baseline_set = set;
   baseline_update_settle(context, update);
-  if (context->baseline_set != 0 && baseline_variables_present(context) && !context->embedded_mode) {
+  if (context->baseline_set != 0 && baseline_variables_present(context) &&
+      !context->embedded_mode) {
     note(MSG_SET_DROPS_VARIABLES);
     baseline_variables_drop(context);
   }

@@ -78,7 +78,7 @@ void list_copy(const StatementNode* node, int32_t slot, int32_t** list, int32_t*
   *count = given.count;
 }
 
-// ---- steps 1 and 2: the parse ----
+// ---- the parse ----
 
 StatementNode* statements_parsed(ProjectContext* context) {
   ParserSession* session = parser_session_current();
@@ -91,7 +91,7 @@ StatementNode* statements_parsed(ProjectContext* context) {
   return session->parse_result;
 }
 
-// ---- step 3: data sets ----
+// ---- data sets ----
 
 void data_sets_bind(ProjectContext* context, const StatementNode* proc) {
   context->data_ds = option_data_set(proc, PROC_SLOT_DATA);
@@ -113,7 +113,7 @@ void data_sets_bind(ProjectContext* context, const StatementNode* proc) {
   if (context->embedded_mode) context->attr_ds = option_data_set(proc, PROC_SLOT_ATTRIBUTE_DATA);
 }
 
-// ---- steps 4 to 9: variable lists ----
+// ---- variable lists ----
 
 void variable_lists_bind(ProjectContext* c, const StatementNode* proc) {
   list_copy(proc, PROC_SLOT_ACTIVITY, &c->activity_vars, &c->activity_var_count);
@@ -133,8 +133,10 @@ void variable_lists_bind(ProjectContext* c, const StatementNode* proc) {
 void start_finish_bind(ProjectContext* context, const StatementNode* proc) {
   bool start = option_variables(proc, PROC_SLOT_START).count != 0;
   bool finish = option_variables(proc, PROC_SLOT_FINISH).count != 0;
-  context->start_var = start ? const_cast<OptionSlot*>(option_slot(proc, PROC_SLOT_START)) : nullptr;
-  context->finish_var = finish ? const_cast<OptionSlot*>(option_slot(proc, PROC_SLOT_FINISH)) : nullptr;
+  context->start_var =
+      start ? const_cast<OptionSlot*>(option_slot(proc, PROC_SLOT_START)) : nullptr;
+  context->finish_var =
+      finish ? const_cast<OptionSlot*>(option_slot(proc, PROC_SLOT_FINISH)) : nullptr;
   context->start_finish_vars = (start && finish) ? 2 : 0;
   if (start != finish) {
     note(MSG_START_WITHOUT_FINISH);
@@ -149,7 +151,8 @@ void calid_bind(ProjectContext* context, const StatementNode* proc) {
   int32_t length = 0;
   if (parse_list_item(list, 0, &text, &length) != 0) return;
   if (length > kCalidNameBytes) {
-    fatal(context, MSG_VALUE_TOO_LONG, {msg_text("CALID"), msg_int(length), msg_int(kCalidNameBytes)});
+    fatal(context, MSG_VALUE_TOO_LONG,
+          {msg_text("CALID"), msg_int(length), msg_int(kCalidNameBytes)});
   }
   text_copy_padded(text, length, context->calendar.calid_name, kCalidNameBytes);
   context->calendar.calid_name_length = static_cast<int16_t>(length);
@@ -164,16 +167,16 @@ int32_t variable_number(QorDataSet* data_set, const char* name) {
 void default_baseline_find(ProjectContext* context) {
   context->default_bfinish_var = variable_number(context->data_ds, "B_FINISH");
   context->default_bstart_var = variable_number(context->data_ds, "B_START");
-  context->progress_var_total = 0;
 }
 
-// ---- step 10: the interactive procedure's attribute data set ----
+// ---- the interactive procedure's attribute data set ----
 
 // The number of `name` in the attribute data set when it has the type `type` (0 when absent);
 // a variable of another type, or a failing look-up, ends the run with 1020.
 int32_t attribute_variable(ProjectContext* context, const char* name, int32_t type,
                            QorVariableAttributes* attributes) {
-  int32_t number = host_ds_find_variable(context->attr_ds, name, static_cast<int32_t>(std::strlen(name)));
+  int32_t number =
+      host_ds_find_variable(context->attr_ds, name, static_cast<int32_t>(std::strlen(name)));
   if (number < 0) zep_exit(context, EXIT_IO);
   if (number == 0) return 0;
   if (host_var_attributes(context->attr_ds, number, attributes) < 0) zep_exit(context, EXIT_IO);
@@ -214,7 +217,7 @@ void attribute_data_bind(ProjectContext* context) {
   attribute_index_bind(context);
 }
 
-// ---- steps 11 and 12: opening the input data sets ----
+// ---- opening the input data sets ----
 
 void calendar_input_open(ProjectContext* context, QorDataSet* data_set) {
   if (data_set == nullptr) return;
@@ -234,7 +237,7 @@ void inputs_open(ProjectContext* context) {
   }
 }
 
-// ---- steps 19 to 21: the network form ----
+// ---- the network form ----
 
 void node_and_arc_forms_settle(ProjectContext* c) {
   int32_t a = c->activity_var_count, s = c->successor_var_count;
@@ -281,7 +284,8 @@ void network_form_settle(ProjectContext* c) {
 }
 
 void alignment_settle(ProjectContext* c) {
-  if (c->aligndate_var_count == 1 && c->aligntype_var_count == 0) note(MSG_ALIGNDATE_WITHOUT_ALIGNTYPE);
+  if (c->aligndate_var_count == 1 && c->aligntype_var_count == 0)
+    note(MSG_ALIGNDATE_WITHOUT_ALIGNTYPE);
   if (c->aligntype_var_count != 0 && c->aligndate_var_count == 0) {
     if (!c->embedded_mode) fatal(c, MSG_ALIGNTYPE_WITHOUT_ALIGNDATE);
     c->aligntype_vars = nullptr;
@@ -289,11 +293,13 @@ void alignment_settle(ProjectContext* c) {
   }
 }
 
-// ---- steps 23 to 25: anchors and FINISHBEFORE without DATE= ----
+// ---- anchors and FINISHBEFORE without DATE= ----
 
 // Message 30 takes three (length, text) pairs: the option, "is"/"are", and again for the note.
 void needs_date_note(const char* option, const char* verb, const char* verb_again) {
-  auto pair = [](const char* text) { return msg_text_n(text, static_cast<int32_t>(std::strlen(text))); };
+  auto pair = [](const char* text) {
+    return msg_text_n(text, static_cast<int32_t>(std::strlen(text)));
+  };
   note(MSG_NEEDS_DATE, {pair(option), pair(verb), pair(verb_again)});
 }
 
@@ -320,16 +326,21 @@ void anchors_without_date(ProjectContext* c) {
 
 void anchors_settle(ProjectContext* c) {
   anchors_without_date(c);
-  if (c->node_form && c->atailnode_given) fatal(c, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("ATAILNODE/AHEADNODE")});
-  if (c->node_form && c->ntailnode_given) fatal(c, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("NTAILNODE/NHEADNODE")});
-  if (c->arc_form && c->aactivity_given) fatal(c, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("AACTIVITY=")});
-  if (c->arc_form && c->nactivity_given) fatal(c, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("NACTIVITY=")});
-  bool anchor = c->atailnode_given || c->ntailnode_given || c->aactivity_given || c->nactivity_given;
+  if (c->node_form && c->atailnode_given)
+    fatal(c, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("ATAILNODE/AHEADNODE")});
+  if (c->node_form && c->ntailnode_given)
+    fatal(c, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("NTAILNODE/NHEADNODE")});
+  if (c->arc_form && c->aactivity_given)
+    fatal(c, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("AACTIVITY=")});
+  if (c->arc_form && c->nactivity_given)
+    fatal(c, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("NACTIVITY=")});
+  bool anchor =
+      c->atailnode_given || c->ntailnode_given || c->aactivity_given || c->nactivity_given;
   c->anchor_state = anchor ? -1 : 0;
   if (anchor && c->aligndate_var_count != 0) note(MSG_ANCHOR_WITH_ALIGNDATE);
 }
 
-// ---- steps 26 to 28: TIMENOWSPLT, splitting, USEPROJDUR ----
+// ---- TIMENOWSPLT, splitting, USEPROJDUR ----
 
 void switch_combinations_settle(ProjectContext* c) {
   if (c->timenowsplt && c->resin_ds == nullptr) {
@@ -347,15 +358,17 @@ void switch_combinations_settle(ProjectContext* c) {
   }
 }
 
-// ---- steps 29 to 31: statement kinds ----
+// ---- statement kinds ----
 
 void repeated_statements_note(const StatementKinds& kinds) {
   struct Named {
     StatementKind kind;
     const char* name;
   };
-  static constexpr Named kOrder[] = {{KIND_RESOURCE, "RESOURCE"}, {KIND_HOLIDAY, "HOLIDAY"},
-                                     {KIND_ACTUAL, "ACTUAL"}, {KIND_SUCCESSOR, "SUCCESSOR"},
+  static constexpr Named kOrder[] = {{KIND_RESOURCE, "RESOURCE"},
+                                     {KIND_HOLIDAY, "HOLIDAY"},
+                                     {KIND_ACTUAL, "ACTUAL"},
+                                     {KIND_SUCCESSOR, "SUCCESSOR"},
                                      {KIND_BASELINE, "BASELINE"}};
   for (const Named& named : kOrder) {
     if (kinds.count[named.kind] > 1) note(MSG_STATEMENT_REPEATED, {msg_text(named.name)});
@@ -392,7 +405,7 @@ void statement_kinds_settle(ProjectContext* c, const StatementKinds& kinds) {
   if (kinds.count[KIND_RESOURCE] == 0) no_resource_statement(c);
 }
 
-// ---- steps 32 and 33: baseline ----
+// ---- baseline ----
 
 void interactive_default_baseline(ProjectContext* c) {
   if (!c->embedded_mode || c->baseline_active) return;
@@ -434,6 +447,7 @@ void statements_bind(ProjectContext* context) {
   start_finish_bind(context, proc);
   calid_bind(context, proc);
   default_baseline_find(context);
+  context->progress_var_total = 0;  // the ACTUAL statement (or the interactive procedure) sets it
   if (context->embedded_mode && context->attr_ds != nullptr) attribute_data_bind(context);
   inputs_open(context);
   StatementKinds kinds = statement_walk(context, proc);

@@ -1,11 +1,18 @@
 // The statement binding: turns the parse result of a step into the run's settings.
 //
-// In order: (1) batch mode: the session gets the context and the literal callback, then the
-// statements are parsed; (2) a syntax error ends the run with 3000; (3) the PROC statement's
-// data sets and (4-9) variable lists are bound; (11-12) the data sets are opened and checked;
-// (13-18) the other statements are walked, the RESOURCE statement's options read; (19-21) the
-// network form is settled; (22) the PROC options are read (proc_options.h), which needs all of
-// the above; (23-33) the combinations of options are checked.
+// In order, because later steps test what earlier ones settled:
+//  (1) batch mode: the session gets the context and the literal callback, then the statements
+//      are parsed; a syntax error ends the run with 3000;
+//  (2) the PROC statement's data sets, variable lists, START=/FINISH= and CALID are bound, and
+//      the default baseline variables (B_START, B_FINISH of DATA=) looked up;
+//  (3) the input data sets are opened (interactive mode: also the project attribute data set,
+//      with its index) and DATA= checked;
+//  (4) the other statements are walked (statement_walk.h), RESOURCE among them;
+//  (5) the network form is settled, and ALIGNDATE with ALIGNTYPE;
+//  (6) the PROC options are read (proc_options.h), which needs all of the above;
+//  (7) the combinations of options are checked: anchors and FINISHBEFORE without DATE=,
+//      switches that need RESOURCEIN=, repeated statements, the RESOURCE defaults when there is
+//      no RESOURCE statement, and baseline schedules the run cannot make.
 //
 // Variable lists, texts and data-set handles in the context point into the parse result, which
 // is step memory of the host and lives until the step ends. START= and FINISH= are kept as

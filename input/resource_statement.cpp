@@ -67,7 +67,8 @@ enum : int32_t {
 };
 
 // Rule names by code; the blank name is code 0.
-constexpr const char* kRuleNames[] = {"", "LST", "LFT", "SHORTDUR", "ACTPRTY", "RESPRTY", "DELAYLST"};
+constexpr const char* kRuleNames[] = {"",        "LST",     "LFT",     "SHORTDUR",
+                                      "ACTPRTY", "RESPRTY", "DELAYLST"};
 constexpr const char* kFinishNames[] = {"", "MAX", "EARLY"};
 
 void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
@@ -82,7 +83,7 @@ void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
 
 uint8_t bit(const StatementNode* node, int32_t n) { return option_bit(node, n) ? 1 : 0; }
 
-// ---- step 1: variable lists ----
+// ---- variable lists ----
 
 void list_copy(const StatementNode* node, int32_t slot, int32_t** list, int32_t* count) {
   VariableList given = option_variables(node, slot);
@@ -113,7 +114,7 @@ void variable_lists_copy(ProjectContext* c, const StatementNode* node) {
   }
 }
 
-// ---- steps 2 and 3: what the resource variables are for ----
+// ---- what the resource variables are for ----
 
 void resource_use_check(ProjectContext* c) {
   if (c->resource_count == 0) {
@@ -148,7 +149,7 @@ void resourcein_variables_check(ProjectContext* c) {
   }
 }
 
-// ---- step 4: switches ----
+// ---- switches ----
 
 void switches_copy(ProjectContext* c, const StatementNode* node) {
   c->ess_profile = bit(node, RES_BIT_ESS);
@@ -188,7 +189,7 @@ void switches_copy(ProjectContext* c, const StatementNode* node) {
   c->ind_l_out = bit(node, RES_BIT_IND_L);
 }
 
-// ---- steps 5 to 8: alternates, allocation, project tree, resource variables in OUT= ----
+// ---- alternates, allocation, project tree, resource variables in OUT= ----
 
 void switches_settle(ProjectContext* c, const StatementNode* node) {
   if (c->resid_var_count == 0) {
@@ -209,7 +210,7 @@ void switches_settle(ProjectContext* c, const StatementNode* node) {
   if (!option_bit(node, RES_BIT_NORESVARSOUT)) c->resvarsout = 1;
 }
 
-// ---- step 9: conflicting pairs ----
+// ---- conflicting pairs ----
 
 void conflict_note(const char* first, const char* second, const char* winner) {
   note(MSG_CONFLICTING_OPTIONS, {msg_text(first), msg_text(second), msg_text(winner)});
@@ -247,7 +248,7 @@ void conflicts_settle(ProjectContext* c, const StatementNode* node) {
   }
 }
 
-// ---- step 10: early and late dates beside the resource-constrained ones ----
+// ---- early and late dates beside the resource-constrained ones ----
 
 void start_outputs_settle(ProjectContext* c, const StatementNode* node) {
   if (c->resin_ds != nullptr) {
@@ -261,7 +262,7 @@ void start_outputs_settle(ProjectContext* c, const StatementNode* node) {
   if (option_bit(node, RES_BIT_INFEASDIAGNOSTIC)) note(MSG_INFEASDIAGNOSTIC_WITHOUT_RESOURCEIN);
 }
 
-// ---- step 11: usage profiles ----
+// ---- usage profiles ----
 
 void profiles_all(ProjectContext* c, uint8_t on) {
   c->ess_profile = c->lss_profile = c->rcs_profile = c->avl_profile = on;
@@ -304,7 +305,7 @@ void profiles_settle(ProjectContext* c, const StatementNode* node) {
   profiles_all(c, 0);  // without a usage data set no profile is written
 }
 
-// ---- step 12: splitting ----
+// ---- splitting ----
 
 void splitting_settle(ProjectContext* c) {
   if (!c->splitflag) return;
@@ -312,10 +313,11 @@ void splitting_settle(ProjectContext* c) {
     note(MSG_INDEPENDENTALLOC_WITH_SPLITTING);
     c->independentalloc = 0;
   }
-  if (c->maxnsegmt_var_count == 0 && c->minsegmtdur_var_count == 0) note(MSG_SPLITFLAG_WITHOUT_SEGMENTS);
+  if (c->maxnsegmt_var_count == 0 && c->minsegmtdur_var_count == 0)
+    note(MSG_SPLITFLAG_WITHOUT_SEGMENTS);
 }
 
-// ---- step 13: date limits ----
+// ---- date limits ----
 
 double number_or(const StatementNode* node, int32_t slot, double absent) {
   return option_given(node, slot) ? option_number(node, slot) : absent;
@@ -332,7 +334,8 @@ void date_limits_read(ProjectContext* c, const StatementNode* node) {
     if (c->mindate_given) note(MSG_DATE_LIMIT_WITHOUT_RESOURCEOUT, {msg_text("MINDATE")});
     if (c->maxdate_given) note(MSG_DATE_LIMIT_WITHOUT_RESOURCEOUT, {msg_text("MAXDATE")});
   }
-  if (c->stopdate_given && c->resin_ds == nullptr) note(MSG_NEEDS_RESOURCEIN, {msg_text("STOPDATE")});
+  if (c->stopdate_given && c->resin_ds == nullptr)
+    note(MSG_NEEDS_RESOURCEIN, {msg_text("STOPDATE")});
   if (c->mindate_given && c->maxdate_given && c->mindate_literal_kind == c->maxdate_literal_kind &&
       c->mindate > c->maxdate) {
     note(MSG_MINDATE_AFTER_MAXDATE);
@@ -342,7 +345,7 @@ void date_limits_read(ProjectContext* c, const StatementNode* node) {
   }
 }
 
-// ---- steps 14 and 15: rules and SETFINISH= ----
+// ---- rules and SETFINISH= ----
 
 // The code of an 8-character name in `names` (compared upper-cased, blank-padded), or -1.
 int32_t name_lookup(const char* name, const char* const* names, int32_t count) {
@@ -354,7 +357,7 @@ int32_t name_lookup(const char* name, const char* const* names, int32_t count) {
 }
 
 struct NamedOption {
-  char name[8];   // blank-padded; all blanks when not given
+  char name[8];  // blank-padded; all blanks when not given
   bool given;
 };
 
@@ -424,7 +427,7 @@ void setfinish_read(ProjectContext* c, const StatementNode* node) {
   }
 }
 
-// ---- step 16: STEPINT= ----
+// ---- STEPINT= ----
 
 void stepint_read(ProjectContext* c, const StatementNode* node) {
   NamedOption step = named_option(node, RES_SLOT_STEPINT);
@@ -447,7 +450,7 @@ void stepint_read(ProjectContext* c, const StatementNode* node) {
   c->stepint_given = blank ? 0 : 1;
 }
 
-// ---- steps 17 to 20: DELAY=, MAXOBS=, STEPSIZE=, usage-output calendar ----
+// ---- DELAY=, MAXOBS=, STEPSIZE=, usage-output calendar ----
 
 void delay_read(ProjectContext* c, const StatementNode* node) {
   c->delay_limit = number_or(node, RES_SLOT_DELAY, DBL_MAX);

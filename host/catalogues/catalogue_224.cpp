@@ -29,6 +29,7 @@ constexpr CatalogueEntry kEntries[] = {
     {55, Severity::Warning, "Both AUTOUPDT and NOAUTOUPDT were given in the ACTUAL statement; AUTOUPDT is used."},
     {56, Severity::Warning, "SPLITFLAG was given without a MAXNSEGMT= or MINSEGMTDUR= variable."},
     {57, Severity::Warning, "TIMENOWSPLT needs RESOURCEIN= and is ignored."},
+    {59, Severity::Note, "Project schedule in units:"},
     {60, Severity::Error, "HOLIDATA= needs a HOLIDAY statement that names its start variables."},
     {61, Severity::Warning, "The %1 statement was given more than once; only the first one is used."},
     {64, Severity::Note, "USEPROJDUR implies SEPCRIT; SEPCRIT is used."},
@@ -68,6 +69,7 @@ constexpr CatalogueEntry kEntries[] = {
     {186, Severity::Warning, "COMPARE= is ignored: there is no baseline to compare with."},
     {187, Severity::Warning, "%1RESOURCE needs RESOURCEIN=; EARLY is used."},
     {188, Severity::Warning, "%1ACTUAL needs progress data; EARLY is used."},
+    {189, Severity::Warning, "The variable %1 of DATA= is not copied to OUT=: OUT= has a variable of that name that the procedure computes."},
     {193, Severity::Warning, "UPDATE= needs both baseline variables (B_START and B_FINISH); the baseline is set instead."},
     {194, Severity::Warning, "SET= makes a new baseline; the baseline variables of DATA= are not read."},
     {200, Severity::Warning, "%1 is ignored because no LAG variable was given."},
@@ -87,6 +89,7 @@ constexpr CatalogueEntry kEntries[] = {
     {253, Severity::Warning, "MULTIPLEALTERNATES needs a RESID= variable and is ignored."},
     {268, Severity::Warning, "%1 is not a SETFINISH= value (MAX, EARLY); MAX is used."},
     {300, Severity::Error, "The value of %1 is %2 characters long; at most %3 are allowed."},
+    {320, Severity::Error, "DATA= gave %1 observations when it was read again to write OUT=, but %2 when it was read to build the schedule; OUT= is not written."},
 };
 
 }  // namespace

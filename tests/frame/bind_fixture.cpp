@@ -34,7 +34,9 @@ TestNode& ParseResult::add(const char* keyword, int32_t slot_count) {
   return node;
 }
 
-void ParseResult::bit(TestNode& node, int32_t n) { node.node.bits[n / 8] |= static_cast<uint8_t>(0x80u >> (n % 8)); }
+void ParseResult::bit(TestNode& node, int32_t n) {
+  node.node.bits[n / 8] |= static_cast<uint8_t>(0x80u >> (n % 8));
+}
 
 void ParseResult::number(TestNode& node, int32_t slot, double value) {
   node.slots.at(static_cast<size_t>(slot)).present = 1;
@@ -70,7 +72,9 @@ void ParseResult::data_set(TestNode& node, int32_t slot, QorDataSet* data_set) {
   s.value.data_set = data_set;
 }
 
-void ParseResult::clear(TestNode& node, int32_t slot) { node.slots.at(static_cast<size_t>(slot)) = OptionSlot{}; }
+void ParseResult::clear(TestNode& node, int32_t slot) {
+  node.slots.at(static_cast<size_t>(slot)) = OptionSlot{};
+}
 
 void ParseResult::text_list(TestNode& node, int32_t slot, const std::vector<std::string>& texts,
                             int32_t per_block) {
@@ -89,8 +93,10 @@ void ParseResult::text_list(TestNode& node, int32_t slot, const std::vector<std:
       at += texts[k].size();
     }
     block->last_index = static_cast<int32_t>(end) - 1;
-    if (last != nullptr) last->next = block;
-    else first = block;
+    if (last != nullptr)
+      last->next = block;
+    else
+      first = block;
     last = block;
   }
   OptionSlot& s = node.slots.at(static_cast<size_t>(slot));
@@ -149,7 +155,8 @@ void BindFixture::install_hooks() {
       token.token_class = token_class;
       QorParseRequest request{};
       request.parameter = id;
-      if (session->literal_callback != nullptr) session->literal_callback(nullptr, &token, &request);
+      if (session->literal_callback != nullptr)
+        session->literal_callback(nullptr, &token, &request);
     }
     session->parse_result = parse_result_missing ? nullptr : parse.head();
     session->error_count = error_count;

@@ -79,7 +79,9 @@ class BindFixture : public ::testing::Test {
   int32_t bind();
 
   // A fake data set handle; its variables come from data_sets[handle].
-  QorDataSet* handle(int n) { return reinterpret_cast<QorDataSet*>(static_cast<uintptr_t>(0x1000 + n)); }
+  QorDataSet* handle(int n) {
+    return reinterpret_cast<QorDataSet*>(static_cast<uintptr_t>(0x1000 + n));
+  }
 
   // Messages of catalogue 224 issued, by number, and the arguments of the first one.
   bool issued(int32_t number) const { return host.has_message(224, number); }
@@ -89,8 +91,8 @@ class BindFixture : public ::testing::Test {
   qor::test::FakeHost host;
   ParseResult parse;
   std::map<QorDataSet*, FakeDataSet> data_sets;
-  QorDataSet* data = nullptr;   // the DATA= handle
-  int32_t error_count = 0;      // what the parser reports
+  QorDataSet* data = nullptr;  // the DATA= handle
+  int32_t error_count = 0;     // what the parser reports
   bool parse_result_missing = false;
   // Literal callbacks the parser makes while parsing: (callback id, token class).
   std::vector<std::pair<uint16_t, uint16_t>> literals;

@@ -2,6 +2,8 @@
 // small valid project with a RESOURCE statement naming one resource variable (DUR), RESOURCEIN=
 // with an OBSTYPE variable, and RESOURCEOUT=; each case changes what it needs. It lives with
 // the binding's tests because it shares their fixture.
+#include "input/resource_statement.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,7 +14,6 @@
 #include "frame/exit_codes.h"
 #include "frame/missing_value.h"
 #include "frame/statement_options.h"
-#include "input/resource_statement.h"
 #include "tests/frame/bind_fixture.h"
 
 namespace zep::test {
@@ -32,8 +33,11 @@ void without_resourceout(ParseResult& p) { p.clear(p.proc(), PROC_SLOT_RESOURCEO
 
 const std::vector<Case>& cases() {
   static const std::vector<Case> table = {
-      {"the defaults with RESOURCEIN= and RESOURCEOUT=", [](BindFixture&, ParseResult&, TestNode&) {},
-       EXIT_OK, {}, {},
+      {"the defaults with RESOURCEIN= and RESOURCEOUT=",
+       [](BindFixture&, ParseResult&, TestNode&) {},
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.resource_count, 1);
          EXPECT_EQ(c.rule, RULE_LST);
@@ -54,20 +58,28 @@ const std::vector<Case>& cases() {
          EXPECT_TRUE(is_missing(c.nroutcal));
        }},
       {"RULE=ACTPRTY without an ACTPRTY variable: grouped 168 and 169, LST",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_RULE, "ACTPRTY"); }, EXIT_OK,
-       {168, 169}, {}, [](const ProjectContext& c) { EXPECT_EQ(c.rule, RULE_LST); }},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_RULE, "ACTPRTY"); },
+       EXIT_OK,
+       {168, 169},
+       {},
+       [](const ProjectContext& c) { EXPECT_EQ(c.rule, RULE_LST); }},
       {"SCHEDRULE2=ACTPRTY with RULE=LST and no variable: the second rule becomes none",
        [](BindFixture&, ParseResult& p, TestNode& r) {
          p.name8(r, RES_SLOT_RULE, "LST");
          p.name8(r, RES_SLOT_RULE2, "actprty");
        },
-       EXIT_OK, {168, 169}, {},
+       EXIT_OK,
+       {168, 169},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.rule, RULE_LST);
          EXPECT_EQ(c.rule2, RULE_NONE);
        }},
       {"a blank RULE= takes SCHEDRULE2=LFT, which becomes none",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_RULE2, "LFT"); }, EXIT_OK, {}, {},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_RULE2, "LFT"); },
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.rule, RULE_LFT);
          EXPECT_EQ(c.rule2, RULE_NONE);
@@ -77,26 +89,41 @@ const std::vector<Case>& cases() {
          p.name8(r, RES_SLOT_RULE, "LFT");
          p.name8(r, RES_SLOT_RULE2, "LFT");
        },
-       EXIT_OK, {}, {}, [](const ProjectContext& c) { EXPECT_EQ(c.rule2, RULE_NONE); }},
+       EXIT_OK,
+       {},
+       {},
+       [](const ProjectContext& c) { EXPECT_EQ(c.rule2, RULE_NONE); }},
       {"an unknown RULE=: 119 and LST",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_RULE, "FASTEST"); }, EXIT_OK,
-       {119}, {"RULE", "FASTEST"}, [](const ProjectContext& c) { EXPECT_EQ(c.rule, RULE_LST); }},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_RULE, "FASTEST"); },
+       EXIT_OK,
+       {119},
+       {"RULE", "FASTEST"},
+       [](const ProjectContext& c) { EXPECT_EQ(c.rule, RULE_LST); }},
       {"an ACTPRTY variable no rule uses: 121, dropped",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.variables(r, RES_SLOT_ACTPRTY, {3}); }, EXIT_OK,
-       {121}, {}, [](const ProjectContext& c) { EXPECT_EQ(c.actprty_var_count, 0); }},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.variables(r, RES_SLOT_ACTPRTY, {3}); },
+       EXIT_OK,
+       {121},
+       {},
+       [](const ProjectContext& c) { EXPECT_EQ(c.actprty_var_count, 0); }},
       {"RULE= without RESOURCEIN=: 118, none",
        [](BindFixture&, ParseResult& p, TestNode& r) {
          without_resourcein(p);
          p.name8(r, RES_SLOT_RULE, "LFT");
        },
-       EXIT_OK, {118}, {"SCHEDRULE"}, [](const ProjectContext& c) { EXPECT_EQ(c.rule, RULE_NONE); }},
+       EXIT_OK,
+       {118},
+       {"SCHEDRULE"},
+       [](const ProjectContext& c) { EXPECT_EQ(c.rule, RULE_NONE); }},
       {"MINDATE= after MAXDATE= of the same kind: 117, both unset",
        [](BindFixture& f, ParseResult& p, TestNode& r) {
          p.number(r, RES_SLOT_MINDATE, 20);
          p.number(r, RES_SLOT_MAXDATE, 10);
-         f.literals = {{GRAMMAR_CALLBACK_MINDATE, GRAMMAR_TOKEN_DATE}, {GRAMMAR_CALLBACK_MAXDATE, GRAMMAR_TOKEN_DATE}};
+         f.literals = {{GRAMMAR_CALLBACK_MINDATE, GRAMMAR_TOKEN_DATE},
+                       {GRAMMAR_CALLBACK_MAXDATE, GRAMMAR_TOKEN_DATE}};
        },
-       EXIT_OK, {117}, {},
+       EXIT_OK,
+       {117},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.mindate_given, 0);
          EXPECT_EQ(c.maxdate_given, 0);
@@ -110,20 +137,30 @@ const std::vector<Case>& cases() {
          f.literals = {{GRAMMAR_CALLBACK_MINDATE, GRAMMAR_TOKEN_DATE},
                        {GRAMMAR_CALLBACK_MAXDATE, GRAMMAR_TOKEN_DATETIME}};
        },
-       EXIT_OK, {}, {},
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.mindate, 20.0);
          EXPECT_EQ(c.maxdate_given, 1);
        }},
       {"MAXOBS=0.5 truncates to 0: 125 and 1000",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.number(r, RES_SLOT_MAXOBS, 0.5); }, EXIT_OK, {125},
-       {"MAXOBS"}, [](const ProjectContext& c) { EXPECT_EQ(c.maxobs, 1000); }},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.number(r, RES_SLOT_MAXOBS, 0.5); },
+       EXIT_OK,
+       {125},
+       {"MAXOBS"},
+       [](const ProjectContext& c) { EXPECT_EQ(c.maxobs, 1000); }},
       {"STEPSIZE=0: 125 and 1",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.number(r, RES_SLOT_STEPSIZE, 0); }, EXIT_OK, {125},
-       {"STEPSIZE"}, [](const ProjectContext& c) { EXPECT_EQ(c.stepsize, 1.0); }},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.number(r, RES_SLOT_STEPSIZE, 0); },
+       EXIT_OK,
+       {125},
+       {"STEPSIZE"},
+       [](const ProjectContext& c) { EXPECT_EQ(c.stepsize, 1.0); }},
       {"STEPINT=WEEKDAYS is read as WEEKDAY",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_STEPINT, "weekdays"); }, EXIT_OK,
-       {}, {},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_STEPINT, "weekdays"); },
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(std::string(c.stepint_text, 8), "WEEKDAY ");
          EXPECT_EQ(c.stepint_code, 9);
@@ -131,13 +168,18 @@ const std::vector<Case>& cases() {
        }},
       {"an unknown STEPINT= with RESOURCEOUT=: 12, fatal",
        [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_STEPINT, "DAYS"); },
-       EXIT_BAD_DATA, {12}, {"DAYS", "STEPINT"}, nullptr},
+       EXIT_BAD_DATA,
+       {12},
+       {"DAYS", "STEPINT"},
+       nullptr},
       {"STEPINT= without RESOURCEOUT=: 122, blanked",
        [](BindFixture&, ParseResult& p, TestNode& r) {
          p.name8(r, RES_SLOT_STEPINT, "DAY");
          p.clear(p.proc(), PROC_SLOT_RESOURCEOUT);
        },
-       EXIT_OK, {122}, {},
+       EXIT_OK,
+       {122},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.stepint_given, -1);
          EXPECT_EQ(std::string(c.stepint_text, 8), "        ");
@@ -147,20 +189,27 @@ const std::vector<Case>& cases() {
          p.bit(r, RES_BIT_NOT_FLOAT);
          p.bit(r, RES_BIT_T_FLOAT);
        },
-       EXIT_OK, {183}, {"NOT_FLOAT", "T_FLOAT", "NOT_FLOAT"},
+       EXIT_OK,
+       {183},
+       {"NOT_FLOAT", "T_FLOAT", "NOT_FLOAT"},
        [](const ProjectContext& c) { EXPECT_EQ(c.t_float_out, 0); }},
       {"MILESTONERESOURCE with MILESTONENORESOURCE: 183, the latter governs",
        [](BindFixture&, ParseResult& p, TestNode& r) {
          p.bit(r, RES_BIT_MILESTONERESOURCE);
          p.bit(r, RES_BIT_MILESTONENORESOURCE);
        },
-       EXIT_OK, {183}, {"MILESTONERESOURCE", "MILESTONENORESOURCE", "MILESTONENORESOURCE"},
+       EXIT_OK,
+       {183},
+       {"MILESTONERESOURCE", "MILESTONENORESOURCE", "MILESTONENORESOURCE"},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.milestoneresource, 0);
          EXPECT_EQ(c.milestonenoresource, 1);
        }},
       {"ESS only with RESOURCEOUT=: the explicit choice stands",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.bit(r, RES_BIT_ESS); }, EXIT_OK, {}, {},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.bit(r, RES_BIT_ESS); },
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.ess_profile, 1);
          EXPECT_EQ(c.lss_profile + c.rcs_profile + c.avl_profile, 0);
@@ -170,14 +219,20 @@ const std::vector<Case>& cases() {
          without_resourceout(p);
          p.bit(r, RES_BIT_LSS);
        },
-       EXIT_OK, {113}, {},
-       [](const ProjectContext& c) { EXPECT_EQ(c.ess_profile + c.lss_profile + c.rcs_profile + c.avl_profile, 0); }},
+       EXIT_OK,
+       {113},
+       {},
+       [](const ProjectContext& c) {
+         EXPECT_EQ(c.ess_profile + c.lss_profile + c.rcs_profile + c.avl_profile, 0);
+       }},
       {"RCS without RESOURCEIN=: 114, ESS and LSS by default",
        [](BindFixture&, ParseResult& p, TestNode& r) {
          without_resourcein(p);
          p.bit(r, RES_BIT_RCS);
        },
-       EXIT_OK, {114}, {},
+       EXIT_OK,
+       {114},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.rcs_profile, 0);
          EXPECT_EQ(c.ess_profile, 0);  // RCS was the explicit choice
@@ -187,7 +242,9 @@ const std::vector<Case>& cases() {
          p.bit(r, RES_BIT_CUMUSAGE);
          p.bit(r, RES_BIT_APPENDUSAGE);
        },
-       EXIT_OK, {247}, {"APPENDUSAGE"},
+       EXIT_OK,
+       {247},
+       {"APPENDUSAGE"},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.cumusage, 0);
          EXPECT_EQ(c.intxrate, 1);
@@ -197,7 +254,10 @@ const std::vector<Case>& cases() {
          without_resourcein(p);
          without_resourceout(p);
        },
-       EXIT_BAD_DATA, {107}, {}, nullptr},
+       EXIT_BAD_DATA,
+       {107},
+       {},
+       nullptr},
       {"a WORK variable without resource variables: 227, fatal",
        [](BindFixture&, ParseResult& p, TestNode& r) {
          without_resourcein(p);
@@ -205,47 +265,72 @@ const std::vector<Case>& cases() {
          p.clear(r, RES_SLOT_VARIABLES);
          p.variables(r, RES_SLOT_WORK, {3});
        },
-       EXIT_BAD_DATA, {227}, {}, nullptr},
+       EXIT_BAD_DATA,
+       {227},
+       {},
+       nullptr},
       {"RESOURCEIN= without resource variables: 105, fatal",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.clear(r, RES_SLOT_VARIABLES); }, EXIT_BAD_DATA,
-       {105}, {}, nullptr},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.clear(r, RES_SLOT_VARIABLES); },
+       EXIT_BAD_DATA,
+       {105},
+       {},
+       nullptr},
       {"no OBSTYPE variable: 108; a RESID variable means alternates",
        [](BindFixture&, ParseResult& p, TestNode& r) {
          p.clear(r, RES_SLOT_OBSTYPE);
          p.variables(r, RES_SLOT_RESID, {1});
        },
-       EXIT_OK, {108}, {}, [](const ProjectContext& c) { EXPECT_EQ(c.res_alternates, 1); }},
+       EXIT_OK,
+       {108},
+       {},
+       [](const ProjectContext& c) { EXPECT_EQ(c.res_alternates, 1); }},
       {"RSCHEDID= without RESOURCESCHED=: 238, dropped",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.variables(r, RES_SLOT_RSCHEDID, {1}); }, EXIT_OK,
-       {238}, {}, [](const ProjectContext& c) { EXPECT_EQ(c.rschedid_var_count, 0); }},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.variables(r, RES_SLOT_RSCHEDID, {1}); },
+       EXIT_OK,
+       {238},
+       {},
+       [](const ProjectContext& c) { EXPECT_EQ(c.rschedid_var_count, 0); }},
       {"a WORK variable makes requirements work-driven",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.variables(r, RES_SLOT_WORK, {3}); }, EXIT_OK, {}, {},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.variables(r, RES_SLOT_WORK, {3}); },
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.work_driven, 1);
          EXPECT_EQ(c.req_schedules, 1);
        }},
       {"a negative DELAY=: 123, no limit",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.number(r, RES_SLOT_DELAY, -1); }, EXIT_OK, {123}, {},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.number(r, RES_SLOT_DELAY, -1); },
+       EXIT_OK,
+       {123},
+       {},
        [](const ProjectContext& c) { EXPECT_EQ(c.delay_limit, DBL_MAX); }},
       {"SPLITFLAG with INDEPENDENTALLOC: 235, and 56 without segment variables",
        [](BindFixture&, ParseResult& p, TestNode& r) {
          p.bit(r, RES_BIT_SPLITFLAG);
          p.bit(r, RES_BIT_INDEPENDENTALLOC);
        },
-       EXIT_OK, {235, 56}, {},
+       EXIT_OK,
+       {235, 56},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.independentalloc, 0);
          EXPECT_EQ(c.splitflag, 1);
        }},
       {"SETFINISH= unknown: 268 and MAX",
-       [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_SETFINISH, "LATE"); }, EXIT_OK,
-       {268}, {"LATE"}, [](const ProjectContext& c) { EXPECT_EQ(c.setfinish, SETFINISH_MAX); }},
+       [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_SETFINISH, "LATE"); },
+       EXIT_OK,
+       {268},
+       {"LATE"},
+       [](const ProjectContext& c) { EXPECT_EQ(c.setfinish, SETFINISH_MAX); }},
       {"AROUTCAL= and NROUTCAL= with RESOURCEOUT=",
        [](BindFixture&, ParseResult& p, TestNode& r) {
          p.name8(r, RES_SLOT_AROUTCAL, "OUTCAL");
          p.number(r, RES_SLOT_NROUTCAL, 2);
        },
-       EXIT_OK, {}, {},
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(std::string(c.aroutcal, 8), "OUTCAL  ");
          EXPECT_EQ(c.nroutcal, 2.0);

@@ -1,12 +1,13 @@
 // The module's side of the parse: the procedure start with its trace switches, the grammar
 // descriptor and the parse call, text lists, and the literal callback.
+#include "frame/statement_grammar.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "frame/exit_codes.h"
 #include "frame/project_context.h"
-#include "frame/statement_grammar.h"
 #include "frame/statement_options.h"
 #include "frame/statements_bind.h"
 #include "frame/value_kind.h"
@@ -71,7 +72,8 @@ TEST_F(StatementGrammar, TheLiteralCallbackRecordsTheKindOfEachDateOption) {
 
 TEST_F(StatementGrammar, RefusedParserRoutinesEndTheStepAndPublishTheFailure) {
   host.macros["_QXZEP_"] = "STATUS=SUCCESSFUL ";  // left by an earlier step
-  host.hooks.host_callback_register = [](void*, QorCallbackHandle** handle, QorTaskHandle*, ImageHandle) {
+  host.hooks.host_callback_register = [](void*, QorCallbackHandle** handle, QorTaskHandle*,
+                                         ImageHandle) {
     *handle = nullptr;
     return -1;
   };
@@ -97,8 +99,8 @@ TEST_F(StatementGrammar, EveryRunUsesTheLoadsDescriptorWithFreshRoutineHandles) 
     seen.push_back(descriptor);
     return descriptor;
   };
-  host.hooks.host_callback_register = [&](void* routine, QorCallbackHandle** handle, QorTaskHandle* task,
-                                          ImageHandle image) {
+  host.hooks.host_callback_register = [&](void* routine, QorCallbackHandle** handle,
+                                          QorTaskHandle* task, ImageHandle image) {
     ++registrations;
     return qor::svc::host_callback_register(routine, handle, task, image);
   };
@@ -131,7 +133,7 @@ TEST(ParseListItem, FindsTextsAcrossBlocks) {
     int32_t result;
     std::string text;
   } cases[] = {{0, 0, "CAL"}, {1, 0, "SHIFTS"}, {2, 0, "X"}, {3, 0, "LONGER_NAME"},
-               {4, 0, "Z"}, {5, 1, ""}, {-1, 1, ""}};
+               {4, 0, "Z"},   {5, 1, ""},       {-1, 1, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     const char* text = nullptr;

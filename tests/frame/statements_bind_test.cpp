@@ -70,8 +70,10 @@ TEST_F(StatementsBind, InputFailuresEndWithTheirCodes) {
     int32_t code;
     int32_t message;
   } cases[] = {
-      {"DATA= cannot be opened", [](StatementsBind& f) { f.data_sets[f.data].open_result = -1; }, EXIT_IO, 0},
-      {"DATA= is not usable", [](StatementsBind& f) { f.data_sets[f.data].usable = -1; }, EXIT_BAD_DATA, 3},
+      {"DATA= cannot be opened", [](StatementsBind& f) { f.data_sets[f.data].open_result = -1; },
+       EXIT_IO, 0},
+      {"DATA= is not usable", [](StatementsBind& f) { f.data_sets[f.data].usable = -1; },
+       EXIT_BAD_DATA, 3},
       {"CALENDAR= cannot be opened",
        [](StatementsBind& f) {
          f.data_sets[f.handle(5)].open_result = -1;
@@ -118,7 +120,9 @@ TestNode& second(ParseResult& p) { return p.node(1); }
 const std::vector<Case>& cases() {
   static const std::vector<Case> table = {
       {"ACTIVITY, SUCCESSOR and one TAILNODE: node form, 175",
-       [](BindFixture&, ParseResult& p) { p.variables(p.proc(), PROC_SLOT_TAILNODE, {1}); }, EXIT_OK, {175},
+       [](BindFixture&, ParseResult& p) { p.variables(p.proc(), PROC_SLOT_TAILNODE, {1}); },
+       EXIT_OK,
+       {175},
        {"TAILNODE"},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.node_form, 1);
@@ -126,7 +130,10 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(c.tailnode_var_count, 0);
        }},
       {"one ACTIVITY and no SUCCESSOR: node form without links, 5",
-       [](BindFixture&, ParseResult& p) { p.proc().node.next = nullptr; }, EXIT_OK, {5}, {},
+       [](BindFixture&, ParseResult& p) { p.proc().node.next = nullptr; },
+       EXIT_OK,
+       {5},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.node_form, 1);
          EXPECT_EQ(c.successor_var_count, 0);
@@ -136,13 +143,20 @@ const std::vector<Case>& cases() {
          TestNode& again = p.add("SUCC", 5);
          p.variables(again, 1, {1, 3});
        },
-       EXIT_OK, {61}, {"SUCCESSOR"},
+       EXIT_OK,
+       {61},
+       {"SUCCESSOR"},
        [](const ProjectContext& c) {
          ASSERT_EQ(c.successor_var_count, 1);
          EXPECT_EQ(c.successor_vars[0], 2);
        }},
       {"LAG= variables beyond the successors are cut",
-       [](BindFixture&, ParseResult& p) { p.variables(second(p), 2, {1, 2, 3}); }, EXIT_OK, {}, {},
+       [](BindFixture&, ParseResult& p) {
+         p.variables(second(p), 2, {1, 2, 3});
+       },
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.lag_var_count, 1);
          EXPECT_EQ(c.lags_present, 1);
@@ -150,7 +164,10 @@ const std::vector<Case>& cases() {
          EXPECT_TRUE(is_missing(c.nlagcal_value));
        }},
       {"ALAGCAL= without LAG= draws 200",
-       [](BindFixture&, ParseResult& p) { p.name8(second(p), 3, "STD"); }, EXIT_OK, {200}, {"ALAGCAL="},
+       [](BindFixture&, ParseResult& p) { p.name8(second(p), 3, "STD"); },
+       EXIT_OK,
+       {200},
+       {"ALAGCAL="},
        [](const ProjectContext& c) { EXPECT_EQ(std::string(c.alagcal_value, 8), "        "); }},
       {"ALAGCAL= and NLAGCAL= with LAG=",
        [](BindFixture&, ParseResult& p) {
@@ -158,7 +175,9 @@ const std::vector<Case>& cases() {
          p.name8(second(p), 3, "STD");
          p.number(second(p), 4, 3);
        },
-       EXIT_OK, {}, {},
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(std::string(c.alagcal_value, 8), "STD     ");
          EXPECT_EQ(c.nlagcal_value, 3.0);
@@ -170,7 +189,9 @@ const std::vector<Case>& cases() {
          p.bit(actual, 2);
          p.variables(actual, 2, {3});
        },
-       EXIT_OK, {55}, {},
+       EXIT_OK,
+       {55},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.autoupdt, 1);
          EXPECT_EQ(c.progress_mode, 1);
@@ -184,14 +205,19 @@ const std::vector<Case>& cases() {
          p.number(actual, 1, 100);
          p.variables(actual, 5, {3});
        },
-       EXIT_OK, {}, {},
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.autoupdt, 0);
          EXPECT_EQ(c.timenow, 100.0);
          EXPECT_EQ(c.pctcomp_var_count, 1);
        }},
       {"ACTUAL without progress variables: 86, no progress mode",
-       [](BindFixture&, ParseResult& p) { p.add("ACTUAL", 5); }, EXIT_OK, {86}, {},
+       [](BindFixture&, ParseResult& p) { p.add("ACTUAL", 5); },
+       EXIT_OK,
+       {86},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.autoupdt, 0);
          EXPECT_EQ(c.progress_mode, 0);
@@ -203,14 +229,19 @@ const std::vector<Case>& cases() {
          p.bit(actual, 3);
          p.variables(actual, 2, {3});
        },
-       EXIT_OK, {57}, {}, [](const ProjectContext& c) { EXPECT_EQ(c.timenowsplt, 0); }},
+       EXIT_OK,
+       {57},
+       {},
+       [](const ProjectContext& c) { EXPECT_EQ(c.timenowsplt, 0); }},
       {"BASELINE / UPDATE=LATE without B_START: 193, set from the late schedule",
        [](BindFixture& f, ParseResult& p) {
          f.data_sets[f.data].numbers["B_FINISH"] = 9;
          TestNode& base = p.add("BASELINE", 5);
          p.name8(base, 2, "late");
        },
-       EXIT_OK, {193, 194}, {},
+       EXIT_OK,
+       {193, 194},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.baseline_set, BASELINE_LATE);
          EXPECT_EQ(c.baseline_update, 0);
@@ -225,7 +256,9 @@ const std::vector<Case>& cases() {
          p.name8(base, 2, "EARLY");
          p.name8(base, 3, "LATE");
        },
-       EXIT_OK, {}, {},
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.baseline_update, BASELINE_EARLY);
          EXPECT_EQ(c.baseline_set, 0);
@@ -238,27 +271,41 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(c.baseline_compare_with, BASELINE_LATE);
        }},
       {"SET=RESOURCE without RESOURCEIN=: 187, the early schedule",
-       [](BindFixture&, ParseResult& p) { p.name8(p.add("BASELINE", 5), 1, "RESOURCE"); }, EXIT_OK, {187},
-       {"SET= "}, [](const ProjectContext& c) { EXPECT_EQ(c.baseline_set, BASELINE_EARLY); }},
+       [](BindFixture&, ParseResult& p) { p.name8(p.add("BASELINE", 5), 1, "RESOURCE"); },
+       EXIT_OK,
+       {187},
+       {"SET= "},
+       [](const ProjectContext& c) { EXPECT_EQ(c.baseline_set, BASELINE_EARLY); }},
       {"SET=ACTUAL without progress data: 188",
-       [](BindFixture&, ParseResult& p) { p.name8(p.add("BASELINE", 5), 1, "ACTUAL"); }, EXIT_OK, {188},
-       {"SET= "}, [](const ProjectContext& c) { EXPECT_EQ(c.baseline_set, BASELINE_EARLY); }},
+       [](BindFixture&, ParseResult& p) { p.name8(p.add("BASELINE", 5), 1, "ACTUAL"); },
+       EXIT_OK,
+       {188},
+       {"SET= "},
+       [](const ProjectContext& c) { EXPECT_EQ(c.baseline_set, BASELINE_EARLY); }},
       {"SET= with an unknown schedule: 184",
-       [](BindFixture&, ParseResult& p) { p.name8(p.add("BASELINE", 5), 1, "SOON"); }, EXIT_OK, {184},
-       {"SET= ", "SOON"}, [](const ProjectContext& c) { EXPECT_EQ(c.baseline_set, BASELINE_EARLY); }},
+       [](BindFixture&, ParseResult& p) { p.name8(p.add("BASELINE", 5), 1, "SOON"); },
+       EXIT_OK,
+       {184},
+       {"SET= ", "SOON"},
+       [](const ProjectContext& c) { EXPECT_EQ(c.baseline_set, BASELINE_EARLY); }},
       {"UPDATE= with SET=: 185, ignored",
        [](BindFixture&, ParseResult& p) {
          TestNode& base = p.add("BASELINE", 5);
          p.name8(base, 1, "EARLY");
          p.name8(base, 2, "LATE");
        },
-       EXIT_OK, {185}, {},
+       EXIT_OK,
+       {185},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.baseline_set, BASELINE_EARLY);
          EXPECT_EQ(c.baseline_update, 0);
        }},
       {"COMPARE= with nothing to compare: 186",
-       [](BindFixture&, ParseResult& p) { p.name8(p.add("BASELINE", 5), 3, "EARLY"); }, EXIT_OK, {186}, {},
+       [](BindFixture&, ParseResult& p) { p.name8(p.add("BASELINE", 5), 3, "EARLY"); },
+       EXIT_OK,
+       {186},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.baseline_compare, 0);
          EXPECT_EQ(c.baseline_active, 0);
@@ -268,11 +315,21 @@ const std::vector<Case>& cases() {
          f.data_sets[f.handle(4)];
          p.data_set(p.proc(), PROC_SLOT_HOLIDATA, f.handle(4));
        },
-       EXIT_BAD_DATA, {60}, {}, nullptr},
+       EXIT_BAD_DATA,
+       {60},
+       {},
+       nullptr},
       {"a HOLIDAY statement without start variables: 60, fatal",
-       [](BindFixture&, ParseResult& p) { p.add("HOLIDAYS", 5); }, EXIT_BAD_DATA, {60}, {}, nullptr},
+       [](BindFixture&, ParseResult& p) { p.add("HOLIDAYS", 5); },
+       EXIT_BAD_DATA,
+       {60},
+       {},
+       nullptr},
       {"no DURATION and no WORK= variable: 4, fatal",
-       [](BindFixture&, ParseResult& p) { p.clear(p.proc(), PROC_SLOT_DURATION); }, EXIT_BAD_DATA, {4}, {},
+       [](BindFixture&, ParseResult& p) { p.clear(p.proc(), PROC_SLOT_DURATION); },
+       EXIT_BAD_DATA,
+       {4},
+       {},
        nullptr},
       {"TAILNODE, HEADNODE and SUCCESSOR: arc form, 176",
        [](BindFixture&, ParseResult& p) {
@@ -280,7 +337,9 @@ const std::vector<Case>& cases() {
          p.variables(p.proc(), PROC_SLOT_TAILNODE, {1});
          p.variables(p.proc(), PROC_SLOT_HEADNODE, {2});
        },
-       EXIT_OK, {176}, {"SUCCESSOR"},
+       EXIT_OK,
+       {176},
+       {"SUCCESSOR"},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.arc_form, 1);
          EXPECT_EQ(c.node_form, 0);
@@ -291,35 +350,49 @@ const std::vector<Case>& cases() {
          p.variables(p.proc(), PROC_SLOT_TAILNODE, {1});
          p.variables(p.proc(), PROC_SLOT_HEADNODE, {2});
        },
-       EXIT_OK, {174}, {},
+       EXIT_OK,
+       {174},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.node_form, 1);
          EXPECT_EQ(c.arc_form, 0);
          EXPECT_EQ(c.headnode_var_count, 0);
        }},
       {"SUCCESSOR without ACTIVITY: 6, fatal",
-       [](BindFixture&, ParseResult& p) { p.clear(p.proc(), PROC_SLOT_ACTIVITY); }, EXIT_BAD_DATA, {6}, {},
+       [](BindFixture&, ParseResult& p) { p.clear(p.proc(), PROC_SLOT_ACTIVITY); },
+       EXIT_BAD_DATA,
+       {6},
+       {},
        nullptr},
       {"no network variables at all: 166, fatal",
        [](BindFixture&, ParseResult& p) {
          p.clear(p.proc(), PROC_SLOT_ACTIVITY);
          p.proc().node.next = nullptr;
        },
-       EXIT_BAD_DATA, {166}, {}, nullptr},
+       EXIT_BAD_DATA,
+       {166},
+       {},
+       nullptr},
       {"a TAILNODE without a HEADNODE: 7, fatal",
        [](BindFixture&, ParseResult& p) {
          p.clear(p.proc(), PROC_SLOT_ACTIVITY);
          p.proc().node.next = nullptr;
          p.variables(p.proc(), PROC_SLOT_TAILNODE, {1});
        },
-       EXIT_BAD_DATA, {7}, {}, nullptr},
+       EXIT_BAD_DATA,
+       {7},
+       {},
+       nullptr},
       {"a HEADNODE without a TAILNODE: 8, fatal",
        [](BindFixture&, ParseResult& p) {
          p.clear(p.proc(), PROC_SLOT_ACTIVITY);
          p.proc().node.next = nullptr;
          p.variables(p.proc(), PROC_SLOT_HEADNODE, {1});
        },
-       EXIT_BAD_DATA, {8}, {}, nullptr},
+       EXIT_BAD_DATA,
+       {8},
+       {},
+       nullptr},
       {"PROJECT variables without ACTIVITY: 242, fatal",
        [](BindFixture&, ParseResult& p) {
          p.clear(p.proc(), PROC_SLOT_ACTIVITY);
@@ -328,15 +401,27 @@ const std::vector<Case>& cases() {
          p.variables(p.proc(), PROC_SLOT_HEADNODE, {2});
          p.variables(p.proc(), PROC_SLOT_PROJECT, {1});
        },
-       EXIT_BAD_DATA, {242}, {}, nullptr},
+       EXIT_BAD_DATA,
+       {242},
+       {},
+       nullptr},
       {"ALIGNDATE without ALIGNTYPE: 9",
-       [](BindFixture&, ParseResult& p) { p.variables(p.proc(), PROC_SLOT_ALIGNDATE, {3}); }, EXIT_OK, {9},
-       {}, [](const ProjectContext& c) { EXPECT_EQ(c.aligndate_var_count, 1); }},
+       [](BindFixture&, ParseResult& p) { p.variables(p.proc(), PROC_SLOT_ALIGNDATE, {3}); },
+       EXIT_OK,
+       {9},
+       {},
+       [](const ProjectContext& c) { EXPECT_EQ(c.aligndate_var_count, 1); }},
       {"ALIGNTYPE without ALIGNDATE: 10, fatal",
-       [](BindFixture&, ParseResult& p) { p.variables(p.proc(), PROC_SLOT_ALIGNTYPE, {1}); }, EXIT_BAD_DATA,
-       {10}, {}, nullptr},
+       [](BindFixture&, ParseResult& p) { p.variables(p.proc(), PROC_SLOT_ALIGNTYPE, {1}); },
+       EXIT_BAD_DATA,
+       {10},
+       {},
+       nullptr},
       {"START= without FINISH=: 244, dropped",
-       [](BindFixture&, ParseResult& p) { p.variables(p.proc(), PROC_SLOT_START, {3}); }, EXIT_OK, {244}, {},
+       [](BindFixture&, ParseResult& p) { p.variables(p.proc(), PROC_SLOT_START, {3}); },
+       EXIT_OK,
+       {244},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.start_finish_vars, 0);
          EXPECT_EQ(c.start_var, nullptr);
@@ -346,32 +431,45 @@ const std::vector<Case>& cases() {
          p.variables(p.proc(), PROC_SLOT_START, {3});
          p.variables(p.proc(), PROC_SLOT_FINISH, {3});
        },
-       EXIT_OK, {}, {},
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.start_finish_vars, 2);
          ASSERT_NE(c.start_var, nullptr);
          EXPECT_EQ(static_cast<const OptionSlot*>(c.start_var)->value.n.count, 1);
        }},
       {"CALID names the calendar-id variable",
-       [](BindFixture&, ParseResult& p) { p.text_list(p.proc(), PROC_SLOT_CALID, {"MyCal"}, 1); }, EXIT_OK,
-       {}, {},
+       [](BindFixture&, ParseResult& p) { p.text_list(p.proc(), PROC_SLOT_CALID, {"MyCal"}, 1); },
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.calendar.calid_given, 1);
          EXPECT_EQ(c.calendar.calid_name_length, 5);
          EXPECT_EQ(std::string(c.calendar.calid_name, 32), "MyCal" + std::string(27, ' '));
        }},
       {"a CALID name longer than 32 characters is refused",
-       [](BindFixture&, ParseResult& p) { p.text_list(p.proc(), PROC_SLOT_CALID, {std::string(40, 'C')}, 1); },
-       EXIT_BAD_DATA, {300}, {"CALID", "40", "32"}, nullptr},
+       [](BindFixture&, ParseResult& p) {
+         p.text_list(p.proc(), PROC_SLOT_CALID, {std::string(40, 'C')}, 1);
+       },
+       EXIT_BAD_DATA,
+       {300},
+       {"CALID", "40", "32"},
+       nullptr},
       {"an anchor without DATE=: 30, the anchor is dropped",
-       [](BindFixture&, ParseResult& p) { p.text(p.proc(), PROC_SLOT_AACTIVITY, "A1"); }, EXIT_OK, {30},
+       [](BindFixture&, ParseResult& p) { p.text(p.proc(), PROC_SLOT_AACTIVITY, "A1"); },
+       EXIT_OK,
+       {30},
        {"AACTIVITY =", "parameter is", "parameter is"},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.aactivity_given, 0);
          EXPECT_EQ(c.anchor_state, 0);
        }},
       {"FINISHBEFORE without DATE=: 30",
-       [](BindFixture&, ParseResult& p) { p.bit(p.proc(), PROC_BIT_FINISHBEFORE); }, EXIT_OK, {30},
+       [](BindFixture&, ParseResult& p) { p.bit(p.proc(), PROC_BIT_FINISHBEFORE); },
+       EXIT_OK,
+       {30},
        {"FINISHBEFORE", "parameter is", "parameter is"},  // shown without the pair's trailing blank
        [](const ProjectContext& c) { EXPECT_EQ(c.finishbefore, 0); }},
       {"a node anchor in a node-form network: 31, fatal",
@@ -380,7 +478,10 @@ const std::vector<Case>& cases() {
          p.number(p.proc(), PROC_SLOT_NTAILNODE, 1);
          p.number(p.proc(), PROC_SLOT_NHEADNODE, 2);
        },
-       EXIT_BAD_DATA, {31}, {"NTAILNODE/NHEADNODE"}, nullptr},
+       EXIT_BAD_DATA,
+       {31},
+       {"NTAILNODE/NHEADNODE"},
+       nullptr},
       {"an activity anchor in an arc-form network: 32, fatal",
        [](BindFixture&, ParseResult& p) {
          p.clear(p.proc(), PROC_SLOT_ACTIVITY);
@@ -390,7 +491,10 @@ const std::vector<Case>& cases() {
          p.number(p.proc(), PROC_SLOT_DATE, 1);
          p.number(p.proc(), PROC_SLOT_NACTIVITY, 4);
        },
-       EXIT_BAD_DATA, {32}, {"NACTIVITY="}, nullptr},
+       EXIT_BAD_DATA,
+       {32},
+       {"NACTIVITY="},
+       nullptr},
       {"an anchor with ALIGNDATE variables: 77, the anchor is sought",
        [](BindFixture&, ParseResult& p) {
          p.number(p.proc(), PROC_SLOT_DATE, 1);
@@ -398,25 +502,41 @@ const std::vector<Case>& cases() {
          p.variables(p.proc(), PROC_SLOT_ALIGNDATE, {3});
          p.variables(p.proc(), PROC_SLOT_ALIGNTYPE, {1});
        },
-       EXIT_OK, {77}, {},
+       EXIT_OK,
+       {77},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.anchor_state, -1);
          EXPECT_EQ(c.nactivity_value, 4.0);
        }},
       {"USEPROJDUR without SEPCRIT: 64, SEPCRIT on",
-       [](BindFixture&, ParseResult& p) { p.bit(p.proc(), PROC_BIT_USEPROJDUR); }, EXIT_OK, {64}, {},
+       [](BindFixture&, ParseResult& p) { p.bit(p.proc(), PROC_BIT_USEPROJDUR); },
+       EXIT_OK,
+       {64},
+       {},
        [](const ProjectContext& c) { EXPECT_EQ(c.sepcrit, 1); }},
       {"RESOURCEIN= without a RESOURCE statement: 105, fatal",
        [](BindFixture& f, ParseResult& p) {
          f.data_sets[f.handle(2)];
          p.data_set(p.proc(), PROC_SLOT_RESOURCEIN, f.handle(2));
        },
-       EXIT_BAD_DATA, {105}, {}, nullptr},
+       EXIT_BAD_DATA,
+       {105},
+       {},
+       nullptr},
       {"RESOURCESCHED= without a RESOURCE statement: 227, fatal",
-       [](BindFixture& f, ParseResult& p) { p.data_set(p.proc(), PROC_SLOT_RESOURCESCHED, f.handle(7)); },
-       EXIT_BAD_DATA, {227}, {}, nullptr},
+       [](BindFixture& f, ParseResult& p) {
+         p.data_set(p.proc(), PROC_SLOT_RESOURCESCHED, f.handle(7));
+       },
+       EXIT_BAD_DATA,
+       {227},
+       {},
+       nullptr},
       {"without a RESOURCE statement the resource fields take their defaults",
-       [](BindFixture&, ParseResult&) {}, EXIT_OK, {}, {},
+       [](BindFixture&, ParseResult&) {},
+       EXIT_OK,
+       {},
+       {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.resource_count, 0);
          EXPECT_EQ(c.stepint_given, -1);

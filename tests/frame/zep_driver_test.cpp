@@ -1,11 +1,12 @@
 // The batch driver's first phases: the statements of a PROC ZEP step through the host's real
 // parser (syntax errors, a missing DATA=), and the honest end of a run whose statements bind.
+#include "frame/zep_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "frame/exit_codes.h"
-#include "frame/zep_driver.h"
 #include "tests/frame/bind_fixture.h"
 #include "tests/support/fake_host.h"
 
