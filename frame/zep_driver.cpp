@@ -2,7 +2,7 @@
 // zep_exit itself or returns a status that is passed to zep_exit at once.
 //
 // Phases built so far: the procedure start (parser session and trace switches), the project
-// context and its defaults, and the statement binding. The scheduling phases that follow are
+// context and its defaults, the statement binding and the work storage. The scheduling phases that follow are
 // not part of this build: a run whose statements bind ends with the internal-error code and
 // says why, rather than pretending to have scheduled.
 #include "frame/zep_driver.h"
@@ -12,6 +12,7 @@
 #include "frame/procedure_start.h"
 #include "frame/project_context.h"
 #include "frame/statements_bind.h"
+#include "frame/work_storage.h"
 #include "frame/zep_exit.h"
 
 namespace zep {
@@ -26,6 +27,7 @@ void zep_entry() {
   }
   project_context_set_defaults(context);
   statements_bind(context);
+  work_storage_create(context);
   host_log_diagnostic("ERROR: PROC ZEP cannot schedule yet: this build has no scheduling phases.");
   zep_exit(context, EXIT_INTERNAL);
 }
