@@ -43,6 +43,12 @@ double work_within_week(double x, double b, const CalendarDefinition* definition
 
 // ---- adding work seconds ----
 
+// After whole weeks are taken off, the amount left is within a week of work; with values so
+// large that doubles no longer hold the difference it is not, and nothing sensible can follow.
+bool within_a_week(double rest, double week_work) {
+  return rest >= -TIME_TOLERANCE && rest <= week_work + 2 * TIME_TOLERANCE;
+}
+
 // A work amount within twice the tolerance of a whole number becomes that number.
 double snap_to_whole(double s) {
   double n = std::floor(s + TIME_TOLERANCE);
@@ -126,6 +132,7 @@ double add_work_days(double a, double d, const CalendarDefinition* definition, i
   if (finish) d -= 1.0;
   double weeks = std::floor(d / definition->week_work);
   double r = d - weeks * definition->week_work;
+  if (!within_a_week(r, definition->week_work)) return MISSING_VALUE;
   double t = a + DAYS_PER_WEEK * weeks;
   int32_t weekday = weekday_of_day(day_of_date(t));
   double count = has_periods(definition, weekday) ? 1.0 : 0.0;
@@ -152,7 +159,8 @@ double work_days_between(double a, double b, const CalendarDefinition* definitio
   double weeks = std::floor((last - first) / DAYS_PER_WEEK);
   double counted = definition->week_work * weeks;
   int32_t weekday = weekday_of_day(first);  // a whole number of weeks keeps the weekday
-  for (double day = first + DAYS_PER_WEEK * weeks; day < last; day += 1.0) {
+  double rest = std::clamp(last - (first + DAYS_PER_WEEK * weeks), 0.0, DAYS_PER_WEEK);
+  for (int32_t k = 0; k < static_cast<int32_t>(rest); ++k) {
     counted += day_pattern(definition, weekday)->period_count;
     weekday = (weekday + 1) % WEEKDAY_COUNT;
   }
@@ -212,8 +220,9 @@ double calendar_add_work_seconds(double a, double seconds, const CalendarDefinit
   // finish semantics keep 0 < s <= a week of work, start semantics 0 <= s < a week of work
   double weeks = finish ? std::ceil((s - TIME_TOLERANCE) / week_work) - 1.0 : std::floor(s / week_work);
   double x = a + weeks * SECONDS_PER_WEEK;
-  if (is_missing(x)) return MISSING_VALUE;
-  return walk_work_forward(x, s - weeks * week_work, definition, finish);
+  double rest = s - weeks * week_work;
+  if (is_missing(x) || !within_a_week(rest, week_work)) return MISSING_VALUE;
+  return walk_work_forward(x, rest, definition, finish);
 }
 
 double calendar_duration(int32_t code, double a, double b, const CalendarDefinition* definition) {

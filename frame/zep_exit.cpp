@@ -73,6 +73,10 @@ void destroy_pools(ProjectContext* context) {
     host_pool_destroy(context->work_pool);
     context->work_pool = nullptr;
   }
+  if (context->calendar.pool != nullptr) {
+    host_pool_destroy(context->calendar.pool);
+    context->calendar.pool = nullptr;
+  }
   if (context->read_layout.name_pool != nullptr) {
     host_pool_destroy(context->read_layout.name_pool);
     context->read_layout.name_pool = nullptr;

@@ -160,6 +160,19 @@ TEST(CalendarArithmetic, MissingResults) {
   EXPECT_EQ(calendar_duration(INTERVAL_DTDAY, 5, 5, d), 0.0);
 }
 
+// Amounts so large that doubles lose the part left after whole weeks walked day by day for
+// practically ever.
+TEST(CalendarArithmetic, HugeAmountsEndAtOnce) {
+  auto c = monday_to_friday_seconds({{9 * kHour, 17 * kHour}}, 8 * kHour);
+  auto days = monday_to_friday_days();
+  double later = calendar_add(INTERVAL_DTSECOND, 0, 1e300, &c->definition, CALENDAR_START);
+  EXPECT_TRUE(is_missing(later) || later > 1e299);
+  EXPECT_TRUE(is_missing(calendar_add(INTERVAL_DTSECOND, 0, -3.3e250, &c->definition, CALENDAR_START)));
+  double earlier = calendar_add(INTERVAL_DAY, 0, -1e300, &days->definition, CALENDAR_FINISH);
+  EXPECT_TRUE(is_missing(earlier) || earlier < -1e299);
+  EXPECT_GT(calendar_duration(INTERVAL_DAY, -1e300, 1e300, &days->definition), 0);
+}
+
 TEST(CalendarArithmetic, ZeroDayLengthGivesMissingDurations) {
   auto c = monday_to_friday_seconds({{9 * kHour, 17 * kHour}}, 0.0);
   EXPECT_TRUE(is_missing(calendar_duration(INTERVAL_DTDAY, 0, kDay, &c->definition)));

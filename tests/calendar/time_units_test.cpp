@@ -6,6 +6,8 @@
 
 #include <cfloat>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,16 +50,27 @@ TEST(DateKindOfFormat, Table) {
   }
 }
 
+// A context as the binding leaves it: INTPER=1, no DAYLENGTH= or DAYSTART=, INTERVAL= `code`.
+void prepare(ProjectContext& c, int32_t code) {
+  c.intper = 1.0;
+  c.interval_option_code = code;
+  std::memcpy(c.interval_text, interval_name(code), 8);
+  c.calendar.day_length = MISSING_VALUE;
+  c.calendar.day_start = MISSING_VALUE;
+}
+
+void all_three(ProjectContext* c) {
+  time_unit_setup(c);
+  time_unit_reconcile(c);
+  time_unit_finalise(c);
+}
+
 // A run on DATA= with the variables the test names, INTERVAL= given or not.
 class TimeUnits : public ::testing::Test {
  protected:
   TimeUnits() : step(host), variables(host) {
-    ProjectContext& c = step.context;
-    c.data_ds = FakeVariables::handle(1);
-    c.intper = 1.0;
-    c.calendar.day_length = MISSING_VALUE;
-    c.calendar.day_start = MISSING_VALUE;
-    interval(INTERVAL_BLANK);
+    prepare(step.context, INTERVAL_BLANK);
+    step.context.data_ds = FakeVariables::handle(1);
   }
 
   void interval(int32_t code) {
@@ -152,16 +165,14 @@ TEST_F(TimeUnits, DayOptionsOutsideDayIntervals) {
   EXPECT_EQ(step.result.calendar.day_start, 0);
 }
 
-TEST_F(TimeUnits, BadWorkDaysEndTheRun) {
+TEST(TimeUnitsTable, BadWorkDaysEndTheRun) {
   struct Case { double length, start; int32_t message; };
   const Case cases[] = {{0, MISSING_VALUE, 13}, {-3600, MISSING_VALUE, 13}, {90000, MISSING_VALUE, 14},
                         {3600, -1, 103}, {3600, 86401, 103}};
   for (const Case& k : cases) {
     qor::test::FakeHost host;
     ModuleStep step(host);
-    step.context.intper = 1.0;
-    step.context.interval_option_code = INTERVAL_DAY;
-    std::memcpy(step.context.interval_text, "DAY     ", 8);
+    prepare(step.context, INTERVAL_DAY);
     step.context.calendar.day_length = k.length;
     step.context.calendar.day_start = k.start;
     EXPECT_EQ(step.run([](ProjectContext* c) { time_unit_setup(c); }), EXIT_BAD_DATA) << k.message;
@@ -223,7 +234,7 @@ TEST_F(TimeUnits, ActualStartFormatSettlesTheInterval) {
   EXPECT_EQ(step.result.time_unit_kind, TIME_UNIT_SECONDS);
 }
 
-TEST_F(TimeUnits, KindClashesEndTheRun) {
+TEST(TimeUnitsTable, KindClashesEndTheRun) {
   struct Case { const char* role; int32_t message; };
   const Case cases[] = {{"astart", 84}, {"afinish", 84}, {"align", 88}, {"period", 150}, {"start", 245}};
   for (const Case& k : cases) {
@@ -231,10 +242,7 @@ TEST_F(TimeUnits, KindClashesEndTheRun) {
     ModuleStep step(host);
     FakeVariables vars(host);
     ProjectContext& c = step.context;
-    c.intper = 1.0;
-    c.interval_option_code = INTERVAL_DAY;
-    std::memcpy(c.interval_text, "DAY     ", 8);
-    c.calendar.day_length = c.calendar.day_start = MISSING_VALUE;
+    prepare(c, INTERVAL_DAY);
     c.data_ds = FakeVariables::handle(1);
     c.resin_ds = FakeVariables::handle(2);
     int32_t number = 5;
@@ -316,12 +324,20 @@ TEST_F(TimeUnits, ReconcileFollowsTheCalendarAndHolidayUnits) {
   EXPECT_EQ(step.result.finish_before_date, 13 * kDay);  // the end of day 12
 }
 
-TEST_F(TimeUnits, ReconcileInDaysTakesTheDayOfADatetime) {
+TEST_F(TimeUnits, ReconcileKeepsADateRunInDays) {
   interval(INTERVAL_WEEK);
-  date(10 * kDay + 3600, VALUE_KIND_DATETIME);
+  date(10, VALUE_KIND_DATE);
   ASSERT_EQ(setup_and_reconcile(), EXIT_OK);
   EXPECT_EQ(step.result.time_unit_kind, TIME_UNIT_DAYS);
   EXPECT_EQ(step.result.project_start, 10);
+}
+
+TEST_F(TimeUnits, ReconcileTakesAWeekRunWithADatetimeToSeconds) {
+  interval(INTERVAL_WEEK);
+  date(10 * kDay + 3600, VALUE_KIND_DATETIME);
+  ASSERT_EQ(setup_and_reconcile(), EXIT_OK);
+  EXPECT_EQ(step.result.time_unit_kind, TIME_UNIT_SECONDS);
+  EXPECT_EQ(step.result.project_start, 10 * kDay + 3600);
 }
 
 // ---- finalisation ----
@@ -390,7 +406,7 @@ TEST_F(TimeUnitsFinal, MonthWithFractionalDurationsCountsDays) {
   EXPECT_EQ(seen[3], 5);                      // no lag on this link
 }
 
-TEST_F(TimeUnitsFinal, FinaliseTable) {
+TEST(TimeUnitsTable, FinaliseTable) {
   struct Case {
     int32_t interval;
     bool fractional;
@@ -420,7 +436,8 @@ TEST_F(TimeUnitsFinal, FinaliseTable) {
       {INTERVAL_DTSECOND, false, m, VALUE_KIND_DATETIME, INTERVAL_DTSECOND, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 1, 1},
       {INTERVAL_DTHOUR, true, m, VALUE_KIND_DATETIME, INTERVAL_DTMINUTE, TIME_UNIT_SECONDS, "DATETIME", 16, "DAY     ", 60, 60},
       {INTERVAL_DTWRKDAY, false, m, VALUE_KIND_DATETIME, INTERVAL_WORKDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 1, 28800},
-      {INTERVAL_DTMONTH, true, 36000, VALUE_KIND_DATETIME, INTERVAL_DTDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 365.0 / 12, 36000},
+      {INTERVAL_DTMONTH, true, m, VALUE_KIND_DATETIME, INTERVAL_DTDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 365.0 / 12, kDay},
+      {INTERVAL_DTDAY, false, 36000, VALUE_KIND_DATETIME, INTERVAL_DTDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 1, 36000},
       {INTERVAL_BLANK, false, m, VALUE_KIND_NONE, INTERVAL_BLANK, 0, "", 0, "        ", 1, 1},
   };
   for (const Case& k : cases) {
@@ -428,23 +445,15 @@ TEST_F(TimeUnitsFinal, FinaliseTable) {
     qor::test::FakeHost host;
     ModuleStep step(host);
     ProjectContext& c = step.context;
-    c.intper = 1.0;
-    c.interval_option_code = k.interval;
-    std::memcpy(c.interval_text, interval_name(k.interval), 8);
+    prepare(c, k.interval);
     c.calendar.day_length = k.day_length;
-    c.calendar.day_start = MISSING_VALUE;
     c.fractional_durations = k.fractional;
     if (k.literal_kind != VALUE_KIND_NONE) {
       c.date_given = 1;
       c.project_start = 10;
       c.date_literal_kind = k.literal_kind;
     }
-    ASSERT_EQ(step.run([](ProjectContext* p) {
-                time_unit_setup(p);
-                time_unit_reconcile(p);
-                time_unit_finalise(p);
-              }),
-              EXIT_OK);
+    ASSERT_EQ(step.run(&all_three), EXIT_OK);
     const ProjectContext& r = step.result;
     EXPECT_EQ(r.interval_option_code, k.interval_after);
     EXPECT_EQ(r.calendar.interval_code, k.interval_after);
@@ -470,31 +479,29 @@ TEST_F(TimeUnitsFinal, DayRunSwitchingToSecondsIsAnnounced) {
   EXPECT_EQ(step.result.astart_kind, VALUE_KIND_DATETIME);
 }
 
-TEST_F(TimeUnitsFinal, StopdateFollowsTheUnitOrIsDropped) {
-  interval(INTERVAL_DTDAY);
-  date(10 * kDay, VALUE_KIND_DATETIME);
-  step.context.stopdate_given = 1;
-  step.context.stopdate = 12;
-  step.context.stopdate_literal_kind = VALUE_KIND_DATE;
-  ASSERT_EQ(finalise(), EXIT_OK);
-  EXPECT_EQ(step.result.stopdate, 12 * kDay);
-
-  qor::test::FakeHost other;
-  ModuleStep again(other);
-  again.context = step.context;
-  again.context.stopdate_literal_kind = VALUE_KIND_TIME;
-  ASSERT_EQ(again.run([](ProjectContext* c) {
-              time_unit_setup(c);
-              time_unit_reconcile(c);
-              time_unit_finalise(c);
-            }),
-            EXIT_OK);
-  EXPECT_TRUE(other.has_message(224, 104));
-  EXPECT_EQ(again.result.stopdate, DBL_MAX);
-  EXPECT_EQ(again.result.stopdate_given, 0);
+TEST(TimeUnitsTable, StopdateFollowsTheUnitOrIsDropped) {
+  struct Case { int32_t kind; double stopdate; bool kept; };
+  const Case cases[] = {{VALUE_KIND_DATE, 12 * kDay, true},
+                        {VALUE_KIND_DATETIME, 12, true},
+                        {VALUE_KIND_TIME, DBL_MAX, false}};
+  for (const Case& k : cases) {
+    qor::test::FakeHost host;
+    ModuleStep step(host);
+    prepare(step.context, INTERVAL_DTDAY);
+    step.context.date_given = 1;
+    step.context.project_start = 10 * kDay;
+    step.context.date_literal_kind = VALUE_KIND_DATETIME;
+    step.context.stopdate_given = 1;
+    step.context.stopdate = 12;
+    step.context.stopdate_literal_kind = k.kind;
+    ASSERT_EQ(step.run(&all_three), EXIT_OK);
+    EXPECT_EQ(step.result.stopdate, k.stopdate) << k.kind;
+    EXPECT_EQ(step.result.stopdate_given, k.kept ? 1 : 0);
+    EXPECT_EQ(host.has_message(224, 104), !k.kept);
+  }
 }
 
-TEST_F(TimeUnitsFinal, StepIntervalOfTheUsageOutput) {
+TEST(TimeUnitsTable, StepIntervalOfTheUsageOutput) {
   struct Case { int32_t step; double stepsize; int32_t code; int32_t message; double interval_length; };
   const Case cases[] = {
       {INTERVAL_DTHOUR, 1, EXIT_OK, 147, kDay / 3600},
@@ -507,10 +514,7 @@ TEST_F(TimeUnitsFinal, StepIntervalOfTheUsageOutput) {
     qor::test::FakeHost host;
     ModuleStep step(host);
     ProjectContext& c = step.context;
-    c.intper = 1.0;
-    c.interval_option_code = INTERVAL_DTDAY;
-    std::memcpy(c.interval_text, "DTDAY   ", 8);
-    c.calendar.day_length = c.calendar.day_start = MISSING_VALUE;
+    prepare(c, INTERVAL_DTDAY);
     c.date_given = 1;
     c.project_start = 10 * kDay;
     c.date_literal_kind = VALUE_KIND_DATETIME;
@@ -519,14 +523,11 @@ TEST_F(TimeUnitsFinal, StepIntervalOfTheUsageOutput) {
     c.stepint_code = k.step;
     std::memcpy(c.stepint_text, interval_name(k.step), 8);
     c.stepsize = k.stepsize;
-    EXPECT_EQ(step.run([](ProjectContext* p) {
-                time_unit_setup(p);
-                time_unit_reconcile(p);
-                time_unit_finalise(p);
-              }),
-              k.code);
+    EXPECT_EQ(step.run(&all_three), k.code);
     EXPECT_TRUE(host.has_message(224, k.message));
-    if (k.code == EXIT_OK) EXPECT_DOUBLE_EQ(step.result.interval_length, k.interval_length);
+    if (k.code == EXIT_OK) {
+      EXPECT_DOUBLE_EQ(step.result.interval_length, k.interval_length);
+    }
   }
 }
 

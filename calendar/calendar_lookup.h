@@ -1,0 +1,50 @@
+// Finding a run's calendars by id: the look-up that every reader of activities, lags and
+// resources uses, and the find-or-create of the calendar and holiday data readers.
+//
+// Invariants:
+//  (1) numeric ids compare as numbers, character ids as 8 upper-cased, left-justified bytes;
+//  (2) a missing or blank id means DEFAULT, the head of the list; an id that is not found gives
+//      message (187, 20) and DEFAULT too, so a look-up never fails;
+//  (3) a created calendar is appended with the next index and keeps it for the whole run; its
+//      records come from the calendar pool.
+//
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+#include "calendar/calendar_context.h"
+
+namespace zep {
+
+// What calendar_find_or_create found.
+enum CalendarFound : int32_t {
+  CALENDAR_NO_ID = 0,    // the observation's id is missing or blank
+  CALENDAR_CREATED = 1,  // a new calendar was appended
+  CALENDAR_EXISTS = 2,   // an existing calendar other than DEFAULT
+  CALENDAR_DEFAULT = 3,  // the id names DEFAULT (numeric 0 or "DEFAULT")
+};
+
+// The definition of the calendar whose id the caller put in `lookup_number` (numeric ids) or
+// `lookup_text` (character ids; upper-cased and left-justified here), with its index in
+// *index. `observation` is named in message (187, 20) when the id is unknown. Null and -1
+// when the run has no calendar list.
+CalendarDefinition* calendar_lookup(CalendarContext* calendar, int32_t observation, int32_t* index);
+
+// Reads the id of the current observation of `data_set` (variable `id_variable`) and finds
+// its calendar, creating it when it is new (see CalendarFound; a new calendar has a blank
+// display name and an empty definition with the context's day length and holiday name
+// length). With calendars off it only gives the list head. Returns 0, 1016 (no memory, the
+// failure reported to the host) or 1020 (the id could not be read); *entry is null and *found
+// CALENDAR_NO_ID after a failure.
+int32_t calendar_find_or_create(CalendarContext* calendar, QorDataSet* data_set, int32_t id_variable,
+                                CalendarEntry** entry, int32_t* found);
+
+// The id value of DEFAULT for the context's id type.
+IdValue default_calendar_id(const CalendarContext* calendar);
+
+// Appends a new calendar with `id` (index = the calendar count, which grows by one).
+// Returns 0 or 1016 (reported to the host); *entry is null after a failure.
+int32_t calendar_append(CalendarContext* calendar, IdValue id, CalendarEntry** entry);
+
+}  // namespace zep
