@@ -1,0 +1,63 @@
+// Implements the float computation of the schedule data set (see activity_floats.h).
+#include "output/activity_floats.h"
+
+#include <algorithm>
+
+#include "calendar/holiday_arithmetic.h"
+#include "engine/lag_rules.h"
+#include "frame/exit_codes.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/record_access.h"
+
+namespace zep {
+namespace {
+
+ActivityRecord activity_copy(ProjectContext* c, int32_t index) {
+  const ActivityRecord* record = activity_at(c->activities, index, RECORD_READ);
+  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
+  return *record;
+}
+
+PrecedenceLink link_copy(ProjectContext* c, int32_t index) {
+  const PrecedenceLink* link = link_at(c->links, index, RECORD_READ);
+  if (link == nullptr) zep_exit(c, EXIT_INTERNAL);
+  return *link;
+}
+
+// The latest finish of `activity` that keeps every successor's early schedule.
+double free_float_bound(ProjectContext* c, int32_t a, const ActivityRecord& activity) {
+  bool own_schedules = (activity.flags & ACT_REQ_SCHEDULES) != 0;
+  int32_t requirements = own_schedules ? activity.ressched_block.requested : -1;
+  double bound = activity.late_finish;
+  for (int32_t index = activity.first_successor_link; index != 0;) {
+    PrecedenceLink link = link_copy(c, index);
+    double limit = (link.lag_flags & LAG_PRESENT) != 0
+                       ? lag_free_float_bound(c, a, link.successor, link, requirements)
+                       : activity_copy(c, link.successor).early_start;
+    bound = std::min(bound, limit);
+    index = link.next_successor_link;
+  }
+  return bound;
+}
+
+}  // namespace
+
+double activity_compute_floats(ProjectContext* context, int32_t activity, const CalendarDefinition* calendar,
+                               HolidayList holidays) {
+  ActivityRecord record = activity_copy(context, activity);
+  int32_t code = context->calendar.interval_code;
+  double bound = free_float_bound(context, activity, record);
+  double finish = record.early_finish;
+  double total = calendar_duration_with_holidays(code, finish, record.late_finish, calendar, holidays);
+  double free = calendar_duration_with_holidays(code, finish, bound, calendar, holidays);
+  if (context->fractional_durations) {
+    total /= context->unit_length;
+    free /= context->unit_length;
+  }
+  context->out_values.out_t_float = total;
+  context->out_values.out_f_float = free;
+  return free;
+}
+
+}  // namespace zep

@@ -1,0 +1,30 @@
+// The floats of an activity as the schedule data set shows them: total float, the work time from
+// its early finish to its late finish, and free float, the work time from its early finish to
+// the latest finish that keeps every successor's early schedule (the free-float bound).
+//
+// The bound starts at the late finish and is lowered by each successor link: a plain link by
+// the successor's early start, a link with a lag by the engine's lag rule
+// (lag_free_float_bound), which also sees the activity's requirement schedules when it has them.
+//
+// Times are the record's, exclusive finishes included; work time is measured in interval units
+// on the calendar passed in. Records are copied as they are read, so no element address is held
+// while another record is fetched. Uses only services reached through the service root. Called
+// only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+#include "calendar/calendar_context.h"
+
+namespace zep {
+
+struct ProjectContext;
+
+// Stores total float and free float of activity `activity` in ProjectContext.out_values (T_FLOAT,
+// F_FLOAT), divided by the unit length when durations are fractional, unsnapped; returns the free
+// float. Ends the run through zep_exit with 9999 when a record or link cannot be fetched.
+// REQUIRES: 1 <= activity <= the activity record count; the schedule is computed.
+double activity_compute_floats(ProjectContext* context, int32_t activity, const CalendarDefinition* calendar,
+                               HolidayList holidays);
+
+}  // namespace zep

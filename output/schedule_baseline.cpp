@@ -1,0 +1,150 @@
+// Implements the baseline and variance values of a schedule row (see schedule_baseline.h).
+#include "output/schedule_baseline.h"
+
+#include <cmath>
+
+#include "calendar/holiday_arithmetic.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "frame/value_kind.h"
+#include "output/written_values.h"
+
+namespace zep {
+namespace {
+
+// The schedule dates of the row that a SET=, UPDATE= or COMPARE= code names.
+struct SourceDates {
+  double start;
+  double finish;
+  uint32_t milestone_flag;  // FINMILE_* of that schedule
+};
+
+SourceDates source_dates(const ProjectContext* c, uint8_t code) {
+  const OutValues& v = c->out_values;
+  switch (code) {
+    case BASELINE_EARLY:
+      return {v.out_e_start, v.out_e_finish, FINMILE_EARLY};
+    case BASELINE_LATE:
+      return {v.out_l_start, v.out_l_finish, FINMILE_LATE};
+    case BASELINE_RESOURCE:
+      return {c->out_s_start, c->out_s_finish, FINMILE_RCS};
+    case BASELINE_ACTUAL:
+      return {v.out_a_start, v.out_a_finish, FINMILE_ACTUAL};
+    default:
+      return {MISSING_VALUE, MISSING_VALUE, 0};
+  }
+}
+
+// The run counts seconds while the baseline variable counts days.
+bool seconds_over_dates(const ProjectContext* c, int32_t kind) {
+  return c->time_unit_kind == TIME_UNIT_SECONDS && kind == VALUE_KIND_DATE;
+}
+
+// The run counts days while the baseline variable counts seconds.
+bool days_over_datetimes(const ProjectContext* c, int32_t kind) {
+  return c->time_unit_kind == TIME_UNIT_DAYS && kind == VALUE_KIND_DATETIME;
+}
+
+// A finish with work before it ends at the last second of its day: (finish + fo) x 86400 - fo.
+bool finish_has_work(const ProjectContext* c, const ActivityRecord* a) {
+  return a->effective_duration > c->tolerance || (a->milestone_flags & FINMILE_BASELINE) != 0;
+}
+
+void mark_milestone(const ProjectContext* c, ActivityRecord* a, const SourceDates& source) {
+  if (c->setfinishmilestone && !c->embedded_mode && (a->milestone_flags & source.milestone_flag) != 0)
+    a->milestone_flags |= FINMILE_BASELINE;
+}
+
+// Fills a missing B_START from the source schedule and gives the start base in the run's unit.
+double start_base(ProjectContext* c, const SourceDates& source) {
+  double& b_start = c->out_values.out_b_start;
+  int32_t kind = c->bstart_kind;
+  if (!is_missing(b_start)) {
+    if (seconds_over_dates(c, kind)) return b_start * SECONDS_PER_DAY;
+    if (!days_over_datetimes(c, kind)) return b_start;
+    double days = b_start / SECONDS_PER_DAY;
+    return c->output_datetime ? days : std::floor(days);
+  }
+  b_start = source.start;
+  if (is_missing(b_start)) return b_start;
+  double value = b_start;
+  if (seconds_over_dates(c, kind)) {
+    b_start = value / SECONDS_PER_DAY;
+    return std::floor(value / SECONDS_PER_DAY) * SECONDS_PER_DAY;
+  }
+  if (days_over_datetimes(c, kind)) b_start = value * SECONDS_PER_DAY;
+  return value;
+}
+
+// Fills a missing B_FINISH from the source schedule and gives the finish base in the run's unit.
+double finish_base(ProjectContext* c, const ActivityRecord* a, const SourceDates& source) {
+  double& b_finish = c->out_values.out_b_finish;
+  int32_t kind = c->bfinish_kind;
+  double fo = c->finish_offset;
+  if (!is_missing(b_finish)) {
+    if (seconds_over_dates(c, kind)) return b_finish * SECONDS_PER_DAY;
+    if (!days_over_datetimes(c, kind)) return b_finish;
+    if (!c->output_datetime) return std::floor(b_finish / SECONDS_PER_DAY);
+    return finish_has_work(c, a) ? (b_finish + fo) / SECONDS_PER_DAY - fo : b_finish / SECONDS_PER_DAY;
+  }
+  b_finish = source.finish;
+  if (is_missing(b_finish)) return b_finish;
+  double value = b_finish;
+  if (seconds_over_dates(c, kind)) {
+    b_finish = value / SECONDS_PER_DAY;
+    return std::floor(value / SECONDS_PER_DAY) * SECONDS_PER_DAY;
+  }
+  if (days_over_datetimes(c, kind))
+    b_finish = finish_has_work(c, a) ? (value + fo) * SECONDS_PER_DAY - fo : value * SECONDS_PER_DAY;
+  return value;
+}
+
+// A compared date in the baseline's terms: whole days where the baseline counts days in a run
+// in seconds, unless dates are written as datetimes.
+double compared(const ProjectContext* c, double date, int32_t kind) {
+  if (c->output_datetime || is_missing(date) || !seconds_over_dates(c, kind)) return date;
+  return std::floor(date / SECONDS_PER_DAY) * SECONDS_PER_DAY;
+}
+
+double variance(const ProjectContext* c, double base, double date, const CalendarDefinition* calendar,
+                HolidayList holidays) {
+  double work = calendar_duration_with_holidays(c->calendar.interval_code, base, date, calendar, holidays);
+  if (c->fractional_durations) work = scaled_unless_missing(work, 1.0 / c->unit_length);
+  return work;
+}
+
+}  // namespace
+
+int32_t schedule_baseline_variable(const ProjectContext* context, bool finish) {
+  if (finish) return context->bfinish_var_count > 0 ? context->bfinish_vars[0] : context->default_bfinish_var;
+  return context->bstart_var_count > 0 ? context->bstart_vars[0] : context->default_bstart_var;
+}
+
+void schedule_baseline_to_datetimes(ProjectContext* context, const ActivityRecord* activity) {
+  OutValues& v = context->out_values;
+  double fo = context->finish_offset;
+  if (schedule_baseline_variable(context, false) == 0)
+    v.out_b_start = scaled_unless_missing(v.out_b_start, SECONDS_PER_DAY);
+  if (schedule_baseline_variable(context, true) != 0 || is_missing(v.out_b_finish)) return;
+  v.out_b_finish = finish_has_work(context, activity) ? (v.out_b_finish + fo) * SECONDS_PER_DAY - fo
+                                                      : v.out_b_finish * SECONDS_PER_DAY;
+}
+
+void schedule_write_baseline(ProjectContext* context, ActivityRecord* activity,
+                             const CalendarDefinition* calendar, HolidayList holidays) {
+  uint8_t code = context->baseline_set != 0 ? context->baseline_set : context->baseline_update;
+  SourceDates source = source_dates(context, code);
+  bool start_computed = is_missing(context->out_values.out_b_start);
+  bool finish_computed = is_missing(context->out_values.out_b_finish);
+  if ((start_computed || finish_computed) && code != 0) mark_milestone(context, activity, source);
+  double start = start_base(context, source);
+  double finish = finish_base(context, activity, source);
+  if (!context->baseline_compare) return;
+  SourceDates compare = source_dates(context, context->baseline_compare_with);
+  double c1 = compared(context, compare.start, context->bstart_kind);
+  double c2 = compared(context, compare.finish, context->bfinish_kind);
+  context->out_values.out_s_var = variance(context, start, c1, calendar, holidays);
+  context->out_values.out_f_var = variance(context, finish, c2, calendar, holidays);
+}
+
+}  // namespace zep

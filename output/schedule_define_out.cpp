@@ -1,0 +1,369 @@
+// Implements the definition of the schedule data set OUT= (see schedule_define_out.h).
+//
+// The variables are walked twice in one order (define_rows): a planning pass counts them and
+// collects the names of the computed ones, so that the defining pass can keep a DATA= variable
+// of the same name out of OUT= before the host would meet the name twice (invariant 2).
+#include "output/schedule_define_out.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/host_access.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "output/output_buffer.h"
+#include "output/schedule_baseline.h"
+#include "qor/host_calls.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kLabelText = 59;    // the words of the data-set label before the unit
+constexpr int32_t kNotCarried = 189;  // a DATA= variable named like a computed one
+constexpr int32_t kLabelLength = 35;  // the words, a blank and the 8-character unit
+constexpr int32_t kLabelWords = 26;
+constexpr int32_t kUnitPosition = 27;
+constexpr int32_t kMaxComputed = 48;  // more than the computed variables of any OUT=
+constexpr int32_t kStatusLength = 16;
+constexpr int32_t kResourceNameLength = 32;
+
+// Where a computed variable's display format comes from.
+enum class Format { none, date, baseline_start, baseline_finish };
+
+// One pass over the variables of OUT=, in their order. The planning pass only counts them and
+// collects the names of the computed ones; the defining pass defines them.
+struct OutPass {
+  ProjectContext* context;
+  bool defining;
+  int32_t count;  // variables met so far
+  int32_t computed_count;
+  const char* computed[kMaxComputed];  // names of the computed variables (planning pass)
+  QorTransfer* definition;             // defining pass only
+  uint8_t* marks;                      // one byte per DATA= variable: claimed for OUT=
+  int32_t input_var_count;             // variables of DATA=
+};
+
+void set_text(char* field, int32_t capacity, int32_t* length, const char* text) {
+  int32_t n = std::min(static_cast<int32_t>(std::strlen(text)), capacity);
+  text_copy_padded(text, n, field, capacity);
+  *length = n;
+}
+
+void input_attributes(ProjectContext* c, int32_t variable, QorVariableAttributes* a) {
+  if (host_var_attributes(c->data_ds, variable, a) < 0) zep_exit(c, EXIT_IO);
+}
+
+QorFormatRef date_format(const ProjectContext* c) {
+  QorFormatRef f{};
+  text_copy_padded(c->date_format_name, c->date_format_name_length, f.name, sizeof f.name);
+  f.name_length = c->date_format_name_length;
+  if (f.name_length > 0) {
+    f.width = c->date_format_width;
+    f.decimals = c->date_format_decimals;
+  }
+  return f;
+}
+
+QorFormatRef format_of(ProjectContext* c, Format format, const QorFormatRef& none) {
+  if (format == Format::none) return none;
+  if (format == Format::date) return date_format(c);
+  int32_t variable = schedule_baseline_variable(c, format == Format::baseline_finish);
+  if (variable <= 0) return date_format(c);
+  QorVariableAttributes a;
+  input_attributes(c, variable, &a);
+  return a.format;
+}
+
+void reset_attributes(ProjectContext* c, QorVariableAttributes* a) {
+  if (host_var_attributes_init(a) != 0) zep_exit(c, EXIT_IO);
+}
+
+// A variable that the procedure computes, bound to `slot` (null in the planning pass).
+void computed(OutPass& p, const char* name, const char* label, void* slot, Format format = Format::none,
+              int32_t type = QOR_VAR_NUMERIC, int32_t length = 8) {
+  ++p.count;
+  if (!p.defining) {
+    if (p.computed_count < kMaxComputed) p.computed[p.computed_count++] = name;
+    return;
+  }
+  QorVariableAttributes a;
+  reset_attributes(p.context, &a);
+  a.type = type;
+  a.length = length;
+  set_text(a.name, sizeof a.name, &a.name_length, name);
+  set_text(a.label, sizeof a.label, &a.label_length, label);
+  a.format = format_of(p.context, format, a.format);
+  if (host_out_add_variable(p.definition, &a, slot) < 0) zep_exit(p.context, EXIT_IO);
+}
+
+bool named_like_computed(const OutPass& p, const QorVariableAttributes& a) {
+  for (int32_t i = 0; i < p.computed_count; ++i) {
+    int32_t n = static_cast<int32_t>(std::strlen(p.computed[i]));
+    if (text_compare_padded(a.name, a.name_length, p.computed[i], n, 0) == 0) return true;
+  }
+  return false;
+}
+
+// Claims DATA= variable `variable` for OUT= (invariant 1) and reads its attributes. False when
+// it is already in OUT=, or when it is named like a computed variable (invariant 2: message
+// 189 names it and it stays out).
+bool claim_input(OutPass& p, int32_t variable, QorVariableAttributes* a) {
+  ProjectContext* c = p.context;
+  if (variable < 1 || variable > p.input_var_count) zep_exit(c, EXIT_INTERNAL);
+  if (p.marks[variable - 1] != 0) return false;
+  p.marks[variable - 1] = 1;
+  input_attributes(c, variable, a);
+  if (!named_like_computed(p, *a)) return true;
+  message_issue(kCatalogue, kNotCarried, {msg_text_n(a->name, a->name_length)});
+  return false;
+}
+
+// DATA= variables whose values OUT= takes from the current observation.
+void carried(OutPass& p, const int32_t* variables, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    ++p.count;
+    if (!p.defining) continue;
+    QorVariableAttributes a;
+    int32_t variable = variables[i];
+    if (!claim_input(p, variable, &a)) continue;
+    if (host_out_copy_variables(p.definition, p.context->data_ds, 1, &variable) < 0)
+      zep_exit(p.context, EXIT_IO);
+  }
+}
+
+// A DATA= variable with its own attributes whose value OUT= takes from `slot`.
+void bound_input(OutPass& p, int32_t variable, void* slot) {
+  ++p.count;
+  if (!p.defining) return;
+  QorVariableAttributes a;
+  if (!claim_input(p, variable, &a)) return;
+  if (host_out_add_variable(p.definition, &a, slot) < 0) zep_exit(p.context, EXIT_IO);
+}
+
+// ---- the rows, in order ----
+
+void define_project_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (c->project_var_count <= 0) return;
+  carried(p, c->project_vars, 1);
+  computed(p, "PROJ_DUR", "Project Duration", &c->out_proj_dur);
+  computed(p, "PROJ_LEV", "Project Level", &c->out_values2.out_proj_lev);
+  if (!c->wbscode) return;
+  int32_t length = std::max(c->wbs_code_length, 1);
+  if (p.defining && c->out_wbs_code == nullptr)
+    c->out_wbs_code = static_cast<char*>(output_buffer_allocate(c, length));
+  computed(p, "WBS_CODE", "WBS Code for the Activity", c->out_wbs_code, Format::none, QOR_VAR_CHARACTER,
+           length);
+}
+
+// With ADDALLACT the activity id is written from a buffer, so that rows of activities without
+// an observation of their own can carry it.
+void define_activity_row(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (c->activity_var_count <= 0) return;
+  if (!c->addallact) {
+    carried(p, c->activity_vars, 1);
+    return;
+  }
+  if (p.defining) {
+    QorVariableAttributes a;
+    input_attributes(c, c->activity_vars[0], &a);
+    int32_t bytes = std::max({c->read_layout.activity_key_length, a.length, 8});
+    c->out_values.out_activity_name = static_cast<char*>(output_buffer_allocate(c, bytes));
+  }
+  bound_input(p, c->activity_vars[0], c->out_values.out_activity_name);
+}
+
+void define_network_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  define_activity_row(p);
+  carried(p, c->successor_vars, c->successor_var_count);
+  if (c->xfervars) carried(p, c->lag_vars, std::min(c->successor_var_count, c->lag_var_count));
+  if (c->arc_form) {
+    carried(p, c->tailnode_vars, std::min(c->tailnode_var_count, 1));
+    carried(p, c->headnode_vars, std::min(c->headnode_var_count, 1));
+  }
+  if (c->splitflag || c->timenowsplt) computed(p, "SEGMT_NO", "Segment Part Number", &c->out_segmt_no);
+  if (c->duration_var_count > 0) bound_input(p, c->duration_vars[0], &c->cur_duration);
+  carried(p, c->work_vars, std::min(c->work_var_count, 1));
+}
+
+void define_progress_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (!schedule_out_has_progress(c)) return;
+  computed(p, "STATUS", "Status of the Activity", c->out_values.out_status, Format::none, QOR_VAR_CHARACTER,
+           kStatusLength);
+  computed(p, "A_DUR", "Actual Duration", &c->out_values.out_a_dur);
+  if (c->estpctcomp) computed(p, "PCT_COMP", "Percent Complete", &c->out_pct_comp);
+}
+
+// The input variables carried as they are, each once (invariant 1).
+void define_carried_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (c->calendar.data_has_id && c->calendar.data_id_var > 0) carried(p, &c->calendar.data_id_var, 1);
+  carried(p, c->id_vars, c->id_var_count);
+  carried(p, c->actdelay_vars, c->actdelay_var_count);
+  if (c->resvarsout || c->xfervars) carried(p, c->resource_vars, c->resource_count);
+  if (!c->xfervars) return;
+  carried(p, c->astart_vars, c->astart_var_count);
+  carried(p, c->afinish_vars, c->afinish_var_count);
+  carried(p, c->remdur_vars, c->remdur_var_count);
+  carried(p, c->pctcomp_vars, c->pctcomp_var_count);
+  carried(p, c->aligndate_vars, c->aligndate_var_count);
+  carried(p, c->aligntype_vars, c->aligntype_var_count);
+  carried(p, c->actprty_vars, c->actprty_var_count);
+  carried(p, c->maxnsegmt_vars, c->maxnsegmt_var_count);
+  carried(p, c->minsegmtdur_vars, c->minsegmtdur_var_count);
+}
+
+void define_schedule_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  OutValues& v = c->out_values;
+  bool rcs = c->resource_scheduling;
+  if (schedule_out_has_progress(c)) {
+    computed(p, "A_START", "Actual Start", &v.out_a_start, Format::date);
+    computed(p, "A_FINISH", "Actual Finish", &v.out_a_finish, Format::date);
+  }
+  if (rcs) {
+    computed(p, "S_START", "Scheduled Start", &c->out_s_start, Format::date);
+    computed(p, "S_FINISH", "Scheduled Finish", &c->out_s_finish, Format::date);
+  }
+  if (!rcs || c->e_start_out) {
+    computed(p, "E_START", "Early Start", &v.out_e_start, Format::date);
+    computed(p, "E_FINISH", "Early Finish", &v.out_e_finish, Format::date);
+  }
+  if (!rcs || c->l_start_out) {
+    computed(p, "L_START", "Late Start", &v.out_l_start, Format::date);
+    computed(p, "L_FINISH", "Late Finish", &v.out_l_finish, Format::date);
+  }
+  if (c->ind_e_out) {
+    computed(p, "IND_E_START", "Independent Early Start", &v.out_ie_start, Format::date);
+    computed(p, "IND_E_FINISH", "Independent Early Finish", &v.out_ie_finish, Format::date);
+  }
+  if (c->ind_l_out) {
+    computed(p, "IND_L_START", "Independent Late Start", &v.out_il_start, Format::date);
+    computed(p, "IND_L_FINISH", "Independent Late Finish", &v.out_il_finish, Format::date);
+  }
+  if (!rcs || c->t_float_out) computed(p, "T_FLOAT", "Total Float", &v.out_t_float);
+  if (!rcs || c->f_float_out) computed(p, "F_FLOAT", "Free Float", &v.out_f_float);
+  if (rcs && c->slipinf) {
+    computed(p, "R_DELAY", "Resource Delay", &v.out_r_delay);
+    computed(p, "DELAY_R", "Delaying Resource", v.out_delay_r, Format::none, QOR_VAR_CHARACTER,
+             kResourceNameLength);
+    computed(p, "SUPPL_R", "Supplementary Resource", v.out_suppl_r, Format::none, QOR_VAR_CHARACTER,
+             kResourceNameLength);
+  }
+}
+
+void define_baseline_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  OutValues& v = c->out_values;
+  if (c->baseline_active) {
+    computed(p, "B_START", "Baseline Start", &v.out_b_start, Format::baseline_start);
+    computed(p, "B_FINISH", "Baseline Finish", &v.out_b_finish, Format::baseline_finish);
+  }
+  if (c->baseline_compare) {
+    computed(p, "S_VAR", "Start Variance", &v.out_s_var);
+    computed(p, "F_VAR", "Finish Variance", &v.out_f_var);
+  }
+}
+
+// Invariant (3): defined in this order, each bound to its slot by name.
+void define_order_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (c->project_var_count <= 0) return;
+  OutOrderValues& o = c->out_values2.out_order_values;
+  if (c->esorder) computed(p, "ES_ASC", "Ascending Early Start", &o.es_asc);
+  if (c->esorder && c->descending) computed(p, "ES_DESC", "Descending Early Start", &o.es_desc);
+  if (c->lsorder) computed(p, "LS_ASC", "Ascending Late Start", &o.ls_asc);
+  if (c->lsorder && c->descending) computed(p, "LS_DESC", "Descending Late Start", &o.ls_desc);
+  if (c->ssorder) computed(p, "SS_ASC", "Ascending Resource Start", &o.ss_asc);
+  if (c->ssorder && c->descending) computed(p, "SS_DESC", "Descending Resource Start", &o.ss_desc);
+}
+
+void define_milestone_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (!c->setfinishmilestone) return;
+  OutMilestoneFlags& m = c->out_milestone_flags;
+  bool rcs = c->resource_scheduling;
+  if (!rcs || c->e_start_out) computed(p, "EFINMILE", "Early Finish Milestone Flag", &m.efinmile);
+  if (!rcs || c->l_start_out) computed(p, "LFINMILE", "Late Finish Milestone Flag", &m.lfinmile);
+  if (rcs) computed(p, "SFINMILE", "Resource Finish Milestone Flag", &m.sfinmile);
+  if (schedule_out_has_progress(c)) computed(p, "AFINMILE", "Actual Finish Milestone Flag", &m.afinmile);
+}
+
+void define_rows(OutPass& p) {
+  define_project_rows(p);
+  define_network_rows(p);
+  define_progress_rows(p);
+  define_carried_rows(p);
+  define_schedule_rows(p);
+  define_baseline_rows(p);
+  define_order_rows(p);
+  define_milestone_rows(p);
+}
+
+// ---- type and label ----
+
+void set_attribute(ProjectContext* c, int32_t code, const char* text, int32_t length) {
+  if (host_ds_set_attribute(c->out_ds, code, text, length) < 0) zep_exit(c, EXIT_IO);
+}
+
+// The label names the unit of the times: the words of (224, 59) in 26 characters, a blank and
+// the unit label; no label when the run has no unit.
+void set_type_and_label(ProjectContext* c) {
+  set_attribute(c, QOR_DS_ATTR_TYPE, "SCHEDULE", 8);
+  if (text_trimmed_length(c->unit_label, sizeof c->unit_label) == 0) {
+    set_attribute(c, QOR_DS_ATTR_LABEL, "", 0);
+    return;
+  }
+  char words[128];
+  int32_t n = host_message_text(kCatalogue, kLabelText, 0, nullptr, words, sizeof words);
+  if (n < 0) zep_exit(c, EXIT_INTERNAL);
+  char label[kLabelLength];
+  text_copy_padded(words, std::min<int32_t>(n, kLabelWords), label, kUnitPosition);
+  host_text_convert(c->unit_label, sizeof c->unit_label, label + kUnitPosition, kLabelLength - kUnitPosition);
+  set_attribute(c, QOR_DS_ATTR_LABEL, label, kLabelLength);
+}
+
+// Dates written as datetimes although the run counts days (invariant 4).
+void use_datetime_format(ProjectContext* c) {
+  set_text(c->date_format_name, sizeof c->date_format_name, &c->date_format_name_length, "DATETIME");
+  c->date_format_width = 16;
+  c->date_format_decimals = 0;
+  text_copy_padded("DTSECOND", 8, c->unit_label, sizeof c->unit_label);
+}
+
+}  // namespace
+
+bool schedule_out_has_progress(const ProjectContext* context) {
+  return context->progress_var_total > 0 || context->progress_mode;
+}
+
+void schedule_define_out(ProjectContext* context) {
+  if (!context->resource_scheduling) context->ssorder = 0;
+  if (context->output_datetime) use_datetime_format(context);
+
+  OutPass pass{};
+  pass.context = context;
+  define_rows(pass);  // planning
+
+  int32_t input_var_count = 0;
+  if (host_ds_variable_count(context->data_ds, &input_var_count) < 0) zep_exit(context, EXIT_IO);
+  pass.defining = true;
+  pass.input_var_count = input_var_count;
+  pass.marks = static_cast<uint8_t*>(output_buffer_allocate(context, input_var_count));
+  pass.definition = host_out_define_begin(context->out_ds, pass.count, 0);
+  if (pass.definition == nullptr) zep_exit(context, EXIT_IO);
+  context->out_var_defs = pass.definition;
+  pass.count = 0;
+  set_type_and_label(context);
+  define_rows(pass);
+  if (host_out_define_end(pass.definition) < 0) zep_exit(context, EXIT_IO);
+  output_buffer_release(context, pass.marks);
+}
+
+}  // namespace zep

@@ -1,0 +1,258 @@
+// Implements the per-activity writer of the schedule data set (see schedule_write_activity.h).
+//
+// The record is copied at the start: the float computation walks the successors through the
+// same activity array, which moves its window, so no element address is held across it. Only
+// the flags go back into the array at the end (invariant 2).
+#include "output/schedule_write_activity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "calendar/holiday_arithmetic.h"
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/record_access.h"
+#include "output/activity_floats.h"
+#include "output/activity_name_fetch.h"
+#include "output/schedule_baseline.h"
+#include "output/schedule_define_out.h"
+#include "output/written_values.h"
+#include "qor/host_calls.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kStatusLength = 16;
+
+// The eight schedule dates of a row, as bits of a slot set.
+enum DateSlot : int32_t { kES, kEF, kLS, kLF, kIES, kIEF, kILS, kILF, kDateSlots };
+
+constexpr uint32_t slot_bit(int32_t slot) { return 1u << slot; }
+constexpr uint32_t kFinishes = slot_bit(kEF) | slot_bit(kLF) | slot_bit(kIEF) | slot_bit(kILF);
+constexpr uint32_t kEarlyDates = slot_bit(kES) | slot_bit(kEF) | slot_bit(kIES) | slot_bit(kIEF);
+constexpr uint32_t kLateDates = slot_bit(kLS) | slot_bit(kLF) | slot_bit(kILS) | slot_bit(kILF);
+
+double* date_slot(ProjectContext* c, int32_t slot) {
+  OutValues& v = c->out_values;
+  double* slots[kDateSlots] = {&v.out_e_start,  &v.out_e_finish,  &v.out_l_start,  &v.out_l_finish,
+                               &v.out_ie_start, &v.out_ie_finish, &v.out_il_start, &v.out_il_finish};
+  return slots[slot];
+}
+
+void shift_slots(ProjectContext* c, uint32_t slots, double offset) {
+  for (int32_t i = 0; i < kDateSlots; ++i)
+    if ((slots & slot_bit(i)) != 0) *date_slot(c, i) = shifted_unless_missing(*date_slot(c, i), offset);
+}
+
+bool is_zero(const ProjectContext* c, double v) { return !is_missing(v) && std::fabs(v) <= c->tolerance; }
+
+void set_status(ProjectContext* c, const char* text) {
+  text_copy_padded(text, static_cast<int32_t>(std::strlen(text)), c->out_values.out_status, kStatusLength);
+}
+
+ActivityRecord fetch_activity(ProjectContext* c, int32_t a) {
+  const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
+  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
+  return *record;
+}
+
+void store_flags(ProjectContext* c, int32_t a, const ActivityRecord& act) {
+  ActivityRecord* record = activity_at(c->activities, a, RECORD_MODIFY);
+  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
+  record->flags = act.flags;
+  record->milestone_flags = act.milestone_flags;
+}
+
+// ADDALLACT: the id of an activity named in the input; blanks or missing for an activity the
+// engine added (the artificial root of the project tree).
+void write_activity_id(ProjectContext* c, int32_t a) {
+  char* id = c->out_values.out_activity_name;
+  const ReadLayout& layout = c->read_layout;
+  bool numeric = layout.activity_id_type == QOR_VAR_NUMERIC;
+  int32_t length = numeric ? 8 : layout.activity_key_length;
+  if (a <= c->reader.names_added) {
+    std::memcpy(id, activity_name_fetch(c, a) + NAME_KEY_OFFSET, static_cast<size_t>(length));
+  } else if (numeric) {
+    std::memcpy(id, &MISSING_VALUE, sizeof MISSING_VALUE);
+  } else {
+    std::memset(id, BLANK, static_cast<size_t>(length));
+  }
+}
+
+void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
+  bool summary = (act.flags & ACT_SUMMARY) != 0;
+  c->out_proj_dur = summary ? scaled_unless_missing(act.duration, 1.0 / c->unit_length) : MISSING_VALUE;
+  c->out_values2.out_proj_lev = act.tree_block.level;
+  OutOrderValues& slots = c->out_values2.out_order_values;
+  if (c->esorder) {
+    slots.es_asc = act.order_values.es_asc;
+    slots.es_desc = act.order_values.es_desc;
+  }
+  if (c->lsorder) {
+    slots.ls_asc = act.order_values.ls_asc;
+    slots.ls_desc = act.order_values.ls_desc;
+  }
+  if (c->wbscode && c->out_wbs_code != nullptr)
+    text_copy_padded(act.wbs_block.text, act.wbs_block.length, c->out_wbs_code,
+                     std::max(c->wbs_code_length, 1));
+}
+
+void write_times(ProjectContext* c, const ActivityRecord& act) {
+  OutValues& v = c->out_values;
+  v.out_e_start = act.early_start;
+  v.out_e_finish = act.early_finish;
+  v.out_l_start = act.late_start;
+  v.out_l_finish = act.late_finish;
+  v.out_ie_start = act.ind_early_start;
+  v.out_ie_finish = act.ind_early_finish;
+  v.out_il_start = act.ind_late_start;
+  v.out_il_finish = act.ind_late_finish;
+  if (c->setfinishmilestone) {
+    OutMilestoneFlags& m = c->out_milestone_flags;
+    m.efinmile = m.lfinmile = m.afinmile = MISSING_VALUE;
+  }
+}
+
+// An activity whose early start lies before TIMENOW has started, and it has finished once
+// TIMENOW reaches its early finish.
+void infer_progress(const ProjectContext* c, ActivityRecord* act) {
+  if ((act->flags & ACT_STARTED) == 0 && c->timenow > act->early_start) act->flags |= ACT_STARTED;
+  if ((act->flags & ACT_FINISHED) == 0 && c->timenow + c->tolerance >= act->early_finish)
+    act->flags |= ACT_FINISHED;
+}
+
+// Writes the finishes inclusive (header, step 3) and gives the slots it moved.
+uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
+  if (c->calendar.interval_code == 0) return 0;
+  uint32_t slots = 0;
+  if (!is_zero(c, act.effective_duration)) {
+    slots = kFinishes;
+  } else if (c->setfinishmilestone) {
+    if ((act.milestone_flags & FINMILE_EARLY) != 0) {
+      slots |= kEarlyDates;
+      c->out_milestone_flags.efinmile = 1;
+    }
+    if ((act.milestone_flags & FINMILE_LATE) != 0) {
+      slots |= kLateDates;
+      c->out_milestone_flags.lfinmile = 1;
+    }
+  } else if (!is_zero(c, act.duration) && (act.flags & ACT_FINISHED) == 0) {
+    slots = kFinishes;
+  }
+  shift_slots(c, slots, c->finish_offset);
+  return slots;
+}
+
+void snap_dates(ProjectContext* c) {
+  for (int32_t i = 0; i < kDateSlots; ++i) *date_slot(c, i) = snap_time_value(*date_slot(c, i), c->tolerance);
+}
+
+// PCT_COMP and REM_DUR of an activity in progress, from the work done by TIMENOW.
+void estimate_progress(ProjectContext* c, const ActivityRecord& act) {
+  int32_t code = c->calendar.interval_code;
+  HolidayList holidays = holidays_of(act.calendar);
+  double start = c->out_values.out_a_start;
+  double finish = c->out_values.out_e_finish + (code != 0 ? c->finish_offset : 0.0);
+  double done = calendar_duration_with_holidays(code, start, c->timenow, act.calendar, holidays);
+  double whole = calendar_duration_with_holidays(code, start, finish, act.calendar, holidays);
+  if (is_missing(done) || is_missing(whole)) {
+    c->out_pct_comp = c->out_rem_dur = MISSING_VALUE;
+    return;
+  }
+  c->out_pct_comp = std::fabs(done) <= c->tolerance || whole <= c->tolerance ? 0.0 : done / whole * 100.0;
+  c->out_rem_dur = scaled_unless_missing(act.duration - done, 1.0 / c->unit_length);
+}
+
+void write_progress(ProjectContext* c, ActivityRecord* act) {
+  OutValues& v = c->out_values;
+  bool started = (act->flags & ACT_STARTED) != 0;
+  bool finished = (act->flags & ACT_FINISHED) != 0;
+  v.out_a_start = v.out_a_finish = MISSING_VALUE;
+  v.out_a_dur = act->progress_block.actual_duration;
+  if (started) {
+    v.out_a_start = v.out_e_start;
+    if (c->setfinishmilestone && (act->milestone_flags & FINMILE_EARLY) != 0) {
+      c->out_milestone_flags.afinmile = 1;
+      act->milestone_flags |= FINMILE_ACTUAL;
+    }
+  }
+  if (finished) {
+    v.out_a_finish = v.out_e_finish;
+    if (is_missing(v.out_a_dur)) v.out_a_dur = scaled_unless_missing(act->duration, 1.0 / c->unit_length);
+    set_status(c, STATUS_COMPLETED);
+    c->out_pct_comp = 100.0;
+    c->out_rem_dur = 0.0;
+  } else if (started) {
+    set_status(c, STATUS_IN_PROGRESS);
+    if (c->estpctcomp || c->embedded_mode) estimate_progress(c, *act);
+  } else {
+    set_status(c, STATUS_PENDING);
+    c->out_pct_comp = c->embedded_mode ? MISSING_VALUE : 0.0;
+    c->out_rem_dur = MISSING_VALUE;
+  }
+  if (!is_missing(v.out_a_dur) && v.out_a_dur < 0) v.out_a_dur = MISSING_VALUE;
+}
+
+void write_floats(ProjectContext* c, int32_t a, const ActivityRecord& act) {
+  OutValues& v = c->out_values;
+  if ((act.flags & ACT_STARTED) != 0 && !c->showfloat) {
+    v.out_t_float = v.out_f_float = 0.0;
+    return;
+  }
+  activity_compute_floats(c, a, act.calendar, holidays_of(act.calendar));
+  v.out_t_float = snap_float(v.out_t_float, c->tolerance);
+  v.out_f_float = snap_float(v.out_f_float, c->tolerance);
+}
+
+// Dates in seconds although the run counts days: the moved finishes go back to exclusive, all
+// dates are converted and the same finishes are made inclusive again in seconds.
+void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t shifted) {
+  double fo = c->finish_offset;
+  shift_slots(c, shifted, -fo);
+  for (int32_t i = 0; i < kDateSlots; ++i)
+    *date_slot(c, i) = scaled_unless_missing(*date_slot(c, i), SECONDS_PER_DAY);
+  shift_slots(c, shifted, fo);
+  OutValues& v = c->out_values;
+  if (!is_missing(v.out_a_start)) v.out_a_start = v.out_e_start;
+  if (!is_missing(v.out_a_finish)) v.out_a_finish = v.out_e_finish;
+  if (c->baseline_active) schedule_baseline_to_datetimes(c, &act);
+}
+
+void append_row(ProjectContext* c, const void* observation) {
+  auto* definition = static_cast<QorTransfer*>(c->out_var_defs);
+  if (host_ds_transfer_out(definition, observation) < 0) zep_exit(c, EXIT_IO);
+  if (host_ds_append(c->out_ds) < 0) zep_exit(c, EXIT_IO);
+}
+
+}  // namespace
+
+void schedule_write_activity(ProjectContext* context, const void* observation, int32_t activity) {
+  ActivityRecord act = fetch_activity(context, activity);
+  if (context->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
+  if (context->addallact && context->activity_var_count > 0) write_activity_id(context, activity);
+  context->cur_duration = act.duration_given;
+  if (context->project_var_count > 0) write_tree_values(context, act);
+  write_times(context, act);
+  bool progress = schedule_out_has_progress(context);
+  if (progress) infer_progress(context, &act);
+  if (context->baseline_active) {
+    context->out_values.out_b_start = act.baseline_block.baseline_start;
+    context->out_values.out_b_finish = act.baseline_block.baseline_finish;
+  }
+  uint32_t shifted = make_inclusive(context, act);
+  snap_dates(context);
+  if (progress) write_progress(context, &act);
+  write_floats(context, activity, act);
+  if (context->baseline_active)
+    schedule_write_baseline(context, &act, act.calendar, holidays_of(act.calendar));
+  if (context->output_datetime) convert_to_datetimes(context, act, shifted);
+  append_row(context, observation);
+  act.flags |= ACT_OUTPUT_WRITTEN;
+  store_flags(context, activity, act);
+}
+
+}  // namespace zep

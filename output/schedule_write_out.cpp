@@ -1,0 +1,90 @@
+// Implements the batch output loop of the schedule data set (see schedule_write_out.h).
+#include "output/schedule_write_out.h"
+
+#include <cstring>
+
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/host_access.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/record_access.h"
+#include "output/output_buffer.h"
+#include "output/schedule_write_activity.h"
+#include "qor/host_calls.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kRereadCount = 320;  // DATA= gave another number of observations
+
+void clear_row_slots(ProjectContext* c) {
+  OutValues& v = c->out_values;
+  v.out_a_start = v.out_a_finish = v.out_b_start = v.out_b_finish = MISSING_VALUE;
+  std::memset(v.out_status, BLANK, sizeof v.out_status);
+}
+
+void rewind_input(ProjectContext* c) {
+  if (host_ds_rewind(c->data_ds) >= 0) return;
+  host_log_diagnostic("Problem with rewinding data set");
+  zep_exit(c, EXIT_INTERNAL);
+}
+
+// True when an observation was read, false at the end of the data. A read error (logged by the
+// host with its file, row and column) ends the run: OUT= is never cut short (invariant 1).
+bool read_observation(ProjectContext* c) {
+  int32_t status = host_ds_read(c->data_ds);
+  if (status == QOR_DS_READ_OK) return true;
+  if (status == QOR_DS_END_OF_DATA) return false;
+  zep_exit(c, EXIT_IO);
+}
+
+// The activity that observation `observation` (1-based) described.
+int32_t activity_of(ProjectContext* c, int64_t observation) {
+  if (c->activity_index == nullptr) return static_cast<int32_t>(observation);
+  const auto* entry = static_cast<const int32_t*>(
+      windowed_array_get(c->activity_index, static_cast<int32_t>(observation - 1), WA_READ | WA_SEQUENTIAL));
+  if (entry == nullptr) zep_exit(c, EXIT_INTERNAL);
+  return *entry;
+}
+
+bool written(ProjectContext* c, int32_t a) {
+  const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
+  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
+  return (record->flags & ACT_OUTPUT_WRITTEN) != 0;
+}
+
+// ADDALLACT: a row for each activity that no observation described, its input values cleared.
+void write_added_rows(ProjectContext* c) {
+  int64_t length = 0;
+  if (host_ds_attribute(c->data_ds, QOR_DS_ATTR_OBSERVATION_LENGTH, &length) < 0) zep_exit(c, EXIT_IO);
+  void* buffer = output_buffer_allocate(c, length);
+  for (int32_t a = 1; a <= c->activity_count; ++a) {
+    if (written(c, a)) continue;
+    if (host_ds_clear_observation(c->data_ds, buffer) < 0) zep_exit(c, EXIT_INTERNAL);
+    schedule_write_activity(c, buffer, a);
+  }
+  output_buffer_release(c, buffer);
+}
+
+}  // namespace
+
+void schedule_write_out(ProjectContext* context) {
+  clear_row_slots(context);
+  rewind_input(context);
+  const int64_t expected = context->reader.observation_number;
+  int64_t read = 0;
+  while (read_observation(context)) {
+    ++read;
+    if (read <= expected) schedule_write_activity(context, nullptr, activity_of(context, read));
+  }
+  if (read != expected) {
+    message_issue(kCatalogue, kRereadCount, {msg_int(read), msg_int(expected)});
+    zep_exit(context, EXIT_IO);
+  }
+  if (context->addallact) write_added_rows(context);
+}
+
+}  // namespace zep

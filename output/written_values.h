@@ -1,0 +1,33 @@
+// The rules every time value and float of the schedule output follows when it is written:
+// snapping to whole units, inclusive finishes and the conversion of dates to datetimes.
+//
+// Invariants:
+//  (1) a missing value stays missing under every rule here (none of them does arithmetic on it);
+//  (2) snapping moves a value only when it lies within one tolerance of a whole number, so whole
+//      values and values farther from whole ones never move;
+//  (3) the engine keeps finishes exclusive (the first instant after the work); a finish is
+//      written inclusive, as finish minus the finish offset, only when the run has an interval.
+//
+// Called only on the module thread; nothing here fails.
+#pragma once
+
+#include <cstdint>
+
+namespace zep {
+
+// Seconds in a day: the factor between a date and the datetime of its first second.
+inline constexpr double SECONDS_PER_DAY = 86400.0;
+
+// A time value v becomes n = floor(v + tol) when (v + tol) - n <= 2 x tol; otherwise it stays.
+double snap_time_value(double v, double tol);
+
+// snap_time_value, and then a value within tol of 0 becomes 0 (floats and durations).
+double snap_float(double v, double tol);
+
+// v - offset, or v when it is missing.
+double shifted_unless_missing(double v, double offset);
+
+// v x factor, or v when it is missing.
+double scaled_unless_missing(double v, double factor);
+
+}  // namespace zep

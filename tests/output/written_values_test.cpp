@@ -1,0 +1,52 @@
+// Tests the rules of written values: snapping near whole units and the missing-value guards.
+#include "output/written_values.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+
+namespace zep {
+namespace {
+
+constexpr double kTol = TIME_TOLERANCE;
+
+TEST(WrittenValues, SnappingNearWholeUnits) {
+  struct Case {
+    double value;
+    double time;    // snap_time_value
+    double float_;  // snap_float
+  } cases[] = {
+      {4.9999999, 5, 5},               // just below: whole
+      {5.000005, 5, 5},                // just above: whole
+      {5.000015, 5.000015, 5.000015},  // more than a tolerance above: kept
+      {4.99998, 4.99998, 4.99998},     // more than a tolerance below: kept
+      {0.000001, 0, 0},                // snaps to 0
+      {-0.000005, 0, 0},
+      {-0.00002, -0.00002, -0.00002},
+      {-3.0000001, -3, -3},
+      {DBL_MAX, DBL_MAX, DBL_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(snap_time_value(c.value, kTol), c.time);
+    EXPECT_EQ(snap_float(c.value, kTol), c.float_);
+  }
+  EXPECT_FALSE(std::signbit(snap_float(-0.000005, kTol)));
+}
+
+TEST(WrittenValues, MissingValuesStayMissing) {
+  EXPECT_TRUE(is_missing(snap_time_value(MISSING_VALUE, kTol)));
+  EXPECT_TRUE(is_missing(snap_float(MISSING_VALUE, kTol)));
+  double shifted = shifted_unless_missing(MISSING_VALUE, 1);
+  EXPECT_EQ(std::bit_cast<uint64_t>(shifted), MISSING_VALUE_BITS);
+  EXPECT_EQ(std::bit_cast<uint64_t>(scaled_unless_missing(MISSING_VALUE, 86400)), MISSING_VALUE_BITS);
+  EXPECT_EQ(shifted_unless_missing(11, 1), 10);
+  EXPECT_EQ(scaled_unless_missing(11, 86400), 950400);
+}
+
+}  // namespace
+}  // namespace zep
