@@ -1,5 +1,6 @@
 # Entry points: `make example` builds and runs an example schedule; `make test` builds and runs
-# every test with AddressSanitizer and UndefinedBehaviorSanitizer; `make build` builds only.
+# every test with AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes the statement
+# parser for 30 seconds; `make build` builds only.
 .PHONY: deps build example test clean
 
 deps:
@@ -16,6 +17,7 @@ test: deps
 	cmake -S . -B build/test -G Ninja -DQOR_SANITIZE=ON
 	cmake --build build/test
 	ctest --test-dir build/test --output-on-failure -j4
+	tests/lang/run_fuzz.sh 30 build/fuzz
 
 clean:
 	rm -rf build

@@ -13,20 +13,21 @@
 // deletions alone still cost less than the best repair found, and inserts before the first
 // token kept.
 //
-// Several repairs often cost the same (LAG x can become ID LAG x or ALIGNDATE LAG x). Each of
-// these candidates is tried on a copy of the stack against the next few tokens, and the one
-// that lets the most of them through wins; a tie goes to the first found. So the least cost
-// decides, and the tokens that follow only choose among equally cheap repairs.
+// Several repairs often cost the same (LAG x can become ID LAG x or ALIGNDATE LAG x): every
+// way of entering the stack's symbols that reaches the kept token at the least cost is a
+// candidate. Each candidate is tried on a copy of the stack against the next few tokens, and
+// the one that lets the most of them through wins; a tie goes to the first found. So the least
+// cost decides, and the tokens that follow only choose among equally cheap repairs.
 //
 // Invariants: (1) a chosen insertion, followed by the kept token, was accepted by the trial on
 // the stack, so the parser accepts it without a new error; (2) planning always ends: each
 // deletion adds a cost of at least 1 or stops the search, the search stops at the end marker,
-// an insertion is rebuilt along at most `kMaxRepairDepth` rules, and trials are bounded.
+// the candidates are sought at most `kMaxRepairDepth` rules deep and with a bounded number of
+// steps, and trials are bounded.
 // Costs of "never" count as infinite.
 #pragma once
 
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "host/lang/grammar_tables.h"
@@ -58,33 +59,36 @@ class RepairCosts {
             RepairPlan& plan);
 
  private:
-  struct Reach {
-    int cost = kRepairInfinity;
-    int rule = -1;      // the rule that achieves the cost
-    int position = -1;  // index in the rule's items, first to last
+  struct RuleReach {
+    int rule;
+    int cost;  // of letting the terminal through by this rule
   };
-  // A repair: delete `deletions` tokens, complete the stack above index `at`, then enter the
-  // symbol at `at` by `rule` up to item `position` (rule -1: the symbol is the kept terminal).
+  struct TerminalReach {
+    std::vector<int> nonterminal;               // [n]: reach(n, terminal)
+    std::vector<std::vector<RuleReach>> rules;  // [n]: the rules of n that let it through
+  };
+  // A repair: delete `deletions` tokens, then insert `insertions`.
   struct Candidate {
     size_t deletions;
-    size_t at;
-    int rule;
-    int position;
+    std::vector<int> insertions;
   };
   struct Candidates {
-    int cost = kRepairInfinity;
-    std::vector<Candidate> list;  // all of that cost, in the order found
-    void offer(const Candidate& candidate, int candidate_cost);
+    int cost = kRepairInfinity;   // the least cost, which every candidate has
+    std::vector<Candidate> list;  // in the order found
+    long steps_left = 0;          // bounds the search for them
+    bool full() const;
   };
 
-  const std::vector<Reach>& reach_of(int terminal);
+  const std::vector<int>& reach_of(int terminal);
   int reach_cost(int symbol, int terminal);
+  // The least cost of an insertion from `stack` after which `terminal` is accepted.
+  int insertion_cost(const std::vector<int>& stack, int terminal);
   void collect(const std::vector<int>& stack, int terminal, size_t deletions, int deleted_cost,
                Candidates& candidates);
-  bool build(const std::vector<int>& stack, const Candidate& candidate, int terminal,
-             std::vector<int>& insertions);
+  void enter(int symbol, int terminal, int cost, size_t deletions, int depth,
+             std::vector<int>& insertions, Candidates& candidates);
+  int through_rule(int rule, int terminal, const std::vector<int>& reach) const;
   void append_cheapest(int symbol, std::vector<int>& out) const;
-  bool append_reach(int symbol, int terminal, int depth, std::vector<int>& out);
   // How many of `real` the stack accepts after `inserted`; -1 when it refuses an inserted one.
   int trial(std::vector<int> stack, const std::vector<int>& inserted,
             const std::vector<int>& real) const;
@@ -92,8 +96,9 @@ class RepairCosts {
   const GrammarTables& tables_;
   std::vector<std::vector<int>> rules_;        // each rule's items, first to last
   std::vector<std::vector<int>> rules_of_;     // the rules of each nonterminal
-  std::vector<int> nonterminal_cost_;          // cost of each nonterminal's cheapest string
-  std::map<int, std::vector<Reach>> reach_;    // terminal -> reach(n, terminal) for every n
+  std::vector<int> symbol_cost_;               // [symbol]: cost of inserting it (a
+                                               // nonterminal: its cheapest string)
+  std::vector<TerminalReach> reach_;           // [terminal], empty until first needed
 };
 
 // The terminals that the stack accepts next without any repair, in terminal order.

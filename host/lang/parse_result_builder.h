@@ -10,7 +10,7 @@
 //   STORE_VALUE (slot, form) the next value goes to the slot: a number (INT, NBR, date, time,
 //                           datetime, missing), an 8-character name (blank-padded; a longer one
 //                           is an error), or a text (its length in value.n.count, its bytes
-//                           in `list`)
+//                           in `list`, followed by a NUL that the length does not count)
 //   VARIABLES_FROM (slot)   the variables that follow belong to the data set in that PROC slot
 //   VARIABLES (slot, type)  a variable list for the slot: numeric, character or either, checked
 //                           (its count in value.n.count, its 1-based numbers, int32_t, in

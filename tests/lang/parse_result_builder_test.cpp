@@ -215,6 +215,15 @@ TEST(ParseResultBuilder, ChainsOwnNodesAfterTheProcNodeWithKeywordsAsWritten) {
   EXPECT_EQ(parsed.session.parse_result, parsed.node(0));
 }
 
+TEST(ParseResultBuilder, RefusesASecondProcStatementInTheStep) {
+  ZepParser parser;
+  ParsedStep parsed = parser.parse("PROC ZEP data=acts", {"ZEP COLLAPSE"});
+  EXPECT_EQ(parsed.errors(), 1);
+  EXPECT_TRUE(parsed.logged({"line 2", "ZEP statement can only begin the step"}));
+  EXPECT_FALSE(bit_set(parsed.node(0), 2));  // the second one wrote nowhere
+  EXPECT_EQ(parsed.node(1), nullptr);
+}
+
 TEST(ParseResultBuilder, OptionRecordsHaveOneSlotBeyondTheDeclaredCount) {
   ZepParser parser;
   ParsedStep parsed = parser.parse("PROC ZEP data=acts", {"ACTUAL / PCTCOMP=num1"});
@@ -346,6 +355,23 @@ TEST(ParseResultBuilder, CallsTheLiteralCallbackWithTheLiteralsClassAndValue) {
   EXPECT_EQ(g_callbacks[2].id, GRAMMAR_CALLBACK_TIMENOW);
   EXPECT_EQ(g_callbacks[2].token_class, GRAMMAR_TOKEN_INT);
   EXPECT_EQ(parsed.node(1)->options[1].value.number, -3.0);
+}
+
+// The interactive language is the same parser with other tables.
+TEST(ParseResultBuilder, ParsesTheInteractiveLanguageWithItsOwnTables) {
+  ZepParser parser(qor_grammar_zq_template);
+  ASSERT_TRUE(parser.ready());
+  ParsedStep parsed = parser.parse("PROC ZQ data=acts PROJECTNAME='My plan' NODISPLAY",
+                                   {"PROJECT act / SUMMARYNAME='Sum'"});
+  ASSERT_EQ(parsed.errors(), 0) << testing::PrintToString(parsed.log);
+  const StatementNode* proc = parsed.node(0);
+  EXPECT_EQ(std::string(proc->keyword, 3), "ZQ ");
+  EXPECT_EQ(slot_text(proc->options[46]), "My plan");
+  EXPECT_EQ(slot_text(proc->options[47]), "Sum");
+  EXPECT_TRUE(bit_set(proc, 22));
+  EXPECT_FALSE(proc->options[48].present);  // one slot beyond the 47 declared
+
+  EXPECT_GT(parser.parse("PROC ZEP data=acts").errors(), 0);  // ZEP is not this language
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct Case {
   const char* input;
   LexerMode mode;
   bool after_equals;
-  const char* terminal;  // a keyword's text, or the token-class / punctuation text
+  const char* terminal;  // a keyword's text, "#" and a token class's text, or punctuation
   const char* text;      // the token's text
   double value;          // checked for numbers and literals (NaN: not checked)
 };
@@ -29,52 +29,51 @@ constexpr LexerMode N = LexerMode::normal;
 constexpr LexerMode D = LexerMode::data_set_name;
 constexpr double kAny = NAN;
 
-// A keyword's terminal, else the token class or punctuation with that text.
-int terminal_named(const char* text) {
+int terminal_named(std::string_view text) {
   const GrammarTables& t = zep_tables();
-  if (int keyword = t.keyword(text)) return keyword;
-  for (int i = 1; i <= t.terminal_count(); ++i)
-    if (t.text(i) == text) return i;
+  if (text.front() != '#') return t.keyword(text);
+  for (int i = 1; i < GRAMMAR_FIRST_KEYWORD; ++i)
+    if (t.text(i) == text.substr(1)) return i;
   return -1;
 }
 
 TEST(StatementLexer, ReadsEveryKindOfToken) {
   const Case cases[] = {
-      {"acts", N, false, "NAMEX", "acts", kAny},
+      {"acts", N, false, "#NAMEX", "acts", kAny},
       {"  Activity ", N, false, "ACTIVITY", "Activity", kAny},
       {"nactid", N, false, "NACTID$", "nactid", kAny},  // a keyword without its final "$"
       {"NACTID$", N, false, "NACTID$", "NACTID$", kAny},
-      {"nactidx", N, false, "NAMEX", "nactidx", kAny},
+      {"nactidx", N, false, "#NAMEX", "nactidx", kAny},
       {"time", N, false, "TIME$", "time", kAny},
-      {"date", N, false, "DATE", "date", kAny},
+      {"date", N, false, "DATE", "date", kAny},  // the keyword, not the token class
       // Token-class names are not keywords.
-      {"INT", N, false, "NAMEX", "INT", kAny},
-      {"datetime", N, false, "NAMEX", "datetime", kAny},
-      {"endjb", N, false, "NAMEX", "endjb", kAny},
-      {"out", D, false, "NAMEX", "out", kAny},  // never a keyword in a data-set name
-      {"work.acts", D, false, "COMPOUND", "work.acts", kAny},
-      {"'x y'n", N, false, "VLITERAL", "x y", kAny},
-      {"'it''s'", N, false, "QS", "it's", kAny},
-      {"\"dq\"", N, false, "QS", "dq", kAny},
-      {"123", N, false, "INT", "123", 123},
-      {"1.5", N, false, "NBR", "1.5", 1.5},
-      {".5", N, false, "NBR", ".5", 0.5},
-      {"1e3", N, false, "NBR", "1e3", 1000},
-      {"-3", N, true, "INT", "-3", -3},
-      {"+2.5", N, true, "NBR", "+2.5", 2.5},
-      {"-3", N, false, "-", "-", kAny},
-      {"'01MAR2027'd", N, false, "DATE", "01MAR2027", 24531},
-      {"'08:30'T", N, false, "TIME", "08:30", 30600},
-      {"'01jan1960:00:01'dt", N, false, "DATETIME", "01jan1960:00:01", 60},
-      {"DATE9.", N, false, "FMT", "DATE9.", kAny},
-      {"best12.2", N, false, "FMT", "best12.2", kAny},
-      {"$CHAR10.", N, false, "FMT", "$CHAR10.", kAny},
-      {"(", N, false, "(", "(", kAny},
-      {")", N, false, ")", ")", kAny},
-      {"/", N, false, "/", "/", kAny},
-      {":", N, false, ":", ":", kAny},
-      {"=", N, false, "=", "=", kAny},
-      {"   ", N, false, "ENDJB", "", kAny},
+      {"INT", N, false, "#NAMEX", "INT", kAny},
+      {"datetime", N, false, "#NAMEX", "datetime", kAny},
+      {"endjb", N, false, "#NAMEX", "endjb", kAny},
+      {"out", D, false, "#NAMEX", "out", kAny},  // never a keyword in a data-set name
+      {"work.acts", D, false, "#COMPOUND", "work.acts", kAny},
+      {"'x y'n", N, false, "#VLITERAL", "x y", kAny},
+      {"'it''s'", N, false, "#QS", "it's", kAny},
+      {"\"dq\"", N, false, "#QS", "dq", kAny},
+      {"123", N, false, "#INT", "123", 123},
+      {"1.5", N, false, "#NBR", "1.5", 1.5},
+      {".5", N, false, "#NBR", ".5", 0.5},
+      {"1e3", N, false, "#NBR", "1e3", 1000},
+      {"-3", N, true, "#INT", "-3", -3},
+      {"+2.5", N, true, "#NBR", "+2.5", 2.5},
+      {"-3", N, false, "#-", "-", kAny},
+      {"'01MAR2027'd", N, false, "#DATE", "01MAR2027", 24531},
+      {"'08:30'T", N, false, "#TIME", "08:30", 30600},
+      {"'01jan1960:00:01'dt", N, false, "#DATETIME", "01jan1960:00:01", 60},
+      {"DATE9.", N, false, "#FMT", "DATE9.", kAny},
+      {"best12.2", N, false, "#FMT", "best12.2", kAny},
+      {"$CHAR10.", N, false, "#FMT", "$CHAR10.", kAny},
+      {"(", N, false, "#(", "(", kAny},
+      {")", N, false, "#)", ")", kAny},
+      {"/", N, false, "#/", "/", kAny},
+      {":", N, false, "#:", ":", kAny},
+      {"=", N, false, "#=", "=", kAny},
+      {"   ", N, false, "#ENDJB", "", kAny},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

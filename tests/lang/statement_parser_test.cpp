@@ -84,7 +84,7 @@ TEST(StatementParser, ErrorListsEveryTerminalThatWouldHaveBeenAccepted) {
   EXPECT_EQ(parsed.errors(), 1);
   EXPECT_TRUE(parsed.logged({"line 2, column 22", "expected \"=\""}));
 
-  parsed = parser.parse("PROC ZEP data=acts", {"LAG x"}, 3);
+  parsed = parser.parse("PROC ZEP data=acts", {"LAG x"});
   ASSERT_EQ(parsed.errors(), 1) << testing::PrintToString(parsed.log);
   EXPECT_TRUE(parsed.logged({"line 2, column 1", "found \"LAG\"", "one of", "\"ACTIVITY\"",
                              "\"BASELINE\"", "more"}));

@@ -1,5 +1,5 @@
-// A fixture for parser tests: parses a step's statements with the real ZEP tables and a fake
-// data library, and captures the log lines the parse writes.
+// A fixture for parser tests: parses a step's statements with the real ZEP tables (or the ZQ
+// ones) and a fake data library, and captures the log lines the parse writes.
 //
 // Statement i of a step stands on line i + 1, column 1 of the program, unless the test says
 // otherwise. The data sets ACTS (DATA=), HOLS (HOLIDATA=) and RES (RESOURCEIN=) are defined,
@@ -91,7 +91,8 @@ inline std::vector<int32_t> slot_numbers(const OptionSlot& slot) {
 
 class ZepParser {
  public:
-  ZepParser() : descriptor_(qor_grammar_zep_template) {
+  explicit ZepParser(const GrammarDescriptor& language = qor_grammar_zep_template)
+      : descriptor_(language) {
     std::string reason;
     state_ = lang::make_parser_state(descriptor_, 0, reason);
     pool_ = runtime::pool_create(0);
