@@ -2,8 +2,8 @@
 // zep_exit itself or returns a status that is passed to zep_exit at once.
 //
 // Phases built so far: the procedure start (parser session and trace switches), the project
-// context and its defaults, the statement binding, the time units and calendars, and the work
-// storage. The scheduling phases that follow are not part of this build yet: a run whose
+// context and its defaults, the statement binding, the time units and calendars, the work
+// storage, and the network input with its checks. The scheduling phases that follow are not part of this build yet: a run whose
 // statements bind ends with the internal-error code and says why, rather than pretending to
 // have scheduled.
 #include "frame/zep_driver.h"
@@ -20,6 +20,8 @@
 #include "frame/time_units.h"
 #include "frame/work_storage.h"
 #include "frame/zep_exit.h"
+#include "input/network_checks.h"
+#include "input/network_input.h"
 
 namespace zep {
 namespace {
@@ -71,6 +73,8 @@ void zep_entry() {
   statements_bind(context);
   calendars_read(context);
   work_storage_create(context);
+  network_read_input(context);
+  network_finish_input(context);
   calendars_finish(context);
   host_log_diagnostic("ERROR: PROC ZEP cannot schedule yet: this build has no scheduling phases.");
   zep_exit(context, EXIT_INTERNAL);

@@ -58,6 +58,8 @@ bool destroy_work_arrays(ProjectContext* context) {
   ok &= destroy_array(context->activity_index);
   ok &= destroy_array(context->node_table);
   ok &= destroy_array(context->avail_snapshot);
+  ok &= destroy_array(context->reader.node_lists);
+  ok &= destroy_array(context->reader.node_entries);
   return ok;
 }
 

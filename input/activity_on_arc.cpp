@@ -182,7 +182,8 @@ int32_t nodes_merge(NetworkReader* reader) {
   if (stored == nullptr) return EXIT_INTERNAL;
   int32_t tail = reader->current_tail_node;
   int32_t head = reader->current_head_node;
-  if ((stored->tail != 0 && tail != 0 && stored->tail != tail) || (stored->head != 0 && head != 0 && stored->head != head)) {
+  if ((stored->tail != 0 && tail != 0 && stored->tail != tail) ||
+      (stored->head != 0 && head != 0 && stored->head != head)) {
     message_issue(kNetworkCatalogue, kNodesDiffer, {msg_int(reader->observation_number)});
   }
   int32_t new_tail = stored->tail == 0 ? tail : 0;
@@ -202,13 +203,10 @@ int32_t node_table_append(NetworkReader* reader, int32_t tail, int32_t head) {
 // Records the observation's nodes; node-table element i stays the element of activity i, so
 // a parent created by this observation gets its (empty) element right after its child.
 int32_t nodes_record(NetworkReader* reader) {
-  int32_t rc = EXIT_OK;
-  if (reader->activity_added) {
-    rc = node_table_append(reader, reader->current_tail_node, reader->current_head_node);
-    if (rc == EXIT_OK) rc = entries_push(reader, reader->current_activity, reader->current_tail_node, reader->current_head_node);
-  } else {
-    rc = nodes_merge(reader);
-  }
+  int32_t tail = reader->current_tail_node;
+  int32_t head = reader->current_head_node;
+  int32_t rc = reader->activity_added ? node_table_append(reader, tail, head) : nodes_merge(reader);
+  if (rc == EXIT_OK && reader->activity_added) rc = entries_push(reader, reader->current_activity, tail, head);
   if (rc == EXIT_OK && reader->parent_added) rc = node_table_append(reader, 0, 0);
   return rc;
 }

@@ -217,8 +217,8 @@ void network_read_activity_on_node(ProjectContext* context, CalendarContext* cal
   NetworkReader* reader = &context->reader;
   PendingLag& pending = context->read_layout.pending_lag;
   if (context->lag_var_count > 0) {
-    pending.text = static_cast<char*>(
-        host_pool_allocate(context->work_pool, pending.text_length, QOR_ALLOC_MAY_FAIL | kZeroFill));
+    pending.text =
+        static_cast<char*>(host_pool_allocate(context->work_pool, pending.text_length, QOR_ALLOC_MAY_FAIL | kZeroFill));
     if (pending.text == nullptr) {
       host_memory_report_failure(0);
       zep_exit(context, EXIT_NO_MEMORY);

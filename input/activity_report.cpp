@@ -77,8 +77,8 @@ int32_t node_names(NetworkReader* reader, int32_t activity, Name* tail, Name* he
   int32_t tail_node = nodes[0];
   int32_t head_node = nodes[1];
   int32_t rc = name_fetch(reader->node_names, tail_node, reader->node_key_compare, reader->node_key_length, tail);
-  if (rc == EXIT_OK) rc = name_fetch(reader->node_names, head_node, reader->node_key_compare, reader->node_key_length, head);
-  return rc;
+  if (rc != EXIT_OK) return rc;
+  return name_fetch(reader->node_names, head_node, reader->node_key_compare, reader->node_key_length, head);
 }
 
 // Cycle members carry the punctuation that ends their line of the list.

@@ -193,7 +193,8 @@ int32_t network_find_cycle(NetworkReader* reader) {
   int32_t rc = windowed_array_fill_field(reader->activities, count, &zero, sizeof zero,
                                          offsetof(ActivityRecord, pending_predecessors));
   if (rc == EXIT_OK) {
-    rc = windowed_array_fill_field(reader->activities, count, &zero, sizeof zero, offsetof(ActivityRecord, processed_link));
+    rc = windowed_array_fill_field(reader->activities, count, &zero, sizeof zero,
+                                   offsetof(ActivityRecord, processed_link));
   }
   for (int32_t start = 1; rc == EXIT_OK && start <= count; ++start) {
     int32_t mark = 0;

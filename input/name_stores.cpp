@@ -49,12 +49,12 @@ uint8_t* key_buffer_allocate(ProjectContext* context, int32_t record_size) {
   return buffer;
 }
 
-void store_create(ProjectContext* context, PagedRecordStore* store, int32_t records_per_page,
-                  int32_t record_size, int32_t key_compare) {
+void store_create(ProjectContext* context, PagedRecordStore* store, int32_t records_per_page, int32_t record_size,
+                  int32_t key_compare) {
   uint8_t* page_buffer = nullptr;
   MemoryPool* pool = context->read_layout.name_pool;
-  int32_t rc = paged_store_init(store, &page_buffer, &pool, records_per_page, record_size, key_compare,
-                                NAME_KEY_OFFSET);
+  int32_t rc =
+      paged_store_init(store, &page_buffer, &pool, records_per_page, record_size, key_compare, NAME_KEY_OFFSET);
   if (rc == STORE_NO_MEMORY) out_of_memory(context);
   if (rc != 0) zep_exit(context, EXIT_INTERNAL);
 }
@@ -77,7 +77,8 @@ void name_stores_create(ProjectContext* context) {
   int32_t sizing_record = context->arc_form ? layout.node_name_record_size : layout.activity_name_record_size;
   int32_t records_per_page = name_store_records_per_page(context, sizing_record);
   if (records_per_page <= 0) out_of_memory(context);
-  layout.name_pool = host_pool_create(times(records_per_page, sizing_record) + kPoolSlack, kPoolIncrement, kOrdinaryPool);
+  layout.name_pool =
+      host_pool_create(times(records_per_page, sizing_record) + kPoolSlack, kPoolIncrement, kOrdinaryPool);
   if (layout.name_pool == nullptr) out_of_memory(context);
   if (activities) {
     store_create(context, &context->activity_names, records_per_page, layout.activity_name_record_size,
@@ -91,8 +92,7 @@ void name_stores_create(ProjectContext* context) {
   }
 }
 
-int32_t network_lookup_name(NetworkReader* reader, PagedRecordStore* store, uint8_t* key_buffer,
-                            uint8_t** record) {
+int32_t network_lookup_name(NetworkReader* reader, PagedRecordStore* store, uint8_t* key_buffer, uint8_t** record) {
   int32_t rc = paged_store_insert_or_find(store, key_buffer, record);
   if (rc == 0 || rc == 1) {
     reader->name_added = rc == 1 ? 1 : 0;

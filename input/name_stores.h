@@ -38,8 +38,7 @@ void name_stores_create(ProjectContext* context);
 // in *record (valid until the next use of the store). Sets the reader's name-added flag when the
 // name was new. Returns 0, or after logging the failure: 1016 ("Memory problem"), 1020 ("Utility
 // file problem"), 9999 for anything else; the reader's store status then holds the same code.
-int32_t network_lookup_name(NetworkReader* reader, PagedRecordStore* store, uint8_t* key_buffer,
-                            uint8_t** record);
+int32_t network_lookup_name(NetworkReader* reader, PagedRecordStore* store, uint8_t* key_buffer, uint8_t** record);
 
 // The code a run ends with for a failed name-store result, after logging "Memory problem" or
 // "Utility file problem" for the first two kinds of failure.

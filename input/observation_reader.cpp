@@ -18,6 +18,7 @@
 #include "input/network_reader.h"
 #include "input/read_layout.h"
 #include "input/record_access.h"
+#include "input/schedule_dates.h"
 
 namespace zep {
 namespace {
@@ -52,8 +53,8 @@ int32_t key_from_slot(const ReadSlot& slot, uint8_t* buffer, int32_t key_length,
 }
 
 int32_t activity_key_from(NetworkReader* reader, ReadSlotRole role, int32_t i) {
-  return key_from_slot(read_slot(reader->context, role, i), reader->activity_key_buffer,
-                       reader->activity_key_length, reader->activity_key_compare == kNumericKey);
+  return key_from_slot(read_slot(reader->context, role, i), reader->activity_key_buffer, reader->activity_key_length,
+                       reader->activity_key_compare == kNumericKey);
 }
 
 int32_t node_key_from(NetworkReader* reader, ReadSlotRole role) {
@@ -212,6 +213,10 @@ void reader_finish_observation(NetworkReader* reader, ActivityRecord* activity) 
     activity->duration = c->cur_duration;
   }
   calendar_take(reader, activity);
+  if (c->aligndate_var_count > 0 || c->start_finish_vars != 0) {
+    activity_read_alignment(c, activity, reader->observation_number);
+  }
+  if (c->progress_mode || c->embedded_mode != 0) activity_read_progress(c, activity, reader->observation_number);
   if (c->anchor_state >= 0) return;
   if (reader->arc_form) {
     anchor_check_arc(reader);

@@ -218,12 +218,18 @@ int32_t read_slot_position(const ProjectContext* c, ReadSlotRole role, int32_t i
   int32_t activity = present(c->activity_var_count);
   int32_t project = present(c->project_var_count);
   switch (role) {
-    case SLOT_ACTIVITY: return 0;
-    case SLOT_PROJECT: return activity;
-    case SLOT_SUCCESSOR: return activity + project + i - 1;
-    case SLOT_LAG: return activity + project + c->successor_var_count + i - 1;
-    case SLOT_TAILNODE: return activity + project + c->successor_var_count + c->lag_var_count;
-    case SLOT_HEADNODE: return activity + project + c->successor_var_count + c->lag_var_count + present(c->tailnode_var_count);
+    case SLOT_ACTIVITY:
+      return 0;
+    case SLOT_PROJECT:
+      return activity;
+    case SLOT_SUCCESSOR:
+      return activity + project + i - 1;
+    case SLOT_LAG:
+      return activity + project + c->successor_var_count + i - 1;
+    case SLOT_TAILNODE:
+      return activity + project + c->successor_var_count + c->lag_var_count;
+    case SLOT_HEADNODE:
+      return activity + project + c->successor_var_count + c->lag_var_count + present(c->tailnode_var_count);
   }
   return 0;
 }
@@ -244,8 +250,8 @@ void read_layout_build(ProjectContext* context) {
   slots_lay_out(context, variables.data(), n);
   transfer_start(context, count);
   if (context->resource_count > 0) {
-    context->obs_requirement_values = static_cast<double*>(
-        work_allocate(context, static_cast<int64_t>(context->resource_count) * sizeof(double)));
+    context->obs_requirement_values =
+        static_cast<double*>(work_allocate(context, static_cast<int64_t>(context->resource_count) * sizeof(double)));
   }
   values_bind(context, variables.data(), n);
 }

@@ -42,8 +42,6 @@ inline int32_t name_record_number(const uint8_t* record) {
   return number;
 }
 
-inline void name_record_set_number(uint8_t* record, int32_t number) {
-  std::memcpy(record, &number, sizeof number);
-}
+inline void name_record_set_number(uint8_t* record, int32_t number) { std::memcpy(record, &number, sizeof number); }
 
 }  // namespace zep

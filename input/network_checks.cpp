@@ -1,0 +1,204 @@
+// Implements the post-input pass over a network (see network_checks.h).
+//
+// Uses only services reached through the service root.
+#include "input/network_checks.h"
+
+#include "engine/critical_path_pass.h"
+#include "frame/exit_codes.h"
+#include "frame/host_access.h"
+#include "frame/missing_value.h"
+#include "frame/paged_record_store.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/activity_report.h"
+#include "input/network_reader.h"
+#include "input/precedence_links.h"
+#include "input/record_access.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kDurationsMissingQuiet = 65;
+constexpr int32_t kFinishLinksIntoSummariesQuiet = 66;
+constexpr int32_t kFinishLinksIntoSummaries = 67;
+constexpr int32_t kDurationsMissing = 222;
+constexpr int32_t kOnlyMentionedArcs = 243;
+constexpr int32_t kDurationsMissingWithBounds = 246;
+
+// ---- links into summaries ----
+
+// The start-to-finish and finish-to-finish links into summary activities: met (also in
+// interactive mode, where they stay) and removed (batch mode), chained in the order met.
+struct RemovedLinks {
+  bool met;
+  int32_t first;
+  int32_t last;
+};
+
+int32_t removed_chain(NetworkReader* reader, RemovedLinks* removed, int32_t link) {
+  if (removed->last != 0) {
+    PrecedenceLink* last = link_at(reader->links, removed->last, RECORD_MODIFY);
+    if (last == nullptr) return EXIT_INTERNAL;
+    last->next_successor_link = link;
+  } else {
+    removed->first = link;
+  }
+  removed->last = link;
+  return EXIT_OK;
+}
+
+int32_t into_summary(NetworkReader* reader, int32_t successor, bool* summary) {
+  const ActivityRecord* record = activity_at(reader->activities, successor, RECORD_READ);
+  if (record == nullptr) return EXIT_INTERNAL;
+  *summary = record->tree_block.child_count != 0;
+  return EXIT_OK;
+}
+
+// Walks the successor list of `a`, removing its finish links into summaries; clears
+// ACT_HAS_LAGS when no link with a lag remains.
+int32_t summary_links_remove_from(ProjectContext* c, int32_t a, RemovedLinks* removed) {
+  NetworkReader* reader = &c->reader;
+  const ActivityRecord* record = activity_at(reader->activities, a, RECORD_READ);
+  if (record == nullptr) return EXIT_INTERNAL;
+  if ((record->flags & ACT_HAS_LAGS) == 0) return EXIT_OK;
+  bool lags_remain = false;
+  int32_t previous = 0;
+  int32_t rc = EXIT_OK;
+  for (int32_t l = record->first_successor_link; rc == EXIT_OK && l != 0;) {
+    const PrecedenceLink* link = link_at(reader->links, l, RECORD_READ);
+    if (link == nullptr) return EXIT_INTERNAL;
+    int32_t next = link->next_successor_link;
+    int32_t flags = link->lag_flags;
+    bool summary = false;
+    rc = into_summary(reader, link->successor, &summary);
+    if (rc == EXIT_OK && (flags & (LAG_SF | LAG_FF)) != 0 && summary) {
+      removed->met = true;
+      if (c->embedded_mode == 0) {
+        rc = network_unlink(reader, a, previous, l);
+        if (rc == EXIT_OK) rc = removed_chain(reader, removed, l);
+        l = next;
+        continue;
+      }
+    }
+    if ((flags & LAG_PRESENT) != 0) lags_remain = true;
+    previous = l;
+    l = next;
+  }
+  if (rc != EXIT_OK || lags_remain) return rc;
+  ActivityRecord* changed = activity_at(reader->activities, a, RECORD_MODIFY);
+  if (changed == nullptr) return EXIT_INTERNAL;
+  changed->flags &= ~ACT_HAS_LAGS;
+  return EXIT_OK;
+}
+
+int32_t removed_links_report(ProjectContext* c, const RemovedLinks& removed) {
+  if (!removed.met) return EXIT_OK;
+  if (c->suppressobswarn || c->embedded_mode != 0) {
+    message_issue(kCatalogue, kFinishLinksIntoSummariesQuiet);
+    return EXIT_OK;
+  }
+  message_issue(kCatalogue, kFinishLinksIntoSummaries);
+  NetworkReader* reader = &c->reader;
+  for (int32_t l = removed.first; l != 0;) {
+    const PrecedenceLink* link = link_at(reader->links, l, RECORD_READ);
+    if (link == nullptr) return EXIT_INTERNAL;
+    int32_t successor = link->successor;
+    l = link->next_successor_link;
+    int32_t rc = network_report_activity(reader, successor, 0, REPORT_LISTED);
+    if (rc != EXIT_OK) return rc;
+  }
+  return EXIT_OK;
+}
+
+// ---- one activity ----
+
+void tree_flags_set(ProjectContext* c, int32_t a, ActivityRecord* record) {
+  const ProjectTreeBlock& tree = record->tree_block;
+  if (tree.child_count != 0) {
+    record->flags |= ACT_SUMMARY;
+    if (tree.child_count > c->tree_max_children) c->tree_max_children = tree.child_count;
+  }
+  if (tree.parent != 0) {
+    record->flags |= ACT_HAS_PARENT;
+  } else if (c->tree_root == 0) {
+    c->tree_root = a;
+  }
+  if ((record->flags & ACT_SEEN_IN_INPUT) == 0) c->read_layout.successor_only_seen = 1;
+}
+
+// A missing duration becomes the resource-driven one when there is one, else 0; the first one
+// met in the pass is announced once.
+bool duration_settle(ProjectContext* c, ActivityRecord* record, bool* announced) {
+  bool bounds = c->start_finish_vars != 0;
+  if (!*announced) {
+    *announced = true;
+    int32_t message =
+        bounds ? kDurationsMissingWithBounds : (c->suppressobswarn ? kDurationsMissingQuiet : kDurationsMissing);
+    message_issue(kCatalogue, message);
+  }
+  double duration = is_missing(record->effective_duration) ? 0.0 : record->effective_duration;
+  record->duration = duration;
+  if (!bounds) record->duration_given = duration;
+  return !c->suppressobswarn && !bounds;
+}
+
+int32_t activity_classify(ProjectContext* c, int32_t a, bool* announced) {
+  NetworkReader* reader = &c->reader;
+  ActivityRecord* record = activity_at(reader->activities, a, RECORD_MODIFY);
+  if (record == nullptr) return EXIT_INTERNAL;
+  if (c->project_var_count > 0) tree_flags_set(c, a, record);
+  if (record->pending_predecessors == 0) record->flags |= ACT_NO_PREDECESSORS;
+  if (record->first_successor_link == 0) record->flags |= ACT_NO_SUCCESSORS;
+  if ((record->flags & ACT_SUMMARY) != 0) return EXIT_OK;
+  bool listed = false;
+  if (is_missing(record->duration_given)) listed = duration_settle(c, record, announced) && a <= reader->names_added;
+  bool larger = !is_missing(record->effective_duration) && record->effective_duration > record->duration;
+  if (!larger) record->effective_duration = record->duration;
+  return listed ? network_report_activity(reader, a, 0, REPORT_LISTED) : EXIT_OK;
+}
+
+// ---- closing the name stores ----
+
+void store_close(ProjectContext* c, PagedRecordStore* store) {
+  if (paged_store_close(store) != 0) zep_exit(c, EXIT_IO);
+}
+
+// The stores stay open only when the writers still need names: those of parents, or of the
+// activities that ADDALLACT adds.
+void name_stores_close(ProjectContext* c) {
+  if (c->project_var_count > 0 || c->addallact) return;
+  if (c->activity_var_count > 0) store_close(c, &c->activity_names);
+  if (!c->arc_form) return;
+  store_close(c, &c->node_names);
+  c->reader.node_table = nullptr;
+  if (c->node_table != nullptr && windowed_array_destroy(&c->node_table) == EXIT_IO) zep_exit(c, EXIT_IO);
+}
+
+}  // namespace
+
+void network_classify_activities(ProjectContext* c) {
+  c->tree_root = 0;
+  c->tree_max_children = 0;
+  RemovedLinks removed{false, 0, 0};
+  int32_t rc = EXIT_OK;
+  if (c->project_var_count > 0) {
+    for (int32_t a = 1; rc == EXIT_OK && a <= c->activity_count; ++a) rc = summary_links_remove_from(c, a, &removed);
+  }
+  bool announced = false;
+  for (int32_t a = 1; rc == EXIT_OK && a <= c->activity_count; ++a) rc = activity_classify(c, a, &announced);
+  if (rc == EXIT_OK) rc = removed_links_report(c, removed);
+  if (rc != EXIT_OK) zep_exit(c, rc);
+  if (c->arc_form && c->read_layout.successor_only_seen) message_issue(kCatalogue, kOnlyMentionedArcs);
+}
+
+void network_finish_input(ProjectContext* context) {
+  network_classify_activities(context);
+  if (context->addallact && !context->read_layout.successor_only_seen && !context->read_layout.root_added) {
+    context->addallact = 0;  // nothing to add
+  }
+  schedule_critical_path_pass(context, true);
+  name_stores_close(context);
+}
+
+}  // namespace zep

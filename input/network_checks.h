@@ -1,0 +1,35 @@
+// The post-input pass over a network just read: the structural flags and durations of every
+// activity, the removal of links that a project tree cannot honour, the structural
+// critical-path pass (which names a precedence cycle and ends the run when there is one), and
+// the closing of the name stores that are no longer needed.
+//
+// Invariants:
+//  (1) afterwards every activity without predecessors has ACT_NO_PREDECESSORS, every one
+//      without successors ACT_NO_SUCCESSORS, every summary ACT_SUMMARY and every child
+//      ACT_HAS_PARENT (with a project tree);
+//  (2) afterwards every non-summary activity has a duration (0 when none was given) and an
+//      effective duration at least as large;
+//  (3) a start-to-finish or finish-to-finish link into a summary activity is taken out of both
+//      its lists before the flags are set (batch mode), so that the flags and the predecessor
+//      counts describe the network that is scheduled.
+//
+// Uses only services reached through the service root. Called once per run, on the module
+// thread (driver phase 14).
+#pragma once
+
+namespace zep {
+
+struct ProjectContext;
+
+// Runs the post-input pass. Ends the run through zep_exit on a precedence cycle (run state
+// RUN_CYCLE, 1008), when a name store fails to close (1020) and when a record cannot be
+// reached (9999).
+// REQUIRES: network_read_input has run.
+void network_finish_input(ProjectContext* context);
+
+// The structural flags, durations and effective durations of every activity, and the removal
+// of the links of invariant (3), with their messages. Ends the run through zep_exit with 9999
+// when a record cannot be reached, or with the status of a failed activity report.
+void network_classify_activities(ProjectContext* context);
+
+}  // namespace zep

@@ -1,0 +1,67 @@
+// Alignment and date preparation: the alignment dates and types (ALIGNDATE with ALIGNTYPE), the
+// START=/FINISH= values and the progress values read per observation into an activity's
+// AlignmentBlock and ProgressBlock, and their preparation before the time-constrained pass:
+// the anchor options (DATE= with ALIGN= and the anchor activity), FBDATE=, alignment bounds on
+// each activity's calendar, the progress update, the project start and the seeds of the early
+// starts.
+//
+// Alignment types (AlignmentBlock.align_type) and their bounds, for an alignment date t on the
+// activity's calendar and its duration d; t' is t as an exclusive finish (t + finish offset when
+// d exceeds the tolerance and the interval is not blank):
+//   SGE  start not before t      start bound := t snapped as a start
+//   SEQ  start on t              start bound as SGE; finish bound := t + d as a finish
+//   SLE  start not after t       finish bound := t + d as a finish (t as a start when d is 0)
+//   FGE  finish not before t     start bound := t' - d as a start
+//   FEQ  finish on t             finish bound := t' as a finish; start bound as FGE
+//   FLE  finish not after t      finish bound := t' as a finish
+//   MS, MF                       as SEQ, FEQ, and the activity's dates are fixed
+//
+// Invariants:
+//  (1) after input the AlignmentBlock holds the raw date and code, and the START=/FINISH=
+//      values (if any) as its bounds; after schedule_prepare_dates it holds the bounds in the
+//      run's unit and the type text;
+//  (2) a finish that counts whole days (a date in a run in seconds, or the day of a datetime in
+//      a run in days) is brought to the run's unit as the last instant of its day before the
+//      finish offset makes it exclusive, so a finish never loses or gains part of a day;
+//  (3) schedule_prepare_dates either sets ProjectContext.start_bound to a finite project start
+//      and seeds every activity, or ends the run with (224, 79) and 1008.
+//
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+namespace zep {
+
+struct ActivityRecord;
+struct ProjectContext;
+
+// The alignment code (ALIGN_*) of an 8-byte ALIGNTYPE text: upper-cased, left-justified, its
+// first three characters matched against "   ", SGE, SEQ, SLE, FGE, FEQ, FLE, "MS ", "MF ";
+// ALIGN_INVALID when none matches. A blank text gives 0.
+int32_t align_type_code(const char* text);
+
+// The 3-character text of an alignment code (blanks for 0 and for codes without a text).
+const char* align_type_text(int32_t code);
+
+// Applies the alignment date and type, and the START= and FINISH= values, of the current
+// observation to `activity`. The first observation that gives a value wins; a later one that
+// differs is reported (224, 45). Per-observation warnings (45 to 48) are issued unless
+// SUPPRESSOBSWARN and always mark that a warning condition occurred.
+// REQUIRES: ALIGNDATE variables or START=/FINISH= are in use (the AlignmentBlock is set up).
+void activity_read_alignment(ProjectContext* context, ActivityRecord* activity, int32_t observation);
+
+// Applies the actual start, actual finish, remaining duration and percent complete of the current
+// observation to `activity`'s ProgressBlock: a negative remaining duration (82) or a percent
+// outside 0..100 (83) is not stored; a remaining duration of 0 (95) or a percent of 100 (96)
+// without dates is reported whatever SUPPRESSOBSWARN says.
+// REQUIRES: progress mode or interactive mode (the ProgressBlock is set up).
+void activity_read_progress(ProjectContext* context, ActivityRecord* activity, int32_t observation);
+
+// Prepares the dates of the time-constrained pass (see the file comment). Ends the run with
+// (224, 79) and 1008 when no project start can be found, with (224, 266) and 1008 when the
+// calendar arithmetic fails, and with 9999 when a record cannot be reached.
+// REQUIRES: the structural pass has run (the anchor's times and the project finish count from 0).
+void schedule_prepare_dates(ProjectContext* context);
+
+}  // namespace zep
