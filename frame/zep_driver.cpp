@@ -3,25 +3,30 @@
 //
 // Phases built so far: the procedure start (parser session and trace switches), the project
 // context and its defaults, the statement binding, the time units and calendars, the work
-// storage, and the network input with its checks. The scheduling phases that follow are not part of this build yet: a run whose
-// statements bind ends with the internal-error code and says why, rather than pretending to
-// have scheduled.
+// storage, the network input with its checks, the time-constrained pass and the schedule data
+// set. Resources, their usage output and the project tree are not part of this build: the
+// statements that ask for them are refused where they are read.
 #include "frame/zep_driver.h"
 
 #include "calendar/calendar_data.h"
 #include "calendar/calendar_setup.h"
 #include "calendar/holiday_finalise.h"
 #include "calendar/holiday_reader.h"
+#include "engine/critical_path_pass.h"
 #include "frame/exit_codes.h"
 #include "frame/host_access.h"
 #include "frame/procedure_start.h"
 #include "frame/project_context.h"
 #include "frame/statements_bind.h"
 #include "frame/time_units.h"
+#include "frame/windowed_array.h"
 #include "frame/work_storage.h"
 #include "frame/zep_exit.h"
 #include "input/network_checks.h"
 #include "input/network_input.h"
+#include "input/schedule_dates.h"
+#include "output/schedule_define_out.h"
+#include "output/schedule_write_out.h"
 
 namespace zep {
 namespace {
@@ -40,6 +45,21 @@ ProjectContext* context_create() {
   }
   project_context_set_defaults(context);
   return context;
+}
+
+// Resource scheduling, its data sets and the project tree are not built yet. A run that asks
+// for them is refused here, before any output exists, instead of quietly scheduling without
+// them and reporting success.
+void refuse_unbuilt_features(ProjectContext* context) {
+  const char* what = nullptr;
+  if (context->resource_count > 0 || context->resin_ds != nullptr || context->resout_ds != nullptr ||
+      context->rsched_ds != nullptr)
+    what = "resources (the RESOURCE statement, RESOURCEIN=, RESOURCEOUT= and RESOURCESCHED=)";
+  else if (context->project_var_count > 0)
+    what = "a project tree (the PROJECT statement)";
+  if (what == nullptr) return;
+  host_log_printf("ERROR: PROC ZEP cannot schedule %s yet: this build does not support them.", what);
+  zep_exit(context, EXIT_BAD_DATA);
 }
 
 // Phases 5 to 9: the time units and the calendars, work shifts and holidays. The calendar
@@ -65,19 +85,44 @@ void calendars_finish(ProjectContext* context) {
   context->multiple_calendars = (calendar.calendar_list != nullptr && calendar.calendar_count > 1) ? 1 : 0;
 }
 
+// Phase 19: the time-constrained pass runs when dates, alignment, progress or START=/FINISH=
+// bounds can move activities. A cycle it meets ends the run with the cycle named.
+void time_constrained_pass(ProjectContext* context) {
+  bool dated = context->date_given || context->fbdate_given || context->aligndate_var_count > 0 ||
+               context->progress_var_total > 0 || context->start_finish_vars != 0;
+  if (!dated) return;
+  schedule_prepare_dates(context);
+  schedule_critical_path_pass(context, false);
+  schedule_end_on_cycle(context);
+}
+
+// Phases 24, 27 and 28: the schedule data set. The links are not needed after the rows.
+void schedule_output(ProjectContext* context) {
+  schedule_define_out(context);
+  schedule_write_out(context);
+  if (context->links != nullptr) {
+    windowed_array_destroy(&context->links);
+    context->reader.links = nullptr;
+  }
+}
+
 }  // namespace
 
 void zep_entry() {
   procedure_start();
   ProjectContext* context = context_create();
   statements_bind(context);
+  refuse_unbuilt_features(context);
   calendars_read(context);
   work_storage_create(context);
   network_read_input(context);
   network_finish_input(context);
   calendars_finish(context);
-  host_log_diagnostic("ERROR: PROC ZEP cannot schedule yet: this build has no scheduling phases.");
-  zep_exit(context, EXIT_INTERNAL);
+  time_constrained_pass(context);
+  schedule_output(context);
+  if (context->run_state == RUN_RES_INFEASIBLE) zep_exit(context, EXIT_UNKNOWN);
+  context->run_state = RUN_DONE;
+  zep_exit(context, EXIT_OK);
 }
 
 }  // namespace zep

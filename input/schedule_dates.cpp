@@ -284,9 +284,10 @@ void start_finish_pair(ProjectContext* c, int32_t index, ProjectDates* dates, bo
 
 // ---- alignment bounds ----
 
+// How the alignment dates come into the run's unit.
 struct AlignUnit {
-  double factor;  // multiplier of a date, or 0 when datetimes are floored to days
-  bool floor_days;
+  double factor;    // multiplier of each date (86400: dates in a run in seconds)
+  bool floor_days;  // datetimes in a run in days: floored to their day
 };
 
 AlignUnit align_unit(ProjectContext* c) {

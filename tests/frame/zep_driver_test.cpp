@@ -35,14 +35,5 @@ TEST(ZepDriver, NoDataSetEndsWithBadDataAndMessage1) {
   EXPECT_EQ(host.macro("_QXZEP_"), "STATUS=ERROR_EXIT REASON=BADDATA_ERROR ");
 }
 
-// The scheduling phases are not in this build: a run whose statements bind must not pass for
-// a scheduled one.
-TEST_F(BindFixture, ABoundRunEndsAsNotScheduledRatherThanSucceeding) {
-  EXPECT_EQ(host.run(&zep_entry), EXIT_INTERNAL);
-  EXPECT_EQ(host.macro("_QXZEP_"), "STATUS=ERROR_EXIT REASON=ZEP_BUG ");
-  ASSERT_FALSE(host.log_lines.empty());
-  EXPECT_NE(host.log_lines.back().find("no scheduling phases"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace zep::test

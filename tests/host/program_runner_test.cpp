@@ -78,7 +78,7 @@ TEST_F(ProgramRunner, LibnameNeedsAnExistingDirectory) {
   EXPECT_TRUE(contains(bad.log, "nowhere")) << bad.log;
 }
 
-TEST_F(ProgramRunner, ZepStepPublishesItsStatusAndFailsHonestly) {
+TEST_F(ProgramRunner, AFailedZepStepPublishesItsStatus) {
   Outcome out = run("proc zep data=tasks; run;\n%put status=[&_QXZEP_];\n");
   EXPECT_EQ(out.status, 1) << out.log;
   EXPECT_TRUE(contains(out.log, "ended with completion code 3000")) << out.log;

@@ -1,0 +1,41 @@
+// Calendar steps of the scheduling passes and of the date preparation: a time plus work on a
+// calendar with start or finish semantics, and the work between two times, each result
+// checked before it enters a schedule.
+//
+// The semantics are those of calendar_add_with_holidays and calendar_duration_with_holidays
+// (calendar/holiday_arithmetic.h) on the run's interval code (CalendarContext.interval_code),
+// with the calendar's own holidays; a null calendar means plain arithmetic.
+//
+// Invariants:
+//  (1) an unbounded time (-DBL_MAX or DBL_MAX) stays unbounded: it is never handed to the
+//      calendar arithmetic, whose day stepping means nothing out there;
+//  (2) a result that comes out missing (a calendar whose week holds no work, a time outside
+//      what the arithmetic can count) ends the run with message (224, 266) and 1008, so no
+//      missing time ever enters a schedule.
+//
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+#include "calendar/calendar_context.h"
+
+namespace zep {
+
+struct ProjectContext;
+
+// t plus `work` interval units on `calendar`, start semantics: a result at the end of work
+// moves on to the next work, and a zero amount moves t forward into work time.
+double checked_add_start(ProjectContext* context, double t, double work,
+                         const CalendarDefinition* calendar);
+
+// t plus `work` interval units on `calendar`, finish semantics: a result at the end of work
+// stays there, and a zero amount moves t back to the end of the preceding work.
+double checked_add_finish(ProjectContext* context, double t, double work,
+                          const CalendarDefinition* calendar);
+
+// The work from a to b in interval units on `calendar` (negative when b < a).
+double checked_work(ProjectContext* context, double a, double b, const CalendarDefinition* calendar);
+
+// True for -DBL_MAX and DBL_MAX, the "no bound" values of the passes.
+bool is_unbounded(double t);
+
+}  // namespace zep

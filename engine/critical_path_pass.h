@@ -1,0 +1,45 @@
+// The critical-path pass: early times forward in precedence order, late times backward in the
+// reverse of the order in which the forward sweep released the activities, for the schedule and
+// for the independent schedule kept beside it.
+//
+// It runs as the structural pass right after the network is read (plain arithmetic on durations
+// and lags; its job is to show that the network can be ordered at all, and its times are the
+// schedule of a project without dates) and as the time-constrained pass when the project has
+// dates (calendars, lag calendars, alignment bounds, actual dates, TIMENOW).
+//
+// States of one pass:
+//   SEEDED   -> SWEEPING  [set-up: ready list of the eligible activities without predecessors]
+//   SWEEPING -> RELEASED  [forward sweep: every activity released once, pushed on the stack]
+//   SWEEPING -> STUCK     [a sweep without change, or an empty list with activities left]
+//   RELEASED -> DONE      [backward sweep: every activity popped once; counts restored]
+// A stuck structural pass reports the cycle and ends the run (RUN_CYCLE, 1008); a stuck
+// time-constrained pass returns with RUN_CYCLE and leaves the predecessor counts as they are.
+//
+// Invariants (of a pass that reaches DONE):
+//  (1) every activity 1..activity_count was released once, pushed once and popped once;
+//  (2) every ActivityRecord.pending_predecessors holds its predecessor count again;
+//  (3) project_finish and project_finish_independent are the largest early finishes, or the
+//      finish bound (FBDATE=) in the time-constrained pass when one is set.
+//
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+namespace zep {
+
+struct ProjectContext;
+
+// Runs one pass over activities 1..activity_count from the early starts found in the records
+// (the seeds: 0 for the structural pass, the date preparation's for the time-constrained one).
+// Ends the run through zep_exit on a cycle in the structural pass (after naming it; RUN_CYCLE,
+// 1008), on a calendar result that comes out missing ((224, 266), 1008), and when a record
+// cannot be reached (9999). A time-constrained pass that cannot order the network returns with
+// ProjectContext.run_state = RUN_CYCLE and without late times.
+// REQUIRES: the predecessor counts are those of the network; with the time-constrained pass,
+// schedule_prepare_dates has run.
+void schedule_critical_path_pass(ProjectContext* context, bool structural);
+
+// After a time-constrained pass: when it could not order the network, names the cycle (cycle
+// search, catalogue 573) and ends the run with 1008 and the reason CYCLE; otherwise returns.
+void schedule_end_on_cycle(ProjectContext* context);
+
+}  // namespace zep

@@ -1,0 +1,131 @@
+// Implements the early times of one activity (see early_times.h).
+//
+// Uses only services reached through the service root.
+#include "engine/early_times.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/checked_calendar.h"
+#include "engine/requirement_steps.h"
+#include "frame/project_context.h"
+#include "input/activity_record.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kSetFinishEarly = 2;
+
+bool is_zero(const ProjectContext* context, double v) { return std::fabs(v) <= context->tolerance; }
+
+bool has(const ActivityRecord* activity, uint32_t flag) { return (activity->flags & flag) != 0; }
+
+// A finish `duration` after `start` on the activity's calendar; a zero duration ends where it
+// starts.
+double finish_after(ProjectContext* context, const ActivityRecord* activity, double start) {
+  if (is_zero(context, activity->duration)) return start;
+  return checked_add_finish(context, start, activity->duration, activity->calendar);
+}
+
+// A started activity. Returns whether its requirements may extend its early finish.
+bool started_times(ProjectContext* context, ActivityRecord* activity) {
+  const ProgressBlock& progress = activity->progress_block;
+  activity->early_start = activity->ind_early_start = progress.actual_start;
+  activity->milestone_flags &= ~(FINMILE_EARLY | FINMILE_LATE);
+  if (has(activity, ACT_FINISHED)) {
+    activity->early_finish = activity->ind_early_finish = progress.actual_finish;
+    return false;
+  }
+  if (!has(activity, ACT_SUMMARY)) {
+    activity->early_finish = finish_after(context, activity, activity->early_start);
+    activity->ind_early_finish = finish_after(context, activity, activity->ind_early_start);
+  }
+  return context->setfinish != kSetFinishEarly;
+}
+
+void fixed_times(ActivityRecord* activity) {
+  const AlignmentBlock& align = activity->align_block;
+  activity->early_start = activity->ind_early_start = align.start_bound;
+  activity->early_finish = activity->ind_early_finish = align.finish_bound;
+  activity->milestone_flags &= ~(FINMILE_EARLY | FINMILE_LATE);
+}
+
+// Raises the early starts to `bound`. A finish milestone that the bound overtakes stops being
+// one: it then loses the milestone flags in `lost`.
+void raise_to(ActivityRecord* activity, double bound, uint32_t lost) {
+  if ((activity->milestone_flags & FINMILE_EARLY) != 0 && activity->early_start <= bound) {
+    activity->early_start = bound;
+    activity->milestone_flags &= ~lost;
+  } else {
+    activity->early_start = std::max(activity->early_start, bound);
+  }
+  activity->ind_early_start = std::max(activity->ind_early_start, bound);
+}
+
+// Moves the early starts into work time; a finish milestone stays at the end of the work before
+// it rather than moving on to the next work.
+void snap_into_work(ProjectContext* context, ActivityRecord* activity) {
+  const CalendarDefinition* calendar = activity->calendar;
+  if ((activity->milestone_flags & FINMILE_EARLY) != 0) {
+    activity->early_start =
+        std::max(activity->early_start, checked_add_finish(context, activity->early_start, 0.0, calendar));
+    activity->ind_early_start =
+        std::max(activity->ind_early_start, checked_add_finish(context, activity->ind_early_start, 0.0, calendar));
+    return;
+  }
+  activity->early_start = checked_add_start(context, activity->early_start, 0.0, calendar);
+  activity->ind_early_start = checked_add_start(context, activity->ind_early_start, 0.0, calendar);
+}
+
+void planned_times(ProjectContext* context, ActivityRecord* activity) {
+  if (context->aligndate_var_count > 0) raise_to(activity, activity->align_block.start_bound, FINMILE_EARLY);
+  if (has(activity, ACT_NOT_BEFORE_TIMENOW)) raise_to(activity, context->timenow, FINMILE_EARLY | FINMILE_LATE);
+  snap_into_work(context, activity);
+  if (has(activity, ACT_SUMMARY)) return;
+  activity->early_finish = finish_after(context, activity, activity->early_start);
+  activity->ind_early_finish = finish_after(context, activity, activity->ind_early_start);
+}
+
+// Progress mode: what the schedule puts before TIMENOW has happened.
+void infer_progress(ProjectContext* context, ActivityRecord* activity) {
+  if (has(activity, ACT_SUMMARY) || !(activity->early_start < context->timenow)) return;
+  ProgressBlock& progress = activity->progress_block;
+  if (!has(activity, ACT_STARTED)) {
+    activity->flags |= ACT_STARTED;
+    progress.actual_start = activity->early_start;
+    if (context->embedded_mode != 0 && context->setfinishmilestone) {
+      activity->milestone_flags &= ~FINMILE_ACTUAL;
+      if ((activity->milestone_flags & FINMILE_EARLY) != 0) activity->milestone_flags |= FINMILE_ACTUAL;
+    }
+  }
+  if (activity->early_finish <= context->timenow + context->tolerance && !has(activity, ACT_FINISHED)) {
+    activity->flags |= ACT_FINISHED;
+    progress.actual_finish = activity->early_finish;
+  }
+}
+
+}  // namespace
+
+void early_times_structural(ProjectContext* context, ActivityRecord* activity) {
+  if (!has(activity, ACT_SUMMARY)) {
+    activity->early_finish = activity->early_start + activity->duration;
+    activity->ind_early_finish = activity->ind_early_start + activity->duration;
+  }
+  if (has(activity, ACT_REQ_SCHEDULES)) requirements_early_times(context, activity, true, true);
+}
+
+void early_times_constrained(ProjectContext* context, ActivityRecord* activity) {
+  bool may_extend = false;
+  if (has(activity, ACT_STARTED)) {
+    may_extend = started_times(context, activity);
+  } else if (has(activity, ACT_FIXED_ALIGNMENT)) {
+    fixed_times(activity);
+  } else {
+    planned_times(context, activity);
+    may_extend = true;
+  }
+  if (has(activity, ACT_REQ_SCHEDULES)) requirements_early_times(context, activity, false, may_extend);
+  if (context->progress_mode) infer_progress(context, activity);
+}
+
+}  // namespace zep

@@ -1,0 +1,35 @@
+// The ready list of the forward sweep: the activities whose predecessors are all released and
+// that are eligible, visited sweep after sweep until each is released.
+//
+// The list is singly linked through ActivityRecord.pending_predecessors, which counts the
+// unreleased predecessors until the count reaches 0 and from then on holds the next element of
+// the list (0 = end). The sweep cursor lives in the context: ProjectContext.ready_next is the
+// next element to visit, ProjectContext.ready_prev the element before it (0: the head).
+//
+// Invariants:
+//  (1) an activity is on the list from the moment its count reaches 0 (and it is eligible)
+//      until it is released; a released activity's field is 0;
+//  (2) an insertion goes right after ready_prev and becomes ready_prev, so the sweep in progress
+//      does not visit it: it is visited in the next sweep;
+//  (3) ready_changed is set by every insertion and every release.
+//
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+namespace zep {
+
+struct ActivityRecord;
+struct ProjectContext;
+
+// Pushes activity `index` at the head of the list; `record` is its record (in the window).
+void ready_list_push(ProjectContext* context, int32_t index, ActivityRecord* record);
+
+// Inserts activity `index` after ready_prev (or at the head) and makes it ready_prev.
+void ready_list_insert(ProjectContext* context, int32_t index);
+
+// Takes out the element between ready_prev and ready_next: the one just visited.
+void ready_list_unlink(ProjectContext* context);
+
+}  // namespace zep

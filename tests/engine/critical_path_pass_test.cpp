@@ -1,0 +1,291 @@
+// Hand cases of the critical-path pass: plain and calendar arithmetic, lags, the order of the
+// ready list, FIXFINISH, the finish bound, finish milestones, cycles and failed calendar results.
+#include "engine/critical_path_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "calendar/interval_code.h"
+#include "frame/exit_codes.h"
+#include "input/record_access.h"
+#include "tests/calendar/test_calendar.h"
+#include "tests/engine/network_fixture.h"
+
+namespace zep::test {
+namespace {
+
+// Day 0 is a Friday: day 3 is a Monday.
+constexpr double kMonday = 3.0;
+
+class CriticalPathPass : public NetworkTest {
+ protected:
+  void SetUp() override {
+    step.context.calendar.interval_code = INTERVAL_DAY;
+    step.context.finish_offset = 1.0;
+  }
+
+  int32_t structural(const TestNetwork& n, int32_t window = 64) {
+    return run(n, [](ProjectContext* c) { schedule_critical_path_pass(c, true); }, window);
+  }
+
+  int32_t timed(const TestNetwork& n, double start) {
+    return run(n, [start](ProjectContext* c) {
+      seed_time_pass(c, start);
+      schedule_critical_path_pass(c, false);
+    });
+  }
+
+  void expect_times(int32_t i, double es, double ef, double ls, double lf) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(at(i).early_start, es);
+    EXPECT_DOUBLE_EQ(at(i).early_finish, ef);
+    EXPECT_DOUBLE_EQ(at(i).late_start, ls);
+    EXPECT_DOUBLE_EQ(at(i).late_finish, lf);
+    EXPECT_DOUBLE_EQ(at(i).ind_early_start, es);
+    EXPECT_DOUBLE_EQ(at(i).ind_late_finish, lf);
+  }
+};
+
+TEST_F(CriticalPathPass, OneActivityWithoutLinks) {
+  ASSERT_EQ(structural({{{4.0}}, {}}), EXIT_OK);
+  expect_times(1, 0.0, 4.0, 0.0, 4.0);
+  EXPECT_DOUBLE_EQ(step.result.project_finish, 4.0);
+}
+
+TEST_F(CriticalPathPass, StructuralTimesAndRestoredCounts) {
+  // 1 -> 2 -> 4, 1 -> 3 -> 4: 3 has float 2.
+  TestNetwork n{{{2.0}, {5.0}, {3.0}, {1.0}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}};
+  ASSERT_EQ(structural(n), EXIT_OK);
+  expect_times(1, 0, 2, 0, 2);
+  expect_times(2, 2, 7, 2, 7);
+  expect_times(3, 2, 5, 4, 7);
+  expect_times(4, 7, 8, 7, 8);
+  EXPECT_EQ(at(4).pending_predecessors, 2);
+  EXPECT_EQ(at(2).pending_predecessors, 1);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(at(i).processed_link, 0);
+  EXPECT_EQ(step.result.processed_top, 0);
+}
+
+TEST_F(CriticalPathPass, ThreeActivitiesOnSevenDayCalendar) {
+  // The engine keeps finishes exclusive: an activity of 3 days from day 100 ends at 103, which
+  // the schedule shows as day 102 (finish less the finish offset).
+  auto week = day_calendar({true, true, true, true, true, true, true});
+  TestNetwork n{{{3.0, &week->definition}, {2.0, &week->definition}, {1.0, &week->definition}}, {{1, 2}, {2, 3}}};
+  ASSERT_EQ(timed(n, 100.0), EXIT_OK);
+  expect_times(1, 100, 103, 100, 103);
+  expect_times(2, 103, 105, 103, 105);
+  expect_times(3, 105, 106, 105, 106);
+  EXPECT_DOUBLE_EQ(at(3).early_finish - step.result.finish_offset, 105.0);
+}
+
+TEST_F(CriticalPathPass, WeekdayCalendarSkipsTheWeekend) {
+  auto weekdays = monday_to_friday_days();
+  const CalendarDefinition* w = &weekdays->definition;
+  // Starts on a Saturday: moved to Monday; 4 days end with Thursday (exclusive: Friday). The
+  // successor works Friday and Monday (exclusive finish: Tuesday).
+  TestNetwork n{{{4.0, w}, {2.0, w}}, {{1, 2}}};
+  ASSERT_EQ(timed(n, kMonday - 2), EXIT_OK);
+  expect_times(1, kMonday, kMonday + 4, kMonday, kMonday + 4);
+  expect_times(2, kMonday + 4, kMonday + 8, kMonday + 4, kMonday + 8);
+}
+
+TEST_F(CriticalPathPass, StartActivitiesInDescendingOrderGiveTheSameTimes) {
+  TestNetwork n{{{3.0}, {1.0}, {2.0}}, {{1, 3}, {2, 3}}};
+  ASSERT_EQ(structural(n), EXIT_OK);
+  expect_times(3, 3, 5, 3, 5);
+  expect_times(2, 0, 1, 2, 3);
+}
+
+TEST_F(CriticalPathPass, TinyFinishToStartLagActsAsPlainLink) {
+  TestNetwork plain{{{2.0}, {1.0}}, {{1, 2}}};
+  TestNetwork tiny{{{2.0}, {1.0}}, {{1, 2, LAG_FS, 1e-6}}};
+  ASSERT_EQ(timed(plain, 10.0), EXIT_OK);
+  double plain_start = at(2).early_start;
+  ASSERT_EQ(timed(tiny, 10.0), EXIT_OK);
+  EXPECT_EQ(at(2).early_start, plain_start);
+}
+
+TEST_F(CriticalPathPass, LagKindsStructural) {
+  struct Case {
+    int32_t kind;
+    double lag;
+    double successor_start;
+  };
+  // predecessor 0..4, successor duration 3
+  const Case cases[] = {{0, 0, 4}, {LAG_FS, 2, 6}, {LAG_SS, 1, 1}, {LAG_SF, 5, 2}, {LAG_FF, 1, 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    ASSERT_EQ(structural({{{4.0}, {3.0}}, {{1, 2, k.kind, k.lag}}}), EXIT_OK);
+    EXPECT_DOUBLE_EQ(at(2).early_start, k.successor_start);
+  }
+}
+
+TEST_F(CriticalPathPass, FinishToFinishPlacesSuccessorBeforeTheProjectStart) {
+  // Only activities without predecessors are seeded with the start: an FF link may place its
+  // successor earlier.
+  ASSERT_EQ(timed({{{2.0}, {5.0}}, {{1, 2, LAG_FF, 0.0}}}, 10.0), EXIT_OK);
+  EXPECT_DOUBLE_EQ(at(2).early_start, 7.0);
+  EXPECT_DOUBLE_EQ(at(2).early_finish, 12.0);
+}
+
+TEST_F(CriticalPathPass, FixFinishKeepsEndActivitiesAtTheirEarlyFinish) {
+  TestNetwork n{{{1.0}, {5.0}}, {}};
+  ASSERT_EQ(structural(n), EXIT_OK);
+  EXPECT_DOUBLE_EQ(at(1).late_finish, 5.0);
+  step.context.fixfinish = 1;
+  ASSERT_EQ(structural(n), EXIT_OK);
+  EXPECT_DOUBLE_EQ(at(1).late_finish, 1.0);
+}
+
+TEST_F(CriticalPathPass, FinishBoundGivesNegativeFloat) {
+  step.context.finish_bound = 12.0;
+  step.context.finish_bound_set = 1;
+  ASSERT_EQ(timed({{{4.0}, {3.0}}, {{1, 2}}}, 10.0), EXIT_OK);
+  EXPECT_DOUBLE_EQ(step.result.project_finish, 12.0);
+  expect_times(1, 10, 14, 5, 9);
+  expect_times(2, 14, 17, 9, 12);
+}
+
+TEST_F(CriticalPathPass, FinishMilestoneSitsAtTheEndOfThePredecessorsWork) {
+  auto weekdays = monday_to_friday_days();
+  const CalendarDefinition* w = &weekdays->definition;
+  step.context.setfinishmilestone = 1;
+  // 5 days from Monday end on Friday; the milestone stays there rather than moving to Monday.
+  ASSERT_EQ(timed({{{5.0, w}, {0.0, w}}, {{1, 2}}}, kMonday), EXIT_OK);
+  EXPECT_DOUBLE_EQ(at(2).early_start, kMonday + 5);
+  EXPECT_EQ(at(2).milestone_flags & (FINMILE_EARLY | FINMILE_LATE), FINMILE_EARLY | FINMILE_LATE);
+  EXPECT_DOUBLE_EQ(at(2).late_start, kMonday + 5);
+  step.context.setfinishmilestone = 0;
+  ASSERT_EQ(timed({{{5.0, w}, {0.0, w}}, {{1, 2}}}, kMonday), EXIT_OK);
+  EXPECT_DOUBLE_EQ(at(2).early_start, kMonday + 7);
+}
+
+TEST_F(CriticalPathPass, ProgressModeTakesThePastAsDone) {
+  use_progress_blocks(&step.context);
+  step.context.timenow = 13.0;
+  // 1: 10..12, done by TIMENOW; 2: 12..15, in progress.
+  TestNetwork n{{{2.0}, {3.0}, {1.0}}, {{1, 2}, {2, 3}}};
+  ASSERT_EQ(run(n, [](ProjectContext* c) {
+              seed_time_pass(c, 10.0);
+              schedule_critical_path_pass(c, false);
+            }),
+            EXIT_OK);
+  EXPECT_EQ(at(1).flags & (ACT_STARTED | ACT_FINISHED), ACT_STARTED | ACT_FINISHED);
+  EXPECT_DOUBLE_EQ(at(1).progress_block.actual_finish, 12.0);
+  EXPECT_EQ(at(2).flags & (ACT_STARTED | ACT_FINISHED), ACT_STARTED);
+  EXPECT_DOUBLE_EQ(at(2).progress_block.actual_start, 12.0);
+  EXPECT_EQ(at(3).flags & ACT_STARTED, 0u);
+}
+
+TEST_F(CriticalPathPass, StructuralCycleIsNamedAndEndsTheRun) {
+  TestNetwork n{{{1.0}, {1.0}, {1.0}}, {{1, 2}, {2, 3}, {3, 2}}};
+  int32_t code = run(n, [](ProjectContext* c) {
+    name_activities(c);
+    schedule_critical_path_pass(c, true);
+  });
+  EXPECT_EQ(code, EXIT_BAD_DATA);
+  EXPECT_TRUE(records.empty());
+  EXPECT_TRUE(host.has_message(573, 10));
+  EXPECT_EQ(host.macro("_QXZEP_"), "STATUS=ERROR_EXIT REASON=CYCLE ");
+}
+
+TEST_F(CriticalPathPass, TimedCycleReturnsAndTheCheckEndsTheRun) {
+  TestNetwork n{{{1.0}, {1.0}}, {{1, 2}, {2, 1}}};
+  int32_t state = 0;
+  int32_t code = run(n, [&state](ProjectContext* c) {
+    name_activities(c);
+    seed_time_pass(c, 0.0);
+    schedule_critical_path_pass(c, false);
+    state = c->run_state;
+    schedule_end_on_cycle(c);
+  });
+  EXPECT_EQ(state, RUN_CYCLE);
+  EXPECT_EQ(code, EXIT_BAD_DATA);
+  EXPECT_TRUE(host.has_message(573, 10));
+  EXPECT_EQ(host.macro("_QXZEP_"), "STATUS=ERROR_EXIT REASON=CYCLE ");
+}
+
+TEST_F(CriticalPathPass, CycleCheckLeavesAnOrderedRunAlone) {
+  ASSERT_EQ(run({{{1.0}}, {}}, [](ProjectContext* c) {
+              seed_time_pass(c, 0.0);
+              schedule_critical_path_pass(c, false);
+              schedule_end_on_cycle(c);
+            }),
+            EXIT_OK);
+  EXPECT_EQ(step.result.run_state, RUN_STARTED);
+}
+
+TEST_F(CriticalPathPass, CalendarWithoutWorkEndsTheRunWithMessage266) {
+  auto idle = day_calendar({false, false, false, false, false, false, false});
+  int32_t code = timed({{{2.0}, {1.0, &idle->definition}}, {{1, 2}}}, 10.0);
+  EXPECT_EQ(code, EXIT_BAD_DATA);
+  EXPECT_TRUE(host.has_message(224, 266));
+}
+
+TEST_F(CriticalPathPass, StartedActivityOnCalendarWithoutWorkEndsTheRun) {
+  // A started activity's early finish comes from the calendar as well: checked like the others.
+  auto idle = day_calendar({false, false, false, false, false, false, false});
+  use_progress_blocks(&step.context);
+  step.context.timenow = 20.0;
+  int32_t code = run({{{2.0, &idle->definition}}, {}}, [](ProjectContext* c) {
+    ActivityRecord* a = activity_at(c->activities, 1, RECORD_MODIFY);
+    a->flags |= ACT_STARTED;
+    a->progress_block.actual_start = 11.0;
+    seed_time_pass(c, 10.0);
+    schedule_critical_path_pass(c, false);
+  });
+  EXPECT_EQ(code, EXIT_BAD_DATA);
+  EXPECT_TRUE(host.has_message(224, 266));
+}
+
+TEST_F(CriticalPathPass, ShowfloatKeepsTheFloatOfStartedActivities) {
+  use_progress_blocks(&step.context);
+  step.context.timenow = 11.0;
+  // 1 (started at 10, 2 days) and 2 (5 days) both end the project; 1 has float 3.
+  TestNetwork n{{{2.0}, {5.0}}, {}};
+  auto body = [](ProjectContext* c) {
+    ActivityRecord* a = activity_at(c->activities, 1, RECORD_MODIFY);
+    a->flags |= ACT_STARTED;
+    a->progress_block.actual_start = 10.0;
+    seed_time_pass(c, 10.0);
+    schedule_critical_path_pass(c, false);
+  };
+  ASSERT_EQ(run(n, body), EXIT_OK);
+  expect_times(1, 10, 12, 10, 12);
+  step.context.showfloat = 1;
+  ASSERT_EQ(run(n, body), EXIT_OK);
+  expect_times(1, 10, 12, 13, 15);
+}
+
+TEST_F(CriticalPathPass, FixedAlignmentHoldsItsBounds) {
+  step.context.aligndate_var_count = 1;
+  use_alignment_blocks(&step.context);
+  TestNetwork n{{{2.0}, {3.0}}, {{1, 2}}};
+  ASSERT_EQ(run(n, [](ProjectContext* c) {
+              ActivityRecord* b = activity_at(c->activities, 2, RECORD_MODIFY);
+              b->flags |= ACT_FIXED_ALIGNMENT;
+              b->align_block.start_bound = 11.0;
+              b->align_block.finish_bound = 14.0;
+              seed_time_pass(c, 10.0);
+              schedule_critical_path_pass(c, false);
+            }),
+            EXIT_OK);
+  expect_times(2, 11, 14, 11, 14);
+  expect_times(1, 10, 12, 9, 11);
+}
+
+// Requirement schedules and project trees are not scheduled by this build: a run that has them
+// ends with the internal-error code instead of being scheduled without them.
+TEST_F(CriticalPathPass, RequirementSchedulesAndTreesAreRefused) {
+  int32_t code = run({{{1.0}}, {}}, [](ProjectContext* c) {
+    activity_at(c->activities, 1, RECORD_MODIFY)->flags |= ACT_REQ_SCHEDULES;
+    schedule_critical_path_pass(c, true);
+  });
+  EXPECT_EQ(code, EXIT_INTERNAL);
+  step.context.project_var_count = 1;
+  EXPECT_EQ(structural({{{1.0}}, {}}), EXIT_INTERNAL);
+}
+
+}  // namespace
+}  // namespace zep::test

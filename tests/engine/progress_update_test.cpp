@@ -1,0 +1,301 @@
+// Tests of the progress update against TIMENOW: derived actual dates, remaining durations and
+// percentages, TIMENOW defaults and kinds, actual dates after TIMENOW, finishes in another unit,
+// and the summary check.
+#include "input/progress_update.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+#include <string>
+
+#include "calendar/interval_code.h"
+#include "engine/critical_path_pass.h"
+#include "frame/exit_codes.h"
+#include "frame/missing_value.h"
+#include "frame/value_kind.h"
+#include "input/record_access.h"
+#include "input/schedule_dates.h"
+#include "tests/engine/network_fixture.h"
+
+namespace zep::test {
+namespace {
+
+constexpr double kDay = 86400.0;
+constexpr double kNewYear2027 = 24472.0;  // 1 January 2027
+const double kMissing = MISSING_VALUE;
+
+struct Progress {
+  double actual_start = kMissing;
+  double actual_finish = kMissing;
+  double remaining = kMissing;
+  double percent = kMissing;
+};
+
+void give(ProjectContext* c, int32_t i, Progress p) {
+  ProgressBlock& b = activity_at(c->activities, i, RECORD_MODIFY)->progress_block;
+  b.actual_start = p.actual_start;
+  b.actual_finish = p.actual_finish;
+  b.remaining_duration = p.remaining;
+  b.percent_complete = p.percent;
+}
+
+class ProgressUpdate : public NetworkTest {
+ protected:
+  void SetUp() override {
+    ProjectContext& c = step.context;
+    use_progress_blocks(&c);
+    c.calendar.interval_code = INTERVAL_DAY;
+    c.finish_offset = 1.0;
+    c.time_unit_kind = TIME_UNIT_DAYS;
+    c.astart_kind = c.afinish_kind = VALUE_KIND_DATE;
+    c.autoupdt = 1;
+    timenow(20.0);
+    host.hooks.host_date_today = [] { return kNewYear2027; };
+  }
+
+  void timenow(double t, int32_t kind = VALUE_KIND_DATE) {
+    step.context.timenow = t;
+    step.context.timenow_literal_kind = kind;
+  }
+
+  // The update alone, after `setup` has given the progress values.
+  int32_t update(const TestNetwork& n, const std::function<void(ProjectContext*)>& setup) {
+    return run(n, [&setup, this](ProjectContext* c) {
+      setup(c);
+      progress_update_actuals(c, &earliest);
+    });
+  }
+
+  // The structural pass, the date preparation (which runs the update) and the time-constrained
+  // pass.
+  int32_t schedule(const TestNetwork& n, const std::function<void(ProjectContext*)>& setup) {
+    return run(n, [&setup](ProjectContext* c) {
+      schedule_critical_path_pass(c, true);
+      setup(c);
+      schedule_prepare_dates(c);
+      schedule_critical_path_pass(c, false);
+    });
+  }
+
+  const ProgressBlock& progress(int32_t i) { return at(i).progress_block; }
+  bool flagged(int32_t i, uint32_t flags) { return (at(i).flags & flags) == flags; }
+
+  double earliest = 0.0;
+};
+
+TEST_F(ProgressUpdate, FiftyPercentWithTimenow) {
+  ASSERT_EQ(schedule({{{10.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.percent = 50.0}); }), EXIT_OK);
+  EXPECT_DOUBLE_EQ(progress(1).remaining_duration, 5.0);
+  EXPECT_DOUBLE_EQ(progress(1).actual_start, 15.0);
+  EXPECT_TRUE(flagged(1, ACT_STARTED));
+  EXPECT_FALSE(flagged(1, ACT_FINISHED));
+  EXPECT_DOUBLE_EQ(at(1).early_start, 15.0);
+  EXPECT_DOUBLE_EQ(at(1).early_finish, 25.0);
+  EXPECT_DOUBLE_EQ(at(1).late_start, 15.0);
+  EXPECT_DOUBLE_EQ(at(1).late_finish, 25.0);
+  EXPECT_DOUBLE_EQ(step.result.start_bound, 15.0);
+}
+
+TEST_F(ProgressUpdate, FortyPercentOfTenDays) {
+  ASSERT_EQ(update({{{10.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.percent = 40.0}); }), EXIT_OK);
+  EXPECT_DOUBLE_EQ(progress(1).remaining_duration, 6.0);
+  EXPECT_DOUBLE_EQ(progress(1).actual_start, 16.0);
+  EXPECT_DOUBLE_EQ(at(1).duration, 10.0);
+  EXPECT_TRUE(flagged(1, ACT_STARTED));
+  EXPECT_DOUBLE_EQ(earliest, 16.0);
+}
+
+TEST_F(ProgressUpdate, RemainingEqualToTheDurationIsNotStarted) {
+  step.context.date_given = 1;
+  step.context.project_start = 15.0;
+  ASSERT_EQ(schedule({{{4.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.remaining = 4.0}); }), EXIT_OK);
+  EXPECT_DOUBLE_EQ(progress(1).percent_complete, 0.0);
+  EXPECT_TRUE(flagged(1, ACT_NOT_BEFORE_TIMENOW));
+  EXPECT_FALSE(flagged(1, ACT_STARTED));
+  EXPECT_DOUBLE_EQ(at(1).early_start, 20.0);
+}
+
+TEST_F(ProgressUpdate, ActualDatesAfterTimenowAreDropped) {
+  step.context.autoupdt = 0;
+  ASSERT_EQ(update({{{2.0}, {2.0}}, {}}, [](ProjectContext* c) {
+              give(c, 1, {.actual_start = 25.0});
+              give(c, 2, {.actual_start = 12.0, .actual_finish = 21.0});
+            }),
+            EXIT_OK);
+  EXPECT_EQ(count_messages(224, 87), 1);
+  EXPECT_TRUE(is_missing(progress(1).actual_start));
+  EXPECT_TRUE(flagged(1, ACT_NOT_BEFORE_TIMENOW));
+  // Its finish (21, exclusive 22) is after TIMENOW; what stays is the start, from which the
+  // activity, planned to end on 14, is taken as finished then.
+  EXPECT_DOUBLE_EQ(progress(2).actual_start, 12.0);
+  EXPECT_DOUBLE_EQ(progress(2).actual_finish, 14.0);
+  EXPECT_TRUE(flagged(2, ACT_STARTED | ACT_FINISHED));
+}
+
+// The rules, not the worked example that says 17: a finish on day 20 is exclusive 21, and 3 work
+// days back from it is day 18.
+TEST_F(ProgressUpdate, ActualFinishOnly) {
+  timenow(25.0);
+  ASSERT_EQ(update({{{3.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.actual_finish = 20.0}); }), EXIT_OK);
+  EXPECT_DOUBLE_EQ(progress(1).actual_finish, 21.0);
+  EXPECT_DOUBLE_EQ(progress(1).actual_start, 18.0);
+  EXPECT_DOUBLE_EQ(progress(1).remaining_duration, 0.0);
+  EXPECT_DOUBLE_EQ(progress(1).percent_complete, 100.0);
+  EXPECT_DOUBLE_EQ(progress(1).actual_duration, 3.0);
+  EXPECT_TRUE(flagged(1, ACT_STARTED | ACT_FINISHED));
+}
+
+TEST_F(ProgressUpdate, BothActualDatesGiveTheDuration) {
+  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.actual_start = 10.0, .actual_finish = 14.0}); }),
+            EXIT_OK);
+  EXPECT_DOUBLE_EQ(at(1).duration, 5.0);
+  EXPECT_DOUBLE_EQ(progress(1).actual_duration, 5.0);
+  EXPECT_TRUE(flagged(1, ACT_STARTED | ACT_FINISHED));
+}
+
+TEST_F(ProgressUpdate, StartedActivityRunsAsPlanned) {
+  ASSERT_EQ(update({{{3.0}, {8.0}}, {}}, [](ProjectContext* c) {
+              give(c, 1, {.actual_start = 10.0});  // planned to finish at 13: done by TIMENOW
+              give(c, 2, {.actual_start = 15.0});  // planned to finish at 23: 3 days remain
+            }),
+            EXIT_OK);
+  EXPECT_TRUE(flagged(1, ACT_FINISHED));
+  EXPECT_DOUBLE_EQ(progress(1).actual_finish, 13.0);
+  EXPECT_FALSE(flagged(2, ACT_FINISHED));
+  EXPECT_DOUBLE_EQ(progress(2).remaining_duration, 3.0);
+}
+
+TEST_F(ProgressUpdate, StartedActivityWithRemainingDuration) {
+  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.actual_start = 15.0, .remaining = 4.0}); }),
+            EXIT_OK);
+  EXPECT_DOUBLE_EQ(at(1).duration, 9.0);
+  EXPECT_TRUE(is_missing(progress(1).actual_duration));
+}
+
+// A zero-duration activity reported complete without dates gets an actual start as well: a
+// started activity never lacks one.
+TEST_F(ProgressUpdate, CompleteMilestoneWithoutDates) {
+  ASSERT_EQ(schedule({{{0.0}, {2.0}}, {{1, 2}}}, [](ProjectContext* c) { give(c, 1, {.percent = 100.0}); }), EXIT_OK);
+  EXPECT_TRUE(flagged(1, ACT_STARTED | ACT_FINISHED));
+  EXPECT_DOUBLE_EQ(progress(1).actual_start, 20.0);
+  EXPECT_DOUBLE_EQ(progress(1).actual_finish, 20.0);
+  EXPECT_DOUBLE_EQ(at(1).early_start, 20.0);
+  EXPECT_DOUBLE_EQ(at(2).early_start, 20.0);
+}
+
+TEST_F(ProgressUpdate, FractionalDurationInARunInDays) {
+  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.actual_start = 10.0, .remaining = 2.5}); }),
+            EXIT_OK);
+  EXPECT_DOUBLE_EQ(at(1).duration, 12.5);
+  EXPECT_EQ(step.result.output_datetime, 1);
+  EXPECT_TRUE(host.has_message(224, 261));
+}
+
+// ---- TIMENOW ----
+
+TEST_F(ProgressUpdate, TimenowDefaultsToToday) {
+  timenow(kMissing, VALUE_KIND_NONE);
+  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext*) {}), EXIT_OK);
+  EXPECT_DOUBLE_EQ(step.result.timenow, kNewYear2027);
+  ASSERT_TRUE(host.has_message(224, 167));
+  for (const auto& m : host.messages) {
+    if (m.number == 167) {
+      EXPECT_EQ(m.args, std::vector<std::string>{"01JAN2027"});
+    }
+  }
+}
+
+TEST_F(ProgressUpdate, TimenowDefaultsToTheLatestActualDate) {
+  timenow(kMissing, VALUE_KIND_NONE);
+  ASSERT_EQ(update({{{2.0}, {1.0}}, {}}, [](ProjectContext* c) {
+              give(c, 1, {.actual_start = 10.0});
+              give(c, 2, {.actual_start = 3.0, .actual_finish = 6.0});
+            }),
+            EXIT_OK);
+  EXPECT_DOUBLE_EQ(step.result.timenow, 11.0);  // the start of 1 plus a unit
+}
+
+TEST_F(ProgressUpdate, TimenowOfTheWrongKindIsIgnored) {
+  timenow(36000.0, VALUE_KIND_TIME);
+  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext*) {}), EXIT_OK);
+  EXPECT_TRUE(host.has_message(224, 164));
+  EXPECT_DOUBLE_EQ(step.result.timenow, kNewYear2027);
+}
+
+TEST_F(ProgressUpdate, PlainNumbersWithoutTimenowEndTheRun) {
+  ProjectContext& c = step.context;
+  c.time_unit_kind = 0;
+  c.calendar.interval_code = INTERVAL_BLANK;
+  c.astart_kind = c.afinish_kind = VALUE_KIND_NONE;
+  timenow(kMissing, VALUE_KIND_NONE);
+  EXPECT_EQ(update({{{2.0}}, {}}, [](ProjectContext*) {}), EXIT_BAD_DATA);
+  EXPECT_TRUE(host.has_message(224, 85));
+}
+
+TEST_F(ProgressUpdate, DatetimeTimenowInARunInDays) {
+  timenow(20.0 * kDay + 3600.0, VALUE_KIND_DATETIME);
+  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext*) {}), EXIT_OK);
+  EXPECT_DOUBLE_EQ(step.result.timenow, 20.0);
+  EXPECT_FALSE(host.has_message(224, 167));
+}
+
+// ---- finishes in another unit ----
+
+// A date finish in a run in seconds ends at the midnight after its day, whatever the finish
+// offset: the unit is converted first, then the offset is added in the run's unit.
+TEST_F(ProgressUpdate, DateFinishInARunInSeconds) {
+  ProjectContext& c = step.context;
+  c.time_unit_kind = TIME_UNIT_SECONDS;
+  c.calendar.interval_code = INTERVAL_DTDAY;
+  c.finish_offset = 0.01;
+  timenow(20.0, VALUE_KIND_DATE);
+  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext* ctx) { give(ctx, 1, {.actual_start = 13.0, .actual_finish = 14.0}); }),
+            EXIT_OK);
+  EXPECT_DOUBLE_EQ(progress(1).actual_start, 13.0 * kDay);
+  EXPECT_DOUBLE_EQ(progress(1).actual_finish, 15.0 * kDay);
+  EXPECT_DOUBLE_EQ(at(1).duration, 2.0);
+  EXPECT_DOUBLE_EQ(step.result.timenow, 20.0 * kDay);
+  EXPECT_EQ(step.result.afinish_kind, TIME_UNIT_SECONDS);
+}
+
+TEST_F(ProgressUpdate, DatetimeFinishInARunInDays) {
+  step.context.afinish_kind = VALUE_KIND_DATETIME;
+  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext* c) {
+              give(c, 1, {.actual_start = 13.0, .actual_finish = 14.0 * kDay + 36000.0});
+            }),
+            EXIT_OK);
+  EXPECT_DOUBLE_EQ(progress(1).actual_finish, 15.0);
+  EXPECT_DOUBLE_EQ(at(1).duration, 2.0);
+}
+
+TEST_F(ProgressUpdate, StartAfterFinishIsReported) {
+  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.actual_start = 16.0, .actual_finish = 12.0}); }),
+            EXIT_OK);
+  EXPECT_TRUE(host.has_message(224, 177));
+}
+
+// ---- summary check ----
+
+TEST_F(ProgressUpdate, SummaryStartMovesToItsChilds) {
+  step.context.project_var_count = 1;
+  ASSERT_EQ(update({{{5.0}, {2.0}}, {}}, [](ProjectContext* c) {
+              name_activities(c);
+              ActivityRecord* summary = activity_at(c->activities, 1, RECORD_MODIFY);
+              summary->flags |= ACT_SUMMARY;
+              summary->tree_block.first_child = 2;
+              summary->tree_block.child_count = 1;
+              ActivityRecord* child = activity_at(c->activities, 2, RECORD_MODIFY);
+              child->flags |= ACT_HAS_PARENT;
+              child->tree_block.parent = 1;
+              give(c, 1, {.actual_start = 12.0});
+              give(c, 2, {.actual_start = 10.0});
+            }),
+            EXIT_OK);
+  EXPECT_DOUBLE_EQ(progress(1).actual_start, 10.0);
+  EXPECT_EQ(count_messages(224, 69), 1);
+  EXPECT_TRUE(host.has_message(573, 34));
+}
+
+}  // namespace
+}  // namespace zep::test
