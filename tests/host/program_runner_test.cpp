@@ -131,3 +131,51 @@ TEST_F(ProgramRunner, ReadsTheProgramFromStandardInputAndWritesALogFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layered network of `n` activities where each activity has two or three successors in the
+// next layers, written as an activity-on-node CSV file.
+std::string layered_network_csv(int n) {
+  std::string csv = "act,dur,succ\n";
+  unsigned seed = 7;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+  for (int a = 1; a <= n; ++a) {
+    int successors = 2 + static_cast<int>(next() % 2);
+    bool wrote = false;
+    for (int k = 0; k < successors; ++k) {
+      int s = a + 1 + static_cast<int>(next() % 20);
+      if (s > n) continue;
+      csv += "A" + std::to_string(a) + "," + std::to_string(1 + next() % 9) + ",A" + std::to_string(s) + "\n";
+      wrote = true;
+    }
+    if (!wrote) csv += "A" + std::to_string(a) + "," + std::to_string(1 + next() % 9) + ",\n";
+  }
+  return csv;
+}
+
+TEST_F(ProgramRunner, TheScheduleDoesNotDependOnTheMemoryFigure) {
+  std::ofstream(dir_ / "net.csv") << layered_network_csv(1500);
+  const std::string program =
+      "proc zep data=net out=%s date='01MAR2027'd;\n"
+      "  activity act; duration dur; successor succ;\n"
+      "run;\n";
+  auto program_for = [&](const char* out) {
+    std::string text = program;
+    text.replace(text.find("%s"), 2, out);
+    return text;
+  };
+  Outcome roomy = run(program_for("roomy"));
+  ASSERT_EQ(roomy.status, 0) << roomy.log;
+  Outcome tight = run(program_for("tight"), "--memsize 48K");
+  ASSERT_EQ(tight.status, 0) << tight.log;
+  auto read = [&](const char* name) {
+    std::ifstream in(dir_ / name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::string a = read("roomy.csv");
+  EXPECT_GT(a.size(), 10000u);
+  EXPECT_EQ(a, read("tight.csv"));
+}
+
+}  // namespace
