@@ -24,6 +24,7 @@ generator=()
 if command -v ninja > /dev/null; then generator=(-G Ninja); fi
 
 mkdir -p "$build"
+build="$(cd "$build" && pwd)"  # the fuzzer runs from inside the build folder
 # Warnings are the gcc build's business; this build only looks for crashes.
 if ! cmake -S "$root" -B "$build" "${generator[@]}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
