@@ -1,27 +1,35 @@
-// Implements the text of a numeric cell (see cell_codec.h). The common case, a plain number,
-// goes straight to std::from_chars / std::to_chars, which give the shortest round-trip text.
+// Implements the text of a numeric cell (see cell_codec.h).
+//
+// Reading first tries the forms that the writer produces, each with a short exact routine:
+// decimals of up to 15 digits (fast_decimal), and "YYYY-MM-DD" and "YYYY-MM-DDTHH:MM:SS" read
+// eight bytes at a time (word_iso). Such a routine either gives the value that the general
+// reader would give, bit for bit, or declines; the general reader (blanks, missing values, the
+// other ISO forms, std::from_chars for every other number) then decides alone.
+//
+// Writing tries the ISO form, plain whole digits and the fewest decimals before the shortest
+// round-trip text of std::to_chars. Digits are made eight at a time (eight_digits) and stored
+// a word at a time straight into the cell, which has room for the bytes written past its text.
 #include "host/data/cell_codec.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "host/data/byte_words.h"
+#include "host/data/iso_calendar.h"
 #include "host/data/missing_value.h"
-#include "host/formats/civil_date.h"
 
 namespace qor::data {
 namespace {
 
-using formats::civil_date_valid;
-using formats::civil_from_days;
-using formats::days_from_civil;
 using formats::kSecondsPerDay;
 
-// Stored ISO texts cover years 0000 to 9999, so that every year has four digits.
-const int64_t kFirstIsoDay = days_from_civil(0, 1, 1);
-const int64_t kLastIsoDay = days_from_civil(9999, 12, 31);
+// Stored ISO texts cover years 0000 to 9999 (kFirstIsoDay to kLastIsoDay in iso_calendar.h),
+// so that every year has four digits, and times up to 100 hours.
 constexpr double kTimeLimitSeconds = 100.0 * 3600.0;
 constexpr double kPlainWholeLimit = 1e15;  // whole numbers below it are written in plain digits
 
@@ -38,7 +46,10 @@ int digits(std::string_view text, size_t at, size_t n) {
   return value;
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
 std::string_view trim_blanks(std::string_view text) {
+  if (text.empty() || (!is_blank(text.front()) && !is_blank(text.back()))) return text;
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
@@ -47,7 +58,11 @@ std::string_view trim_blanks(std::string_view text) {
 // "SS" or "SS.fff" with 0 <= SS < 60.
 bool parse_seconds(std::string_view text, double& seconds) {
   if (text.size() < 2 || !is_digit(text[0]) || !is_digit(text[1])) return false;
-  if (text.size() > 2 && text[2] != '.') return false;
+  if (text.size() == 2) {  // whole seconds: their value is exact without the general reader
+    seconds = (text[0] - '0') * 10 + (text[1] - '0');
+    return seconds < 60.0;
+  }
+  if (text[2] != '.') return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   return ec == std::errc() && end == text.data() + text.size() && seconds < 60.0;
 }
@@ -70,8 +85,8 @@ bool parse_clock(std::string_view text, bool clock, double& seconds) {
 bool parse_date(std::string_view text, int64_t& days) {
   if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
   int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-  if (year < 0 || month < 0 || day < 0 || !civil_date_valid(year, month, day)) return false;
-  days = days_from_civil(year, month, day);
+  if (year < 0 || month < 0 || day < 0 || !iso_date_valid(year, month, day)) return false;
+  days = iso_days_from_civil(year, month, day);
   return true;
 }
 
@@ -93,6 +108,80 @@ CellForm parse_iso(std::string_view text, double& value) {
   if (parse_clock(text, false, seconds)) {
     value = seconds;
     return CellForm::iso_time;
+  }
+  return CellForm::not_numeric;
+}
+
+// The mask (byte_words.h) of the bytes of the word that are not digits. Exact up to the first
+// such byte, which is all that is used: a byte is a digit when its high half is 3 both as it is
+// and plus 6; the carry out of a byte from 0xFA up can spoil only the bytes after it.
+uint64_t non_digit_bytes(uint64_t word) {
+  constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+  const uint64_t x = ((word & kHighHalves) ^ kThrees) |
+                     (((word + 6 * kEachByte) & kHighHalves) ^ kThrees);  // 0 for digits
+  return ~zero_bytes(x) & kHighBits;
+}
+
+// True when the word holds digits, except the bytes marked in `mask`, which hold the bytes of
+// `separators` (at the same places).
+bool digits_with_separators(uint64_t word, uint64_t mask, uint64_t separators) {
+  constexpr uint64_t kZeros = 0x3030303030303030ull;
+  return (word & mask) == separators && non_digit_bytes((word & ~mask) | (kZeros & mask)) == 0;
+}
+
+// Byte i of the result is the value of the two digits that end at byte i of the word (10 times
+// the low half of byte i - 1, plus that of byte i): no sum leaves its byte. Only the bytes that
+// end two digits mean anything.
+uint64_t digit_pairs(uint64_t word) { return (word & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1); }
+
+// Byte i of a word.
+int byte_at(uint64_t word, int i) { return static_cast<int>((word >> (8 * i)) & 0xFF); }
+
+// "YYYY-MM-DD" at the start of text, a word at a time; gives the day number. False when the
+// bytes are of another kind or name no real date. REQUIRES: at least 10 bytes of text.
+bool word_date(const char* p, int64_t& days) {
+  const uint64_t head = load_word(p);      // "YYYY-MM-"
+  const uint64_t tail = load_word(p + 2);  // "YY-MM-DD"
+  constexpr uint64_t kDashes = 0xFF0000FF00000000ull;  // bytes 4 and 7 of the head
+  constexpr uint64_t kDashBytes = 0x2D00002D00000000ull;
+  if (!digits_with_separators(head, kDashes, kDashBytes) ||
+      !digits_with_separators(tail, kDashes >> 16, kDashBytes >> 16)) {
+    return false;
+  }
+  const uint64_t head_pairs = digit_pairs(head);
+  const int year = byte_at(head_pairs, 1) * 100 + byte_at(head_pairs, 3);
+  const int month = byte_at(head_pairs, 6), day = byte_at(digit_pairs(tail), 7);
+  if (!iso_date_valid(year, month, day)) return false;
+  days = iso_days_from_civil(year, month, day);
+  return true;
+}
+
+// "HH:MM:SS" of a time of day (HH up to 23), a word at a time; gives the seconds.
+// REQUIRES: at least 8 bytes of text.
+bool word_clock(const char* p, int64_t& seconds) {
+  const uint64_t word = load_word(p);
+  constexpr uint64_t kColons = 0x0000FF0000FF0000ull;  // bytes 2 and 5
+  if (!digits_with_separators(word, kColons, 0x00003A00003A0000ull)) return false;
+  const uint64_t pairs = digit_pairs(word);
+  const int hours = byte_at(pairs, 1), minutes = byte_at(pairs, 4), secs = byte_at(pairs, 7);
+  if (hours > 23 || minutes > 59 || secs > 59) return false;
+  seconds = hours * 3600 + minutes * 60 + secs;
+  return true;
+}
+
+// The ISO forms that the writer stores: "YYYY-MM-DD", and "YYYY-MM-DDTHH:MM:SS" (or with a
+// blank for the T), in exactly their lengths. Whole seconds make the datetime exact in any
+// order of the sum. `form` is not_numeric when the text is anything else (parse_iso decides).
+CellForm word_iso(std::string_view text, double& value) {
+  int64_t days = 0, seconds = 0;
+  if (text.size() == 10 && word_date(text.data(), days)) {
+    value = static_cast<double>(days);
+    return CellForm::iso_date;
+  }
+  if (text.size() == 19 && (text[10] == 'T' || text[10] == ' ') &&
+      word_date(text.data(), days) && word_clock(text.data() + 11, seconds)) {
+    value = static_cast<double>(days * kSecondsPerDay + seconds);
+    return CellForm::iso_datetime;
   }
   return CellForm::not_numeric;
 }
@@ -125,38 +214,48 @@ CellForm parse_missing(std::string_view text, double& value) {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr uint64_t kWholePowersOfTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
+                                          1000000ull, 10000000ull, 100000000ull, 1000000000ull,
+                                          10000000000ull, 100000000000ull, 1000000000000ull,
+                                          10000000000000ull, 100000000000000ull,
+                                          1000000000000000ull, 10000000000000000ull,
+                                          100000000000000000ull, 1000000000000000000ull,
+                                          10000000000000000000ull};
 
 // Reads the common short decimals ("-12.5", "3e4") without the general algorithm: a mantissa
 // of at most 15 digits and a power of ten up to 22 are both exact doubles, so one
 // multiplication or division rounds exactly as the general reader would. False when the text
 // is not of that kind (the general reader then decides).
 bool fast_decimal(std::string_view text, double& value) {
-  size_t i = 0;
-  const bool negative = text[0] == '-';
-  if (negative) ++i;
-  uint64_t mantissa = 0;
-  int digits = 0, exponent = 0;
-  for (; i < text.size() && is_digit(text[i]); ++i, ++digits) {
-    mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  uint64_t mantissa = 0;  // wraps past 19 digits, but more than 15 are refused below
+  const char* const first = p;
+  for (unsigned d; p < end && (d = static_cast<unsigned>(*p - '0')) < 10; ++p) {
+    mantissa = mantissa * 10 + d;
   }
-  if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && is_digit(text[i]); ++i, ++digits, --exponent) {
-      mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+  int digits = static_cast<int>(p - first), exponent = 0;
+  if (p < end && *p == '.') {
+    const char* const point = ++p;
+    for (unsigned d; p < end && (d = static_cast<unsigned>(*p - '0')) < 10; ++p) {
+      mantissa = mantissa * 10 + d;
     }
+    exponent = -static_cast<int>(p - point);
+    digits -= exponent;
   }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    size_t j = i + 1;
-    const bool minus = j < text.size() && text[j] == '-';
-    if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    const bool minus = q < end && *q == '-';
+    if (q < end && (*q == '-' || *q == '+')) ++q;
     int e = 0;
-    if (j == text.size() || j + 3 < text.size()) return false;  // no digits, or too many
-    for (; j < text.size() && is_digit(text[j]); ++j) e = e * 10 + (text[j] - '0');
+    if (q == end || end - q > 3) return false;  // no digits, or too many
+    for (; q < end && is_digit(*q); ++q) e = e * 10 + (*q - '0');
     exponent += minus ? -e : e;
-    i = j;
+    p = q;
   }
-  if (i != text.size() || digits == 0 || digits > 15 || exponent < -22 || exponent > 22) {
-    return false;
-  }
+  if (p != end || digits == 0 || digits > 15 || exponent < -22 || exponent > 22) return false;
   double v = static_cast<double>(mantissa);
   v = exponent >= 0 ? v * kPowersOfTen[exponent] : v / kPowersOfTen[-exponent];
   value = negative ? -v : v;
@@ -178,14 +277,71 @@ CellForm parse_number(std::string_view text, double& value) {
   return CellForm::number;
 }
 
-int write_two(char* out, int64_t v) {
-  out[0] = static_cast<char>('0' + v / 10);
-  out[1] = static_cast<char>('0' + v % 10);
-  return 2;
+// "00" to "99": the two digits of every number below 100, one table look-up per pair.
+constexpr std::array<char, 200> make_digit_pairs() {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}
+constexpr std::array<char, 200> kDigitPairs = make_digit_pairs();
+
+void write_two(char* out, int64_t v) {
+  std::memcpy(out, kDigitPairs.data() + 2 * v, 2);
+}
+
+// Number of decimal digits of v (1 for 0). The bit length times 1233 / 4096 (just above
+// log10 2) is the number of digits of 2^bits - 1, or one more; one comparison tells which.
+// v | 1 has the digits of v, as no power of ten is odd.
+int digit_count(uint64_t v) {
+  v |= 1;
+  const int bits = 64 - std::countl_zero(v);
+  const int guess = (bits * 1233) >> 12;
+  return guess + 1 - (v < kWholePowersOfTen[guess] ? 1 : 0);
+}
+
+// The eight decimal digits of v, leading zeros included, as a word of text (byte_words.h).
+// Without a loop or a branch: the two halves of v go in 32-bit lanes, are split in 16-bit
+// lanes of two digits and then in bytes of one. Each split divides by a multiplication and a
+// shift that is exact for the values of its lane (below 10^4, then below 100).
+// REQUIRES: v < 10^8.
+uint64_t eight_digits(uint64_t v) {
+  uint64_t x = (v / 10000) | ((v % 10000) << 32);
+  const uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // x / 100 per lane
+  x = hundreds | ((x - 100 * hundreds) << 16);
+  const uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;  // x / 10 per lane
+  x = tens | ((x - 10 * tens) << 8);
+  return x + kEachByte * '0';
+}
+
+// Writes the last n decimal digits of v (leading zeros included) at out, eight bytes at a
+// time: up to 8 bytes past the last of them may be written too. REQUIRES: v < 10^16, and
+// 1 <= n <= 16 with v < 10^n.
+void write_digits(uint64_t v, int n, char* out) {
+  constexpr uint64_t kTenToEight = 100000000;
+  if (n <= 8) {
+    store_word(out, eight_digits(v) >> (8 * (8 - n)));
+    return;
+  }
+  store_word(out, eight_digits(v / kTenToEight) >> (8 * (16 - n)));
+  store_word(out + n - 8, eight_digits(v % kTenToEight));
+}
+
+// Writes v in plain digits, as std::to_chars would, and gives the length.
+// REQUIRES: |v| < 10^16.
+int write_whole(int64_t v, char* out) {
+  const int sign = v < 0 ? 1 : 0;
+  const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  const int n = digit_count(magnitude);
+  out[0] = '-';  // overwritten by the first digit when v is not negative
+  write_digits(magnitude, n, out + sign);
+  return sign + n;
 }
 
 int write_date(int64_t days, char* out) {
-  formats::CivilDate d = civil_from_days(days);
+  formats::CivilDate d = iso_civil_from_days(days);
   write_two(out, d.year / 100);
   write_two(out + 2, d.year % 100);
   out[4] = '-';
@@ -205,8 +361,21 @@ int write_clock(int64_t seconds, char* out) {
 }
 
 // True when v is a whole number in [low, high], and not -0 (which ISO text cannot keep).
+// REQUIRES: [low, high] lies within the range of int64_t, so that the cast is exact there.
 bool whole_in(double v, double low, double high) {
-  return v >= low && v <= high && v == std::floor(v) && !(v == 0.0 && std::signbit(v));
+  return v >= low && v <= high && v == static_cast<double>(static_cast<int64_t>(v)) &&
+         !(v == 0.0 && std::signbit(v));
+}
+
+// std::llround without the library call: the nearest whole number, halves away from zero.
+// REQUIRES: |x| < 2^53. x minus its truncation is exact (the two are within a factor of two,
+// or the truncation is 0), so the comparison with one half is too.
+int64_t round_half_away(double x) {
+  int64_t whole = static_cast<int64_t>(x);
+  const double rest = x - static_cast<double>(whole);
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
 }
 
 // Writes v with at most kMaxShortDecimals decimals ("12.25", "0.0001") when such a text reads
@@ -216,23 +385,24 @@ constexpr int kMaxShortDecimals = 6;
 int format_short_fraction(double v, char* out) {
   if (v == 0.0 || !(std::fabs(v) < 1e9)) return 0;
   for (int k = 1; k <= kMaxShortDecimals; ++k) {
-    const int64_t m = std::llround(v * kPowersOfTen[k]);
+    const int64_t m = round_half_away(v * kPowersOfTen[k]);  // |m| < 10^15
     if (static_cast<double>(m) / kPowersOfTen[k] != v) continue;
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, m < 0 ? -m : m);
-    int length = ec == std::errc() ? static_cast<int>(end - digits) : 0;
-    if (length <= k) {  // leading zeros, as in 0.0001
-      std::memmove(digits + (k + 1 - length), digits, static_cast<size_t>(length));
-      std::memset(digits, '0', static_cast<size_t>(k + 1 - length));
-      length = k + 1;
+    const int sign = m < 0 ? 1 : 0;
+    const uint64_t magnitude = static_cast<uint64_t>(m < 0 ? -m : m);
+    const int n = std::max(digit_count(magnitude), k + 1);  // leading zeros, as in 0.0001
+    char* const digits = out + sign;
+    out[0] = '-';  // overwritten by the first digit when v is positive
+    // All the digits, then the decimals again one place on (the last k of the eight lowest
+    // digits), then the point in between.
+    const uint64_t lowest = eight_digits(magnitude % 100000000);
+    if (n <= 8) {
+      store_word(digits, lowest >> (8 * (8 - n)));
+    } else {
+      write_digits(magnitude, n, digits);
     }
-    int n = 0;
-    if (m < 0) out[n++] = '-';
-    std::memcpy(out + n, digits, static_cast<size_t>(length - k));
-    n += length - k;
-    out[n++] = '.';
-    std::memcpy(out + n, digits + length - k, static_cast<size_t>(k));
-    return n + k;
+    store_word(digits + n - k + 1, lowest >> (8 * (8 - k)));
+    digits[n - k] = '.';
+    return sign + n + 1;
   }
   return 0;
 }
@@ -261,20 +431,34 @@ int format_iso(double v, TimeKind kind, char* out) {
   return 0;
 }
 
-}  // namespace
-
-CellForm parse_numeric_cell(std::string_view text, double& value) {
+// Every accepted form, for a text that the short routines declined.
+CellForm parse_general(std::string_view text, double& value) {
   text = trim_blanks(text);
   if (text.empty()) {
     value = missing_value('.');
     return CellForm::missing;
   }
   if (text[0] == '.' && (text.size() == 1 || !is_digit(text[1]))) return parse_missing(text, value);
+  if (fast_decimal(text, value)) return CellForm::number;
   if (may_be_iso(text)) {
     CellForm form = parse_iso(text, value);
     if (form != CellForm::not_numeric) return form;
   }
   return parse_number(text, value);
+}
+
+}  // namespace
+
+// The writer's own forms first, each of which is a text of no other form (nor of one with
+// blanks around it, or of a missing value); then the general reader.
+CellForm parse_numeric_cell(std::string_view text, double& value) {
+  if (text.size() >= 10 && text[4] == '-') {  // may be an ISO date or datetime
+    const CellForm form = word_iso(text, value);
+    if (form != CellForm::not_numeric) return form;
+  } else if (!text.empty() && fast_decimal(text, value)) {
+    return CellForm::number;
+  }
+  return parse_general(text, value);
 }
 
 int format_numeric_cell(double value, TimeKind kind, char* out) {
@@ -290,8 +474,7 @@ int format_numeric_cell(double value, TimeKind kind, char* out) {
     if (n > 0) return n;
   }
   if (whole_in(value, -kPlainWholeLimit, kPlainWholeLimit)) {
-    auto [end, ec] = std::to_chars(out, out + kMaxNumericCellLength, static_cast<int64_t>(value));
-    return ec == std::errc() ? static_cast<int>(end - out) : 0;
+    return write_whole(static_cast<int64_t>(value), out);
   }
   int n = format_short_fraction(value, out);
   if (n > 0) return n;

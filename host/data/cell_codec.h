@@ -43,8 +43,8 @@ CellForm parse_numeric_cell(std::string_view text, double& value);
 // Longest text that format_numeric_cell writes.
 constexpr int kMaxNumericCellLength = 32;
 
-// Writes the stored form of `value` into `out` (room for kMaxNumericCellLength bytes) and
-// returns its length.
+// Writes the stored form of `value` into `out` and returns its length. REQUIRES: room for
+// kMaxNumericCellLength bytes at out; the bytes after the text may be overwritten too.
 int format_numeric_cell(double value, TimeKind kind, char* out);
 
 }  // namespace qor::data

@@ -3,60 +3,57 @@
 // The file is read in large chunks. A record is parsed from the chunk in place; when it runs
 // past the bytes at hand, the unconsumed bytes move to the front, more are read (the buffer
 // doubles when one record fills it) and the record is parsed again from its start. Parsing
-// never writes into the chunk, so a restart sees the bytes unchanged.
+// never writes into the chunk, so a restart sees the bytes unchanged. The cells of a record
+// point into the chunk, except those with doubled quotes, whose unescaped text is in scratch_.
 #include "host/data/csv_scanner.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qor::data {
 namespace {
 
 constexpr size_t kChunkBytes = size_t{1} << 20;
 
-// Bytes that end an unquoted cell, or must not appear in one.
-constexpr std::array<bool, 256> make_special() {
-  std::array<bool, 256> t{};
-  t[static_cast<unsigned char>(',')] = true;
-  t[static_cast<unsigned char>('\n')] = true;
-  t[static_cast<unsigned char>('\r')] = true;
-  t[static_cast<unsigned char>('"')] = true;
-  return t;
-}
-constexpr std::array<bool, 256> kSpecial = make_special();
+// Bytes after the capacity of the buffer: the padding of the cells, invariant (4), which is
+// also room for find_special to read sixteen bytes from any byte before the end.
+constexpr size_t kBufferSlack = kCellPadding;
+static_assert(kBufferSlack >= 16);
 
-bool is_special(char c) { return kSpecial[static_cast<unsigned char>(c)]; }
-
-// High bit set in each byte of the result where `word` has `byte`. Only the lowest set bit is
-// sure to be a real match (a borrow can mark bytes above it), which is all find_special uses.
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighs = 0x8080808080808080ull;
-uint64_t byte_matches(uint64_t word, char byte) {
-  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
-  return (x - kOnes) & ~x & kHighs;
-}
-
-// The first byte at or after p that ends an unquoted cell, or end. Looks at eight bytes at a
-// time: the lowest match of any special byte is the first special byte of the word.
+// The first byte at or after p that ends an unquoted cell or is a quote, or end.
+// REQUIRES: p < end, and 16 readable bytes after end (special bytes among them are ignored).
 const char* find_special(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    while (end - p >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      const uint64_t m = byte_matches(word, ',') | byte_matches(word, '\n') |
-                         byte_matches(word, '\r') | byte_matches(word, '"');
-      if (m != 0) return p + (std::countr_zero(m) >> 3);
-      p += 8;
-    }
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, compared with each special byte at once.
+  const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r'), quote = _mm_set1_epi8('"');
+  for (;; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, lf)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, quote)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return std::min(p + std::countr_zero(mask), end);
+    if (end - p <= 16) return end;
   }
-  while (p < end && !is_special(*p)) ++p;
+#else
+  while (p < end && *p != ',' && *p != '\n' && *p != '\r' && *p != '"') ++p;
   return p;
+#endif
 }
+
+// The text of an empty cell that is not in a buffer: padded like every other, invariant (4).
+constexpr char kEmptyCell[kCellPadding] = {};
 
 }  // namespace
+
+size_t CsvScanner::capacity() const { return buf_.size() - kBufferSlack; }
 
 CsvScanner::~CsvScanner() {
   if (file_ != nullptr) std::fclose(file_);
@@ -69,7 +66,7 @@ bool CsvScanner::open(const std::filesystem::path& path, std::string display_nam
   if (file_ == nullptr) {
     return fail(error, ErrorKind::file_open, display_, 0, 0, std::strerror(errno));
   }
-  buf_.resize(kChunkBytes);
+  buf_.resize(kChunkBytes + kBufferSlack);
   return true;
 }
 
@@ -105,7 +102,7 @@ CsvScanner::Result CsvScanner::checked_count(size_t n_columns, DataError& error)
 
 CsvScanner::Result CsvScanner::next_row(size_t n_columns, DataError& error) {
   if (held_ && pending_blanks_ > 0) {  // a blank line before the held record
-    cells_.assign(1, std::string_view());
+    cells_.assign(1, std::string_view(kEmptyCell, 0));
     row_out_ = first_blank_row_++;
     --pending_blanks_;
     return Result::record;
@@ -143,8 +140,8 @@ bool CsvScanner::refill(DataError& error) {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);  // one record fills the buffer
-  size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+  if (end_ == capacity()) buf_.resize(2 * capacity() + kBufferSlack);  // one record fills it
+  size_t n = std::fread(buf_.data() + end_, 1, capacity() - end_, file_);
   if (n == 0) {
     if (std::ferror(file_)) {
       fail(sticky_, ErrorKind::file_read, display_, row_ + 1, 0, std::strerror(errno));
@@ -169,7 +166,7 @@ CsvScanner::Result CsvScanner::next(DataError& error) {
     Parse r = (begin_ == end_ || at_start_) ? Parse::need_more : parse_record();
     if (r == Parse::done) {
       row_out_ = ++row_;
-      publish_cells();
+      if (!scratch_cells_.empty()) publish_scratch_cells();
       return Result::record;
     }
     if (r == Parse::bad_quote) {
@@ -180,16 +177,16 @@ CsvScanner::Result CsvScanner::next(DataError& error) {
 }
 
 // Parses a quoted cell starting at p (on its opening quote); leaves p after the closing quote.
-CsvScanner::Parse CsvScanner::parse_quoted(const char*& p, bool& unescaped) {
+CsvScanner::Parse CsvScanner::parse_quoted(const char*& p) {
   const char* end = buf_.data() + end_;
   const char* q = p + 1;
   const char* close = nullptr;
-  unescaped = false;
+  bool unescaped = false;
   while (close == nullptr) {
     const char* r = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
     if (r == nullptr) {
       if (!eof_) return Parse::need_more;
-      bad_column_ = static_cast<int32_t>(spans_.size()) + 1;  // quote never closed
+      bad_column_ = static_cast<int32_t>(cells_.size()) + 1;  // quote never closed
       return Parse::bad_quote;
     }
     if (r + 1 == end && !eof_) return Parse::need_more;  // a doubled quote may follow
@@ -201,43 +198,46 @@ CsvScanner::Parse CsvScanner::parse_quoted(const char*& p, bool& unescaped) {
     }
   }
   if (!unescaped) {
-    spans_.push_back({p + 1, static_cast<uint32_t>(close - p - 1), 0});
+    cells_.emplace_back(p + 1, static_cast<size_t>(close - p - 1));
   } else {
-    uint32_t at = static_cast<uint32_t>(scratch_.size());
+    const uint32_t at = static_cast<uint32_t>(scratch_.size());
     for (const char* s = p + 1; s < close; ++s) {
       scratch_.push_back(*s);
       if (*s == '"') ++s;  // the second quote of a doubled pair
     }
-    spans_.push_back({nullptr, static_cast<uint32_t>(scratch_.size() - at), at});
+    // The text goes in when the record is complete: scratch_ may move until then.
+    scratch_cells_.push_back(
+        {static_cast<uint32_t>(cells_.size()), at, static_cast<uint32_t>(scratch_.size() - at)});
+    cells_.emplace_back(kEmptyCell, 0);
   }
   p = close + 1;
   return Parse::done;
 }
 
 CsvScanner::Parse CsvScanner::parse_record() {
-  spans_.clear();
+  cells_.clear();
   scratch_.clear();
+  scratch_cells_.clear();
   blank_line_ = false;
   const char* p = buf_.data() + begin_;
   const char* end = buf_.data() + end_;
   if (*p == '\n' || *p == '\r') blank_line_ = true;
   for (;;) {
     if (p < end && *p == '"') {
-      bool unescaped = false;
-      Parse r = parse_quoted(p, unescaped);
+      Parse r = parse_quoted(p);
       if (r != Parse::done) return r;
       if (p < end && *p != ',' && *p != '\n' && *p != '\r') {
-        bad_column_ = static_cast<int32_t>(spans_.size());  // text after the closing quote
+        bad_column_ = static_cast<int32_t>(cells_.size());  // text after the closing quote
         return Parse::bad_quote;
       }
     } else {
-      const char* q = find_special(p, end);
+      const char* q = p < end ? find_special(p, end) : end;
       if (q == end && !eof_) return Parse::need_more;
       if (q < end && *q == '"') {
-        bad_column_ = static_cast<int32_t>(spans_.size()) + 1;  // quote inside an unquoted cell
+        bad_column_ = static_cast<int32_t>(cells_.size()) + 1;  // quote inside an unquoted cell
         return Parse::bad_quote;
       }
-      spans_.push_back({p, static_cast<uint32_t>(q - p), 0});
+      cells_.emplace_back(p, static_cast<size_t>(q - p));
       p = q;
     }
     if (p == end) {
@@ -256,12 +256,10 @@ CsvScanner::Parse CsvScanner::parse_record() {
   return Parse::done;
 }
 
-void CsvScanner::publish_cells() {
-  cells_.resize(spans_.size());
-  for (size_t i = 0; i < spans_.size(); ++i) {
-    const CellSpan& s = spans_[i];
-    cells_[i] = s.data != nullptr ? std::string_view(s.data, s.length)
-                                  : std::string_view(scratch_.data() + s.scratch_at, s.length);
+void CsvScanner::publish_scratch_cells() {
+  scratch_.append(kCellPadding, '\0');  // invariant (4)
+  for (const ScratchCell& s : scratch_cells_) {
+    cells_[s.cell] = std::string_view(scratch_.data() + s.scratch_at, s.length);
   }
 }
 

@@ -12,6 +12,9 @@
 //  (2) row() is the number of the last record returned, counting from 1 (the header); blank
 //      lines count as records.
 //  (3) After an error every later next() fails with the same error (it is sticky).
+//  (4) At least kCellPadding readable bytes follow the text of every cell, so that a cell can
+//      be read a word at a time (the data-set reader copies texts so); what those bytes hold is
+//      unspecified.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,9 @@
 #include "host/data/data_error.h"
 
 namespace qor::data {
+
+// Readable bytes after the text of every cell that CsvScanner gives, invariant (4).
+constexpr size_t kCellPadding = 16;
 
 class CsvScanner {
  public:
@@ -58,23 +64,25 @@ class CsvScanner {
  private:
   enum class Parse { done, need_more, bad_quote };
 
-  struct CellSpan {
-    const char* data;      // in buf_, or null when the text is in scratch_
-    uint32_t length;
-    uint32_t scratch_at;   // offset in scratch_ when data is null
+  struct ScratchCell {
+    uint32_t cell;        // index in cells_
+    uint32_t scratch_at;  // offset of its text in scratch_
+    uint32_t length;      // of its text
   };
 
   Result fail_sticky(ErrorKind kind, int64_t row, int32_t column, std::string detail,
                      DataError& error);
   Result checked_count(size_t n_columns, DataError& error);
   Parse parse_record();
-  Parse parse_quoted(const char*& p, bool& unescaped);
+  Parse parse_quoted(const char*& p);
   bool refill(DataError& error);
-  void publish_cells();
+  void publish_scratch_cells();
+  size_t capacity() const;
 
   std::FILE* file_ = nullptr;
   std::string display_;          // file name used in errors
-  std::vector<char> buf_;        // bytes read and not yet consumed are in [begin_, end_)
+  std::vector<char> buf_;        // bytes read and not yet consumed are in [begin_, end_);
+                                 // the bytes past capacity() are never read into
   size_t begin_ = 0;
   size_t end_ = 0;
   bool eof_ = false;             // no more bytes to read from the file
@@ -88,9 +96,9 @@ class CsvScanner {
   std::vector<std::string_view> held_cells_;
   int32_t bad_column_ = 0;       // cell of the last malformed quote
   bool blank_line_ = false;
-  std::vector<CellSpan> spans_;
-  std::string scratch_;          // unescaped texts of cells with doubled quotes
   std::vector<std::string_view> cells_;
+  std::string scratch_;          // unescaped texts of cells with doubled quotes, then padding
+  std::vector<ScratchCell> scratch_cells_;  // the cells whose text is in scratch_
   DataError sticky_;
 };
 

@@ -2,11 +2,13 @@
 #include "host/data/data_set_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "host/data/byte_words.h"
 #include "host/data/cell_codec.h"
 #include "host/data/sidecar.h"
 #include "host/data/type_inference.h"
@@ -16,10 +18,33 @@ namespace qor::data {
 namespace {
 
 constexpr size_t kShownCellBytes = 40;  // how much of a bad cell an error quotes
+constexpr size_t kFieldSlack = 8;       // bytes after the observation, invariant (4)
+static_assert(kCellPadding >= 8, "a text is copied eight bytes at a time");
 
+// Copies the n bytes of a text into a field of `length` bytes, padded with blanks, eight bytes
+// at a time; true when the text is all ASCII. The last word may reach up to 7 bytes past the
+// field, into the next field (decoded after this one) or the observation's slack, invariant (4).
+// REQUIRES: n <= length, and 8 readable bytes after the text.
+bool put_text_field(const char* text, size_t n, size_t length, char* field) {
+  constexpr uint64_t kBlanks = kEachByte * ' ';
+  uint64_t all_bits = 0;
+  for (size_t at = 0; at < length; at += 8) {
+    uint64_t word = kBlanks;
+    if (at < n) {  // the blanks that pad the text take the place of the bytes after it
+      word = keep_first_bytes(load_word(text + at), n - at < 8 ? n - at : 8, kBlanks);
+      all_bits |= word;
+    }
+    store_word(field + at, word);
+  }
+  return (all_bits & kHighBits) == 0;
+}
+
+// Built by appending: GCC 12 at -O3 warns falsely about a text added in front of a string.
 std::string shown(std::string_view cell) {
-  if (cell.size() <= kShownCellBytes) return "\"" + std::string(cell) + "\"";
-  return "\"" + std::string(cell.substr(0, kShownCellBytes)) + "...\"";
+  std::string text(1, '"');
+  text += cell.substr(0, kShownCellBytes);
+  text += cell.size() <= kShownCellBytes ? "\"" : "...\"";
+  return text;
 }
 
 bool read_file(const std::filesystem::path& path, const std::string& display, std::string& text,
@@ -98,7 +123,7 @@ bool DataSetReader::start(DataError& error) {
     const Variable& v = visible_.variables[i];
     columns_.push_back({source[i], v.type, v.length, layout_.offsets[i]});
   }
-  observation_.assign(static_cast<size_t>(layout_.length), ' ');
+  observation_.assign(static_cast<size_t>(layout_.length) + kFieldSlack, ' ');
   clear_observation(visible_, layout_, observation_.data());
   if (!scanner_.open(location_.csv, location_.csv.string(), error)) return false;
   CsvScanner::Result r = scanner_.next(error);
@@ -125,42 +150,48 @@ DataSetReader::ReadResult DataSetReader::next() {
   return ReadResult::end;
 }
 
-bool DataSetReader::decode_text(const Column& c, std::string_view cell) {
+bool DataSetReader::bad_cell(const Column& c, std::string_view cell, ErrorKind kind) {
+  const std::string& name = stored_.variables[static_cast<size_t>(c.stored)].name;
+  std::string detail;
+  if (kind == ErrorKind::value_too_long) {
+    detail = std::to_string(cell.size()) + " bytes where " + name + " holds " +
+             std::to_string(c.length);
+  } else if (kind == ErrorKind::invalid_utf8) {
+    detail = name;
+  } else {
+    detail = name + " = " + shown(cell);
+  }
+  return fail(error_, kind, location_.csv.string(), scanner_.row(), c.stored + 1,
+              std::move(detail));
+}
+
+bool DataSetReader::decode_text(const Column& c, std::string_view cell, char* field) {
   size_t n = cell.size();
   while (n > 0 && cell[n - 1] == ' ') --n;
   cell = cell.substr(0, n);
-  if (n > static_cast<size_t>(c.length)) {
-    return fail(error_, ErrorKind::value_too_long, location_.csv.string(), scanner_.row(),
-                c.stored + 1,
-                std::to_string(n) + " bytes where " + stored_.variables[c.stored].name +
-                    " holds " + std::to_string(c.length));
-  }
-  if (!valid_utf8(cell)) {
-    return fail(error_, ErrorKind::invalid_utf8, location_.csv.string(), scanner_.row(),
-                c.stored + 1, stored_.variables[c.stored].name);
-  }
-  char* field = observation_.data() + c.offset;
-  std::memcpy(field, cell.data(), n);
-  std::memset(field + n, ' ', static_cast<size_t>(c.length) - n);
+  if (n > static_cast<size_t>(c.length)) return bad_cell(c, cell, ErrorKind::value_too_long);
+  const bool ascii = put_text_field(cell.data(), n, static_cast<size_t>(c.length), field);
+  if (!ascii && !valid_utf8(cell)) return bad_cell(c, cell, ErrorKind::invalid_utf8);
   return true;
 }
 
+// The observation is reached through a local pointer: after each byte stored through a
+// member's pointer, the members would be read again.
 bool DataSetReader::decode(const std::vector<std::string_view>& cells) {
+  char* const observation = observation_.data();
+  const std::string_view* const cell = cells.data();
   for (const Column& c : columns_) {
-    std::string_view cell = cells[static_cast<size_t>(c.stored)];
+    const std::string_view text = cell[c.stored];
+    char* const field = observation + c.offset;
     if (c.type == VarType::character) {
-      if (!decode_text(c, cell)) return false;
+      if (!decode_text(c, text, field)) return false;
       continue;
     }
     double value = 0.0;
-    CellForm form = parse_numeric_cell(cell, value);
-    if (form == CellForm::not_numeric || form == CellForm::out_of_range) {
-      ErrorKind kind = form == CellForm::not_numeric ? ErrorKind::text_in_numeric
-                                                     : ErrorKind::number_out_of_range;
-      return fail(error_, kind, location_.csv.string(), scanner_.row(), c.stored + 1,
-                  stored_.variables[c.stored].name + " = " + shown(cell));
-    }
-    std::memcpy(observation_.data() + c.offset, &value, sizeof value);
+    const CellForm form = parse_numeric_cell(text, value);
+    if (form == CellForm::not_numeric) return bad_cell(c, text, ErrorKind::text_in_numeric);
+    if (form == CellForm::out_of_range) return bad_cell(c, text, ErrorKind::number_out_of_range);
+    std::memcpy(field, &value, sizeof value);
   }
   return true;
 }

@@ -15,6 +15,9 @@
 //      rows skipped by FIRSTOBS= are not decoded.
 //  (3) observation_number() counts the observations of the file from 1, as FIRSTOBS= and OBS=
 //      do, whatever rows the options skip.
+//  (4) The fields of a row are decoded in the order of their offsets, and the observation has
+//      a few bytes of slack after layout().length: so a text field may be written a word at a
+//      time, past its end, before the fields after it are.
 //
 // Called on one thread; the reader owns its file and buffers.
 #pragma once
@@ -80,7 +83,8 @@ class DataSetReader {
   DataSetReader() = default;
   bool start(DataError& error);
   bool decode(const std::vector<std::string_view>& cells);
-  bool decode_text(const Column& c, std::string_view cell);
+  bool decode_text(const Column& c, std::string_view cell, char* field);
+  bool bad_cell(const Column& c, std::string_view cell, ErrorKind kind);
   int64_t total_records();
 
   DataSetLocation location_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "host/data/byte_words.h"
 #include "host/data/cell_codec.h"
 #include "host/data/sidecar.h"
 #include "host/data/utf8.h"
@@ -21,26 +22,61 @@ constexpr size_t kFlushBytes = size_t{1} << 20;
 std::atomic<int64_t> g_temp_counter{0};
 
 std::filesystem::path temporary_beside(const std::filesystem::path& target) {
-  std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                     std::to_string(++g_temp_counter) + ".tmp";
+  std::string name(1, '.');  // appended to: GCC 12 warns falsely at -O3 about a prefix
+  name += target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+          std::to_string(++g_temp_counter) + ".tmp";
   return target.parent_path() / name;
 }
 
-bool needs_quotes(const char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
-  }
-  return false;
+// The mask of the bytes that pad a character field: blanks and NULs.
+uint64_t padding_bytes(uint64_t word) { return zero_bytes(word) | bytes_equal(word, ' '); }
+
+// The mask of the bytes that a cell can hold only inside quotes.
+uint64_t quoted_bytes(uint64_t word) {
+  return bytes_equal(word, ',') | bytes_equal(word, '"') | bytes_equal(word, '\n') |
+         bytes_equal(word, '\r');
 }
 
-// Writes a character cell at `out`, quoted when it must be; gives the bytes written (at most
-// 2 n + 2).
-size_t put_cell(char* out, const char* text, size_t n) {
-  if (!needs_quotes(text, n)) {
-    std::memcpy(out, text, n);
-    return n;
+// The length of the text of a character field of `length` bytes: without its padding.
+size_t text_length(const char* field, size_t length) {
+  size_t n = length;
+  while (n >= 8) {  // eight bytes at a time from the end
+    const uint64_t text = ~padding_bytes(load_word(field + n - 8)) & kHighBits;
+    n -= bytes_after_last(text);
+    if (text != 0) return n;
   }
+  while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0')) --n;
+  return n;
+}
+
+// What the text of a cell holds that decides how it is written.
+struct TextKinds {
+  bool needs_quotes;  // a comma, quote or line end
+  bool ascii;         // no byte from 0x80 up: valid UTF-8 without a closer look
+};
+
+// Copies the n bytes of text from a field of `length` bytes to `out`, eight at a time, and
+// tells what they hold. Up to 7 bytes after out + n may be written too. REQUIRES: n <= length.
+TextKinds copy_text(const char* text, size_t n, size_t length, char* out) {
+  uint64_t quoted = 0, all_bits = 0;
+  for (size_t at = 0; at < n; at += 8) {
+    uint64_t word = 0;
+    if (at + 8 <= length) {
+      word = keep_first_bytes(load_word(text + at), n - at < 8 ? n - at : 8, 0);
+    } else {  // the last bytes of the field: no word of it starts here
+      char tail[8] = {};
+      std::memcpy(tail, text + at, n - at);
+      word = load_word(tail);
+    }
+    quoted |= quoted_bytes(word);
+    all_bits |= word;
+    store_word(out + at, word);
+  }
+  return {quoted != 0, (all_bits & kHighBits) == 0};
+}
+
+// Writes a quoted character cell at `out`; gives the bytes written (at most 2 n + 2).
+size_t put_quoted_cell(char* out, const char* text, size_t n) {
   size_t k = 0;
   out[k++] = '"';
   for (size_t i = 0; i < n; ++i) {
@@ -90,7 +126,8 @@ bool DataSetWriter::start(DataError& error) {
     return fail(error, ErrorKind::file_open, target_.csv.string(), 0, 0, std::strerror(errno));
   }
   // Room for the longest row: a cell takes at most kMaxNumericCellLength bytes, or twice its
-  // length and two quotes, plus its comma and the row's line end.
+  // length and two quotes, plus its comma and the row's line end. That is also room for the
+  // bytes that a text copied eight at a time writes past its end (copy_text).
   max_row_bytes_ = 4;
   for (const Column& c : columns_) {
     max_row_bytes_ += 1 + std::max<size_t>(kMaxNumericCellLength, 2 * static_cast<size_t>(c.length) + 2);
@@ -124,43 +161,45 @@ bool DataSetWriter::flush_buffer() {
   return true;
 }
 
-bool DataSetWriter::put_text(const Column& c, const char* field) {
-  size_t n = static_cast<size_t>(c.length);
-  while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0')) --n;  // padding
-  if (!valid_utf8(std::string_view(field, n))) {
+bool DataSetWriter::put_text(const Column& c, const char* field, char*& out) {
+  const size_t length = static_cast<size_t>(c.length);
+  const size_t n = text_length(field, length);
+  const TextKinds kinds = copy_text(field, n, length, out);
+  if (!kinds.ascii && !valid_utf8(std::string_view(field, n))) {
     return failed(ErrorKind::invalid_utf8, rows_ + 2, c.stored + 1,
                   stored_.variables[static_cast<size_t>(c.stored)].name);
   }
-  used_ += put_cell(buffer_.data() + used_, field, n);
+  out += kinds.needs_quotes ? put_quoted_cell(out, field, n) : n;
   return true;
 }
 
+// The row is formatted straight into the buffer, through a local pointer: the buffer's own
+// members would be read again after every byte written. Each cell is followed by a comma, and
+// the last comma becomes the line end.
 bool DataSetWriter::write(const char* observation) {
   if (state_ != State::writing) {
     return failed(ErrorKind::bad_request, 0, 0, "the data set is not open for writing");
   }
   if (used_ + max_row_bytes_ > buffer_.size() && !flush_buffer()) return false;
-  const size_t row_start = used_;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const Column& c = columns_[i];
-    if (i > 0) buffer_[used_++] = ',';
+  char* const row = buffer_.data() + used_;
+  char* out = row;
+  for (const Column& c : columns_) {
     const char* field = observation + c.offset;
     if (c.type == VarType::character) {
-      if (!put_text(c, field)) {
-        used_ = row_start;
-        return false;
-      }
-      continue;
+      if (!put_text(c, field, out)) return false;
+    } else {
+      double value;
+      std::memcpy(&value, field, sizeof value);
+      out += format_numeric_cell(value, c.kind, out);
     }
-    double value;
-    std::memcpy(&value, field, sizeof value);
-    used_ += static_cast<size_t>(format_numeric_cell(value, c.kind, buffer_.data() + used_));
+    *out++ = ',';
   }
-  if (used_ == row_start) {  // a lone empty cell is not a blank line
-    buffer_[used_++] = '"';
-    buffer_[used_++] = '"';
+  if (out - row == 1) {  // a lone empty cell is not a blank line
+    std::memcpy(row, "\"\",", 3);
+    out = row + 3;
   }
-  buffer_[used_++] = '\n';
+  out[-1] = '\n';
+  used_ += static_cast<size_t>(out - row);
   ++rows_;
   return true;
 }

@@ -84,7 +84,7 @@ class DataSetWriter {
 
   DataSetWriter() = default;
   bool start(DataError& error);
-  bool put_text(const Column& c, const char* field);
+  bool put_text(const Column& c, const char* field, char*& out);
   bool flush_buffer();
   bool failed(ErrorKind kind, int64_t row, int32_t column, std::string detail);
   void remove_temporaries();

@@ -66,8 +66,10 @@ bool check_header_names(const std::vector<std::string_view>& cells, const std::s
   for (size_t i = 0; i < cells.size(); ++i) {
     const int32_t column = static_cast<int32_t>(i) + 1;
     if (!valid_name(cells[i])) {
-      return fail(error, ErrorKind::bad_header, display, 1, column,
-                  "\"" + std::string(cells[i]) + "\" is not a valid variable name");
+      std::string detail(1, '"');  // appended to: GCC 12 warns falsely at -O3 about a prefix
+      detail += cells[i];
+      detail += "\" is not a valid variable name";
+      return fail(error, ErrorKind::bad_header, display, 1, column, std::move(detail));
     }
     for (size_t j = 0; j < i; ++j) {
       if (names_equal(cells[i], cells[j])) {

@@ -6,10 +6,14 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cfloat>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "host/data/missing_value.h"
 #include "host/formats/civil_date.h"
@@ -25,6 +29,32 @@ std::string stored(double v, TimeKind kind) {
 }
 
 uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+// The result of reading a cell: its form, and the bits of its value when it has one.
+struct Reading {
+  CellForm form;
+  uint64_t value_bits;
+  bool operator==(const Reading&) const = default;
+};
+
+Reading reading(CellForm form, double value) {
+  const bool has_value = form != CellForm::not_numeric && form != CellForm::out_of_range;
+  return {form, has_value ? bits(value) : 0};
+}
+
+Reading plain_reading(const std::string& text) {
+  double value = 0.0;
+  const CellForm form = parse_numeric_cell(text, value);
+  return reading(form, value);
+}
+
+// What the general readers alone make of a text: a leading blank keeps it off the short ISO
+// routines (which take only the exact forms), and blanks around a cell do not count.
+Reading general_reading(const std::string& text) {
+  double value = 0.0;
+  const CellForm form = parse_numeric_cell(" " + text, value);
+  return reading(form, value);
+}
 
 TEST(CellCodec, ParsesEveryAcceptedForm) {
   const double day = static_cast<double>(days_from_civil(2027, 3, 1));
@@ -151,6 +181,112 @@ TEST(CellCodec, RandomDoublesRoundTripBitForBit) {
     CellForm form = parse_numeric_cell(text, back);
     ASSERT_NE(form, CellForm::not_numeric) << text;
     ASSERT_EQ(bits(back), bits(v)) << text;
+  }
+}
+
+// The stored text of a number in a column without a time format, from its definition: plain
+// digits for whole numbers up to 10^15, else the fewest decimals (up to 6, below 10^9) that
+// read back exactly, else the shortest text that does.
+std::string defined_text(double v) {
+  char text[64];
+  if (v == std::trunc(v) && std::fabs(v) <= 1e15 && !(v == 0.0 && std::signbit(v))) {
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(v));
+    return text;
+  }
+  if (v != 0.0 && std::fabs(v) < 1e9) {
+    for (int k = 1; k <= 6; ++k) {
+      std::snprintf(text, sizeof text, "%.*f", k, v);
+      if (std::strtod(text, nullptr) == v) return text;
+    }
+  }
+  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, end);
+}
+
+// Digits are written eight at a time, two words for more than eight: every digit count, with
+// and without a sign and decimals, must give the defined text.
+TEST(CellCodec, NumbersAreWrittenAsDefined) {
+  std::mt19937_64 g(2027);
+  std::vector<double> values = {0.5, -0.5, 0.000001, -0.000001, 999999999.5, 0.1, 100000000.25};
+  for (int digits = 1; digits <= 16; ++digits) {
+    const double top = std::pow(10.0, digits);
+    values.push_back(top - 1);
+    values.push_back(-(top - 1));
+    values.push_back(top / 10);
+    for (int k = 1; k <= 7; ++k) values.push_back((top - 1) / std::pow(10.0, k));
+  }
+  for (int i = 0; i < 200000; ++i) {
+    const double m = static_cast<double>(g() % 1000000000000ull) * (g() % 2 ? 1 : -1);
+    values.push_back(m / std::pow(10.0, static_cast<double>(g() % 9)));
+  }
+  for (double v : values) {
+    ASSERT_EQ(stored(v, TimeKind::none), defined_text(v)) << v;
+  }
+}
+
+// The ISO forms that the writer stores are read by short routines, eight bytes at a time. They
+// must agree with the general readers, form and bits, on texts near and across the edges of
+// what they take.
+std::string random_cell_text(std::mt19937_64& g) {
+  const auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += static_cast<char>('0' + g() % 10);
+    return d;
+  };
+  const auto two = [&](int limit) {
+    const int v = static_cast<int>(g() % static_cast<uint64_t>(limit));
+    return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
+  };
+  std::string text;
+  switch (g() % 4) {
+    case 0:  // a decimal: sign, whole digits, point, decimals
+      text = g() % 4 == 0 ? "-" : "";
+      text += digits(static_cast<int>(g() % 11));
+      if (g() % 2) text += "." + digits(static_cast<int>(g() % 11));
+      break;
+    case 1:  // a date, sometimes impossible
+      text = digits(4) + "-" + two(14) + "-" + two(33);
+      break;
+    case 2:  // a datetime, sometimes impossible
+      text = digits(4) + "-" + two(14) + "-" + two(33) + (g() % 8 ? "T" : " ") + two(26) + ":" +
+             two(62) + ":" + two(62);
+      break;
+    default: {  // anything of these bytes
+      static const char kBytes[] = "0123456789-.:T eE+/,";
+      const size_t n = g() % 21;
+      for (size_t i = 0; i < n; ++i) text += kBytes[g() % (sizeof kBytes - 1)];
+    }
+  }
+  if (!text.empty() && g() % 6 == 0) {  // one byte changed
+    static const char kOthers[] = "0-.:T /x";
+    text[g() % text.size()] = kOthers[g() % (sizeof kOthers - 1)];
+  }
+  return text;
+}
+
+TEST(CellCodec, ShortRoutinesReadAsTheGeneralReaders) {
+  std::mt19937_64 g(1960);
+  for (int i = 0; i < 200000; ++i) {
+    const std::string text = random_cell_text(g);
+    ASSERT_EQ(plain_reading(text), general_reading(text)) << "\"" << text << "\"";
+  }
+}
+
+TEST(CellCodec, ShortRoutinesAtTheirEdges) {
+  const char* texts[] = {
+      "12345678",          "123456789",        "12345678.1234567",  "1234567.12345678",
+      "12345678.12345678", ".12345678",        "-.5",               "-0",
+      "-",                 ".",                "1.",                "-1.",
+      "007",               "0.000001",         "999999999999999",   "9999999999999999",
+      "2028-02-29",        "2027-02-29",       "0000-01-01",        "9999-12-31",
+      "2027-13-01",        "2027-00-10",       "2027-01-00",        "2027/03/01",
+      "2027-03-01T23:59:59", "2027-03-01T24:00:00", "2027-03-01T08:60:00",
+      "2027-03-01T08:30:60", "2027-03-01t08:30:00", "2027-03-01 08:30:00", "2027-03-01T08:30",
+      "2027-03-01T8:30:00", "2027-03-01T08:30:00.5",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(plain_reading(text), general_reading(text));
   }
 }
 

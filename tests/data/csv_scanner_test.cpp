@@ -23,6 +23,13 @@ class CsvScannerTest : public ::testing::Test {
     return p;
   }
 
+  // Reads the padding after every cell, invariant (4): the sanitizer checks that it is there.
+  void touch_padding(const std::vector<std::string_view>& cells) {
+    for (std::string_view cell : cells) {
+      for (size_t i = 0; i < kCellPadding; ++i) padding_sum_ += cell.data()[cell.size() + i];
+    }
+  }
+
   // All records as next() gives them.
   Rows records(const std::string& bytes) {
     CsvScanner s;
@@ -31,6 +38,7 @@ class CsvScannerTest : public ::testing::Test {
     Rows rows;
     CsvScanner::Result r;
     while ((r = s.next(e)) == CsvScanner::Result::record) {
+      touch_padding(s.cells());
       rows.emplace_back(s.cells().begin(), s.cells().end());
     }
     EXPECT_EQ(r, CsvScanner::Result::end) << describe(e);
@@ -45,12 +53,14 @@ class CsvScannerTest : public ::testing::Test {
     const size_t n = s.cells().size();
     Rows rows;
     while (s.next_row(n, e) == CsvScanner::Result::record) {
+      touch_padding(s.cells());
       rows.emplace_back(s.cells().begin(), s.cells().end());
     }
     return rows;
   }
 
   TempDirectory dir_;
+  int padding_sum_ = 0;
 };
 
 TEST_F(CsvScannerTest, SplitsAndUnquotes) {

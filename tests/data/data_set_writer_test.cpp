@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -154,6 +155,51 @@ TEST_F(WriterTest, RandomDataSetsRoundTripBitForBit) {
       ASSERT_EQ(r->next(), DataSetReader::ReadResult::row) << describe(r->error());
       ASSERT_EQ(std::memcmp(r->observation(), row.data(), row.size()), 0)
           << "row " << r->observation_number() << "\n" << slurp(target("rt").csv);
+    }
+    EXPECT_EQ(r->next(), DataSetReader::ReadResult::end);
+  }
+}
+
+// Texts are copied eight bytes at a time, on writing and on reading: every length of field and
+// of text, with a byte that needs quotes or is not ASCII at every place, must come back as it
+// was. The text field ends the observation, in a buffer of its exact size, so that the
+// sanitizer sees any read past it.
+TEST_F(WriterTest, TextsOfEveryLengthRoundTrip) {
+  const std::string inserts[] = {"", ",", "\"", "\n", "\r\n", "\xC3\xA9"};
+  for (int32_t length = 1; length <= 20; ++length) {
+    SCOPED_TRACE(length);
+    DataSetMeta meta;
+    meta.variables = {{"n", VarType::numeric, 8, "", {}, {}},
+                      {"t", VarType::character, length, "", {"$", length, 0}, {}}};
+    const ObservationLayout layout = layout_of(meta);
+    const size_t size = static_cast<size_t>(layout.length);
+    std::vector<std::string> fields;
+    for (const std::string& insert : inserts) {
+      for (size_t n = insert.size(); n <= static_cast<size_t>(length); ++n) {
+        for (size_t at = 0; at + insert.size() <= n; ++at) {
+          std::string text = std::string(n - insert.size(), 'a').insert(at, insert);
+          fields.push_back(text + std::string(static_cast<size_t>(length) - n, ' '));
+        }
+      }
+    }
+    DataError e;
+    auto w = DataSetWriter::create(target("texts"), meta, {}, e);
+    ASSERT_NE(w, nullptr) << describe(e);
+    for (const std::string& field : fields) {
+      const std::unique_ptr<char[]> obs(new char[size]);
+      const double n = 1.0;
+      std::memcpy(obs.get(), &n, 8);
+      std::memcpy(obs.get() + layout.offsets[1], field.data(), field.size());
+      ASSERT_TRUE(w->write(obs.get())) << describe(w->error());
+    }
+    ASSERT_TRUE(w->finish() && w->commit()) << describe(w->error());
+    DataSetMeta stored;
+    ASSERT_TRUE(load_meta(target("texts"), stored, e)) << describe(e);
+    auto r = DataSetReader::open(target("texts"), stored, {}, e);
+    ASSERT_NE(r, nullptr) << describe(e);
+    for (const std::string& field : fields) {
+      ASSERT_EQ(r->next(), DataSetReader::ReadResult::row) << describe(r->error());
+      ASSERT_EQ(std::string(r->observation() + layout.offsets[1], field.size()), field);
     }
     EXPECT_EQ(r->next(), DataSetReader::ReadResult::end);
   }
