@@ -11,7 +11,9 @@ build: deps
 	cmake --build build/release
 
 example: build
-	cd examples && ../build/release/bin/qor --work . first_project.qor; echo "qor exit status: $$?"
+	cd examples && ../build/release/bin/qor --work . branch_office.qor && \
+	  awk -v columns=act,task,days,E_START,E_FINISH,L_START,L_FINISH,T_FLOAT \
+	      -f print_table.awk branch_office_schedule.csv
 
 test: deps
 	cmake -S . -B build/test -G Ninja -DQOR_SANITIZE=ON
