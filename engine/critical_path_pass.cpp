@@ -66,7 +66,7 @@ void visit(ProjectContext* context, int32_t index, bool structural) {
   }
   context->project_finish = std::max(context->project_finish, record.early_finish);
   context->project_finish_independent = std::max(context->project_finish_independent, record.ind_early_finish);
-  if (has_tree(context)) tree_forward_step(context, index);
+  if (has_tree(context)) tree_forward_step(context, index, structural);
 }
 
 // Sweeps the ready list until every activity is released. A sweep that changed nothing, or an

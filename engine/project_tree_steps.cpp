@@ -1,28 +1,198 @@
-// The project-tree steps of this build (see project_tree_steps.h): the tree is not completed
-// yet, so a run with PROJECT variables ends with 9999 when it reaches them.
+// Implements the project-tree steps of the critical-path pass (see project_tree_steps.h).
+//
+// The steps work on copies of the records (activity_load) and store them back, since reaching a
+// child or a parent moves the activity array's window.
 //
 // Uses only services reached through the service root.
 #include "engine/project_tree_steps.h"
 
-#include "frame/exit_codes.h"
+#include <algorithm>
+#include <cfloat>
+
+#include "engine/checked_calendar.h"
+#include "engine/pass_records.h"
+#include "engine/ready_list.h"
+#include "engine/release_successors.h"
+#include "frame/missing_value.h"
 #include "frame/project_context.h"
-#include "frame/zep_exit.h"
-#include "qor/host_calls.h"
+#include "input/activity_record.h"
+#include "input/record_access.h"
 
 namespace zep {
 namespace {
 
-[[noreturn]] void not_in_this_build(ProjectContext* context) {
-  host_log_diagnostic("ERROR: PROC ZEP cannot schedule a project tree (PROJECT variables) in this build.");
-  zep_exit(context, EXIT_INTERNAL);
+// Alignment types that bound the finish: SEQ, SLE, FEQ, FLE, MS, MF.
+constexpr int32_t kFinishBoundingTypes = ALIGN_SEQ | ALIGN_SLE | ALIGN_FEQ | ALIGN_FLE | ALIGN_MS | ALIGN_MF;
+
+bool has(const ActivityRecord& record, uint32_t flag) { return (record.flags & flag) != 0; }
+
+bool started_or_fixed(const ActivityRecord& record) { return has(record, ACT_STARTED | ACT_FIXED_ALIGNMENT); }
+
+// A finished activity keeps its actual finish on the way back unless SHOWFLOAT.
+bool keeps_actual_finish(const ProjectContext* context, const ActivityRecord& record) {
+  return has(record, ACT_FINISHED) && !context->showfloat;
+}
+
+// ---- forward ----
+
+// The children of `summary` (its record as visited) become eligible and, unless started or
+// fixed, start no earlier than it; those without open predecessors join the ready list.
+void children_make_ready(ProjectContext* context, const ActivityRecord& summary) {
+  for (int32_t child = summary.tree_block.first_child; child != 0;) {
+    ActivityRecord* record = activity_get(context, child, RECORD_MODIFY);
+    if (!started_or_fixed(*record)) {
+      record->early_start = std::max(record->early_start, summary.early_start);
+      record->ind_early_start = std::max(record->ind_early_start, summary.ind_early_start);
+    }
+    record->flags |= ACT_ELIGIBLE;
+    int32_t next = record->tree_block.next_sibling;
+    if (record->pending_predecessors == 0) ready_list_insert(context, child);
+    child = next;
+  }
+}
+
+// An activity done widens its parent to hold it. A finished parent that it outlasts is not
+// finished after all.
+void roll_up(ProjectContext* context, const ActivityRecord& done) {
+  const int32_t parent = done.tree_block.parent;
+  ActivityRecord p = activity_load(context, parent);
+  if (has(p, ACT_FINISHED) && done.early_finish > p.early_finish) {
+    p.early_finish = done.early_finish;
+    p.flags &= ~ACT_FINISHED;
+    ProgressBlock& progress = p.progress_block;
+    progress.actual_finish = progress.remaining_duration = progress.percent_complete = MISSING_VALUE;
+  }
+  bool fixed = has(p, ACT_FIXED_ALIGNMENT);
+  if (has(p, ACT_FINISHED)) {
+    p.ind_early_finish = std::max(p.ind_early_finish, done.ind_early_finish);
+  } else if (!fixed) {
+    p.early_finish = std::max(p.early_finish, done.early_finish);
+    p.ind_early_finish = std::max(p.ind_early_finish, done.ind_early_finish);
+  }
+  if (!has(p, ACT_STARTED) && !fixed) {
+    p.early_start = std::min(p.early_start, done.early_start);
+    p.ind_early_start = std::min(p.ind_early_start, done.ind_early_start);
+  }
+  p.children_left -= 1;
+  activity_store(context, parent, p);
+}
+
+// SEPCRIT: the late finishes of a summary whose span is `span`, from the first rule that holds.
+void late_finish_seed(ProjectContext* context, int32_t index, ActivityRecord* summary, double span,
+                      bool structural) {
+  if (context->useprojdur && !is_missing(summary->duration_given)) {
+    span = context->unit_length * summary->duration_given;
+  }
+  const AlignmentBlock& align = summary->align_block;
+  double finish = 0.0;
+  double independent_finish = 0.0;
+  if (structural) {
+    finish = summary->early_start + span;
+    independent_finish = summary->ind_early_start + span;
+  } else if (keeps_actual_finish(context, *summary)) {
+    finish = independent_finish = summary->progress_block.actual_finish;
+  } else if (context->aligndate_var_count > 0 && (align.align_type & kFinishBoundingTypes) != 0) {
+    finish = independent_finish = align.finish_bound;
+  } else if (index == context->tree_root && context->finish_bound_set) {
+    finish = independent_finish = context->finish_bound;
+  } else {
+    finish = checked_add_finish(context, summary->early_start, span, summary->calendar);
+    independent_finish = checked_add_finish(context, summary->ind_early_start, span, summary->calendar);
+  }
+  summary->late_finish = finish;
+  summary->ind_late_finish = independent_finish;
+  context->project_finish = std::max(context->project_finish, finish);
+  context->project_finish_independent = std::max(context->project_finish_independent, independent_finish);
+}
+
+// A summary whose children are all done takes its span as its duration and is released.
+void summary_release(ProjectContext* context, int32_t index, ActivityRecord* summary, bool structural) {
+  double span = structural ? summary->early_finish - summary->early_start
+                           : checked_work(context, summary->early_start, summary->early_finish, summary->calendar);
+  summary->duration = summary->effective_duration = span;
+  if (context->sepcrit) late_finish_seed(context, index, summary, span, structural);
+  activity_store(context, index, *summary);
+  schedule_release_successors(context, index, *summary, structural);
+}
+
+// ---- backward ----
+
+// `activity` (not a summary) widens the late times of every ancestor that is not fixed; each
+// ancestor passes its own times on to the next one up.
+void ancestors_widen(ProjectContext* context, const ActivityRecord& activity) {
+  ActivityRecord below = activity;
+  for (int32_t up = activity.tree_block.parent; up != 0;) {
+    ActivityRecord a = activity_load(context, up);
+    if (!has(a, ACT_FIXED_ALIGNMENT)) {
+      if (!(has(a, ACT_STARTED) && !context->showfloat)) {
+        a.late_start = std::min(a.late_start, below.late_start);
+        a.ind_late_start = std::min(a.ind_late_start, below.ind_late_start);
+      }
+      if (!keeps_actual_finish(context, a)) {
+        a.late_finish = std::max(a.late_finish, below.late_finish);
+        a.ind_late_finish = std::max(a.ind_late_finish, below.ind_late_finish);
+      }
+      activity_store(context, up, a);
+    }
+    below = a;
+    up = a.tree_block.parent;
+  }
+}
+
+// Summary `index` bounds the late finishes of its children by its own, and (unless fixed, or
+// finished without SHOWFLOAT) starts its late finishes over, to be widened by its descendants.
+void children_bound(ProjectContext* context, int32_t index, ActivityRecord summary) {
+  const double bound = summary.late_finish;
+  const double independent_bound = summary.ind_late_finish;
+  if (!has(summary, ACT_FIXED_ALIGNMENT) && !keeps_actual_finish(context, summary)) {
+    summary.late_finish = summary.ind_late_finish = -DBL_MAX;
+    activity_store(context, index, summary);
+  }
+  for (int32_t child = summary.tree_block.first_child; child != 0;) {
+    ActivityRecord* record = activity_get(context, child, RECORD_MODIFY);
+    if (!has(*record, ACT_FIXED_ALIGNMENT) && !keeps_actual_finish(context, *record)) {
+      record->late_finish = std::min(record->late_finish, bound);
+      record->ind_late_finish = std::min(record->ind_late_finish, independent_bound);
+    }
+    child = record->tree_block.next_sibling;
+  }
 }
 
 }  // namespace
 
-void tree_pass_reset(ProjectContext* context, ActivityRecord*) { not_in_this_build(context); }
+void tree_pass_reset(ProjectContext*, ActivityRecord* activity) {
+  if (has(*activity, ACT_SUMMARY)) {
+    activity->children_left = activity->tree_block.child_count;
+    activity->flags &= ~ACT_CHILDREN_DONE;
+    activity->early_finish = activity->ind_early_finish = -DBL_MAX;  // invariant (2)
+  }
+  if (activity->tree_block.parent != 0) activity->flags &= ~ACT_ELIGIBLE;
+}
 
-void tree_forward_step(ProjectContext* context, int32_t) { not_in_this_build(context); }
+void tree_forward_step(ProjectContext* context, int32_t index, bool structural) {
+  ActivityRecord record = activity_load(context, index);
+  if (has(record, ACT_SUMMARY) && !has(record, ACT_CHILDREN_DONE)) {
+    const ActivityRecord visited = record;
+    record.flags |= ACT_CHILDREN_DONE;
+    if (!started_or_fixed(record)) record.early_start = record.ind_early_start = DBL_MAX;
+    activity_store(context, index, record);
+    children_make_ready(context, visited);
+  }
+  if (record.children_left != 0) {
+    context->ready_prev = index;  // waits in the list for its children
+    return;
+  }
+  if (record.tree_block.parent != 0) roll_up(context, record);
+  if (has(record, ACT_SUMMARY)) summary_release(context, index, &record, structural);
+}
 
-void tree_backward_step(ProjectContext* context, int32_t) { not_in_this_build(context); }
+void tree_backward_step(ProjectContext* context, int32_t index) {
+  const ActivityRecord record = activity_load(context, index);
+  if (has(record, ACT_SUMMARY)) {
+    children_bound(context, index, record);
+  } else if (record.tree_block.parent != 0) {
+    ancestors_widen(context, record);
+  }
+}
 
 }  // namespace zep

@@ -1,11 +1,25 @@
 // The places where the critical-path pass meets the project tree (PROJECT variables): summary
-// activities that span their children, children that become ready only once their parent is,
-// and late times that run down and up the tree.
+// activities that span their children, children that become ready only once their parent has
+// been visited, and late times that run down and up the tree.
 //
-// The tree itself is completed after input by the project-tree set-up, which this build does not
-// have yet. Each step here is called exactly where the pass needs it, and in this build it ends
-// the run with 9999 and a diagnostic line, so that a project with a tree is never scheduled as
-// if it were flat.
+// A summary is visited like any activity once its predecessors are released, but it is not
+// released then: it makes its children ready, stays in the ready list while children are open
+// (ActivityRecord.children_left), takes the earliest start and the latest finish of its
+// children as they finish, and is released with that span once the last one has rolled up.
+// So the release order, and the backward sweep that reverses it, has every summary after all
+// of its descendants on the way forward and before them on the way back.
+//
+// Invariants (of a pass that reaches its end):
+//  (1) a summary that is neither started nor fixed (MS, MF) starts with its earliest child;
+//      one that is neither finished nor fixed ends with its latest child; its duration is the
+//      work between the two;
+//  (2) a summary's early finish is worked out anew in every pass: the set-up clears it, so a
+//      summary never ends after its children because of a finish left by an earlier pass;
+//  (3) with SEPCRIT a summary's late finish is seeded from its own span (from its given
+//      duration with USEPROJDUR), so its children are scheduled critically within it;
+//  (4) on the way back every child's late finish is bounded by its parent's, and every summary
+//      that is not fixed takes the earliest late start and the latest late finish below it
+//      (its started or finished end kept unless SHOWFLOAT).
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -17,14 +31,17 @@ namespace zep {
 struct ActivityRecord;
 struct ProjectContext;
 
-// Pass set-up of one activity (a copy, updated): a summary gets its children still open and
-// loses ACT_CHILDREN_DONE, a child loses ACT_ELIGIBLE until its parent is visited.
+// Pass set-up of one activity (`activity` is its record, in the window): a summary gets its
+// children still open, loses ACT_CHILDREN_DONE and its early finishes (invariant 2); a child
+// loses ACT_ELIGIBLE until its parent is visited.
 void tree_pass_reset(ProjectContext* context, ActivityRecord* activity);
 
 // After the visit of activity `index` in the forward sweep: a summary makes its children ready
-// and stays in the ready list until they are done; a finished child rolls up into its parent;
-// a summary whose children are done takes its span and is released.
-void tree_forward_step(ProjectContext* context, int32_t index);
+// and stays in the ready list until they are done; an activity done rolls up into its parent; a
+// summary whose children are done takes its span and is released.
+// REQUIRES: `index` is the ready-list element between ready_prev and ready_next, its record
+// stored.
+void tree_forward_step(ProjectContext* context, int32_t index, bool structural);
 
 // After the late times of activity `index` in the backward sweep: its ancestors take the span of
 // its late times, and a summary bounds the late finishes of its children.

@@ -38,6 +38,7 @@ struct CalendarTableEntry;  // calendar id and display name, by calendar index
 struct CarriedVarDesc;      // one carried variable of the interactive output
 struct CombinedCalendar;    // an intersection of calendars, by ascending signature
 struct ReadSlot;            // value address and length of one variable read per observation
+struct SortPair;            // time key and activity of one child, for the project-tree ordering
 
 // Comparison tolerance for times, amounts and lags.
 inline constexpr double TIME_TOLERANCE = 1.053671212772351e-05;
@@ -379,6 +380,8 @@ struct ProjectContext {
   double out_proj_dur;        // PROJ_DUR
   char* out_wbs_code;         // WBS_CODE value (work pool)
   int32_t wbs_code_length;
+  SortPair* tree_sort_pairs;  // room for the children of one activity (project-tree ordering)
+  int32_t tree_sort_capacity; // pairs that room holds
   // ---- data sets and variable lists (one 32-bit variable number per variable) ----
   QorDataSet* data_ds;        // DATA=
   QorDataSet* out_ds;         // OUT=

@@ -20,6 +20,8 @@
 #include "frame/value_kind.h"
 #include "frame/zep_exit.h"
 #include "input/record_access.h"
+#include "input/requirements.h"
+#include "input/resource_data.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -60,6 +62,7 @@ enum Message : int32_t {
   MSG_USAGE_PER_STEP = 147,
   MSG_STEPSIZE_NOT_WHOLE = 148,
   MSG_PERIOD_KIND_CLASH = 150,
+  MSG_PERIODS_CONVERTED = 151,
   MSG_NO_INTERVAL = 165,
   MSG_SWITCH_TO_SECONDS = 172,
   MSG_SWITCHED_INTERVAL = 173,
@@ -664,6 +667,22 @@ void period_kind_settle(ProjectContext* c) {
        {msg_text("PERIOD"), msg_text(c->time_unit_kind == TIME_UNIT_TIMES ? "TIME" : "DATE")});
 }
 
+// The availability dates of RESOURCEIN= follow the unit of the run; afterwards the periods are
+// of the unit's kind, so that they are shown as such.
+void availability_dates_follow_unit(ProjectContext* c) {
+  if (c->avail_points == nullptr) return;
+  int32_t unit = c->time_unit_kind;
+  if (c->period_kind == VALUE_KIND_DATE && unit == TIME_UNIT_SECONDS) {
+    note(MSG_PERIODS_CONVERTED, {msg_text("datetime"), msg_text("date")});
+    resource_availability_dates_convert(c, true);
+    c->period_kind = VALUE_KIND_DATETIME;
+  } else if (c->period_kind == VALUE_KIND_DATETIME && unit == TIME_UNIT_DAYS) {
+    note(MSG_PERIODS_CONVERTED, {msg_text("date"), msg_text("datetime")});
+    resource_availability_dates_convert(c, false);
+    c->period_kind = VALUE_KIND_DATE;
+  }
+}
+
 void kinds_follow_unit(ProjectContext* c) {
   int32_t kind = unit_value_kind(c->time_unit_kind);
   if (c->astart_kind == VALUE_KIND_NONE) c->astart_kind = kind;
@@ -706,6 +725,7 @@ void rescale_durations(ProjectContext* c) {
     scale(&a->duration, u);
     scale(&a->effective_duration, u);
   }
+  requirements_scale_durations(c, u);
   if (!c->lags_present) return;
   for (int32_t i = 1; i <= windowed_array_count(c->links); ++i) {
     PrecedenceLink* link = link_at(c->links, i, RECORD_MODIFY);
@@ -786,6 +806,7 @@ void time_unit_finalise(ProjectContext* c) {
   interval_rows(c);
   if (c->usage_output) step_interval(c);
   period_kind_settle(c);
+  availability_dates_follow_unit(c);
   kinds_follow_unit(c);
   stopdate_follow_unit(c);
   rescale_durations(c);

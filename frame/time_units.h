@@ -9,7 +9,8 @@
 //                         DATE= and FBDATE= in that unit
 //   RECONCILED -> FINAL  [time_unit_finalise]   after the network input: switches to seconds
 //                         where durations or values need them, output formats and unit
-//                         lengths, the step interval of the usage output, durations and lags
+//                         lengths, the step interval of the usage output, availability dates
+//                         in the run's unit, durations, requirement durations and lags
 //                         rescaled by the unit length
 //
 // Invariants:

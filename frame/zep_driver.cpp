@@ -3,9 +3,10 @@
 //
 // Phases built so far: the procedure start (parser session and trace switches), the project
 // context and its defaults, the statement binding, the time units and calendars, the work
-// storage, the network input with its checks, the time-constrained pass and the schedule data
-// set. Resources, their usage output and the project tree are not part of this build: the
-// statements that ask for them are refused where they are read.
+// storage, the resource table and the resource data, the network input (with the activities'
+// resource requirements) and its checks, the time-constrained pass, the project tree and the
+// schedule data set. The resource-constrained schedule and the usage output are not part of
+// this build: runs that ask for resources are refused before any input.
 #include "frame/zep_driver.h"
 
 #include "calendar/calendar_data.h"
@@ -24,6 +25,9 @@
 #include "frame/zep_exit.h"
 #include "input/network_checks.h"
 #include "input/network_input.h"
+#include "input/project_tree.h"
+#include "input/resource_data.h"
+#include "input/resource_records.h"
 #include "input/schedule_dates.h"
 #include "output/schedule_define_out.h"
 #include "output/schedule_write_out.h"
@@ -47,18 +51,15 @@ ProjectContext* context_create() {
   return context;
 }
 
-// Resource scheduling, its data sets and the project tree are not built yet. A run that asks
-// for them is refused here, before any output exists, instead of quietly scheduling without
-// them and reporting success.
+// Resource scheduling and its data sets are not built yet. A run that asks for them is refused
+// here, before any output exists, instead of quietly scheduling without them and reporting
+// success.
 void refuse_unbuilt_features(ProjectContext* context) {
-  const char* what = nullptr;
-  if (context->resource_count > 0 || context->resin_ds != nullptr || context->resout_ds != nullptr ||
-      context->rsched_ds != nullptr)
-    what = "resources (the RESOURCE statement, RESOURCEIN=, RESOURCEOUT= and RESOURCESCHED=)";
-  else if (context->project_var_count > 0)
-    what = "a project tree (the PROJECT statement)";
-  if (what == nullptr) return;
-  host_log_printf("ERROR: PROC ZEP cannot schedule %s yet: this build does not support them.", what);
+  if (context->resource_count == 0 && context->resin_ds == nullptr && context->resout_ds == nullptr &&
+      context->rsched_ds == nullptr)
+    return;
+  host_log_printf("ERROR: PROC ZEP cannot schedule resources (the RESOURCE statement, RESOURCEIN=, "
+                  "RESOURCEOUT= and RESOURCESCHED=) yet: this build does not support them.");
   zep_exit(context, EXIT_BAD_DATA);
 }
 
@@ -73,6 +74,13 @@ void calendars_read(ProjectContext* context) {
   calendar.unit_kind = context->time_unit_kind;
   check(context, calendar_read_data(&calendar));
   if (calendar.holidata_ds != nullptr) check(context, holiday_read_data(&calendar));
+}
+
+// Phases 11 and 12: the resources and their availability, before the activities that require
+// them are read.
+void resources_read(ProjectContext* context) {
+  if (context->resource_count > 0) resource_table_create(context);
+  if (context->resin_ds != nullptr) resource_read_resourcein(context);
 }
 
 // Phases 15 to 17: the units are final once the input is read; holidays follow them.
@@ -96,6 +104,11 @@ void time_constrained_pass(ProjectContext* context) {
   schedule_end_on_cycle(context);
 }
 
+// Phase 23: the levels and ordering values of the project tree, read only by the writers.
+void project_tree_output(ProjectContext* context) {
+  if (context->project_var_count > 0) project_tree_finish(context, false);
+}
+
 // Phases 24, 27 and 28: the schedule data set. The links are not needed after the rows.
 void schedule_output(ProjectContext* context) {
   schedule_define_out(context);
@@ -115,10 +128,12 @@ void zep_entry() {
   refuse_unbuilt_features(context);
   calendars_read(context);
   work_storage_create(context);
+  resources_read(context);
   network_read_input(context);
   network_finish_input(context);
   calendars_finish(context);
   time_constrained_pass(context);
+  project_tree_output(context);
   schedule_output(context);
   if (context->run_state == RUN_RES_INFEASIBLE) zep_exit(context, EXIT_UNKNOWN);
   context->run_state = RUN_DONE;

@@ -13,7 +13,9 @@
 #include "input/activity_report.h"
 #include "input/network_reader.h"
 #include "input/precedence_links.h"
+#include "input/project_tree.h"
 #include "input/record_access.h"
+#include "input/requirements.h"
 
 namespace zep {
 namespace {
@@ -22,6 +24,7 @@ constexpr int32_t kCatalogue = 224;
 constexpr int32_t kDurationsMissingQuiet = 65;
 constexpr int32_t kFinishLinksIntoSummariesQuiet = 66;
 constexpr int32_t kFinishLinksIntoSummaries = 67;
+constexpr int32_t kSummaryRequirementDurations = 70;
 constexpr int32_t kDurationsMissing = 222;
 constexpr int32_t kOnlyMentionedArcs = 243;
 constexpr int32_t kDurationsMissingWithBounds = 246;
@@ -127,6 +130,12 @@ void tree_flags_set(ProjectContext* c, int32_t a, ActivityRecord* record) {
   if ((record->flags & ACT_SEEN_IN_INPUT) == 0) c->read_layout.successor_only_seen = 1;
 }
 
+// What the pass has met so far.
+struct ClassifyState {
+  bool announced;        // a missing duration was met (and announced)
+  bool summary_cleared;  // a summary's requirements lost their durations
+};
+
 // A missing duration becomes the resource-driven one when there is one, else 0; the first one
 // met in the pass is announced once.
 bool duration_settle(ProjectContext* c, ActivityRecord* record, bool* announced) {
@@ -143,18 +152,30 @@ bool duration_settle(ProjectContext* c, ActivityRecord* record, bool* announced)
   return !c->suppressobswarn && !bounds;
 }
 
-int32_t activity_classify(ProjectContext* c, int32_t a, bool* announced) {
+// The requirements of an activity imply requirements on the auxiliaries of their resources.
+void auxiliaries_add(ProjectContext* c, ActivityRecord* record) {
+  if (c->res_auxiliaries && record->ressched_block.requested != -1) requirements_apply_auxiliary(c, record, true, nullptr);
+}
+
+int32_t activity_classify(ProjectContext* c, int32_t a, ClassifyState* state) {
   NetworkReader* reader = &c->reader;
   ActivityRecord* record = activity_at(reader->activities, a, RECORD_MODIFY);
   if (record == nullptr) return EXIT_INTERNAL;
+  auxiliaries_add(c, record);
   if (c->project_var_count > 0) tree_flags_set(c, a, record);
   if (record->pending_predecessors == 0) record->flags |= ACT_NO_PREDECESSORS;
   if (record->first_successor_link == 0) record->flags |= ACT_NO_SUCCESSORS;
-  if ((record->flags & ACT_SUMMARY) != 0) return EXIT_OK;
+  if ((record->flags & ACT_SUMMARY) != 0) {
+    if (c->req_schedules && requirements_summary_clear(c, record)) state->summary_cleared = true;
+    return EXIT_OK;
+  }
   bool listed = false;
-  if (is_missing(record->duration_given)) listed = duration_settle(c, record, announced) && a <= reader->names_added;
+  if (is_missing(record->duration_given)) {
+    listed = duration_settle(c, record, &state->announced) && a <= reader->names_added;
+  }
   bool larger = !is_missing(record->effective_duration) && record->effective_duration > record->duration;
   if (!larger) record->effective_duration = record->duration;
+  if (c->req_schedules) requirements_settle_kinds(c, record, state->announced);
   return listed ? network_report_activity(reader, a, 0, REPORT_LISTED) : EXIT_OK;
 }
 
@@ -185,15 +206,17 @@ void network_classify_activities(ProjectContext* c) {
   if (c->project_var_count > 0) {
     for (int32_t a = 1; rc == EXIT_OK && a <= c->activity_count; ++a) rc = summary_links_remove_from(c, a, &removed);
   }
-  bool announced = false;
-  for (int32_t a = 1; rc == EXIT_OK && a <= c->activity_count; ++a) rc = activity_classify(c, a, &announced);
+  ClassifyState state{false, false};
+  for (int32_t a = 1; rc == EXIT_OK && a <= c->activity_count; ++a) rc = activity_classify(c, a, &state);
   if (rc == EXIT_OK) rc = removed_links_report(c, removed);
   if (rc != EXIT_OK) zep_exit(c, rc);
+  if (state.summary_cleared) message_issue(kCatalogue, kSummaryRequirementDurations);
   if (c->arc_form && c->read_layout.successor_only_seen) message_issue(kCatalogue, kOnlyMentionedArcs);
 }
 
 void network_finish_input(ProjectContext* context) {
   network_classify_activities(context);
+  if (context->project_var_count > 0) project_tree_finish(context, true);
   if (context->addallact && !context->read_layout.successor_only_seen && !context->read_layout.root_added) {
     context->addallact = 0;  // nothing to add
   }

@@ -1,14 +1,17 @@
 // The post-input pass over a network just read: the structural flags and durations of every
-// activity, the removal of links that a project tree cannot honour, the structural
-// critical-path pass (which names a precedence cycle and ends the run when there is one), and
-// the closing of the name stores that are no longer needed.
+// activity, the removal of links that a project tree cannot honour, the single root and the WBS
+// codes of the project tree (input/project_tree.h), the structural critical-path pass (which
+// names a precedence cycle and ends the run when there is one), and the closing of the name
+// stores that are no longer needed.
 //
 // Invariants:
 //  (1) afterwards every activity without predecessors has ACT_NO_PREDECESSORS, every one
 //      without successors ACT_NO_SUCCESSORS, every summary ACT_SUMMARY and every child
 //      ACT_HAS_PARENT (with a project tree);
 //  (2) afterwards every non-summary activity has a duration (0 when none was given) and an
-//      effective duration at least as large;
+//      effective duration at least as large; its requirements include those implied on
+//      auxiliary resources and, when requirements carry schedules, have settled duration kinds
+//      (a summary's requirements have none: its span comes from its children);
 //  (3) a start-to-finish or finish-to-finish link into a summary activity is taken out of both
 //      its lists before the flags are set (batch mode), so that the flags and the predecessor
 //      counts describe the network that is scheduled.
@@ -27,8 +30,9 @@ struct ProjectContext;
 // REQUIRES: network_read_input has run.
 void network_finish_input(ProjectContext* context);
 
-// The structural flags, durations and effective durations of every activity, and the removal
-// of the links of invariant (3), with their messages. Ends the run through zep_exit with 9999
+// The auxiliary requirements, structural flags, durations, effective durations and requirement
+// duration kinds of every activity, and the removal of the links of invariant (3), with their
+// messages. Ends the run through zep_exit with 9999
 // when a record cannot be reached, or with the status of a failed activity report.
 void network_classify_activities(ProjectContext* context);
 

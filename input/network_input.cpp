@@ -15,6 +15,7 @@
 #include "input/observation_reader.h"
 #include "input/read_layout.h"
 #include "input/record_access.h"
+#include "input/requirements.h"
 
 namespace zep {
 namespace {
@@ -104,6 +105,7 @@ void first_elements_reserve(ProjectContext* c) {
 }  // namespace
 
 void network_read_input(ProjectContext* context) {
+  if (context->resource_count > 0) requirement_store_create(context);
   read_layout_build(context);
   name_stores_create(context);
   reader_fill(context);

@@ -18,6 +18,7 @@
 #include "input/network_reader.h"
 #include "input/read_layout.h"
 #include "input/record_access.h"
+#include "input/requirements.h"
 #include "input/schedule_dates.h"
 
 namespace zep {
@@ -111,6 +112,12 @@ void duration_settle(ProjectContext* c, int32_t observation) {
 }
 
 // ---- applying an observation ----
+
+// The baseline dates are read when baselines are kept and a baseline variable exists.
+bool baseline_read(const ProjectContext* c) {
+  bool kept = c->baseline_active || c->embedded_mode != 0;
+  return kept && (c->bstart_var_count > 0 || c->bfinish_var_count > 0);
+}
 
 bool calendar_id_present(const CalendarContext& calendars) {
   if (calendars.id_type == kCharacterIds) return !text_all_bytes_equal(BLANK, calendars.lookup_text, kIdBytes);
@@ -217,6 +224,8 @@ void reader_finish_observation(NetworkReader* reader, ActivityRecord* activity) 
     activity_read_alignment(c, activity, reader->observation_number);
   }
   if (c->progress_mode || c->embedded_mode != 0) activity_read_progress(c, activity, reader->observation_number);
+  if (c->resource_count > 0) activity_read_requirements(c, activity, reader->observation_number);
+  if (baseline_read(c)) activity_read_baseline(c, activity, reader->observation_number);
   if (c->anchor_state >= 0) return;
   if (reader->arc_form) {
     anchor_check_arc(reader);

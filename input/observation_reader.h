@@ -41,7 +41,8 @@ int32_t reader_successor_key(NetworkReader* reader, int32_t i);
 
 // Applies the observation to its activity: marks it seen in the input, takes the first
 // duration given, looks up its calendar when the observation names one, applies its alignment,
-// START=/FINISH= and progress values when those are read, and notes the anchor activity when it
+// START=/FINISH= and progress values when those are read, its resource part with resource
+// variables and its baseline dates when those are read, and notes the anchor activity when it
 // is this one.
 void reader_finish_observation(NetworkReader* reader, ActivityRecord* activity);
 

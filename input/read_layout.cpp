@@ -14,6 +14,7 @@
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
 #include "input/record_access.h"
+#include "input/requirements.h"
 #include "qor/parse_records.h"
 
 namespace zep {
@@ -209,6 +210,8 @@ void values_bind(ProjectContext* c, const int32_t* variables, int32_t n) {
   bind_number(c, c->duration_var_count, c->duration_vars, &c->cur_duration);
   calendar_id_bind(c);
   if (alignment_or_progress_read(c)) activity_input_bind_vars(c);
+  if (c->resource_count > 0) activity_input_bind_resource_vars(c);
+  if (c->baseline_active || c->embedded_mode != 0) activity_input_bind_baseline_vars(c);
   if (host_transfer_free(transfer_of(c)) != 0) zep_exit(c, EXIT_IO);
 }
 

@@ -110,5 +110,6 @@ enum {
 #endif
 
 #include "qor/data_set.h" /* the records of the data-set services */
+#include "qor/window_records.h" /* the records of the window-system services */
 
 #endif /* QOR_ABI_H */

@@ -1,0 +1,19 @@
+// Pictures and text of the model for scripts: a frame composited from its panes (with the
+// message line and scroll-bar row of a main frame, or a dialog's items drawn on its cell grid),
+// and the textual dump of frames, panes, menu states and dialogs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/windows/window_system.h"
+
+namespace qor::windows {
+
+std::unique_ptr<Canvas> paint_frame(WindowSystem& windows, const Frame& frame);
+
+// The dump: every frame with its panes, greyed and checked items, message line and pointer
+// shapes, and every dialog with its items in creation order.
+std::string dump_windows(WindowSystem& windows);
+
+}  // namespace qor::windows

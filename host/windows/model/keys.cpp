@@ -1,0 +1,99 @@
+// Implements key names and the table's key actions (see keys.h).
+#include "host/windows/model/keys.h"
+
+#include <cctype>
+#include <map>
+
+#include "host/windows/model/frame.h"
+
+namespace qor::windows {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+const std::map<std::string, std::string>& aliases() {
+  static const std::map<std::string, std::string> names = {
+      {"enter", "return"},       {"pageup", "page_up"},     {"prior", "page_up"},
+      {"pagedown", "page_down"}, {"next", "page_down"},     {"del", "delete"},
+      {"esc", "escape"},         {"ins", "insert"},         {"iso_left_tab", "tab"},
+      {"back_space", "backspace"}, {"kpenter", "kp_enter"}, {" ", "space"}};
+  return names;
+}
+
+bool known_name(const std::string& name) {
+  static const char* const names[] = {"return", "kp_enter", "tab", "up", "down", "left", "right",
+                                       "home", "end", "insert", "delete", "backspace", "page_up",
+                                       "page_down", "escape", "f1", "f2", "f10", "menu", "space"};
+  for (const char* n : names)
+    if (name == n) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<KeyStroke> parse_key(std::string_view text) {
+  KeyStroke key;
+  std::string rest(text);
+  for (;;) {
+    std::string l = lower(rest);
+    if (l.rfind("ctrl+", 0) == 0 && rest.size() > 5) {
+      key.ctrl = true;
+      rest = rest.substr(5);
+    } else if (l.rfind("shift+", 0) == 0 && rest.size() > 6) {
+      key.shift = true;
+      rest = rest.substr(6);
+    } else {
+      break;
+    }
+  }
+  if (rest.size() == 1) {
+    unsigned char c = static_cast<unsigned char>(rest[0]);
+    if (!std::isprint(c)) return std::nullopt;
+    if (std::isupper(c)) key.shift = true;
+    key.name = key.ctrl ? std::string(1, static_cast<char>(std::tolower(c))) : rest;
+    if (key.name == " ") key.name = "space";
+    return key;
+  }
+  std::string name = lower(rest);
+  if (auto a = aliases().find(name); a != aliases().end()) name = a->second;
+  if (!known_name(name)) return std::nullopt;
+  key.name = name;
+  return key;
+}
+
+std::optional<TableKey> table_key(const KeyStroke& k) {
+  if (k.is_character()) return TableKey{kEventKey, 0};
+  const std::string& n = k.name;
+  auto key = [](int32_t action) { return TableKey{kEventKey, action}; };
+  if (n == "return") return k.ctrl ? key(29) : TableKey{kEventReturnKey, 19};
+  if (n == "kp_enter") return TableKey{kEventKeypadEnter, 5};
+  if (n == "up") return key(1);
+  if (n == "down") return key(2);
+  if (n == "left") return key(k.shift ? 11 : 3);
+  if (n == "right") return key(k.shift ? 11 : 4);
+  if (n == "tab") return key(k.shift ? 7 : 6);
+  if (n == "home") return key(k.ctrl ? 26 : k.shift ? 24 : 8);
+  if (n == "end") return key(k.ctrl ? 27 : k.shift ? 25 : 9);
+  if (n == "insert") return key(10);
+  if (n == "backspace") return key(k.ctrl ? 18 : 12);
+  if (n == "delete") return key(13);
+  if (n == "page_up") return key(k.ctrl ? 23 : 20);
+  if (n == "page_down") return key(k.ctrl ? 22 : 21);
+  if (n == "f2") return key(28);
+  if (k.ctrl && (n == "a" || n == "c")) return key(11);
+  if (k.ctrl && n == "u") return key(14);
+  if (k.ctrl && n == "v") return key(15);
+  if (k.ctrl && n == "x") return key(16);
+  if (k.ctrl && n == "k") return key(17);
+  return std::nullopt;
+}
+
+bool is_help_key(const KeyStroke& k) {
+  return k.name == "f1" || k.name == "menu" || (k.shift && k.name == "f10");
+}
+
+}  // namespace qor::windows

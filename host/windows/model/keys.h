@@ -1,0 +1,40 @@
+// Key names as scripts and backends give them ("Tab", "Ctrl+Home", "a") and what a key does in
+// the task table: the event it sends and the action code the line editor records.
+//
+// Action codes: 0 character; 1 Up; 2 Down; 3 Left; 4 Right; 5 keypad Enter; 6 Tab; 7 Shift+Tab;
+// 8 Home; 9 End; 10 Insert; 11 selection keys (Shift+Left/Right, Ctrl+A, Ctrl+C); 12 BackSpace;
+// 13 Delete; 14 Ctrl+U; 15 Ctrl+V; 16 Ctrl+X; 17 Ctrl+K; 18 Ctrl+BackSpace; 19 Return;
+// 20 Page Up; 21 Page Down; 22 Ctrl+Page Down; 23 Ctrl+Page Up; 24 Shift+Home; 25 Shift+End;
+// 26 Ctrl+Home; 27 Ctrl+End; 28 F2; 29 Ctrl+Return.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qor::windows {
+
+struct KeyStroke {
+  std::string name;  // lower case: "return", "kp_enter", "page_up", "f1", or the character typed
+  bool ctrl = false;
+  bool shift = false;
+  bool is_character() const { return !ctrl && (name.size() == 1 || name == "space"); }
+  std::string character() const { return name == "space" ? " " : name; }
+};
+
+// Reads "Ctrl+Shift+Page_Up", "Return", "a", "A" (shifted a). Nullopt when no key has the name.
+std::optional<KeyStroke> parse_key(std::string_view text);
+
+struct TableKey {
+  int32_t event = 0;
+  int32_t action = 0;
+};
+
+// The table's event and action for a key; nullopt for keys the table ignores (Escape).
+std::optional<TableKey> table_key(const KeyStroke& key);
+
+// True for the keys that ask for help at the pointer (F1, Menu, Shift+F10).
+bool is_help_key(const KeyStroke& key);
+
+}  // namespace qor::windows

@@ -1,0 +1,128 @@
+// Implements the line editor (see line_editor.h).
+#include "host/windows/model/line_editor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qor::windows {
+namespace {
+
+struct Line {
+  std::string text;
+  int32_t capacity = 0;
+  int32_t caret = 0;
+  int32_t sel_start = 0;
+  int32_t sel_length = 0;
+  bool insert = true;
+
+  void erase_selection() {
+    text.erase(sel_start, sel_length);
+    caret = sel_start;
+    sel_length = 0;
+  }
+  void collapse() {
+    sel_start = caret;
+    sel_length = 0;
+  }
+  void put(std::string_view s) {
+    if (sel_length > 0) erase_selection();
+    for (char c : s) {
+      if (!insert && caret < static_cast<int32_t>(text.size())) {
+        text[caret++] = c;
+      } else if (static_cast<int32_t>(text.size()) < capacity) {
+        text.insert(text.begin() + caret, c);
+        ++caret;
+      }
+    }
+    collapse();
+  }
+  // Grows the selection by one character toward `step` (-1 left, +1 right) from the caret.
+  void extend(int32_t step) {
+    int32_t anchor = sel_length == 0 ? caret : (caret == sel_start ? sel_start + sel_length : sel_start);
+    caret = std::clamp(caret + step, 0, static_cast<int32_t>(text.size()));
+    sel_start = std::min(anchor, caret);
+    sel_length = std::abs(anchor - caret);
+  }
+};
+
+Line read(const QorEntryRecord& e) {
+  Line l;
+  l.capacity = e.buffer ? std::max(0, e.capacity) : 0;
+  int32_t length = std::clamp(e.length, 0, l.capacity);
+  if (length > 0) l.text.assign(e.buffer, length);
+  l.caret = std::clamp(e.caret, 0, length);
+  l.sel_start = std::clamp(e.selection_start, 0, length);
+  l.sel_length = std::clamp(e.selection_length, 0, length - l.sel_start);
+  l.insert = e.insert_mode != 0;
+  return l;
+}
+
+void write(const Line& l, QorEntryRecord& e) {
+  if (l.capacity > 0) {
+    std::memset(e.buffer, 0, l.capacity);
+    std::memcpy(e.buffer, l.text.data(), l.text.size());
+  }
+  e.length = static_cast<int32_t>(l.text.size());
+  e.caret = l.caret;
+  e.selection_start = l.sel_start;
+  e.selection_length = l.sel_length;
+  e.insert_mode = l.insert ? 1 : 0;
+}
+
+}  // namespace
+
+void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std::string_view typed,
+               std::string& clipboard) {
+  entry.action = action;
+  Line l = read(entry);
+  int32_t size = static_cast<int32_t>(l.text.size());
+  switch (action) {
+    case 0: l.put(typed); break;
+    case 3: l.caret = std::max(0, l.caret - 1); l.collapse(); break;
+    case 4: l.caret = std::min(size, l.caret + 1); l.collapse(); break;
+    case 8: l.caret = 0; l.collapse(); break;
+    case 9: l.caret = size; l.collapse(); break;
+    case 10: l.insert = !l.insert; break;
+    case 11:
+      if (key.ctrl && key.name == "a") {
+        l.sel_start = 0, l.sel_length = size, l.caret = size;
+      } else if (key.ctrl && key.name == "c") {
+        clipboard = l.text.substr(l.sel_start, l.sel_length);
+      } else {
+        l.extend(key.name == "left" ? -1 : 1);
+      }
+      break;
+    case 12:
+      if (l.sel_length > 0) l.erase_selection();
+      else if (l.caret > 0) l.text.erase(--l.caret, 1);
+      l.collapse();
+      break;
+    case 13:
+      if (l.sel_length > 0) l.erase_selection();
+      else if (l.caret < size) l.text.erase(l.caret, 1);
+      l.collapse();
+      break;
+    case 14: l.text.clear(); l.caret = 0; l.collapse(); break;
+    case 15: l.put(clipboard); break;
+    case 16:
+      clipboard = l.text.substr(l.sel_start, l.sel_length);
+      l.erase_selection();
+      break;
+    case 17: l.text.erase(l.caret); l.collapse(); break;
+    case 18: {
+      int32_t start = l.caret;
+      while (start > 0 && l.text[start - 1] == ' ') --start;
+      while (start > 0 && l.text[start - 1] != ' ') --start;
+      l.text.erase(start, l.caret - start);
+      l.caret = start;
+      l.collapse();
+      break;
+    }
+    case 24: l.sel_start = 0, l.sel_length = l.caret; break;
+    case 25: l.sel_start = l.caret, l.sel_length = size - l.caret; break;
+    default: return;  // keys the module handles itself change nothing here
+  }
+  write(l, entry);
+}
+
+}  // namespace qor::windows

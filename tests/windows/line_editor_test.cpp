@@ -1,0 +1,131 @@
+// The line editor that edits the table's entry record as keys arrive, and key names.
+#include "host/windows/model/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/windows/model/frame.h"
+
+namespace qor::windows {
+namespace {
+
+struct EditCase {
+  const char* before;
+  int32_t caret;
+  int32_t sel_start, sel_length;
+  const char* key;
+  const char* after;
+  int32_t caret_after;
+};
+
+TEST(LineEditor, KeysEditTheBufferAndCaret) {
+  const EditCase cases[] = {
+      {"12", 2, 2, 0, "5", "125", 3},
+      {"12", 0, 0, 0, "5", "512", 1},
+      {"1234", 4, 0, 4, "9", "9", 1},            // typing replaces the selection
+      {"1234", 2, 2, 0, "BackSpace", "134", 1},
+      {"1234", 2, 2, 0, "Delete", "124", 2},
+      {"1234", 0, 0, 0, "BackSpace", "1234", 0},
+      {"1234", 2, 2, 0, "Home", "1234", 0},
+      {"1234", 1, 1, 0, "End", "1234", 4},
+      {"1234", 1, 1, 0, "Left", "1234", 0},
+      {"1234", 4, 4, 0, "Right", "1234", 4},
+      {"1234", 2, 2, 0, "Ctrl+U", "", 0},
+      {"1234", 1, 1, 0, "Ctrl+K", "1", 1},
+      {"ab cd", 5, 5, 0, "Ctrl+BackSpace", "ab ", 3},
+  };
+  for (const EditCase& c : cases) {
+    char buffer[16] = {};
+    std::strcpy(buffer, c.before);
+    QorEntryRecord e{};
+    e.buffer = buffer;
+    e.capacity = sizeof buffer;
+    e.length = static_cast<int32_t>(std::strlen(c.before));
+    e.caret = c.caret;
+    e.selection_start = c.sel_start;
+    e.selection_length = c.sel_length;
+    e.insert_mode = 1;
+    KeyStroke key = *parse_key(c.key);
+    std::string clipboard;
+    edit_line(e, table_key(key)->action, key, key.character(), clipboard);
+    EXPECT_EQ(std::string(buffer, e.length), c.after) << c.before << " + " << c.key;
+    EXPECT_EQ(e.caret, c.caret_after) << c.before << " + " << c.key;
+    EXPECT_EQ(buffer[e.length], '\0');
+  }
+}
+
+TEST(LineEditor, OverwriteModeFullBufferAndClipboard) {
+  char buffer[4] = {'a', 'b', 'c', 0};
+  QorEntryRecord e{};
+  e.buffer = buffer;
+  e.capacity = 3;
+  e.length = 3;
+  e.caret = 1;
+  std::string clipboard;
+  KeyStroke insert = *parse_key("Insert");
+  edit_line(e, 10, insert, "", clipboard);  // insert mode was off: now on
+  EXPECT_EQ(e.insert_mode, 1);
+  edit_line(e, 0, *parse_key("x"), "x", clipboard);  // full: nothing is inserted
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+  edit_line(e, 10, insert, "", clipboard);
+  edit_line(e, 0, *parse_key("x"), "x", clipboard);  // overwrite
+  EXPECT_EQ(std::string(buffer, 3), "axc");
+  edit_line(e, 11, *parse_key("Ctrl+A"), "", clipboard);
+  edit_line(e, 16, *parse_key("Ctrl+X"), "", clipboard);
+  EXPECT_EQ(clipboard, "axc");
+  EXPECT_EQ(e.length, 0);
+  edit_line(e, 15, *parse_key("Ctrl+V"), "", clipboard);
+  EXPECT_EQ(std::string(buffer, e.length), "axc");
+}
+
+TEST(LineEditor, FieldsOutOfRangeAreClampedNotTrusted) {
+  char buffer[8] = "abc";
+  QorEntryRecord e{};
+  e.buffer = buffer;
+  e.capacity = 8;
+  e.length = 500;
+  e.caret = -7;
+  e.selection_start = 90;
+  e.selection_length = 90;
+  e.insert_mode = 1;
+  std::string clipboard;
+  edit_line(e, 13, *parse_key("Delete"), "", clipboard);
+  EXPECT_LE(e.length, 8);
+  EXPECT_GE(e.caret, 0);
+  EXPECT_LE(e.caret, e.length);
+  QorEntryRecord none{};
+  none.length = 4;
+  edit_line(none, 0, *parse_key("a"), "a", clipboard);  // no buffer: nothing is written
+  EXPECT_EQ(none.action, 0);
+}
+
+struct KeyCase {
+  const char* name;
+  int32_t event;
+  int32_t action;
+};
+
+TEST(Keys, TableKeysSendTheirEventsAndActions) {
+  const KeyCase cases[] = {
+      {"a", kEventKey, 0},          {"Return", kEventReturnKey, 19}, {"KP_Enter", kEventKeypadEnter, 5},
+      {"Up", kEventKey, 1},         {"Shift+Tab", kEventKey, 7},     {"Shift+Left", kEventKey, 11},
+      {"Ctrl+Home", kEventKey, 26}, {"Ctrl+Page_Down", kEventKey, 22}, {"F2", kEventKey, 28},
+      {"Ctrl+Return", kEventKey, 29}, {"Ctrl+BackSpace", kEventKey, 18}, {"Shift+End", kEventKey, 25},
+  };
+  for (const KeyCase& c : cases) {
+    std::optional<KeyStroke> key = parse_key(c.name);
+    ASSERT_TRUE(key) << c.name;
+    std::optional<TableKey> t = table_key(*key);
+    ASSERT_TRUE(t) << c.name;
+    EXPECT_EQ(t->event, c.event) << c.name;
+    EXPECT_EQ(t->action, c.action) << c.name;
+  }
+  EXPECT_FALSE(table_key(*parse_key("Escape")));
+  EXPECT_FALSE(parse_key("Hyper+Q"));
+  EXPECT_TRUE(is_help_key(*parse_key("F1")));
+  EXPECT_TRUE(is_help_key(*parse_key("Shift+F10")));
+}
+
+}  // namespace
+}  // namespace qor::windows

@@ -1,0 +1,62 @@
+// Starting the process's window system from the session's --display and --events options.
+#include "host/windows/services/window_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/runtime/session.h"
+
+namespace qor::windows {
+namespace {
+
+class WindowInstance : public ::testing::Test {
+ protected:
+  void SetUp() override { kept_ = runtime::session(); }
+  void TearDown() override {
+    runtime::session() = kept_;
+    install_windows(nullptr);
+  }
+  void use(const std::string& display, const std::string& events) {
+    runtime::session().display = display;
+    runtime::session().events_file = events;
+    restart_windows();
+  }
+  std::string write_script(const std::string& text) {
+    std::string path = (std::filesystem::path(::testing::TempDir()) / "qor-window-instance.jsonl").string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  runtime::Session kept_;
+};
+
+TEST_F(WindowInstance, HeadlessTakesItsDisplayGridFromTheScript) {
+  use("headless", write_script("{\"display\": {\"rows\": 24, \"columns\": 90}}\n{\"close\": true}\n"));
+  ASSERT_NE(current_windows(), nullptr);
+  EXPECT_EQ(current_windows()->display_rows(), 24);
+  EXPECT_EQ(current_windows()->display_columns(), 90);
+}
+
+TEST_F(WindowInstance, HeadlessWithoutAScriptHasTheDefaultGridAndNoInput) {
+  use("headless", "");
+  ASSERT_NE(current_windows(), nullptr);
+  EXPECT_EQ(current_windows()->display_rows(), 40);
+  EXPECT_EQ(current_windows()->display_columns(), 120);
+}
+
+TEST_F(WindowInstance, NoDisplayAnUnusableScriptOrGtkRunWithoutWindows) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"none", ""},
+      {"headless", "/no/such/script.jsonl"},
+      {"headless", write_script("{\"press\": \"chart\"}\n")},
+      {"gtk", ""},
+  };
+  for (const auto& [display, events] : cases) {
+    use(display, events);
+    EXPECT_EQ(current_windows(), nullptr) << display << " " << events;
+  }
+}
+
+}  // namespace
+}  // namespace qor::windows
