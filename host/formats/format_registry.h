@@ -18,7 +18,7 @@ namespace qor::formats {
 // The handle of a parsed spec (a new one the first time).
 int32_t format_handle_of(const FormatSpec& spec, FormatKind kind);
 
-// The spec of a handle; nothing for 0 or for a number that no lookup gave.
+// The format spec of a handle; nothing for 0 or for a number that no lookup gave.
 std::optional<FormatSpec> format_of_handle(int32_t handle);
 
 }  // namespace qor::formats

@@ -2,8 +2,8 @@
 // values, and the hand-over to the renderer of the format's family.
 //
 // Rules shared by every format:
-//  - Width 0 means the spec's width, or the format's default when the spec has none; decimals
-//    below 0 mean the spec's decimals. Decimals beyond what the format can show are ignored
+//  - Width 0 means the format spec's width, or the format's default when the format spec has none; decimals
+//    below 0 mean the format spec's decimals. Decimals beyond what the format can show are ignored
 //    (DATE9. shows no fraction of a day).
 //  - A missing value shows as "." right-aligned; a special missing value as its letter (A..Z)
 //    or "_".
@@ -29,7 +29,7 @@ enum class RenderStatus {
   kNotNumeric = 2,       // a character format was given a number: the text is BESTw
 };
 
-// The width used for `width` (0: the spec's, else the default).
+// The width used for `width` (0: the format spec's, else the default).
 int effective_width(const FormatSpec& spec, int width);
 
 // Renders a numeric value. *out receives the text (see invariants).

@@ -31,7 +31,7 @@ void fill(char* buffer, int32_t from, int32_t to, char c) {
   if (to > from) std::memset(buffer + from, c, static_cast<size_t>(to - from));
 }
 
-// The spec of a handle; handle 0 is plain w.d.
+// The format spec of a handle; handle 0 is plain w.d.
 std::optional<FormatSpec> spec_of(int32_t handle) {
   if (handle == 0) {
     FormatSpec plain;

@@ -84,7 +84,7 @@ enum class LookupStatus {
 // Parses a format or informat name. On failure *spec is left unchanged.
 LookupStatus parse_format_name(std::string_view text, FormatKind kind, FormatSpec* spec);
 
-// The width ranges and defaults of the spec's format (also for kUnknown and informats).
+// The width ranges and defaults of the format spec's format (also for kUnknown and informats).
 int format_min_width(const FormatSpec& spec);
 int format_max_width(const FormatSpec& spec);
 int format_default_width(const FormatSpec& spec);

@@ -12,7 +12,7 @@
 
 namespace qor::formats {
 
-// Reads `text` with `informat`; `decimals` below 0 means the spec's decimals.
+// Reads `text` with `informat`; `decimals` below 0 means the format spec's decimals.
 ReadStatus read_value(const FormatSpec& informat, std::string_view text, int decimals, double* value);
 
 }  // namespace qor::formats
