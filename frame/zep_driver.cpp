@@ -63,26 +63,6 @@ void refuse_unbuilt_features(ProjectContext* context) {
   zep_exit(context, EXIT_BAD_DATA);
 }
 
-// Phases 5 to 9: the time units and the calendars, work shifts and holidays. The calendar
-// context sees the unit kind of the moment before each step that depends on it.
-void calendars_read(ProjectContext* context) {
-  CalendarContext& calendar = context->calendar;
-  time_unit_setup(context);
-  calendar.unit_kind = context->interval_kind;
-  check(context, calendar_setup(&calendar, context->data_ds));
-  time_unit_reconcile(context);
-  calendar.unit_kind = context->time_unit_kind;
-  check(context, calendar_read_data(&calendar));
-  if (calendar.holidata_ds != nullptr) check(context, holiday_read_data(&calendar));
-}
-
-// Phases 11 and 12: the resources and their availability, before the activities that require
-// them are read.
-void resources_read(ProjectContext* context) {
-  if (context->resource_count > 0) resource_table_create(context);
-  if (context->resin_ds != nullptr) resource_read_resourcein(context);
-}
-
 // Phases 15 to 17: the units are final once the input is read; holidays follow them.
 void calendars_finish(ProjectContext* context) {
   CalendarContext& calendar = context->calendar;
@@ -120,6 +100,26 @@ void schedule_output(ProjectContext* context) {
 }
 
 }  // namespace
+
+// Phases 5 to 9: the time units and the calendars, work shifts and holidays. The calendar
+// context sees the unit kind of the moment before each step that depends on it.
+void calendars_read(ProjectContext* context) {
+  CalendarContext& calendar = context->calendar;
+  time_unit_setup(context);
+  calendar.unit_kind = context->interval_kind;
+  check(context, calendar_setup(&calendar, context->data_ds));
+  time_unit_reconcile(context);
+  calendar.unit_kind = context->time_unit_kind;
+  check(context, calendar_read_data(&calendar));
+  if (calendar.holidata_ds != nullptr) check(context, holiday_read_data(&calendar));
+}
+
+// Phases 11 and 12: the resources and their availability, before the activities that require
+// them are read.
+void resources_read(ProjectContext* context) {
+  if (context->resource_count > 0) resource_table_create(context);
+  if (context->resin_ds != nullptr) resource_read_resourcein(context);
+}
 
 void zep_entry() {
   procedure_start();

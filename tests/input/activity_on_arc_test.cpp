@@ -33,12 +33,6 @@ NetworkRun arc_run(std::vector<std::vector<Cell>> rows, bool named) {
   return run;
 }
 
-Strings successor_names(const test::ActivityView& activity) {
-  Strings names;
-  for (const test::LinkView& link : activity.successors) names.push_back(link.successor);
-  return names;
-}
-
 class ActivityOnArcTest : public ::testing::Test {
  protected:
   qor::test::FakeHost host;

@@ -17,6 +17,7 @@
 #include "frame/statements_bind.h"
 #include "frame/time_units.h"
 #include "frame/work_storage.h"
+#include "frame/zep_driver.h"
 #include "frame/zep_exit.h"
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
@@ -89,13 +90,7 @@ class NetworkEndToEnd : public ::testing::Test {
         host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
     project_context_set_defaults(c);
     statements_bind(c);
-    time_unit_setup(c);
-    c->calendar.unit_kind = c->interval_kind;
-    check(c, calendar_setup(&c->calendar, c->data_ds));
-    time_unit_reconcile(c);
-    c->calendar.unit_kind = c->time_unit_kind;
-    check(c, calendar_read_data(&c->calendar));
-    if (c->calendar.holidata_ds != nullptr) check(c, holiday_read_data(&c->calendar));
+    calendars_read(c);
     work_storage_create(c);
     network_read_input(c);
     Strings names = network_names(c);

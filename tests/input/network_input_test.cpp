@@ -35,12 +35,6 @@ NetworkRun node_run(std::vector<std::vector<Cell>> rows) {
   return run;
 }
 
-Strings successor_names(const test::ActivityView& activity) {
-  Strings names;
-  for (const test::LinkView& link : activity.successors) names.push_back(link.successor);
-  return names;
-}
-
 class NetworkInputTest : public ::testing::Test {
  protected:
   qor::test::FakeHost host;

@@ -198,4 +198,10 @@ std::vector<std::string> messages_of(const qor::test::FakeHost& host, int32_t ca
   return found;
 }
 
+std::vector<std::string> successor_names(const ActivityView& activity) {
+  std::vector<std::string> names;
+  for (const LinkView& link : activity.successors) names.push_back(link.successor);
+  return names;
+}
+
 }  // namespace zep::test

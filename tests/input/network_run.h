@@ -86,6 +86,9 @@ std::vector<std::string> network_names(ProjectContext* context);
 // Activities 1..n as the arrays hold them, named by `names`.
 std::vector<ActivityView> network_activities(ProjectContext* context, const std::vector<std::string>& names);
 
+// The names of an activity's successors, in list order.
+std::vector<std::string> successor_names(const ActivityView& activity);
+
 // The messages (catalogue, number) of `host`, in order, with their arguments joined by "|".
 std::vector<std::string> messages_of(const qor::test::FakeHost& host, int32_t catalogue, int32_t number);
 

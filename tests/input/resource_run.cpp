@@ -13,6 +13,7 @@
 #include "frame/statements_bind.h"
 #include "frame/time_units.h"
 #include "frame/work_storage.h"
+#include "frame/zep_driver.h"
 #include "frame/zep_exit.h"
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
@@ -113,10 +114,6 @@ ResourceSnapshot snapshot_take(ProjectContext* c, const Strings& names) {
   return s;
 }
 
-void check(ProjectContext* c, int32_t rc) {
-  if (rc != EXIT_OK) zep_exit(c, rc);
-}
-
 }  // namespace
 
 double shown(double v) { return is_missing(v) ? kShownMissing : v; }
@@ -165,13 +162,7 @@ void ResourceInput::entry() {
       host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
   project_context_set_defaults(c);
   statements_bind(c);
-  time_unit_setup(c);
-  c->calendar.unit_kind = c->interval_kind;
-  check(c, calendar_setup(&c->calendar, c->data_ds));
-  time_unit_reconcile(c);
-  c->calendar.unit_kind = c->time_unit_kind;
-  check(c, calendar_read_data(&c->calendar));
-  if (c->calendar.holidata_ds != nullptr) check(c, holiday_read_data(&c->calendar));
+  calendars_read(c);
   work_storage_create(c);
   if (c->resource_count > 0) resource_table_create(c);
   if (c->resin_ds != nullptr) resource_read_resourcein(c);
