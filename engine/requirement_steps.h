@@ -1,11 +1,13 @@
 // The places where the scheduling passes and the date preparation meet the per-requirement
-// schedules of an activity (ACT_REQ_SCHEDULES: requirements on their own resource calendars)
-// and its spanning requirements (ACT_HAS_SPANNING).
+// schedules of an activity (ACT_REQ_SCHEDULES: requirements on their own resource calendars or
+// with durations of their own) and its spanning requirements (ACT_HAS_SPANNING).
 //
-// The requirement nodes that carry these schedules come with the resource input; this build
-// reads no requirements, so no activity has either flag. Each step here is called exactly where
-// the schedule needs it, and in this build it ends the run with 9999 and a diagnostic line, so
-// that an activity with requirement schedules is never scheduled as if it had none.
+// Invariants:
+//  (1) every step reads and changes the RequirementSchedule behind each node of the activity's
+//      requested list, so it is called only when requirements carry schedules;
+//  (2) a requirement's calendar is its resource's calendar, else the activity's; the lag rules
+//      (forward and backward bounds) use the resource's calendar alone;
+//  (3) a spanning requirement (no duration of its own) follows its activity's dates.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -21,27 +23,23 @@ struct ProjectContext;
 // duration starts with the activity; when `may_extend`, the activity's early finish becomes at
 // least each requirement's, otherwise a requirement that would end later is cut to end with it
 // (message (224, 269) once per run, under SETFINISH=EARLY).
-void requirements_early_times(ProjectContext* context, ActivityRecord* activity, bool structural,
-                              bool may_extend);
+void requirements_early_times(ProjectContext* context, ActivityRecord* activity, bool structural, bool may_extend);
 
 // Late times of the requirements of `activity` (a copy, updated): each requirement with a
 // duration ends with the activity; when `may_lower`, the activity's late start becomes at most
 // each requirement's, otherwise a requirement that would start earlier is pulled up to it.
-void requirements_late_times(ProjectContext* context, ActivityRecord* activity, bool structural,
-                             bool may_lower);
+void requirements_late_times(ProjectContext* context, ActivityRecord* activity, bool structural, bool may_lower);
 
 // The spanning requirements of `activity` take its early and late times.
 void requirements_span(ProjectContext* context, const ActivityRecord& activity);
 
 // The smallest of `bound` and x less each requirement duration (finish semantics on the
 // requirement's calendar), over the requirements of list `requirement_head`.
-double requirements_forward_bound(ProjectContext* context, double x, double bound,
-                                  int32_t requirement_head);
+double requirements_forward_bound(ProjectContext* context, double x, double bound, int32_t requirement_head);
 
 // The largest of `bound` and x plus each requirement duration (start semantics on the
 // requirement's calendar), over the requirements of list `requirement_head`.
-double requirements_backward_bound(ProjectContext* context, double x, double bound,
-                                   int32_t requirement_head);
+double requirements_backward_bound(ProjectContext* context, double x, double bound, int32_t requirement_head);
 
 // The requirements of `activity` marked fixed take its duration.
 void requirements_take_duration(ProjectContext* context, const ActivityRecord& activity);
@@ -49,8 +47,7 @@ void requirements_take_duration(ProjectContext* context, const ActivityRecord& a
 // Widens the alignment bounds of `activity` (a copy, updated) for its requirements: finish
 // types lower the start bound to t' less each requirement duration, start types raise the
 // finish bound to t plus each requirement duration.
-void requirements_widen_alignment(ProjectContext* context, ActivityRecord* activity, double t,
-                                  double t_exclusive);
+void requirements_widen_alignment(ProjectContext* context, ActivityRecord* activity, double t, double t_exclusive);
 
 // Fits the durations of the requirements of `activity` (a copy, updated) to its actual dates:
 // a requirement that would end after the actual finish (or after TIMENOW when nothing remains)

@@ -459,6 +459,7 @@ struct ProjectContext {
   int32_t* rwork_vars;
   // ---- resource schedule, resource data facts and date limits ----
   QorDataSet* rsched_ds;                 // RESOURCESCHED=
+  void* rsched_var_defs;                 // variable-definition table of RESOURCESCHED=
   uint8_t rescalintersect;
   uint8_t ignoreholunavail;
   uint8_t res_calendars;

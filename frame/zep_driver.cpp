@@ -5,15 +5,19 @@
 // context and its defaults, the statement binding, the time units and calendars, the work
 // storage, the resource table and the resource data, the network input (with the activities'
 // resource requirements) and its checks, the time-constrained pass, the project tree and the
-// schedule data set. The resource-constrained schedule and the usage output are not part of
-// this build: runs that ask for resources are refused before any input.
+// schedule data set, the resource usage data set, the resource-constrained schedule and the
+// resource schedule data set. Runs that ask for the parts of resource-constrained scheduling
+// this build lacks are refused once the resource data are read, before any output exists.
 #include "frame/zep_driver.h"
 
 #include "calendar/calendar_data.h"
 #include "calendar/calendar_setup.h"
+#include "calendar/combined_calendars.h"
 #include "calendar/holiday_finalise.h"
 #include "calendar/holiday_reader.h"
 #include "engine/critical_path_pass.h"
+#include "engine/rcs_loop.h"
+#include "engine/rcs_setup.h"
 #include "frame/exit_codes.h"
 #include "frame/host_access.h"
 #include "frame/procedure_start.h"
@@ -29,8 +33,12 @@
 #include "input/resource_data.h"
 #include "input/resource_records.h"
 #include "input/schedule_dates.h"
+#include "output/ressched_data_set.h"
 #include "output/schedule_define_out.h"
 #include "output/schedule_write_out.h"
+#include "output/usage_data_set.h"
+#include "output/usage_period_writer.h"
+#include "output/usage_profiles.h"
 
 namespace zep {
 namespace {
@@ -51,19 +59,34 @@ ProjectContext* context_create() {
   return context;
 }
 
-// Resource scheduling and its data sets are not built yet. A run that asks for them is refused
-// here, before any output exists, instead of quietly scheduling without them and reporting
-// success.
-void refuse_unbuilt_features(ProjectContext* context) {
-  if (context->resource_count == 0 && context->resin_ds == nullptr && context->resout_ds == nullptr &&
-      context->rsched_ds == nullptr)
-    return;
-  host_log_printf("ERROR: PROC ZEP cannot schedule resources (the RESOURCE statement, RESOURCEIN=, "
-                  "RESOURCEOUT= and RESOURCESCHED=) yet: this build does not support them.");
+// Parts of resource-constrained scheduling that this build does not have: requirements
+// scheduled on their own resource calendars or durations (resource calendars, spanning and
+// resource-driven requirements) in the scheduler and in RESOURCESCHED=, and the recomputation
+// of priority keys (UPDTSCHED, UPDTUNSCHED) in a project tree. They are known once the resource
+// data are read; such a run is refused then, before any output exists, instead of being
+// scheduled without them and reported a success.
+void refuse_unbuilt_scheduling(ProjectContext* context) {
+  const char* missing = nullptr;
+  if (context->req_schedules && (context->resource_scheduling || context->rsched_ds != nullptr))
+    missing = "requirements scheduled on their own calendars or durations";
+  bool key_updates = context->updtsched || context->updtunsched;
+  if (context->resource_scheduling && key_updates && context->project_var_count > 0)
+    missing = "UPDTSCHED or UPDTUNSCHED in a project tree";
+  if (missing == nullptr) return;
+  host_log_printf("ERROR: PROC ZEP cannot schedule resources with %s yet: this build does not support it.",
+                  missing);
   zep_exit(context, EXIT_BAD_DATA);
 }
 
-// Phases 15 to 17: the units are final once the input is read; holidays follow them.
+// Phase 21: the resource-constrained schedule.
+void resource_constrained_pass(ProjectContext* context) {
+  if (!context->resource_scheduling) return;
+  SchedulerState* state = rcs_create_state(context);
+  rcs_run(context, state);
+}
+
+// Phases 15 to 18: the units are final once the input is read; holidays follow them, and with
+// RESCALINTERSECT the combined calendars of activities and their resources.
 void calendars_finish(ProjectContext* context) {
   CalendarContext& calendar = context->calendar;
   time_unit_finalise(context);
@@ -71,6 +94,7 @@ void calendars_finish(ProjectContext* context) {
   calendar.unit_length = context->unit_length;
   check(context, holiday_finalise(&calendar));
   context->multiple_calendars = (calendar.calendar_list != nullptr && calendar.calendar_count > 1) ? 1 : 0;
+  if (context->rescalintersect) calendar_combine_for_activities(context);
 }
 
 // Phase 19: the time-constrained pass runs when dates, alignment, progress or START=/FINISH=
@@ -89,14 +113,34 @@ void project_tree_output(ProjectContext* context) {
   if (context->project_var_count > 0) project_tree_finish(context, false);
 }
 
-// Phases 24, 27 and 28: the schedule data set. The links are not needed after the rows.
+// Phases 24 to 28: the schedule data set, the definitions of the resource schedule and usage
+// data sets, and the schedule rows (with their resource schedule rows). The links are not
+// needed after the rows.
 void schedule_output(ProjectContext* context) {
   schedule_define_out(context);
-  schedule_write_out(context);
+  if (context->rsched_ds != nullptr) ressched_define(context);
+  if (context->usage_output) usage_define_resourceout(context);
+  if (context->resource_scheduling) {
+    schedule_write_out_rcs(context);
+  } else {
+    schedule_write_out(context);
+  }
   if (context->links != nullptr) {
     windowed_array_destroy(&context->links);
     context->reader.links = nullptr;
   }
+}
+
+// Phase 29: the rows of the usage data set; with APPENDUSAGE a second pass of amounts follows
+// the rates.
+void usage_output(ProjectContext* context, UsageOutputState* usage) {
+  if (!context->usage_output) return;
+  usage_prepare_output(context, usage);
+  usage_write_periods(context, usage);
+  if (!context->appendusage) return;
+  usage_collect_intervals(context, usage, USAGE_STAGE_SECOND_PASS);
+  usage_prepare_output(context, usage);
+  usage_write_periods(context, usage);
 }
 
 }  // namespace
@@ -122,19 +166,24 @@ void resources_read(ProjectContext* context) {
 }
 
 void zep_entry() {
+  UsageOutputState usage{};
   procedure_start();
   ProjectContext* context = context_create();
   statements_bind(context);
-  refuse_unbuilt_features(context);
   calendars_read(context);
   work_storage_create(context);
   resources_read(context);
+  refuse_unbuilt_scheduling(context);
   network_read_input(context);
   network_finish_input(context);
   calendars_finish(context);
   time_constrained_pass(context);
+  if (context->usage_output) usage_collect_intervals(context, &usage, USAGE_STAGE_BEFORE_RCS);
+  resource_constrained_pass(context);
+  usage_collect_intervals(context, &usage, USAGE_STAGE_AFTER_RCS);
   project_tree_output(context);
   schedule_output(context);
+  usage_output(context, &usage);
   if (context->run_state == RUN_RES_INFEASIBLE) zep_exit(context, EXIT_UNKNOWN);
   context->run_state = RUN_DONE;
   zep_exit(context, EXIT_OK);

@@ -18,6 +18,7 @@
 #include "input/record_access.h"
 #include "output/activity_floats.h"
 #include "output/activity_name_fetch.h"
+#include "output/ressched_data_set.h"
 #include "output/schedule_baseline.h"
 #include "output/schedule_define_out.h"
 #include "output/written_values.h"
@@ -251,6 +252,8 @@ void schedule_write_activity(ProjectContext* context, const void* observation, i
     schedule_write_baseline(context, &act, act.calendar, holidays_of(act.calendar));
   if (context->output_datetime) convert_to_datetimes(context, act, shifted);
   append_row(context, observation);
+  if (context->rsched_ds != nullptr && (act.flags & ACT_OUTPUT_WRITTEN) == 0)
+    ressched_write_activity(context, observation, act, true, false);
   act.flags |= ACT_OUTPUT_WRITTEN;
   store_flags(context, activity, act);
 }

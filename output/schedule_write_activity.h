@@ -29,7 +29,8 @@
 //      milestone flags (FINMILE_ACTUAL, FINMILE_BASELINE);
 //  (3) with COLLAPSE an activity gets one row: a written activity gets no second one.
 //
-// The rows of RESOURCESCHED= come with the resource schedule output and are not written here.
+// The first time an activity is written, its RESOURCESCHED= rows follow its row (when that data
+// set is open; see ressched_data_set.h).
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
 

@@ -12,6 +12,7 @@
 #include "input/record_access.h"
 #include "output/output_buffer.h"
 #include "output/schedule_write_activity.h"
+#include "output/schedule_write_activity_rcs.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -20,10 +21,15 @@ namespace {
 constexpr int32_t kCatalogue = 224;
 constexpr int32_t kRereadCount = 320;  // DATA= gave another number of observations
 
+// The per-activity writer of a loop.
+using RowWriter = void (*)(ProjectContext* context, const void* observation, int32_t activity);
+
 void clear_row_slots(ProjectContext* c) {
   OutValues& v = c->out_values;
   v.out_a_start = v.out_a_finish = v.out_b_start = v.out_b_finish = MISSING_VALUE;
   std::memset(v.out_status, BLANK, sizeof v.out_status);
+  std::memset(v.out_delay_r, BLANK, sizeof v.out_delay_r);
+  std::memset(v.out_suppl_r, BLANK, sizeof v.out_suppl_r);
 }
 
 void rewind_input(ProjectContext* c) {
@@ -50,41 +56,50 @@ int32_t activity_of(ProjectContext* c, int64_t observation) {
   return *entry;
 }
 
+// Written already, or a split segment, whose rows its activity writes.
 bool written(ProjectContext* c, int32_t a) {
   const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
   if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
-  return (record->flags & ACT_OUTPUT_WRITTEN) != 0;
+  return (record->flags & (ACT_OUTPUT_WRITTEN | ACT_SEGMENT | ACT_CONTINUATION)) != 0;
 }
 
 // ADDALLACT: a row for each activity that no observation described, its input values cleared.
-void write_added_rows(ProjectContext* c) {
+void write_added_rows(ProjectContext* c, RowWriter writer, int32_t last) {
   int64_t length = 0;
   if (host_ds_attribute(c->data_ds, QOR_DS_ATTR_OBSERVATION_LENGTH, &length) < 0) zep_exit(c, EXIT_IO);
   void* buffer = output_buffer_allocate(c, length);
-  for (int32_t a = 1; a <= c->activity_count; ++a) {
+  for (int32_t a = 1; a <= last; ++a) {
     if (written(c, a)) continue;
     if (host_ds_clear_observation(c->data_ds, buffer) < 0) zep_exit(c, EXIT_INTERNAL);
-    schedule_write_activity(c, buffer, a);
+    writer(c, buffer, a);
   }
   output_buffer_release(c, buffer);
 }
 
-}  // namespace
-
-void schedule_write_out(ProjectContext* context) {
+void write_rows(ProjectContext* context, RowWriter writer, int32_t last) {
   clear_row_slots(context);
   rewind_input(context);
   const int64_t expected = context->reader.observation_number;
   int64_t read = 0;
   while (read_observation(context)) {
     ++read;
-    if (read <= expected) schedule_write_activity(context, nullptr, activity_of(context, read));
+    if (read <= expected) writer(context, nullptr, activity_of(context, read));
   }
   if (read != expected) {
     message_issue(kCatalogue, kRereadCount, {msg_int(read), msg_int(expected)});
     zep_exit(context, EXIT_IO);
   }
-  if (context->addallact) write_added_rows(context);
+  if (context->addallact) write_added_rows(context, writer, last);
+}
+
+}  // namespace
+
+void schedule_write_out(ProjectContext* context) {
+  write_rows(context, &schedule_write_activity, context->activity_count);
+}
+
+void schedule_write_out_rcs(ProjectContext* context) {
+  write_rows(context, &schedule_write_activity_rcs, context->activity_record_count);
 }
 
 }  // namespace zep

@@ -13,7 +13,7 @@
 //  (2) rows of activities without an observation carry missing and blank input values.
 //
 // Uses only services reached through the service root. Batch procedure only, called once per
-// run on the module thread (driver phase 27, runs without a resource-constrained schedule).
+// run on the module thread (driver phase 27).
 #pragma once
 
 namespace zep {
@@ -25,5 +25,9 @@ struct ProjectContext;
 // invariant (1) or when a row cannot be written, 1016 when the work pool has no room.
 // REQUIRES: schedule_define_out has run; the input's observation count is in the reader.
 void schedule_write_out(ProjectContext* context);
+
+// The same loop after resource-constrained scheduling, with the resource-constrained row writer
+// (schedule_write_activity_rcs.h); ADDALLACT rows cover every record that is no split segment.
+void schedule_write_out_rcs(ProjectContext* context);
 
 }  // namespace zep

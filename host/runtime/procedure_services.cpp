@@ -38,6 +38,12 @@ int release_step_callbacks(int64_t step) {
   return static_cast<int>(left.size());
 }
 
+void* callback_routine(const QorCallbackHandle* handle) {
+  auto& live = live_callbacks();
+  auto found = live.find(const_cast<QorCallbackHandle*>(handle));
+  return found == live.end() ? nullptr : (*found)->routine;
+}
+
 }  // namespace qor::runtime
 
 namespace qor::svc {

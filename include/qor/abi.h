@@ -111,5 +111,6 @@ enum {
 
 #include "qor/data_set.h" /* the records of the data-set services */
 #include "qor/window_records.h" /* the records of the window-system services */
+#include "qor/sort_request.h" /* the request record of the external sort */
 
 #endif /* QOR_ABI_H */

@@ -15,6 +15,9 @@ class TempDirectory {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /
             ("qor-data-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    // A directory of this name can only be left over from a process that died with the same
+    // (reused) pid before it could clean up: its files must not leak into this test.
+    std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
   TempDirectory(const TempDirectory&) = delete;

@@ -275,15 +275,5 @@ TEST_F(CriticalPathPass, FixedAlignmentHoldsItsBounds) {
   expect_times(1, 10, 12, 9, 11);
 }
 
-// Requirement schedules are not scheduled by this build: a run that has them ends with the
-// internal-error code instead of being scheduled without them.
-TEST_F(CriticalPathPass, RequirementSchedulesAreRefused) {
-  int32_t code = run({{{1.0}}, {}}, [](ProjectContext* c) {
-    activity_at(c->activities, 1, RECORD_MODIFY)->flags |= ACT_REQ_SCHEDULES;
-    schedule_critical_path_pass(c, true);
-  });
-  EXPECT_EQ(code, EXIT_INTERNAL);
-}
-
 }  // namespace
 }  // namespace zep::test

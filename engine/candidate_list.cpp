@@ -1,0 +1,140 @@
+// Implements the candidate, waiting and overdue lists (see candidate_list.h).
+//
+// Uses only services reached through the service root.
+#include "engine/candidate_list.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "engine/pass_records.h"
+#include "engine/scheduler_lists.h"
+#include "engine/scheduler_state.h"
+#include "frame/project_context.h"
+#include "input/record_access.h"
+#include "input/requirements.h"
+#include "input/resource_records.h"
+#include "input/resource_statement.h"
+
+namespace zep {
+namespace {
+
+bool is_continuation(const ActivityRecord& a) { return (a.flags & ACT_CONTINUATION) != 0; }
+
+// A milestone child goes behind every candidate when an ancestor's first requirement is on a
+// replenishable resource (any first requirement without MILESTONERESOURCE): the ancestor's
+// holding must not be extended for it before the other children are tried.
+bool goes_last(ProjectContext* c, const ActivityRecord& a) {
+  bool zero = duration_is_zero(c, a.duration) && duration_is_zero(c, a.effective_duration);
+  if (!zero || (a.flags & ACT_HAS_PARENT) == 0 || (a.flags & ACT_SUMMARY) != 0) return false;
+  for (int32_t p = a.tree_block.parent; p != 0;) {
+    ActivityRecord parent = activity_load(c, p);
+    int32_t first = parent.ressched_block.requested;
+    if (first > 0) {
+      int32_t resource = requirement_fetch(c, first, RECORD_READ)->resource;
+      uint32_t flags = resource_fetch(c, resource, RECORD_READ)->flags;
+      if (!c->milestoneresource || (flags & RES_REPLENISHABLE) != 0) return true;
+    }
+    p = parent.tree_block.parent;
+  }
+  return false;
+}
+
+// True when the new activity (keys m, t) goes before an element with keys i, e.
+bool goes_before(const ProjectContext* c, const SchedulerState* s, double m, double t, bool new_continues, double i,
+                 double e, bool element_continues) {
+  if (m > i + s->tol) return false;
+  if (i - m > s->tol) return true;
+  bool continuation_kept = element_continues && !new_continues;
+  if (c->rule2 == RULE_NONE) return !continuation_kept;
+  if (t > e + s->tol) return false;
+  if (std::fabs(t - e) <= s->tol && continuation_kept) return false;
+  return true;
+}
+
+}  // namespace
+
+void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_t activity) {
+  ActivityRecord a = activity_load(context, activity);
+  state->earliest_candidate = std::fmin(state->earliest_candidate, a.ressched_block.rcs_start);
+  double m = priority_key(context, a, false);
+  double t = priority_key(context, a, true);
+  bool last = goes_last(context, a);
+  int32_t previous = 0;
+  for (int32_t e = state->candidates; e != 0; e = list_next(context, e)) {
+    ActivityRecord other = activity_load(context, e);
+    if (!last && goes_before(context, state, m, t, is_continuation(a), priority_key(context, other, false),
+                             priority_key(context, other, true), is_continuation(other)))
+      break;
+    previous = e;
+  }
+  int32_t next = previous == 0 ? state->candidates : list_next(context, previous);
+  list_set_next(context, activity, next);
+  if (previous == 0) {
+    state->candidates = activity;
+  } else {
+    list_set_next(context, previous, activity);
+  }
+}
+
+void rcs_append_waiting(ProjectContext* context, SchedulerState* state, int32_t activity) {
+  list_set_next(context, activity, 0);
+  if (state->waiting == 0) {
+    state->waiting = activity;
+    return;
+  }
+  int32_t tail = state->waiting;
+  for (int32_t next = list_next(context, tail); next != 0; next = list_next(context, tail)) tail = next;
+  list_set_next(context, tail, activity);
+}
+
+void rcs_route_ready(ProjectContext* context, SchedulerState* state, int32_t activity) {
+  double start = activity_get(context, activity, RECORD_READ)->ressched_block.rcs_start;
+  if (std::fabs(start - state->now) <= state->tol) {
+    rcs_insert_candidate(context, state, activity);
+  } else if (start > state->now) {
+    state->earliest_waiting = std::fmin(state->earliest_waiting, start);
+    rcs_append_waiting(context, state, activity);
+  } else {
+    list_push(context, &state->overdue, activity);
+  }
+}
+
+void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double time) {
+  if (time == DBL_MAX) return;
+  state->earliest_candidate = DBL_MAX;
+  for (int32_t e = state->candidates; e != 0;) {
+    ActivityRecord a = activity_load(context, e);
+    if (a.rcs_state != RCS_PARTLY_ALLOCATED && a.ressched_block.rcs_start < time) {
+      rcs_retime(context, &a, time);
+      activity_store(context, e, a);
+    }
+    state->earliest_candidate = std::fmin(state->earliest_candidate, a.ressched_block.rcs_start);
+    e = a.ressched_block.list_link;
+  }
+}
+
+void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state) {
+  int32_t kept = 0;
+  for (int32_t e = state->candidates; e != 0;) {
+    ActivityRecord a = activity_load(context, e);
+    int32_t next = a.ressched_block.list_link;
+    bool stays = kept == 0;
+    if (!stays) {
+      ActivityRecord last = activity_load(context, kept);
+      double m = priority_key(context, a, false), i = priority_key(context, last, false);
+      double t = priority_key(context, a, true), l = priority_key(context, last, true);
+      bool tie = std::fabs(m - i) <= state->tol;
+      stays = (m > i && !tie) || (tie && t > l + state->tol) ||
+              (tie && std::fabs(t - l) <= state->tol && (is_continuation(last) || !state->reorder));
+    }
+    if (stays) {
+      kept = e;
+    } else {
+      list_unlink(context, &state->candidates, kept, e);
+      rcs_insert_candidate(context, state, e);
+    }
+    e = next;
+  }
+}
+
+}  // namespace zep

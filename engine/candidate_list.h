@@ -1,0 +1,41 @@
+// The candidate list of the resource-constrained scheduler (activities due now, in priority
+// order), the waiting and overdue lists that feed it, and moving the candidates that did not
+// fit to the next event.
+//
+// Invariants:
+//  (1) the candidate list is in ascending order of the first priority key, ties (within the
+//      tolerance) by the second key when a second rule is given; among equal keys the activity
+//      inserted later goes first, except that it never goes before a continuation segment unless
+//      it is one itself;
+//  (2) SchedulerState.earliest_candidate is at most the start of every candidate inserted since
+//      it was last reset;
+//  (3) the waiting list keeps the order of arrival.
+//
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+namespace zep {
+
+struct ProjectContext;
+struct SchedulerState;
+
+// Inserts `activity` into the candidate list (invariant (1)).
+void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_t activity);
+
+// Appends `activity` at the tail of the waiting list.
+void rcs_append_waiting(ProjectContext* context, SchedulerState* state, int32_t activity);
+
+// Sends a ready activity by its start: due now to the candidates, later to the waiting list
+// (SchedulerState.earliest_waiting follows), earlier to the overdue list.
+void rcs_route_ready(ProjectContext* context, SchedulerState* state, int32_t activity);
+
+// Every candidate not partly allocated moves its start to `time` (when later) and is retimed.
+// Nothing happens for DBL_MAX.
+void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double time);
+
+// REORDER or key updates: candidates out of key order are taken out and inserted again.
+void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state);
+
+}  // namespace zep

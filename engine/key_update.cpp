@@ -1,0 +1,179 @@
+// Implements the key update of the resource-constrained scheduler (see key_update.h).
+//
+// Uses only services reached through the service root.
+#include "engine/key_update.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "engine/checked_calendar.h"
+#include "engine/lag_rules.h"
+#include "engine/pass_records.h"
+#include "engine/scheduler_lists.h"
+#include "engine/scheduler_state.h"
+#include "frame/exit_codes.h"
+#include "frame/host_access.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/record_access.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kStackEmpty = 154;
+constexpr int32_t kStackLeft = 156;
+
+bool is_released(const PrecedenceLink& link) { return (link.lag_flags & LAG_RELEASED) != 0; }
+bool is_lagged(const PrecedenceLink& link) { return (link.lag_flags & LAG_PRESENT) != 0; }
+
+// The activities the loop holds: running, candidates, waiting and overdue, chained into a stack.
+int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s) {
+  int32_t stack = 0;
+  for (int32_t head : {s->running, s->candidates, s->waiting, s->overdue}) {
+    for (int32_t a = head; a != 0; a = list_next(c, a)) {
+      activity_get(c, a, RECORD_MODIFY)->pending_predecessors = stack;
+      stack = a;
+    }
+  }
+  return stack;
+}
+
+// The working duration of a record for its window: what it still holds when it can be split.
+double window_duration(const ProjectContext* c, const ActivityRecord& a) {
+  bool splitting = c->splitflag || (c->timenowsplt && c->progress_mode);
+  return splitting && !is_missing(a.split_block.duration_left) ? a.split_block.duration_left : a.duration;
+}
+
+void retime_with(ProjectContext* c, ActivityRecord* a) {
+  double duration = a->duration;
+  a->duration = window_duration(c, *a);
+  if (a->rcs_state == RCS_UNPLACED) {
+    rcs_retime(c, a, a->ressched_block.rcs_start);
+  } else if (!duration_is_zero(c, a->duration)) {
+    a->ressched_block.rcs_finish = checked_add_finish(c, a->ressched_block.rcs_start, a->duration, a->calendar);
+  }
+  a->duration = duration;
+}
+
+// Moves the unplaced successors of `a` behind its window; successors whose last open
+// predecessor this was go onto the stack.
+void push_successors(ProjectContext* c, const ActivityRecord& a, int32_t* stack) {
+  const ResourceSchedBlock& b = a.ressched_block;
+  for (int32_t l = a.first_successor_link; l != 0;) {
+    PrecedenceLink link = link_load(c, l);
+    l = link.next_successor_link;
+    if (is_released(link)) continue;
+    ActivityRecord succ = activity_load(c, link.successor);
+    if (succ.rcs_state != RCS_UNPLACED) continue;
+    double bound =
+        is_lagged(link) ? lag_forward_time(c, b.rcs_start, b.rcs_finish, link.successor, link, -1) : b.rcs_finish;
+    succ.ressched_block.rcs_start = std::fmax(succ.ressched_block.rcs_start, bound);
+    succ.pending_predecessors -= 1;
+    if (succ.pending_predecessors == 0) {
+      succ.pending_predecessors = *stack;
+      *stack = link.successor;
+    }
+    activity_store(c, link.successor, succ);
+  }
+}
+
+// The forward pass; gives the head of the processed chain (last processed first) and the
+// latest finish.
+int32_t forward(ProjectContext* c, SchedulerState* s, double* latest) {
+  int32_t stack = stack_of_lists(c, s);
+  int32_t processed = 0;
+  *latest = -DBL_MAX;
+  for (int32_t k = 0; k < s->left; ++k) {
+    if (stack == 0) {
+      message_issue(kCatalogue, kStackEmpty);
+      zep_exit(c, EXIT_INTERNAL);
+    }
+    int32_t a = stack;
+    ActivityRecord rec = activity_load(c, a);
+    stack = rec.pending_predecessors;
+    rec.pending_predecessors = 0;
+    retime_with(c, &rec);
+    if (rec.ressched_block.delay_key < rec.ressched_block.rcs_start - s->tol) s->delay_exceeded = 1;
+    rec.processed_link = processed;
+    processed = a;
+    *latest = std::fmax(*latest, rec.ressched_block.rcs_finish);
+    activity_store(c, a, rec);
+    push_successors(c, rec, &stack);
+  }
+  if (stack != 0) {
+    message_issue(kCatalogue, kStackLeft);
+    zep_exit(c, EXIT_INTERNAL);
+  }
+  return processed;
+}
+
+// LF key of an activity that is neither done nor fixed: from its successors' keys.
+double latest_finish_key(ProjectContext* c, const ActivityRecord& a, double latest) {
+  double m = latest;
+  for (int32_t l = a.first_successor_link; l != 0;) {
+    PrecedenceLink link = link_load(c, l);
+    l = link.next_successor_link;
+    const ResourceSchedBlock& succ = activity_get(c, link.successor, RECORD_READ)->ressched_block;
+    double bound = is_lagged(link) ? lag_backward_time(c, window_duration(c, a), a.calendar, succ.ls_key, succ.lf_key,
+                                                       link.successor, link, -1)
+                                   : succ.ls_key;
+    m = std::fmin(m, bound);
+  }
+  if (c->aligndate_var_count > 0) m = std::fmin(m, a.align_block.finish_bound);
+  return m;
+}
+
+void set_keys(ProjectContext* c, ActivityRecord* a, double latest) {
+  ResourceSchedBlock& b = a->ressched_block;
+  const ProgressBlock& p = a->progress_block;
+  bool started = (a->flags & ACT_STARTED) != 0, finished = (a->flags & ACT_FINISHED) != 0;
+  if (finished && !c->showfloat) {
+    b.lf_key = p.actual_finish;
+    b.ls_key = p.actual_start;
+  } else if (started && !c->showfloat) {
+    b.lf_key = b.rcs_finish;
+    b.ls_key = p.actual_start;
+  } else if ((a->flags & ACT_FIXED_ALIGNMENT) != 0) {
+    b.lf_key = a->align_block.finish_bound;
+    b.ls_key = a->align_block.start_bound;
+  } else {
+    double d = window_duration(c, *a);
+    double m = latest_finish_key(c, *a, latest);
+    b.lf_key =
+        duration_is_zero(c, d) ? checked_add_start(c, m, 0, a->calendar) : checked_add_finish(c, m, 0, a->calendar);
+    b.ls_key = checked_add_start(c, b.lf_key, -d, a->calendar);
+  }
+}
+
+}  // namespace
+
+void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
+  state->counts_valid = 0;
+  double latest = 0;
+  int32_t processed = forward(context, state, &latest);
+  if (context->finish_bound_set) latest = context->finish_bound;
+  for (int32_t a = processed; a != 0;) {
+    ActivityRecord rec = activity_load(context, a);
+    set_keys(context, &rec, latest);
+    activity_store(context, a, rec);
+    a = rec.processed_link;
+  }
+}
+
+void rcs_restore_counts(ProjectContext* context, SchedulerState* state) {
+  for (int32_t i = 1; i <= context->activity_record_count; ++i) {
+    ActivityRecord rec = activity_load(context, i);
+    if (rec.rcs_state == RCS_FINISHED || (rec.flags & ACT_SEGMENT) != 0) continue;
+    activity_get(context, i, RECORD_MODIFY)->processed_link = 0;
+    for (int32_t l = rec.first_successor_link; l != 0;) {
+      PrecedenceLink link = link_load(context, l);
+      l = link.next_successor_link;
+      if (!is_released(link)) activity_get(context, link.successor, RECORD_MODIFY)->pending_predecessors += 1;
+    }
+  }
+  state->counts_valid = 1;
+}
+
+}  // namespace zep

@@ -1,0 +1,32 @@
+// Priority keys recomputed from the partial resource-constrained schedule (UPDTSCHED with the
+// LST or LFT rule, at every time step; UPDTUNSCHED, once when the loop cannot go on).
+//
+// A forward pass over the activities not yet finished, in precedence order, moves the start of
+// every unplaced activity to what its predecessors' current windows allow; a backward pass then
+// sets each one's LS and LF keys like the late times of the critical-path pass, from the keys of
+// its successors and the latest finish of the partial schedule (or the finish bound).
+//
+// Invariants:
+//  (1) the forward pass borrows ActivityRecord.pending_predecessors as its stack link and counts
+//      down the links not yet released, so afterwards SchedulerState.counts_valid is 0 and the
+//      loop restores the counts before it next relies on them (rcs_restore_counts);
+//  (2) finished activities keep their keys (their own windows).
+//
+// Without a project tree only: the driver refuses key updates in a run with one.
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+namespace zep {
+
+struct ProjectContext;
+struct SchedulerState;
+
+// Recomputes the keys (see the file comment). An inconsistent remaining network is an internal
+// error: message (224, 154) or (224, 156) and 9999.
+void rcs_update_keys(ProjectContext* context, SchedulerState* state);
+
+// Gives every unfinished record back the count of its predecessors whose links are not yet
+// released, after a key update borrowed the counts; sets SchedulerState.counts_valid.
+void rcs_restore_counts(ProjectContext* context, SchedulerState* state);
+
+}  // namespace zep

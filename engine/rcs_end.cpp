@@ -1,0 +1,92 @@
+// Implements the end of a scheduling loop that could not schedule every activity (see
+// rcs_end_unschedulable in rcs_loop.h): stopped at STOPDATE, or without a further event. With
+// UPDTUNSCHED the activities left get dates from the partial schedule.
+//
+// Uses only services reached through the service root.
+#include <cctype>
+#include <cfloat>
+#include <cstring>
+
+#include "engine/key_update.h"
+#include "engine/rcs_loop.h"
+#include "engine/scheduler_state.h"
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/host_access.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "qor/host_calls.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kEndedAt = 99;
+constexpr int32_t kUnscheduledMissing = 155;
+constexpr int32_t kStoppedAtStopdate = 179;
+constexpr int32_t kStoppedMissing = 180;
+constexpr int32_t kInfeasible = 181;
+constexpr int32_t kUsageIncludesUnscheduled = 197;
+constexpr int32_t kUsageExcludesUnscheduled = 198;
+constexpr int32_t kTimeText = 20;
+
+// The time the loop ended, as its period kind shows it: upper case, left-justified.
+void report_time(ProjectContext* c, double now) {
+  const char* format = "F7.";
+  int32_t width = 7;
+  switch (c->period_kind) {
+    case 1:
+      format = "DATE9.";
+      width = 9;
+      break;
+    case 2:
+      format = "DATETIME19.";
+      width = 19;
+      break;
+    case 3:
+      format = "TIME8.";
+      width = 8;
+      break;
+    default:
+      break;
+  }
+  int32_t handle = 0;
+  if (host_format_lookup(owning_task_handle(), format, static_cast<int64_t>(std::strlen(format)), 'F', 0, &handle) != 0)
+    zep_exit(c, EXIT_INTERNAL);
+  char text[kTimeText];
+  std::memset(text, BLANK, sizeof text);
+  host_format_value(now, width, handle, 0, text, sizeof text);
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  int32_t length = 0;
+  text_justify(text, sizeof text, 'L', &length, nullptr);
+  message_issue(kCatalogue, kEndedAt, {msg_text_n(text, length)});
+}
+
+}  // namespace
+
+void rcs_end_unschedulable(ProjectContext* context, SchedulerState* state) {
+  const char* how = context->updtunsched ? "updated" : " ";
+  if (state->stopped) {
+    if (context->unschedmiss) {
+      message_issue(kCatalogue, kStoppedMissing);
+    } else {
+      message_issue(kCatalogue, kStoppedAtStopdate, {msg_text(how)});
+    }
+  } else {
+    if (context->unschedmiss) {
+      message_issue(kCatalogue, kUnscheduledMissing);
+    } else {
+      message_issue(kCatalogue, kInfeasible, {msg_text(how)});
+    }
+    context->run_state = RUN_RES_INFEASIBLE;
+  }
+  if (state->now > -DBL_MAX && state->now < DBL_MAX) report_time(context, state->now);
+  if (context->usage_output)
+    message_issue(kCatalogue, context->inclunsched ? kUsageIncludesUnscheduled : kUsageExcludesUnscheduled);
+  if (context->updtunsched) {
+    if (!state->counts_valid) rcs_restore_counts(context, state);
+    rcs_update_keys(context, state);
+  }
+}
+
+}  // namespace zep

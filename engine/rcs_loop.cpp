@@ -1,0 +1,470 @@
+// Implements the resource-constrained scheduling loop (see rcs_loop.h).
+//
+// Uses only services reached through the service root.
+#include "engine/rcs_loop.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "engine/activity_start.h"
+#include "engine/availability_profile.h"
+#include "engine/availability_test.h"
+#include "engine/candidate_list.h"
+#include "engine/checked_calendar.h"
+#include "engine/key_update.h"
+#include "engine/link_release.h"
+#include "engine/pass_records.h"
+#include "engine/scheduler_lists.h"
+#include "engine/scheduler_state.h"
+#include "engine/summary_holdings.h"
+#include "frame/exit_codes.h"
+#include "frame/host_access.h"
+#include "frame/project_context.h"
+#include "input/record_access.h"
+#include "input/requirements.h"
+#include "input/resource_records.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kInProgressOverallocated = 161;
+constexpr int32_t kFixedOverallocated = 163;
+constexpr int32_t kDelayExceeded = 205;
+constexpr int32_t kDatetimeOutput = 262;
+
+bool has_tree(const ProjectContext* c) { return c->project_var_count > 0; }
+bool is_summary(const ActivityRecord& a) { return (a.flags & ACT_SUMMARY) != 0; }
+bool is_unplaced(const ActivityRecord& a) { return a.rcs_state == RCS_UNPLACED || a.rcs_state == RCS_CHILDREN_PENDING; }
+
+// Finishes the running activity `a`; `previous` is the element before it in the running list.
+void finish(ProjectContext* c, SchedulerState* s, int32_t a, int32_t previous) {
+  list_unlink(c, &s->running, previous, a);
+  ActivityRecord rec = activity_load(c, a);
+  s->left -= 1;
+  rec.rcs_state = RCS_FINISHED;
+  rec.ressched_block.ls_key = rec.ressched_block.rcs_start;
+  rec.ressched_block.lf_key = rec.ressched_block.rcs_finish;
+  activity_store(c, a, rec);
+  rcs_release_links(c, s, a, true);
+  if ((rec.flags & ACT_HAS_PARENT) != 0 && rec.tree_block.parent != 0)
+    activity_get(c, rec.tree_block.parent, RECORD_MODIFY)->children_left -= 1;
+}
+
+// A placed summary lets its children start: each becomes eligible and, when nothing else holds
+// it back, ready from the summary's start on.
+void expand_children(ProjectContext* c, SchedulerState* s, int32_t summary) {
+  ActivityRecord sum = activity_load(c, summary);
+  for (int32_t ch = sum.tree_block.first_child; ch != 0;) {
+    ActivityRecord child = activity_load(c, ch);
+    int32_t next = child.tree_block.next_sibling;
+    child.flags |= ACT_ELIGIBLE;
+    bool ready = false;
+    if (s->phase == SCHED_PHASE_MAIN && is_unplaced(child)) {
+      double start = std::fmax(child.ressched_block.rcs_start, sum.ressched_block.rcs_start);
+      child.ressched_block.rcs_start = start;
+      if (child.pending_predecessors == 0) {
+        rcs_retime(c, &child, start);
+        ready = true;
+      }
+    }
+    activity_store(c, ch, child);
+    if (ready) rcs_route_ready(c, s, ch);
+    ch = next;
+  }
+  activity_get(c, summary, RECORD_MODIFY)->flags |= ACT_CHILDREN_DONE;
+}
+
+double finish_event(const ProjectContext* c, const SchedulerState* s, double f) {
+  bool at_least_now = s->phase == SCHED_PHASE_MAIN && !c->has_backward_lags;
+  return at_least_now ? std::fmax(f, s->now) : f;
+}
+
+// A summary whose children are all finished spans them and finishes.
+void finish_summary(ProjectContext* c, SchedulerState* s, int32_t a, int32_t previous) {
+  ActivityRecord rec = activity_load(c, a);
+  ResourceSchedBlock& block = rec.ressched_block;
+  block.rcs_start = std::fmin(block.rcs_start, block.children_start);
+  rec.duration = rec.effective_duration = checked_work(c, block.rcs_start, block.rcs_finish, rec.calendar);
+  activity_store(c, a, rec);
+  finish(c, s, a, previous);
+}
+
+void after_finishing(ProjectContext* c, SchedulerState* s) {
+  for (int32_t a = s->running; a != 0;) {
+    ActivityRecord rec = activity_load(c, a);
+    int32_t next = rec.ressched_block.list_link;
+    if (is_summary(rec)) {
+      if (rec.children_left == 0)
+        s->earliest_finish = std::fmin(s->earliest_finish, finish_event(c, s, rec.ressched_block.rcs_finish));
+      if (rec.rcs_state == RCS_IN_PROGRESS && (rec.flags & ACT_HAS_LAGS) != 0) rcs_release_links(c, s, a, false);
+    }
+    a = next;
+  }
+}
+
+// Places candidate `a` whose trial fit: books what the test left unbooked and starts it.
+void place(ProjectContext* c, SchedulerState* s, int32_t* list, int32_t previous, int32_t a, bool booked) {
+  TrialGroup& t = s->trial;
+  if (t.constrained_requirements != 0 && !booked) {
+    availability_commit(c, s, false);
+    if (s->abandoned) return;
+    availability_move_to(c, s, s->now);
+  }
+  if (t.constrained_requirements == t.requirements_open) {
+    if (list != nullptr) list_unlink(c, list, previous, a);
+    rcs_start_activity(c, s, &a);
+  } else {
+    activity_get(c, a, RECORD_MODIFY)->rcs_state = RCS_PARTLY_ALLOCATED;
+  }
+  if (has_tree(c)) rcs_update_parents(c, s, a);
+}
+
+// The trial of `a` at `time` with the summary-holding check; true when it fits (and, with
+// holdings, is booked: *booked).
+bool try_at(ProjectContext* c, SchedulerState* s, int32_t a, double time, bool* booked) {
+  ActivityRecord rec = activity_load(c, a);
+  rcs_trial_setup(c, s, a, time);
+  bool child = (rec.flags & ACT_HAS_PARENT) != 0 && !is_summary(rec);
+  s->outside_summary = !c->summary_holdings || !child ? 1 : 0;
+  bool fit = availability_test(c, s) != 0;
+  *booked = false;
+  if (s->stop) return false;
+  if (c->summary_holdings && child) {
+    fit = rcs_check_summary_holding(c, s, a, fit, time) != 0;
+    *booked = fit;
+    availability_move_to(c, s, time);
+  }
+  return fit;
+}
+
+void note_delaying_resource(ProjectContext* c, const SchedulerState* s, int32_t a) {
+  ResourceSchedBlock& block = activity_get(c, a, RECORD_MODIFY)->ressched_block;
+  if (block.delay_resource == 0) block.delay_resource = s->trial.delaying_resource;
+}
+
+// ---- the next event ----
+
+double candidates_delay_limit(ProjectContext* c, const SchedulerState* s) {
+  double limit = DBL_MAX;
+  for (int32_t a = s->candidates; a != 0; a = list_next(c, a))
+    limit = std::fmin(limit, activity_get(c, a, RECORD_READ)->ressched_block.delay_key);
+  return limit;
+}
+
+// The earliest time at which a consumable becomes sufficient for a waiting candidate: its next
+// point less the units the level in force can still carry.
+double refill_time(ProjectContext* c, const SchedulerState* s) {
+  double earliest = DBL_MAX;
+  for (int32_t a = s->candidates; a != 0;) {
+    ActivityRecord rec = activity_load(c, a);
+    for (int32_t n = rec.ressched_block.requested; n > 0;) {
+      RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+      n = q.next;
+      ResourceRecord r = *resource_fetch(c, q.resource, RECORD_READ);
+      if ((r.flags & RES_CONSUMABLE) == 0 || q.amount < s->eps) continue;
+      double units = (r.flags & RES_USE_AT_FINISH) != 0
+                         ? std::floor(rec.duration)
+                         : std::floor(availability_level_at(c, r.primary_cursor) / q.amount);
+      int32_t next =
+          r.primary_cursor == -1 ? r.primary_head : avail_point_fetch(c, r.primary_cursor, RECORD_READ)->next;
+      if (!(units > 0) || next == -1) continue;
+      double p = avail_point_fetch(c, next, RECORD_READ)->date;
+      double t = checked_add_start(c, p, -units, rec.calendar);
+      if (t - s->now >= s->tol) earliest = std::fmin(earliest, t);
+    }
+    a = rec.ressched_block.list_link;
+  }
+  return earliest;
+}
+
+// The next event after now (invariant (2)); DBL_MAX when there is none.
+double next_event(ProjectContext* c, SchedulerState* s) {
+  if (c->delay_limit != DBL_MAX || c->actdelay_var_count > 0) s->delay_limit = candidates_delay_limit(c, s);
+  availability_next_change(c, s);
+  if (c->consumable_usage) s->refill_time = refill_time(c, s);
+  double events[] = {s->earliest_waiting, s->earliest_finish, s->next_change,
+                     s->delay_limit,      s->refill_time,     s->earliest_candidate};
+  double v = DBL_MAX;
+  for (double e : events)
+    if (e > s->now + s->tol) v = std::fmin(v, e);
+  return v;
+}
+
+// ---- the branches of the loop ----
+
+void take_released(ProjectContext* c, SchedulerState* s) {
+  while (s->released != 0) {
+    int32_t a = s->released;
+    s->released = list_next(c, a);
+    list_set_next(c, a, 0);
+    rcs_route_ready(c, s, a);
+  }
+  s->next_start = std::fmin(s->earliest_waiting, s->earliest_candidate);
+}
+
+void promote_waiting(ProjectContext* c, SchedulerState* s) {
+  s->earliest_waiting = DBL_MAX;
+  int32_t previous = 0;
+  for (int32_t a = s->waiting; a != 0;) {
+    int32_t next = list_next(c, a);
+    double start = activity_get(c, a, RECORD_READ)->ressched_block.rcs_start;
+    if (start <= s->now + s->tol) {
+      list_unlink(c, &s->waiting, previous, a);
+      rcs_insert_candidate(c, s, a);
+    } else {
+      s->earliest_waiting = std::fmin(s->earliest_waiting, start);
+      previous = a;
+    }
+    a = next;
+  }
+}
+
+void schedule_due_candidates(ProjectContext* c, SchedulerState* s) {
+  bool placed = false;
+  int32_t first_mode = has_tree(c) ? 1 : 2;
+  rcs_schedule_candidates(c, s, first_mode, &placed);
+  if (s->stop || s->abandoned) return;
+  if (first_mode == 1 && !placed) rcs_schedule_candidates(c, s, 2, &placed);
+  while (s->rescan && !s->stop && !s->abandoned) {
+    s->rescan = 0;
+    rcs_schedule_candidates(c, s, 2, &placed);
+  }
+}
+
+// A time step; false when the loop must end.
+bool time_step(ProjectContext* c, SchedulerState* s) {
+  s->next_start = std::fmin(s->earliest_waiting, s->earliest_candidate);
+  s->now = std::fmin(s->earliest_finish, s->next_start);
+  availability_move_to(c, s, s->now);
+  if (!s->counts_valid) rcs_restore_counts(c, s);
+  if (s->running != 0 && s->earliest_finish <= s->now + s->tol) {
+    rcs_finish_due(c, s);
+    if (s->stop) return false;
+  }
+  if (s->waiting != 0 && s->earliest_waiting <= s->now + s->tol) promote_waiting(c, s);
+  if (s->candidates != 0 && s->earliest_candidate <= s->now + s->tol) {
+    s->rescan = 0;
+    schedule_due_candidates(c, s);
+    if (s->stop || s->abandoned) return false;
+  }
+  if (s->earliest_finish < s->now + s->tol) return true;
+  double v = next_event(c, s);
+  if (s->left > 0 && v == DBL_MAX && s->overdue == 0) return false;
+  rcs_move_candidates(c, s, v);
+  if (s->now >= c->stopdate) s->stop = s->stopped = 1;
+  if (s->update_keys) rcs_update_keys(c, s);
+  if (s->stop) return false;
+  if (s->reorder || s->update_keys) rcs_reorder_candidates(c, s);
+  return true;
+}
+
+// Phase 3 begins with every ready record that is not a segment on the waiting list.
+void collect_ready(ProjectContext* c, SchedulerState* s) {
+  for (int32_t i = 1; i <= c->activity_record_count; ++i) {
+    ActivityRecord a = activity_load(c, i);
+    bool ready =
+        (a.flags & ACT_SEGMENT) == 0 && is_unplaced(a) && a.pending_predecessors == 0 && (a.flags & ACT_ELIGIBLE) != 0;
+    if (!ready) continue;
+    a.flags |= ACT_PASS_DONE;
+    a.ressched_block.list_link = s->waiting;
+    activity_store(c, i, a);
+    s->waiting = i;
+    s->earliest_waiting = std::fmin(s->earliest_waiting, a.ressched_block.rcs_start);
+  }
+}
+
+void place_early_lists(ProjectContext* c, SchedulerState* s) {
+  s->now = -DBL_MAX;
+  s->phase = SCHED_PHASE_FIXED;
+  availability_reset_cursors(c);
+  rcs_place_list(c, s, &s->fixed_list, &s->fixed_from);
+  if (s->overallocated) message_issue(kCatalogue, kFixedOverallocated);
+  s->now = -DBL_MAX;
+  s->overallocated = 0;
+  availability_reset_cursors(c);
+  s->phase = SCHED_PHASE_IN_PROGRESS;
+  if (c->progress_mode) rcs_place_list(c, s, &s->in_progress_list, &s->in_progress_from);
+  if (s->overallocated) message_issue(kCatalogue, kInProgressOverallocated);
+  if (c->summary_holdings && s->summaries_hold) rcs_book_early_holdings(c, s);
+}
+
+// After a complete schedule: delays beyond the limits, and dates written as datetimes when an
+// alternate made a fractional allocation in a run counted in whole days.
+void end_complete(ProjectContext* c, const SchedulerState* s) {
+  if (s->delay_exceeded) message_issue(kCatalogue, kDelayExceeded);
+  bool days = c->calendar.interval_code != 0 && c->time_unit_kind == TIME_UNIT_DAYS;
+  if (c->fractional_allocation && !c->output_datetime && days && !c->fractional_durations) {
+    c->output_datetime = 1;
+    message_issue(kCatalogue, kDatetimeOutput);
+  }
+}
+
+}  // namespace
+
+void rcs_schedule_candidates(ProjectContext* context, SchedulerState* state, int32_t mode, bool* placed) {
+  state->earliest_candidate = DBL_MAX;
+  if (context->summary_holdings) availability_next_change(context, state);
+  int32_t previous = 0;
+  for (int32_t a = state->candidates; a != 0;) {
+    ActivityRecord rec = activity_load(context, a);
+    int32_t next = rec.ressched_block.list_link;
+    if (rec.ressched_block.rcs_start > state->now + state->tol || (mode == 1 && !is_summary(rec))) {
+      state->earliest_candidate = std::fmin(state->earliest_candidate, rec.ressched_block.rcs_start);
+      previous = a;
+      a = next;
+      continue;
+    }
+    bool booked = false;
+    bool fit = try_at(context, state, a, state->now, &booked);
+    if (state->stop || state->abandoned) return;
+    if (!fit) {
+      state->earliest_candidate =
+          std::fmin(state->earliest_candidate, activity_load(context, a).ressched_block.rcs_start);
+      note_delaying_resource(context, state, a);
+      previous = a;
+    } else {
+      *placed = true;
+      bool leaves = state->trial.constrained_requirements == state->trial.requirements_open;
+      place(context, state, &state->candidates, previous, a, booked);
+      if (state->abandoned) return;
+      if (!leaves) previous = a;
+    }
+    a = next;
+  }
+}
+
+void rcs_finish_due(ProjectContext* context, SchedulerState* state) {
+  state->earliest_finish = DBL_MAX;
+  int32_t previous = 0;
+  for (int32_t a = state->running; a != 0;) {
+    ActivityRecord rec = activity_load(context, a);
+    int32_t next = rec.ressched_block.list_link;
+    if (is_summary(rec)) {
+      if (has_tree(context) && (rec.flags & ACT_CHILDREN_DONE) == 0) {
+        expand_children(context, state, a);
+        rec = activity_load(context, a);
+      }
+      if (rec.children_left == 0) {
+        finish_summary(context, state, a, previous);
+      } else {
+        previous = a;
+      }
+    } else if (rec.ressched_block.rcs_finish - state->now <= state->tol) {
+      finish(context, state, a, previous);
+    } else {
+      state->earliest_finish =
+          std::fmin(state->earliest_finish, finish_event(context, state, rec.ressched_block.rcs_finish));
+      previous = a;
+    }
+    a = next;
+  }
+  if (has_tree(context)) after_finishing(context, state);
+}
+
+void rcs_try_overdue(ProjectContext* context, SchedulerState* state) {
+  if (context->summary_holdings) availability_next_change(context, state);
+  while (state->overdue != 0) {
+    int32_t a = state->overdue;
+    state->overdue = list_next(context, a);
+    list_set_next(context, a, 0);
+    ActivityRecord rec = activity_load(context, a);
+    double t = rec.ressched_block.rcs_start;
+    if (rec.ressched_block.requested > 0) availability_reset_cursors(context);
+    bool placed = false;
+    while (t < state->now - state->tol) {
+      availability_move_to(context, state, t);
+      bool booked = false;
+      if (try_at(context, state, a, t, &booked)) {
+        double now = state->now;
+        state->now = t;
+        place(context, state, nullptr, 0, a, booked);
+        state->now = now;
+        placed = true;
+        break;
+      }
+      if (state->stop || state->abandoned) return;
+      note_delaying_resource(context, state, a);
+      rec = activity_load(context, a);
+      t = std::fmin(checked_add_start(context, t, 1, rec.calendar), state->now);
+      if (rec.rcs_state != RCS_PARTLY_ALLOCATED) rcs_retime(context, &rec, t);
+      if (rec.ressched_block.rcs_start - state->tol > rec.ressched_block.delay_key) state->delay_exceeded = 1;
+      activity_store(context, a, rec);
+    }
+    if (!placed) rcs_insert_candidate(context, state, a);
+  }
+}
+
+void rcs_place_list(ProjectContext* context, SchedulerState* state, int32_t* list, double* from) {
+  state->now = *from;
+  availability_move_to(context, state, state->now);
+  while (*list != 0) {
+    int32_t a = *list;
+    *list = list_next(context, a);
+    list_set_next(context, a, 0);
+    double start = activity_get(context, a, RECORD_READ)->ressched_block.rcs_start;
+    if (start > state->now) {
+      state->now = start;
+      availability_move_to(context, state, state->now);
+    }
+    rcs_trial_setup(context, state, a, state->now);
+    if (state->trial.constrained_requirements != 0) availability_commit(context, state, false);
+    if (state->abandoned) return;
+    ActivityRecord rec = activity_load(context, a);
+    if (state->phase == SCHED_PHASE_FIXED || (rec.flags & ACT_FINISHED) != 0) {
+      rec.rcs_state = RCS_FINISHED;
+      rec.ressched_block.supplementary_resource = state->trial.supplementary_resource;
+      state->left -= 1;
+      activity_store(context, a, rec);
+      rcs_release_links(context, state, a, true);
+    } else {
+      rcs_start_activity(context, state, &a);
+    }
+    if (has_tree(context)) rcs_update_parents(context, state, a);
+  }
+  *from = DBL_MAX;
+  if (!has_tree(context)) return;
+  for (int32_t i = 1; i <= context->activity_record_count; ++i) {
+    ActivityRecord rec = activity_load(context, i);
+    if (!is_summary(rec) || (rec.flags & ACT_PASS_DONE) != 0) continue;
+    if (rec.rcs_state == RCS_CHILDREN_PENDING) {
+      rcs_release_links(context, state, i, false);
+      state->summaries_hold = 1;
+    } else if (rec.rcs_state == RCS_FINISHED) {
+      activity_get(context, i, RECORD_MODIFY)->flags |= ACT_PASS_DONE;
+      state->left -= 1;
+      rcs_release_links(context, state, i, true);
+      state->summaries_hold = 1;
+    }
+  }
+}
+
+void rcs_run(ProjectContext* context, SchedulerState* state) {
+  context->summary_holdings = !context->ignoreparentres && !context->aggregateparentres && has_tree(context);
+  place_early_lists(context, state);
+  if (state->abandoned) return;
+  state->phase = SCHED_PHASE_MAIN;
+  collect_ready(context, state);
+  state->next_start = std::fmin(state->earliest_waiting, state->earliest_candidate);
+  state->now = std::fmin(state->earliest_finish, state->next_start);
+  bool going = true;
+  while (state->left > 0 && going) {
+    if (state->released != 0) {
+      take_released(context, state);
+    } else if (state->overdue != 0 || (state->running != 0 && state->now > state->earliest_finish + state->tol)) {
+      rcs_finish_due(context, state);
+      if (!state->stop && state->overdue != 0) rcs_try_overdue(context, state);
+      going = !state->stop;
+    } else {
+      going = time_step(context, state);
+    }
+    if (state->abandoned) return;
+  }
+  if (state->left > 0) {
+    rcs_end_unschedulable(context, state);
+    return;
+  }
+  end_complete(context, state);
+}
+
+}  // namespace zep

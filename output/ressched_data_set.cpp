@@ -1,0 +1,272 @@
+// Implements the resource schedule data set (see ressched_data_set.h).
+//
+// The variables are walked twice in one order (define_rows): a counting pass, then the
+// defining pass, since the host wants the count when the definition begins.
+#include "output/ressched_data_set.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/host_access.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/requirements.h"
+#include "input/resource_records.h"
+#include "output/schedule_define_out.h"
+#include "qor/host_calls.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kAddcalWithoutCalendars = 239;
+constexpr int32_t kResourceLength = 32;
+constexpr int32_t kDurTypeLength = 8;
+constexpr int32_t kStatusLength = 16;
+
+// ---- definition ----
+
+struct Definer {
+  ProjectContext* context;
+  QorTransfer* definition;  // null in the counting pass
+  int32_t count;
+};
+
+void set_text(char* field, int32_t capacity, int32_t* length, const char* text) {
+  int32_t n = std::min(static_cast<int32_t>(std::strlen(text)), capacity);
+  text_copy_padded(text, n, field, capacity);
+  *length = n;
+}
+
+QorFormatRef date_format(const ProjectContext* c) {
+  QorFormatRef f{};
+  text_copy_padded(c->date_format_name, c->date_format_name_length, f.name, sizeof f.name);
+  f.name_length = c->date_format_name_length;
+  if (f.name_length > 0) {
+    f.width = c->date_format_width;
+    f.decimals = c->date_format_decimals;
+  }
+  return f;
+}
+
+void add(Definer& d, const char* name, const char* label, void* slot, bool is_date = false,
+         int32_t type = QOR_VAR_NUMERIC, int32_t length = 8) {
+  ++d.count;
+  if (d.definition == nullptr) return;
+  QorVariableAttributes a;
+  if (host_var_attributes_init(&a) != 0) zep_exit(d.context, EXIT_IO);
+  a.type = type;
+  a.length = length;
+  set_text(a.name, sizeof a.name, &a.name_length, name);
+  set_text(a.label, sizeof a.label, &a.label_length, label);
+  if (is_date) a.format = date_format(d.context);
+  if (host_out_add_variable(d.definition, &a, slot) < 0) zep_exit(d.context, EXIT_IO);
+}
+
+void carried(Definer& d, const int32_t* variables, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    ++d.count;
+    if (d.definition == nullptr) continue;
+    int32_t variable = variables[i];
+    if (host_out_copy_variables(d.definition, d.context->data_ds, 1, &variable) < 0) zep_exit(d.context, EXIT_IO);
+  }
+}
+
+// A DATA= variable's name and attributes with the value taken from `slot`.
+void bound_input(Definer& d, int32_t variable, void* slot) {
+  ++d.count;
+  if (d.definition == nullptr) return;
+  QorVariableAttributes a;
+  if (host_var_attributes(d.context->data_ds, variable, &a) < 0) zep_exit(d.context, EXIT_IO);
+  if (host_out_add_variable(d.definition, &a, slot) < 0) zep_exit(d.context, EXIT_IO);
+}
+
+void define_identity_rows(Definer& d) {
+  ProjectContext* c = d.context;
+  if (c->project_var_count > 0) {
+    carried(d, c->project_vars, 1);
+    add(d, "PROJ_LEV", "Project Level", &c->out_values2.out_proj_lev);
+    if (c->rschedwbs && c->wbscode && c->out_wbs_code != nullptr)
+      add(d, "WBS_CODE", "WBS Code for the Activity", c->out_wbs_code, false, QOR_VAR_CHARACTER,
+          std::max(c->wbs_code_length, 1));
+  }
+  if (c->activity_var_count > 0) {
+    if (c->addallact && c->out_values.out_activity_name != nullptr) {
+      bound_input(d, c->activity_vars[0], c->out_values.out_activity_name);
+    } else {
+      carried(d, c->activity_vars, 1);
+    }
+  }
+  if (c->arc_form) {
+    carried(d, c->tailnode_vars, std::min(c->tailnode_var_count, 1));
+    carried(d, c->headnode_vars, std::min(c->headnode_var_count, 1));
+  }
+  RschedValues& v = c->rsched_values;
+  if (c->addcal) {
+    bool numeric = c->calendar.id_type != 2;
+    add(d, "_CAL_", numeric ? "Calendar Number" : "Calendar Name", &v.calendar_id, false,
+        numeric ? QOR_VAR_NUMERIC : QOR_VAR_CHARACTER, 8);
+  }
+  if (c->splitflag || c->timenowsplt) add(d, "SEGMT_NO", "Segment Part Number", &c->out_segmt_no);
+}
+
+void define_requirement_rows(Definer& d) {
+  ProjectContext* c = d.context;
+  RschedValues& v = c->rsched_values;
+  add(d, "RESOURCE", "Resource Name", v.resource, false, QOR_VAR_CHARACTER, kResourceLength);
+  add(d, "DUR_TYPE", "Resource Duration Type", v.dur_type, false, QOR_VAR_CHARACTER, kDurTypeLength);
+  if (c->duration_var_count > 0) {
+    bound_input(d, c->duration_vars[0], &v.duration);
+  } else {
+    add(d, "_DUR_", "Resource or Activity Duration", &v.duration);
+  }
+  if (c->work_var_count > 0) {
+    bound_input(d, c->work_vars[0], &v.work);
+  } else {
+    add(d, "_WORK_", "Total Work Required", &v.work);
+  }
+  add(d, "R_RATE", "Resource Rate", &v.r_rate);
+}
+
+void define_date_rows(Definer& d) {
+  ProjectContext* c = d.context;
+  RschedValues& v = c->rsched_values;
+  if (schedule_out_has_progress(c)) {
+    add(d, "STATUS", "Status of the Activity", v.status, false, QOR_VAR_CHARACTER, kStatusLength);
+    if (c->estpctcomp) add(d, "PCT_COMP", "Percent Complete", &c->rsched_pct_comp);
+    add(d, "A_START", "Actual Start", &v.a_start, true);
+    add(d, "A_FINISH", "Actual Finish", &v.a_finish, true);
+  }
+  if (c->resource_scheduling) {
+    add(d, "S_START", "Scheduled Start", &v.s_start, true);
+    add(d, "S_FINISH", "Scheduled Finish", &v.s_finish, true);
+  }
+  add(d, "E_START", "Early Start", &v.e_start, true);
+  add(d, "E_FINISH", "Early Finish", &v.e_finish, true);
+  add(d, "L_START", "Late Start", &v.l_start, true);
+  add(d, "L_FINISH", "Late Finish", &v.l_finish, true);
+}
+
+void define_order_rows(Definer& d) {
+  ProjectContext* c = d.context;
+  if (c->project_var_count <= 0 || !c->rschedorder) return;
+  OutOrderValues& o = c->out_values2.out_order_values;
+  if (c->esorder) add(d, "ES_ASC", "Ascending Early Start", &o.es_asc);
+  if (c->esorder && c->descending) add(d, "ES_DESC", "Descending Early Start", &o.es_desc);
+  if (c->lsorder) add(d, "LS_ASC", "Ascending Late Start", &o.ls_asc);
+  if (c->lsorder && c->descending) add(d, "LS_DESC", "Descending Late Start", &o.ls_desc);
+  if (c->ssorder) add(d, "SS_ASC", "Ascending Resource Start", &o.ss_asc);
+  if (c->ssorder && c->descending) add(d, "SS_DESC", "Descending Resource Start", &o.ss_desc);
+}
+
+void define_rows(Definer& d) {
+  define_identity_rows(d);
+  define_requirement_rows(d);
+  define_date_rows(d);
+  define_order_rows(d);
+  carried(d, d.context->rschedid_vars, d.context->rschedid_var_count);
+}
+
+// ---- rows ----
+
+void set_padded(char* field, int32_t capacity, const char* text, int32_t length) {
+  text_copy_padded(text, length, field, capacity);
+}
+
+void set_word(char* field, int32_t capacity, const char* word) {
+  set_padded(field, capacity, word, static_cast<int32_t>(std::strlen(word)));
+}
+
+// The id of the calendar with index `index` (indices below 1 take DEFAULT).
+IdValue calendar_id(const ProjectContext* c, int32_t index) {
+  const CalendarEntry* fallback = c->calendar.calendar_list;
+  for (const CalendarEntry* e = c->calendar.calendar_list; e != nullptr; e = e->next) {
+    if (e->index == std::max(index, 0)) return e->id;
+  }
+  IdValue none{};
+  if (fallback != nullptr) return fallback->id;
+  none.number = MISSING_VALUE;
+  return none;
+}
+
+void append_row(ProjectContext* c, const void* observation) {
+  if (host_ds_transfer_out(static_cast<QorTransfer*>(c->rsched_var_defs), observation) < 0) zep_exit(c, EXIT_IO);
+  if (host_ds_append(c->rsched_ds) < 0) zep_exit(c, EXIT_IO);
+}
+
+void fill_activity_row(ProjectContext* c, const ActivityRecord& a) {
+  RschedValues& v = c->rsched_values;
+  const OutValues& out = c->out_values;
+  bool summary = (a.flags & ACT_SUMMARY) != 0;
+  v.duration = summary ? c->out_proj_dur : c->cur_duration;
+  set_word(v.resource, sizeof v.resource, "");
+  set_word(v.dur_type, sizeof v.dur_type, "");
+  std::memcpy(v.status, out.out_status, sizeof v.status);
+  v.r_rate = v.work = MISSING_VALUE;
+  v.s_start = c->out_s_start;
+  v.s_finish = c->out_s_finish;
+  v.a_start = out.out_a_start;
+  v.a_finish = out.out_a_finish;
+  v.e_start = out.out_e_start;
+  v.e_finish = out.out_e_finish;
+  v.l_start = out.out_l_start;
+  v.l_finish = out.out_l_finish;
+  c->rsched_pct_comp = c->out_pct_comp;
+  if (c->addcal) v.calendar_id = calendar_id(c, a.calendar_index);
+}
+
+void requirement_rows(ProjectContext* c, const void* observation, const ActivityRecord& a, int32_t head) {
+  RschedValues& v = c->rsched_values;
+  for (int32_t n = head; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    ResourceRecord r = *resource_fetch(c, q.resource, RECORD_READ);
+    set_padded(v.resource, sizeof v.resource, r.name, r.name_length);
+    v.r_rate = q.amount;
+    if (c->addcal) v.calendar_id = calendar_id(c, r.calendar != nullptr ? r.calendar_index : a.calendar_index);
+    append_row(c, observation);
+    n = q.next;
+  }
+}
+
+}  // namespace
+
+void ressched_define(ProjectContext* context) {
+  if (context->addcal && context->calendar.calendar_list == nullptr) {
+    message_issue(kCatalogue, kAddcalWithoutCalendars);
+    context->addcal = 0;
+  }
+  Definer counting{context, nullptr, 0};
+  define_rows(counting);
+  QorTransfer* definition = host_out_define_begin(context->rsched_ds, counting.count, 0);
+  if (definition == nullptr) zep_exit(context, EXIT_IO);
+  context->rsched_var_defs = definition;
+  if (host_ds_set_attribute(context->rsched_ds, QOR_DS_ATTR_TYPE, "RESSCHED", 8) < 0) zep_exit(context, EXIT_IO);
+  Definer defining{context, definition, 0};
+  define_rows(defining);
+  if (host_out_define_end(definition) < 0) zep_exit(context, EXIT_IO);
+}
+
+void ressched_write_activity(ProjectContext* context, const void* observation, const ActivityRecord& activity,
+                             bool write_requirements, bool skip_activity_row) {
+  RschedValues& v = context->rsched_values;
+  fill_activity_row(context, activity);
+  if (!skip_activity_row) append_row(context, observation);
+  if (!write_requirements) return;
+  const ResourceSchedBlock& block = activity.ressched_block;
+  bool allocated = block.allocated > 0;
+  set_word(v.dur_type, sizeof v.dur_type, (activity.flags & ACT_SUMMARY) != 0 ? "PROJSPAN" : "FIXED");
+  v.work = MISSING_VALUE;
+  if (allocated) v.s_start = v.s_finish = MISSING_VALUE;
+  requirement_rows(context, observation, activity, block.requested);
+  if (!allocated) return;
+  v.a_start = v.a_finish = v.e_start = v.e_finish = v.l_start = v.l_finish = MISSING_VALUE;
+  context->rsched_pct_comp = MISSING_VALUE;
+  v.s_start = context->out_s_start;
+  v.s_finish = context->out_s_finish;
+  requirement_rows(context, observation, activity, block.allocated);
+}
+
+}  // namespace zep

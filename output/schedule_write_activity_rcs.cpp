@@ -1,0 +1,431 @@
+// Implements the per-activity writer after resource-constrained scheduling (see
+// schedule_write_activity_rcs.h).
+//
+// The record is copied at the start; only its flags go back into the array at the end. The
+// scheduled dates are kept exclusive until the row is made inclusive, as the early and late
+// ones are.
+#include "output/schedule_write_activity_rcs.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "calendar/holiday_arithmetic.h"
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/record_access.h"
+#include "input/resource_records.h"
+#include "output/activity_name_fetch.h"
+#include "output/ressched_data_set.h"
+#include "output/schedule_baseline.h"
+#include "output/schedule_define_out.h"
+#include "output/schedule_write_activity.h"
+#include "output/written_values.h"
+#include "qor/host_calls.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kStatusLength = 16;
+constexpr int32_t kResourceNameLength = 32;
+
+// The dates of a row that move together: the eight early, late and independent dates and the
+// two scheduled ones.
+enum DateSlot : int32_t { kES, kEF, kLS, kLF, kIES, kIEF, kILS, kILF, kSS, kSF, kDateSlots };
+
+constexpr uint32_t slot_bit(int32_t slot) { return 1u << slot; }
+constexpr uint32_t kFinishes = slot_bit(kEF) | slot_bit(kLF) | slot_bit(kIEF) | slot_bit(kILF) | slot_bit(kSF);
+constexpr uint32_t kEarlyDates = slot_bit(kES) | slot_bit(kEF) | slot_bit(kIES) | slot_bit(kIEF);
+constexpr uint32_t kLateDates = slot_bit(kLS) | slot_bit(kLF) | slot_bit(kILS) | slot_bit(kILF);
+constexpr uint32_t kScheduledDates = slot_bit(kSS) | slot_bit(kSF);
+
+double* date_slot(ProjectContext* c, int32_t slot) {
+  OutValues& v = c->out_values;
+  double* slots[kDateSlots] = {&v.out_e_start,   &v.out_e_finish, &v.out_l_start,   &v.out_l_finish, &v.out_ie_start,
+                               &v.out_ie_finish, &v.out_il_start, &v.out_il_finish, &c->out_s_start, &c->out_s_finish};
+  return slots[slot];
+}
+
+void shift_slots(ProjectContext* c, uint32_t slots, double offset) {
+  for (int32_t i = 0; i < kDateSlots; ++i)
+    if ((slots & slot_bit(i)) != 0) *date_slot(c, i) = shifted_unless_missing(*date_slot(c, i), offset);
+}
+
+bool is_zero(const ProjectContext* c, double v) { return !is_missing(v) && std::fabs(v) <= c->tolerance; }
+
+void set_status(ProjectContext* c, const char* text) {
+  text_copy_padded(text, static_cast<int32_t>(std::strlen(text)), c->out_values.out_status, kStatusLength);
+}
+
+ActivityRecord fetch_activity(ProjectContext* c, int32_t a) {
+  const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
+  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
+  return *record;
+}
+
+void store_flags(ProjectContext* c, int32_t a, const ActivityRecord& act) {
+  ActivityRecord* record = activity_at(c->activities, a, RECORD_MODIFY);
+  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
+  record->flags = act.flags;
+  record->milestone_flags = act.milestone_flags;
+}
+
+void set_resource_name(ProjectContext* c, char* field, int32_t resource) {
+  if (resource <= 0) {
+    std::memset(field, BLANK, kResourceNameLength);
+    return;
+  }
+  const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
+  text_copy_padded(r->name, r->name_length, field, kResourceNameLength);
+}
+
+void blank_row(ProjectContext* c) {
+  OutValues& v = c->out_values;
+  std::memset(v.out_status, BLANK, sizeof v.out_status);
+  std::memset(v.out_delay_r, BLANK, sizeof v.out_delay_r);
+  std::memset(v.out_suppl_r, BLANK, sizeof v.out_suppl_r);
+  v.out_t_float = v.out_f_float = 0.0;
+  c->out_segmt_no = MISSING_VALUE;
+  if (c->setfinishmilestone) {
+    OutMilestoneFlags& m = c->out_milestone_flags;
+    m.efinmile = m.lfinmile = m.afinmile = m.sfinmile = MISSING_VALUE;
+  }
+}
+
+// ADDALLACT: the id of an activity named in the input; blanks or missing for one the engine
+// added.
+void write_activity_id(ProjectContext* c, int32_t a) {
+  char* id = c->out_values.out_activity_name;
+  bool numeric = c->read_layout.activity_id_type == QOR_VAR_NUMERIC;
+  int32_t length = numeric ? 8 : c->read_layout.activity_key_length;
+  if (a <= c->reader.names_added) {
+    std::memcpy(id, activity_name_fetch(c, a) + NAME_KEY_OFFSET, static_cast<size_t>(length));
+  } else if (numeric) {
+    std::memcpy(id, &MISSING_VALUE, sizeof MISSING_VALUE);
+  } else {
+    std::memset(id, BLANK, static_cast<size_t>(length));
+  }
+}
+
+void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
+  bool summary = (act.flags & ACT_SUMMARY) != 0;
+  c->out_proj_dur = summary ? scaled_unless_missing(act.duration, 1.0 / c->unit_length) : MISSING_VALUE;
+  c->out_values2.out_proj_lev = act.tree_block.level;
+  OutOrderValues& slots = c->out_values2.out_order_values;
+  const OrderValues& values = act.order_values;
+  if (c->esorder) {
+    slots.es_asc = values.es_asc;
+    slots.es_desc = values.es_desc;
+  }
+  if (c->lsorder) {
+    slots.ls_asc = values.ls_asc;
+    slots.ls_desc = values.ls_desc;
+  }
+  if (c->ssorder) {
+    slots.ss_asc = values.ss_asc;
+    slots.ss_desc = values.ss_desc;
+  }
+  if (c->wbscode && c->out_wbs_code != nullptr)
+    text_copy_padded(act.wbs_block.text, act.wbs_block.length, c->out_wbs_code, std::max(c->wbs_code_length, 1));
+}
+
+void write_times(ProjectContext* c, const ActivityRecord& act) {
+  OutValues& v = c->out_values;
+  v.out_e_start = act.early_start;
+  v.out_e_finish = act.early_finish;
+  v.out_l_start = act.late_start;
+  v.out_l_finish = act.late_finish;
+  v.out_ie_start = act.ind_early_start;
+  v.out_ie_finish = act.ind_early_finish;
+  v.out_il_start = act.ind_late_start;
+  v.out_il_finish = act.ind_late_finish;
+  if (c->baseline_active) {
+    v.out_b_start = act.baseline_block.baseline_start;
+    v.out_b_finish = act.baseline_block.baseline_finish;
+  }
+}
+
+// ---- segments ----
+
+struct Segment {
+  int32_t record;  // first record of the segment
+  int32_t number;  // SEGMT_NO, renumbered from 1
+  double start;
+  double finish;
+  double duration;  // interval units
+  bool placed;      // its first record was placed
+  bool finished;    // its last record finished
+};
+
+// The segments of an activity along its chain: consecutive records of one segment number are
+// one segment, segments without length are left out, the rest numbered 1, 2, ...
+std::vector<Segment> segments_of(ProjectContext* c, int32_t a) {
+  std::vector<Segment> segments;
+  int32_t last_number = -1;
+  for (int32_t r = a; r > 0;) {
+    ActivityRecord rec = fetch_activity(c, r);
+    const ResourceSchedBlock& b = rec.ressched_block;
+    double duration = is_missing(rec.split_block.duration_left) ? 0.0 : rec.split_block.duration_left;
+    if (!segments.empty() && rec.split_block.segment_no == last_number) {
+      segments.back().duration += duration;
+      segments.back().finish = b.rcs_finish;
+      segments.back().finished = rec.rcs_state == RCS_FINISHED;
+    } else {
+      segments.push_back(Segment{r, 0, b.rcs_start, b.rcs_finish, duration, rec.rcs_state != RCS_UNPLACED,
+                                 rec.rcs_state == RCS_FINISHED});
+    }
+    last_number = rec.split_block.segment_no;
+    r = rec.split_block.last_segment;
+  }
+  std::erase_if(segments, [c](const Segment& s) { return s.duration <= c->tolerance; });
+  for (size_t i = 0; i < segments.size(); ++i) segments[i].number = static_cast<int32_t>(i) + 1;
+  return segments;
+}
+
+// S_START and S_FINISH of the activity's own row: from the first segment to the last.
+void write_scheduled_span(ProjectContext* c, const ActivityRecord& act, const std::vector<Segment>& segments) {
+  const ResourceSchedBlock& b = act.ressched_block;
+  double start = b.rcs_start, finish = b.rcs_finish;
+  bool placed = act.rcs_state != RCS_UNPLACED, finished = act.rcs_state == RCS_FINISHED;
+  if (!segments.empty()) {
+    start = segments.front().start;
+    finish = segments.back().finish;
+    finished = segments.back().finished;
+  }
+  if (c->unschedmiss && !finished) finish = MISSING_VALUE;
+  if (c->unschedmiss && !placed) start = MISSING_VALUE;
+  bool split = (act.flags & ACT_SPLIT) != 0;
+  if (split && !is_missing(start) && !is_missing(finish)) finish = std::fmax(finish, act.early_finish);
+  c->out_s_start = start;
+  c->out_s_finish = finish;
+}
+
+// ---- the row ----
+
+double work_between(ProjectContext* c, const ActivityRecord& act, double a, double b) {
+  return calendar_duration_with_holidays(c->calendar.interval_code, a, b, act.calendar, holidays_of(act.calendar));
+}
+
+void write_slip(ProjectContext* c, const ActivityRecord& act) {
+  OutValues& v = c->out_values;
+  const ResourceSchedBlock& b = act.ressched_block;
+  v.out_r_delay = MISSING_VALUE;
+  if (b.first_try < DBL_MAX && !is_missing(c->out_s_start)) {
+    v.out_r_delay = work_between(c, act, b.first_try, c->out_s_start);
+    if (c->fractional_durations) v.out_r_delay = scaled_unless_missing(v.out_r_delay, 1.0 / c->unit_length);
+    v.out_r_delay = snap_float(v.out_r_delay, c->tolerance);
+  }
+  set_resource_name(c, v.out_delay_r, b.delay_resource);
+  set_resource_name(c, v.out_suppl_r, b.supplementary_resource);
+}
+
+// Finishes written inclusive; gives the slots it moved.
+uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
+  if (c->calendar.interval_code == 0) return 0;
+  uint32_t slots = 0;
+  if (!is_zero(c, act.effective_duration)) {
+    slots = kFinishes;
+  } else if (c->setfinishmilestone) {
+    OutMilestoneFlags& m = c->out_milestone_flags;
+    if ((act.milestone_flags & FINMILE_EARLY) != 0) {
+      slots |= kEarlyDates;
+      m.efinmile = 1;
+    }
+    if ((act.milestone_flags & FINMILE_LATE) != 0) {
+      slots |= kLateDates;
+      m.lfinmile = 1;
+    }
+    if ((act.milestone_flags & FINMILE_RCS) != 0) {
+      slots |= kScheduledDates;
+      m.sfinmile = 1;
+    }
+  } else if (!is_zero(c, act.duration) && (act.flags & ACT_FINISHED) == 0) {
+    slots = kFinishes;
+  }
+  shift_slots(c, slots, c->finish_offset);
+  return slots;
+}
+
+void snap_dates(ProjectContext* c) {
+  for (int32_t i = 0; i < kDateSlots; ++i) *date_slot(c, i) = snap_time_value(*date_slot(c, i), c->tolerance);
+}
+
+void write_floats(ProjectContext* c, const ActivityRecord& act) {
+  OutValues& v = c->out_values;
+  if ((act.flags & ACT_STARTED) != 0 && !c->showfloat) return;
+  double scale = c->fractional_durations ? 1.0 / c->unit_length : 1.0;
+  if (c->t_float_out)
+    v.out_t_float =
+        snap_float(scaled_unless_missing(work_between(c, act, act.early_finish, act.late_finish), scale), c->tolerance);
+  if (c->f_float_out)
+    v.out_f_float = snap_float(scaled_unless_missing(act.ressched_block.free_float, scale), c->tolerance);
+}
+
+// PCT_COMP and REM_DUR of an activity in progress, from the work done by TIMENOW.
+void estimate_progress(ProjectContext* c, const ActivityRecord& act) {
+  double start = c->out_values.out_a_start;
+  double finish = c->out_s_finish + (c->calendar.interval_code != 0 ? c->finish_offset : 0.0);
+  double done = work_between(c, act, start, c->timenow);
+  double whole = work_between(c, act, start, finish);
+  if (is_missing(done) || is_missing(whole)) {
+    c->out_pct_comp = c->out_rem_dur = MISSING_VALUE;
+    return;
+  }
+  c->out_pct_comp = std::fabs(done) <= c->tolerance || whole <= c->tolerance ? 0.0 : done / whole * 100.0;
+  c->out_rem_dur = scaled_unless_missing(act.duration - done, 1.0 / c->unit_length);
+}
+
+void mark_actual_milestone(ProjectContext* c, ActivityRecord* act) {
+  if (c->setfinishmilestone && (act->milestone_flags & FINMILE_RCS) != 0) {
+    c->out_milestone_flags.afinmile = 1;
+    act->milestone_flags |= FINMILE_ACTUAL;
+  }
+}
+
+const char* unscheduled_status(const ProjectContext* c) {
+  return c->run_state == RUN_RES_INFEASIBLE ? STATUS_INFEASIBLE : STATUS_PENDING;
+}
+
+void write_progress(ProjectContext* c, ActivityRecord* act) {
+  OutValues& v = c->out_values;
+  v.out_a_dur = act->progress_block.actual_duration;
+  v.out_a_start = v.out_a_finish = MISSING_VALUE;
+  std::memset(v.out_status, BLANK, sizeof v.out_status);
+  double pending_pct = c->embedded_mode ? MISSING_VALUE : 0.0;
+  if (is_missing(c->out_s_start) || is_missing(c->out_s_finish)) {
+    set_status(c, unscheduled_status(c));
+    c->out_pct_comp = pending_pct;
+    if (!is_missing(c->out_s_start) && c->timenow > c->out_s_start) {
+      v.out_a_start = c->out_s_start;
+      mark_actual_milestone(c, act);
+    }
+  } else if ((act->flags & ACT_STARTED) != 0) {
+    v.out_a_start = c->out_s_start;
+    mark_actual_milestone(c, act);
+    if ((act->flags & ACT_FINISHED) != 0) {
+      v.out_a_finish = c->out_s_finish;
+      set_status(c, STATUS_COMPLETED);
+      c->out_pct_comp = 100.0;
+      c->out_rem_dur = 0.0;
+      if (is_missing(v.out_a_dur)) v.out_a_dur = scaled_unless_missing(act->duration, 1.0 / c->unit_length);
+    } else {
+      set_status(c, STATUS_IN_PROGRESS);
+      if (c->estpctcomp || c->embedded_mode) estimate_progress(c, *act);
+    }
+  } else {
+    set_status(c, STATUS_PENDING);
+    c->out_pct_comp = pending_pct;
+    c->out_rem_dur = MISSING_VALUE;
+  }
+  if (!is_missing(v.out_a_dur) && v.out_a_dur < 0) v.out_a_dur = MISSING_VALUE;
+}
+
+// Dates in seconds although the run counts days (as the plain writer does).
+void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t shifted) {
+  double fo = c->finish_offset;
+  shift_slots(c, shifted, -fo);
+  for (int32_t i = 0; i < kDateSlots; ++i) *date_slot(c, i) = scaled_unless_missing(*date_slot(c, i), SECONDS_PER_DAY);
+  shift_slots(c, shifted, fo);
+  OutValues& v = c->out_values;
+  if (!is_missing(v.out_a_start)) v.out_a_start = c->out_s_start;
+  if (!is_missing(v.out_a_finish)) v.out_a_finish = c->out_s_finish;
+  if (c->baseline_active) schedule_baseline_to_datetimes(c, &act);
+}
+
+void append_row(ProjectContext* c, const void* observation) {
+  auto* definition = static_cast<QorTransfer*>(c->out_var_defs);
+  if (host_ds_transfer_out(definition, observation) < 0) zep_exit(c, EXIT_IO);
+  if (host_ds_append(c->out_ds) < 0) zep_exit(c, EXIT_IO);
+}
+
+// ---- segment rows ----
+
+void segment_status(ProjectContext* c, const Segment& s) {
+  OutValues& v = c->out_values;
+  v.out_a_start = v.out_a_finish = MISSING_VALUE;
+  c->out_pct_comp = c->embedded_mode ? MISSING_VALUE : 0.0;
+  c->out_rem_dur = MISSING_VALUE;
+  if (is_missing(c->out_s_start)) {
+    set_status(c, unscheduled_status(c));
+  } else if (!is_missing(s.finish) && c->timenow + c->tolerance >= s.finish) {
+    set_status(c, STATUS_COMPLETED);
+    v.out_a_start = c->out_s_start;
+    v.out_a_finish = c->out_s_finish;
+  } else if (c->timenow > s.start) {
+    set_status(c, STATUS_IN_PROGRESS);
+    v.out_a_start = c->out_s_start;
+  } else {
+    set_status(c, STATUS_PENDING);
+  }
+}
+
+void write_segment_row(ProjectContext* c, const void* observation, const Segment& s, bool resource_rows) {
+  OutValues& v = c->out_values;
+  c->out_segmt_no = s.number;
+  c->cur_duration = s.duration / c->unit_length;
+  c->out_s_start = c->unschedmiss && !s.placed ? MISSING_VALUE : s.start;
+  c->out_s_finish = c->unschedmiss && !s.finished ? MISSING_VALUE : s.finish;
+  bool inclusive = c->calendar.interval_code != 0;
+  if (inclusive) c->out_s_finish = shifted_unless_missing(c->out_s_finish, c->finish_offset);
+  c->out_s_start = snap_time_value(c->out_s_start, c->tolerance);
+  c->out_s_finish = snap_time_value(c->out_s_finish, c->tolerance);
+  std::memset(v.out_delay_r, BLANK, sizeof v.out_delay_r);
+  std::memset(v.out_suppl_r, BLANK, sizeof v.out_suppl_r);
+  if (schedule_out_has_progress(c)) segment_status(c, s);
+  if (c->output_datetime) {
+    uint32_t shifted = inclusive ? slot_bit(kSF) : 0;
+    shift_slots(c, shifted, -c->finish_offset);
+    c->out_s_start = scaled_unless_missing(c->out_s_start, SECONDS_PER_DAY);
+    c->out_s_finish = scaled_unless_missing(c->out_s_finish, SECONDS_PER_DAY);
+    shift_slots(c, shifted, c->finish_offset);
+    if (!is_missing(v.out_a_start)) v.out_a_start = c->out_s_start;
+    if (!is_missing(v.out_a_finish)) v.out_a_finish = c->out_s_finish;
+  }
+  append_row(c, observation);
+  if (resource_rows) ressched_write_activity(c, observation, fetch_activity(c, s.record), true, false);
+}
+
+}  // namespace
+
+void schedule_write_activity_rcs(ProjectContext* context, const void* observation, int32_t activity) {
+  ActivityRecord act = fetch_activity(context, activity);
+  if (context->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
+  bool written_before = (act.flags & ACT_OUTPUT_WRITTEN) != 0;
+  blank_row(context);
+  if (context->addallact && context->activity_var_count > 0) write_activity_id(context, activity);
+  context->cur_duration = act.duration_given;
+  if (context->project_var_count > 0) write_tree_values(context, act);
+  write_times(context, act);
+  std::vector<Segment> segments;
+  if (act.split_block.last_segment > 0) segments = segments_of(context, activity);
+  write_scheduled_span(context, act, segments);
+  if (context->slipinf) write_slip(context, act);
+  uint32_t shifted = make_inclusive(context, act);
+  snap_dates(context);
+  if (schedule_out_has_progress(context)) write_progress(context, &act);
+  write_floats(context, act);
+  if (context->baseline_active) schedule_write_baseline(context, &act, act.calendar, holidays_of(act.calendar));
+  double s_start = context->out_s_start, s_finish = context->out_s_finish;
+  if (context->output_datetime) convert_to_datetimes(context, act, shifted);
+  append_row(context, observation);
+  bool split = segments.size() >= 2;
+  if (context->rsched_ds != nullptr && !written_before)
+    ressched_write_activity(context, observation, act, !split, false);
+  context->out_s_start = s_start;
+  context->out_s_finish = s_finish;
+  if (split) {
+    bool resource_rows = context->rsched_ds != nullptr && !written_before;
+    for (const Segment& s : segments) write_segment_row(context, observation, s, resource_rows);
+    context->out_segmt_no = MISSING_VALUE;
+    context->cur_duration = act.duration_given;
+  }
+  act.flags |= ACT_OUTPUT_WRITTEN;
+  store_flags(context, activity, act);
+}
+
+}  // namespace zep

@@ -1,0 +1,24 @@
+// Sorting an interval list of the usage output by start.
+//
+// A list held in memory is sorted in place by the host. A list that spilled is sorted window
+// by window and the sorted runs are merged through a scratch array of the same window size, so
+// no list needs to fit in memory.
+//
+// Invariants: the sort is stable, missing starts go last, and element 0 (the sentinel, start
+// -DBL_MAX) stays first.
+//
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/windowed_array.h"
+
+namespace zep {
+
+// Sorts elements 0..count of `intervals` (UsageInterval elements) by ascending start. Returns 0;
+// 1016 when the host has no memory for the sort or the scratch array; 1020 when a spill file
+// fails; 9999 when an element cannot be reached.
+int32_t usage_intervals_sort(WindowedArray* intervals);
+
+}  // namespace zep
