@@ -86,7 +86,7 @@ double walk_work_forward(double x, double s, const CalendarDefinition* definitio
   while (finish ? (s - available > TIME_TOLERANCE) : (available - s <= TIME_TOLERANCE)) {
     s -= available;
     days_on += 1.0;
-    weekday = (weekday + 1) % WEEKDAY_COUNT;
+    weekday = next_weekday(weekday);
     pattern = day_pattern(definition, weekday);
     available = pattern->work;
     before = 0.0;
@@ -120,7 +120,7 @@ double forward_to_work_day(double t, const CalendarDefinition* definition) {
   int32_t weekday = weekday_of_day(day_of_date(t));
   while (!has_periods(definition, weekday)) {
     t += 1.0;
-    weekday = (weekday + 1) % WEEKDAY_COUNT;
+    weekday = next_weekday(weekday);
   }
   return t;
 }
@@ -139,7 +139,7 @@ double add_work_days(double a, double d, const CalendarDefinition* definition, i
   while (count - r <= TIME_TOLERANCE) {
     do {
       t += 1.0;
-      weekday = (weekday + 1) % WEEKDAY_COUNT;
+      weekday = next_weekday(weekday);
     } while (!has_periods(definition, weekday));
     count += 1.0;
   }
@@ -162,7 +162,7 @@ double work_days_between(double a, double b, const CalendarDefinition* definitio
   double rest = std::clamp(last - (first + DAYS_PER_WEEK * weeks), 0.0, DAYS_PER_WEEK);
   for (int32_t k = 0; k < static_cast<int32_t>(rest); ++k) {
     counted += day_pattern(definition, weekday)->period_count;
-    weekday = (weekday + 1) % WEEKDAY_COUNT;
+    weekday = next_weekday(weekday);
   }
   return (b - a) - (last - first) + counted;
 }

@@ -7,14 +7,7 @@ namespace {
 // Periods at most this long are dropped when shift data are read (see work_shifts.h).
 constexpr double kShortestPeriod = 1.053671212772351e-08;
 
-constexpr DayPattern kNoWork = {0.0, 0, nullptr};
-
 }  // namespace
-
-const DayPattern* day_pattern(const CalendarDefinition* definition, int32_t weekday) {
-  const DayPattern* pattern = definition->days[weekday];
-  return pattern != nullptr ? pattern : &kNoWork;
-}
 
 double pattern_work_before(const DayPattern* pattern, double s) {
   if (pattern->periods == nullptr) return 0.0;

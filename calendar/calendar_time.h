@@ -28,15 +28,30 @@ inline double day_of_date(double t) { return std::floor(t + DAY_FLOOR_EPSILON); 
 // The day that holds the datetime t (t in seconds).
 inline double day_of_datetime(double t) { return std::floor(t / SECONDS_PER_DAY); }
 
-// Weekday of day number `day` (a whole number): 0 Sunday .. 6 Saturday.
+// Weekday of day number `day` (a whole number): 0 Sunday .. 6 Saturday. Day numbers that an
+// int64 holds exactly take the integer remainder; the others (far beyond any calendar) keep
+// the floating one.
 inline int32_t weekday_of_day(double day) {
+  if (std::fabs(day) < 0x1p52) {
+    int64_t w = (static_cast<int64_t>(day) + 5) % 7;
+    return static_cast<int32_t>(w < 0 ? w + 7 : w);
+  }
   double w = std::fmod(day + 5.0, DAYS_PER_WEEK);
   if (w < 0) w += DAYS_PER_WEEK;
   return static_cast<int32_t>(w) % WEEKDAY_COUNT;
 }
 
+// The weekday after `weekday` (Saturday is followed by Sunday).
+inline int32_t next_weekday(int32_t weekday) { return weekday == WEEKDAY_COUNT - 1 ? 0 : weekday + 1; }
+
+// The pattern of a weekday without work.
+inline constexpr DayPattern NO_WORK_PATTERN = {0.0, 0, nullptr};
+
 // The pattern of `weekday` in the definition; a weekday without a pattern has no work.
-const DayPattern* day_pattern(const CalendarDefinition* definition, int32_t weekday);
+inline const DayPattern* day_pattern(const CalendarDefinition* definition, int32_t weekday) {
+  const DayPattern* pattern = definition->days[weekday];
+  return pattern != nullptr ? pattern : &NO_WORK_PATTERN;
+}
 
 // Work of a pattern before the time of day `s` (seconds after midnight): the whole of every
 // period that ends by s, and the part of the first period that ends after s.

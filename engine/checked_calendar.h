@@ -16,6 +16,9 @@
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "calendar/calendar_context.h"
 
 namespace zep {
@@ -37,5 +40,12 @@ double checked_work(ProjectContext* context, double a, double b, const CalendarD
 
 // True for -DBL_MAX and DBL_MAX, the "no bound" values of the passes.
 bool is_unbounded(double t);
+
+// True when a and b are the same value to the bit. The steps above depend on nothing but their
+// arguments, so a step taken for one of two such times gives the other's result too: the
+// passes use it where the schedule and the independent schedule agree, as they mostly do.
+inline bool same_time(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
 
 }  // namespace zep

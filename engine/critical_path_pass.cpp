@@ -16,7 +16,6 @@
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
 #include "input/cycle_search.h"
-#include "input/precedence_links.h"
 #include "input/record_access.h"
 
 namespace zep {
@@ -52,7 +51,8 @@ void pass_set_up(ProjectContext* context) {
 // ---- forward sweep ----
 
 void visit(ProjectContext* context, int32_t index, bool structural) {
-  ActivityRecord record = activity_load(context, index);
+  ActivityRecord record;
+  int32_t copied = activity_load_pass_part(context, index, &record);
   context->ready_next = record.pending_predecessors;
   if ((record.flags & ACT_PASS_DONE) == 0) {
     if (structural) {
@@ -61,7 +61,7 @@ void visit(ProjectContext* context, int32_t index, bool structural) {
       early_times_constrained(context, &record);
     }
     record.flags |= ACT_PASS_DONE;
-    activity_store(context, index, record);
+    activity_store_pass_part(context, index, record, copied);
     if ((record.flags & ACT_SUMMARY) == 0) schedule_release_successors(context, index, record, structural);
   }
   context->project_finish = std::max(context->project_finish, record.early_finish);
@@ -99,6 +99,17 @@ SweepEnd forward_sweep(ProjectContext* context, bool structural) {
 
 // ---- backward sweep ----
 
+// Counts the popped activity as a predecessor of each of its successors again. The forward
+// sweep left every count at 0 and the backward sweep pops every activity once, so at its end
+// each count is the number of links into the activity, as the network has it.
+void recount_successors(ProjectContext* context, int32_t first_successor_link) {
+  for (int32_t l = first_successor_link; l != 0;) {
+    PrecedenceLink link = link_load(context, l);
+    activity_get(context, link.successor, RECORD_MODIFY)->pending_predecessors += 1;
+    l = link.next_successor_link;
+  }
+}
+
 void backward_sweep(ProjectContext* context, bool structural) {
   if (!structural && context->finish_bound_set) {
     context->project_finish = context->project_finish_independent = context->finish_bound;
@@ -106,15 +117,16 @@ void backward_sweep(ProjectContext* context, bool structural) {
   for (int32_t n = 0; n < context->activity_count; ++n) {
     int32_t index = context->processed_top;
     if (index == 0) zep_exit(context, EXIT_INTERNAL);  // invariant (1) broken
-    ActivityRecord record = activity_load(context, index);
+    ActivityRecord record;
+    int32_t copied = activity_load_pass_part(context, index, &record);
     context->processed_top = record.processed_link;
     record.processed_link = 0;
-    schedule_late_times(context, index, &record, structural);
+    schedule_late_times(context, &record, structural);
+    activity_store_pass_part(context, index, record, copied);
+    recount_successors(context, record.first_successor_link);
     if (has_tree(context)) tree_backward_step(context, index);
   }
   context->processed_top = 0;
-  int32_t rc = network_count_predecessors(&context->reader);
-  if (rc != EXIT_OK) zep_exit(context, rc);
 }
 
 }  // namespace

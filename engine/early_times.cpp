@@ -27,6 +27,14 @@ double finish_after(ProjectContext* context, const ActivityRecord* activity, dou
   return checked_add_finish(context, start, activity->duration, activity->calendar);
 }
 
+// Both early finishes, from both early starts.
+void finishes_after_starts(ProjectContext* context, ActivityRecord* activity) {
+  activity->early_finish = finish_after(context, activity, activity->early_start);
+  activity->ind_early_finish = same_time(activity->ind_early_start, activity->early_start)
+                                   ? activity->early_finish
+                                   : finish_after(context, activity, activity->ind_early_start);
+}
+
 // A started activity. Returns whether its requirements may extend its early finish.
 bool started_times(ProjectContext* context, ActivityRecord* activity) {
   const ProgressBlock& progress = activity->progress_block;
@@ -36,10 +44,7 @@ bool started_times(ProjectContext* context, ActivityRecord* activity) {
     activity->early_finish = activity->ind_early_finish = progress.actual_finish;
     return false;
   }
-  if (!has(activity, ACT_SUMMARY)) {
-    activity->early_finish = finish_after(context, activity, activity->early_start);
-    activity->ind_early_finish = finish_after(context, activity, activity->ind_early_start);
-  }
+  if (!has(activity, ACT_SUMMARY)) finishes_after_starts(context, activity);
   return context->setfinish != kSetFinishEarly;
 }
 
@@ -66,15 +71,21 @@ void raise_to(ActivityRecord* activity, double bound, uint32_t lost) {
 // it rather than moving on to the next work.
 void snap_into_work(ProjectContext* context, ActivityRecord* activity) {
   const CalendarDefinition* calendar = activity->calendar;
+  bool agree = same_time(activity->ind_early_start, activity->early_start);
   if ((activity->milestone_flags & FINMILE_EARLY) != 0) {
     activity->early_start =
         std::max(activity->early_start, checked_add_finish(context, activity->early_start, 0.0, calendar));
-    activity->ind_early_start =
-        std::max(activity->ind_early_start, checked_add_finish(context, activity->ind_early_start, 0.0, calendar));
+    if (agree) {
+      activity->ind_early_start = activity->early_start;
+    } else {
+      activity->ind_early_start = std::max(activity->ind_early_start,
+                                           checked_add_finish(context, activity->ind_early_start, 0.0, calendar));
+    }
     return;
   }
   activity->early_start = checked_add_start(context, activity->early_start, 0.0, calendar);
-  activity->ind_early_start = checked_add_start(context, activity->ind_early_start, 0.0, calendar);
+  activity->ind_early_start =
+      agree ? activity->early_start : checked_add_start(context, activity->ind_early_start, 0.0, calendar);
 }
 
 void planned_times(ProjectContext* context, ActivityRecord* activity) {
@@ -82,8 +93,7 @@ void planned_times(ProjectContext* context, ActivityRecord* activity) {
   if (has(activity, ACT_NOT_BEFORE_TIMENOW)) raise_to(activity, context->timenow, FINMILE_EARLY | FINMILE_LATE);
   snap_into_work(context, activity);
   if (has(activity, ACT_SUMMARY)) return;
-  activity->early_finish = finish_after(context, activity, activity->early_start);
-  activity->ind_early_finish = finish_after(context, activity, activity->ind_early_start);
+  finishes_after_starts(context, activity);
 }
 
 // Progress mode: what the schedule puts before TIMENOW has happened.

@@ -74,11 +74,15 @@ LateBounds timed_successor_bounds(ProjectContext* context, const ActivityRecord*
     PrecedenceLink link = link_load(context, l);
     l = link.next_successor_link;
     SuccessorLate s = successor_late(context, link.successor);
-    b.finish = std::min(b.finish, lag_backward_time(context, record->duration, record->calendar, s.start,
-                                                    s.finish, link.successor, link, head));
-    b.independent_finish = std::min(
-        b.independent_finish, lag_backward_time(context, record->duration, record->calendar, s.independent_start,
-                                                s.independent_finish, link.successor, link, head));
+    double bound = lag_backward_time(context, record->duration, record->calendar, s.start, s.finish,
+                                     link.successor, link, head);
+    double bound_independent = bound;
+    if (!same_time(s.independent_start, s.start) || !same_time(s.independent_finish, s.finish)) {
+      bound_independent = lag_backward_time(context, record->duration, record->calendar,
+                                            s.independent_start, s.independent_finish, link.successor, link, head);
+    }
+    b.finish = std::min(b.finish, bound);
+    b.independent_finish = std::min(b.independent_finish, bound_independent);
   }
   return b;
 }
@@ -106,13 +110,14 @@ void planned_late(ProjectContext* context, ActivityRecord* record) {
   }
   const CalendarDefinition* calendar = record->calendar;
   bool finish_milestone = context->setfinishmilestone && (record->milestone_flags & FINMILE_LATE) != 0;
-  if (std::fabs(record->duration) > context->tolerance || finish_milestone) {
-    record->late_finish = checked_add_finish(context, b.finish, 0.0, calendar);
-    record->ind_late_finish = checked_add_finish(context, b.independent_finish, 0.0, calendar);
-  } else {
-    record->late_finish = checked_add_start(context, b.finish, 0.0, calendar);
-    record->ind_late_finish = checked_add_start(context, b.independent_finish, 0.0, calendar);
-  }
+  bool finish_semantics = std::fabs(record->duration) > context->tolerance || finish_milestone;
+  auto snap = [&](double t) {
+    return finish_semantics ? checked_add_finish(context, t, 0.0, calendar)
+                            : checked_add_start(context, t, 0.0, calendar);
+  };
+  record->late_finish = snap(b.finish);
+  record->ind_late_finish =
+      same_time(b.independent_finish, b.finish) ? record->late_finish : snap(b.independent_finish);
   if (has(record, ACT_SUMMARY) && has(record, ACT_STARTED) && !context->showfloat) {
     record->late_start = record->ind_late_start = record->progress_block.actual_start;
   } else if (has(record, ACT_SUMMARY) || finish_milestone) {
@@ -120,7 +125,9 @@ void planned_late(ProjectContext* context, ActivityRecord* record) {
     record->ind_late_start = record->ind_late_finish;
   } else {
     record->late_start = checked_add_start(context, record->late_finish, -record->duration, calendar);
-    record->ind_late_start = checked_add_start(context, record->ind_late_finish, -record->duration, calendar);
+    record->ind_late_start = same_time(record->ind_late_finish, record->late_finish)
+                                 ? record->late_start
+                                 : checked_add_start(context, record->ind_late_finish, -record->duration, calendar);
   }
 }
 
@@ -152,7 +159,7 @@ bool timed_late(ProjectContext* context, ActivityRecord* record) {
 
 }  // namespace
 
-void schedule_late_times(ProjectContext* context, int32_t index, ActivityRecord* record, bool structural) {
+void schedule_late_times(ProjectContext* context, ActivityRecord* record, bool structural) {
   if (structural) {
     structural_late(context, record);
   } else {
@@ -160,7 +167,6 @@ void schedule_late_times(ProjectContext* context, int32_t index, ActivityRecord*
     if (has(record, ACT_REQ_SCHEDULES)) requirements_late_times(context, record, false, may_lower);
   }
   if (has(record, ACT_HAS_SPANNING)) requirements_span(context, *record);
-  activity_store(context, index, *record);
 }
 
 }  // namespace zep

@@ -8,15 +8,13 @@
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
 
-#include <cstdint>
-
 namespace zep {
 
 struct ActivityRecord;
 struct ProjectContext;
 
-// Late and independent late times of activity `index`; `record` is a copy of its record,
-// updated and stored back.
+// Late and independent late times of an activity; `record` is a copy of its record (the pass
+// part at least, see activity_load_pass_part), updated; the caller stores it back.
 //
 // Structural pass: plain differences; the late finish is the smallest of the project finish
 // (the activity's early finish under FIXFINISH when it has no successors) and what each
@@ -27,6 +25,6 @@ struct ProjectContext;
 // other takes the smallest of the project finish, what each link allows (lag_backward_time) and
 // its alignment finish bound, snapped into work time on its calendar, and starts its duration
 // earlier.
-void schedule_late_times(ProjectContext* context, int32_t index, ActivityRecord* record, bool structural);
+void schedule_late_times(ProjectContext* context, ActivityRecord* record, bool structural);
 
 }  // namespace zep

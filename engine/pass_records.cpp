@@ -3,6 +3,8 @@
 // Uses only services reached through the service root.
 #include "engine/pass_records.h"
 
+#include <cstring>
+
 #include "frame/exit_codes.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
@@ -10,11 +12,7 @@
 
 namespace zep {
 
-ActivityRecord* activity_get(ProjectContext* context, int32_t index, int32_t mode) {
-  ActivityRecord* record = activity_at(context->activities, index, mode);
-  if (record == nullptr) zep_exit(context, EXIT_INTERNAL);
-  return record;
-}
+void record_unreachable(ProjectContext* context) { zep_exit(context, EXIT_INTERNAL); }
 
 ActivityRecord activity_load(ProjectContext* context, int32_t index) {
   return *activity_get(context, index, RECORD_READ);
@@ -24,10 +22,18 @@ void activity_store(ProjectContext* context, int32_t index, const ActivityRecord
   *activity_get(context, index, RECORD_MODIFY) = record;
 }
 
-PrecedenceLink link_load(ProjectContext* context, int32_t index) {
-  const PrecedenceLink* link = link_at(context->links, index, RECORD_READ);
-  if (link == nullptr) zep_exit(context, EXIT_INTERNAL);
-  return *link;
+int32_t activity_load_pass_part(ProjectContext* context, int32_t index, ActivityRecord* copy) {
+  const ActivityRecord* record = activity_get(context, index, RECORD_READ);
+  bool whole = (record->flags & (ACT_REQ_SCHEDULES | ACT_HAS_SPANNING)) != 0;
+  int32_t bytes = whole ? ACTIVITY_RECORD_SIZE : ACT_BASELINE_BLOCK;
+  std::memcpy(static_cast<void*>(copy), record, static_cast<size_t>(bytes));
+  return bytes;
+}
+
+void activity_store_pass_part(ProjectContext* context, int32_t index, const ActivityRecord& copy,
+                              int32_t bytes) {
+  std::memcpy(static_cast<void*>(activity_get(context, index, RECORD_MODIFY)), &copy,
+              static_cast<size_t>(bytes));
 }
 
 }  // namespace zep

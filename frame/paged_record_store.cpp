@@ -1,7 +1,7 @@
 // Implements the paged record store (see paged_record_store.h for its invariants).
 //
-// Uses only services reached through the service root: pools (family 1), utility files
-// (family 4) and the per-page key indexes (family 6).
+// Uses only services reached through the service root: pools (family 1) and utility files
+// (family 4).
 #include "frame/paged_record_store.h"
 
 #include <cstring>
@@ -15,6 +15,8 @@ namespace {
 
 constexpr int32_t kNumericKey = -7;       // an 8-byte number compared as a number
 constexpr uint32_t kAllocFlags = 0x2000;  // may fail
+constexpr uint32_t kZeroFill = 0x1000;
+constexpr int32_t kFirstKeyTable = 64;    // slots of the first key table
 constexpr int64_t kPoolSlack = 1024;      // bytes a created pool holds beyond one page
 
 int64_t page_offset(const PagedRecordStore* store, int32_t page) {
@@ -34,56 +36,167 @@ PageDescriptor* descriptor_of(const PagedRecordStore* store, int32_t page) {
   return nullptr;
 }
 
-// The next page to search after `d`: older pages first, then round to the newest.
-PageDescriptor* next_in_search(const PagedRecordStore* store, const PageDescriptor* d) {
-  return d->next != nullptr ? d->next : store->descriptors;
-}
-
 int32_t make_resident(PagedRecordStore* store, const PageDescriptor* d) {
   if (store->resident == d) return 0;
   return paged_store_read_page(store, d->page_number);
 }
 
-// Searches the key index of page `d`, which must be resident (invariant (2)).
-int32_t search_page(PagedRecordStore* store, const PageDescriptor* d, const void* key_record,
-                    uint8_t** found) {
-  void* hit = nullptr;
-  int32_t rc = host_index_find(d->index, key_record, store->key_length, store->key_offset, &hit);
-  if (rc < 0) return STORE_OUT_OF_RANGE;
-  *found = static_cast<uint8_t*>(hit);
-  return rc;
+// ---- the key table ----
+
+uint64_t mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 33);
 }
 
-int32_t index_record(PagedRecordStore* store, PageDescriptor* d, uint8_t* slot) {
-  int32_t rc =
-      host_index_insert(store->pool, &d->index, slot, store->key_length, store->key_offset);
-  if (rc == 0) return 0;
-  return rc == -1 ? STORE_NO_MEMORY : STORE_OUT_OF_RANGE;  // present: find said absent
+// Hash of the key inside `record`. Numeric keys that compare equal hash equally: -0 as 0.
+uint64_t key_hash(const PagedRecordStore* store, const void* record) {
+  const auto* key = static_cast<const unsigned char*>(record) + store->key_offset;
+  if (store->key_length == kNumericKey) {
+    double value;
+    std::memcpy(&value, key, sizeof value);
+    if (value == 0) value = 0;
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return mix(bits);
+  }
+  uint64_t h = static_cast<uint64_t>(store->key_length);
+  int32_t at = 0;
+  for (; at + 8 <= store->key_length; at += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, key + at, sizeof chunk);
+    h = (h ^ chunk) * 0x9e3779b97f4a7c15ULL;
+    h ^= h >> 29;
+  }
+  if (at < store->key_length) {
+    uint64_t chunk = 0;
+    std::memcpy(&chunk, key + at, static_cast<size_t>(store->key_length - at));
+    h = (h ^ chunk) * 0x9e3779b97f4a7c15ULL;
+  }
+  return mix(h);
 }
 
-void commit_slot(PagedRecordStore* store, uint8_t* slot, uint8_t** stored) {
+// The 32 bits of a key's hash that the key table keeps: they pick the first slot to probe and
+// sort out most other keys without reading their records.
+uint32_t key_tag(const PagedRecordStore* store, const void* record) {
+  return static_cast<uint32_t>(key_hash(store, record) >> 32);
+}
+
+// Equal text keys, compared a word at a time (keys are mostly a word or two long).
+bool same_text(const unsigned char* a, const unsigned char* b, int32_t length) {
+  int32_t at = 0;
+  for (; at + 8 <= length; at += 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    if (x != y) return false;
+  }
+  return std::memcmp(a + at, b + at, static_cast<size_t>(length - at)) == 0;
+}
+
+bool same_key(const PagedRecordStore* store, const void* a_record, const void* b_record) {
+  const auto* a = static_cast<const unsigned char*>(a_record) + store->key_offset;
+  const auto* b = static_cast<const unsigned char*>(b_record) + store->key_offset;
+  if (store->key_length != kNumericKey) return same_text(a, b, store->key_length);
+  double x;
+  double y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x == y || std::memcmp(a, b, sizeof x) == 0;  // a NaN matches only its own bits
+}
+
+int64_t stored_records(const PagedRecordStore* store) {
+  if (store->pages == 0) return 0;
+  return static_cast<int64_t>(store->pages - 1) * store->records_per_page + store->in_last_page;
+}
+
+// Address of the record at `position`, reading its page in when another is resident.
+int32_t record_at(PagedRecordStore* store, int64_t position, uint8_t** record) {
+  int64_t page = position / store->records_per_page;
+  int32_t rc = make_resident(store, descriptor_of(store, static_cast<int32_t>(page)));
+  if (rc != 0) return rc;
+  *record = store->page_buffer + (position % store->records_per_page) * store->record_size;
+  return 0;
+}
+
+// Probes the key table for the key inside `key_record`, whose tag is `tag`: 0 with *found
+// set, 1 absent, STORE_FILE_ERROR when a candidate's page cannot be read.
+int32_t probe(PagedRecordStore* store, const void* key_record, uint32_t tag, uint8_t** found) {
+  *found = nullptr;
+  if (store->pages == 0) return 1;
+  for (uint32_t i = tag;; ++i) {
+    const KeySlot& slot = store->key_table[i & static_cast<uint32_t>(store->key_table_mask)];
+    if (slot.position_1 == 0) return 1;
+    if (slot.hash_tag != tag) continue;
+    uint8_t* candidate = nullptr;
+    int32_t rc = record_at(store, slot.position_1 - 1, &candidate);
+    if (rc != 0) return rc;
+    if (same_key(store, key_record, candidate)) {
+      *found = candidate;
+      return 0;
+    }
+  }
+}
+
+void place_slot(KeySlot* table, int32_t mask, KeySlot slot) {
+  uint32_t i = slot.hash_tag;
+  while (table[i & static_cast<uint32_t>(mask)].position_1 != 0) ++i;
+  table[i & static_cast<uint32_t>(mask)] = slot;
+}
+
+// Makes room in the key table for one more record (invariant (2)); a grown table takes the
+// slots over by their tags, without reading any record.
+int32_t reserve_key_slot(PagedRecordStore* store) {
+  int64_t records = stored_records(store);
+  int64_t capacity = store->key_table == nullptr ? 0 : int64_t{store->key_table_mask} + 1;
+  if (2 * (records + 1) <= capacity) return 0;
+  int64_t grown = capacity == 0 ? kFirstKeyTable : 2 * capacity;
+  if (grown > std::numeric_limits<int32_t>::max()) return STORE_NO_MEMORY;
+  auto* table = static_cast<KeySlot*>(
+      host_pool_allocate(store->pool, grown * int64_t{sizeof(KeySlot)}, kAllocFlags | kZeroFill));
+  if (table == nullptr) return STORE_NO_MEMORY;
+  if (store->key_table != nullptr) {
+    for (int64_t i = 0; i < capacity; ++i) {
+      if (store->key_table[i].position_1 != 0) {
+        place_slot(table, static_cast<int32_t>(grown - 1), store->key_table[i]);
+      }
+    }
+    host_pool_free(store->pool, store->key_table, capacity * int64_t{sizeof(KeySlot)}, 0);
+  }
+  store->key_table = table;
+  store->key_table_mask = static_cast<int32_t>(grown - 1);
+  return 0;
+}
+
+// Completes an append: the record in `slot`, already counted, enters the key table with the
+// tag of its key.
+void commit_slot(PagedRecordStore* store, uint8_t* slot, uint32_t tag, uint8_t** stored) {
+  auto position = static_cast<int32_t>(stored_records(store) - 1);
+  place_slot(store->key_table, store->key_table_mask, KeySlot{tag, position + 1});
   store->last_record = slot;
   store->dirty = 1;
   *stored = slot;
 }
 
 // Appends the record to the last page, which has room.
-int32_t append_to_last_page(PagedRecordStore* store, const void* record, uint8_t** stored) {
-  PageDescriptor* last = store->descriptors;
-  int32_t rc = make_resident(store, last);
+int32_t append_to_last_page(PagedRecordStore* store, const void* record, uint32_t tag,
+                            uint8_t** stored) {
+  int32_t rc = make_resident(store, store->descriptors);
   if (rc != 0) return rc;
   uint8_t* slot =
       store->page_buffer + static_cast<int64_t>(store->in_last_page) * store->record_size;
   std::memcpy(slot, record, static_cast<size_t>(store->record_size));
-  rc = index_record(store, last, slot);
-  if (rc != 0) return rc;  // the slot lies past the used records: nothing changed
   store->in_last_page += 1;
-  commit_slot(store, slot, stored);
+  commit_slot(store, slot, tag, stored);
   return 1;
 }
 
 // Starts a new page whose first record is `record`.
-int32_t append_to_new_page(PagedRecordStore* store, const void* record, uint8_t** stored) {
+int32_t append_to_new_page(PagedRecordStore* store, const void* record, uint32_t tag,
+                           uint8_t** stored) {
   if (store->resident != nullptr && store->dirty) {
     int32_t rc = paged_store_write_page(store);
     if (rc != 0) return rc;
@@ -91,20 +204,14 @@ int32_t append_to_new_page(PagedRecordStore* store, const void* record, uint8_t*
   auto* d = static_cast<PageDescriptor*>(
       host_pool_allocate(store->pool, sizeof(PageDescriptor), kAllocFlags));
   if (d == nullptr) return STORE_NO_MEMORY;
-  *d = PageDescriptor{store->pages, nullptr, store->descriptors};
+  *d = PageDescriptor{store->pages, store->descriptors};
   uint8_t* slot = store->page_buffer;
   std::memcpy(slot, record, static_cast<size_t>(store->record_size));
-  int32_t rc = index_record(store, d, slot);
-  if (rc != 0) {
-    host_pool_free(store->pool, d, sizeof(PageDescriptor), 0);
-    store->resident = nullptr;  // its first slot was overwritten; the page is in the file
-    return rc;
-  }
   store->descriptors = d;
   store->resident = d;
   store->pages += 1;
   store->in_last_page = 1;
-  commit_slot(store, slot, stored);
+  commit_slot(store, slot, tag, stored);
   return 1;
 }
 
@@ -154,32 +261,19 @@ int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryP
 }
 
 int32_t paged_store_find(PagedRecordStore* store, const void* key_record, uint8_t** found) {
-  *found = nullptr;
-  if (store->pages == 0) return 1;
-  int32_t searched = 0;
-  PageDescriptor* d = store->descriptors;
-  if (store->resident != nullptr) {
-    int32_t rc = search_page(store, store->resident, key_record, found);
-    if (rc != 1) return rc;
-    searched = 1;
-    d = next_in_search(store, store->resident);
-  }
-  for (; searched < store->pages; ++searched, d = next_in_search(store, d)) {
-    int32_t rc = make_resident(store, d);  // SPILL: every other page is read once
-    if (rc != 0) return rc;
-    rc = search_page(store, d, key_record, found);
-    if (rc != 1) return rc;
-  }
-  return 1;
+  return probe(store, key_record, key_tag(store, key_record), found);
 }
 
 int32_t paged_store_insert_or_find(PagedRecordStore* store, const void* record, uint8_t** stored) {
-  int32_t rc = paged_store_find(store, record, stored);
+  uint32_t tag = key_tag(store, record);
+  int32_t rc = probe(store, record, tag, stored);
   if (rc != 1) return rc;
+  rc = reserve_key_slot(store);
+  if (rc != 0) return rc;
   if (store->pages > 0 && store->in_last_page < store->records_per_page) {
-    return append_to_last_page(store, record, stored);
+    return append_to_last_page(store, record, tag, stored);
   }
-  return append_to_new_page(store, record, stored);
+  return append_to_new_page(store, record, tag, stored);
 }
 
 int32_t paged_store_fetch(PagedRecordStore* store, int32_t number, int32_t base, uint8_t** record) {
@@ -202,7 +296,11 @@ int32_t paged_store_close(PagedRecordStore* store) {
     store->spill_file = nullptr;  // the host's handle is gone either way
     if (rc != 0) return STORE_FILE_ERROR;
   }
-  if (store->owns_pool && store->pool != nullptr) host_pool_destroy(store->pool);
+  if (store->owns_pool && store->pool != nullptr) {
+    host_pool_destroy(store->pool);
+  } else if (store->key_table != nullptr) {
+    host_pool_free(store->pool, store->key_table, 0, 0);  // a shared pool outlives the store
+  }
   *store = PagedRecordStore{};
   return 0;
 }

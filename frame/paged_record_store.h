@@ -1,11 +1,15 @@
 // The paged record store: fixed-size records carrying a key, numbered in insertion order and
 // kept in pages of a fixed number of records. One page is resident in the page buffer, the
-// others in the store's utility (spill) file; each page has its own key index kept by the host.
+// others in the store's utility (spill) file. A key table in memory (open addressing, linear
+// probing) maps the hash of every stored key to the record's position, so a lookup reads only
+// the pages of records whose hash matches, never the others.
 //
 // Invariants:
 //  (1) records are only appended, never moved or removed: a record's number is stable;
-//  (2) a page's key index holds addresses inside the page buffer, so it is searched only while
-//      its page is resident;
+//  (2) the key table holds one slot for every stored record, with the record's position
+//      (0-based, plus 1; 0 marks an empty slot) and the high 32 bits of its key's hash; its
+//      capacity is a power of two at least twice the number of records, so a probe ends at
+//      an empty slot;
 //  (3) page p lies in the spill file at byte offset p * page_bytes; the last page holds
 //      in_last_page records;
 //  (4) dirty means the page buffer holds changes not yet written to the spill file;
@@ -34,8 +38,13 @@ inline constexpr int32_t STORE_OUT_OF_RANGE = -3;
 // One page of a store.
 struct PageDescriptor {
   int32_t page_number;   // 0-based
-  QorKeyIndex* index;    // root of the page's host key index; null while the page is empty
   PageDescriptor* next;  // next (older) page
+};
+
+// One slot of the key table (see invariant (2)).
+struct KeySlot {
+  uint32_t hash_tag;     // high half of the key's hash
+  int32_t position_1;    // record position + 1; 0 for an empty slot
 };
 
 struct PagedRecordStore {
@@ -52,6 +61,8 @@ struct PagedRecordStore {
   uint8_t* last_record;         // slot of the last record of the last page in the buffer
   PageDescriptor* descriptors;  // all pages, newest first
   PageDescriptor* resident;     // the page now in the buffer
+  KeySlot* key_table;           // null until the first insert
+  int32_t key_table_mask;       // capacity - 1
   uint8_t dirty;                // see invariant (4)
   uint8_t owns_pool;            // the store created its pool and destroys it at close
 };
@@ -75,7 +86,8 @@ int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryP
 int32_t paged_store_insert_or_find(PagedRecordStore* store, const void* record, uint8_t** stored);
 
 // Finds the record whose key equals the key inside `key_record`: 0 with *found set, 1 absent,
-// STORE_FILE_ERROR. *found is null unless 0 is returned. The page searched last stays resident.
+// STORE_FILE_ERROR. *found is null unless 0 is returned. Only the pages of records whose key
+// hash matches are read; the page read last stays resident.
 int32_t paged_store_find(PagedRecordStore* store, const void* key_record, uint8_t** found);
 
 // Address of record `number` where `base` is the number of the first record: 0 with *record

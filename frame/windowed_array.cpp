@@ -217,7 +217,7 @@ int32_t windowed_array_create(WindowedArray** array, int64_t* budget_bytes, int3
   return EXIT_OK;
 }
 
-void* windowed_array_get(WindowedArray* array, int32_t index, int32_t mode) {
+void* windowed_array_get_moving(WindowedArray* array, int32_t index, int32_t mode) {
   if (array == nullptr || index < 0 || index > array->count) return nullptr;
   if (bring_into_window(array, index, mode) != EXIT_OK) return nullptr;
   if ((mode & WA_MODIFY) != 0) array->flags |= WA_DIRTY;

@@ -65,11 +65,21 @@ struct WindowedArray {
 // no element or the allocation fails (reported to the host first). *array is null on failure.
 int32_t windowed_array_create(WindowedArray** array, int64_t* budget_bytes, int32_t element_size);
 
+// windowed_array_get for an element outside the window: moves the window to it.
+void* windowed_array_get_moving(WindowedArray* array, int32_t index, int32_t mode);
+
 // Address of element `index` (0 <= index <= count), moving the window when needed. `mode` is
 // a set of WA_READ, WA_MODIFY (the window becomes dirty) and WA_SEQUENTIAL (a miss on the
 // element right after the window starts the new window there; any other miss centres it).
-// Null for a null array, an index out of range or a spill-file failure.
-void* windowed_array_get(WindowedArray* array, int32_t index, int32_t mode);
+// Null for a null array, an index out of range or a spill-file failure. An element in the
+// window is reached without a call (the window lies within 0..count, invariant (3)).
+inline void* windowed_array_get(WindowedArray* array, int32_t index, int32_t mode) {
+  if (array != nullptr && index >= array->first && index <= array->last) {
+    if ((mode & WA_MODIFY) != 0) array->flags |= WA_DIRTY;
+    return array->buffer + static_cast<int64_t>(index - array->first) * array->element_size;
+  }
+  return windowed_array_get_moving(array, index, mode);
+}
 
 // Appends element count + 1, zero-filled, and returns its address (the window becomes dirty).
 // With growth on the window grows in memory; otherwise it moves as for a get (WA_SEQUENTIAL

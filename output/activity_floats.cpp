@@ -2,6 +2,8 @@
 #include "output/activity_floats.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "calendar/holiday_arithmetic.h"
 #include "engine/lag_rules.h"
@@ -13,10 +15,10 @@
 namespace zep {
 namespace {
 
-ActivityRecord activity_copy(ProjectContext* c, int32_t index) {
+const ActivityRecord* activity_read(ProjectContext* c, int32_t index) {
   const ActivityRecord* record = activity_at(c->activities, index, RECORD_READ);
   if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
-  return *record;
+  return record;
 }
 
 PrecedenceLink link_copy(ProjectContext* c, int32_t index) {
@@ -25,32 +27,52 @@ PrecedenceLink link_copy(ProjectContext* c, int32_t index) {
   return *link;
 }
 
+// What the floats need of the activity's record, copied out of the array before any other
+// record is fetched.
+struct FloatInputs {
+  uint32_t flags;
+  int32_t requested;  // the requested list (with ACT_REQ_SCHEDULES)
+  int32_t first_successor_link;
+  double early_finish;
+  double late_finish;
+};
+
+FloatInputs float_inputs(ProjectContext* c, int32_t index) {
+  const ActivityRecord* r = activity_read(c, index);
+  return FloatInputs{r->flags, r->ressched_block.requested, r->first_successor_link, r->early_finish,
+                     r->late_finish};
+}
+
 // The latest finish of `activity` that keeps every successor's early schedule.
-double free_float_bound(ProjectContext* c, int32_t a, const ActivityRecord& activity) {
+double free_float_bound(ProjectContext* c, int32_t a, const FloatInputs& activity) {
   bool own_schedules = (activity.flags & ACT_REQ_SCHEDULES) != 0;
-  int32_t requirements = own_schedules ? activity.ressched_block.requested : -1;
+  int32_t requirements = own_schedules ? activity.requested : -1;
   double bound = activity.late_finish;
   for (int32_t index = activity.first_successor_link; index != 0;) {
     PrecedenceLink link = link_copy(c, index);
     double limit = (link.lag_flags & LAG_PRESENT) != 0
                        ? lag_free_float_bound(c, a, link.successor, link, requirements)
-                       : activity_copy(c, link.successor).early_start;
+                       : activity_read(c, link.successor)->early_start;
     bound = std::min(bound, limit);
     index = link.next_successor_link;
   }
   return bound;
 }
 
+bool same_value(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
 }  // namespace
 
 double activity_compute_floats(ProjectContext* context, int32_t activity, const CalendarDefinition* calendar,
                                HolidayList holidays) {
-  ActivityRecord record = activity_copy(context, activity);
+  FloatInputs record = float_inputs(context, activity);
   int32_t code = context->calendar.interval_code;
   double bound = free_float_bound(context, activity, record);
   double finish = record.early_finish;
   double total = calendar_duration_with_holidays(code, finish, record.late_finish, calendar, holidays);
-  double free = calendar_duration_with_holidays(code, finish, bound, calendar, holidays);
+  double free = same_value(bound, record.late_finish)  // as often: the work between is the same
+                    ? total
+                    : calendar_duration_with_holidays(code, finish, bound, calendar, holidays);
   if (context->fractional_durations) {
     total /= context->unit_length;
     free /= context->unit_length;

@@ -7,8 +7,8 @@
 // (lag_free_float_bound), which also sees the activity's requirement schedules when it has them.
 //
 // Times are the record's, exclusive finishes included; work time is measured in interval units
-// on the calendar passed in. Records are copied as they are read, so no element address is held
-// while another record is fetched. Uses only services reached through the service root. Called
+// on the calendar passed in. The values needed of a record are copied as it is read, so no element
+// address is held while another record is fetched. Uses only services reached through the service root. Called
 // only on the module thread.
 #pragma once
 

@@ -37,12 +37,11 @@ constexpr uint32_t kFinishes = slot_bit(kEF) | slot_bit(kLF) | slot_bit(kIEF) | 
 constexpr uint32_t kEarlyDates = slot_bit(kES) | slot_bit(kEF) | slot_bit(kIES) | slot_bit(kIEF);
 constexpr uint32_t kLateDates = slot_bit(kLS) | slot_bit(kLF) | slot_bit(kILS) | slot_bit(kILF);
 
-double* date_slot(ProjectContext* c, int32_t slot) {
-  OutValues& v = c->out_values;
-  double* slots[kDateSlots] = {&v.out_e_start,  &v.out_e_finish,  &v.out_l_start,  &v.out_l_finish,
-                               &v.out_ie_start, &v.out_ie_finish, &v.out_il_start, &v.out_il_finish};
-  return slots[slot];
-}
+constexpr double OutValues::*kDateMembers[kDateSlots] = {
+    &OutValues::out_e_start,  &OutValues::out_e_finish,  &OutValues::out_l_start,  &OutValues::out_l_finish,
+    &OutValues::out_ie_start, &OutValues::out_ie_finish, &OutValues::out_il_start, &OutValues::out_il_finish};
+
+double* date_slot(ProjectContext* c, int32_t slot) { return &(c->out_values.*kDateMembers[slot]); }
 
 void shift_slots(ProjectContext* c, uint32_t slots, double offset) {
   for (int32_t i = 0; i < kDateSlots; ++i)

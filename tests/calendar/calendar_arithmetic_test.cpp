@@ -22,7 +22,9 @@ double at(double day, double hours) { return day * kDay + hours * kHour; }
 
 TEST(CalendarTime, WeekdaysAroundTheEpoch) {
   struct Case { double day; int32_t weekday; };
-  const Case cases[] = {{0, 5}, {1, 6}, {2, 0}, {3, 1}, {-1, 4}, {-5, 0}, {-6, 6}, {-7, 5}, {-700, 5}};
+  const Case cases[] = {{0, 5}, {1, 6}, {2, 0}, {3, 1}, {-1, 4}, {-5, 0}, {-6, 6}, {-7, 5}, {-700, 5},
+                       // where the integer remainder gives way to the floating one (2^52 = 2 mod 7)
+                       {0x1p52 - 1, 6}, {0x1p52, 0}, {-(0x1p52 - 1), 4}, {-0x1p52, 3}};
   for (const Case& c : cases) EXPECT_EQ(weekday_of_day(c.day), c.weekday) << "day " << c.day;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
 
 #include "calendar/interval_code.h"
 #include "frame/exit_codes.h"
@@ -273,6 +274,30 @@ TEST_F(CriticalPathPass, FixedAlignmentHoldsItsBounds) {
             EXIT_OK);
   expect_times(2, 11, 14, 11, 14);
   expect_times(1, 10, 12, 9, 11);
+}
+
+// The passes copy only the blocks they use out of a record and back: the later blocks must come
+// through both passes untouched, also when the arrays spill.
+TEST_F(CriticalPathPass, BlocksThePassesDoNotUseComeThroughUnchanged) {
+  TestNetwork n{{{2.0}, {3.0}, {1.0}}, {{1, 2}, {1, 3}, {2, 3}}};
+  auto fill = [](int32_t i) { return static_cast<uint8_t>(0x40 + i); };
+  ASSERT_EQ(run(n,
+                [&](ProjectContext* c) {
+                  for (int32_t i = 1; i <= 3; ++i) {
+                    auto* bytes = reinterpret_cast<uint8_t*>(activity_at(c->activities, i, RECORD_MODIFY));
+                    std::memset(bytes + ACT_BASELINE_BLOCK, fill(i), ACTIVITY_RECORD_SIZE - ACT_BASELINE_BLOCK);
+                  }
+                  schedule_critical_path_pass(c, true);
+                  seed_time_pass(c, 10.0);
+                  schedule_critical_path_pass(c, false);
+                },
+                1),
+            EXIT_OK);
+  expect_times(3, 15, 16, 15, 16);
+  for (int32_t i = 1; i <= 3; ++i) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&at(i));
+    for (int32_t b = ACT_BASELINE_BLOCK; b < ACTIVITY_RECORD_SIZE; ++b) ASSERT_EQ(bytes[b], fill(i)) << i << " " << b;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // Tests of the paged record store against the fake host: page switching and spilling, the
-// per-page key index with character and numeric keys, fetch limits, injected failures, and a
-// randomised comparison with a map.
+// key table with character and numeric keys, lookups that read no page they do not need,
+// fetch limits, injected failures, and a randomised comparison with a map.
 #include "frame/paged_record_store.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <random>
@@ -191,6 +192,70 @@ TEST_F(PagedStoreTest, ManyKeysInAnyOrderAcrossPages) {
     double key;
     std::memcpy(&key, found + kKeyOffset, sizeof key);
     EXPECT_EQ(key, k * 0.5);
+  }
+}
+
+// A lookup used to read every spilled page back for a key it did not find, so that filling a
+// store with new names cost a pass over all pages per name.
+TEST_F(PagedStoreTest, LookupsReadOnlyThePageOfTheKeyFound) {
+  init(2);
+  for (int32_t k = 0; k < 20; ++k) ASSERT_EQ(insert(number_record(k)), 1);  // ten pages
+  long reads = calls_to("host_util_read");
+  uint8_t* found = nullptr;
+  NameRecord absent = text_record("none");
+  EXPECT_EQ(paged_store_find(&store, absent.bytes, &found), 1);
+  EXPECT_EQ(insert(text_record("new")), 1);  // a new name on a new page
+  EXPECT_EQ(calls_to("host_util_read"), reads);
+  NameRecord early = number_record(3);
+  ASSERT_EQ(paged_store_find(&store, early.bytes, &found), 0);
+  EXPECT_EQ(number_of(found), 4);
+  EXPECT_EQ(store.resident->page_number, 1);
+  EXPECT_EQ(calls_to("host_util_read"), reads + 1);
+}
+
+TEST_F(PagedStoreTest, TextKeysOfEveryLengthAndNotANumber) {
+  struct Case {
+    const char* name;
+    int32_t key_length;
+    std::vector<std::string> keys;  // distinct within the key length
+  };
+  const Case cases[] = {
+      {"shorter than a word", 3, {"A", "B", "AB", "BA", "ABC", "  A"}},
+      {"exactly a word", 8, {"ABCDEFGH", "ABCDEFGA", "A", "HGFEDCBA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    init(2, c.key_length);
+    inserted = 0;
+    for (const std::string& key : c.keys) ASSERT_EQ(insert(text_record(key)), 1) << key;
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      uint8_t* found = nullptr;
+      ASSERT_EQ(insert(text_record(c.keys[i]), &found), 0) << c.keys[i];
+      EXPECT_EQ(number_of(found), static_cast<int32_t>(i) + 1);
+    }
+    paged_store_close(&store);
+  }
+  init(4, -7);
+  double nan = std::numeric_limits<double>::quiet_NaN();
+  ASSERT_EQ(insert(number_record(nan)), 1);
+  EXPECT_EQ(insert(number_record(nan)), 0);  // the same bits
+  EXPECT_EQ(insert(number_record(-nan)), 1);
+}
+
+TEST_F(PagedStoreTest, KeyTableThatCannotGrowLeavesTheStoreUnchanged) {
+  init(4);
+  int32_t k = 0;
+  for (; k < 32; ++k) ASSERT_EQ(insert(text_record("K" + std::to_string(k))), 1);
+  host.allocations_before_failure = 0;  // the 33rd key needs a larger table
+  EXPECT_EQ(insert(text_record("K32")), STORE_NO_MEMORY);
+  EXPECT_EQ(store.pages, 8);
+  EXPECT_EQ(store.in_last_page, 4);
+  host.allocations_before_failure = -1;
+  ASSERT_EQ(insert(text_record("K32")), 1);
+  for (k = 0; k < 33; ++k) {
+    uint8_t* found = nullptr;
+    ASSERT_EQ(insert(text_record("K" + std::to_string(k)), &found), 0) << k;
+    EXPECT_EQ(number_of(found), k + 1);
   }
 }
 
