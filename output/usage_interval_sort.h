@@ -1,7 +1,8 @@
 // Sorting an interval list of the usage output by start.
 //
-// A list held in memory is sorted in place by the host. A list that spilled is sorted window
-// by window and the sorted runs are merged through a scratch array of the same window size, so
+// A list held in memory is sorted in place by the host. A list that spilled is sorted by the
+// host's external sort straight from its spill file, within the memory of the array's window:
+// the sorted records come back in a new utility file, which becomes the array's spill file, so
 // no list needs to fit in memory.
 //
 // Invariants: the sort is stable, missing starts go last, and element 0 (the sentinel, start
@@ -17,8 +18,8 @@
 namespace zep {
 
 // Sorts elements 0..count of `intervals` (UsageInterval elements) by ascending start. Returns 0;
-// 1016 when the host has no memory for the sort or the scratch array; 1020 when a spill file
-// fails; 9999 when an element cannot be reached.
+// 1016 when the host has no memory for the sort; 1020 when a spill file fails; 9999 when the
+// host refuses the sort. A failure of the external sort is also explained in the log by the host.
 int32_t usage_intervals_sort(WindowedArray* intervals);
 
 }  // namespace zep

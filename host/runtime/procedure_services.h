@@ -1,4 +1,4 @@
-// Step-end release of what the procedure services hand out.
+// Step-end release of what the procedure services hand out, and the lookup of callback handles.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The sort of a usage interval list: held in memory and spilled over windows of several sizes,
-// against a stable sort of the same intervals (missing starts last); and a spill-file failure
-// reported as such.
+// against a stable sort of the same intervals (missing starts last); a spill-file failure
+// reported as such; a failure of the host's external sort explained and mapped to an exit code.
 #include "output/usage_interval_sort.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +90,31 @@ TEST_F(UsageIntervalSort, ASpillFileFailureIsReported) {
   fill(intervals(17), 4);
   host.util_writes_before_failure = 0;
   EXPECT_EQ(usage_intervals_sort(array), EXIT_IO);
+}
+
+TEST_F(UsageIntervalSort, AFailedExternalSortIsExplainedAndLeavesTheListAsItWas) {
+  struct Case {
+    int32_t host_status;
+    int32_t exit_code;
+  };
+  const Case cases[] = {
+      {QOR_SORT_NO_MEMORY, EXIT_NO_MEMORY},
+      {QOR_SORT_UTILITY_FILE, EXIT_IO},
+      {QOR_SORT_BAD_REQUEST, EXIT_INTERNAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host_status);
+    std::vector<UsageInterval> list = intervals(17);
+    fill(list, 4);
+    host.hooks.host_sort_run = [&](QorSortRequest*) { return c.host_status; };
+    host.calls.clear();
+    EXPECT_EQ(usage_intervals_sort(array), c.exit_code);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "host_status_report"), 1);
+    std::vector<int32_t> unsorted;
+    for (const UsageInterval& interval : list) unsorted.push_back(interval.activity);
+    EXPECT_EQ(activities(), unsorted);
+    windowed_array_destroy(&array);
+  }
 }
 
 }  // namespace
