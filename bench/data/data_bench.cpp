@@ -1,11 +1,16 @@
 // Benchmarks the data library: writes and reads a generated data set of N rows and 10 columns
 // (numbers, dates, datetimes, short texts) and compares both with `wc -l` on the same file.
+// Both are timed with the library's worker threads (as the host uses it) and on one thread.
 //
 // Usage: data_bench [ROWS] [DIRECTORY]     (defaults: 1000000 rows, the system's temp folder)
 //
 // Every timing is the best of three runs, so the file is in the page cache for all of them,
-// as it is for `wc -l`. Build without sanitizers (-DQOR_SANITIZE=OFF) for meaningful numbers.
+// as it is for `wc -l`. Beside the wall time of that run, its processor time is given: on the
+// calling thread (the part that threads cannot share out) and in the whole process, so that a
+// busy machine can be told from a slow library. Build without sanitizers (-DQOR_SANITIZE=OFF)
+// for meaningful numbers.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,12 +72,32 @@ void fill_row(std::mt19937_64& g, int64_t i, std::vector<char>& row,
   num(9, static_cast<double>(g() % 1000) / 8.0);
 }
 
-double seconds_of(const std::function<void()>& work) {
-  double best = 1e300;
+// Wall and processor seconds of the fastest of three runs.
+struct Timing {
+  double wall = 1e300;
+  double thread_cpu = 0;   // of the calling thread
+  double process_cpu = 0;  // of every thread of the process
+};
+
+double cpu_seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Timing time_of(const std::function<void()>& work) {
+  Timing best;
   for (int run = 0; run < 3; ++run) {
+    const double thread0 = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double process0 = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
     auto t0 = std::chrono::steady_clock::now();
     work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    const std::chrono::duration<double> wall_time = std::chrono::steady_clock::now() - t0;
+    const double wall = wall_time.count();
+    if (wall < best.wall) {
+      best = {wall, cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - thread0,
+              cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process0};
+    }
   }
   return best;
 }
@@ -98,41 +123,55 @@ int main(int argc, char** argv) {
                                       std::vector<char>(static_cast<size_t>(layout.length)));
   for (int64_t i = 0; i < rows; ++i) fill_row(g, i, data[static_cast<size_t>(i)], layout);
 
-  const double write_s = seconds_of([&] {
-    DataError e;
-    auto w = qor::data::DataSetWriter::create(loc, meta, {}, e);
-    if (w == nullptr) die(e);
-    for (const auto& row : data) {
-      if (!w->write(row.data())) die(w->error());
-    }
-    if (!w->finish() || !w->commit()) die(w->error());
-  });
-
+  auto write_with = [&](const qor::data::ParallelWriteTuning& threads) {
+    return time_of([&] {
+      DataError e;
+      auto w = qor::data::DataSetWriter::create(loc, meta, {}, e, threads);
+      if (w == nullptr) die(e);
+      for (const auto& row : data) {
+        if (!w->write(row.data())) die(w->error());
+      }
+      if (!w->finish() || !w->commit()) die(w->error());
+    });
+  };
   int64_t read_rows = 0;
-  const double read_s = seconds_of([&] {
-    DataError e;
-    DataSetMeta stored;
-    if (!qor::data::load_meta(loc, stored, e)) die(e);
-    auto r = qor::data::DataSetReader::open(loc, stored, {}, e);
-    if (r == nullptr) die(e);
-    read_rows = 0;
-    while (r->next() == qor::data::DataSetReader::ReadResult::row) ++read_rows;
-    if (!r->error().ok()) die(r->error());
-  });
+  auto read_with = [&](const qor::data::ParallelReadTuning& threads) {
+    return time_of([&] {
+      DataError e;
+      DataSetMeta stored;
+      if (!qor::data::load_meta(loc, stored, e)) die(e);
+      auto r = qor::data::DataSetReader::open(loc, stored, {}, e, threads);
+      if (r == nullptr) die(e);
+      read_rows = 0;
+      while (r->next() == qor::data::DataSetReader::ReadResult::row) ++read_rows;
+      if (!r->error().ok()) die(r->error());
+    });
+  };
+  const Timing write_one = write_with(qor::data::ParallelWriteTuning{});
+  const Timing write_many = write_with(qor::data::default_parallel_write());
+  const Timing read_one = read_with(qor::data::ParallelReadTuning{});
+  const Timing read_many = read_with(qor::data::default_parallel_read());
 
   const std::string wc = "wc -l '" + loc.csv.string() + "' > /dev/null";
-  const double wc_s = seconds_of([&] {
+  const Timing wc_time = time_of([&] {
     if (std::system(wc.c_str()) != 0) std::exit(1);
   });
 
   const double mb = static_cast<double>(std::filesystem::file_size(loc.csv)) / 1e6;
-  std::printf("rows %lld, columns 10, file %.1f MB, rows read back %lld\n",
-              static_cast<long long>(rows), mb, static_cast<long long>(read_rows));
-  std::printf("wc -l  %7.3f s  %8.1f MB/s\n", wc_s, mb / wc_s);
-  std::printf("write  %7.3f s  %8.1f MB/s  %5.2f x wc -l (goal 8)\n", write_s, mb / write_s,
-              write_s / wc_s);
-  std::printf("read   %7.3f s  %8.1f MB/s  %5.2f x wc -l (goal 5)\n", read_s, mb / read_s,
-              read_s / wc_s);
+  std::printf("rows %lld, columns 10, file %.1f MB, rows read back %lld, worker threads %d\n",
+              static_cast<long long>(rows), mb, static_cast<long long>(read_rows),
+              qor::data::default_parallel_read().workers);
+  std::printf("%-14s %7s %9s %7s  %7s %7s\n", "", "wall s", "MB/s", "x wc", "cpu s", "all s");
+  auto line = [&](const char* what, const Timing& t) {
+    std::printf("%-14s %7.3f %9.1f %7.2f  %7.3f %7.3f\n", what, t.wall, mb / t.wall,
+                t.wall / wc_time.wall, t.thread_cpu, t.process_cpu);
+  };
+  std::printf("%-14s %7.3f %9.1f\n", "wc -l", wc_time.wall, mb / wc_time.wall);
+  line("write", write_many);
+  line("write, 1 thr", write_one);
+  line("read", read_many);
+  line("read, 1 thr", read_one);
+  std::printf("goals: write within 8 x wc -l, read within 5 x wc -l\n");
   std::filesystem::remove(loc.csv);
   std::filesystem::remove(loc.sidecar);
   return read_rows == rows ? 0 : 1;

@@ -75,6 +75,7 @@ bool CsvScanner::rewind(DataError& error) {
     return fail(error, ErrorKind::file_read, display_, 0, 0, "cannot go back to the start");
   }
   begin_ = end_ = 0;
+  buf_offset_ = 0;
   eof_ = false;
   at_start_ = true;
   row_ = row_out_ = 0;
@@ -82,6 +83,42 @@ bool CsvScanner::rewind(DataError& error) {
   held_ = false;
   sticky_ = DataError{};
   return true;
+}
+
+bool CsvScanner::resume_at(int64_t offset, int64_t rows, int64_t pending_blanks,
+                           int64_t first_blank_row, DataError& error) {
+  if (file_ == nullptr || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+    return fail(error, ErrorKind::file_read, display_, rows + 1, 0, "cannot go on reading");
+  }
+  begin_ = end_ = 0;
+  buf_offset_ = offset;
+  eof_ = false;
+  at_start_ = false;
+  row_ = row_out_ = rows;
+  pending_blanks_ = pending_blanks;
+  first_blank_row_ = first_blank_row;
+  held_ = false;
+  sticky_ = DataError{};
+  return true;
+}
+
+void CsvScanner::scan_bytes(std::vector<char> bytes, size_t size, std::string display_name) {
+  display_ = std::move(display_name);
+  buf_ = std::move(bytes);
+  begin_ = 0;
+  end_ = size;
+  buf_offset_ = 0;
+  eof_ = true;
+  at_start_ = false;
+  row_ = row_out_ = 0;
+  pending_blanks_ = 0;
+  held_ = false;
+  sticky_ = DataError{};
+}
+
+std::vector<char> CsvScanner::take_bytes() {
+  begin_ = end_ = 0;
+  return std::move(buf_);
 }
 
 CsvScanner::Result CsvScanner::fail_sticky(ErrorKind kind, int64_t row, int32_t column,
@@ -93,11 +130,9 @@ CsvScanner::Result CsvScanner::fail_sticky(ErrorKind kind, int64_t row, int32_t 
 
 CsvScanner::Result CsvScanner::checked_count(size_t n_columns, DataError& error) {
   if (cells_.size() == n_columns) return Result::record;
-  int32_t column = static_cast<int32_t>(std::min(cells_.size(), n_columns)) + 1;
-  return fail_sticky(ErrorKind::wrong_cell_count, row_out_, column,
-                     std::to_string(cells_.size()) + " cells where the header has " +
-                         std::to_string(n_columns),
-                     error);
+  cell_count_error(cells_.size(), n_columns, display_, row_out_, sticky_);
+  error = sticky_;
+  return Result::error;
 }
 
 CsvScanner::Result CsvScanner::next_row(size_t n_columns, DataError& error) {
@@ -122,10 +157,9 @@ CsvScanner::Result CsvScanner::next_row(size_t n_columns, DataError& error) {
     }
     if (pending_blanks_ == 0) return checked_count(n_columns, error);
     if (n_columns != 1) {
-      return fail_sticky(ErrorKind::wrong_cell_count, first_blank_row_, 1,
-                         "a blank line where the header has " + std::to_string(n_columns) +
-                             " cells",
-                         error);
+      blank_line_error(n_columns, display_, first_blank_row_, sticky_);
+      error = sticky_;
+      return Result::error;
     }
     held_ = true;
     held_cells_ = cells_;
@@ -137,6 +171,7 @@ CsvScanner::Result CsvScanner::next_row(size_t n_columns, DataError& error) {
 bool CsvScanner::refill(DataError& error) {
   if (begin_ > 0) {
     std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    buf_offset_ += static_cast<int64_t>(begin_);
     end_ -= begin_;
     begin_ = 0;
   }
@@ -261,6 +296,20 @@ void CsvScanner::publish_scratch_cells() {
   for (const ScratchCell& s : scratch_cells_) {
     cells_[s.cell] = std::string_view(scratch_.data() + s.scratch_at, s.length);
   }
+}
+
+bool cell_count_error(size_t n_cells, size_t n_columns, const std::string& display_name,
+                      int64_t row, DataError& error) {
+  const int32_t column = static_cast<int32_t>(std::min(n_cells, n_columns)) + 1;
+  return fail(error, ErrorKind::wrong_cell_count, display_name, row, column,
+              std::to_string(n_cells) + " cells where the header has " +
+                  std::to_string(n_columns));
+}
+
+bool blank_line_error(size_t n_columns, const std::string& display_name, int64_t row,
+                      DataError& error) {
+  return fail(error, ErrorKind::wrong_cell_count, display_name, row, 1,
+              "a blank line where the header has " + std::to_string(n_columns) + " cells");
 }
 
 bool count_data_records(const std::filesystem::path& path, const std::string& display_name,

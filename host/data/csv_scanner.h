@@ -15,6 +15,8 @@
 //  (4) At least kCellPadding readable bytes follow the text of every cell, so that a cell can
 //      be read a word at a time (the data-set reader copies texts so); what those bytes hold is
 //      unspecified.
+//  (5) offset() is the position in the file of the first byte not yet consumed: after a record,
+//      the start of the next one.
 #pragma once
 
 #include <cstdint>
@@ -56,10 +58,24 @@ class CsvScanner {
   // Goes back to the first record of the file (the header). False on a failed seek.
   bool rewind(DataError& error);
 
+  // Goes on from the record that starts at byte `offset` of the file, as if the `rows` records
+  // before it had been read, the last `pending_blanks` of them blank lines from row
+  // `first_blank_row` on, still to be given out by next_row. False on a failed seek.
+  bool resume_at(int64_t offset, int64_t rows, int64_t pending_blanks, int64_t first_blank_row,
+                 DataError& error);
+
+  // Scans records from memory instead of a file: the first `size` bytes of `bytes`, which
+  // start at the start of a record and end at the end of the text. REQUIRES: bytes.size() >=
+  // size + kCellPadding. Rows count from 1 at the first record of the bytes; errors name
+  // `display_name`. take_bytes() gives the buffer back.
+  void scan_bytes(std::vector<char> bytes, size_t size, std::string display_name);
+  std::vector<char> take_bytes();
+
   const std::vector<std::string_view>& cells() const { return cells_; }
   bool blank_line() const { return blank_line_; }
   int64_t row() const { return row_out_; }
   const std::string& display_name() const { return display_; }
+  int64_t offset() const { return buf_offset_ + static_cast<int64_t>(begin_); }
 
  private:
   enum class Parse { done, need_more, bad_quote };
@@ -85,6 +101,7 @@ class CsvScanner {
                                  // the bytes past capacity() are never read into
   size_t begin_ = 0;
   size_t end_ = 0;
+  int64_t buf_offset_ = 0;       // position in the file of buf_[0]
   bool eof_ = false;             // no more bytes to read from the file
   bool at_start_ = true;         // nothing consumed yet: a byte-order mark may follow
   int64_t row_ = 0;              // records parsed so far
@@ -101,6 +118,16 @@ class CsvScanner {
   std::vector<ScratchCell> scratch_cells_;  // the cells whose text is in scratch_
   DataError sticky_;
 };
+
+// The error of a record with `n_cells` cells where the header has `n_columns`: it names the
+// first missing or extra cell. Returns false.
+bool cell_count_error(size_t n_cells, size_t n_columns, const std::string& display_name,
+                      int64_t row, DataError& error);
+
+// The error of a blank line at `row` followed by a record, where the header has `n_columns`
+// (more than one) cells. Returns false.
+bool blank_line_error(size_t n_columns, const std::string& display_name, int64_t row,
+                      DataError& error);
 
 // Counts the records after the header, leaving out blank lines at the end of the file.
 // False (with `error` filled) when the file cannot be read.

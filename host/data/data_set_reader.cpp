@@ -4,48 +4,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
-#include "host/data/byte_words.h"
-#include "host/data/cell_codec.h"
 #include "host/data/sidecar.h"
 #include "host/data/type_inference.h"
-#include "host/data/utf8.h"
 
 namespace qor::data {
 namespace {
 
-constexpr size_t kShownCellBytes = 40;  // how much of a bad cell an error quotes
-constexpr size_t kFieldSlack = 8;       // bytes after the observation, invariant (4)
-static_assert(kCellPadding >= 8, "a text is copied eight bytes at a time");
-
-// Copies the n bytes of a text into a field of `length` bytes, padded with blanks, eight bytes
-// at a time; true when the text is all ASCII. The last word may reach up to 7 bytes past the
-// field, into the next field (decoded after this one) or the observation's slack, invariant (4).
-// REQUIRES: n <= length, and 8 readable bytes after the text.
-bool put_text_field(const char* text, size_t n, size_t length, char* field) {
-  constexpr uint64_t kBlanks = kEachByte * ' ';
-  uint64_t all_bits = 0;
-  for (size_t at = 0; at < length; at += 8) {
-    uint64_t word = kBlanks;
-    if (at < n) {  // the blanks that pad the text take the place of the bytes after it
-      word = keep_first_bytes(load_word(text + at), n - at < 8 ? n - at : 8, kBlanks);
-      all_bits |= word;
-    }
-    store_word(field + at, word);
-  }
-  return (all_bits & kHighBits) == 0;
-}
-
-// Built by appending: GCC 12 at -O3 warns falsely about a text added in front of a string.
-std::string shown(std::string_view cell) {
-  std::string text(1, '"');
-  text += cell.substr(0, kShownCellBytes);
-  text += cell.size() <= kShownCellBytes ? "\"" : "...\"";
-  return text;
-}
+constexpr size_t kFieldSlack = 8;  // bytes after the observation, invariant (4)
+static_assert(kFieldSlack >= kRowSlack);
 
 bool read_file(const std::filesystem::path& path, const std::string& display, std::string& text,
                DataError& error) {
@@ -65,7 +36,7 @@ bool check_header(const std::vector<std::string_view>& header, const DataSetMeta
   for (size_t i = 0; i < n; ++i) {
     if (!names_equal(header[i], meta.variables[i].name)) {
       return fail(error, ErrorKind::sidecar_mismatch, display, 1, static_cast<int32_t>(i) + 1,
-                  "the header has " + shown(header[i]) + " where the sidecar has " +
+                  "the header has " + quoted_cell(header[i]) + " where the sidecar has " +
                       meta.variables[i].name);
     }
   }
@@ -104,11 +75,13 @@ bool load_meta(const DataSetLocation& location, DataSetMeta& meta, DataError& er
 std::unique_ptr<DataSetReader> DataSetReader::open(const DataSetLocation& location,
                                                    const DataSetMeta& stored,
                                                    const DataSetOptions& options,
-                                                   DataError& error) {
+                                                   DataError& error,
+                                                   const ParallelReadTuning& threads) {
   std::unique_ptr<DataSetReader> reader(new DataSetReader());
   reader->location_ = location;
   reader->stored_ = stored;
   reader->options_ = options;
+  reader->threads_ = threads;
   if (!reader->start(error)) return nullptr;
   return reader;
 }
@@ -121,8 +94,9 @@ bool DataSetReader::start(DataError& error) {
   layout_ = layout_of(visible_);
   for (size_t i = 0; i < visible_.variables.size(); ++i) {
     const Variable& v = visible_.variables[i];
-    columns_.push_back({source[i], v.type, v.length, layout_.offsets[i]});
+    decoder_.columns.push_back({source[i], v.type, v.length, layout_.offsets[i]});
   }
+  for (const Variable& v : stored_.variables) decoder_.names.push_back(v.name);
   observation_.assign(static_cast<size_t>(layout_.length) + kFieldSlack, ' ');
   clear_observation(visible_, layout_, observation_.data());
   if (!scanner_.open(location_.csv, location_.csv.string(), error)) return false;
@@ -133,71 +107,79 @@ bool DataSetReader::start(DataError& error) {
   return check_header(header, stored_, location_.csv.string(), error);
 }
 
+// Rows come from worker threads when the file is big enough, from the scanner otherwise; the
+// choice is made once per pass, before its first record.
+void DataSetReader::start_pass() {
+  pass_started_ = true;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(location_.csv, ec);
+  if (ec || static_cast<int64_t>(size) - scanner_.offset() < threads_.min_bytes) return;
+  parallel_ = ParallelRows::start(location_.csv, location_.csv.string(), scanner_.offset(),
+                                  scanner_.row(), stored_.variables.size(), decoder_,
+                                  layout_.length, threads_);
+}
+
 DataSetReader::ReadResult DataSetReader::next() {
   if (!error_.ok()) return ReadResult::error;
+  if (!pass_started_) start_pass();
   while (!at_end_) {
     if (options_.obs >= 0 && observation_number_ >= options_.obs) break;
+    if (parallel_ != nullptr) {
+      ParallelRows::Row row;
+      const ParallelRows::Result r = parallel_->next_row(row, error_);
+      if (r == ParallelRows::Result::error) {
+        parallel_.reset();
+        return ReadResult::error;
+      }
+      if (r == ParallelRows::Result::end) break;
+      if (r == ParallelRows::Result::resume) {
+        if (!resume_on_this_thread()) return ReadResult::error;
+        continue;
+      }
+      if (++observation_number_ < options_.firstobs) continue;
+      if (row.fault != nullptr) {
+        std::memcpy(observation_.data(), row.data, row.fault->written);
+        return bad_row(*row.fault, row.number);
+      }
+      std::memcpy(observation_.data(), row.data, static_cast<size_t>(layout_.length));
+      return ReadResult::row;
+    }
     CsvScanner::Result r = scanner_.next_row(stored_.variables.size(), error_);
     if (r == CsvScanner::Result::error) return ReadResult::error;
     if (r == CsvScanner::Result::end) break;
     if (++observation_number_ < options_.firstobs) continue;
-    if (!decode(scanner_.cells())) return ReadResult::error;
+    CellFault fault;
+    if (!decode_row(decoder_, scanner_.cells().data(), observation_.data(), fault)) {
+      return bad_row(fault, scanner_.row());
+    }
     return ReadResult::row;
   }
+  parallel_.reset();
   if (!at_end_ && total_ == -2 && options_.obs < 0) total_ = observation_number_;
   at_end_ = true;
   clear_observation(visible_, layout_, observation_.data());
   return ReadResult::end;
 }
 
-bool DataSetReader::bad_cell(const Column& c, std::string_view cell, ErrorKind kind) {
-  const std::string& name = stored_.variables[static_cast<size_t>(c.stored)].name;
-  std::string detail;
-  if (kind == ErrorKind::value_too_long) {
-    detail = std::to_string(cell.size()) + " bytes where " + name + " holds " +
-             std::to_string(c.length);
-  } else if (kind == ErrorKind::invalid_utf8) {
-    detail = name;
-  } else {
-    detail = name + " = " + shown(cell);
-  }
-  return fail(error_, kind, location_.csv.string(), scanner_.row(), c.stored + 1,
-              std::move(detail));
+// The worker threads met a record they cannot cut around: the scanner goes on from there.
+bool DataSetReader::resume_on_this_thread() {
+  const bool resumed =
+      scanner_.resume_at(parallel_->resume_offset(), parallel_->rows_read(),
+                         parallel_->pending_blanks(), parallel_->first_blank_row(), error_);
+  parallel_.reset();
+  return resumed;
 }
 
-bool DataSetReader::decode_text(const Column& c, std::string_view cell, char* field) {
-  size_t n = cell.size();
-  while (n > 0 && cell[n - 1] == ' ') --n;
-  cell = cell.substr(0, n);
-  if (n > static_cast<size_t>(c.length)) return bad_cell(c, cell, ErrorKind::value_too_long);
-  const bool ascii = put_text_field(cell.data(), n, static_cast<size_t>(c.length), field);
-  if (!ascii && !valid_utf8(cell)) return bad_cell(c, cell, ErrorKind::invalid_utf8);
-  return true;
-}
-
-// The observation is reached through a local pointer: after each byte stored through a
-// member's pointer, the members would be read again.
-bool DataSetReader::decode(const std::vector<std::string_view>& cells) {
-  char* const observation = observation_.data();
-  const std::string_view* const cell = cells.data();
-  for (const Column& c : columns_) {
-    const std::string_view text = cell[c.stored];
-    char* const field = observation + c.offset;
-    if (c.type == VarType::character) {
-      if (!decode_text(c, text, field)) return false;
-      continue;
-    }
-    double value = 0.0;
-    const CellForm form = parse_numeric_cell(text, value);
-    if (form == CellForm::not_numeric) return bad_cell(c, text, ErrorKind::text_in_numeric);
-    if (form == CellForm::out_of_range) return bad_cell(c, text, ErrorKind::number_out_of_range);
-    std::memcpy(field, &value, sizeof value);
-  }
-  return true;
+DataSetReader::ReadResult DataSetReader::bad_row(const CellFault& fault, int64_t row) {
+  fail(error_, fault.kind, location_.csv.string(), row, fault.column, fault.detail);
+  parallel_.reset();  // the fault lives in the threads' chunks
+  return ReadResult::error;
 }
 
 bool DataSetReader::rewind() {
   DataError error;
+  parallel_.reset();
+  pass_started_ = false;
   at_end_ = false;
   observation_number_ = 0;
   clear_observation(visible_, layout_, observation_.data());

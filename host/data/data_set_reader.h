@@ -19,7 +19,9 @@
 //      a few bytes of slack after layout().length: so a text field may be written a word at a
 //      time, past its end, before the fields after it are.
 //
-// Called on one thread; the reader owns its file and buffers.
+// Called on one thread; the reader owns its file and buffers. A big file is decoded on worker
+// threads that the reader starts and stops itself (parallel_rows.h); what the reader gives is
+// the same either way.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,8 @@
 #include "host/data/data_set_options.h"
 #include "host/data/format_family.h"
 #include "host/data/library.h"
+#include "host/data/parallel_rows.h"
+#include "host/data/row_decoder.h"
 #include "host/data/variable.h"
 
 namespace qor::data {
@@ -46,10 +50,11 @@ class DataSetReader {
 
   // Opens a data set whose stored variables `stored` were loaded before (load_meta).
   // Null with `error` filled when the file cannot be opened, its header does not match
-  // `stored`, or an option names an unknown variable.
-  static std::unique_ptr<DataSetReader> open(const DataSetLocation& location,
-                                             const DataSetMeta& stored,
-                                             const DataSetOptions& options, DataError& error);
+  // `stored`, or an option names an unknown variable. `threads` says when rows are decoded on
+  // worker threads.
+  static std::unique_ptr<DataSetReader> open(
+      const DataSetLocation& location, const DataSetMeta& stored, const DataSetOptions& options,
+      DataError& error, const ParallelReadTuning& threads = default_parallel_read());
 
   // Reads the next observation into observation().
   ReadResult next();
@@ -73,18 +78,12 @@ class DataSetReader {
   const DataSetLocation& location() const { return location_; }
 
  private:
-  struct Column {
-    int stored;          // 0-based column in the file
-    VarType type;
-    int32_t length;
-    int32_t offset;      // in the observation
-  };
-
   DataSetReader() = default;
   bool start(DataError& error);
-  bool decode(const std::vector<std::string_view>& cells);
-  bool decode_text(const Column& c, std::string_view cell, char* field);
-  bool bad_cell(const Column& c, std::string_view cell, ErrorKind kind);
+  void start_pass();
+  ReadResult next_parallel_row();
+  bool resume_on_this_thread();
+  ReadResult bad_row(const CellFault& fault, int64_t row);
   int64_t total_records();
 
   DataSetLocation location_;
@@ -92,8 +91,11 @@ class DataSetReader {
   DataSetMeta visible_;             // after KEEP=, DROP=, RENAME=
   DataSetOptions options_;
   ObservationLayout layout_;
-  std::vector<Column> columns_;     // one per visible variable
+  RowDecoder decoder_;              // one column per visible variable
+  ParallelReadTuning threads_;
   CsvScanner scanner_;
+  std::unique_ptr<ParallelRows> parallel_;  // while rows come from worker threads
+  bool pass_started_ = false;       // next() was called since open or rewind
   std::vector<char> observation_;
   int64_t observation_number_ = 0;  // invariant (3)
   int64_t total_ = -2;              // records after the header; -2 until counted

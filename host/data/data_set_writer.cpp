@@ -9,10 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "host/data/byte_words.h"
-#include "host/data/cell_codec.h"
 #include "host/data/sidecar.h"
-#include "host/data/utf8.h"
 
 namespace qor::data {
 namespace {
@@ -28,74 +25,17 @@ std::filesystem::path temporary_beside(const std::filesystem::path& target) {
   return target.parent_path() / name;
 }
 
-// The mask of the bytes that pad a character field: blanks and NULs.
-uint64_t padding_bytes(uint64_t word) { return zero_bytes(word) | bytes_equal(word, ' '); }
-
-// The mask of the bytes that a cell can hold only inside quotes.
-uint64_t quoted_bytes(uint64_t word) {
-  return bytes_equal(word, ',') | bytes_equal(word, '"') | bytes_equal(word, '\n') |
-         bytes_equal(word, '\r');
-}
-
-// The length of the text of a character field of `length` bytes: without its padding.
-size_t text_length(const char* field, size_t length) {
-  size_t n = length;
-  while (n >= 8) {  // eight bytes at a time from the end
-    const uint64_t text = ~padding_bytes(load_word(field + n - 8)) & kHighBits;
-    n -= bytes_after_last(text);
-    if (text != 0) return n;
-  }
-  while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0')) --n;
-  return n;
-}
-
-// What the text of a cell holds that decides how it is written.
-struct TextKinds {
-  bool needs_quotes;  // a comma, quote or line end
-  bool ascii;         // no byte from 0x80 up: valid UTF-8 without a closer look
-};
-
-// Copies the n bytes of text from a field of `length` bytes to `out`, eight at a time, and
-// tells what they hold. Up to 7 bytes after out + n may be written too. REQUIRES: n <= length.
-TextKinds copy_text(const char* text, size_t n, size_t length, char* out) {
-  uint64_t quoted = 0, all_bits = 0;
-  for (size_t at = 0; at < n; at += 8) {
-    uint64_t word = 0;
-    if (at + 8 <= length) {
-      word = keep_first_bytes(load_word(text + at), n - at < 8 ? n - at : 8, 0);
-    } else {  // the last bytes of the field: no word of it starts here
-      char tail[8] = {};
-      std::memcpy(tail, text + at, n - at);
-      word = load_word(tail);
-    }
-    quoted |= quoted_bytes(word);
-    all_bits |= word;
-    store_word(out + at, word);
-  }
-  return {quoted != 0, (all_bits & kHighBits) == 0};
-}
-
-// Writes a quoted character cell at `out`; gives the bytes written (at most 2 n + 2).
-size_t put_quoted_cell(char* out, const char* text, size_t n) {
-  size_t k = 0;
-  out[k++] = '"';
-  for (size_t i = 0; i < n; ++i) {
-    if (text[i] == '"') out[k++] = '"';
-    out[k++] = text[i];
-  }
-  out[k++] = '"';
-  return k;
-}
-
 }  // namespace
 
 std::unique_ptr<DataSetWriter> DataSetWriter::create(const DataSetLocation& target,
                                                      const DataSetMeta& defined,
                                                      const DataSetOptions& options,
-                                                     DataError& error) {
+                                                     DataError& error,
+                                                     const ParallelWriteTuning& threads) {
   std::unique_ptr<DataSetWriter> writer(new DataSetWriter());
   writer->target_ = target;
   writer->defined_ = defined;
+  writer->threads_ = threads;
   std::vector<int> source;
   if (!project_variables(defined, options, target.display, writer->stored_, source, error)) {
     return nullptr;
@@ -113,6 +53,9 @@ std::unique_ptr<DataSetWriter> DataSetWriter::create(const DataSetLocation& targ
                                 writer->defined_layout_.offsets[static_cast<size_t>(source[i])],
                                 time_kind_of_format(v.format.name), static_cast<int>(i)});
   }
+  for (const EncodedColumn& c : writer->columns_) {
+    if (c.type == VarType::character) writer->text_columns_.push_back(c);
+  }
   if (!writer->start(error)) return nullptr;
   return writer;
 }
@@ -125,13 +68,7 @@ bool DataSetWriter::start(DataError& error) {
     state_ = State::failed;
     return fail(error, ErrorKind::file_open, target_.csv.string(), 0, 0, std::strerror(errno));
   }
-  // Room for the longest row: a cell takes at most kMaxNumericCellLength bytes, or twice its
-  // length and two quotes, plus its comma and the row's line end. That is also room for the
-  // bytes that a text copied eight at a time writes past its end (copy_text).
-  max_row_bytes_ = 4;
-  for (const Column& c : columns_) {
-    max_row_bytes_ += 1 + std::max<size_t>(kMaxNumericCellLength, 2 * static_cast<size_t>(c.length) + 2);
-  }
+  max_row_bytes_ = max_record_bytes(columns_);
   std::string header;
   for (size_t i = 0; i < stored_.variables.size(); ++i) {
     if (i > 0) header.push_back(',');
@@ -157,49 +94,45 @@ bool DataSetWriter::flush_buffer() {
   if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
     return failed(ErrorKind::file_write, 0, 0, std::strerror(errno));
   }
+  flushed_ += static_cast<int64_t>(used_);
   used_ = 0;
   return true;
 }
 
-bool DataSetWriter::put_text(const Column& c, const char* field, char*& out) {
-  const size_t length = static_cast<size_t>(c.length);
-  const size_t n = text_length(field, length);
-  const TextKinds kinds = copy_text(field, n, length, out);
-  if (!kinds.ascii && !valid_utf8(std::string_view(field, n))) {
-    return failed(ErrorKind::invalid_utf8, rows_ + 2, c.stored + 1,
-                  stored_.variables[static_cast<size_t>(c.stored)].name);
-  }
-  out += kinds.needs_quotes ? put_quoted_cell(out, field, n) : n;
-  return true;
+bool DataSetWriter::bad_text(const EncodedColumn& c) {
+  return failed(ErrorKind::invalid_utf8, rows_ + 2, c.stored + 1,
+                stored_.variables[static_cast<size_t>(c.stored)].name);
 }
 
-// The row is formatted straight into the buffer, through a local pointer: the buffer's own
-// members would be read again after every byte written. Each cell is followed by a comma, and
-// the last comma becomes the line end.
 bool DataSetWriter::write(const char* observation) {
   if (state_ != State::writing) {
     return failed(ErrorKind::bad_request, 0, 0, "the data set is not open for writing");
   }
+  if (parallel_ != nullptr) return write_parallel(observation);
+  if (!threads_tried_ && flushed_ + static_cast<int64_t>(used_) >= threads_.min_bytes) {
+    // Big enough for threads: what is buffered goes out first, the threads write after it.
+    threads_tried_ = true;
+    if (!flush_buffer()) return false;
+    parallel_ = ParallelWrites::start(file_, columns_, static_cast<size_t>(defined_layout_.length),
+                                      threads_);
+    if (parallel_ != nullptr) return write_parallel(observation);
+  }
   if (used_ + max_row_bytes_ > buffer_.size() && !flush_buffer()) return false;
-  char* const row = buffer_.data() + used_;
-  char* out = row;
-  for (const Column& c : columns_) {
-    const char* field = observation + c.offset;
-    if (c.type == VarType::character) {
-      if (!put_text(c, field, out)) return false;
-    } else {
-      double value;
-      std::memcpy(&value, field, sizeof value);
-      out += format_numeric_cell(value, c.kind, out);
-    }
-    *out++ = ',';
+  const EncodedColumn* bad = nullptr;
+  char* const end = encode_row(columns_, observation, buffer_.data() + used_, bad);
+  if (end == nullptr) return bad_text(*bad);
+  used_ = static_cast<size_t>(end - buffer_.data());
+  ++rows_;
+  return true;
+}
+
+// The texts are checked here, so that a bad one fails this call as it does on one thread.
+bool DataSetWriter::write_parallel(const char* observation) {
+  const EncodedColumn* bad = nullptr;
+  if (!texts_are_valid(text_columns_, observation, bad)) return bad_text(*bad);
+  if (!parallel_->add(observation)) {
+    return failed(ErrorKind::file_write, 0, 0, std::strerror(parallel_->write_errno()));
   }
-  if (out - row == 1) {  // a lone empty cell is not a blank line
-    std::memcpy(row, "\"\",", 3);
-    out = row + 3;
-  }
-  out[-1] = '\n';
-  used_ += static_cast<size_t>(out - row);
   ++rows_;
   return true;
 }
@@ -213,7 +146,13 @@ bool DataSetWriter::finish() {
   if (state_ != State::writing) {
     return failed(ErrorKind::bad_request, 0, 0, "the data set is not open for writing");
   }
-  bool ok = flush_buffer();
+  bool ok = true;
+  if (parallel_ != nullptr) {
+    ok = parallel_->finish();
+    if (!ok) failed(ErrorKind::file_write, 0, 0, std::strerror(parallel_->write_errno()));
+    parallel_.reset();
+  }
+  ok = ok && flush_buffer();
   bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   if (ok && !closed) return failed(ErrorKind::file_write, 0, 0, std::strerror(errno));
@@ -245,6 +184,7 @@ bool DataSetWriter::commit() {
 }
 
 void DataSetWriter::discard() {
+  parallel_.reset();  // the threads write to file_
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;

@@ -15,7 +15,10 @@
 //  (3) write() takes observations in the layout of the variables as the procedure defined them;
 //      the stored variables are those left by KEEP=, DROP= and RENAME=, with LABEL= applied.
 //
-// Called on one thread. The writer owns its temporary files.
+// Called on one thread. The writer owns its temporary files. Past its first megabyte, a big
+// data set is encoded on worker threads that the writer starts and stops itself
+// (parallel_writes.h); the bytes written are the same either way. A failed write found by
+// those threads is reported by the next write() or by finish().
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,8 @@
 #include "host/data/data_set_options.h"
 #include "host/data/format_family.h"
 #include "host/data/library.h"
+#include "host/data/parallel_writes.h"
+#include "host/data/row_encoder.h"
 #include "host/data/variable.h"
 
 namespace qor::data {
@@ -37,10 +42,10 @@ class DataSetWriter {
  public:
   // Starts a new version of `target` for variables `defined`. Null with `error` filled when
   // there are no variables, an option names an unknown variable, or the temporary file cannot
-  // be created.
-  static std::unique_ptr<DataSetWriter> create(const DataSetLocation& target,
-                                               const DataSetMeta& defined,
-                                               const DataSetOptions& options, DataError& error);
+  // be created. `threads` says when rows are encoded on worker threads.
+  static std::unique_ptr<DataSetWriter> create(
+      const DataSetLocation& target, const DataSetMeta& defined, const DataSetOptions& options,
+      DataError& error, const ParallelWriteTuning& threads = default_parallel_write());
 
   DataSetWriter(const DataSetWriter&) = delete;
   DataSetWriter& operator=(const DataSetWriter&) = delete;
@@ -74,17 +79,10 @@ class DataSetWriter {
  private:
   enum class State { writing, finished, committed, discarded, failed };
 
-  struct Column {
-    VarType type;
-    int32_t length;
-    int32_t offset;  // in the defined layout
-    TimeKind kind;   // ISO form of numeric values
-    int stored;      // 0-based stored column, for errors
-  };
-
   DataSetWriter() = default;
   bool start(DataError& error);
-  bool put_text(const Column& c, const char* field, char*& out);
+  bool write_parallel(const char* observation);
+  bool bad_text(const EncodedColumn& c);
   bool flush_buffer();
   bool failed(ErrorKind kind, int64_t row, int32_t column, std::string detail);
   void remove_temporaries();
@@ -93,12 +91,17 @@ class DataSetWriter {
   DataSetMeta defined_;               // as the procedure defined the variables
   DataSetMeta stored_;                // as they are written
   ObservationLayout defined_layout_;
-  std::vector<Column> columns_;
+  std::vector<EncodedColumn> columns_;
+  std::vector<EncodedColumn> text_columns_;  // the character ones, checked before the threads
+  ParallelWriteTuning threads_;
+  std::unique_ptr<ParallelWrites> parallel_;  // while rows are encoded on worker threads
+  bool threads_tried_ = false;        // the writer grew past threads_.min_bytes
   std::filesystem::path temp_csv_;
   std::filesystem::path temp_sidecar_;
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;          // rows not yet handed to file_ are in [0, used_)
   size_t used_ = 0;
+  int64_t flushed_ = 0;               // bytes handed to file_
   size_t max_row_bytes_ = 0;          // the most one row can take in buffer_
   bool label_from_option_ = false;    // LABEL= was given
   int64_t rows_ = 0;

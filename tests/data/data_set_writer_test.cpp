@@ -305,6 +305,77 @@ TEST_F(WriterTest, InvalidUtf8IsRefusedWithItsRowAndColumn) {
   EXPECT_FALSE(w->commit());
 }
 
+// Rows encoded on worker threads, in batches of one row and of a few, give the bytes that
+// one thread gives; and the random files, whose texts hold quotes and line ends of every kind,
+// read back the same with and without reading threads.
+TEST_F(WriterTest, ThreadsWriteAndReadTheSameBytes) {
+  ParallelWriteTuning one_row_batches{3, 1, 0}, small_batches{3, 200, 300};
+  ParallelReadTuning reading_threads{3, 48, 0};
+  std::mt19937_64 g(1961);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const DataSetMeta meta = random_meta(g);
+    const ObservationLayout layout = layout_of(meta);
+    std::vector<std::vector<char>> rows;
+    for (int i = 0; i < 300; ++i) rows.push_back(random_observation(g, meta, layout));
+    std::string bytes[3];
+    const ParallelWriteTuning tunings[3] = {{}, one_row_batches, small_batches};
+    for (int t = 0; t < 3; ++t) {
+      DataError e;
+      auto w = DataSetWriter::create(target("par"), meta, {}, e, tunings[t]);
+      ASSERT_NE(w, nullptr) << describe(e);
+      for (const auto& row : rows) ASSERT_TRUE(w->write(row.data())) << describe(w->error());
+      ASSERT_TRUE(w->finish()) << describe(w->error());
+      ASSERT_TRUE(w->commit()) << describe(w->error());
+      bytes[t] = slurp(target("par").csv);
+    }
+    EXPECT_EQ(bytes[1], bytes[0]);
+    EXPECT_EQ(bytes[2], bytes[0]);
+
+    DataError e;
+    DataSetMeta stored;
+    ASSERT_TRUE(load_meta(target("par"), stored, e)) << describe(e);
+    auto alone = DataSetReader::open(target("par"), stored, {}, e, ParallelReadTuning{});
+    auto threaded = DataSetReader::open(target("par"), stored, {}, e, reading_threads);
+    for (const auto& row : rows) {
+      ASSERT_EQ(alone->next(), DataSetReader::ReadResult::row);
+      ASSERT_EQ(threaded->next(), DataSetReader::ReadResult::row) << describe(threaded->error());
+      ASSERT_EQ(std::memcmp(threaded->observation(), row.data(), row.size()), 0);
+      ASSERT_EQ(std::memcmp(alone->observation(), row.data(), row.size()), 0);
+    }
+    EXPECT_EQ(threaded->next(), DataSetReader::ReadResult::end);
+  }
+}
+
+// A bad text far into a big data set fails the very write() that gives it, with its row,
+// whether the rows are encoded on threads or not; nothing of the new version is left.
+TEST_F(WriterTest, InvalidUtf8DeepInABigWriteFailsItsOwnRow) {
+  DataSetMeta meta;
+  meta.variables = {{"n", VarType::numeric, 8, "", {}, {}},
+                    {"t", VarType::character, 4, "", {}, {}}};
+  std::vector<char> row(16, ' ');
+  for (const ParallelWriteTuning& tuning : {ParallelWriteTuning{}, ParallelWriteTuning{3, 64, 0}}) {
+    SCOPED_TRACE(tuning.workers);
+    DataError e;
+    auto w = DataSetWriter::create(target("deep"), meta, {}, e, tuning);
+    ASSERT_NE(w, nullptr) << describe(e);
+    int failed_at = -1;
+    for (int i = 0; i < 400 && failed_at < 0; ++i) {
+      const double n = i;
+      std::memcpy(row.data(), &n, 8);
+      std::memcpy(row.data() + 8, i == 300 ? "\xC3(x " : "ok  ", 4);
+      if (!w->write(row.data())) failed_at = i;
+    }
+    EXPECT_EQ(failed_at, 300);
+    EXPECT_EQ(w->error().kind, ErrorKind::invalid_utf8);
+    EXPECT_EQ(w->error().row, 302);
+    EXPECT_EQ(w->error().column, 2);
+    EXPECT_FALSE(w->finish());
+    w.reset();
+    EXPECT_EQ(files_in(dir_.path()), 0u);
+  }
+}
+
 TEST_F(WriterTest, UnwritableDirectoryFailsAtCreate) {
   DataSetLocation loc = target("x");
   loc.csv = dir_.path() / "absent" / "x.csv";
