@@ -9,6 +9,7 @@
 #include "frame/project_context.h"
 #include "frame/windowed_array.h"
 #include "frame/zep_exit.h"
+#include "output/carried_vars.h"
 #include "qor/data_set.h"
 #include "qor/host_calls.h"
 
@@ -146,6 +147,7 @@ void set_record_layouts(ProjectContext* context) {
       static_cast<int32_t>(offsetof(PrecedenceLink, predecessor))};
   context->resources_present = context->resource_count > 0 ? 1 : 0;
   context->splitting = (context->splitflag || context->timenowsplt) ? 1 : 0;
+  if (context->embedded_mode != 0 && context->carried_var_count > 0) carried_vars_layout(context);
 }
 
 // ---- activities and links ----

@@ -92,7 +92,9 @@ void completion_status_publish(const CompletionStatus& status) {
   host_macro_set(table, kStatusVariable, 7, status.text, status.used_length, 'F', 0);
 }
 
-void zep_exit(ProjectContext* context, int32_t code) {
+void (*zep_embedded_exit)(ProjectContext* context, int32_t code) = nullptr;
+
+CompletionStatus zep_exit_publish(ProjectContext* context, int32_t code) {
   bool cleanup_ok = close_data_sets(context);
   cleanup_ok &= destroy_work_arrays(context);
   cleanup_ok &= close_name_stores(context);
@@ -100,6 +102,12 @@ void zep_exit(ProjectContext* context, int32_t code) {
   if (code == EXIT_OK && !cleanup_ok) code = EXIT_IO;
   CompletionStatus status = completion_status_build(code, context->run_state);
   completion_status_publish(status);
+  return status;
+}
+
+void zep_exit(ProjectContext* context, int32_t code) {
+  if (context->embedded_mode && zep_embedded_exit != nullptr) zep_embedded_exit(context, code);
+  CompletionStatus status = zep_exit_publish(context, code);
   host_pool_free(qor_module_root->main_pool, context, 0, 4);
   host_procedure_end(status.code, 0);
 }

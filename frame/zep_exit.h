@@ -18,6 +18,15 @@ struct ProjectContext;
 // status, so that a success left by an earlier step never survives a failure. Never returns.
 [[noreturn]] void zep_end_without_context(int32_t code);
 
+// Everything zep_exit does before it frees the context: closes, destroys, and publishes the
+// completion status of `code`. Returns that status (its code is the one the run ends with).
+CompletionStatus zep_exit_publish(ProjectContext* context, int32_t code);
+
+// The interactive procedure's own exit, set by that procedure when it starts (null in the batch
+// module). zep_exit hands a run in embedded mode to it, so that an engine phase that fails
+// inside the interactive procedure still ends through that procedure's exit. Never returns.
+extern void (*zep_embedded_exit)(ProjectContext* context, int32_t code);
+
 // Sets _QXZEP_ in the owning task's macro scope from `status`.
 void completion_status_publish(const CompletionStatus& status);
 

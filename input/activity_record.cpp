@@ -14,6 +14,7 @@
 #include "frame/project_context.h"
 #include "frame/windowed_array.h"
 #include "input/network_reader.h"
+#include "output/carried_vars.h"
 
 namespace zep {
 namespace {
@@ -71,6 +72,7 @@ void activity_record_init(NetworkReader* reader, ActivityRecord* activity) {
   init_base_block(activity);
   init_calendar(context->calendar, activity);
   copy_templates(*context, activity);
+  if (context->carried_var_count > 0) carried_vars_clear(reader, activity);
 }
 
 void reader_repeated_activity(NetworkReader* reader) {

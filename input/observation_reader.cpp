@@ -20,6 +20,7 @@
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/schedule_dates.h"
+#include "output/carried_vars.h"
 
 namespace zep {
 namespace {
@@ -215,6 +216,7 @@ int32_t reader_head_node_key(NetworkReader* reader) {
 void reader_finish_observation(NetworkReader* reader, ActivityRecord* activity) {
   ProjectContext* c = reader->context;
   activity->flags |= ACT_SEEN_IN_INPUT;
+  if (c->carried_var_count > 0) carried_vars_capture(c, activity);
   if (is_missing(activity->duration) && !is_missing(c->cur_duration)) {
     activity->duration_given = c->cur_duration;
     activity->duration = c->cur_duration;

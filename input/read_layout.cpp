@@ -15,6 +15,7 @@
 #include "frame/zep_exit.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
+#include "output/carried_vars.h"
 #include "qor/parse_records.h"
 
 namespace zep {
@@ -212,6 +213,7 @@ void values_bind(ProjectContext* c, const int32_t* variables, int32_t n) {
   if (alignment_or_progress_read(c)) activity_input_bind_vars(c);
   if (c->resource_count > 0) activity_input_bind_resource_vars(c);
   if (c->baseline_active || c->embedded_mode != 0) activity_input_bind_baseline_vars(c);
+  if (c->carried_var_count > 0) carried_vars_bind_input(c);
   if (host_transfer_free(transfer_of(c)) != 0) zep_exit(c, EXIT_IO);
 }
 

@@ -13,6 +13,7 @@
 #include "frame/host_access.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
+#include "output/carried_vars.h"
 #include "output/output_buffer.h"
 #include "output/schedule_baseline.h"
 #include "qor/host_calls.h"
@@ -140,6 +141,19 @@ void bound_input(OutPass& p, int32_t variable, void* slot) {
   if (!p.defining) return;
   QorVariableAttributes a;
   if (!claim_input(p, variable, &a)) return;
+  if (host_out_add_variable(p.definition, &a, slot) < 0) zep_exit(p.context, EXIT_IO);
+}
+
+// A DATA= variable with its own name, label and format, defined as a character variable of
+// `length` bytes whose value OUT= takes from `slot` (interactive key names).
+void bound_input_text(OutPass& p, int32_t variable, void* slot, int32_t length) {
+  ++p.count;
+  if (!p.defining) return;
+  QorVariableAttributes a;
+  if (!claim_input(p, variable, &a)) return;
+  if (a.type != QOR_VAR_CHARACTER) a.format = QorFormatRef{};
+  a.type = QOR_VAR_CHARACTER;
+  a.length = length;
   if (host_out_add_variable(p.definition, &a, slot) < 0) zep_exit(p.context, EXIT_IO);
 }
 
@@ -295,7 +309,165 @@ void define_milestone_rows(OutPass& p) {
   if (schedule_out_has_progress(c)) computed(p, "AFINMILE", "Actual Finish Milestone Flag", &m.afinmile);
 }
 
+// ---- the interactive definition ----
+
+bool is_character_input(ProjectContext* c, int32_t variable) {
+  QorVariableAttributes a;
+  input_attributes(c, variable, &a);
+  return a.type == QOR_VAR_CHARACTER;
+}
+
+// Length of the carried activity key, 0 when the key is not carried.
+int32_t carried_key_length(const ProjectContext* c) {
+  int32_t slot = c->carried_counts.carried_activity_slot;
+  if (slot <= 0 || c->carried_layout == nullptr) return 0;
+  return c->carried_layout[slot - 1].length;
+}
+
+char* text_buffer(OutPass& p, char* current, int32_t length) {
+  if (!p.defining || current != nullptr) return current;
+  char* buffer = static_cast<char*>(output_buffer_allocate(p.context, length));
+  std::memset(buffer, BLANK, static_cast<size_t>(length));
+  return buffer;
+}
+
+// The rows of the project tree: PNTID in place of the PROJECT variable, whose value the rows
+// carry as the parent's name in the transfer block.
+void define_interactive_project_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (c->project_var_count <= 0) return;
+  computed(p, "PNTID", "Parent Variable", &c->out_pntid);
+  computed(p, "PROJ_DUR", "Project Duration", &c->out_proj_dur);
+  computed(p, "PROJ_LEV", "Project Level", &c->out_values2.out_proj_lev);
+  if (!c->wbscode) return;
+  int32_t length = std::max(c->wbs_code_length, 1);
+  if (p.defining && c->out_wbs_code == nullptr)
+    c->out_wbs_code = static_cast<char*>(output_buffer_allocate(c, length));
+  computed(p, "WBS_CODE", "WBS Code for the Activity", c->out_wbs_code, Format::none, QOR_VAR_CHARACTER,
+           length);
+}
+
+// Row numbers stand for the activity and its successor: OUT= must be readable back whatever
+// the user did to the network, so SUCCID is defined even when DATA= named no successors (links
+// drawn in the window have no other place).
+void define_interactive_network_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  computed(p, "ACTID", "Activity Variable", &c->out_actid);
+  computed(p, "SUCCID", "Successor Variable", &c->out_succid);
+  if (c->splitflag || c->timenowsplt) computed(p, "SEGMT_NO", "Segment Part Number", &c->out_segmt_no);
+  if (c->duration_var_count > 0) bound_input(p, c->duration_vars[0], &c->cur_duration);
+  if (c->work_var_count > 0) bound_input(p, c->work_vars[0], &c->obs_work);
+}
+
+void define_interactive_progress_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (!schedule_out_has_progress(c)) return;
+  computed(p, "STATUS", "Status of the Activity", c->out_values.out_status, Format::none, QOR_VAR_CHARACTER,
+           kStatusLength);
+  computed(p, "A_DUR", "Actual Duration", &c->out_values.out_a_dur);
+  computed(p, "PCT_COMP", "Percent Complete", &c->out_pct_comp);
+  computed(p, "REM_DUR", "Remaining Duration", &c->out_rem_dur);
+}
+
+// The activity's calendar: its id from the record, and the calendar's name when CALENDAR= has
+// a name variable.
+void define_interactive_calendar_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  CalendarContext& calendar = c->calendar;
+  if (!calendar.data_has_id || calendar.data_id_var <= 0) return;
+  // A character id is written as the 8 characters the record keeps, whatever the length of the
+  // DATA= variable: the slot has no more.
+  IdValue* id = &c->out_values.out_calendar_id;
+  if (is_character_input(c, calendar.data_id_var))
+    bound_input_text(p, calendar.data_id_var, id->text, sizeof id->text);
+  else
+    bound_input(p, calendar.data_id_var, id);
+  if (calendar.calname_var <= 0 || calendar.calendar_ds == nullptr) return;
+  ++p.count;
+  if (!p.defining) return;
+  int32_t length = std::max(calendar.calname_length, 1);
+  c->out_values.out_calendar_name = text_buffer(p, c->out_values.out_calendar_name, length);
+  QorVariableAttributes a;
+  if (host_var_attributes(calendar.calendar_ds, calendar.calname_var, &a) < 0) zep_exit(c, EXIT_IO);
+  a.length = length;
+  if (host_out_add_variable(p.definition, &a, c->out_values.out_calendar_name) < 0) zep_exit(c, EXIT_IO);
+}
+
+// The lag text of LOGIC rows, named like the first LAG variable of DATA= when there is one. It
+// is never longer than its 16-byte slot, whatever the length of that variable: a longer
+// definition would have the host read past the slot.
+void define_lag_row(OutPass& p) {
+  ProjectContext* c = p.context;
+  std::memset(c->out_lag, BLANK, sizeof c->out_lag);
+  int32_t length = sizeof c->out_lag;
+  if (c->lag_var_count > 0)
+    bound_input_text(p, c->lag_vars[0], c->out_lag, length);
+  else
+    computed(p, "LAG", "Non-Standard Precedence", c->out_lag, Format::none, QOR_VAR_CHARACTER, length);
+}
+
+// The PROJECT, SUCCESSOR and activity key variables, which OUT= holds as names of rows.
+bool is_structural(const ProjectContext* c, int32_t variable) {
+  if (c->project_var_count > 0 && variable == c->project_vars[0]) return true;
+  if (variable == c->carried_counts.carried_activity_var) return true;
+  for (int32_t i = 0; i < c->successor_var_count; ++i)
+    if (variable == c->successor_vars[i]) return true;
+  return false;
+}
+
+// The names of the activity, its parent and its successor (with a carried key), the lag text,
+// the alignment, and the carried ID variables with their values kept in the records.
+void define_transfer_vars(OutPass& p) {
+  ProjectContext* c = p.context;
+  OutValues& v = c->out_values;
+  int32_t key_length = carried_key_length(c);
+  if (key_length > 0) {
+    if (c->project_var_count > 0) {
+      v.out_parent_name = text_buffer(p, v.out_parent_name, key_length);
+      if (is_character_input(c, c->project_vars[0]))
+        bound_input_text(p, c->project_vars[0], v.out_parent_name, key_length);
+      else
+        computed(p, "PARENT", "Parent Name", v.out_parent_name, Format::none, QOR_VAR_CHARACTER, key_length);
+    }
+    v.out_activity_name = text_buffer(p, v.out_activity_name, key_length);
+    bound_input_text(p, c->carried_counts.carried_activity_var, v.out_activity_name, key_length);
+    v.out_successor_name = text_buffer(p, v.out_successor_name, key_length);
+    if (c->successor_var_count > 0 && is_character_input(c, c->successor_vars[0]))
+      bound_input_text(p, c->successor_vars[0], v.out_successor_name, key_length);
+    else
+      computed(p, "SUCCESSR", "Successor Name", v.out_successor_name, Format::none, QOR_VAR_CHARACTER,
+               key_length);
+  }
+  define_lag_row(p);
+  computed(p, "ALGNDATE", "Target Date", &c->out_algndate, Format::date);
+  computed(p, "ALGNTYPE", "Target Type", c->out_algntype, Format::none, QOR_VAR_CHARACTER, 3);
+  for (int32_t k = 0; k < c->carried_var_count; ++k) {
+    int32_t variable = c->carried_var_table[k];
+    if (is_structural(c, variable)) continue;
+    bound_input(p, variable, c->carried_layout[k].value);
+  }
+}
+
+void define_interactive_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  computed(p, "OBS_TYPE", "Observation Type", c->out_obs_type, Format::none, QOR_VAR_CHARACTER,
+           sizeof c->out_obs_type);
+  define_interactive_project_rows(p);
+  define_interactive_network_rows(p);
+  define_interactive_progress_rows(p);
+  define_interactive_calendar_rows(p);
+  define_transfer_vars(p);
+  define_schedule_rows(p);
+  define_baseline_rows(p);
+  define_order_rows(p);
+  define_milestone_rows(p);
+}
+
 void define_rows(OutPass& p) {
+  if (p.context->embedded_mode) {
+    define_interactive_rows(p);
+    return;
+  }
   define_project_rows(p);
   define_network_rows(p);
   define_progress_rows(p);
@@ -345,6 +517,7 @@ bool schedule_out_has_progress(const ProjectContext* context) {
 
 void schedule_define_out(ProjectContext* context) {
   if (!context->resource_scheduling) context->ssorder = 0;
+  if (context->embedded_mode) context->addallact = 1;
   if (context->output_datetime) use_datetime_format(context);
 
   OutPass pass{};

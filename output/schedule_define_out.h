@@ -17,6 +17,17 @@
 // The "Usage of" variables of resource-specific rows belong to the resource input and are not
 // defined here.
 //
+// The interactive procedure (ProjectContext.embedded_mode) saves a project to be read back, one
+// row per task and per link, so its OUT= differs: ADDALLACT is on; OBS_TYPE comes first; row
+// numbers stand for tasks (PNTID in place of the PROJECT variable, ACTID of the ACTIVITY
+// variable, SUCCID of the SUCCESSOR variables, defined even without SUCCESSOR variables since
+// links drawn in the window need it); no LAG, TAILNODE or HEADNODE variables of DATA=; the WORK
+// variable is bound to ProjectContext.obs_work; progress adds PCT_COMP and REM_DUR; and in place
+// of the carried block come the calendar id (and the calendar's name when CALENDAR= has one),
+// the names of the parent, the activity and the successor (with a carried activity key), the
+// lag text, ALGNDATE, ALGNTYPE and the carried ID variables, each bound to a value buffer that
+// the writers fill from the activity records. The lag text is at most its 16-byte slot long.
+//
 // Invariants:
 //  (1) a DATA= variable is defined at most once: the structural variables are marked as they
 //      are defined and the carried block skips marked ones;

@@ -18,6 +18,7 @@
 #include "input/record_access.h"
 #include "output/activity_floats.h"
 #include "output/activity_name_fetch.h"
+#include "output/carried_vars.h"
 #include "output/ressched_data_set.h"
 #include "output/schedule_baseline.h"
 #include "output/schedule_define_out.h"
@@ -36,6 +37,9 @@ constexpr uint32_t slot_bit(int32_t slot) { return 1u << slot; }
 constexpr uint32_t kFinishes = slot_bit(kEF) | slot_bit(kLF) | slot_bit(kIEF) | slot_bit(kILF);
 constexpr uint32_t kEarlyDates = slot_bit(kES) | slot_bit(kEF) | slot_bit(kIES) | slot_bit(kIEF);
 constexpr uint32_t kLateDates = slot_bit(kLS) | slot_bit(kLF) | slot_bit(kILS) | slot_bit(kILF);
+// B_FINISH, moved with the finishes in interactive mode, where the baseline is kept as internal
+// times (finishes exclusive) like the schedule itself.
+constexpr uint32_t kBaselineFinish = slot_bit(kDateSlots);
 
 constexpr double OutValues::*kDateMembers[kDateSlots] = {
     &OutValues::out_e_start,  &OutValues::out_e_finish,  &OutValues::out_l_start,  &OutValues::out_l_finish,
@@ -46,6 +50,8 @@ double* date_slot(ProjectContext* c, int32_t slot) { return &(c->out_values.*kDa
 void shift_slots(ProjectContext* c, uint32_t slots, double offset) {
   for (int32_t i = 0; i < kDateSlots; ++i)
     if ((slots & slot_bit(i)) != 0) *date_slot(c, i) = shifted_unless_missing(*date_slot(c, i), offset);
+  OutValues& v = c->out_values;
+  if ((slots & kBaselineFinish) != 0) v.out_b_finish = shifted_unless_missing(v.out_b_finish, offset);
 }
 
 bool is_zero(const ProjectContext* c, double v) { return !is_missing(v) && std::fabs(v) <= c->tolerance; }
@@ -81,6 +87,17 @@ void write_activity_id(ProjectContext* c, int32_t a) {
   } else {
     std::memset(id, BLANK, static_cast<size_t>(length));
   }
+}
+
+// Interactive mode: the values the activity keeps of its carried variables, and the names of
+// the activity and its parent. Read from the array element itself, which alone holds the
+// carried values behind the fixed blocks.
+void write_carried_values(ProjectContext* c, int32_t a) {
+  const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
+  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
+  schedule_copy_transfer_values(c, record);
+  int32_t parent = record->tree_block.parent;
+  if (c->carried_counts.carried_activity_slot > 0) schedule_copy_key_names(c, a, 0, parent);
 }
 
 void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
@@ -131,6 +148,7 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   uint32_t slots = 0;
   if (!is_zero(c, act.effective_duration)) {
     slots = kFinishes;
+    if (c->embedded_mode && c->baseline_active) slots |= kBaselineFinish;
   } else if (c->setfinishmilestone) {
     if ((act.milestone_flags & FINMILE_EARLY) != 0) {
       slots |= kEarlyDates;
@@ -212,14 +230,18 @@ void write_floats(ProjectContext* c, int32_t a, const ActivityRecord& act) {
 // dates are converted and the same finishes are made inclusive again in seconds.
 void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t shifted) {
   double fo = c->finish_offset;
+  OutValues& v = c->out_values;
   shift_slots(c, shifted, -fo);
   for (int32_t i = 0; i < kDateSlots; ++i)
     *date_slot(c, i) = scaled_unless_missing(*date_slot(c, i), SECONDS_PER_DAY);
+  if (c->embedded_mode && c->baseline_active) {
+    v.out_b_start = scaled_unless_missing(v.out_b_start, SECONDS_PER_DAY);
+    v.out_b_finish = scaled_unless_missing(v.out_b_finish, SECONDS_PER_DAY);
+  }
   shift_slots(c, shifted, fo);
-  OutValues& v = c->out_values;
   if (!is_missing(v.out_a_start)) v.out_a_start = v.out_e_start;
   if (!is_missing(v.out_a_finish)) v.out_a_finish = v.out_e_finish;
-  if (c->baseline_active) schedule_baseline_to_datetimes(c, &act);
+  if (c->baseline_active && !c->embedded_mode) schedule_baseline_to_datetimes(c, &act);
 }
 
 void append_row(ProjectContext* c, const void* observation) {
@@ -233,7 +255,10 @@ void append_row(ProjectContext* c, const void* observation) {
 void schedule_write_activity(ProjectContext* context, const void* observation, int32_t activity) {
   ActivityRecord act = fetch_activity(context, activity);
   if (context->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
-  if (context->addallact && context->activity_var_count > 0) write_activity_id(context, activity);
+  if (context->embedded_mode)
+    write_carried_values(context, activity);
+  else if (context->addallact && context->activity_var_count > 0)
+    write_activity_id(context, activity);
   context->cur_duration = act.duration_given;
   if (context->project_var_count > 0) write_tree_values(context, act);
   write_times(context, act);

@@ -5,13 +5,16 @@
 //
 // What a row holds, in the order it is worked out:
 //   (1) the DURATION slot, the project-tree values (PROJ_DUR, PROJ_LEV, the ordering values,
-//       WBS_CODE) and, for rows of ADDALLACT, the activity id;
+//       WBS_CODE) and, for rows of ADDALLACT, the activity id; in interactive mode instead the
+//       values the activity keeps of its carried variables, its alignment, calendar and work,
+//       and the names of the activity and its parent;
 //   (2) the early, late and independent times of the record; in progress mode an activity whose
 //       early start lies before TIMENOW counts as started (and as finished once TIMENOW reaches
 //       its early finish), in the record too;
 //   (3) finishes written inclusive: finish minus the finish offset when the run has an interval,
 //       except for zero-duration activities, whose dates move only when they are finish
-//       milestones (SETFINISHMILESTONE: EFINMILE, LFINMILE);
+//       milestones (SETFINISHMILESTONE: EFINMILE, LFINMILE); in interactive mode B_FINISH too,
+//       since the interactive baseline is kept as internal (exclusive) times;
 //   (4) every time snapped to whole units within the tolerance;
 //   (5) progress: STATUS "Pending", "In Progress" or "Completed", A_START and A_FINISH (the
 //       early dates of a started or finished activity), A_DUR, PCT_COMP;
@@ -24,7 +27,9 @@
 //
 // Invariants:
 //  (1) the writer owns the slots it fills; the carried values are the caller's, passed as the
-//      observation (or taken from the DATA= observation last read when it is null);
+//      observation (or taken from the DATA= observation last read when it is null), except in
+//      interactive mode, where the writer copies them from the record; the row kind and the row
+//      keys (OBS_TYPE, ACTID, SUCCID, PNTID, LAG) are the interactive caller's;
 //  (2) the record changes only in its flags (ACT_STARTED, ACT_FINISHED, ACT_OUTPUT_WRITTEN) and
 //      milestone flags (FINMILE_ACTUAL, FINMILE_BASELINE);
 //  (3) with COLLAPSE an activity gets one row: a written activity gets no second one.

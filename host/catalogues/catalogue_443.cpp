@@ -1,9 +1,83 @@
 // Catalogue 443: the interactive procedure's dialogs and notices. Sorted by number; %1.. are
-// the arguments in order. Its messages arrive with the interactive procedure.
+// the arguments in order. Its messages arrive with the interactive procedure: 9 and 10 are the
+// labels of a dialog's first and second button, 11 to 17 dialog titles, the rest the texts.
 #include "host/catalogues/catalogue.h"
 
 namespace qor::catalogues {
+namespace {
 
-std::span<const CatalogueEntry> catalogue_443() { return {}; }
+using log::Severity;
+
+constexpr CatalogueEntry kEntries[] = {
+    {1, Severity::Plain, "This column cannot be edited."},
+    {3, Severity::Plain, "The value is longer than the column allows; it was cut."},
+    {4, Severity::Plain, "The value typed could not be read as a number."},
+    {5, Severity::Plain, "Resource-constrained bars show the scheduler's result and cannot be dragged."},
+    {6, Severity::Plain, "Baseline bars show the saved baseline and cannot be dragged."},
+    {7, Severity::Plain, "The project summary row cannot be moved."},
+    {9, Severity::Plain, "Yes"},
+    {10, Severity::Plain, "No"},
+    {11, Severity::Plain, "Progress Mode"},
+    {12, Severity::Plain, "Remove Baseline"},
+    {13, Severity::Plain, "Replace Baseline"},
+    {14, Severity::Plain, "Delete Task"},
+    {15, Severity::Plain, "Actual Finish"},
+    {16, Severity::Plain, "Time Now"},
+    {17, Severity::Plain, "ZQ Message"},
+    {18, Severity::Plain, "Leave progress mode? The actual start and finish dates stay as entered."},
+    {19, Severity::Plain, "Remove the baseline dates of every task?"},
+    {20, Severity::Plain, "Replace every baseline date by the early dates?"},
+    {21, Severity::Plain, "Replace every baseline date by the late dates?"},
+    {22, Severity::Plain, "Replace every baseline date by the resource-constrained dates?"},
+    {23, Severity::Plain, "Replace every baseline date by the actual dates?"},
+    {24, Severity::Plain, "The task has subtasks. Delete it with all its subtasks?"},
+    {25, Severity::Plain, "This is the project summary. Delete the whole project?"},
+    {26, Severity::Plain, "The actual finish is not after the new actual start. Remove the actual finish?"},
+    {27, Severity::Plain, "The new actual start is not before the date line. Remove the other progress values and move the date line?"},
+    {28, Severity::Plain, "The new actual finish lies after the time-now date. Keep it and move the date line?"},
+    {29, Severity::Plain, "The actual start is not before the new actual finish. Move the actual start back by the duration?"},
+    {30, Severity::Plain, "The task is finished. Give it remaining work again?"},
+    {31, Severity::Plain, "The task is finished. Set its percentage below 100?"},
+    {32, Severity::Plain, "Move the time-now date line to the new date and schedule the project again?"},
+    {33, Severity::Plain, "The value typed is not valid here. Nothing was changed."},
+    {34, Severity::Plain, "No resource has that name. The filter was not changed."},
+    {35, Severity::Plain, "These two tasks are already linked this way. The link was not added."},
+    {36, Severity::Plain, "The project summary cannot be deleted."},
+    {37, Severity::Plain, "A percentage complete needs an actual start. The change was undone."},
+    {38, Severity::Plain, "The new link would close a cycle of links, so it was removed again."},
+    {39, Severity::Plain, "With the new link the resources cannot be scheduled, so it was removed again."},
+    {40, Severity::Plain, "The project could not be scheduled after the last change, so the change was undone."},
+    {41, Severity::Plain, "Without the deleted link the resources cannot be scheduled, so the link was restored."},
+    {42, Severity::Plain, "With this change the resources cannot be scheduled, so the change was undone."},
+    {43, Severity::Plain, "The project could not be scheduled with this change, so the change was undone."},
+    {44, Severity::Plain, "Without the deleted task the resources cannot be scheduled, so the task was restored."},
+    {45, Severity::Plain, "The project could not be scheduled after the last change, and the change could not be "
+                          "undone. The window will close and the project will be saved."},
+    {46, Severity::Plain, "Save the project and close the window?"},
+    {47, Severity::Plain, "The lag value must be a number of duration units. The lag was not changed."},
+    {48, Severity::Plain, "The lag type must be FS, SS, SF or FF. The lag was not changed."},
+    {49, Severity::Plain, "That is not a format the labels can use. The labels were not changed."},
+    {50, Severity::Plain, "Printing was cancelled."},
+    {51, Severity::Plain, "The print file could not be created. Nothing was printed."},
+    {52, Severity::Plain, "The printer page could not be made. Nothing was printed."},
+    {53, Severity::Error, "The off-screen images of the project window could not be made."},
+    {54, Severity::Warning, "The saved table settings name a different number of columns; the columns that "
+                            "still exist were restored."},
+    {55, Severity::Plain, "Finish the open dialog first; the window cannot close while it is open."},
+    {56, Severity::Note, "No display is available: the project is scheduled once and its output is written."},
+    {57, Severity::Plain, "The task cannot use that calendar. The change was not made."},
+    {58, Severity::Plain, "The actual finish falls after the time-now date. Move the time-now date to it?"},
+    {76, Severity::Plain, "Task:"},
+    {77, Severity::Plain, "Successors"},
+    {78, Severity::Plain, "Predecessors"},
+    {80, Severity::Plain, "Duration:"},
+    {81, Severity::Plain, "Calendar:"},
+    {84, Severity::Plain, "At this scale the project would be too wide to show. The scale was not changed."},
+    {85, Severity::Error, "The project is too long to show at the opening scale of the window."},
+};
+
+}  // namespace
+
+std::span<const CatalogueEntry> catalogue_443() { return kEntries; }
 
 }  // namespace qor::catalogues

@@ -6,6 +6,8 @@
 //   *.csv, ...             its input files (every other file beside program.qor);
 //   example                instead of the two above: the name of a program in examples/, then
 //                          its input files there, one per line (the example is run as shipped);
+//   options                more options of qor for the run, on one line (for example
+//                          "--display headless --events events.jsonl"); not copied;
 //   expected/exit_status   the exit status of qor;
 //   expected/log           lines that must appear in the log, in this order (other lines may
 //                          come between them; trailing blanks are ignored);
@@ -135,7 +137,8 @@ CaseFiles files_of_case(const fs::path& dir) {
   }
   files.program = dir / "program.qor";
   for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.is_regular_file() && entry.path().filename() != "program.qor")
+    const fs::path name = entry.path().filename();
+    if (entry.is_regular_file() && name != "program.qor" && name != "options")
       files.inputs.push_back(entry.path());
   }
   return files;
@@ -215,8 +218,10 @@ TEST_P(ScheduleRun, MatchesWhatTheUserShouldSee) {
   for (const fs::path& input : files.inputs) fs::copy_file(input, work_ / input.filename());
   const std::set<std::string> before = files_in(work_);
 
-  auto [status, log] = run_command("cd " + quoted(work_) + " && " + quoted(QOR_COMMAND) +
-                                   " --work . " + quoted(files.program.filename()) + " 2>&1");
+  const std::vector<std::string> options = lines_of(read_file(source_ / "options"));
+  const std::string extra = options.empty() ? "" : " " + options.front();
+  auto [status, log] = run_command("cd " + quoted(work_) + " && " + quoted(QOR_COMMAND) + " --work ." + extra +
+                                   " " + quoted(files.program.filename()) + " 2>&1");
   SCOPED_TRACE("log of the run:\n" + log);
   EXPECT_EQ(std::to_string(status) + "\n", read_file(expected / "exit_status"));
   expect_log_lines(log, lines_of(read_file(expected / "log")));

@@ -1,0 +1,282 @@
+// The document's activity edits: insert a task (as a sibling, a subtask or a top-level task,
+// with its WBS code), delete a task or a supertask with all its subtasks, and carry an edited
+// alignment into the task's bounds. Each only changes records; the caller reschedules.
+//
+// Invariants:
+//  (1) rows are activity indices; a deleted task keeps its index as an empty task outside
+//      every list, so activity_count never shrinks;
+//  (2) a task is ACT_SUMMARY exactly while it has children; the project summary (the tree
+//      root) is never deleted;
+//  (3) a new sibling's WBS number is one above the largest number among its siblings.
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+#include <string>
+
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "input/record_access.h"
+#include "interactive/core/document_windows.h"
+#include "interactive/core/engine_bridge.h"
+#include "interactive/core/message_dialog.h"
+#include "interactive/core/project_document.h"
+#include "interactive/core/zq_exit.h"
+
+namespace zq {
+namespace {
+
+using zep::ActivityRecord;
+using zep::ProjectContext;
+
+constexpr int32_t kNoticeTitle = 17;
+constexpr int32_t kSummaryNotDeleted = 36;
+constexpr int32_t kNumberCapacity = 15;
+constexpr int32_t ALIGN_NUL = 512;  // the alignment column's "remove the alignment"
+
+ActivityRecord* activity(ProjectDocument* self, int32_t index) {
+  ActivityRecord* record = zep::activity_at(self->context->activities, index, zep::RECORD_MODIFY);
+  if (record == nullptr) zq_exit(self->context, zep::EXIT_INTERNAL);
+  return record;
+}
+
+char* work_text(ProjectContext* c, const std::string& text) {
+  auto* copy = static_cast<char*>(host_pool_allocate(c->work_pool, static_cast<int64_t>(text.size()), QOR_ALLOC_MAY_FAIL));
+  if (copy == nullptr) zq_exit(c, zep::EXIT_NO_MEMORY);
+  std::memcpy(copy, text.data(), text.size());
+  return copy;
+}
+
+std::string wbs_of(ProjectDocument* self, int32_t index) {
+  const zep::WbsCodeBlock& wbs = activity(self, index)->wbs_block;
+  if (wbs.text == nullptr || wbs.length <= 0) return {};
+  return std::string(wbs.text, static_cast<size_t>(zep::text_trimmed_length(wbs.text, wbs.length)));
+}
+
+void wbs_store(ProjectDocument* self, int32_t index, const std::string& code) {
+  char* text = work_text(self->context, code);
+  zep::WbsCodeBlock& wbs = activity(self, index)->wbs_block;
+  wbs.text = text;
+  wbs.length = static_cast<int32_t>(code.size());
+  self->context->wbs_code_length = std::max<int32_t>(self->context->wbs_code_length, wbs.length);
+  self->wbs_code_length = self->context->wbs_code_length;
+}
+
+// The code of the new first child `n` of `p`: p's code, ".", one above the largest sibling number.
+void wbs_number_child(ProjectDocument* self, int32_t p, int32_t n) {
+  std::string parent = wbs_of(self, p);
+  double largest = -1;
+  for (int32_t child = n; child != 0; child = activity(self, child)->tree_block.next_sibling) {
+    std::string code = wbs_of(self, child);
+    if (code.size() <= parent.size() + 1) continue;
+    double number = 0;
+    const char* digits = code.data() + parent.size() + 1;
+    if (host_text_to_number(digits, static_cast<int64_t>(code.size() - parent.size() - 1), 0, 0, &number) == 0 &&
+        !zep::is_missing(number)) {
+      largest = std::max(largest, number);
+    }
+  }
+  char text[kNumberCapacity];
+  int32_t length = host_int_to_text(static_cast<int64_t>(largest) + 1, text, kNumberCapacity);
+  wbs_store(self, n, parent + "." + std::string(text, static_cast<size_t>(std::max(length, 0))));
+}
+
+// The parent a new task goes under: the root for row 0 or a top-level insertion, the row itself
+// for a subtask (or when the row is the root), else the row's own parent.
+int32_t insertion_parent(ProjectDocument* self, int32_t row, int32_t mode) {
+  int32_t root = self->context->tree_root;
+  if (row == 0 || mode == 2) return root;
+  if (row == root || mode == 1) return row;
+  return activity(self, row)->tree_block.parent;
+}
+
+void tree_insert(ProjectDocument* self, int32_t row, int32_t mode, int32_t n) {
+  ProjectContext* c = self->context;
+  int32_t p = insertion_parent(self, row, mode);
+  if (c->tree_root <= 0) {
+    c->tree_root = n;
+    self->summary_activity = n;
+    wbs_store(self, n, "0");
+    return;
+  }
+  ActivityRecord* parent = activity(self, p);
+  bool first_child = parent->tree_block.child_count == 0;
+  double parent_duration = parent->duration_given;
+  parent->tree_block.child_count += 1;
+  parent->flags |= zep::ACT_SUMMARY;
+  int32_t former_first = parent->tree_block.first_child;
+  parent->tree_block.first_child = n;
+  c->tree_max_children = std::max(c->tree_max_children, parent->tree_block.child_count);
+  ActivityRecord* child = activity(self, n);
+  child->tree_block.next_sibling = former_first;
+  child->tree_block.parent = p;
+  child->flags |= zep::ACT_HAS_PARENT;
+  if (first_child && !zep::is_missing(parent_duration)) {
+    child->duration_given = parent_duration;
+    child->duration = parent_duration * c->unit_length;
+    child->effective_duration = child->duration;
+  }
+  wbs_number_child(self, p, n);
+}
+
+// Takes `row` out of its parent's child list; the parent stops being a supertask with its last child.
+void tree_remove(ProjectDocument* self, int32_t row) {
+  int32_t p = activity(self, row)->tree_block.parent;
+  if (p <= 0 || (activity(self, row)->flags & zep::ACT_HAS_PARENT) == 0) return;
+  int32_t next = activity(self, row)->tree_block.next_sibling;
+  ActivityRecord* parent = activity(self, p);
+  if (parent->tree_block.first_child == row) {
+    parent->tree_block.first_child = next;
+  } else {
+    int32_t before = parent->tree_block.first_child;
+    while (before != 0 && activity(self, before)->tree_block.next_sibling != row) {
+      before = activity(self, before)->tree_block.next_sibling;
+    }
+    if (before == 0) zq_exit(self->context, zep::EXIT_INTERNAL);
+    activity(self, before)->tree_block.next_sibling = next;
+  }
+  parent = activity(self, p);
+  parent->tree_block.child_count -= 1;
+  if (parent->tree_block.child_count == 0) parent->flags &= ~zep::ACT_SUMMARY;
+  ActivityRecord* record = activity(self, row);
+  record->flags &= ~zep::ACT_HAS_PARENT;
+  record->tree_block.next_sibling = 0;
+}
+
+void links_remove(ProjectDocument* self, int32_t row) {
+  for (int32_t l = activity(self, row)->first_successor_link; l != 0; l = activity(self, row)->first_successor_link) {
+    document_delete_link(self, l);
+  }
+  for (int32_t l = activity(self, row)->first_predecessor_link; l != 0;
+       l = activity(self, row)->first_predecessor_link) {
+    document_delete_link(self, l);
+  }
+}
+
+// ---- alignment ----
+
+bool start_based(int32_t type) {
+  return type == zep::ALIGN_SGE || type == zep::ALIGN_SEQ || type == zep::ALIGN_SLE || type == zep::ALIGN_MS;
+}
+
+void alignment_set(ActivityRecord* a, int32_t type, const char* text) {
+  a->align_block.align_type = type;
+  std::memcpy(a->align_block.align_text, text, sizeof a->align_block.align_text);
+}
+
+}  // namespace
+
+int32_t document_insert_activity(ProjectDocument* self, int32_t row, int32_t mode) {
+  ProjectContext* c = self->context;
+  self->last_edit = LAST_EDIT_INSERT_ACTIVITY;
+  auto* element = static_cast<ActivityRecord*>(zep::windowed_array_append(c->activities, zep::RECORD_MODIFY));
+  if (element == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
+  zep::activity_record_init(&c->reader, element);
+  element->duration_given = 1.0;
+  element->duration = c->unit_length;
+  element->effective_duration = c->unit_length;
+  element->flags |= zep::ACT_NO_PREDECESSORS;
+  if (self->progress) {
+    element->align_block.start_bound = c->timenow;
+    element->align_block.align_date = c->timenow;
+    alignment_set(element, zep::ALIGN_SGE, "SGE");
+  }
+  int32_t n = self->activity_count + 1;
+  self->activity_count = n;
+  self->inserted_activity = n;
+  c->activity_record_count = std::max(c->activity_record_count, n);
+  self->activities = activity(self, 0);
+  self->activities_again = self->activities;
+  for (WindowBase* w = self->window; w != nullptr; w = w->next_window) window_class(w)->insert_row(w, row, n);
+  if (c->project_var_count > 0) tree_insert(self, row, mode, n);
+  return 0;
+}
+
+int32_t document_delete_activity(ProjectDocument* self, int32_t row) {
+  ProjectContext* c = self->context;
+  if ((activity(self, row)->flags & zep::ACT_SUMMARY) != 0) {
+    char answer[16];
+    int32_t length = 0;
+    host_message_box(1, "Current activity is a supertask. Use Delete Supertask", "ZQ Message", answer, &length,
+                     sizeof answer);
+    return 1;
+  }
+  if (row == self->summary_activity && row != 0) {
+    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kSummaryNotDeleted, nullptr, 0);
+    return 1;
+  }
+  tree_remove(self, row);
+  links_remove(self, row);
+  for (WindowBase* w = self->window; w != nullptr; w = w->next_window) window_class(w)->remove_row(w, row);
+  self->last_edit = LAST_EDIT_DELETE_ACTIVITY;
+  self->edited_activity = row;
+  ActivityRecord* record = activity(self, row);
+  std::memcpy(self->saved_activity, record, static_cast<size_t>(self->activity_record_size));
+  zep::activity_record_init(&c->reader, record);
+  record->duration_given = 0;
+  record->duration = 0;
+  record->effective_duration = 0;
+  return 0;
+}
+
+int32_t document_delete_supertask(ProjectDocument* self, int32_t row) {
+  for (int32_t child = activity(self, row)->tree_block.first_child; child != 0;) {
+    int32_t next = activity(self, child)->tree_block.next_sibling;
+    if ((activity(self, child)->flags & zep::ACT_SUMMARY) != 0) {
+      document_delete_supertask(self, child);
+    } else {
+      document_delete_activity(self, child);
+    }
+    child = next;
+  }
+  if (row != self->summary_activity) document_delete_activity(self, row);
+  return 0;
+}
+
+int32_t document_apply_alignment(ProjectDocument* self, int32_t row) {
+  ProjectContext* c = self->context;
+  ActivityRecord* a = activity(self, row);
+  if (c->obs_align_code == ALIGN_NUL) {
+    a->align_block.align_date = zep::MISSING_VALUE;
+    c->out_algndate = zep::MISSING_VALUE;
+    alignment_set(a, 0, "   ");
+  } else {
+    c->out_algndate = a->align_block.align_date;
+    if (c->obs_align_code >= 0) alignment_set(a, c->obs_align_code, c->out_algntype);
+  }
+  std::memset(c->out_algntype, ' ', sizeof c->out_algntype);
+  c->obs_align_code = -1;
+  a->align_block.start_bound = -DBL_MAX;
+  a->align_block.finish_bound = DBL_MAX;
+  a->flags &= ~(zep::ACT_FIXED_ALIGNMENT | zep::ACT_FIXED_CHECKED);
+  double date = a->align_block.align_date;
+  if (zep::is_missing(date)) {
+    alignment_set(a, 0, "   ");
+    return 0;
+  }
+  int32_t type = a->align_block.align_type;
+  if (type == 0) {
+    type = zep::ALIGN_SGE;
+    alignment_set(a, type, "SGE");
+  }
+  double start;
+  double finish;
+  if (start_based(type)) {
+    start = date;
+    finish = engine_add_duration(c, a, date, a->duration_given);
+  } else {
+    finish = date;
+    if (a->effective_duration != 0 && c->calendar.interval_code != 0) finish += c->finish_offset;
+    start = engine_add_duration(c, a, finish, -a->duration_given);
+  }
+  a = activity(self, row);
+  bool bounded_start = type != zep::ALIGN_SLE && type != zep::ALIGN_FLE;
+  bool bounded_finish = type != zep::ALIGN_SGE && type != zep::ALIGN_FGE;
+  if (bounded_start) a->align_block.start_bound = start;
+  if (bounded_finish) a->align_block.finish_bound = finish;
+  if (type == zep::ALIGN_MS || type == zep::ALIGN_MF) a->flags |= zep::ACT_FIXED_ALIGNMENT;
+  return 0;
+}
+
+}  // namespace zq

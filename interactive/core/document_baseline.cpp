@@ -1,0 +1,95 @@
+// The baseline that the document shows: prepared once after the first schedule from the
+// baseline variables read and, where they are missing, from the schedule named as the
+// baseline's source (BASELINE SET= or UPDATE=).
+//
+// Invariant: after document_prepare_baseline, every baseline date is an internal time in the
+// run's unit (finishes exclusive), and baseline_shown is 1 only when some activity has one.
+#include <cmath>
+
+#include "frame/exit_codes.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "input/record_access.h"
+#include "interactive/core/project_document.h"
+#include "interactive/core/zq_exit.h"
+
+namespace zq {
+namespace {
+
+using zep::ActivityRecord;
+using zep::is_missing;
+using zep::ProjectContext;
+
+constexpr double kSecondsPerDay = 86400;
+
+// A baseline value read as `kind` (date or datetime) brought into the run's time unit.
+double in_run_unit(const ProjectContext* c, int32_t kind, double value) {
+  if (kind == zep::TIME_UNIT_DAYS && c->time_unit_kind == zep::TIME_UNIT_SECONDS) return value * kSecondsPerDay;
+  if (kind == zep::TIME_UNIT_SECONDS && c->time_unit_kind == zep::TIME_UNIT_DAYS) {
+    double days = value / kSecondsPerDay;
+    return c->output_datetime ? days : std::floor(days);
+  }
+  return value;
+}
+
+struct SourceDates {
+  double start;
+  double finish;
+  bool finish_milestone;
+};
+
+SourceDates source_dates(const ActivityRecord* a, uint8_t source) {
+  switch (source) {
+    case zep::BASELINE_EARLY:
+      return {a->early_start, a->early_finish, (a->milestone_flags & zep::FINMILE_EARLY) != 0};
+    case zep::BASELINE_LATE:
+      return {a->late_start, a->late_finish, (a->milestone_flags & zep::FINMILE_LATE) != 0};
+    case zep::BASELINE_RESOURCE:
+      return {a->ressched_block.rcs_start, a->ressched_block.rcs_finish, (a->milestone_flags & zep::FINMILE_RCS) != 0};
+    case zep::BASELINE_ACTUAL:
+      return {a->progress_block.actual_start, a->progress_block.actual_finish,
+              (a->milestone_flags & zep::FINMILE_ACTUAL) != 0};
+    default:
+      return {zep::MISSING_VALUE, zep::MISSING_VALUE, false};
+  }
+}
+
+// Fills one activity's baseline; true when it has a baseline start or finish afterwards.
+bool activity_baseline(const ProjectContext* c, ActivityRecord* a, uint8_t source) {
+  zep::BaselineBlock& b = a->baseline_block;
+  SourceDates from = source_dates(a, source);
+  if (!is_missing(b.baseline_finish)) {
+    double finish = b.baseline_finish;
+    if (a->effective_duration > 0 && c->calendar.interval_code != 0) finish += c->finish_offset;
+    b.baseline_finish = in_run_unit(c, c->bfinish_kind, finish);
+  } else {
+    b.baseline_finish = from.finish;
+  }
+  if (!is_missing(b.baseline_start)) {
+    b.baseline_start = in_run_unit(c, c->bstart_kind, b.baseline_start);
+  } else {
+    b.baseline_start = from.start;
+    if (c->setfinishmilestone && from.finish_milestone) a->milestone_flags |= zep::FINMILE_BASELINE;
+  }
+  return !is_missing(b.baseline_start) || !is_missing(b.baseline_finish);
+}
+
+}  // namespace
+
+int32_t document_prepare_baseline(ProjectDocument* self) {
+  if (!self->baseline_shown) return 0;
+  ProjectContext* c = self->context;
+  uint8_t source = c->baseline_set != 0 ? c->baseline_set : c->baseline_update;
+  bool any = false;
+  for (int32_t i = 1; i <= self->activity_count; ++i) {
+    ActivityRecord* a = zep::activity_at(c->activities, i, zep::RECORD_MODIFY);
+    if (a == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
+    any |= activity_baseline(c, a, source);
+  }
+  c->bstart_kind = c->time_unit_kind;
+  c->bfinish_kind = c->time_unit_kind;
+  if (!any) self->baseline_shown = 0;
+  return 0;
+}
+
+}  // namespace zq

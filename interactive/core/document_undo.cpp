@@ -1,0 +1,116 @@
+// The undo of the last edit after a failed schedule: the edit is reversed, a notice says why,
+// and the edit state is cleared so that a second failure has nothing left to undo.
+//
+// Notices (catalogue 443, title 17) by edit and by the run state the failed schedule left:
+//   add link 38 (cycle) / 39 (infeasible) / 40; delete link 41 (infeasible) / 40;
+//   change activity and change lag 42 (infeasible) / 43; delete activity 44 (infeasible) / 40.
+#include <cstring>
+
+#include "frame/exit_codes.h"
+#include "frame/project_context.h"
+#include "input/record_access.h"
+#include "interactive/core/message_dialog.h"
+#include "interactive/core/project_document.h"
+#include "interactive/core/zq_exit.h"
+
+namespace zq {
+namespace {
+
+using zep::ActivityRecord;
+
+constexpr int32_t kNoticeTitle = 17;
+
+void notice(int32_t number) { dialog_notice(ZQ_CATALOGUE, kNoticeTitle, number, nullptr, 0); }
+
+// The saved record over the edited activity, keeping the fields that tie the activity into
+// its lists and its tree (they may have changed since the copy was taken).
+void activity_restore(ProjectDocument* self) {
+  int32_t index = self->edited_activity;
+  if (index <= 0 || index > self->activity_count) return;
+  ActivityRecord* current = zep::activity_at(self->context->activities, index, zep::RECORD_MODIFY);
+  if (current == nullptr) zq_exit(self->context, zep::EXIT_INTERNAL);
+  ActivityRecord kept = *current;
+  std::memcpy(current, self->saved_activity, static_cast<size_t>(self->activity_record_size));
+  current->first_successor_link = kept.first_successor_link;
+  current->flags = kept.flags;
+  current->tree_block.child_count = kept.tree_block.child_count;
+  current->tree_block.first_child = kept.tree_block.first_child;
+  current->tree_block.next_sibling = kept.tree_block.next_sibling;
+  current->ressched_block.requested = kept.ressched_block.requested;
+  current->ressched_block.requirement_count = kept.ressched_block.requirement_count;
+  current->split_block.last_segment = kept.split_block.last_segment;
+}
+
+// A deleted task comes back as a new task under its old parent, with its saved record except
+// the fields that tie the new task into its lists and its tree. Its links do not come back.
+void deleted_task_restore(ProjectDocument* self) {
+  int32_t parent = self->saved_activity->tree_block.parent;
+  self->context->run_state = zep::RUN_DONE;
+  document_insert_activity(self, parent, 1);
+  self->edited_activity = self->inserted_activity;
+  activity_restore(self);
+}
+
+void lag_restore(ProjectDocument* self) {
+  zep::PrecedenceLink* record = zep::link_at(self->context->links, self->lag_link, zep::RECORD_MODIFY);
+  if (record == nullptr) zq_exit(self->context, zep::EXIT_INTERNAL);
+  *record = *self->saved_link;
+}
+
+void link_add_again(ProjectDocument* self) {
+  zep::LagSpec lag = self->saved_link->lag_block;
+  int32_t kind = self->edit_link_kind;
+  if (document_add_link(self, self->edit_predecessor, self->edit_successor, kind) != 0) return;
+  document_set_lag(self, self->added_link, kind & ~zep::LAG_PRESENT, lag.lag, lag.calendar_index, lag.calendar);
+}
+
+void edit_state_clear(ProjectDocument* self) {
+  self->context->run_state = zep::RUN_DONE;
+  self->edited_activity = 0;
+  self->last_edit = 0;
+  self->edit_predecessor = 0;
+  self->edit_successor = 0;
+  self->edit_link_kind = 0;
+  self->inserted_activity = 0;
+  self->delete_row = 0;
+  self->deleted_position = 0;
+  self->added_link = 0;
+  self->deleted_link = 0;
+}
+
+}  // namespace
+
+int32_t document_undo_last_edit(ProjectDocument* self) {
+  int32_t state = self->context->run_state;
+  bool infeasible = state == zep::RUN_RES_INFEASIBLE;
+  int32_t result = 0;
+  switch (self->last_edit) {
+    case LAST_EDIT_CHANGE_LAG:
+      notice(infeasible ? 42 : 43);
+      lag_restore(self);
+      break;
+    case LAST_EDIT_CHANGE_ACTIVITY:
+      notice(infeasible ? 42 : 43);
+      activity_restore(self);
+      break;
+    case LAST_EDIT_DELETE_ACTIVITY:
+      notice(infeasible ? 44 : 40);
+      deleted_task_restore(self);
+      break;
+    case LAST_EDIT_ADD_LINK:
+      notice(state == zep::RUN_CYCLE ? 38 : infeasible ? 39 : 40);
+      document_delete_link(self, self->added_link);
+      break;
+    case LAST_EDIT_DELETE_LINK:
+      notice(infeasible ? 41 : 40);
+      link_add_again(self);
+      break;
+    default:
+      result = 1;  // no edit, or an insertion: nothing to undo
+      break;
+  }
+  edit_state_clear(self);
+  return result;
+}
+
+}  // namespace zq

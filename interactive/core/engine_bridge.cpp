@@ -1,0 +1,220 @@
+// Implements the engine bridge (see engine_bridge.h).
+//
+// The load runs the batch driver's input phases in the same order, with the interactive
+// differences: the parse comes first and runs with the interactive grammar, the options that
+// the interactive output relies on are forced, the calendar-id table is built before the
+// activities are read, and no critical-path pass runs (the document's first schedule is the
+// first pass). Engine phases that fail call zep_exit, which hands an embedded run to zq_exit.
+#include "interactive/core/engine_bridge.h"
+
+#include "calendar/calendar_arithmetic.h"
+#include "calendar/calendar_data.h"
+#include "calendar/calendar_setup.h"
+#include "calendar/holiday_arithmetic.h"
+#include "calendar/holiday_finalise.h"
+#include "calendar/holiday_reader.h"
+#include "engine/critical_path_pass.h"
+#include "frame/exit_codes.h"
+#include "frame/host_access.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "frame/statement_grammar.h"
+#include "frame/statements_bind.h"
+#include "frame/time_units.h"
+#include "frame/windowed_array.h"
+#include "frame/work_storage.h"
+#include "frame/zep_exit.h"
+#include "input/activity_record.h"
+#include "input/network_checks.h"
+#include "input/network_input.h"
+#include "input/progress_update.h"
+#include "input/schedule_dates.h"
+#include "interactive/core/carried_selection.h"
+#include "interactive/core/project_tree_levels.h"
+#include "interactive/core/zq_exit.h"
+#include "output/schedule_define_out.h"
+
+namespace zq {
+namespace {
+
+using zep::ProjectContext;
+
+// Passes a phase's nonzero status to the exit path.
+void check(ProjectContext* context, int32_t status) {
+  if (status != zep::EXIT_OK) zq_exit(context, status);
+}
+
+// Resource scheduling and its data sets are not part of this build; a run that asks for them is
+// refused before any input instead of being scheduled without them and reported a success.
+void refuse_unbuilt_features(ProjectContext* context) {
+  if (context->resource_count == 0 && context->resin_ds == nullptr && context->resout_ds == nullptr &&
+      context->rsched_ds == nullptr)
+    return;
+  host_log_printf("ERROR: PROC ZQ cannot schedule resources (the RESOURCE statement, RESOURCEIN=, "
+                  "RESOURCEOUT= and RESOURCESCHED=) yet: this build does not support them.");
+  zq_exit(context, zep::EXIT_BAD_DATA);
+}
+
+// The parse runs before the binding, with the interactive grammar; the literal callback finds
+// the context through the session.
+void statements_read(ProjectContext* context) {
+  ParserSession* session = zep::parser_session_current();
+  session->context = context;
+  session->literal_callback = &zep::date_option_kind_callback;
+  zep::statements_parse(zq_grammar_descriptor_create(), 0);
+  context->embedded_mode = 1;
+  zep::statements_bind(context);
+}
+
+// The interactive output shows the project tree in outline order with WBS codes and floats, and
+// never transfers the input's variables as the batch output does.
+void force_options(ProjectContext* context) {
+  if (context->project_var_count != 0) {
+    context->descending = 1;
+    context->ssorder = 1;
+    context->lsorder = 1;
+    context->esorder = 1;
+    context->wbscode = 1;
+  }
+  context->xfervars = 0;
+  context->estpctcomp = 1;
+  context->showfloat = 1;
+}
+
+void calendars_read(ProjectContext* context) {
+  zep::CalendarContext& calendar = context->calendar;
+  zep::time_unit_setup(context);
+  calendar.unit_kind = context->interval_kind;
+  check(context, zep::calendar_setup(&calendar, context->data_ds));
+  zep::time_unit_reconcile(context);
+  calendar.unit_kind = context->time_unit_kind;
+  check(context, zep::calendar_read_data(&calendar));
+  if (calendar.holidata_ds != nullptr) check(context, zep::holiday_read_data(&calendar));
+}
+
+// One entry per calendar, in list order; lives in the work pool with the context's other work.
+void calendar_table_build(ProjectContext* context) {
+  const zep::CalendarContext& calendar = context->calendar;
+  if (calendar.calendar_list == nullptr || calendar.calendar_count <= 0) return;
+  auto* table = static_cast<zep::CalendarTableEntry*>(
+      host_pool_allocate(context->work_pool, sizeof(zep::CalendarTableEntry) * calendar.calendar_count,
+                         QOR_ALLOC_MAY_FAIL));
+  if (table == nullptr) zq_exit(context, zep::EXIT_NO_MEMORY);
+  int32_t slot = 0;
+  for (const zep::CalendarEntry* entry = calendar.calendar_list; entry != nullptr && slot < calendar.calendar_count;
+       entry = entry->next, ++slot) {
+    table[slot] = {&entry->id, entry->display_name};
+  }
+  context->calendar_table = table;
+}
+
+void calendars_finish(ProjectContext* context) {
+  zep::CalendarContext& calendar = context->calendar;
+  zep::time_unit_finalise(context);
+  calendar.unit_kind = context->time_unit_kind;
+  calendar.unit_length = context->unit_length;
+  check(context, zep::holiday_finalise(&calendar));
+  context->multiple_calendars = (calendar.calendar_list != nullptr && calendar.calendar_count > 1) ? 1 : 0;
+}
+
+bool is_dated(const ProjectContext* context) {
+  return context->date_given || context->fbdate_given || context->aligndate_var_count > 0 || context->progress_mode ||
+         context->start_finish_vars != 0;
+}
+
+// Requirement edits start from no value in the per-observation resource slots.
+void observation_slots_clear(ProjectContext* context) {
+  context->obs_actprty = zep::MISSING_VALUE;
+  context->obs_maxnsegmt = zep::MISSING_VALUE;
+  context->obs_minsegmtdur = zep::MISSING_VALUE;
+  context->obs_actdelay = zep::MISSING_VALUE;
+  context->obs_work = zep::MISSING_VALUE;
+}
+
+// The progress update of a pass works on exclusive finishes and reads TIMENOW in the run's unit.
+void progress_update(ProjectContext* context) {
+  double kept_offset = context->finish_offset;
+  context->finish_offset = 0;
+  context->timenow_literal_kind = context->time_unit_kind;
+  double earliest = 0;
+  zep::progress_update_actuals(context, &earliest);
+  context->finish_offset = kept_offset;
+}
+
+}  // namespace
+
+void engine_context_create(ProjectContext** context) {
+  *context = static_cast<ProjectContext*>(
+      host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
+  if (*context == nullptr) {
+    host_memory_report_failure(static_cast<int64_t>(sizeof(ProjectContext)));
+    zep::zep_end_without_context(zep::EXIT_NO_MEMORY);
+  }
+  zep::project_context_set_defaults(*context);
+}
+
+GrammarDescriptor* zq_grammar_descriptor_create() {
+  static GrammarDescriptor descriptor = qor_grammar_zq_template;
+  // The handles and parser state belong to the step that made them; the host released them.
+  descriptor.parser_routine_a = nullptr;
+  descriptor.parser_routine_b = nullptr;
+  descriptor.parser_state = nullptr;
+  return &descriptor;
+}
+
+void engine_load(ProjectContext* context) {
+  statements_read(context);
+  force_options(context);
+  refuse_unbuilt_features(context);
+  calendars_read(context);
+  activity_vars_select_carried(context);
+  zep::work_storage_create(context);
+  calendar_table_build(context);
+  zep::network_read_input(context);
+  if (context->carried_counts.carried_activity_var != 0) project_tree_fill_node_names(context);
+  zep::network_finish_input(context);
+  calendars_finish(context);
+  if (is_dated(context)) zep::schedule_prepare_dates(context);
+  observation_slots_clear(context);
+}
+
+void engine_schedule(ProjectContext* context) {
+  if (context->progress_mode) progress_update(context);
+  zep::schedule_critical_path_pass(context, false);
+  if (context->run_state == zep::RUN_CYCLE) return;
+  if (context->project_var_count != 0) project_tree_levels(context);
+}
+
+void engine_prepare_output(ProjectContext* context) { zep::schedule_define_out(context); }
+
+void engine_write_resource_output(ProjectContext* context) {
+  if (context->links != nullptr) {
+    zep::windowed_array_destroy(&context->links);
+    context->reader.links = nullptr;
+  }
+}
+
+void engine_finish(ProjectContext* context) {
+  if (context->attr_ds != nullptr) {
+    host_ds_close(context->attr_ds, 0);
+    context->attr_ds = nullptr;
+  }
+  if (context->run_state == zep::RUN_RES_INFEASIBLE) zq_exit(context, zep::EXIT_UNKNOWN);
+  context->run_state = zep::RUN_DONE;
+  zq_exit(context, zep::EXIT_OK);
+}
+
+double engine_work_between(ProjectContext* context, const zep::ActivityRecord* activity, double from, double to) {
+  double work = zep::calendar_duration_with_holidays(context->calendar.interval_code, from, to, activity->calendar,
+                                                     zep::holidays_of(activity->calendar));
+  return work / context->unit_length;
+}
+
+double engine_add_duration(ProjectContext* context, const zep::ActivityRecord* activity, double instant,
+                           double duration) {
+  return zep::calendar_add_with_holidays(context->calendar.interval_code, instant, duration * context->unit_length,
+                                         activity->calendar, zep::holidays_of(activity->calendar),
+                                         zep::CALENDAR_FINISH);
+}
+
+}  // namespace zq

@@ -1,0 +1,432 @@
+// Implements the project document's class, load, schedule, reschedule, time range and output
+// (see project_document.h).
+//
+// Records are always fetched through their windowed arrays: the element-0 references are kept
+// for the views, but a spilled array holds only a window of its records in memory, so the
+// document itself never reaches record i by adding to element 0.
+#include "interactive/core/project_document.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+#include <string_view>
+
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "input/precedence_links.h"
+#include "input/record_access.h"
+#include "interactive/core/document_windows.h"
+#include "interactive/core/engine_bridge.h"
+#include "interactive/core/zq_exit.h"
+#include "output/carried_vars.h"
+
+namespace zq {
+namespace {
+
+using zep::ActivityRecord;
+using zep::is_missing;
+using zep::ProjectContext;
+
+// Menu items that follow the baseline's state and the schedule it was taken from.
+constexpr int32_t kMenuBaselineHide = 2761;
+constexpr int32_t kMenuBaselineShow = 2762;
+constexpr int32_t kMenuBaselineComplete = 2790;
+constexpr uint32_t kWorkBufferFlags = 0x3000;  // zero-filled, may fail
+
+ActivityRecord* activity(ProjectDocument* self, int32_t index, int32_t mode = zep::RECORD_MODIFY) {
+  ActivityRecord* record = zep::activity_at(self->context->activities, index, mode);
+  if (record == nullptr) zq_exit(self->context, zep::EXIT_INTERNAL);
+  return record;
+}
+
+// Invariant (1): element 0 of each array, fetched again.
+void references_refresh(ProjectDocument* self) {
+  ProjectContext* c = self->context;
+  self->activities = activity(self, 0, zep::RECORD_READ);
+  self->activities_again = self->activities;
+  self->links = nullptr;
+  if (c->links != nullptr) {
+    self->links = zep::link_at(c->links, 0, zep::RECORD_READ);
+    if (self->links == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
+  }
+  self->links_again = self->links;
+}
+
+void* work_buffer(ProjectContext* context, int64_t size) {
+  void* buffer = host_pool_allocate(context->work_pool, size, kWorkBufferFlags);
+  if (buffer == nullptr) zq_exit(context, zep::EXIT_NO_MEMORY);
+  return buffer;
+}
+
+void copies_take(ProjectDocument* self) {
+  ProjectContext* c = self->context;
+  std::memcpy(self->title, c->projectname, kDocumentTitleLength);
+  self->activity_record_size = c->activity_record_size;
+  self->link_record_size = c->link_record_size;
+  self->carried_var_count = c->carried_var_count;
+  self->carried_layout = c->carried_layout;
+  self->res_alternates = c->res_alternates;
+  self->res_auxiliaries = c->res_auxiliaries;
+  self->setfinishmilestone = c->setfinishmilestone;
+  self->project_var_count = c->project_var_count;
+  self->carried_activity_slot = c->carried_counts.carried_activity_slot;
+  self->wbs_code_length = c->wbs_code_length;
+  self->id_var_count = c->id_var_count;
+  self->carried_id_slot = c->carried_counts.carried_id_slot;
+  self->resource_count = c->resource_count;
+  self->carried_resource_slot = c->carried_counts.carried_resource_slot;
+  self->work_var_count = c->work_var_count;
+  self->interval_option_code = c->interval_option_code;
+  self->calendar = &c->calendar;
+}
+
+void date_format_take(ProjectDocument* self) {
+  ProjectContext* c = self->context;
+  std::memset(self->date_format_name, ' ', kDateFormatNameLength);
+  int32_t length = std::clamp(c->date_format_name_length, 0, kDateFormatNameLength);
+  std::memcpy(self->date_format_name, c->date_format_name, static_cast<size_t>(length));
+  self->date_format_length = c->date_format_name_length;
+  self->date_format_width = c->date_format_width;
+  self->date_format_decimals = c->date_format_decimals;
+  self->finish_offset = c->finish_offset;
+  self->segments_present = 0;
+}
+
+// An artificial project root (made by the project-tree set-up) has a blank id: it is named
+// after SUMMARYNAME=, else "Project Summary" when the id is longer than 8, else "Summary",
+// each cut to the id; the rest of the field stays as it is.
+void summary_name(ProjectDocument* self) {
+  ProjectContext* c = self->context;
+  const zep::CarriedCounts& counts = c->carried_counts;
+  if (counts.carried_activity_var == 0 || c->tree_root <= 0) return;
+  int32_t length = c->carried_layout[counts.carried_activity_slot - 1].length;
+  char* id = reinterpret_cast<char*>(activity(self, c->tree_root)) + counts.carried_activity_offset;
+  if (zep::text_trimmed_length(id, length) != 0) return;
+  std::string_view name = length > 8 ? "Project Summary" : "Summary";
+  if (c->summaryname_given == 1) name = std::string_view(c->summaryname_text, static_cast<size_t>(c->summaryname_length));
+  std::memcpy(id, name.data(), std::min(name.size(), static_cast<size_t>(length)));
+}
+
+// ---- rescheduling, one activity at a time ----
+
+void durations_reset(ProjectContext* c, ActivityRecord* a) {
+  a->duration_given = std::max(a->duration_given, 0.0);
+  a->duration = a->duration_given * c->unit_length;
+  if (is_missing(a->effective_duration) || (a->flags & zep::ACT_REQ_SCHEDULES) == 0) {
+    a->effective_duration = a->duration;
+  } else {
+    a->effective_duration = std::max(a->effective_duration, a->duration);
+  }
+}
+
+void flags_reset(ProjectContext* c, ActivityRecord* a) {
+  a->flags &= ~(zep::ACT_NO_PREDECESSORS | zep::ACT_NO_SUCCESSORS | zep::ACT_SPLITTABLE |
+                zep::ACT_SUCCESSORS_RELEASED);
+  if (c->setfinishmilestone) {
+    a->milestone_flags &= ~(zep::FINMILE_EARLY | zep::FINMILE_ACTUAL | zep::FINMILE_RCS | zep::FINMILE_LATE);
+  }
+  a->rcs_state = zep::RCS_UNPLACED;
+  if (a->pending_predecessors == 0) a->flags |= zep::ACT_NO_PREDECESSORS;
+  if (a->first_successor_link == 0) a->flags |= zep::ACT_NO_SUCCESSORS;
+}
+
+// The progress of an activity against a moved date line.
+void progress_reset(ProjectDocument* self, ActivityRecord* a) {
+  ProjectContext* c = self->context;
+  zep::ProgressBlock& p = a->progress_block;
+  double start = p.actual_start;
+  if (is_missing(start)) start = self->resource_schedule ? a->ressched_block.rcs_start : a->early_start;
+  if (!is_missing(start) && start < self->date_line) {
+    if (c->autoupdt || (a->flags & zep::ACT_STARTED) != 0) {
+      double left = a->effective_duration / c->unit_length - engine_work_between(c, a, start, self->date_line);
+      left = std::max(left, 0.0);
+      p.remaining_duration = ((a->flags & zep::ACT_REQ_SCHEDULES) != 0 && left > 0) ? zep::MISSING_VALUE : left;
+      a->flags |= zep::ACT_STARTED;
+      a->flags &= ~zep::ACT_NOT_BEFORE_TIMENOW;
+      p.actual_start = start;
+    } else {
+      p.remaining_duration = zep::MISSING_VALUE;
+    }
+    if (!is_missing(p.actual_finish) && p.actual_finish > self->date_line) {
+      p.actual_finish = zep::MISSING_VALUE;
+      a->flags &= ~zep::ACT_FINISHED;
+    }
+  } else {
+    a->flags &= ~(zep::ACT_STARTED | zep::ACT_FINISHED);
+    if (self->resource_schedule) a->flags |= zep::ACT_NOT_BEFORE_TIMENOW;
+    p.remaining_duration = zep::MISSING_VALUE;
+  }
+  p.percent_complete = zep::MISSING_VALUE;
+}
+
+void bounds_reset(ProjectContext* c, ActivityRecord* a) {
+  a->early_start = a->align_block.start_bound;
+  if (a->pending_predecessors == 0 && a->align_block.start_bound == -DBL_MAX) a->early_start = c->start_bound;
+  a->late_finish = a->align_block.finish_bound;
+}
+
+// A supertask's span comes from its subtasks: it never carries a mandatory alignment.
+void summary_reset(ActivityRecord* a) {
+  if ((a->flags & zep::ACT_SUMMARY) == 0) return;
+  a->flags &= ~zep::ACT_FIXED_ALIGNMENT;
+  a->early_finish = a->early_start;
+  if (a->align_block.align_type == zep::ALIGN_MS) {
+    a->align_block.align_type = zep::ALIGN_SGE;
+    std::memcpy(a->align_block.align_text, "SGE", 3);
+  } else if (a->align_block.align_type == zep::ALIGN_MF) {
+    a->align_block.align_type = zep::ALIGN_FLE;
+    std::memcpy(a->align_block.align_text, "FLE", 3);
+  }
+}
+
+// ---- the time range ----
+
+struct RangeScan {
+  double minimum;
+  double maximum;
+  bool every_baseline;  // every baseline start and finish exists
+  bool any_baseline;    // some baseline date exists
+};
+
+void range_include(RangeScan& scan, double start, double finish) {
+  if (!is_missing(start)) scan.minimum = std::min(scan.minimum, start);
+  if (!is_missing(finish)) scan.maximum = std::max(scan.maximum, finish);
+}
+
+// The progress an activity shows in progress mode once the schedule is known.
+void progress_from_schedule(ProjectDocument* self, ActivityRecord* a) {
+  ProjectContext* c = self->context;
+  zep::ProgressBlock& p = a->progress_block;
+  if ((a->flags & zep::ACT_STARTED) == 0 && a->early_start < c->timenow) {
+    a->flags |= zep::ACT_STARTED;
+    p.actual_start = a->early_start;
+    if (c->setfinishmilestone && (a->milestone_flags & zep::FINMILE_EARLY) != 0) {
+      a->milestone_flags |= zep::FINMILE_ACTUAL;
+    }
+  }
+  if ((a->flags & zep::ACT_FINISHED) == 0 && a->early_finish <= c->timenow + c->tolerance) {
+    a->flags |= zep::ACT_FINISHED;
+    p.actual_finish = a->early_finish;
+  }
+  if ((a->flags & zep::ACT_FINISHED) != 0) {
+    p.remaining_duration = 0;
+    p.percent_complete = 100;
+  } else if ((a->flags & zep::ACT_STARTED) == 0 || a->duration == 0) {
+    p.remaining_duration = zep::MISSING_VALUE;
+    p.percent_complete = zep::MISSING_VALUE;
+  } else {
+    double effective = is_missing(a->effective_duration) ? a->duration : std::max(a->effective_duration, a->duration);
+    double total = effective / c->unit_length;
+    p.remaining_duration = total - engine_work_between(c, a, p.actual_start, self->date_line);
+    p.percent_complete = 100 - p.remaining_duration / total * 100;
+  }
+}
+
+void range_scan_activity(ProjectDocument* self, int32_t index, RangeScan& scan) {
+  ProjectContext* c = self->context;
+  ActivityRecord* a = activity(self, index);
+  if ((a->flags & zep::ACT_SUMMARY) != 0 && !(c->useprojdur && !is_missing(a->duration_given))) {
+    a->duration_given = a->duration / c->unit_length;
+  }
+  range_include(scan, a->early_start, a->early_finish);
+  if (self->baseline_shown) {
+    const zep::BaselineBlock& b = a->baseline_block;
+    range_include(scan, b.baseline_start, b.baseline_finish);
+    bool start = !is_missing(b.baseline_start);
+    bool finish = !is_missing(b.baseline_finish);
+    scan.every_baseline = scan.every_baseline && start && finish;
+    scan.any_baseline = scan.any_baseline || start || finish;
+  }
+  if (c->aligndate_var_count == 0) a->align_block = c->new_activity_blocks.new_align_block;
+  if (self->progress) progress_from_schedule(self, a);
+}
+
+// The baseline items of the menu: show and hide, and whether the baseline is complete.
+void baseline_menu_items(ProjectDocument* self, const RangeScan& scan) {
+  bool shown = self->baseline_shown && scan.any_baseline;
+  document_menu_item(self, kMenuBaselineHide, shown);
+  document_menu_item(self, kMenuBaselineShow, !shown);
+  document_menu_item(self, kMenuBaselineComplete, !shown || scan.every_baseline);
+}
+
+// After a new schedule the baseline no longer matches the schedule it was taken from.
+void baseline_source_items_grey(ProjectDocument* self) {
+  document_menu_item(self, kMenuBaselineFromEarly, false);
+  document_menu_item(self, kMenuBaselineFromLate, false);
+  if (self->resource_count > 0) document_menu_item(self, kMenuBaselineFromResource, false);
+  if (self->progress) document_menu_item(self, kMenuBaselineFromActual, false);
+}
+
+}  // namespace
+
+// ---- the class ----
+
+int32_t register_project_class(ClassRegistry* registry) {
+  ProjectDocumentClass* record = nullptr;
+  ProjectDocument* prototype = nullptr;
+  if (begin_class_registration(registry, RegistryWord::project_document, RegistryWord::root_object, &record,
+                               &prototype) != 0) {
+    return 1;
+  }
+  record->clone = document_clone;
+  record->load = document_load;
+  record->schedule = document_schedule;
+  record->write_output = document_write_output;
+  record->finish = document_finish;
+  record->compute_time_range = document_compute_time_range;
+  record->reschedule = document_reschedule;
+  record->insert_activity = document_insert_activity;
+  record->enter_progress_mode = document_enter_progress_mode;
+  record->leave_progress_mode = document_leave_progress_mode;
+  record->baseline_on = document_baseline_on;
+  record->baseline_off = document_baseline_off;
+  record->set_baseline = document_set_baseline;
+  record->prepare_baseline = document_prepare_baseline;
+  record->delete_activity = document_delete_activity;
+  record->delete_supertask = document_delete_supertask;
+  record->copy_activity = document_copy_activity;
+  record->copy_single_activity = document_copy_single_activity;
+  record->copy_links = document_copy_links;
+  record->delete_link = document_delete_link;
+  record->set_lag = document_set_lag;
+  record->add_link = document_add_link;
+  record->write_resource_output = document_write_resource_output;
+  record->undo_last_edit = document_undo_last_edit;
+  record->update_requirements = always_zero;
+  record->load_requirements = always_zero;
+  record->apply_alignment = document_apply_alignment;
+  record->set_activity_calendar = document_set_activity_calendar;
+  record->apply_activity_edit = document_apply_activity_edit;
+  std::memset(prototype->title, ' ', kDocumentTitleLength);
+  prototype->range_start = DBL_MAX;
+  prototype->range_end = -DBL_MAX;
+  return 0;
+}
+
+// A clone is a document of its own: it gets a new engine context (the prototype has none).
+int32_t document_clone(RootObject* self, RootObject** out) {
+  if (copy_instance(static_cast<ProjectDocument*>(self), out) != 0) return 1;
+  registry_prototype(self->class_record->registry, RegistryWord::root_object)->class_record->clone(self, out);
+  engine_context_create(&static_cast<ProjectDocument*>(*out)->context);
+  return 0;
+}
+
+// ---- load, schedule, reschedule ----
+
+int32_t document_load(ProjectDocument* self) {
+  ProjectContext* c = self->context;
+  engine_load(c);
+  std::memset(c->new_activity_blocks.new_align_block.align_text, ' ', 3);
+  self->no_window = c->nodisplay;
+  if (c->progress_mode) {
+    self->progress = 1;
+    self->last_timenow = -DBL_MAX;
+  }
+  self->baseline_shown = 1;
+  self->resource_schedule = c->resource_scheduling;
+  self->settings_open = c->attr_ds_locator != nullptr ? 1 : 0;
+  copies_take(self);
+  self->saved_activity = static_cast<ActivityRecord*>(work_buffer(c, c->activity_record_size));
+  self->saved_link = static_cast<zep::PrecedenceLink*>(work_buffer(c, c->link_record_size));
+  self->edited_activity = 0;
+  self->lag_link = 0;
+  self->activity_count = c->activity_count;
+  c->run_state = zep::RUN_DONE;
+  c->obs_align_code = -1;
+  self->link_count = c->links != nullptr ? c->links->count : 0;
+  self->summary_activity = c->tree_root;
+  summary_name(self);
+  references_refresh(self);
+  date_format_take(self);
+  return 0;
+}
+
+int32_t document_schedule(ProjectDocument* self) {
+  ProjectContext* c = self->context;
+  engine_schedule(c);
+  references_refresh(self);
+  for (int32_t i = 1; i <= self->activity_count; ++i) {
+    ActivityRecord* a = activity(self, i);
+    if ((a->flags & zep::ACT_SPLITTABLE) != 0) self->segments_present = 1;
+    a->pending_predecessors = 0;
+    a->tree_block.work_link = 0;
+  }
+  int32_t status = zep::network_count_predecessors(&c->reader);
+  if (status != zep::EXIT_OK) zq_exit(c, status);
+  return c->run_state != zep::RUN_DONE ? 1 : 0;
+}
+
+// Resource-constrained passes are not part of this build (resources are refused at load), so
+// no pass leaves segment records or allocations behind that would have to be removed first.
+int32_t document_reschedule(ProjectDocument* self) {
+  ProjectContext* c = self->context;
+  c->timenow = self->date_line;
+  bool progress_moved = false;
+  if (self->progress && self->date_line != self->last_timenow) {
+    self->last_timenow = self->date_line;
+    progress_moved = true;
+  }
+  for (int32_t i = 1; i <= self->activity_count; ++i) {
+    ActivityRecord* a = activity(self, i);
+    durations_reset(c, a);
+    flags_reset(c, a);
+    if (progress_moved) progress_reset(self, a);
+    bounds_reset(c, a);
+    summary_reset(a);
+  }
+  if (document_schedule(self) != 0) {
+    if (self->last_edit == 0) return 1;
+    if (document_ops(self)->undo_last_edit(self) != 0) return 1;
+    return document_reschedule(self) != 0 ? 1 : 0;
+  }
+  document_compute_time_range(self);
+  if (self->segments_present) document_windows_call(self, &WindowClass::show_segment_bars);
+  document_windows_redraw(self);
+  baseline_source_items_grey(self);
+  return 0;
+}
+
+int32_t document_compute_time_range(ProjectDocument* self) {
+  ProjectContext* c = self->context;
+  self->range_start = c->start_bound_set ? c->start_bound : c->project_start;
+  self->range_end = c->project_finish;
+  self->date_line = c->timenow;
+  if (self->progress) self->last_timenow = self->date_line;
+  references_refresh(self);
+  RangeScan scan = self->activity_count > 0 ? RangeScan{DBL_MAX, -DBL_MAX, true, false} : RangeScan{0, 0, true, false};
+  for (int32_t i = 1; i <= self->activity_count; ++i) range_scan_activity(self, i, scan);
+  baseline_menu_items(self, scan);
+  self->range_start = std::min(self->range_start, scan.minimum);
+  self->range_end = std::max(self->range_end, scan.maximum);
+  if (c->aligndate_var_count == 0) {
+    c->aligndate_var_count = 1;
+    c->aligntype_var_count = 1;
+    c->obs_align_code = -1;
+    if (!c->start_bound_set) {
+      c->start_bound = self->range_start;
+      c->start_bound_set = 1;
+    }
+  }
+  return 0;
+}
+
+// ---- output ----
+
+int32_t document_write_output(ProjectDocument* self) {
+  ProjectContext* c = self->context;
+  if (!self->progress) c->progress_mode = 0;
+  if (self->baseline_shown) c->baseline_active = 1;
+  engine_prepare_output(c);
+  return 0;
+}
+
+int32_t document_write_resource_output(ProjectDocument* self) {
+  engine_write_resource_output(self->context);
+  return 0;
+}
+
+int32_t document_finish(ProjectDocument* self) { engine_finish(self->context); }
+
+}  // namespace zq

@@ -1,0 +1,257 @@
+// Implements the task list's writing of the schedule data set when the project is saved (after
+// the document has defined OUT= in interactive mode): one SCHEDULE row per task in the task
+// table's display order, then one LOGIC row per link in link order, so that a later run reads
+// the edited project back. No WORK rows are written: the interactive procedure refuses
+// resources, so no task has a work-driven requirement.
+//
+// Rows name tasks by their row numbers: ACTID is the row's number, SUCCID the successor row's
+// and PNTID the parent row's; with a project tree every number is one less, so that the
+// project summary is 0. Hidden rows (a filter, a folded outline) are written like shown ones:
+// a save never loses a task because of what the window shows.
+//
+// Invariants:
+//  (1) a SCHEDULE row is filled by the engine's per-activity row writer, which owns every slot
+//      of the task; this file sets only the row kind and the keys;
+//  (2) a LOGIC row carries no task values: every per-task slot is missing or blank, carried
+//      variables included, and only the keys, the predecessor's duration and the lag are set.
+//
+// Uses only services reached through the service root. Called once per save on the module
+// thread.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "input/project_tree.h"
+#include "interactive/core/engine_bridge.h"
+#include "interactive/core/project_document.h"
+#include "interactive/core/task_list.h"
+#include "interactive/core/task_list_parts.h"
+#include "interactive/core/zq_exit.h"
+#include "output/carried_vars.h"
+#include "output/output_buffer.h"
+#include "output/schedule_write_activity.h"
+#include "qor/host_calls.h"
+
+namespace zq {
+namespace {
+
+constexpr char kScheduleRow[] = "SCHEDULE";
+constexpr char kLogicRow[] = "LOGIC";
+constexpr int32_t kValueWidth = 16;
+constexpr size_t kLagValueLength = 13;
+constexpr size_t kLagCalendarLength = 8;
+
+void set_text(char* slot, size_t length, const char* text) {
+  std::memset(slot, zep::BLANK, length);
+  std::memcpy(slot, text, std::min(length, std::strlen(text)));
+}
+
+void blank(char* slot, int32_t length) {
+  if (slot != nullptr && length > 0) std::memset(slot, zep::BLANK, static_cast<size_t>(length));
+}
+
+void set_missing(double* slots, size_t count) { std::fill(slots, slots + count, zep::MISSING_VALUE); }
+
+bool has_tree(const zep::ProjectContext* c) { return c->project_var_count > 0; }
+
+// The key of row `row` in OUT=: its number, one less with a project tree.
+double row_key(const TaskList* self, int32_t row) {
+  int32_t number = self->rows[row].number;
+  return has_tree(self->document->context) ? number - 1 : number;
+}
+
+int32_t carried_key_length(const zep::ProjectContext* c) {
+  int32_t slot = c->carried_counts.carried_activity_slot;
+  return slot > 0 ? c->carried_layout[slot - 1].length : 0;
+}
+
+// A DATA= observation buffer (a work-pool buffer: no memory ends the run with 1016), which
+// every row clears before it is written.
+void* observation_buffer(zep::ProjectContext* c) {
+  int64_t length = 0;
+  if (host_ds_attribute(c->data_ds, QOR_DS_ATTR_OBSERVATION_LENGTH, &length) < 0) zq_exit(c, zep::EXIT_IO);
+  return zep::output_buffer_allocate(c, length);
+}
+
+void clear_observation(zep::ProjectContext* c, void* buffer) {
+  if (host_ds_clear_observation(c->data_ds, buffer) < 0) zq_exit(c, zep::EXIT_INTERNAL);
+}
+
+void append_row(zep::ProjectContext* c, const void* buffer) {
+  auto* definition = static_cast<QorTransfer*>(c->out_var_defs);
+  if (host_ds_transfer_out(definition, buffer) < 0 || host_ds_append(c->out_ds) < 0) zq_exit(c, zep::EXIT_IO);
+}
+
+void clear_milestone_flags(zep::ProjectContext* c) {
+  if (!c->setfinishmilestone) return;
+  zep::OutMilestoneFlags& m = c->out_milestone_flags;
+  m.efinmile = m.lfinmile = m.sfinmile = m.afinmile = zep::MISSING_VALUE;
+}
+
+// ---- SCHEDULE rows ----
+
+void prepare_schedule_rows(zep::ProjectContext* c) {
+  set_text(c->out_obs_type, sizeof c->out_obs_type, kScheduleRow);
+  blank(c->out_lag, sizeof c->out_lag);
+  c->out_pct_comp = c->out_rem_dur = zep::MISSING_VALUE;
+  set_missing(c->out_values3.slots, std::size(c->out_values3.slots));
+  blank(c->out_values.out_successor_name, carried_key_length(c));
+  clear_milestone_flags(c);
+}
+
+// The id of the task's calendar, so that the saved row names it: the input keeps only the
+// calendar itself. DEFAULT keeps an absent id absent, as a calendar edit does.
+void settle_calendar_id(const zep::ProjectContext* c, zep::ActivityRecord* a) {
+  if (c->calendar_table == nullptr || a->calendar_index <= 0 || a->calendar_index >= c->calendar.calendar_count)
+    return;
+  const zep::IdValue* id = c->calendar_table[a->calendar_index].id;
+  bool absent = c->calendar.id_type == QOR_VAR_NUMERIC
+                    ? zep::is_missing(a->calendar_id.number)
+                    : zep::text_trimmed_length(a->calendar_id.text, sizeof a->calendar_id.text) == 0;
+  if (absent && id != nullptr) a->calendar_id = *id;
+}
+
+void write_schedule_rows(TaskList* self, void* buffer) {
+  zep::ProjectContext* c = self->document->context;
+  prepare_schedule_rows(c);
+  for (int32_t row = self->first_row, n = 0; row != 0 && n < self->row_count; row = self->rows[row].next, ++n) {
+    c->out_actid.number = row_key(self, row);
+    c->out_succid.number = zep::MISSING_VALUE;
+    zep::ActivityRecord* task = tasklist_activity(self, row);
+    settle_calendar_id(c, task);
+    int32_t parent = task->tree_block.parent;
+    c->out_pntid.number = parent > 0 ? self->rows[parent].number - 1 : zep::MISSING_VALUE;
+    clear_observation(c, buffer);
+    zep::schedule_write_activity(c, buffer, row);
+  }
+}
+
+// ---- LOGIC rows ----
+
+std::string trimmed(const char* text, size_t length) {
+  std::string s(text, length);
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string formatted(double value, int32_t decimals) {
+  char buffer[kValueWidth];
+  host_format_value(value, kValueWidth, 0, decimals, buffer, kValueWidth);
+  return trimmed(buffer, kValueWidth);
+}
+
+// The id of calendar `index` as a lag text names it.
+std::string calendar_id_text(const zep::ProjectContext* c, int32_t index) {
+  const zep::IdValue* id = c->calendar_table[index].id;
+  if (id == nullptr) return {};
+  if (c->calendar.id_type == QOR_VAR_NUMERIC) return formatted(id->number, 0);
+  return trimmed(id->text, sizeof id->text);
+}
+
+// FS, SS, SF or FF, then "_" and the lag in duration units when it is not zero, then "_" and
+// the lag calendar's id: SS_2.50_NIGHT. A plain link has none.
+std::string lag_text(const zep::ProjectContext* c, const zep::PrecedenceLink& link) {
+  if ((link.lag_flags & zep::LAG_PRESENT) == 0) return {};
+  std::string text = (link.lag_flags & zep::LAG_FS)   ? "FS"
+                     : (link.lag_flags & zep::LAG_SS) ? "SS"
+                     : (link.lag_flags & zep::LAG_SF) ? "SF"
+                                                      : "FF";
+  double lag = zep::is_missing(link.lag_block.lag) ? 0.0 : link.lag_block.lag / c->unit_length;
+  if (std::fabs(lag) > c->tolerance) {
+    int32_t decimals = lag != std::floor(lag) ? 2 : 0;
+    text += "_" + formatted(lag, decimals).substr(0, kLagValueLength);
+  }
+  int32_t index = link.lag_block.calendar_index;
+  if (c->calendar.calendars_on && c->calendar_table != nullptr && index >= 0 &&
+      index < c->calendar.calendar_count)
+    text += "_" + calendar_id_text(c, index).substr(0, kLagCalendarLength);
+  return text;
+}
+
+// Invariant (2): every per-task slot missing or blank.
+void clear_task_slots(zep::ProjectContext* c) {
+  zep::OutValues& v = c->out_values;
+  double* numbers[] = {&c->cur_duration, &c->out_proj_dur, &v.out_a_dur, &v.out_e_start, &v.out_l_start,
+                       &v.out_e_finish, &v.out_l_finish, &v.out_ie_start, &v.out_il_start, &v.out_ie_finish,
+                       &v.out_il_finish, &v.out_a_start, &v.out_a_finish, &v.out_b_start, &v.out_b_finish,
+                       &v.out_s_var, &v.out_f_var, &v.out_f_float, &v.out_t_float, &v.out_r_delay,
+                       &c->out_values2.out_proj_lev, &c->out_pct_comp, &c->out_rem_dur, &c->out_algndate,
+                       &c->obs_work, &c->out_s_start, &c->out_s_finish, &c->out_segmt_no};
+  for (double* slot : numbers) *slot = zep::MISSING_VALUE;
+  zep::OutOrderValues& o = c->out_values2.out_order_values;
+  o.es_asc = o.ls_asc = o.ss_asc = o.es_desc = o.ls_desc = o.ss_desc = zep::MISSING_VALUE;
+  set_missing(c->out_values3.slots, std::size(c->out_values3.slots));
+  if (c->calendar.id_type == QOR_VAR_NUMERIC)
+    v.out_calendar_id.number = zep::MISSING_VALUE;
+  else
+    blank(v.out_calendar_id.text, sizeof v.out_calendar_id.text);
+  int32_t key_length = carried_key_length(c);
+  blank(v.out_activity_name, key_length);
+  blank(v.out_parent_name, key_length);
+  blank(c->out_algntype, sizeof c->out_algntype);
+  blank(v.out_status, sizeof v.out_status);
+  blank(v.out_delay_r, sizeof v.out_delay_r);
+  blank(v.out_suppl_r, sizeof v.out_suppl_r);
+  if (c->wbscode) blank(c->out_wbs_code, std::max(c->wbs_code_length, 1));
+  blank(v.out_calendar_name, c->calendar.calname_length);
+  clear_milestone_flags(c);
+}
+
+// Every carried variable missing or blank: the values of a fresh record.
+void clear_carried_values(zep::ProjectContext* c) {
+  auto* record = static_cast<zep::ActivityRecord*>(zep::output_buffer_allocate(c, c->activity_record_size));
+  zep::carried_vars_clear(&c->reader, record);
+  zep::schedule_copy_transfer_values(c, record);
+  zep::output_buffer_release(c, record);
+}
+
+void prepare_logic_rows(zep::ProjectContext* c) {
+  clear_carried_values(c);
+  clear_task_slots(c);
+  set_text(c->out_obs_type, sizeof c->out_obs_type, kLogicRow);
+  c->out_pntid.number = zep::MISSING_VALUE;
+}
+
+void write_logic_row(TaskList* self, const zep::PrecedenceLink& link, void* buffer) {
+  zep::ProjectContext* c = self->document->context;
+  clear_observation(c, buffer);
+  c->out_actid.number = row_key(self, link.predecessor);
+  c->out_succid.number = row_key(self, link.successor);
+  if (c->carried_counts.carried_activity_slot > 0)
+    zep::schedule_copy_key_names(c, link.predecessor, link.successor, 0);
+  const zep::ActivityRecord* predecessor = tasklist_activity(self, link.predecessor);
+  c->cur_duration = predecessor->duration_given;
+  c->out_proj_dur = (predecessor->flags & zep::ACT_SUMMARY) != 0 ? predecessor->duration_given : zep::MISSING_VALUE;
+  std::string lag = lag_text(c, link);
+  set_text(c->out_lag, sizeof c->out_lag, lag.c_str());
+  append_row(c, buffer);
+}
+
+void write_logic_rows(TaskList* self, void* buffer) {
+  zep::ProjectContext* c = self->document->context;
+  prepare_logic_rows(c);
+  for (int32_t l = 1; l <= self->link_count; ++l) {
+    if (self->links[l].removed != 0) continue;
+    write_logic_row(self, *tasklist_link(self, l), buffer);
+  }
+}
+
+}  // namespace
+
+int32_t tasklist_write_project_data(TaskList* self) {
+  zep::ProjectContext* context = self->document->context;
+  if (has_tree(context)) zep::project_tree_finish(context, false);
+  void* buffer = observation_buffer(context);
+  write_schedule_rows(self, buffer);
+  write_logic_rows(self, buffer);
+  zep::output_buffer_release(context, buffer);
+  return 0;
+}
+
+}  // namespace zq

@@ -1,0 +1,60 @@
+// The task list's operations (the slots of its class record) and the helpers its files share.
+// The rows and links are in task_list.cpp, sorting in task_list_sort.cpp, filters in
+// task_list_filter.cpp and the columns in task_list_columns.cpp.
+//
+// Results are 0 unless said otherwise. Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+#include "interactive/core/task_list.h"
+
+namespace zep {
+struct ActivityRecord;
+struct PrecedenceLink;
+}  // namespace zep
+
+namespace zq {
+
+// The document's activity and link records by index. REQUIRES: the document is loaded.
+zep::ActivityRecord* tasklist_activity(const TaskList* self, int32_t index);
+zep::PrecedenceLink* tasklist_link(const TaskList* self, int32_t index);
+
+int32_t tasklist_clone(RootObject* self, RootObject** out);
+int32_t tasklist_init(TaskList* self, ProjectDocument* document);
+int32_t tasklist_insert_row(TaskList* self, int32_t after, int32_t row);  // 1 when memory is short
+int32_t tasklist_remove_row(TaskList* self, int32_t row);
+int32_t tasklist_move_row(TaskList* self, int32_t from, int32_t to);
+int32_t tasklist_renumber(TaskList* self);
+int32_t tasklist_row_at(TaskList* self, int32_t position, int32_t* row);
+int32_t tasklist_row_position(TaskList* self, int32_t row, int32_t* position);
+int32_t tasklist_rows_per_page(TaskList* self);
+int32_t tasklist_layout(TaskList* self);
+int32_t tasklist_set_row_shown(TaskList* self, int32_t row, int32_t shown);
+int32_t tasklist_set_subtasks_shown(TaskList* self, int32_t row, int32_t shown);
+int32_t tasklist_add_link(TaskList* self, int32_t link);     // 1 when memory is short
+int32_t tasklist_remove_link(TaskList* self, int32_t link);  // 1 when already removed
+
+// Sorting (task_list_sort.cpp).
+int32_t tasklist_sort(TaskList* self, int32_t command);
+int32_t tasklist_compare_rows(const TaskList* self, int32_t a, int32_t b);
+
+// Filters (task_list_filter.cpp).
+void tasklist_filter_defaults(TaskList* self);
+int32_t tasklist_filter_command(TaskList* self, int32_t command);  // 1 cancelled or refused
+int32_t tasklist_apply_filter(TaskList* self);
+
+// Output (task_list_output.cpp): the rows of OUT=. Ends the run through the engine's exit on
+// a failure. REQUIRES: the document has defined OUT=.
+int32_t tasklist_write_project_data(TaskList* self);
+
+// Columns (task_list_columns.cpp).
+int32_t tasklist_build_columns(TaskList* self);  // 1 when memory is short
+int32_t tasklist_set_columns(TaskList* self, int32_t command);
+int32_t tasklist_move_column(TaskList* self, int32_t from, int32_t to);
+int32_t tasklist_show_progress_columns(TaskList* self);
+int32_t tasklist_hide_progress_columns(TaskList* self);
+int32_t tasklist_show_baseline_columns(TaskList* self);
+int32_t tasklist_hide_baseline_columns(TaskList* self);
+
+}  // namespace zq

@@ -1,0 +1,215 @@
+// Link arcs: routing and hit tests (see link_arcs.h for the invariants).
+#include "interactive/views/link_arcs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include "input/activity_record.h"
+#include "interactive/core/project_document.h"
+#include "interactive/core/task_list.h"
+#include "interactive/core/window_base.h"
+#include "interactive/views/edit_lag_dialog.h"
+#include "interactive/views/gantt_bars.h"
+#include "interactive/views/gantt_chart_view.h"
+#include "interactive/views/gantt_rows.h"
+
+namespace zq {
+
+namespace {
+
+// Anchor kinds of bar_anchor_y.
+inline constexpr int32_t ABOVE_HIGH = 0, ABOVE_LOW = 1, UPPER_QUARTER = 2, MIDDLE = 3, LOWER_QUARTER = 5,
+                         BELOW_HIGH = 6, BELOW_LOW = 7;
+
+double anchor(const ArcEnd& end, int32_t kind) {
+  return bar_anchor_y(end.bar, kind, end.stack_top, end.stack_height);
+}
+
+bool between(double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); }
+
+bool near_horizontal(double px, double py, double xa, double xb, double y, double tolerance) {
+  return std::fabs(py - y) <= tolerance && between(px, xa, xb);
+}
+
+bool near_vertical(double px, double py, double x, double ya, double yb, double tolerance) {
+  return std::fabs(px - x) <= tolerance && between(py, ya, yb);
+}
+
+}  // namespace
+
+ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t lag_flags, double first_leg,
+                   double last_leg) {
+  const GanttBar* p = predecessor.bar;
+  const GanttBar* s = successor.bar;
+  ArcRoute r{};
+  if ((lag_flags & (zep::LAG_SS | zep::LAG_SF)) == 0) {
+    r.x0 = p->x + p->width;
+    r.y0 = predecessor.stack_top + 0.5 * p->height;
+    r.x1 = r.x0 + first_leg;
+  } else {
+    // out of the start, on the side that faces the successor
+    r.x0 = p->x;
+    r.x1 = r.x0 - first_leg;
+    double share = successor.stack_top > predecessor.stack_top ? 0.75 : 0.25;
+    r.y0 = predecessor.stack_top + share * p->height;
+  }
+  const bool lower = s->y > p->y;
+  const bool into_finish = (lag_flags & (zep::LAG_SF | zep::LAG_FF)) != 0;
+  const double start_x = s->x;
+  const double finish_x = s->x + s->width;
+  const int32_t entry = into_finish ? (lower ? UPPER_QUARTER : LOWER_QUARTER) : MIDDLE;
+  const bool straight = into_finish ? r.x1 >= finish_x + last_leg : r.x1 <= start_x - last_leg;
+  const double entry_x = into_finish ? finish_x : start_x;
+  r.x4 = -1.0;
+  if (straight) {
+    r.y2 = anchor(successor, entry);
+    r.x3 = entry_x;
+    return r;
+  }
+  // around the successor's stack, then in over the last leg
+  if (into_finish)
+    r.y2 = anchor(successor, lower ? ABOVE_LOW : BELOW_HIGH);
+  else
+    r.y2 = anchor(successor, lower ? ABOVE_HIGH : BELOW_LOW);
+  r.x3 = into_finish ? finish_x + last_leg : start_x - last_leg;
+  r.y3 = anchor(successor, entry);
+  r.x4 = entry_x;
+  r.five_segments = true;
+  return r;
+}
+
+bool arc_route_hit(const ArcRoute& r, double px, double py, double tolerance) {
+  if (near_horizontal(px, py, r.x0, r.x1, r.y0, tolerance)) return true;
+  if (near_vertical(px, py, r.x1, r.y0, r.y2, tolerance)) return true;
+  if (near_horizontal(px, py, r.x1, r.x3, r.y2, tolerance)) return true;
+  if (!r.five_segments) return false;
+  return near_vertical(px, py, r.x3, r.y2, r.y3, tolerance) || near_horizontal(px, py, r.x3, r.x4, r.y3, tolerance);
+}
+
+bool arc_arrow_points_right(const ArcRoute& r) { return r.five_segments ? r.x3 < r.x4 : r.x1 < r.x3; }
+
+// ---- the ArcView class ----
+
+namespace {
+
+constexpr int32_t PALETTE_LINK = 18, PALETTE_HIGHLIGHT = 19;
+
+GanttView* chart_of(ViewBase* arc) { return static_cast<GanttView*>(class_of<ChildListClass>(arc)->parent(arc)); }
+
+const zep::PrecedenceLink* link_record(const ViewBase* arc) {
+  const ProjectDocument* d = arc->document;
+  return reinterpret_cast<const zep::PrecedenceLink*>(reinterpret_cast<const char*>(d->links) +
+                                                      static_cast<int64_t>(static_cast<const ArcView*>(arc)->link) *
+                                                          d->link_record_size);
+}
+
+// The end of a link at `row`: its early bar and bar stack; false before the row is laid out.
+bool arc_end(ViewBase* arc, int32_t row, ArcEnd* end) {
+  const TaskList* tasks = arc->task_list;
+  if (row < 1 || row > tasks->row_capacity) return false;
+  ViewBase* row_view = tasks->rows[row].gantt_row;
+  const GanttBar* bar = ganttrow_early_bar(row_view);
+  if (bar == nullptr) return false;
+  *end = ArcEnd{bar, ganttrow_center_y(row_view), row_view->height};
+  return true;
+}
+
+int32_t arc_clone(RootObject* self, RootObject** out) {
+  if (copy_instance(static_cast<ArcView*>(self), out) != 0) return 1;
+  return view_clone(self, out);
+}
+
+void draw_route(ArcView* arc, QorSurface* surface, const ChartPen& pen) {
+  const ArcRoute r = arcview_route(arc);
+  host_gfx_set_line(surface, 2, 0, 1, 0);
+  host_gfx_line_to(surface, pen.x(r.x0), pen.y(r.y0), pen.x(r.x1), pen.y(r.y0));
+  host_gfx_move_to(surface, pen.x(r.x1), pen.y(r.y2));
+  host_gfx_move_to(surface, pen.x(r.x3), pen.y(r.y2));
+  double end_x = r.x3, end_y = r.y2;
+  if (r.five_segments) {
+    host_gfx_move_to(surface, pen.x(r.x3), pen.y(r.y3));
+    host_gfx_move_to(surface, pen.x(r.x4), pen.y(r.y3));
+    end_x = r.x4;
+    end_y = r.y3;
+  }
+  const GanttView* chart = chart_of(arc);
+  const int32_t start = arc_arrow_points_right(r) ? 10240 : 21760;
+  host_gfx_polygon(surface, pen.x(end_x), pen.y(end_y), pen.rx(0.8 * chart->link_last_leg),
+                   pen.ry(0.5 * chart->bar_height), start, 2560);
+}
+
+int32_t arc_draw(ViewBase* self, QorSurface* surface, int32_t a, int32_t b) {
+  if (self->visible == 0) return 0;
+  draw_route(static_cast<ArcView*>(self), surface, ganttview_pen(chart_of(self), surface));
+  return view_draw(self, surface, a, b) != 0 ? 1 : 0;
+}
+
+int32_t arc_help(ViewBase* self) {
+  GanttView* chart = chart_of(self);
+  ChartPen pen = ganttview_pen(chart, chart->pane);
+  host_gfx_set_colour(chart->pane, palette_colour(chart, PALETTE_HIGHLIGHT));
+  draw_route(static_cast<ArcView*>(self), chart->pane, pen);
+  host_gfx_set_colour(chart->pane, palette_colour(chart, PALETTE_LINK));
+  view_help(self);
+  draw_route(static_cast<ArcView*>(self), chart->pane, pen);
+  return 1;
+}
+
+}  // namespace
+
+ArcRoute arcview_route(const ArcView* arc) {
+  const double* r = arc->route;
+  return ArcRoute{r[0], r[1], r[2], r[3], r[4], r[5], r[6], arc->five_segments != 0};
+}
+
+int32_t arcview_update(ViewBase* self) {
+  auto* arc = static_cast<ArcView*>(self);
+  const zep::PrecedenceLink* link = link_record(self);
+  ArcEnd from{}, to{};
+  if (arc_end(self, link->predecessor, &from) && arc_end(self, link->successor, &to)) {
+    const GanttView* chart = chart_of(self);
+    const ArcRoute r = arc_route(from, to, link->lag_flags, chart->link_first_leg, chart->link_last_leg);
+    const double route[7] = {r.x0, r.y0, r.x1, r.y2, r.x3, r.y3, r.x4};
+    std::copy(std::begin(route), std::end(route), arc->route);
+    arc->five_segments = r.five_segments ? 1 : 0;
+  }
+  if (view_update(self) != 0) return 1;
+  self->needs_layout = 0;
+  return 0;
+}
+
+int32_t arcview_handle_command(ViewBase* self, int32_t command) {
+  auto* arc = static_cast<ArcView*>(self);
+  GanttView* chart = chart_of(self);
+  if (command == COMMAND_EDIT_LAG) return edit_lag_command(chart, arc->link);
+  if (command != COMMAND_DELETE_LINK) return 1;
+  if (window_class(chart->window)->commit_edits(chart->window) != 0) return 0;
+  chart->pending_deleted_link = arc->link;
+  view_class(chart)->commit(chart);
+  return 1;
+}
+
+int32_t register_arc_view(ClassRegistry* registry) {
+  ViewClass* record = nullptr;
+  ArcView* prototype = nullptr;
+  if (begin_class_registration(registry, RegistryWord::arc_view, RegistryWord::view_base, &record, &prototype) != 0)
+    return 1;
+  // The class keeps the view base's record type, of which begin_class_registration copies only
+  // the child-list part: take the view base's whole record, so that every slot is inherited.
+  *record = *view_class(prototype_of<ViewBase>(registry, RegistryWord::view_base));
+  std::memcpy(record->kind, "AVIEW   ", sizeof record->kind);
+  record->help_entry.length = 7;
+  std::memset(record->help_entry.text, ' ', sizeof record->help_entry.text);
+  std::memcpy(record->help_entry.text, "HGAVIEW", 7);
+  record->clone = arc_clone;
+  record->layout = always_zero<ViewBase*>;
+  record->handle_command = arcview_handle_command;
+  record->update = arcview_update;
+  record->draw = arc_draw;
+  record->help = arc_help;
+  return 0;
+}
+
+}  // namespace zq

@@ -1,0 +1,68 @@
+// Link arcs: one precedence link drawn in the Gantt chart as an orthogonal polyline with an
+// arrow head, from the predecessor's early bar to the successor's early bar. The route leaves
+// the predecessor at its finish (FS, FF) or start (SS, SF) and enters the successor at its
+// start (FS, SS) or finish (SF, FF); when the entry point lies beyond the first turn the route
+// goes straight across in three segments, otherwise it runs around the successor's bar stack
+// (above it when the successor is lower, below it when not) in five.
+//
+// Invariants:
+//  (1) every segment of a route is horizontal or vertical; consecutive segments share ends;
+//  (2) the route starts on the predecessor's bar and ends on the successor's bar;
+//  (3) a point hits a route when it lies within the tolerance of any of its segments.
+//
+// Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+#include "interactive/core/view_base.h"
+
+namespace zq {
+
+struct GanttBar;
+
+struct ArcView : ViewBase {
+  using Base = ViewBase;
+  int32_t link;  // index of the PrecedenceLink in the document's link array
+  double route[7];        // x0, y0, x1, y2, x3, y3, x4 in chart pixels
+  uint8_t five_segments;  // the route continues to (x3, y3) and (x4, y3); x4 may be negative
+};
+
+// The polyline (x0, y0) -> (x1, y0) -> (x1, y2) -> (x3, y2), continued by (x3, y3) -> (x4, y3)
+// when it has five segments.
+struct ArcRoute {
+  double x0, y0, x1, y2, x3, y3, x4;
+  bool five_segments;
+};
+
+// One end of a link: the row's early bar and the top and height of the row's bar stack.
+struct ArcEnd {
+  const GanttBar* bar;
+  double stack_top;
+  int32_t stack_height;
+};
+
+// The route of a link with the LAG flags `lag_flags` between two rows' early bars.
+ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t lag_flags, double first_leg,
+                   double last_leg);
+
+// Invariant (3), with the ends of each segment included.
+bool arc_route_hit(const ArcRoute& route, double px, double py, double tolerance);
+
+// The arrow at the route's end points right when the last segment runs to the right.
+bool arc_arrow_points_right(const ArcRoute& route);
+
+// ---- the ArcView class (kind "AVIEW", registry word 11) ----
+
+// Makes the ArcView prototype and class record. 0, or 1 when memory could not be had.
+// REQUIRES: ViewBase is registered.
+int32_t register_arc_view(ClassRegistry* registry);
+
+// The route the arc computed at its last update.
+ArcRoute arcview_route(const ArcView* arc);
+
+// The operations of the class record.
+int32_t arcview_update(ViewBase* self);
+int32_t arcview_handle_command(ViewBase* self, int32_t command);
+
+}  // namespace zq

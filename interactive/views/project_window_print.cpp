@@ -1,0 +1,160 @@
+// Implements the project window's printing (see project_window.h and print_layout.h): the
+// printer is opened, given a printer version of the palette, the page layout is computed, and
+// page by page every view prints its part in a printer font fitted to the scale. The screen
+// palette and scales are restored afterwards whatever happened.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "frame/host_access.h"
+#include "interactive/core/main_context.h"
+#include "interactive/core/message_dialog.h"
+#include "interactive/core/task_list.h"
+#include "interactive/core/view_base.h"
+#include "interactive/views/project_window.h"
+
+namespace zq {
+namespace {
+
+constexpr int32_t kNoticeTitle = 17;
+constexpr int32_t kNoticeCancelled = 50;
+constexpr int32_t kNoticeNoFile = 51;
+constexpr int32_t kNoticeNoPage = 52;
+constexpr int32_t kWhite = 17;
+constexpr double kTitleBandMillimetres = 12.7;
+constexpr int32_t kSolidFill = 2;
+constexpr const char* kPrintTitle = "Test Print of PROC ZQ";
+
+QorGfxState state_of(QorSurface* surface) {
+  QorGfxState state{};
+  if (surface != nullptr) host_gfx_state(surface, &state);
+  return state;
+}
+
+void set_line(char* field, const char* text) {
+  std::memset(field, ' ', kPrintLineLength);
+  std::memcpy(field, text, std::strlen(text));
+}
+
+// Every printer result but 0 stops printing: a printer that did not open is never drawn on.
+int32_t notice_for(int32_t result) {
+  if (result == 0) return 0;
+  if (result == QOR_PRINT_CANCELLED) return kNoticeCancelled;
+  if (result == QOR_PRINT_FILE_FAILED) return kNoticeNoFile;
+  return kNoticeNoPage;
+}
+
+// A printer font for a view: the view's font family at the size its screen height takes at
+// the print scale; the printer's default when that cannot be loaded or would be too small or
+// too large.
+void fit_printer_font(ProjectWindow* self, ViewBase* view, QorSurface* printer) {
+  MainContext* main = self->class_record->context;
+  QorFontMetrics screen{};
+  host_font_metrics(view->font, &screen);
+  const int32_t height = screen.ascent + screen.descent;
+  QorFontMetrics current{};
+  host_font_set_attribute(printer, nullptr, &current);
+  const int32_t current_height = std::max(1, current.ascent + current.descent);
+  const double scale = std::min(main->scale_x, 1.4 * main->scale_y);
+  QorFontRequest request{};
+  request.list = 1;
+  request.size = std::clamp(static_cast<int32_t>(height * (std::max(1, current.size) * scale / current_height)), 1, 200);
+  request.name = screen.description.face != nullptr ? screen.description.face : "DejaVu Sans";
+  QorFont* font = nullptr;
+  if (host_font_load(printer, &request, &font) != 0 || font == nullptr) {
+    host_log_printf(" can't load font ");
+    host_font_set_size(printer, nullptr);
+    return;
+  }
+  QorFontMetrics fitted{};
+  host_font_set_attribute(printer, font, &fitted);
+  const int32_t limit = static_cast<int32_t>(height * (main->scale_x + main->scale_y) + main->print_font_margin);
+  const int32_t fitted_height = fitted.ascent + fitted.descent;
+  if (fitted_height > limit || fitted_height < 2 * main->print_font_minimum) {
+    host_font_set_size(printer, font);
+    return;
+  }
+  host_gfx_select_font(printer, font);
+}
+
+PrintInputs inputs_of(ProjectWindow* self, const QorGfxState& printer, const QorGfxState& chart) {
+  MainContext* main = self->class_record->context;
+  const QorGfxState table = state_of(self->table_surface), heading = state_of(self->heading_surface);
+  const PanePoint cell = surface_cell_size(self->table_surface);
+  PrintInputs in{};
+  in.mode = main->print_mode;
+  in.whole_width = main->print_switch_e == 0;
+  in.all_rows = main->print_switch_a == 0;
+  in.table_width = table.pane_width;
+  in.chart_width = chart.pane_width;
+  in.heading_height = heading.pane_height;
+  in.table_height = table.pane_height;
+  in.chart_columns = self->chart_extent;
+  in.row_extent = self->chart_pane->row_extent;
+  in.cell_width = cell.x;
+  in.cell_height = cell.y;
+  in.pixels_per_unit = self->pixels_per_unit;
+  in.row_height = self->task_list != nullptr ? self->task_list->row_height : cell.y;
+  in.printer_width = printer.grid_width;
+  in.printer_height = printer.grid_height;
+  in.ratio_x = chart.resolution_x > 0 ? printer.resolution_x / chart.resolution_x : 1.0;
+  in.ratio_y = chart.resolution_y > 0 ? printer.resolution_y / chart.resolution_y : 1.0;
+  in.title_band = static_cast<int32_t>(chart.resolution_y * kTitleBandMillimetres + 0.5);
+  in.footer_band = 0;
+  return in;
+}
+
+void print_pages(ProjectWindow* self, QorSurface* printer) {
+  PrintLayout& layout = self->print;
+  for (int32_t row = 1; row <= layout.pages_down; ++row) {
+    for (int32_t column = 1; column <= layout.pages_across; ++column) {
+      layout.page_row = row;
+      layout.page_column = column;
+      host_gfx_clip(printer, nullptr, 0);
+      host_gfx_set_fill_mode(printer, kSolidFill);
+      for_each_child_view(self->root_view, [&](ViewBase* view) {
+        fit_printer_font(self, view, printer);
+        view_class(view)->print(view, printer);
+      });
+      const bool last = row == layout.pages_down && column == layout.pages_across;
+      if (last) host_printer_close(printer);
+      else host_printer_new_page(printer);
+    }
+  }
+}
+
+}  // namespace
+
+int32_t projectwindow_print(WindowBase* base) {
+  auto* self = static_cast<ProjectWindow*>(base);
+  MainContext* main = self->class_record->context;
+  QorSurface* printer = nullptr;
+  const int32_t notice = notice_for(host_printer_open(&printer, -1, -1, -1, -1, 0, zep::owning_task_handle()));
+  if (notice != 0) {
+    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, notice, nullptr, 0);
+    return 1;
+  }
+  const QorGfxState printer_state = state_of(printer), chart = state_of(self->chart_surface);
+  QorPaletteEntry print_palette[PALETTE_SIZE] = {};
+  for (int32_t i = 0; i < PALETTE_SIZE && self->palette != nullptr; ++i) {
+    print_palette[i].colour = self->palette[i].colour;
+    host_printer_item_text(self->palette[i].colour, &print_palette[i], zep::owning_task_handle());
+  }
+  host_font_set_property(printer, print_palette, PALETTE_SIZE);
+  QorPaletteEntry* screen_palette = self->palette;
+  self->palette = print_palette;
+  host_gfx_set_attribute(printer, print_palette[kWhite].colour);
+  main->printing = 1;
+  set_line(main->print_title, kPrintTitle);
+  set_line(main->print_footer, "");
+  self->print = print_layout(inputs_of(self, printer_state, chart));
+  main->scale_x = self->print.scale_x;
+  main->scale_y = self->print.scale_y;
+  if (self->root_view != nullptr) print_pages(self, printer);
+  main->printing = 0;
+  main->scale_x = main->scale_y = 1.0;
+  self->palette = screen_palette;
+  return 0;
+}
+
+}  // namespace zq

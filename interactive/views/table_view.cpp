@@ -1,0 +1,509 @@
+// Implements the table view's editing (see table_view.h): the class, the edit state, picking a
+// cell with the pointer or the keys, loading a cell into the host's line editor, reading the
+// edited text (commit_edit) and writing an accepted value through the document (commit).
+// Painting is in table_view_paint.cpp.
+//
+// A value reaches the activity record only through commit: validator first, then the record is
+// saved for undo, then the write and the document hooks, then the reschedule; a refusal leaves
+// the record untouched and the cell current with the text as typed.
+#include "interactive/views/table_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "frame/host_access.h"
+#include "frame/missing_value.h"
+#include "input/activity_record.h"
+#include "interactive/core/column_record.h"
+#include "interactive/core/message_dialog.h"
+#include "interactive/core/project_document.h"
+#include "interactive/core/task_list.h"
+#include "interactive/core/task_list_parts.h"
+#include "interactive/core/window_base.h"
+
+namespace zq {
+namespace {
+
+constexpr int32_t kColumnSlack = 10;  // a column is picked 10 pixels left of its text start
+constexpr int32_t kSplitterReach = 10;
+constexpr int32_t kNoticeTitle = 17;
+constexpr int32_t kNoticeValueRefused = 33;
+constexpr int32_t kNoticeCalendarRefused = 57;
+constexpr int32_t kLineNotEditable = 1;
+constexpr int32_t kLineTooLong = 3;
+constexpr int32_t kLineUnreadable = 4;
+constexpr int32_t kRowItems[] = {2776, 2777, 2778, 2780, 2798, 1956};
+
+// Entry actions of the table keys.
+enum Action : int32_t {
+  ACTION_CHARACTER = 0,
+  ACTION_UP = 1,
+  ACTION_DOWN = 2,
+  ACTION_LEFT = 3,
+  ACTION_RIGHT = 4,
+  ACTION_ENTER = 5,
+  ACTION_TAB = 6,
+  ACTION_BACK_TAB = 7,
+  ACTION_RETURN = 19,
+  ACTION_PAGE_UP = 20,
+  ACTION_PAGE_DOWN = 21,
+  ACTION_COMMIT_HERE = 28,
+  ACTION_COMMIT_HERE_2 = 29,
+};
+
+constexpr int32_t EVENT_RETURN = 0;
+constexpr int32_t EVENT_ENTER = 5;
+constexpr int32_t EVENT_KEY = 1009;
+constexpr int32_t EVENT_CLICK = 1029;
+constexpr int32_t EVENT_PRESS = 1031;
+
+TableView* table_of(ViewBase* view) { return static_cast<TableView*>(view); }
+
+int32_t pane_width(const TableView* self) {
+  QorGfxState state{};
+  if (self->pane != nullptr) host_gfx_state(self->pane, &state);
+  return state.pane_width;
+}
+
+TaskListClass* list_ops(const TableView* self) { return class_of<TaskListClass>(self->task_list); }
+
+void message_line(const TableView* self, int32_t number) {
+  if (self->frame != nullptr) host_window_message_line(self->frame, 0, 1, ZQ_CATALOGUE, number);
+}
+
+int32_t shown_rows(const TableView* self) { return self->task_list->shown_count; }
+
+int32_t row_index_at(TableView* self, int32_t position) {
+  int32_t row = 0;
+  list_ops(self)->row_at(self->task_list, position, &row);
+  return row;
+}
+
+// A numeric value is shown one unit smaller than it is stored for finish dates of tasks that
+// take time (the engine keeps finishes exclusive).
+bool adjusted(const ColumnRecord& column, const zep::ActivityRecord& task) {
+  return (column.flags & COL_FINISH) != 0 && (column.flags & COL_CALENDAR_INTERVAL) != 0 && task.duration != 0 &&
+         !zep::is_missing(task.duration);
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  return text;
+}
+
+void put_in_entry(TableView* self, std::string_view text) {
+  std::memset(self->edit_text, ' ', sizeof self->edit_text);
+  const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), kEditTextLength));
+  std::memcpy(self->edit_text, text.data(), static_cast<size_t>(length));
+  self->edit_length = length;
+  QorEntryRecord* entry = self->entry;
+  if (entry == nullptr || entry->buffer == nullptr) return;
+  std::memset(entry->buffer, 0, static_cast<size_t>(entry->capacity));
+  std::memcpy(entry->buffer, text.data(), static_cast<size_t>(std::min(length, entry->capacity)));
+  entry->length = std::min(length, entry->capacity);
+  entry->caret = entry->length;
+  entry->selection_start = 0;
+  entry->selection_length = entry->length;
+}
+
+void load_cell(TableView* self) {
+  tableview_clear_edit(self);
+  if (self->current_row < 1 || self->current_row > shown_rows(self)) {
+    tableview_row_items(self, false);
+    return;
+  }
+  self->current_row_index = row_index_at(self, self->current_row);
+  const ColumnRecord* column = tableview_column(self, self->current_column);
+  if (column == nullptr || (column->flags & COL_EDITABLE) == 0) return;
+  char buffer[kEditTextLength];
+  put_in_entry(self, tableview_cell_text(self, *column, self->current_row_index, buffer, sizeof buffer));
+}
+
+void redraw_cell(TableView* self) {
+  self->changed = 1;
+  view_class(self)->update(self);
+  view_class(self)->draw(self, self->pane, 0, 0);
+}
+
+// The next (or previous) shown column along the display chain; after the last the first.
+int32_t neighbour_column(const TableView* self, int32_t from, bool forward) {
+  const TaskList* list = self->task_list;
+  int32_t previous = 0, first = 0;
+  bool passed = false;
+  for (int32_t c = list->first_column; c != 0; c = list->columns[c].next) {
+    if ((list->columns[c].flags & COL_HIDDEN) != 0) continue;
+    if (first == 0) first = c;
+    if (passed) return c;
+    if (c == from) {
+      if (!forward) return previous != 0 ? previous : from;
+      passed = true;
+    }
+    previous = c;
+  }
+  return forward ? first : from;
+}
+
+// Leaves the current cell (committing a pending edit) and moves by (rows, columns).
+void leave_cell(TableView* self, int32_t rows, int32_t columns) {
+  if (self->editing != 0 && view_class(self)->commit_edit(self) != 0) return;
+  self->current_row = std::max(1, self->current_row + rows);
+  if (columns != 0) self->current_column = neighbour_column(self, self->current_column, columns > 0);
+  load_cell(self);
+  self->edit_column = self->edit_row = 0;
+  redraw_cell(self);
+}
+
+// Typing: the entry's text becomes the pending edit of the current cell, cut to the column's
+// limit.
+void typed(TableView* self, int32_t action) {
+  ColumnRecord* column = tableview_column(self, self->current_column);
+  if (column == nullptr || (column->flags & COL_EDITABLE) == 0 || self->entry == nullptr) {
+    message_line(self, kLineNotEditable);
+    tableview_clear_edit(self);
+    return;
+  }
+  QorEntryRecord* entry = self->entry;
+  const int32_t limit = column->value_type == COLUMN_NUMERIC ? column->display_width : column->value_length;
+  if (limit > 0 && entry->length > limit) {
+    if (action == ACTION_CHARACTER) message_line(self, kLineTooLong);
+    entry->length = limit;
+    entry->caret = std::min(entry->caret, limit);
+    std::memset(entry->buffer + limit, ' ', static_cast<size_t>(std::max(0, entry->capacity - limit)));
+  }
+  std::memset(self->edit_text, ' ', sizeof self->edit_text);
+  std::memcpy(self->edit_text, entry->buffer, static_cast<size_t>(std::min(entry->length, kEditTextLength)));
+  self->edit_length = entry->length;
+  self->editing = 1;
+  self->edit_column = self->current_column;
+  self->edit_row = self->current_row;
+  redraw_cell(self);
+}
+
+void key(TableView* self, int32_t action) {
+  switch (action) {
+    case ACTION_UP: leave_cell(self, self->current_row > 1 ? -1 : 0, 0); break;
+    case ACTION_DOWN:
+    case ACTION_ENTER:
+    case ACTION_RETURN: leave_cell(self, 1, 0); break;
+    case ACTION_LEFT:
+    case ACTION_BACK_TAB:
+      if (self->editing == 0 || action == ACTION_BACK_TAB) leave_cell(self, 0, -1);
+      break;
+    case ACTION_RIGHT:
+    case ACTION_TAB:
+      if (self->editing == 0 || action == ACTION_TAB) leave_cell(self, 0, 1);
+      break;
+    case ACTION_PAGE_UP:
+    case 23: window_class(self->window)->scroll(self->window, 3026); break;
+    case ACTION_PAGE_DOWN:
+    case 22: window_class(self->window)->scroll(self->window, 3025); break;
+    case 26: window_class(self->window)->scroll(self->window, 3027); break;
+    case 27: window_class(self->window)->scroll(self->window, 3028); break;
+    case ACTION_COMMIT_HERE:
+    case ACTION_COMMIT_HERE_2: leave_cell(self, 0, 0); break;
+    default: typed(self, action); break;
+  }
+}
+
+// The column under table x, or 0.
+int32_t column_at(const TableView* self, int32_t x) {
+  const TaskList* list = self->task_list;
+  for (int32_t c = 1; c <= list->column_count; ++c) {
+    const ColumnRecord& column = list->columns[c];
+    if ((column.flags & COL_HIDDEN) != 0) continue;
+    if (x >= column.x - kColumnSlack && x <= column.x + column.width - kColumnSlack) return c;
+  }
+  return 0;
+}
+
+void click_cell(TableView* self) {
+  const int32_t x = self->frame->pointer_x + self->x;
+  const int32_t y = self->frame->pointer_y + self->y;
+  const int32_t height = std::max(1, self->task_list->row_height);
+  const int32_t row = static_cast<int32_t>(std::ceil(static_cast<double>(y) / height));
+  const int32_t picked = column_at(self, x);
+  const int32_t column = picked != 0 ? picked : self->current_column;
+  const bool same = row == self->current_row && column == self->current_column;
+  if (self->editing != 0 && !same && view_class(self)->commit_edit(self) != 0) return;
+  if (row < 1) {
+    self->current_row = self->current_column = 0;
+    tableview_row_items(self, false);
+  } else if (!same) {
+    self->current_row = row;
+    self->current_column = column;
+    tableview_row_items(self, true);
+    if (self->editing == 0) load_cell(self);
+  } else if (const ColumnRecord* c = tableview_column(self, column); c != nullptr && (c->flags & COL_EDITABLE) != 0) {
+    if (self->editing == 0) load_cell(self);
+    if (self->entry != nullptr) {
+      self->entry->caret = self->entry->length;
+      self->entry->selection_start = self->entry->caret;
+      self->entry->selection_length = 0;
+    }
+    self->editing = 1;
+    self->edit_column = column;
+    self->edit_row = row;
+  }
+  redraw_cell(self);
+}
+
+// Reads a number from the edited text: plain, then with the column's informat. False when
+// neither reads.
+bool read_number(const ColumnRecord& column, std::string_view text, double* value) {
+  if (host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, value) == 0) return true;
+  if (column.format_length <= 0) return false;
+  int32_t informat = 0;
+  if (host_format_lookup(zep::owning_task_handle(), column.format_name, column.format_length, 'I', 0, &informat) != 0)
+    return false;
+  return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), column.decimals, informat, value) == 0;
+}
+
+bool validated(TableView* self, ColumnRecord* column) {
+  if ((column->flags & COL_VALIDATED) == 0 || column->validator == nullptr) return true;
+  return column->validator(self->task_list, column, self->edit_text, self->edit_length, self->entered_value) == 0;
+}
+
+void write_value(TableView* self, ColumnRecord* column, zep::ActivityRecord* task) {
+  ProjectDocument* document = self->document;
+  if (document->saved_activity != nullptr)
+    std::memcpy(static_cast<void*>(document->saved_activity), task, static_cast<size_t>(document->activity_record_size));
+  document->edited_activity = self->current_row_index;
+  char* field = reinterpret_cast<char*>(task) + column->value_offset;
+  if (column->value_type == COLUMN_NUMERIC) {
+    double value = self->entered_value;
+    if (adjusted(*column, *task) && !zep::is_missing(value)) value += 1.0;
+    std::memcpy(field, &value, sizeof value);
+    if (column->format_length <= 0 && !zep::is_missing(value) && value != std::floor(value)) column->decimals = 2;
+  } else if ((column->flags & COL_CALENDAR) == 0 && column->value_length > 0) {
+    std::memset(field, ' ', static_cast<size_t>(column->value_length));
+    std::memcpy(field, self->edit_text, static_cast<size_t>(std::min(self->edit_length, column->value_length)));
+  }
+}
+
+// The document hooks of a rescheduling column, in their fixed order. False when one failed.
+bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityRecord& task) {
+  ProjectDocument* document = self->document;
+  ProjectDocumentClass* ops = document_ops(document);
+  const int32_t row = self->current_row_index;
+  bool ok = true;
+  if ((column.flags & COL_GROUP_OTHER) != 0) ok &= ops->update_requirements(document, row) == 0;
+  if ((column.flags & COL_GROUP_ALIGNMENT) != 0) ok &= ops->apply_alignment(document, row) == 0;
+  if ((column.flags & COL_CALENDAR) != 0) {
+    if (ops->set_activity_calendar(document, row) != 0) {
+      dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeCalendarRefused, nullptr, 0);
+      ok = false;
+    }
+  } else if ((column.flags & COL_GROUP_SCHEDULE) != 0) {
+    ok &= ops->apply_activity_edit(document, row) == 0;
+    const int32_t type = task.align_block.align_type;
+    if (type == zep::ALIGN_FLE || type == zep::ALIGN_FEQ || type == zep::ALIGN_MF)
+      ok &= ops->apply_alignment(document, row) == 0;
+  }
+  if ((column.flags & COL_GROUP_PROGRESS) != 0) ok &= ops->apply_activity_edit(document, row) == 0;
+  return ok;
+}
+
+int32_t table_handle_event(ViewBase* view, int32_t* event) {
+  TableView* self = table_of(view);
+  if (self->task_list == nullptr || self->task_list->columns == nullptr) return view_handle_event(view, event);
+  switch (*event) {
+    case EVENT_RETURN: key(self, ACTION_RETURN); return 1;
+    case EVENT_ENTER: key(self, ACTION_ENTER); return 1;
+    case EVENT_KEY: key(self, self->entry != nullptr ? self->entry->action : ACTION_CHARACTER); return 1;
+    case EVENT_PRESS:
+      // the last pixels before the pane's right edge belong to the splitter
+      if (self->frame->pointer_x >= pane_width(self) - kSplitterReach) return 0;
+      click_cell(self);
+      return 1;
+    case EVENT_CLICK: click_cell(self); return 1;
+    default: return view_handle_event(view, event);
+  }
+}
+
+}  // namespace
+
+// ---- shared helpers ----
+
+ColumnRecord* tableview_column(const TableView* self, int32_t number) {
+  const TaskList* list = self->task_list;
+  if (list == nullptr || number < 1 || number > list->column_count) return nullptr;
+  return &list->columns[number];
+}
+
+void tableview_row_items(TableView* self, bool available) {
+  if (self->frame == nullptr) return;
+  for (int32_t item : kRowItems) {
+    const bool subtask_item = item == 2777;
+    const bool no_tree = self->document == nullptr || self->document->project_var_count == 0;
+    host_menu_enable(self->frame, item, available && !(subtask_item && no_tree) ? 0 : 1);
+  }
+}
+
+void tableview_clear_edit(TableView* self) {
+  if (self->entry != nullptr && self->entry->buffer != nullptr) {
+    std::memset(self->entry->buffer, 0, static_cast<size_t>(self->entry->capacity));
+    self->entry->length = 0;
+    self->entry->caret = 0;
+  }
+  self->editing = 0;
+  self->entered_value = zep::MISSING_VALUE;
+  std::memset(self->edit_text, ' ', sizeof self->edit_text);
+  self->edit_length = 0;
+  self->edit_column = self->edit_row = 0;
+}
+
+std::string_view tableview_cell_text(TableView* self, const ColumnRecord& column, int32_t row, char* buffer,
+                                     int32_t capacity) {
+  const TaskList* list = self->task_list;
+  if (row < 1 || row > list->row_capacity) return {};
+  const zep::ActivityRecord* task = tasklist_activity(list, row);
+  std::memset(buffer, ' ', static_cast<size_t>(capacity));
+  if (column.value_type == COLUMN_NUMERIC) {
+    double value = 0;
+    if (&column == &list->columns[1]) {
+      value = list->rows[row].number - (self->document->project_var_count > 0 ? 1 : 0);
+    } else if (column.value_offset > 0) {
+      std::memcpy(&value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof value);
+      if (adjusted(column, *task) && !zep::is_missing(value)) value -= 1.0;
+    } else {
+      return {};
+    }
+    const int32_t width = std::min(std::max(1, column.display_width), capacity);
+    host_format_value(value, width, column.format_handle, column.decimals, buffer, capacity);
+    return trim({buffer, static_cast<size_t>(width)});
+  }
+  if (column.value_offset <= 0 || (column.flags & COL_POINTER_VALUE) != 0) return {};
+  const int32_t length = std::min(column.value_length, capacity);
+  std::memcpy(buffer, reinterpret_cast<const char*>(task) + column.value_offset, static_cast<size_t>(length));
+  return trim({buffer, static_cast<size_t>(length)});
+}
+
+// ---- operations ----
+
+int32_t tableview_clone(RootObject* self, RootObject** out) {
+  if (copy_instance(static_cast<TableView*>(self), out) != 0) return 1;
+  return view_clone(self, out);
+}
+
+int32_t tableview_set_font(ViewBase* self, QorFont* font) {
+  if (view_set_font(self, font) != 0) return 1;
+  return view_class(self)->measure(self);
+}
+
+int32_t tableview_measure(ViewBase* view) {
+  TableView* self = table_of(view);
+  QorFontMetrics metrics{};
+  host_font_metrics(self->font, &metrics);
+  self->text_height = metrics.ascent + metrics.descent;
+  self->text_ascent = metrics.ascent;
+  if (self->task_list != nullptr) {
+    self->task_list->text_height = self->text_height;
+    self->task_list->row_height = std::max(self->task_list->row_height, self->text_height + 4);
+    self->task_list->dirty = 1;
+  }
+  return view_measure(view);
+}
+
+int32_t tableview_layout(ViewBase* view) {
+  TableView* self = table_of(view);
+  if (self->frame != nullptr && self->pane != nullptr) {
+    host_gfx_object_create(self->frame, self->pane);
+    self->entry = host_gfx_object_info(self->pane);
+    if (self->entry != nullptr && self->entry->buffer == nullptr) {
+      self->entry->buffer = self->window->edit_buffer;
+      self->entry->capacity = static_cast<int32_t>(sizeof self->window->edit_buffer);
+    }
+  }
+  tableview_clear_edit(self);
+  self->current_row = self->current_column = self->current_row_index = 0;
+  return view_class(self)->measure(self);
+}
+
+int32_t tableview_handle_event(ViewBase* view, int32_t* event) { return table_handle_event(view, event); }
+
+int32_t tableview_help(ViewBase* view) {
+  TableView* self = table_of(view);
+  if (self->task_list == nullptr || self->task_list->columns == nullptr || self->frame == nullptr)
+    return view_help(view);
+  if (self->editing != 0 && view_class(self)->commit_edit(self) != 0) return 1;
+  self->current_row = 0;  // the cell under the pointer becomes current, as for a click
+  click_cell(self);
+  tableview_row_items(self, self->current_row >= 1);
+  return view_help(view);
+}
+
+int32_t tableview_commit_edit(ViewBase* view) {
+  TableView* self = table_of(view);
+  if (self->editing == 0) return 0;
+  ColumnRecord* column = tableview_column(self, self->current_column);
+  if (column != nullptr && (column->flags & COL_EDITABLE) != 0 && column->value_type == COLUMN_NUMERIC) {
+    const std::string_view text = trim({self->edit_text, static_cast<size_t>(self->edit_length)});
+    double value = zep::MISSING_VALUE;
+    if (!read_number(*column, text, &value)) {
+      message_line(self, kLineUnreadable);
+      return 1;
+    }
+    self->entered_value = value;
+  }
+  // A refused value keeps the cell current with the text as typed, so that nothing the user
+  // typed is thrown away and a command that needs settled values does not go ahead.
+  if (view_class(self)->commit(self) != 0) return 1;
+  tableview_clear_edit(self);
+  return 0;
+}
+
+int32_t tableview_commit(ViewBase* view) {
+  TableView* self = table_of(view);
+  ColumnRecord* column = tableview_column(self, self->current_column);
+  if (self->editing == 0 || column == nullptr || (column->flags & COL_EDITABLE) == 0) return 0;
+  if (!validated(self, column)) {
+    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeValueRefused, nullptr, 0);
+    self->window->redraw_requested = 1;
+    return 1;
+  }
+  if (self->current_row < 1 || self->current_row > shown_rows(self)) return 0;
+  self->current_row_index = row_index_at(self, self->current_row);
+  zep::ActivityRecord* task = tasklist_activity(self->task_list, self->current_row_index);
+  write_value(self, column, task);
+  if ((column->flags & COL_RESCHEDULES) == 0 || !run_hooks(self, *column, *task)) {
+    self->window->redraw_requested = 1;
+    return 0;
+  }
+  self->document->last_edit = LAST_EDIT_CHANGE_ACTIVITY;
+  self->document->edited_activity = self->current_row_index;
+  view_commit(self);
+  return 0;
+}
+
+int32_t register_table_view(ClassRegistry* registry) {
+  TableViewClass* record = nullptr;
+  TableView* prototype = nullptr;
+  if (begin_class_registration(registry, RegistryWord::table_view, RegistryWord::view_base, &record, &prototype) != 0)
+    return 1;
+  std::memcpy(record->kind, "TVIEW   ", sizeof record->kind);
+  record->help_entry.length = 7;
+  std::memset(record->help_entry.text, ' ', sizeof record->help_entry.text);
+  std::memcpy(record->help_entry.text, "HGTVIEW", 7);
+  record->clone = tableview_clone;
+  record->set_font = tableview_set_font;
+  record->measure = tableview_measure;
+  record->layout = tableview_layout;
+  record->handle_command = tableview_handle_command;
+  record->update = tableview_update;
+  record->draw = tableview_draw;
+  record->print = tableview_print;
+  record->commit = tableview_commit;
+  record->handle_event = tableview_handle_event;
+  record->hover = always_zero<ViewBase*>;
+  record->commit_edit = tableview_commit_edit;
+  record->help = tableview_help;
+  record->save_settings = tableview_save_settings;
+  record->load_settings = tableview_load_settings;
+  prototype->entered_value = zep::MISSING_VALUE;
+  return 0;
+}
+
+}  // namespace zq

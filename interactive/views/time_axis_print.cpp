@@ -1,0 +1,132 @@
+// Implements the time axis's printed strip (see time_axis_view.h): on every page column from the
+// one where the chart starts, the axis's labels and ticks for the time units that page shows,
+// at the print scale, framed. Page columns that hold only the table print nothing.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+
+#include "calendar/calendar_arithmetic.h"
+#include "interactive/core/main_context.h"
+#include "interactive/core/project_document.h"
+#include "interactive/views/project_window.h"
+#include "interactive/views/time_axis_view.h"
+
+namespace zq {
+namespace {
+
+constexpr int32_t kWhite = 17;
+constexpr int32_t kBlack = 18;
+constexpr int32_t kLabelBuffer = 40;
+constexpr double kSecondsPerDay = 86400.0;
+
+struct Strip {
+  double start;     // printer x of the strip's left edge along the whole chart
+  int32_t width;    // printer pixels
+  int32_t height;
+};
+
+std::string_view label_of(char* buffer) {
+  std::string_view text(buffer, kLabelBuffer);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool datetime_project(const TimeAxisView* self) {
+  const ProjectDocument* document = self->document;
+  std::string_view format(document->date_format_name, static_cast<size_t>(std::max(0, document->date_format_length)));
+  while (!format.empty() && format.back() == ' ') format.remove_suffix(1);
+  constexpr std::string_view kDatetime = "DATETIME";
+  return format.size() == kDatetime.size() &&
+         std::equal(format.begin(), format.end(), kDatetime.begin(),
+                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
+
+void print_label(QorSurface* printer, std::string_view text, double room, int32_t x, int32_t y) {
+  auto width = [&] { return host_gfx_text_clip(printer, text.data(), static_cast<int32_t>(text.size())); };
+  while (!text.empty() && width() >= room) text.remove_suffix(1);
+  if (!text.empty()) host_gfx_text(printer, clamp_device(x), clamp_device(y), text.data(), static_cast<int32_t>(text.size()));
+}
+
+void vertical(QorSurface* printer, double x, int32_t top, int32_t bottom) {
+  host_gfx_line_to(printer, clamp_device(x), top, clamp_device(x), bottom);
+}
+
+void print_marks(TimeAxisView* self, QorSurface* printer, const Strip& strip, double sx, double sy) {
+  const QorPaletteEntry* palette = self->window->palette;
+  const WindowBase* window = self->window;
+  const double unit = self->pixels_per_unit * sx;
+  const double step = unit * self->increment;
+  const int32_t mid = static_cast<int32_t>(std::ceil(strip.height / 2.0));
+  const double text_height = (window->font_metric_a + window->font_metric_b) * sy;
+  const int32_t pad = static_cast<int32_t>(std::ceil((strip.height - 2 * text_height) * 0.1));
+  const int32_t major_y = static_cast<int32_t>(mid - pad - window->font_metric_b * sy);
+  const int32_t minor_y = static_cast<int32_t>(mid + pad + window->font_metric_a * sy);
+  const bool major_days = self->days_from_seconds != 0;
+  const bool minor_days = datetime_project(self);
+  const auto k = static_cast<int64_t>(std::floor(strip.start / step));
+  double x = k * step - strip.start;
+  double t = zep::calendar_add(self->interval, self->axis_start, static_cast<double>(k * self->increment), nullptr, 1);
+  char buffer[kLabelBuffer];
+  while (x <= strip.width) {
+    host_format_value_spec(self->major_format_handle, self->major_width, major_days ? t / kSecondsPerDay : t, buffer,
+                           kLabelBuffer);
+    print_label(printer, label_of(buffer), step, static_cast<int32_t>(x + 2 * sx), major_y);
+    for (int32_t i = 0; i < self->increment; ++i) {
+      if (self->minor_width != 0) {
+        host_format_value(minor_days ? t / kSecondsPerDay : t, self->minor_width, self->minor_format_handle, 0, buffer, kLabelBuffer);
+        print_label(printer, label_of(buffer), step, static_cast<int32_t>(x + 2 * sx), minor_y);
+      }
+      x += unit;
+      t = zep::calendar_add(self->interval, t, 1.0, nullptr, 1);
+      if (i + 1 < self->increment) vertical(printer, x, mid, strip.height);
+    }
+    vertical(printer, x, 0, strip.height);
+    host_gfx_set_colour(printer, palette[kWhite].colour);
+    vertical(printer, x + 1, 0, strip.height);
+    host_gfx_set_colour(printer, palette[kBlack].colour);
+  }
+  host_gfx_line_to(printer, 0, mid, clamp_device(std::min<double>(x, strip.width)), mid);
+}
+
+}  // namespace
+
+int32_t timeaxis_print(ViewBase* view, QorSurface* printer) {
+  auto* self = static_cast<TimeAxisView*>(view);
+  auto* window = static_cast<ProjectWindow*>(self->window);
+  const PrintLayout& layout = window->print;
+  const MainContext* main = window->class_record->context;
+  if (layout.page_column < layout.table_pages || self->pixels_per_unit < 1) return 0;
+  QorGfxState page{}, pane{};
+  host_gfx_state(printer, &page);
+  host_gfx_state(self->pane, &pane);
+  const double sx = layout.scale_x, sy = layout.scale_y;
+  const PageUnits units = page_units(page.grid_width, layout.table_rest, sx, self->pixels_per_unit);
+  const int32_t top = static_cast<int32_t>(window->axis_offset.y * sy);
+  const int32_t bottom = static_cast<int32_t>(top + pane.pane_height * sy);
+  const int32_t u = self->pixels_per_unit;
+  const double start = main->print_switch_e == 0 ? 0.0 : std::trunc(u * sx * std::floor(window->chart_offset.x / u));
+  Strip strip{start, 0, bottom - top};
+  if (layout.page_column == layout.table_pages) {
+    strip.width = static_cast<int32_t>(units.beside_table * u * sx);
+    host_gfx_set_origin(printer, -layout.table_rest, -layout.title_height);
+  } else {
+    const int32_t before = units.beside_table + (layout.page_column - layout.table_pages - 1) * units.full_page;
+    strip.start = std::trunc(before * u * sx + start);
+    strip.width = static_cast<int32_t>(units.full_page * u * sx);
+    host_gfx_set_origin(printer, 0, -layout.title_height);
+  }
+  const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(strip.width)), static_cast<int16_t>(clamp_device(strip.height))};
+  host_gfx_clip(printer, &clip, 1);
+  host_gfx_set_colour(printer, self->window->palette[kBlack].colour);
+  host_gfx_set_line(printer, 0, 0, 1, 0);
+  print_marks(self, printer, strip, sx, sy);
+  host_gfx_set_line(printer, 2, 0, 1, 0);
+  host_gfx_rectangle(printer, 0, 0, clip.right, clip.bottom, 0);
+  host_gfx_set_line(printer, 0, 0, 1, 0);
+  host_gfx_clip(printer, nullptr, 0);
+  return 0;
+}
+
+}  // namespace zq

@@ -1,0 +1,290 @@
+// Tests the chart's classes working together over a real task list: the view lays out one row
+// view per task (with its bars) and one arc per link, an update places bars and routes arcs,
+// a help request selects the arc under the pointer, and command 7125 on it deletes the link
+// through the document and reschedules. Also the settings rows' switches and segment bars.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "calendar/interval_code.h"
+#include "interactive/core/project_document.h"
+#include "interactive/core/view_base.h"
+#include "interactive/core/window_base.h"
+#include "interactive/views/gantt_bars.h"
+#include "interactive/views/gantt_chart_view.h"
+#include "interactive/views/gantt_rows.h"
+#include "interactive/views/link_arcs.h"
+#include "interactive/views/project_window.h"
+#include "tests/interactive/task_list_fixture.h"
+#include "tests/interactive/window_fixture.h"
+
+namespace zq {
+namespace {
+
+using test::call_log;
+using Log = std::vector<std::string>;
+
+int32_t record_delete(ProjectDocument*, int32_t link) { return test::record("document:delete_link " + std::to_string(link)); }
+
+int32_t record_add(ProjectDocument*, int32_t p, int32_t s, int32_t kind) {
+  return test::record("document:add_link " + std::to_string(p) + " " + std::to_string(s) + " " + std::to_string(kind));
+}
+
+class GanttChartClassesTest : public test::TaskListFixture {
+ protected:
+  void SetUp() override {
+    TaskListFixture::SetUp();
+    ASSERT_EQ(register_child_list(&registry_), 0);
+    ASSERT_EQ(register_view_base(&registry_), 0);
+    ASSERT_EQ(register_window_base(&registry_), 0);
+    ASSERT_EQ(register_gantt_chart(&registry_), 0);
+    document_class_.registry = &registry_;
+    document_class_.reschedule = test::RecordingDocument::reschedule;
+    document_class_.delete_link = record_delete;
+    document_class_.add_link = record_add;
+    context_->calendar.interval_code = zep::INTERVAL_DAY;
+    context_->unit_length = 1.0;
+    document_.saved_activity = &saved_;
+    document_.class_record = &document_class_;
+    document_.range_start = 10;
+    document_.range_end = 60;
+    call_log.clear();
+    test::results.clear();
+  }
+
+  // Tasks 1..3 (days 10-15, 20-25, 30-35) with links 1 -> 2 and 2 -> 3, and the chart over
+  // them on a daily axis at 10 pixels a day, bars 12 pixels high.
+  void open() {
+    make(3);
+    link(1, 2);
+    link(2, 3);
+    init();
+    window_ = allocate_record<ProjectWindow>();
+    window_->class_record = prototype_of<WindowBase>(&registry_, RegistryWord::window_base)->class_record;
+    window_->pixels_per_unit = 10;
+    window_->unit_factor = 1.0;
+    window_->interval = zep::INTERVAL_DAY;
+    window_->char_height = 12;
+    window_->chart_pane = &pane_;
+    list->window = window_;
+    ASSERT_EQ(clone_object(prototype_of<GanttView>(&registry_, RegistryWord::gantt_view), &chart), 0);
+    chart->document = &document_;
+    chart->window = window_;
+    chart->task_list = list;
+    ASSERT_EQ(view_class(chart)->layout(chart), 0);
+    ops()->layout(list);
+    chart->changed = 1;
+    ASSERT_EQ(view_class(chart)->update(chart), 0);
+  }
+
+  GanttBar* early(int32_t row) { return ganttrow_early_bar(list->rows[row].gantt_row); }
+  static std::string kind(const ViewBase* v) { return std::string(view_class(v)->kind, 8); }
+
+  // A press at `at` (chart pixels; the chart is not scrolled) whose pointer then moves to `moved`
+  // and is released at `release`.
+  int32_t press_and_drag(QorPoint16 at, QorPoint16 moved, QorPoint16 release) {
+    host.hooks.host_event_peek = [](QorFrameRecord*) { return 0; };
+    host.hooks.host_window_scroll_set = [moved](QorSurface*, QorPoint16* point) {
+      *point = moved;
+      return 0;
+    };
+    host.hooks.host_pointer_position = [at, release](void*, QorPoint16* press, QorPoint16* end) {
+      *press = at;
+      *end = release;
+      return 0;
+    };
+    window_->pointer_position = at;
+    return view_class(chart)->press(chart);
+  }
+
+  ProjectDocumentClass document_class_{};
+  zep::ActivityRecord saved_{};
+  ProjectWindow* window_ = nullptr;
+  QorPaneRecord pane_{};
+  GanttView* chart = nullptr;
+};
+
+// The chart's classes keep the view base's record type: every slot they do not replace must
+// still be the view base's, or a window attaching the chart calls through a null slot.
+TEST_F(GanttChartClassesTest, ChartRowAndArcInheritTheViewBaseSlots) {
+  const ViewClass* base = view_class(prototype_of<ViewBase>(&registry_, RegistryWord::view_base));
+  for (RegistryWord word : {RegistryWord::gantt_view, RegistryWord::gantt_row, RegistryWord::arc_view}) {
+    SCOPED_TRACE(static_cast<int32_t>(word));
+    const ViewClass* derived = view_class(prototype_of<ViewBase>(&registry_, word));
+    EXPECT_EQ(derived->attach, base->attach);
+    EXPECT_EQ(derived->set_font, base->set_font);
+    EXPECT_EQ(derived->create_child, base->create_child);
+  }
+  EXPECT_EQ(view_class(prototype_of<ViewBase>(&registry_, RegistryWord::gantt_view))->print, ganttview_print);
+}
+
+TEST_F(GanttChartClassesTest, LayoutMakesARowViewPerTaskAndAnArcPerLink) {
+  open();
+  for (int32_t row = 1; row <= 3; ++row) {
+    ViewBase* r = list->rows[row].gantt_row;
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(kind(r), "GACT    ");
+    std::vector<std::string> bars;
+    for_each_child_view(r, [&](ViewBase* b) { bars.push_back(kind(b)); });
+    EXPECT_EQ(bars, (std::vector<std::string>{"EBAR    ", "ABAR    ", "BBAR    "}));  // no resource schedule
+  }
+  ASSERT_NE(list->links[1].arc_view, nullptr);
+  EXPECT_EQ(kind(list->links[2].arc_view), "AVIEW   ");
+  EXPECT_EQ(list->bar_height, 12);  // one lane: no progress, no baseline
+}
+
+TEST_F(GanttChartClassesTest, UpdatePlacesTheBarsAndRoutesTheArcs) {
+  open();
+  // the chart starts one increment (3 days) before the range: day 7 is x 0
+  const GanttBar* first = early(1);
+  EXPECT_EQ(first->x, 30);
+  EXPECT_EQ(first->width, 50);
+  EXPECT_EQ(first->height, 12);
+  EXPECT_EQ(first->y, static_cast<int32_t>(ganttrow_center_y(list->rows[1].gantt_row)));
+  EXPECT_EQ(early(2)->x, 130);
+  const ArcRoute r = arcview_route(static_cast<ArcView*>(list->links[1].arc_view));
+  EXPECT_EQ(r.x0, 80);
+  EXPECT_EQ(r.x1, 90);
+  EXPECT_EQ(r.x3, 130);
+  EXPECT_FALSE(r.five_segments);
+}
+
+TEST_F(GanttChartClassesTest, AHelpRequestOnAnArcSelectsItAndDeleteLinkCommitsEditEight) {
+  open();
+  const ArcRoute r = arcview_route(static_cast<ArcView*>(list->links[1].arc_view));
+  window_->pointer_position = QorPoint16{static_cast<int16_t>(r.x1), static_cast<int16_t>((r.y0 + r.y2) / 2)};
+  // the pointer lies between rows 1 and 2 on the arc's vertical leg; move it off the rows' bars
+  EXPECT_EQ(view_class(chart)->help(chart), 1);
+  EXPECT_EQ(chart->selected, list->links[1].arc_view);
+  EXPECT_EQ(view_class(chart)->handle_command(chart, COMMAND_DELETE_LINK), 1);
+  EXPECT_EQ(call_log, (Log{"document:delete_link 1", "document:reschedule"}));
+  EXPECT_EQ(document_.last_edit, LAST_EDIT_DELETE_LINK);
+  EXPECT_EQ(chart->selected, nullptr);
+}
+
+TEST_F(GanttChartClassesTest, AHelpRequestSelectsARowOnlyOnOneOfItsBars) {
+  open();
+  const GanttBar* bar = early(2);
+  window_->pointer_position = QorPoint16{static_cast<int16_t>(bar->x + 5), static_cast<int16_t>(bar->y + 5)};
+  EXPECT_EQ(view_class(chart)->help(chart), 1);
+  EXPECT_EQ(chart->selected, list->rows[2].gantt_row);
+  const QorPoint16 empty_space[] = {{2000, static_cast<int16_t>(bar->y + 5)}, {2000, 2000}};
+  for (QorPoint16 p : empty_space) {
+    window_->pointer_position = p;
+    EXPECT_EQ(view_class(chart)->help(chart), 1);
+    EXPECT_EQ(chart->selected, nullptr);
+  }
+  view_class(chart)->handle_command(chart, COMMAND_DELETE_LINK);
+  EXPECT_TRUE(call_log.empty());
+}
+
+TEST_F(GanttChartClassesTest, DraggingAnEarlyBarMovesTheTaskWithEditSixteenAndAReschedule) {
+  open();
+  const GanttBar* bar = early(1);  // x 30 .. 80: days 10 .. 15
+  const int16_t y = static_cast<int16_t>(bar->y + 5);
+  // 40 pixels across declares a move (3 bar heights is 36); released 25 pixels right: 2 days
+  EXPECT_EQ(press_and_drag({40, y}, {80, y}, {65, y}), 1);
+  EXPECT_EQ(act(1).align_block.align_type, zep::ALIGN_SGE);
+  EXPECT_EQ(act(1).align_block.start_bound, 12.0);
+  EXPECT_EQ(saved_.align_block.align_type, 0);  // the record before the drag, kept for undo
+  EXPECT_EQ(document_.last_edit, LAST_EDIT_CHANGE_ACTIVITY);
+  EXPECT_EQ(call_log, (Log{"document:reschedule"}));
+}
+
+TEST_F(GanttChartClassesTest, APressThatEndsInAnEventIsAClickAndChangesNothing) {
+  open();
+  const GanttBar* bar = early(1);
+  const int16_t y = static_cast<int16_t>(bar->y + 5);
+  host.hooks.host_event_peek = [](QorFrameRecord*) { return 30727; };
+  host.hooks.host_event_take = [](QorFrameRecord*) { return 1024; };
+  window_->pointer_position = {40, y};
+  EXPECT_EQ(view_class(chart)->press(chart), 1);
+  EXPECT_EQ(act(1).align_block.align_type, 0);
+  EXPECT_TRUE(call_log.empty());
+}
+
+TEST_F(GanttChartClassesTest, DraggingFromABarToAnotherRowAddsALinkOfTheDrawnKind) {
+  open();
+  const GanttBar* from = early(1);  // x 30 .. 80
+  const GanttBar* to = early(3);    // x 230 .. 280
+  const int16_t y = static_cast<int16_t>(from->y + 5);
+  const int16_t target_y = static_cast<int16_t>(to->y + 5);
+  // pressed in the middle (finish side), released on the left part of task 3: finish-to-start
+  EXPECT_EQ(press_and_drag({60, y}, {60, static_cast<int16_t>(y + 20)}, {240, target_y}), 1);
+  EXPECT_EQ(call_log, (Log{"document:add_link 1 3 2", "document:reschedule"}));
+  EXPECT_EQ(document_.last_edit, LAST_EDIT_ADD_LINK);
+  call_log.clear();
+  // pressed on the first quarter, released on the right quarter: start-to-finish
+  EXPECT_EQ(press_and_drag({35, y}, {35, static_cast<int16_t>(y + 20)}, {275, target_y}), 1);
+  EXPECT_EQ(call_log, (Log{"document:add_link 1 3 9", "document:reschedule"}));
+  call_log.clear();
+  // released below the last row: no link
+  EXPECT_EQ(press_and_drag({60, y}, {60, static_cast<int16_t>(y + 20)}, {240, 3000}), 1);
+  EXPECT_TRUE(call_log.empty());
+}
+
+TEST_F(GanttChartClassesTest, GridLinesStartAtTheFirstTickGroupAndFollowEveryUnit) {
+  open();
+  QorSurface* image = reinterpret_cast<QorSurface*>(0x10);
+  chart->pane = reinterpret_cast<QorSurface*>(0x20);
+  window_->chart_image = image;
+  host.hooks.host_gfx_state = [image](QorSurface* surface, QorGfxState* state) {
+    *state = QorGfxState{};
+    state->pane_width = surface == image ? 400 : 200;
+    state->pane_height = surface == image ? 200 : 100;
+    return 0;
+  };
+  std::vector<int32_t> grid;  // x of every full-height vertical line on the image
+  host.hooks.host_gfx_line_to = [&grid, image](QorSurface* s, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (s == image && x0 == x1 && y0 == 0 && y1 == 200) grid.push_back(x0);
+    return 0;
+  };
+  chart->pixels_per_unit = 30;
+  chart->increment = 3;
+  window_->chart_offset = {1100, 0};  // the image is recentred to start at x 1000
+  chart->changed = 1;
+  ASSERT_EQ(view_class(chart)->paint(chart, image, 0, 0), 0);
+  EXPECT_EQ(window_->chart_image_origin.x, 1000);
+  // the tick group starts at 990; the first line drawn is at 1020, then one every 30 pixels
+  std::vector<int32_t> expected;
+  for (int32_t x = 1020; x <= 1410; x += 30) expected.push_back(x - 1000);  // groups start up to 1400
+  EXPECT_EQ(grid, expected);
+  grid.clear();
+  window_->redraw_requested = window_->redraw_all = 0;
+  EXPECT_EQ(view_class(chart)->paint(chart, image, 0, 0), 0);  // nothing moved or changed
+  EXPECT_TRUE(grid.empty());
+}
+
+TEST_F(GanttChartClassesTest, SegmentBarsComeAndGoWithoutTouchingTheKindBars) {
+  open();
+  ViewBase* row = list->rows[1].gantt_row;
+  EXPECT_EQ(view_class(row)->show_segment_bars(row), 0);  // task 1 is not split
+  int32_t children = 0;
+  for_each_child_view(row, [&](ViewBase*) { ++children; });
+  EXPECT_EQ(children, 3);
+  GanttBar* segment = nullptr;
+  ChildList* made = nullptr;
+  ASSERT_EQ(view_class(row)->create_child(row, prototype_of<ChildList>(&registry_, RegistryWord::segment_bar), &made), 0);
+  segment = static_cast<GanttBar*>(made);
+  EXPECT_EQ(kind(segment), "SBAR    ");
+  EXPECT_EQ(view_class(row)->hide_segment_bars(row), 0);
+  std::vector<std::string> bars;
+  for_each_child_view(row, [&](ViewBase* b) { bars.push_back(kind(b)); });
+  EXPECT_EQ(bars, (std::vector<std::string>{"EBAR    ", "ABAR    ", "BBAR    "}));
+}
+
+TEST_F(GanttChartClassesTest, ShowingActualBarsAddsALaneAndMovesTheBaselineLaneDown) {
+  open();
+  document_.progress = 1;
+  view_class(chart)->show_actual_bars(chart);
+  EXPECT_EQ(list->bar_height, 24);
+  EXPECT_EQ(chart->lane_offsets[LANE_ACTUAL], 12);
+  view_class(chart)->show_baseline_bars(chart);
+  EXPECT_EQ(chart->lane_offsets[LANE_BASELINE], 24);
+  view_class(chart)->hide_actual_bars(chart);
+  EXPECT_EQ(chart->lane_offsets[LANE_BASELINE], 12);
+}
+
+}  // namespace
+}  // namespace zq

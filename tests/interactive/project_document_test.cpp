@@ -1,0 +1,144 @@
+// Tests of the project document on a small project run as a PROC ZQ step (zq_step_fixture.h):
+// load, first schedule, reschedules after edits, link edits and the undo of a failed schedule.
+#include "interactive/core/project_document.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "frame/exit_codes.h"
+#include "tests/interactive/zq_step_fixture.h"
+
+namespace zq {
+namespace {
+
+// A -> B, A -> C, B -> D, C -> D; activities are numbered in the order of the rows.
+constexpr const char* kDiamond =
+    "ACT,SUCC1,SUCC2,DUR\n"
+    "A,B,C,3\n"
+    "B,D,,2\n"
+    "C,D,,4\n"
+    "D,,,1\n";
+enum { A = 1, B, C, D };
+
+using test::activity;
+
+class ProjectDocumentTest : public test::ZqStep {
+ protected:
+  ProjectDocumentTest() { write_data("acts", kDiamond); }
+
+  // Runs the diamond project with `body` on its document.
+  int32_t run(std::function<void(ProjectDocument*)> body) {
+    return ZqStep::run("data=acts out=sched nodisplay", {"activity act", "successor succ1 succ2", "duration dur"},
+                       std::move(body));
+  }
+
+  // The early starts of A to D.
+  static std::vector<double> early_starts(ProjectDocument* document) {
+    std::vector<double> starts;
+    for (int32_t i = A; i <= D; ++i) starts.push_back(activity(document, i)->early_start);
+    return starts;
+  }
+
+  // What an editor does before it changes an activity: keep its record for the undo.
+  static void begin_activity_edit(ProjectDocument* document, int32_t index) {
+    std::memcpy(document->saved_activity, activity(document, index), sizeof(zep::ActivityRecord));
+    document->edited_activity = index;
+    document->last_edit = LAST_EDIT_CHANGE_ACTIVITY;
+  }
+};
+
+TEST_F(ProjectDocumentTest, LoadsAndSchedulesTheProject) {
+  ASSERT_EQ(run([](ProjectDocument* d) {
+              EXPECT_EQ(d->activity_count, 4);
+              EXPECT_EQ(d->link_count, 4);
+              EXPECT_EQ(d->no_window, 1);
+              EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 7}));
+              EXPECT_EQ(d->range_start, 0);
+              EXPECT_EQ(d->range_end, 8);
+            }),
+            zep::EXIT_OK);
+  EXPECT_EQ(host_.macro("_QXZEP_"), "STATUS=SUCCESSFUL ");
+  EXPECT_EQ(host_.macro("TIMENOW"), "");
+}
+
+TEST_F(ProjectDocumentTest, ReschedulesAChangedDuration) {
+  ASSERT_EQ(run([](ProjectDocument* d) {
+              begin_activity_edit(d, B);
+              activity(d, B)->duration_given = 6;  // B now outlasts C
+              EXPECT_EQ(document_ops(d)->reschedule(d), 0);
+              EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 9}));
+              EXPECT_EQ(d->range_end, 10);
+              begin_activity_edit(d, C);
+              activity(d, C)->duration_given = -5;  // a negative duration is scheduled as 0
+              EXPECT_EQ(document_ops(d)->reschedule(d), 0);
+              EXPECT_EQ(activity(d, C)->duration_given, 0);
+              EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 9}));
+            }),
+            zep::EXIT_OK);
+}
+
+TEST_F(ProjectDocumentTest, ALinkClosingACycleIsUndone) {
+  ASSERT_EQ(run([](ProjectDocument* d) {
+              ASSERT_EQ(document_ops(d)->add_link(d, D, A, 0), 0);
+              EXPECT_EQ(d->link_count, 5);
+              EXPECT_EQ(document_ops(d)->reschedule(d), 0);  // repaired by the undo
+              EXPECT_EQ(d->context->run_state, zep::RUN_DONE);
+              EXPECT_EQ(d->last_edit, 0);
+              EXPECT_EQ(activity(d, D)->successor_count, 0);
+              EXPECT_EQ(activity(d, D)->first_successor_link, 0);
+              EXPECT_EQ(activity(d, A)->first_predecessor_link, 0);
+              EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 7}));
+            }),
+            zep::EXIT_OK);
+  EXPECT_EQ(texts_asked(443, 38), 1);
+  EXPECT_EQ(host_.macro("_QXZEP_"), "STATUS=SUCCESSFUL ");
+}
+
+TEST_F(ProjectDocumentTest, RefusesSelfAndDuplicateLinks) {
+  ASSERT_EQ(run([](ProjectDocument* d) {
+              EXPECT_EQ(document_ops(d)->add_link(d, B, B, 0), 1);
+              EXPECT_EQ(document_ops(d)->add_link(d, A, B, 0), 1);               // A -> B is there
+              EXPECT_EQ(document_ops(d)->add_link(d, A, B, zep::LAG_FS), 1);     // the same plain link
+              EXPECT_EQ(document_ops(d)->add_link(d, A, B, zep::LAG_SS), 0);     // another type
+              EXPECT_EQ(d->link_count, 5);
+              EXPECT_EQ(activity(d, A)->successor_count, 3);
+            }),
+            zep::EXIT_OK);
+  EXPECT_EQ(texts_asked(443, 35), 2);
+}
+
+TEST_F(ProjectDocumentTest, ADeletedLinkComesBackWhenTheScheduleFails) {
+  ASSERT_EQ(run([](ProjectDocument* d) {
+              int32_t b_to_d = activity(d, B)->first_successor_link;
+              ASSERT_EQ(document_ops(d)->delete_link(d, b_to_d), 0);
+              EXPECT_EQ(activity(d, B)->successor_count, 0);
+              d->context->run_state = zep::RUN_RES_INFEASIBLE;  // as a failed pass leaves it
+              EXPECT_EQ(document_ops(d)->undo_last_edit(d), 0);
+              EXPECT_EQ(activity(d, B)->successor_count, 1);
+              EXPECT_EQ(d->link_count, 5);  // a new element; the old one stays unlinked
+              EXPECT_EQ(document_ops(d)->undo_last_edit(d), 1);  // nothing more to undo
+              EXPECT_EQ(document_ops(d)->reschedule(d), 0);
+              EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 7}));
+            }),
+            zep::EXIT_OK);
+  EXPECT_EQ(texts_asked(443, 41), 1);
+}
+
+TEST_F(ProjectDocumentTest, SetLagKeepsAPlainLinkPlain) {
+  ASSERT_EQ(run([](ProjectDocument* d) {
+              int32_t a_link = activity(d, A)->first_successor_link;
+              document_ops(d)->set_lag(d, a_link, zep::LAG_FS, 0, 0, nullptr);
+              EXPECT_EQ(zep::link_at(d->context->links, a_link, zep::RECORD_READ)->lag_flags, zep::LAG_FS);
+              document_ops(d)->set_lag(d, a_link, zep::LAG_SS, 0, 0, nullptr);
+              EXPECT_EQ(zep::link_at(d->context->links, a_link, zep::RECORD_READ)->lag_flags,
+                        zep::LAG_SS | zep::LAG_PRESENT);
+              EXPECT_EQ(d->last_edit, LAST_EDIT_CHANGE_LAG);
+            }),
+            zep::EXIT_OK);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,259 @@
+// Tests the table view and its heading in an opened project window over a hand-made project:
+// a duration typed into a cell and committed reaches the document and reschedules; unreadable,
+// refused and misplaced input is turned away with its message and changes nothing; the heading
+// resizes and moves columns.
+#include "interactive/views/table_view.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "interactive/core/message_dialog.h"
+#include "interactive/views/table_heading_view.h"
+#include "tests/interactive/project_window_fixture.h"
+
+namespace zq {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class TableViewTest : public test::ProjectWindowFixture {
+ protected:
+  void SetUp() override {
+    ProjectWindowFixture::SetUp();
+    with_tasks(3);
+    host_.hooks.host_window_message_line = [this](QorFrameRecord*, int32_t, int32_t, int32_t catalogue,
+                                                  int32_t number) {
+      message_lines.push_back(catalogue * 1000 + number);
+      return 0;
+    };
+  }
+
+  // Table pixels of the middle of the cell (column, row position).
+  std::pair<int32_t, int32_t> cell_centre(int32_t number, int32_t position) {
+    return {column(number).x + column(number).width / 2 - 10, (position - 1) * tasks->row_height + tasks->row_height / 2};
+  }
+
+  // Opens once without a script to learn where the cell is, then again with `script` built
+  // around its centre.
+  void open_at_cell(int32_t number, int32_t position, const std::function<std::vector<std::string>(int32_t, int32_t)>& script) {
+    open({});
+    auto [x, y] = cell_centre(number, position);
+    open(script(x, y));
+  }
+
+  int run(int limit = 20) {
+    for (int pass = 1; pass <= limit; ++pass) {
+      int32_t status = 0, aux = 0;
+      window_class(window)->run_events(window, &status, &aux);
+      if (status == 1) return pass;
+    }
+    return -1;
+  }
+
+  // Makes (number, position) the current cell and puts `text` into the entry as typed.
+  void type_into(int32_t number, int32_t position, const std::string& text) {
+    TableView* t = table_view();
+    t->current_column = number;
+    t->current_row = position;
+    t->entry->length = static_cast<int32_t>(text.size());
+    std::memcpy(t->entry->buffer, text.data(), text.size());
+    t->entry->action = 0;
+    int32_t event = 1009;
+    view_class(t)->handle_event(t, &event);
+  }
+
+  long dialogs() const { return std::count(host_.calls.begin(), host_.calls.end(), "host_dialog_create"); }
+
+  std::vector<int32_t> message_lines;
+};
+
+TEST_F(TableViewTest, ADurationTypedAndCommittedReschedules) {
+  int32_t duration = 0;
+  open_at_cell(0, 2, [&](int32_t, int32_t y) {
+    duration = tasks->duration_column;
+    auto [x, _] = cell_centre(duration, 2);
+    return std::vector<std::string>{"{\"click\": \"table\", \"at\": [" + std::to_string(x) + ", " + std::to_string(y) + "]}",
+                                    R"({"type": "8"})", R"({"key": "Return"})", R"({"command": 3001})"};
+  });
+  EXPECT_GT(run(), 0);
+  EXPECT_DOUBLE_EQ(act(2).duration_given, 8.0);
+  EXPECT_DOUBLE_EQ(act(1).duration_given, 5.0);
+  EXPECT_EQ(test::document_calls, (Calls{"apply_activity_edit 2", "reschedule"}));
+  EXPECT_EQ(document->last_edit, LAST_EDIT_CHANGE_ACTIVITY);
+  EXPECT_EQ(document->edited_activity, 2);
+  EXPECT_EQ(table_view()->current_row, 3);  // Return moved down
+  EXPECT_EQ(table_view()->editing, 0);
+}
+
+TEST_F(TableViewTest, AContextClickMakesTheCellUnderThePointerCurrent) {
+  std::vector<std::string> items;
+  open_at_cell(0, 3, [&](int32_t, int32_t y) {
+    auto [x, _] = cell_centre(tasks->duration_column, 3);
+    return std::vector<std::string>{"{\"context_click\": \"table\", \"at\": [" + std::to_string(x) + ", " +
+                                        std::to_string(y) + "]}",
+                                    R"({"choose": "help"})", R"({"command": 3001})"};
+  });
+  host_.hooks.host_menu_enable = [&items](QorFrameRecord*, int32_t item, int32_t disabled) {
+    if (disabled == 0) items.push_back(std::to_string(item));
+    return 0;
+  };
+  run();
+  EXPECT_EQ(table_view()->current_row, 3);
+  EXPECT_EQ(table_view()->current_column, tasks->duration_column);
+  EXPECT_NE(std::find(items.begin(), items.end(), "2776"), items.end());  // insert task is available
+  EXPECT_EQ(std::find(items.begin(), items.end(), "2777"), items.end());  // no tree: no subtasks
+}
+
+TEST_F(TableViewTest, RefusedInputChangesNothingAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool duration_column;
+    int32_t message_line;  // catalogue × 1000 + number, 0 for none
+    long notices;
+    int32_t commit_result;
+  } cases[] = {
+      {"not a number", "abc", true, 443004, 0, 1},
+      {"negative", "-3", true, 0, 1, 1},
+      {"missing", ".", true, 0, 1, 1},
+      {"not editable", "7", false, 443001, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open({});
+    message_lines.clear();
+    host_.calls.clear();
+    type_into(c.duration_column ? tasks->duration_column : 1, 2, c.text);
+    const int32_t result = view_class(table)->commit_edit(table);
+    EXPECT_EQ(result, c.commit_result);
+    EXPECT_DOUBLE_EQ(act(2).duration_given, 5.0);
+    EXPECT_TRUE(test::document_calls.empty());
+    EXPECT_EQ(message_lines, c.message_line == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.message_line});
+    EXPECT_EQ(dialogs(), c.notices);
+    if (c.commit_result != 0) {  // the cell stays current with the text as typed
+      EXPECT_EQ(table_view()->editing, 1);
+      EXPECT_EQ(std::string(table_view()->edit_text, static_cast<size_t>(table_view()->edit_length)), c.text);
+    }
+  }
+}
+
+TEST_F(TableViewTest, RowCommandsWorkAtTheCurrentCell) {
+  struct Case {
+    int32_t command;
+    Calls calls;
+    int32_t current_row;
+    int32_t deleted_position;  // kept by a delete of the task alone
+  } cases[] = {
+      {7072, {"insert_activity 2 0", "reschedule"}, 3, 0},
+      {7071, {"delete_activity 2", "reschedule"}, 0, 2},
+      {7057, {"delete_supertask 2", "reschedule"}, 0, 0},
+      {7069, {}, 0, 0},
+      {7046, {}, 2, 0},  // not a row command: the cell stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    open({});
+    test::document_calls.clear();
+    table_view()->current_row = 2;
+    table_view()->current_column = tasks->duration_column;
+    view_class(table)->handle_command(table, c.command);
+    EXPECT_EQ(test::document_calls, c.calls);
+    EXPECT_EQ(table_view()->current_row, c.current_row);
+    EXPECT_EQ(table_view()->pending_command, 0);
+    EXPECT_EQ(document->deleted_position, c.deleted_position);
+    EXPECT_EQ((tasks->rows[2].flags & ROW_HIDDEN) != 0, c.command == 7069);
+  }
+}
+
+TEST_F(TableViewTest, ARefusedEditStopsARowCommand) {
+  open({});
+  type_into(tasks->duration_column, 2, "-1");
+  test::document_calls.clear();
+  view_class(table)->handle_command(table, 7071);
+  EXPECT_TRUE(test::document_calls.empty());
+  EXPECT_EQ(table_view()->current_row, 2);
+}
+
+TEST_F(TableViewTest, TheHeadingTellsBordersFromColumnInteriors) {
+  open({});
+  const ColumnRecord& second = column(tasks->columns[tasks->first_column].next);
+  const int32_t right = second.x + second.width - 10;
+  struct Case {
+    int32_t x;
+    HeadingHit::Kind kind;
+  } cases[] = {{right - 10, HeadingHit::MOVE}, {right - 9, HeadingHit::RESIZE}, {right + 10, HeadingHit::RESIZE},
+               {second.x, HeadingHit::RESIZE},  // 10 pixels right of the border before it
+               {second.x + 1, HeadingHit::MOVE}, {column(tasks->first_column).x, HeadingHit::RESIZE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(heading_hit(heading, c.x).kind, c.kind);
+  }
+}
+
+TEST_F(TableViewTest, DraggingABorderResizesTheColumnAndNeverBelowTheSmallest) {
+  struct Case {
+    int32_t drag;
+    int32_t width_change;  // INT32_MIN: the smallest width
+  } cases[] = {{30, 30}, {-15, -15}, {-2000, INT32_MIN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drag);
+    int32_t number = 0, before = 0;
+    open({});
+    number = tasks->columns[tasks->first_column].next;
+    before = column(number).width;
+    const int32_t border = column(number).x + column(number).width - 10;
+    open({"{\"press\": \"heading\", \"at\": [" + std::to_string(border) + ", 20]}",
+          "{\"release\": \"heading\", \"at\": [" + std::to_string(border + c.drag) + ", 20]}", R"({"command": 3001})"});
+    run();
+    const int32_t expected = c.width_change == INT32_MIN ? kSmallestColumn : before + c.width_change;
+    EXPECT_EQ(column(number).width, expected);
+    EXPECT_NE(column(number).flags & COL_WIDTH_FIXED, 0u);
+  }
+}
+
+TEST_F(TableViewTest, DraggingAColumnMovesItAfterTheColumnItLandsOn) {
+  open({});
+  const int32_t second = tasks->columns[tasks->first_column].next;
+  const int32_t third = tasks->columns[second].next;
+  const int32_t from = column(second).x + 5, to = column(third).x + column(third).width / 2;
+  open({"{\"press\": \"heading\", \"at\": [" + std::to_string(from) + ", 20]}",
+        "{\"move\": \"heading\", \"at\": [" + std::to_string(from + 20) + ", 20]}",
+        "{\"release\": \"heading\", \"at\": [" + std::to_string(to) + ", 20]}", R"({"command": 3001})"});
+  run();
+  EXPECT_EQ(tasks->columns[tasks->first_column].next, third);
+  EXPECT_EQ(tasks->columns[third].next, second);
+  EXPECT_EQ(window->drag_record, nullptr);
+}
+
+TEST_F(TableViewTest, PrintingWritesThePagesOfTheLayoutAndRestoresTheScreen) {
+  const std::string pdf = path("plan.pdf");
+  open({"{\"print_to\": \"" + pdf + "\"}", R"({"command": 3045})", R"({"command": 3001})"});
+  QorPaletteEntry* screen = window->palette;
+  EXPECT_GT(run(), 0);
+  std::ifstream in(pdf, std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  int pages = 0;
+  for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+    if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  EXPECT_EQ(pages, window->print.pages_across * window->print.pages_down);
+  EXPECT_GE(window->print.pages_across, 1);
+  EXPECT_EQ(main_.printing, 0);
+  EXPECT_DOUBLE_EQ(main_.scale_x, 1.0);
+  EXPECT_EQ(window->palette, screen);
+}
+
+TEST_F(TableViewTest, APrinterThatDoesNotOpenPrintsNothing) {
+  open({R"({"print": "cancel"})", R"({"command": 3045})", R"({"answer": "ok"})", R"({"command": 3001})"});
+  host_.calls.clear();
+  run();
+  EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "host_printer_close"), 0);
+  EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "host_dialog_create"), 1);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,219 @@
+// Tests of the saved schedule data set of the interactive procedure: SCHEDULE rows in the task
+// table's display order, LOGIC rows per link with their lag texts, the row keys and the carried
+// values, on a small project run as a PROC ZQ step.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/exit_codes.h"
+#include "interactive/core/task_list.h"
+#include "tests/interactive/zq_step_fixture.h"
+
+namespace zq {
+namespace {
+
+// A -> B (SS lag of 2.5), A -> C (plain), B -> D (SF lag of 1), C -> D (FF without lag); early
+// starts A 0, B 2.5, C 3, D 6.
+constexpr const char* kProject =
+    "ACT,SUCC,LAG,DUR,CLR\n"
+    "A,B,SS_2.5,3,red\n"
+    "A,C,,3,red\n"
+    "B,D,SF_1,2,green\n"
+    "C,D,FF,4,blue\n"
+    "D,,,1,gold\n";
+enum { A = 1, B, C, D };
+
+constexpr int32_t kSortEarlyStartDescending = 7012;
+
+using Row = std::map<std::string, std::string>;
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.emplace_back();
+  return fields;
+}
+
+class TaskListOutputTest : public test::ZqStep {
+ protected:
+  TaskListOutputTest() { write_data("acts", kProject); }
+
+  // Runs the project, lets `arrange` sort or filter the task list, and saves it.
+  void save(std::function<void(TaskList*)> arrange, const std::string& options = "data=acts out=sched nodisplay",
+            const std::vector<std::string>& statements = {"activity act", "successor succ / lag=lag",
+                                                          "duration dur", "id clr"}) {
+    int32_t code = run(options, statements, [&](ProjectDocument* d) {
+                         TaskList* tasks = nullptr;
+                         auto* prototype = prototype_of<TaskList>(d->class_record->registry, RegistryWord::task_list);
+                         ASSERT_EQ(clone_object(prototype, &tasks), 0);
+                         TaskListClass* ops = class_of<TaskListClass>(tasks);
+                         ASSERT_EQ(ops->init(tasks, d), 0);
+                         tasks->document = d;
+                         arrange(tasks);
+                         ASSERT_EQ(document_ops(d)->write_output(d), 0);
+                         ASSERT_EQ(ops->write_project_data(tasks), 0);
+                       });
+    ASSERT_EQ(code, zep::EXIT_OK);
+    read_output();
+  }
+
+  std::vector<std::string> rows_of(const std::string& type, const std::string& column) const {
+    std::vector<std::string> values;
+    for (const Row& r : rows_)
+      if (r.at("OBS_TYPE") == type) values.push_back(r.at(column));
+    return values;
+  }
+
+  std::string metadata() const {
+    std::ifstream in(qor::runtime::session().work_directory + "/sched.csv-metadata.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::vector<std::string> header_;
+  std::vector<Row> rows_;
+
+ private:
+  void read_output() {
+    std::ifstream in(qor::runtime::session().work_directory + "/sched.csv");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    header_ = split(line);
+    while (std::getline(in, line)) {
+      std::vector<std::string> fields = split(line);
+      ASSERT_EQ(fields.size(), header_.size()) << line;
+      Row row;
+      for (size_t i = 0; i < fields.size(); ++i) row[header_[i]] = fields[i];
+      rows_.push_back(row);
+    }
+  }
+};
+
+TEST_F(TaskListOutputTest, DefinesTheRowKindAndKeysFirst) {
+  save([](TaskList*) {});
+  ASSERT_GE(header_.size(), 4u);
+  EXPECT_EQ(header_[0], "OBS_TYPE");
+  EXPECT_EQ(header_[1], "ACTID");
+  EXPECT_EQ(header_[2], "SUCCID");
+  for (const char* name : {"ACT", "SUCC", "LAG", "ALGNDATE", "ALGNTYPE", "CLR"})
+    EXPECT_NE(std::find(header_.begin(), header_.end(), name), header_.end()) << name;
+  std::string labels = metadata();
+  for (const char* label : {"Observation Type", "Activity Variable", "Successor Variable", "Target Date",
+                            "Target Type"})
+    EXPECT_NE(labels.find(label), std::string::npos) << label;
+}
+
+TEST_F(TaskListOutputTest, WritesTasksInInputOrderThenOneLogicRowPerLink) {
+  save([](TaskList*) {});
+  ASSERT_EQ(rows_.size(), 8u);
+  EXPECT_EQ(rows_of("SCHEDULE", "ACT"), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(rows_of("SCHEDULE", "ACTID"), (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(rows_of("SCHEDULE", "SUCCID"), (std::vector<std::string>(4, "")));
+  EXPECT_EQ(rows_of("SCHEDULE", "CLR"), (std::vector<std::string>{"red", "green", "blue", "gold"}));
+  EXPECT_EQ(rows_of("SCHEDULE", "E_START"), (std::vector<std::string>{"0", "2.5", "3", "6"}));
+}
+
+TEST_F(TaskListOutputTest, LogicRowsNameBothEndsAndTheLag) {
+  save([](TaskList*) {});
+  struct Link {
+    const char* actid;
+    const char* succid;
+    const char* act;
+    const char* succ;
+    const char* lag;
+    const char* dur;
+  };
+  const Link expected[] = {{"1", "2", "A", "B", "SS_2.50", "3"},
+                           {"1", "3", "A", "C", "", "3"},
+                           {"2", "4", "B", "D", "SF_1", "2"},
+                           {"3", "4", "C", "D", "FF", "4"}};
+  std::vector<Row> logic;
+  for (const Row& r : rows_)
+    if (r.at("OBS_TYPE") == "LOGIC") logic.push_back(r);
+  ASSERT_EQ(logic.size(), std::size(expected));
+  for (size_t i = 0; i < logic.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(logic[i].at("ACTID"), expected[i].actid);
+    EXPECT_EQ(logic[i].at("SUCCID"), expected[i].succid);
+    EXPECT_EQ(logic[i].at("ACT"), expected[i].act);
+    EXPECT_EQ(logic[i].at("SUCC"), expected[i].succ);
+    EXPECT_EQ(logic[i].at("LAG"), expected[i].lag);
+    EXPECT_EQ(logic[i].at("DUR"), expected[i].dur);
+    // A link carries no task values.
+    EXPECT_EQ(logic[i].at("CLR"), "");
+    EXPECT_EQ(logic[i].at("E_START"), "");
+    EXPECT_EQ(logic[i].at("T_FLOAT"), "");
+  }
+}
+
+TEST_F(TaskListOutputTest, RowsFollowTheDisplayOrderAfterASort) {
+  save([](TaskList* tasks) {
+    TaskListClass* ops = class_of<TaskListClass>(tasks);
+    ASSERT_EQ(ops->sort(tasks, kSortEarlyStartDescending), 0);
+    ASSERT_EQ(ops->renumber(tasks), 0);
+  });
+  EXPECT_EQ(rows_of("SCHEDULE", "ACT"), (std::vector<std::string>{"D", "C", "B", "A"}));
+  EXPECT_EQ(rows_of("SCHEDULE", "ACTID"), (std::vector<std::string>{"1", "2", "3", "4"}));
+  // Links keep their order but name the tasks by their new numbers.
+  EXPECT_EQ(rows_of("LOGIC", "ACTID"), (std::vector<std::string>{"4", "4", "3", "2"}));
+  EXPECT_EQ(rows_of("LOGIC", "SUCCID"), (std::vector<std::string>{"3", "2", "1", "1"}));
+}
+
+TEST_F(TaskListOutputTest, HiddenRowsAreStillSaved) {
+  save([](TaskList* tasks) {
+    TaskListClass* ops = class_of<TaskListClass>(tasks);
+    ASSERT_EQ(ops->sort(tasks, kSortEarlyStartDescending), 0);
+    ASSERT_EQ(ops->renumber(tasks), 0);
+    ASSERT_EQ(ops->set_row_shown(tasks, B, 0), 0);
+    ASSERT_EQ(ops->set_row_shown(tasks, D, 0), 0);
+  });
+  EXPECT_EQ(rows_of("SCHEDULE", "ACT"), (std::vector<std::string>{"D", "C", "B", "A"}));
+}
+
+TEST_F(TaskListOutputTest, CalendarsOfLagsAndTasksAreNamed) {
+  write_data("cals", "_CAL_,_SUN_,_SAT_\nNIGHT,workday,workday\n");
+  write_data("acts", "ACT,SUCC,LAG,DUR,_CAL_\nA,B,SS_2.5_NIGHT,3,NIGHT\nB,C,FS_2,1,\nC,,,1,NIGHT\n");
+  save([](TaskList*) {}, "data=acts out=sched calendar=cals date='01MAR2027'd interval=weekday nodisplay",
+       {"activity act", "successor succ / lag=lag", "duration dur"});
+  // A lag without a calendar of its own lies on the default lag calendar, which is named too.
+  EXPECT_EQ(rows_of("LOGIC", "LAG"), (std::vector<std::string>{"SS_2.50_NIGHT", "FS_2_DEFAULT"}));
+  // Each task keeps its calendar (DEFAULT without an id stays without one); a link has none.
+  EXPECT_EQ(rows_of("SCHEDULE", "_CAL_"), (std::vector<std::string>{"NIGHT", "", "NIGHT"}));
+  EXPECT_EQ(rows_of("LOGIC", "_CAL_"), (std::vector<std::string>{"", ""}));
+}
+
+// With a project tree the summary is row 0 and each task names its parent's row.
+TEST_F(TaskListOutputTest, TreeRowsNameTheirParents) {
+  write_data("acts", "ACT,PARENT,DUR,SUCC\nphase,,,\nspec,phase,3,code\ncode,phase,5,\n");
+  save([](TaskList*) {}, "data=acts out=sched nodisplay",
+       {"activity act", "successor succ", "duration dur", "project parent"});
+  std::map<std::string, std::string> actid_of;
+  for (const Row& r : rows_)
+    if (r.at("OBS_TYPE") == "SCHEDULE") actid_of[r.at("ACT")] = r.at("ACTID");
+  for (const Row& r : rows_) {
+    if (r.at("OBS_TYPE") != "SCHEDULE") continue;
+    SCOPED_TRACE(r.at("ACT"));
+    if (r.at("ACTID") == "0") {
+      EXPECT_EQ(r.at("PNTID"), "");
+    } else {
+      EXPECT_EQ(r.at("PNTID"), actid_of.at(r.at("PARENT")));
+    }
+  }
+  EXPECT_EQ(actid_of.at("phase"), "0");
+  EXPECT_EQ(rows_of("LOGIC", "ACTID"), (std::vector<std::string>{actid_of.at("spec")}));
+  EXPECT_EQ(rows_of("LOGIC", "PNTID"), (std::vector<std::string>{""}));
+}
+
+TEST_F(TaskListOutputTest, ARemovedLinkWritesNoLogicRow) {
+  save([](TaskList* tasks) { ASSERT_EQ(class_of<TaskListClass>(tasks)->remove_link(tasks, 2), 0); });
+  EXPECT_EQ(rows_of("LOGIC", "SUCC"), (std::vector<std::string>{"B", "D", "D"}));
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,191 @@
+// Tests the time axis view in an opened project window: its default formats, the label rows
+// and ticks at a table of scales, labels after scrolling past the rendered image, labels
+// shortened to a major step, the tick hit test, and the format and increment commands.
+#include "interactive/views/time_axis_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/interactive/project_window_fixture.h"
+
+namespace zq {
+namespace {
+
+using Labels = std::vector<std::string>;
+
+class TimeAxisTest : public test::ProjectWindowFixture {
+ protected:
+  // Renders the axis again and gives the major and the minor labels, left to right.
+  std::pair<Labels, Labels> labels() {
+    record_texts();
+    window_class(window)->redraw(window);
+    std::vector<int32_t> rows;
+    for (const test::DrawnText& t : texts)
+      if (std::find(rows.begin(), rows.end(), t.y) == rows.end()) rows.push_back(t.y);
+    std::sort(rows.begin(), rows.end());
+    Labels major = rows.empty() ? Labels{} : texts_at(window->axis_image, rows.front());
+    Labels minor = rows.size() < 2 ? Labels{} : texts_at(window->axis_image, rows[1]);
+    return {major, minor};
+  }
+  static Labels first(const Labels& all, size_t n) { return Labels(all.begin(), all.begin() + std::min(n, all.size())); }
+};
+
+TEST_F(TimeAxisTest, DefaultFormatsFollowTheProjectDateFormat) {
+  struct Case {
+    const char* project;
+    const char* major;
+    int32_t major_width;
+    int32_t minor_width;
+  } cases[] = {{"MMDDYY", "DATE", 7, 1}, {"DATE", "DATE", 7, 1}, {"TIME", "TIME", 8, 0}, {"BEST", "F", 7, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    project(c.project, 0, 10, -1);
+    open({});
+    EXPECT_EQ(std::string(axis->major_format, static_cast<size_t>(axis->major_format_length)), c.major);
+    EXPECT_EQ(axis->major_width, c.major_width);
+    EXPECT_EQ(axis->minor_width, c.minor_width);
+    EXPECT_EQ(axis->increment, kOpeningIncrement);
+    EXPECT_GT(axis->major_format_handle, 0);
+  }
+}
+
+TEST_F(TimeAxisTest, LabelRowsAndTicksFollowTheScale) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> commands;
+    Labels major;
+    Labels minor;
+    int32_t step_pixels;  // in cells
+  } cases[] = {
+      {"opening: days, 3 a step", {}, {"26FEB27", "01MAR27", "04MAR27"}, {"F", "S", "S", "M", "T", "W"}, 9},
+      {"increment 7", {7024}, {"22FEB27", "01MAR27", "08MAR27"}, {"M", "T", "W", "T", "F", "S"}, 21},
+      {"weeks", {7018 + 2, 7090}, {"08FEB27", "01MAR27", "22MAR27"}, {"M", "M", "M", "M", "M", "M"}, 9},
+      {"zoom 5", {7090 - 1, 7033}, {"26FEB27", "01MAR27", "04MAR27"}, {"F", "S", "S", "M", "T", "W"}, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open({});
+    for (int32_t command : c.commands) window_class(window)->handle_command(window, command);
+    auto [major, minor] = labels();
+    EXPECT_EQ(first(major, 3), c.major);
+    EXPECT_EQ(first(minor, 6), c.minor);
+    const int32_t cell = static_cast<int32_t>(window->char_width);
+    std::vector<AxisStep> steps = axis_steps(*axis, window->axis_image_origin, 800);
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps[1].x - steps[0].x, c.step_pixels * cell);
+    EXPECT_EQ(steps[0].end_x, steps[1].x);
+    for (const test::DrawnText& t : texts)  // each label starts two pixels right of its tick
+      if (t.text == "01MAR27") {
+        EXPECT_EQ(t.x, steps[1].x + 2);
+      }
+  }
+}
+
+TEST_F(TimeAxisTest, ScrollingPastTheImageRendersAroundTheVisiblePart) {
+  open({});
+  const int32_t cell = static_cast<int32_t>(window->char_width);
+  const int32_t step = 3 * 3 * cell;  // 3 days of 3 cells
+  projectwindow_scroll_chart(7, 1 + 10 * step / cell, 0, window);  // 10 steps to the right
+  EXPECT_EQ(axis->x, 10 * step);
+  const int32_t pane = 67 * cell, image = 100 * cell;
+  EXPECT_EQ(window->axis_image_origin, 10 * step - (image - pane) / 2);
+  auto [major, minor] = labels();
+  const int32_t k = window->axis_image_origin / step;  // the step that holds the image's left edge
+  const char* expected[] = {"26FEB27", "01MAR27", "04MAR27", "07MAR27", "10MAR27", "13MAR27",
+                            "16MAR27", "19MAR27", "22MAR27", "25MAR27", "28MAR27"};
+  ASSERT_FALSE(major.empty());
+  EXPECT_EQ(major.front(), expected[k]);
+}
+
+TEST_F(TimeAxisTest, LabelsAreShortenedToAMajorStep) {
+  open({});
+  window_class(window)->handle_command(window, 7029);  // zoom 1: a step of 3 cells
+  auto [major, minor] = labels();
+  const int32_t step = 3 * static_cast<int32_t>(window->char_width);
+  ASSERT_FALSE(major.empty());
+  for (const std::string& label : major) {
+    EXPECT_LT(label.size(), 7u);
+    EXPECT_LE(host_text_extent(axis->font, label.data(), static_cast<int32_t>(label.size())), step);
+  }
+  EXPECT_EQ(major[1], std::string("01MAR27").substr(0, major[1].size()));
+}
+
+TEST_F(TimeAxisTest, APointerWithinATenthOfAStepIsOnATick) {
+  open({});
+  const int32_t step = axis->pixels_per_unit * axis->increment;
+  struct Case {
+    int32_t x;
+    bool on;
+    int32_t tick;
+  } cases[] = {{step, true, 1}, {step + step / 10, true, 1}, {step + step / 10 + 1, false, 0},
+               {2 * step - step / 10, true, 2}, {step / 2, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    int32_t tick = 0;
+    EXPECT_EQ(on_major_tick(*axis, c.x, &tick), c.on);
+    if (c.on) {
+      EXPECT_EQ(tick, c.tick);
+    }
+  }
+}
+
+TEST_F(TimeAxisTest, DraggingAMajorTickRescales) {
+  const int32_t cell = 8;
+  const int32_t step = 3 * 3 * cell;
+  // the tick closing the first step, dragged to twice the step: zoom 6
+  open({"{\"press\": \"axis\", \"at\": [" + std::to_string(step) + ", 10]}",
+        "{\"move\": \"axis\", \"at\": [" + std::to_string(step + 30) + ", 10]}",
+        "{\"release\": \"axis\", \"at\": [" + std::to_string(2 * step) + ", 10]}", R"({"command": 3001})"});
+  ASSERT_EQ(static_cast<int32_t>(window->char_width), cell);
+  for (int pass = 0; pass < 5; ++pass) {
+    int32_t status = 0, aux = 0;
+    window_class(window)->run_events(window, &status, &aux);
+    if (status == 1) break;
+  }
+  EXPECT_EQ(window->pixels_per_unit, 6 * cell);
+  EXPECT_EQ(axis->pixels_per_unit, 6 * cell);
+}
+
+TEST_F(TimeAxisTest, MonthFormatsInADatetimeProjectShowDaysOfSeconds) {
+  context_->time_unit_kind = zep::TIME_UNIT_SECONDS;
+  project("DATETIME", 0, 30, zep::INTERVAL_DAY);
+  open({});
+  window_class(window)->handle_command(window, 7037);  // MONYY5
+  EXPECT_EQ(axis->days_from_seconds, 1);
+  auto [major, minor] = labels();
+  ASSERT_FALSE(major.empty());
+  EXPECT_EQ(major[1], "MAR27");
+  EXPECT_EQ(minor[3], "M");  // Monday 01MAR2027, from seconds
+}
+
+TEST_F(TimeAxisTest, IncrementsBelowOneAndMalformedFormatsChangeNothing) {
+  open({R"({"command": 7074, "args": ["DA/TE", "9"]})", R"({"answer": "ok"})", R"({"command": 7074, "args": ["monyy"]})",
+        R"({"command": 3001})"});
+  EXPECT_EQ(view_class(axis)->set_increment(axis, 0), 0);
+  EXPECT_EQ(axis->increment, kOpeningIncrement);
+  int32_t status = 0, aux = 0;
+  window_class(window)->run_events(window, &status, &aux);
+  EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "host_dialog_create"), 1);
+  EXPECT_EQ(std::string(axis->major_format, static_cast<size_t>(axis->major_format_length)), "MONYY");
+  EXPECT_EQ(axis->major_width, 5);  // no width typed
+  EXPECT_EQ(axis->days_from_seconds, 0);
+}
+
+TEST_F(TimeAxisTest, IntervalCommandsTakeTheDatetimeCodeInASecondsProject) {
+  context_->time_unit_kind = zep::TIME_UNIT_SECONDS;
+  project("DATETIME", 0, 30, zep::INTERVAL_DAY);
+  open({});
+  struct Case {
+    int32_t command;
+    int32_t interval;
+  } cases[] = {{7088, zep::INTERVAL_DTHOUR}, {7090, zep::INTERVAL_DTWEEK}, {7100, zep::INTERVAL_DTDAY}};
+  for (const Case& c : cases) {
+    window_class(window)->handle_command(window, c.command);
+    EXPECT_EQ(window->interval, c.interval) << c.command;
+    EXPECT_EQ(axis->interval, c.interval) << c.command;
+  }
+}
+
+}  // namespace
+}  // namespace zq
