@@ -12,7 +12,8 @@
 //      loop restores the counts before it next relies on them (rcs_restore_counts);
 //  (2) finished activities keep their keys (their own windows).
 //
-// Without a project tree only: the driver refuses key updates in a run with one.
+// Without a project tree only: UPDTSCHED and UPDTUNSCHED are off in a run with one, whether
+// given on the RESOURCE statement or implied by V5COMPATIBLE.
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
 

@@ -104,7 +104,12 @@ void flags_settle(ProjectContext* context, const StatementNode* proc) {
     context->esorder = context->lsorder = context->ssorder = 1;
   }
   if (option_bit(proc, PROC_BIT_CALTEST)) context->calendar.mode = 2;
-  if (context->v5compatible) context->reorder = context->updtsched = 1;
+  if (context->v5compatible) {
+    // As UPDTSCHED on the RESOURCE statement: keys are never recomputed in a project tree,
+    // whose summaries the key update cannot date.
+    context->reorder = 1;
+    context->updtsched = context->project_var_count == 0 ? 1 : 0;
+  }
   if (context->embedded_mode) context->noutil = 1;
 }
 

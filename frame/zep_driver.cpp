@@ -59,22 +59,16 @@ ProjectContext* context_create() {
   return context;
 }
 
-// Parts of resource-constrained scheduling that this build does not have: requirements
+// The part of resource-constrained scheduling that this build does not have: requirements
 // scheduled on their own resource calendars or durations (resource calendars, spanning and
-// resource-driven requirements) in the scheduler and in RESOURCESCHED=, and the recomputation
-// of priority keys (UPDTSCHED, UPDTUNSCHED) in a project tree. They are known once the resource
-// data are read; such a run is refused then, before any output exists, instead of being
-// scheduled without them and reported a success.
+// resource-driven requirements) in the scheduler and in RESOURCESCHED=. It is known once the
+// resource data are read; such a run is refused then, before any output exists, instead of
+// being scheduled without them and reported a success.
 void refuse_unbuilt_scheduling(ProjectContext* context) {
-  const char* missing = nullptr;
-  if (context->req_schedules && (context->resource_scheduling || context->rsched_ds != nullptr))
-    missing = "requirements scheduled on their own calendars or durations";
-  bool key_updates = context->updtsched || context->updtunsched;
-  if (context->resource_scheduling && key_updates && context->project_var_count > 0)
-    missing = "UPDTSCHED or UPDTUNSCHED in a project tree";
-  if (missing == nullptr) return;
-  host_log_printf("ERROR: PROC ZEP cannot schedule resources with %s yet: this build does not support it.",
-                  missing);
+  if (!context->req_schedules || (!context->resource_scheduling && context->rsched_ds == nullptr)) return;
+  host_log_printf(
+      "ERROR: PROC ZEP cannot schedule resources with requirements scheduled on their own calendars or "
+      "durations yet: this build does not support it.");
   zep_exit(context, EXIT_BAD_DATA);
 }
 

@@ -7,15 +7,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
+#include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
+#include "input/record_access.h"
+#include "input/resource_records.h"
 #include "output/carried_vars.h"
 #include "output/output_buffer.h"
 #include "output/schedule_baseline.h"
+#include "output/schedule_usage_slots.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -41,10 +47,11 @@ struct OutPass {
   bool defining;
   int32_t count;  // variables met so far
   int32_t computed_count;
-  const char* computed[kMaxComputed];  // names of the computed variables (planning pass)
-  QorTransfer* definition;             // defining pass only
-  uint8_t* marks;                      // one byte per DATA= variable: claimed for OUT=
-  int32_t input_var_count;             // variables of DATA=
+  const char* computed[kMaxComputed];    // names of the computed variables (planning pass)
+  std::vector<std::string> usage_names;  // the "U" variables, named in the planning pass
+  QorTransfer* definition;               // defining pass only
+  uint8_t* marks;                        // one byte per DATA= variable: claimed for OUT=
+  int32_t input_var_count;               // variables of DATA=
 };
 
 void set_text(char* field, int32_t capacity, int32_t* length, const char* text) {
@@ -104,6 +111,10 @@ bool named_like_computed(const OutPass& p, const QorVariableAttributes& a) {
   for (int32_t i = 0; i < p.computed_count; ++i) {
     int32_t n = static_cast<int32_t>(std::strlen(p.computed[i]));
     if (text_compare_padded(a.name, a.name_length, p.computed[i], n, 0) == 0) return true;
+  }
+  for (const std::string& name : p.usage_names) {
+    int32_t n = static_cast<int32_t>(name.size());
+    if (text_compare_padded(a.name, a.name_length, name.data(), n, 0) == 0) return true;
   }
   return false;
 }
@@ -231,6 +242,29 @@ void define_carried_rows(OutPass& p) {
   carried(p, c->actprty_vars, c->actprty_var_count);
   carried(p, c->maxnsegmt_vars, c->maxnsegmt_var_count);
   carried(p, c->minsegmtdur_vars, c->minsegmtdur_var_count);
+}
+
+// One usage variable per resource, "U" and the resource's output name (which RESID keeps within
+// the name limit less one), bound to its element of ProjectContext.out_values.out_usage.
+void define_usage_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (!schedule_has_usage_slots(c)) return;
+  if (p.defining && c->out_values.out_usage == nullptr) {
+    int64_t bytes = static_cast<int64_t>(sizeof(double)) * (c->resource_count + 1);
+    c->out_values.out_usage = static_cast<double*>(output_buffer_allocate(c, bytes));
+    for (int32_t r = 0; r <= c->resource_count; ++r) c->out_values.out_usage[r] = MISSING_VALUE;
+  }
+  for (int32_t r = 1; r <= c->resource_count; ++r) {
+    const ResourceRecord* resource = resource_fetch(c, r, RECORD_READ);
+    std::string name = "U" + std::string(resource->out_name, static_cast<size_t>(resource->out_name_length));
+    std::string label = "Usage of " + std::string(resource->name, static_cast<size_t>(resource->name_length));
+    if (!p.defining) {
+      ++p.count;
+      p.usage_names.push_back(name);
+      continue;
+    }
+    computed(p, name.c_str(), label.c_str(), &c->out_values.out_usage[r]);
+  }
 }
 
 void define_schedule_rows(OutPass& p) {
@@ -472,6 +506,7 @@ void define_rows(OutPass& p) {
   define_network_rows(p);
   define_progress_rows(p);
   define_carried_rows(p);
+  define_usage_rows(p);
   define_schedule_rows(p);
   define_baseline_rows(p);
   define_order_rows(p);

@@ -24,6 +24,7 @@
 #include "output/ressched_data_set.h"
 #include "output/schedule_baseline.h"
 #include "output/schedule_define_out.h"
+#include "output/schedule_usage_slots.h"
 #include "output/schedule_write_activity.h"
 #include "output/written_values.h"
 #include "qor/host_calls.h"
@@ -337,6 +338,12 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
   if (c->baseline_active) schedule_baseline_to_datetimes(c, &act);
 }
 
+// The list a row's usage slots show: what the scheduler allocated, else what was requested.
+int32_t usage_list(const ActivityRecord& a) {
+  const ResourceSchedBlock& b = a.ressched_block;
+  return b.allocated > 0 ? b.allocated : b.requested;
+}
+
 void append_row(ProjectContext* c, const void* observation) {
   auto* definition = static_cast<QorTransfer*>(c->out_var_defs);
   if (host_ds_transfer_out(definition, observation) < 0) zep_exit(c, EXIT_IO);
@@ -377,6 +384,7 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
   std::memset(v.out_delay_r, BLANK, sizeof v.out_delay_r);
   std::memset(v.out_suppl_r, BLANK, sizeof v.out_suppl_r);
   if (schedule_out_has_progress(c)) segment_status(c, s);
+  if (schedule_has_usage_slots(c)) schedule_fill_usage(c, usage_list(fetch_activity(c, s.record)), false);
   if (c->output_datetime) {
     uint32_t shifted = inclusive ? slot_bit(kSF) : 0;
     shift_slots(c, shifted, -c->finish_offset);
@@ -404,6 +412,8 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
   std::vector<Segment> segments;
   if (act.split_block.last_segment > 0) segments = segments_of(context, activity);
   write_scheduled_span(context, act, segments);
+  bool split = segments.size() >= 2;
+  schedule_fill_usage(context, usage_list(act), split);
   if (context->slipinf) write_slip(context, act);
   uint32_t shifted = make_inclusive(context, act);
   snap_dates(context);
@@ -413,7 +423,6 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
   double s_start = context->out_s_start, s_finish = context->out_s_finish;
   if (context->output_datetime) convert_to_datetimes(context, act, shifted);
   append_row(context, observation);
-  bool split = segments.size() >= 2;
   if (context->rsched_ds != nullptr && !written_before)
     ressched_write_activity(context, observation, act, !split, false);
   context->out_s_start = s_start;
@@ -424,6 +433,7 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
     context->out_segmt_no = MISSING_VALUE;
     context->cur_duration = act.duration_given;
   }
+  schedule_fill_usage(context, -1, true);
   act.flags |= ACT_OUTPUT_WRITTEN;
   store_flags(context, activity, act);
 }

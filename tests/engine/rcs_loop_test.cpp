@@ -201,6 +201,23 @@ TEST_F(RcsLoop, ASummaryHoldsItsResourcesOverItsChildren) {
   }
 }
 
+// V5COMPATIBLE implies UPDTSCHED, which a project tree turns off: the key update cannot date
+// summaries, so the tree is scheduled with the keys of the critical-path pass whatever the rule.
+TEST_F(RcsLoop, V5compatibleSchedulesAProjectTreeWithoutKeyUpdates) {
+  for (const char* rule : {"rule=lst", "rule=lft"}) {
+    SCOPED_TRACE(rule);
+    ASSERT_EQ(schedule("ACT,PAR,SUCC,DUR,A\np,,end,,1\nc1,p,,2,1\nc2,p,,2,1\nend,,,0,\n", "PER,A\n0,2\n",
+                       {"project par", std::string("resource a / period=per ") + rule}, "v5compatible"),
+              EXIT_OK)
+        << log();
+    EXPECT_EQ(run_state_, RUN_STARTED);
+    Strings got;
+    for (const std::string& w : windows())
+      if (w.rfind("(root)", 0) != 0) got.push_back(w);
+    EXPECT_EQ(got, (Strings{"c1:0-2", "c2:2-4", "end:4-4", "p:0-4"})) << log();
+  }
+}
+
 // UNSCHEDMISS is the default; FILLUNSCHED keeps the partial dates and says so in message 181.
 TEST_F(RcsLoop, ALevelNeverHighEnoughMakesTheRunInfeasible) {
   struct Case {

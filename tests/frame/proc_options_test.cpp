@@ -341,6 +341,20 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(c.reorder, 1);
          EXPECT_EQ(c.updtsched, 1);
        }},
+      {"V5COMPATIBLE in a project tree sets REORDER only: keys are not updated in a tree",
+       [](BindFixture& f, ParseResult& p) {
+         with_resourcein(f, p);
+         p.variables(p.proc(), PROC_SLOT_PROJECT, {2});
+         p.bit(p.proc(), PROC_BIT_V5COMPATIBLE);
+       },
+       EXIT_OK,
+       0,
+       {},
+       [](const ProjectContext& c) {
+         EXPECT_EQ(c.project_var_count, 1);
+         EXPECT_EQ(c.reorder, 1);
+         EXPECT_EQ(c.updtsched, 0);
+       }},
       {"without DAYLENGTH=, DAYSTART= and ALIGN= their defaults hold",
        [](BindFixture&, ParseResult&) {},
        EXIT_OK,
