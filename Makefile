@@ -13,7 +13,10 @@ build: deps
 example: build
 	cd examples && ../build/release/bin/qor --work . branch_office.qor && \
 	  awk -v columns=act,task,days,E_START,E_FINISH,L_START,L_FINISH,T_FLOAT \
-	      -f print_table.awk branch_office_schedule.csv
+	      -f print_table.awk branch_office_schedule.csv && \
+	  ../build/release/bin/qor --work . renovation.qor && \
+	  awk -v columns=task,days,carpenter,electrician,E_START,E_FINISH,S_START,S_FINISH \
+	      -f print_table.awk renovation_schedule.csv
 
 test: deps
 	cmake -S . -B build/test -G Ninja -DQOR_SANITIZE=ON
