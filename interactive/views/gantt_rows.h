@@ -26,7 +26,7 @@ struct GanttRow : ViewBase {
 };
 
 // Makes the GanttRow prototype and class record in registry word 10. 0, or 1 when memory could
-// not be had. REQUIRES: ViewBase and the bar classes are registered.
+// not be had. REQUIRES: ViewBase is registered (the bar classes only by the row's first layout).
 int32_t register_gantt_row(ClassRegistry* registry);
 
 // The top of the row's bar stack (invariant (2)), in chart pixels.
