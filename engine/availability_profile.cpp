@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/checked_calendar.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
 #include "frame/host_access.h"
@@ -40,11 +41,11 @@ void booking_fault(ProjectContext* c, SchedulerState* s, int32_t number) {
 }
 
 // The window of one requirement of the trial, or false when nothing of it is booked.
-bool booking_window(ProjectContext* c, const SchedulerState* s, uint32_t flags, double* start, double* finish) {
+bool booking_window(ProjectContext* c, const SchedulerState* s, int32_t n, uint32_t flags, double* start,
+                    double* finish) {
   const TrialGroup& t = s->trial;
   bool consumable = resource_is_consumable(flags);
-  *start = t.trial_start;
-  *finish = t.trial_finish;
+  requirement_trial_window(c, s, n, start, finish);
   if (*finish - *start <= s->tol && (!consumable || !c->milestoneresource)) return false;
   if (!consumable && t.trial_milestone) return false;
   if ((flags & RES_USE_AT_FINISH) != 0 && (t.trial_flags & TRIAL_MIN_SEGMENT) != 0) return false;
@@ -149,11 +150,11 @@ void book_consumable(ProjectContext* c, SchedulerState* s, Booking* b, int32_t f
   }
 }
 
-void book_requirement(ProjectContext* c, SchedulerState* s, const RequirementNode& q, bool give_back) {
+void book_requirement(ProjectContext* c, SchedulerState* s, int32_t n, const RequirementNode& q, bool give_back) {
   uint32_t flags = resource_fetch(c, q.resource, RECORD_READ)->flags;
   if (!resource_is_constrained(flags)) return;
   Booking b{q.resource, give_back ? -q.amount : q.amount, 0, 0, false};
-  if (!booking_window(c, s, flags, &b.start, &b.finish)) return;
+  if (!booking_window(c, s, n, flags, &b.start, &b.finish)) return;
   int32_t first = booking_first_point(c, s, q.resource, b.start);
   if (first == -1) return;
   if (resource_is_consumable(flags)) {
@@ -255,8 +256,9 @@ void availability_next_change(ProjectContext* context, SchedulerState* state) {
 void availability_commit(ProjectContext* context, SchedulerState* state, bool give_back) {
   for (int32_t n = state->trial.trial_requirements; n > 0;) {
     RequirementNode q = *requirement_fetch(context, n, RECORD_READ);
-    book_requirement(context, state, q, give_back);
+    book_requirement(context, state, n, q, give_back);
     if (state->abandoned) return;
+    if (context->req_schedules) requirement_window_booked(context, state, n, give_back);
     n = q.next;
   }
 }

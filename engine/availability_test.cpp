@@ -10,6 +10,7 @@
 #include "engine/availability_profile.h"
 #include "engine/checked_calendar.h"
 #include "engine/pass_records.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
@@ -144,10 +145,10 @@ bool requirement_fits(ProjectContext* c, const SchedulerState* s, const Check& k
 }
 
 // The window of a requirement, or false when the requirement is not tested at all.
-bool check_window(ProjectContext* c, const SchedulerState* s, Check* k) {
+bool check_window(ProjectContext* c, const SchedulerState* s, Check* k, double start, double finish) {
   const TrialGroup& t = s->trial;
-  k->start = t.trial_start;
-  k->finish = t.trial_finish;
+  k->start = start;
+  k->finish = finish;
   if (k->finish - k->start <= s->tol && !(resource_is_consumable(k->flags) && c->milestoneresource)) return false;
   if ((k->flags & RES_USE_AT_FINISH) != 0) {
     if ((t.trial_flags & TRIAL_MIN_SEGMENT) != 0) return false;
@@ -175,7 +176,7 @@ double free_over_window(ProjectContext* c, SchedulerState* s, int32_t resource) 
   double low = 0.0, high = DBL_MAX;
   uint32_t flags = resource_fetch(c, resource, RECORD_READ)->flags;
   Check k{resource, 0.0, 0.0, 0.0, flags};
-  if (!check_window(c, s, &k)) return DBL_MAX;
+  if (!check_window(c, s, &k, s->trial.trial_start, s->trial.trial_finish)) return DBL_MAX;
   for (int32_t i = 0; i < 60; ++i) {  // bisection on the amount that still fits
     k.amount = high == DBL_MAX ? std::fmax(1.0, 2 * low) : (low + high) / 2;
     if (requirement_fits(c, s, k)) {
@@ -196,7 +197,7 @@ bool alternate_takes(ProjectContext* c, SchedulerState* s, int32_t alternate, do
     return true;
   }
   Check k{alternate, held_in_trial(row) + amount, 0.0, 0.0, flags};
-  if (!check_window(c, s, &k) || requirement_fits(c, s, k)) {
+  if (!check_window(c, s, &k, s->trial.trial_start, s->trial.trial_finish) || requirement_fits(c, s, k)) {
     row.taken += amount;
     return true;
   }
@@ -315,14 +316,16 @@ int32_t availability_test_requirements(ProjectContext* context, SchedulerState* 
   bool fit = true;
   for (int32_t n = t.trial_requirements; n > 0 && fit;) {
     RequirementNode q = *requirement_fetch(context, n, RECORD_READ);
+    double start = 0.0, finish = 0.0;
+    requirement_trial_window(context, state, n, &start, &finish);
     n = q.next;
     uint32_t flags = resource_fetch(context, q.resource, RECORD_READ)->flags;
     state->check =
         CheckGroup{t.trial_start, t.trial_finish, t.trial_holidays, t.trial_calendar, q.resource, q.amount, flags};
     if (state->alternate_rows != nullptr) state->alternate_rows[q.resource].needed = q.amount;
     Check k{q.resource, q.amount, 0.0, 0.0, flags};
-    if (!resource_is_constrained(flags) || q.amount <= context->tolerance || !check_window(context, state, &k))
-      continue;
+    bool tested = resource_is_constrained(flags) && q.amount > context->tolerance;
+    if (!tested || !check_window(context, state, &k, start, finish)) continue;
     if (requirement_fits(context, state, k)) continue;
     t.delaying_resource = q.resource;
     if (may_use_alternates(context, state, q.resource)) {

@@ -9,6 +9,7 @@
 #include "engine/checked_calendar.h"
 #include "engine/lag_rules.h"
 #include "engine/pass_records.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
@@ -53,6 +54,7 @@ void retime_with(ProjectContext* c, ActivityRecord* a) {
     rcs_retime(c, a, a->ressched_block.rcs_start);
   } else if (!duration_is_zero(c, a->duration)) {
     a->ressched_block.rcs_finish = checked_add_finish(c, a->ressched_block.rcs_start, a->duration, a->calendar);
+    if (c->req_schedules) requirement_windows_follow(c, a);
   }
   a->duration = duration;
 }

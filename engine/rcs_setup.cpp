@@ -8,6 +8,7 @@
 
 #include "engine/checked_calendar.h"
 #include "engine/pass_records.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
@@ -174,6 +175,7 @@ void classify_one(ProjectContext* c, SchedulerState* s, int32_t i, Classificatio
   classify_summary(c, &a, found);
   reset_pass_flags(c, &a);
   start_from_early_times(&a);
+  if (c->req_schedules) requirement_windows_start(c, a);
   if (c->f_float_out) {
     double free_float = activity_compute_floats(c, i, a.calendar, holidays_of(a.calendar));
     a.ressched_block.free_float = is_started(a) && !c->showfloat ? 0.0 : free_float;

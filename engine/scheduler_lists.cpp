@@ -7,6 +7,7 @@
 
 #include "engine/checked_calendar.h"
 #include "engine/pass_records.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
 #include "frame/missing_value.h"
@@ -91,6 +92,7 @@ void rcs_retime(ProjectContext* context, ActivityRecord* activity, double start)
   block.rcs_finish = duration_is_zero(context, activity->duration)
                          ? block.rcs_start
                          : checked_add_finish(context, block.rcs_start, activity->duration, w);
+  if (context->req_schedules) requirement_windows_follow(context, activity);
 }
 
 double priority_key(const ProjectContext* context, const ActivityRecord& activity, bool second) {

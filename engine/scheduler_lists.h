@@ -7,7 +7,8 @@
 //      activity is on at most one list (scheduler_state.h, invariant (1));
 //  (2) retiming leaves S at or after the start it is given (start semantics on the activity's
 //      calendar, or finish semantics for a resource-constrained finish milestone) and F at S
-//      plus the activity's duration in work time.
+//      plus the activity's duration in work time, or later when a requirement window of its own
+//      ends later (requirement_windows.h).
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once

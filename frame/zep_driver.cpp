@@ -7,7 +7,7 @@
 // resource requirements) and its checks, the time-constrained pass, the project tree and the
 // schedule data set, the resource usage data set, the resource-constrained schedule and the
 // resource schedule data set. Runs that ask for the parts of resource-constrained scheduling
-// this build lacks are refused once the resource data are read, before any output exists.
+// this build lacks are refused once the activities are read, before any output exists.
 #include "frame/zep_driver.h"
 
 #include "calendar/calendar_data.h"
@@ -16,6 +16,7 @@
 #include "calendar/holiday_finalise.h"
 #include "calendar/holiday_reader.h"
 #include "engine/critical_path_pass.h"
+#include "engine/pass_records.h"
 #include "engine/rcs_loop.h"
 #include "engine/rcs_setup.h"
 #include "frame/exit_codes.h"
@@ -30,6 +31,7 @@
 #include "input/network_checks.h"
 #include "input/network_input.h"
 #include "input/project_tree.h"
+#include "input/requirements.h"
 #include "input/resource_data.h"
 #include "input/resource_records.h"
 #include "input/schedule_dates.h"
@@ -59,13 +61,43 @@ ProjectContext* context_create() {
   return context;
 }
 
-// The part of resource-constrained scheduling that this build does not have: requirements
-// scheduled on their own resource calendars or durations (resource calendars, spanning and
-// resource-driven requirements) in the scheduler and in RESOURCESCHED=. It is known once the
-// resource data are read; such a run is refused then, before any output exists, instead of
-// being scheduled without them and reported a success.
+// Whether the activity's requirements need windows the scheduler cannot give them yet: windows
+// on a resource calendar other than the activity's. Requirements with durations of their own
+// (resource-driven) on the activity's calendar have their own windows in the scheduler.
+bool requirements_off_activity_calendar(ProjectContext* context, const ActivityRecord& a) {
+  for (int32_t n = a.ressched_block.requested; n > 0;) {
+    RequirementNode* node = requirement_fetch(context, n, RECORD_READ);
+    n = node->next;
+    const CalendarDefinition* own = resource_fetch(context, node->resource, RECORD_READ)->calendar;
+    if (own != nullptr && own != a.calendar) return true;
+  }
+  return false;
+}
+
+// Whether some activity with requirement schedules (ACT_REQ_SCHEDULES) needs what the scheduler
+// lacks: requirements on other calendars, or progress data (requirements under way at TIMENOW
+// would need windows cut at TIMENOW).
+bool some_activity_unbuilt(ProjectContext* context) {
+  for (int32_t i = 1; i <= context->activity_count; ++i) {
+    ActivityRecord a = activity_load(context, i);
+    if ((a.flags & ACT_REQ_SCHEDULES) == 0) continue;
+    if (context->progress_mode || requirements_off_activity_calendar(context, a)) return true;
+  }
+  return false;
+}
+
+// The part of resource-constrained scheduling that this build does not have: requirements on
+// resource calendars other than their activity's, activities with requirement schedules in a
+// run with progress data, and requirement schedules together with INDEPENDENTALLOC, splitting
+// or alternate resources. Fixed, spanning and resource-driven requirements on their activity's
+// calendar are scheduled, and so is every requirement schedule of the time-constrained schedule
+// with its RESOURCESCHED= rows. It is known once the activities are read; such a run is refused
+// then, before any output exists, instead of being scheduled without them and reported a
+// success.
 void refuse_unbuilt_scheduling(ProjectContext* context) {
-  if (!context->req_schedules || (!context->resource_scheduling && context->rsched_ds == nullptr)) return;
+  if (!context->req_schedules || !context->resource_scheduling) return;
+  bool options = context->independentalloc || context->splitflag || context->timenowsplt || context->res_alternates;
+  if (!options && !some_activity_unbuilt(context)) return;
   host_log_printf(
       "ERROR: PROC ZEP cannot schedule resources with requirements scheduled on their own calendars or "
       "durations yet: this build does not support it.");
@@ -167,10 +199,10 @@ void zep_entry() {
   calendars_read(context);
   work_storage_create(context);
   resources_read(context);
-  refuse_unbuilt_scheduling(context);
   network_read_input(context);
   network_finish_input(context);
   calendars_finish(context);
+  refuse_unbuilt_scheduling(context);
   time_constrained_pass(context);
   if (context->usage_output) usage_collect_intervals(context, &usage, USAGE_STAGE_BEFORE_RCS);
   resource_constrained_pass(context);

@@ -5,17 +5,23 @@
 #include "output/ressched_data_set.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "calendar/calendar_context.h"
+#include "calendar/holiday_arithmetic.h"
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
+#include "input/activity_record.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "output/schedule_define_out.h"
+#include "output/schedule_write_activity.h"
+#include "output/written_values.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -231,6 +237,150 @@ void requirement_rows(ProjectContext* c, const void* observation, const Activity
   }
 }
 
+// ---- requirements with schedules of their own ----
+
+// Dates closer than this share of their size are the same instant (rounding of the arithmetic).
+constexpr double kRelativeTolerance = 1.110223024625157e-13;
+
+bool later_than(double x, double t) {
+  return x - t > kRelativeTolerance * std::fmax(std::fabs(x), std::fabs(t));
+}
+
+struct OwnRequirement {
+  double amount;
+  RequirementSchedule schedule;
+  const CalendarDefinition* calendar;  // the resource's, else the activity's
+};
+
+// DUR_TYPE, duration and work: a spanning requirement has neither duration nor work; a
+// resource-driven one does its work at its rate. Work is reported in duration units, like
+// the duration beside it.
+void set_kind_values(ProjectContext* c, const ActivityRecord& a, const OwnRequirement& q) {
+  RschedValues& v = c->rsched_values;
+  v.work = MISSING_VALUE;
+  if ((a.flags & ACT_SUMMARY) != 0) {
+    set_word(v.dur_type, sizeof v.dur_type, "PROJSPAN");
+    v.duration = c->out_proj_dur;
+    return;
+  }
+  bool spanning = is_missing(q.schedule.duration);
+  bool driven = !spanning && (q.schedule.kind & REQ_DRIVEN) != 0;
+  set_word(v.dur_type, sizeof v.dur_type, spanning ? "SPANNING" : driven ? "RDRIVEN" : "FIXED");
+  v.duration = spanning ? MISSING_VALUE : c->cur_duration;
+  if (!spanning && (a.flags & ACT_REQ_SCHEDULES) != 0) v.duration = q.schedule.duration / c->unit_length;
+  if (driven && !is_missing(q.amount) && !is_missing(v.duration)) v.work = v.duration * q.amount;
+}
+
+double work_between(const ProjectContext* c, const OwnRequirement& q, double from, double to) {
+  return calendar_duration_with_holidays(c->calendar.interval_code, from, to, q.calendar, holidays_of(q.calendar));
+}
+
+void set_in_progress(ProjectContext* c, const OwnRequirement& q, double finish) {
+  RschedValues& v = c->rsched_values;
+  set_word(v.status, sizeof v.status, STATUS_IN_PROGRESS);
+  v.a_finish = MISSING_VALUE;  // not finished yet, so it has no actual finish
+  if (!c->estpctcomp || is_missing(finish)) return;
+  double done = work_between(c, q, v.a_start, c->timenow);
+  double whole = work_between(c, q, v.a_start, finish);
+  bool none = is_missing(done) || is_missing(whole) || std::fabs(done) <= c->tolerance || whole <= c->tolerance;
+  c->rsched_pct_comp = none ? 0.0 : done / whole * 100.0;
+}
+
+// The requirement's own window in the resource-constrained schedule; a spanning requirement is
+// held over its activity's. Under UNSCHEDMISS an activity the scheduler did not finish shows only
+// what it placed.
+void set_scheduled_dates(ProjectContext* c, const ActivityRecord& a, const OwnRequirement& q) {
+  RschedValues& v = c->rsched_values;
+  bool spanning = is_missing(q.schedule.duration);
+  v.s_start = spanning ? a.ressched_block.rcs_start : q.schedule.rcs_start;
+  v.s_finish = spanning ? a.ressched_block.rcs_finish : q.schedule.rcs_finish;
+  if (!c->unschedmiss || a.rcs_state == RCS_FINISHED) return;
+  if (a.rcs_state != RCS_IN_PROGRESS) v.s_start = MISSING_VALUE;
+  if ((q.schedule.kind & REQ_BOOKED) == 0) v.s_finish = MISSING_VALUE;
+}
+
+// STATUS, actual dates and PCT_COMP of one requirement as of TIMENOW, from its own dates.
+void set_requirement_progress(ProjectContext* c, const ActivityRecord& a, const OwnRequirement& q) {
+  RschedValues& v = c->rsched_values;
+  c->rsched_pct_comp = 0.0;
+  bool started = (a.flags & ACT_STARTED) != 0;
+  if ((a.flags & ACT_FINISHED) != 0) {
+    set_word(v.status, sizeof v.status, STATUS_COMPLETED);
+    c->rsched_pct_comp = 100.0;
+    return;
+  }
+  if (!started || later_than(v.a_start, c->timenow)) {
+    set_word(v.status, sizeof v.status, STATUS_PENDING);
+    v.a_start = v.a_finish = MISSING_VALUE;
+    return;
+  }
+  double finish = q.schedule.early_finish;
+  if (is_missing(finish) || later_than(finish, c->timenow)) {
+    set_in_progress(c, q, finish);
+    return;
+  }
+  set_word(v.status, sizeof v.status, STATUS_COMPLETED);
+  c->rsched_pct_comp = 100.0;
+  v.a_finish = finish;
+  v.l_start = v.e_start;
+  v.l_finish = v.e_finish;
+}
+
+// The requirement's dates as written: snapped, in seconds for datetime output, and finishes
+// inclusive when the run has an interval and the requirement lasts.
+void write_requirement_dates(ProjectContext* c, const ActivityRecord& a) {
+  RschedValues& v = c->rsched_values;
+  double* dates[] = {&v.e_start, &v.e_finish, &v.l_start, &v.l_finish,
+                     &v.a_start, &v.a_finish, &v.s_start, &v.s_finish};
+  for (double* d : dates) {
+    *d = snap_time_value(*d, c->tolerance);
+    if (c->output_datetime) *d = scaled_unless_missing(*d, SECONDS_PER_DAY);
+  }
+  double length = is_missing(v.duration) ? a.effective_duration : v.duration;
+  if (c->calendar.interval_code == 0 || is_missing(length) || length <= c->tolerance) return;
+  for (double* d : {&v.e_finish, &v.l_finish, &v.a_finish, &v.s_finish})
+    *d = shifted_unless_missing(*d, c->finish_offset);
+}
+
+OwnRequirement own_requirement(ProjectContext* c, const ActivityRecord& a, int32_t n, RequirementNode* node) {
+  RequirementNode* stored = requirement_fetch(c, n, RECORD_READ);
+  *node = *stored;
+  ResourceRecord r = *resource_fetch(c, node->resource, RECORD_READ);
+  const CalendarDefinition* calendar = r.calendar != nullptr ? r.calendar : a.calendar;
+  return OwnRequirement{node->amount, *requirement_schedule(stored), calendar};
+}
+
+// One row per requirement of the requested list, each with its own duration type and, for an
+// activity whose requirements carry their own schedules, its own dates.
+void own_requirement_rows(ProjectContext* c, const void* observation, const ActivityRecord& a) {
+  RschedValues& v = c->rsched_values;
+  RschedValues activity_row = v;
+  double activity_pct = c->rsched_pct_comp;
+  bool own_dates = (a.flags & ACT_REQ_SCHEDULES) != 0;
+  for (int32_t n = a.ressched_block.requested; n > 0;) {
+    RequirementNode node;
+    OwnRequirement q = own_requirement(c, a, n, &node);
+    ResourceRecord r = *resource_fetch(c, node.resource, RECORD_READ);
+    v = activity_row;
+    c->rsched_pct_comp = activity_pct;
+    set_padded(v.resource, sizeof v.resource, r.name, r.name_length);
+    v.r_rate = q.amount;
+    if (c->addcal) v.calendar_id = calendar_id(c, r.calendar != nullptr ? r.calendar_index : a.calendar_index);
+    set_kind_values(c, a, q);
+    if (own_dates) {
+      v.e_start = v.a_start = q.schedule.early_start;
+      v.e_finish = v.a_finish = q.schedule.early_finish;
+      v.l_start = q.schedule.late_start;
+      v.l_finish = q.schedule.late_finish;
+      if (c->resource_scheduling) set_scheduled_dates(c, a, q);
+      if (schedule_out_has_progress(c)) set_requirement_progress(c, a, q);
+      write_requirement_dates(c, a);
+    }
+    append_row(c, observation);
+    n = node.next;
+  }
+}
+
 }  // namespace
 
 void ressched_define(ProjectContext* context) {
@@ -255,6 +405,10 @@ void ressched_write_activity(ProjectContext* context, const void* observation, c
   fill_activity_row(context, activity);
   if (!skip_activity_row) append_row(context, observation);
   if (!write_requirements) return;
+  if (context->req_schedules) {
+    own_requirement_rows(context, observation, activity);
+    return;
+  }
   const ResourceSchedBlock& block = activity.ressched_block;
   bool allocated = block.allocated > 0;
   set_word(v.dur_type, sizeof v.dur_type, (activity.flags & ACT_SUMMARY) != 0 ? "PROJSPAN" : "FIXED");

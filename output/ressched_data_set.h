@@ -10,10 +10,16 @@
 //  (1) the requested requirements carry the activity's dates; when the scheduler allocated
 //      other requirements (alternates), the requested rows lose their scheduled dates and the
 //      allocated rows carry only the scheduled dates;
-//  (2) a summary activity's requirement rows have DUR_TYPE "PROJSPAN", every other one "FIXED".
+//  (2) a summary activity's requirement rows have DUR_TYPE "PROJSPAN"; without requirement
+//      schedules every other one is "FIXED";
+//  (3) with requirement schedules a row says "SPANNING" (no duration, no work), "RDRIVEN"
+//      (work = duration x rate, both in duration units) or "FIXED", and an activity whose
+//      requirements carry their own schedules gives each row the requirement's own early, late
+//      and actual dates and its own progress status.
 //
-// Requirements scheduled on their own calendars are not part of this build (the driver refuses
-// them), so every requirement row lasts its activity's duration.
+// With the resource-constrained schedule a requirement row's scheduled dates are the
+// requirement's own window (its activity's for a spanning one). Alternate resources and
+// split activities with requirement schedules are refused by the driver.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
