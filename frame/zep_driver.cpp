@@ -50,17 +50,6 @@ void check(ProjectContext* context, int32_t status) {
   if (status != EXIT_OK) zep_exit(context, status);
 }
 
-ProjectContext* context_create() {
-  auto* context = static_cast<ProjectContext*>(
-      host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
-  if (context == nullptr) {
-    host_memory_report_failure(static_cast<int64_t>(sizeof(ProjectContext)));
-    zep_end_without_context(EXIT_NO_MEMORY);
-  }
-  project_context_set_defaults(context);
-  return context;
-}
-
 // Whether the activity's requirements need windows the scheduler cannot give them yet: windows
 // on a resource calendar other than the activity's. Requirements with durations of their own
 // (resource-driven) on the activity's calendar have their own windows in the scheduler.
@@ -104,36 +93,6 @@ void refuse_unbuilt_scheduling(ProjectContext* context) {
   zep_exit(context, EXIT_BAD_DATA);
 }
 
-// Phase 21: the resource-constrained schedule.
-void resource_constrained_pass(ProjectContext* context) {
-  if (!context->resource_scheduling) return;
-  SchedulerState* state = rcs_create_state(context);
-  rcs_run(context, state);
-}
-
-// Phases 15 to 18: the units are final once the input is read; holidays follow them, and with
-// RESCALINTERSECT the combined calendars of activities and their resources.
-void calendars_finish(ProjectContext* context) {
-  CalendarContext& calendar = context->calendar;
-  time_unit_finalise(context);
-  calendar.unit_kind = context->time_unit_kind;
-  calendar.unit_length = context->unit_length;
-  check(context, holiday_finalise(&calendar));
-  context->multiple_calendars = (calendar.calendar_list != nullptr && calendar.calendar_count > 1) ? 1 : 0;
-  if (context->rescalintersect) calendar_combine_for_activities(context);
-}
-
-// Phase 19: the time-constrained pass runs when dates, alignment, progress or START=/FINISH=
-// bounds can move activities. A cycle it meets ends the run with the cycle named.
-void time_constrained_pass(ProjectContext* context) {
-  bool dated = context->date_given || context->fbdate_given || context->aligndate_var_count > 0 ||
-               context->progress_var_total > 0 || context->start_finish_vars != 0;
-  if (!dated) return;
-  schedule_prepare_dates(context);
-  schedule_critical_path_pass(context, false);
-  schedule_end_on_cycle(context);
-}
-
 // Phase 23: the levels and ordering values of the project tree, read only by the writers.
 void project_tree_output(ProjectContext* context) {
   if (context->project_var_count > 0) project_tree_finish(context, false);
@@ -157,19 +116,18 @@ void schedule_output(ProjectContext* context) {
   }
 }
 
-// Phase 29: the rows of the usage data set; with APPENDUSAGE a second pass of amounts follows
-// the rates.
-void usage_output(ProjectContext* context, UsageOutputState* usage) {
-  if (!context->usage_output) return;
-  usage_prepare_output(context, usage);
-  usage_write_periods(context, usage);
-  if (!context->appendusage) return;
-  usage_collect_intervals(context, usage, USAGE_STAGE_SECOND_PASS);
-  usage_prepare_output(context, usage);
-  usage_write_periods(context, usage);
-}
-
 }  // namespace
+
+ProjectContext* project_context_create() {
+  auto* context = static_cast<ProjectContext*>(
+      host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
+  if (context == nullptr) {
+    host_memory_report_failure(static_cast<int64_t>(sizeof(ProjectContext)));
+    zep_end_without_context(EXIT_NO_MEMORY);
+  }
+  project_context_set_defaults(context);
+  return context;
+}
 
 // Phases 5 to 9: the time units and the calendars, work shifts and holidays. The calendar
 // context sees the unit kind of the moment before each step that depends on it.
@@ -191,14 +149,56 @@ void resources_read(ProjectContext* context) {
   if (context->resin_ds != nullptr) resource_read_resourcein(context);
 }
 
-void zep_entry() {
-  UsageOutputState usage{};
+ProjectContext* run_begin() {
   procedure_start();
-  ProjectContext* context = context_create();
+  ProjectContext* context = project_context_create();
   statements_bind(context);
   calendars_read(context);
   work_storage_create(context);
   resources_read(context);
+  return context;
+}
+
+// Phases 15 to 18: the units are final once the input is read; holidays follow them, and with
+// RESCALINTERSECT the combined calendars of activities and their resources.
+void calendars_finish(ProjectContext* context) {
+  CalendarContext& calendar = context->calendar;
+  time_unit_finalise(context);
+  calendar.unit_kind = context->time_unit_kind;
+  calendar.unit_length = context->unit_length;
+  check(context, holiday_finalise(&calendar));
+  context->multiple_calendars = (calendar.calendar_list != nullptr && calendar.calendar_count > 1) ? 1 : 0;
+  if (context->rescalintersect) calendar_combine_for_activities(context);
+}
+
+void time_constrained_pass(ProjectContext* context) {
+  bool dated = context->date_given || context->fbdate_given || context->aligndate_var_count > 0 ||
+               context->progress_var_total > 0 || context->start_finish_vars != 0;
+  if (!dated) return;
+  schedule_prepare_dates(context);
+  schedule_critical_path_pass(context, false);
+  schedule_end_on_cycle(context);
+}
+
+void resource_constrained_pass(ProjectContext* context) {
+  if (!context->resource_scheduling) return;
+  SchedulerState* state = rcs_create_state(context);
+  rcs_run(context, state);
+}
+
+void usage_output(ProjectContext* context, UsageOutputState* usage) {
+  if (!context->usage_output) return;
+  usage_prepare_output(context, usage);
+  usage_write_periods(context, usage);
+  if (!context->appendusage) return;
+  usage_collect_intervals(context, usage, USAGE_STAGE_SECOND_PASS);
+  usage_prepare_output(context, usage);
+  usage_write_periods(context, usage);
+}
+
+void zep_entry() {
+  UsageOutputState usage{};
+  ProjectContext* context = run_begin();
   network_read_input(context);
   network_finish_input(context);
   calendars_finish(context);

@@ -19,6 +19,7 @@
 #include "input/activity_record.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
+#include "output/output_variables.h"
 #include "output/schedule_define_out.h"
 #include "output/schedule_write_activity.h"
 #include "output/written_values.h"
@@ -41,43 +42,19 @@ struct Definer {
   int32_t count;
 };
 
-void set_text(char* field, int32_t capacity, int32_t* length, const char* text) {
-  int32_t n = std::min(static_cast<int32_t>(std::strlen(text)), capacity);
-  text_copy_padded(text, n, field, capacity);
-  *length = n;
-}
-
-QorFormatRef date_format(const ProjectContext* c) {
-  QorFormatRef f{};
-  text_copy_padded(c->date_format_name, c->date_format_name_length, f.name, sizeof f.name);
-  f.name_length = c->date_format_name_length;
-  if (f.name_length > 0) {
-    f.width = c->date_format_width;
-    f.decimals = c->date_format_decimals;
-  }
-  return f;
-}
-
 void add(Definer& d, const char* name, const char* label, void* slot, bool is_date = false,
          int32_t type = QOR_VAR_NUMERIC, int32_t length = 8) {
   ++d.count;
   if (d.definition == nullptr) return;
-  QorVariableAttributes a;
-  if (host_var_attributes_init(&a) != 0) zep_exit(d.context, EXIT_IO);
-  a.type = type;
-  a.length = length;
-  set_text(a.name, sizeof a.name, &a.name_length, name);
-  set_text(a.label, sizeof a.label, &a.label_length, label);
-  if (is_date) a.format = date_format(d.context);
-  if (host_out_add_variable(d.definition, &a, slot) < 0) zep_exit(d.context, EXIT_IO);
+  QorVariableAttributes a = computed_attributes(d.context, name, label, type, length);
+  if (is_date) a.format = run_date_format(d.context);
+  add_out_variable(d.context, d.definition, a, slot);
 }
 
 void carried(Definer& d, const int32_t* variables, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
     ++d.count;
-    if (d.definition == nullptr) continue;
-    int32_t variable = variables[i];
-    if (host_out_copy_variables(d.definition, d.context->data_ds, 1, &variable) < 0) zep_exit(d.context, EXIT_IO);
+    if (d.definition != nullptr) copy_input_variable(d.context, d.definition, variables[i]);
   }
 }
 
@@ -87,7 +64,7 @@ void bound_input(Definer& d, int32_t variable, void* slot) {
   if (d.definition == nullptr) return;
   QorVariableAttributes a;
   if (host_var_attributes(d.context->data_ds, variable, &a) < 0) zep_exit(d.context, EXIT_IO);
-  if (host_out_add_variable(d.definition, &a, slot) < 0) zep_exit(d.context, EXIT_IO);
+  add_out_variable(d.context, d.definition, a, slot);
 }
 
 void define_identity_rows(Definer& d) {
@@ -159,13 +136,7 @@ void define_date_rows(Definer& d) {
 void define_order_rows(Definer& d) {
   ProjectContext* c = d.context;
   if (c->project_var_count <= 0 || !c->rschedorder) return;
-  OutOrderValues& o = c->out_values2.out_order_values;
-  if (c->esorder) add(d, "ES_ASC", "Ascending Early Start", &o.es_asc);
-  if (c->esorder && c->descending) add(d, "ES_DESC", "Descending Early Start", &o.es_desc);
-  if (c->lsorder) add(d, "LS_ASC", "Ascending Late Start", &o.ls_asc);
-  if (c->lsorder && c->descending) add(d, "LS_DESC", "Descending Late Start", &o.ls_desc);
-  if (c->ssorder) add(d, "SS_ASC", "Ascending Resource Start", &o.ss_asc);
-  if (c->ssorder && c->descending) add(d, "SS_DESC", "Descending Resource Start", &o.ss_desc);
+  define_order_variables(c, [&d](const char* name, const char* label, double* slot) { add(d, name, label, slot); });
 }
 
 void define_rows(Definer& d) {

@@ -20,6 +20,7 @@
 #include "input/resource_records.h"
 #include "output/carried_vars.h"
 #include "output/output_buffer.h"
+#include "output/output_variables.h"
 #include "output/schedule_baseline.h"
 #include "output/schedule_usage_slots.h"
 #include "qor/host_calls.h"
@@ -54,39 +55,18 @@ struct OutPass {
   int32_t input_var_count;               // variables of DATA=
 };
 
-void set_text(char* field, int32_t capacity, int32_t* length, const char* text) {
-  int32_t n = std::min(static_cast<int32_t>(std::strlen(text)), capacity);
-  text_copy_padded(text, n, field, capacity);
-  *length = n;
-}
-
 void input_attributes(ProjectContext* c, int32_t variable, QorVariableAttributes* a) {
   if (host_var_attributes(c->data_ds, variable, a) < 0) zep_exit(c, EXIT_IO);
 }
 
-QorFormatRef date_format(const ProjectContext* c) {
-  QorFormatRef f{};
-  text_copy_padded(c->date_format_name, c->date_format_name_length, f.name, sizeof f.name);
-  f.name_length = c->date_format_name_length;
-  if (f.name_length > 0) {
-    f.width = c->date_format_width;
-    f.decimals = c->date_format_decimals;
-  }
-  return f;
-}
-
 QorFormatRef format_of(ProjectContext* c, Format format, const QorFormatRef& none) {
   if (format == Format::none) return none;
-  if (format == Format::date) return date_format(c);
+  if (format == Format::date) return run_date_format(c);
   int32_t variable = schedule_baseline_variable(c, format == Format::baseline_finish);
-  if (variable <= 0) return date_format(c);
+  if (variable <= 0) return run_date_format(c);
   QorVariableAttributes a;
   input_attributes(c, variable, &a);
   return a.format;
-}
-
-void reset_attributes(ProjectContext* c, QorVariableAttributes* a) {
-  if (host_var_attributes_init(a) != 0) zep_exit(c, EXIT_IO);
 }
 
 // A variable that the procedure computes, bound to `slot` (null in the planning pass).
@@ -97,14 +77,9 @@ void computed(OutPass& p, const char* name, const char* label, void* slot, Forma
     if (p.computed_count < kMaxComputed) p.computed[p.computed_count++] = name;
     return;
   }
-  QorVariableAttributes a;
-  reset_attributes(p.context, &a);
-  a.type = type;
-  a.length = length;
-  set_text(a.name, sizeof a.name, &a.name_length, name);
-  set_text(a.label, sizeof a.label, &a.label_length, label);
+  QorVariableAttributes a = computed_attributes(p.context, name, label, type, length);
   a.format = format_of(p.context, format, a.format);
-  if (host_out_add_variable(p.definition, &a, slot) < 0) zep_exit(p.context, EXIT_IO);
+  add_out_variable(p.context, p.definition, a, slot);
 }
 
 bool named_like_computed(const OutPass& p, const QorVariableAttributes& a) {
@@ -140,9 +115,7 @@ void carried(OutPass& p, const int32_t* variables, int32_t n) {
     if (!p.defining) continue;
     QorVariableAttributes a;
     int32_t variable = variables[i];
-    if (!claim_input(p, variable, &a)) continue;
-    if (host_out_copy_variables(p.definition, p.context->data_ds, 1, &variable) < 0)
-      zep_exit(p.context, EXIT_IO);
+    if (claim_input(p, variable, &a)) copy_input_variable(p.context, p.definition, variable);
   }
 }
 
@@ -151,8 +124,7 @@ void bound_input(OutPass& p, int32_t variable, void* slot) {
   ++p.count;
   if (!p.defining) return;
   QorVariableAttributes a;
-  if (!claim_input(p, variable, &a)) return;
-  if (host_out_add_variable(p.definition, &a, slot) < 0) zep_exit(p.context, EXIT_IO);
+  if (claim_input(p, variable, &a)) add_out_variable(p.context, p.definition, a, slot);
 }
 
 // A DATA= variable with its own name, label and format, defined as a character variable of
@@ -165,15 +137,14 @@ void bound_input_text(OutPass& p, int32_t variable, void* slot, int32_t length) 
   if (a.type != QOR_VAR_CHARACTER) a.format = QorFormatRef{};
   a.type = QOR_VAR_CHARACTER;
   a.length = length;
-  if (host_out_add_variable(p.definition, &a, slot) < 0) zep_exit(p.context, EXIT_IO);
+  add_out_variable(p.context, p.definition, a, slot);
 }
 
 // ---- the rows, in order ----
 
-void define_project_rows(OutPass& p) {
+// PROJ_DUR, PROJ_LEV and WBS_CODE, which follow the variable that names the parent.
+void define_tree_rows(OutPass& p) {
   ProjectContext* c = p.context;
-  if (c->project_var_count <= 0) return;
-  carried(p, c->project_vars, 1);
   computed(p, "PROJ_DUR", "Project Duration", &c->out_proj_dur);
   computed(p, "PROJ_LEV", "Project Level", &c->out_values2.out_proj_lev);
   if (!c->wbscode) return;
@@ -182,6 +153,13 @@ void define_project_rows(OutPass& p) {
     c->out_wbs_code = static_cast<char*>(output_buffer_allocate(c, length));
   computed(p, "WBS_CODE", "WBS Code for the Activity", c->out_wbs_code, Format::none, QOR_VAR_CHARACTER,
            length);
+}
+
+void define_project_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (c->project_var_count <= 0) return;
+  carried(p, c->project_vars, 1);
+  define_tree_rows(p);
 }
 
 // With ADDALLACT the activity id is written from a buffer, so that rows of activities without
@@ -216,12 +194,18 @@ void define_network_rows(OutPass& p) {
   carried(p, c->work_vars, std::min(c->work_var_count, 1));
 }
 
-void define_progress_rows(OutPass& p) {
+// STATUS and A_DUR, which begin the progress variables of both kinds of OUT=.
+void define_status_rows(OutPass& p) {
   ProjectContext* c = p.context;
-  if (!schedule_out_has_progress(c)) return;
   computed(p, "STATUS", "Status of the Activity", c->out_values.out_status, Format::none, QOR_VAR_CHARACTER,
            kStatusLength);
   computed(p, "A_DUR", "Actual Duration", &c->out_values.out_a_dur);
+}
+
+void define_progress_rows(OutPass& p) {
+  ProjectContext* c = p.context;
+  if (!schedule_out_has_progress(c)) return;
+  define_status_rows(p);
   if (c->estpctcomp) computed(p, "PCT_COMP", "Percent Complete", &c->out_pct_comp);
 }
 
@@ -323,13 +307,8 @@ void define_baseline_rows(OutPass& p) {
 void define_order_rows(OutPass& p) {
   ProjectContext* c = p.context;
   if (c->project_var_count <= 0) return;
-  OutOrderValues& o = c->out_values2.out_order_values;
-  if (c->esorder) computed(p, "ES_ASC", "Ascending Early Start", &o.es_asc);
-  if (c->esorder && c->descending) computed(p, "ES_DESC", "Descending Early Start", &o.es_desc);
-  if (c->lsorder) computed(p, "LS_ASC", "Ascending Late Start", &o.ls_asc);
-  if (c->lsorder && c->descending) computed(p, "LS_DESC", "Descending Late Start", &o.ls_desc);
-  if (c->ssorder) computed(p, "SS_ASC", "Ascending Resource Start", &o.ss_asc);
-  if (c->ssorder && c->descending) computed(p, "SS_DESC", "Descending Resource Start", &o.ss_desc);
+  define_order_variables(c,
+                         [&p](const char* name, const char* label, double* slot) { computed(p, name, label, slot); });
 }
 
 void define_milestone_rows(OutPass& p) {
@@ -371,14 +350,7 @@ void define_interactive_project_rows(OutPass& p) {
   ProjectContext* c = p.context;
   if (c->project_var_count <= 0) return;
   computed(p, "PNTID", "Parent Variable", &c->out_pntid);
-  computed(p, "PROJ_DUR", "Project Duration", &c->out_proj_dur);
-  computed(p, "PROJ_LEV", "Project Level", &c->out_values2.out_proj_lev);
-  if (!c->wbscode) return;
-  int32_t length = std::max(c->wbs_code_length, 1);
-  if (p.defining && c->out_wbs_code == nullptr)
-    c->out_wbs_code = static_cast<char*>(output_buffer_allocate(c, length));
-  computed(p, "WBS_CODE", "WBS Code for the Activity", c->out_wbs_code, Format::none, QOR_VAR_CHARACTER,
-           length);
+  define_tree_rows(p);
 }
 
 // Row numbers stand for the activity and its successor: OUT= must be readable back whatever
@@ -396,9 +368,7 @@ void define_interactive_network_rows(OutPass& p) {
 void define_interactive_progress_rows(OutPass& p) {
   ProjectContext* c = p.context;
   if (!schedule_out_has_progress(c)) return;
-  computed(p, "STATUS", "Status of the Activity", c->out_values.out_status, Format::none, QOR_VAR_CHARACTER,
-           kStatusLength);
-  computed(p, "A_DUR", "Actual Duration", &c->out_values.out_a_dur);
+  define_status_rows(p);
   computed(p, "PCT_COMP", "Percent Complete", &c->out_pct_comp);
   computed(p, "REM_DUR", "Remaining Duration", &c->out_rem_dur);
 }
@@ -424,7 +394,7 @@ void define_interactive_calendar_rows(OutPass& p) {
   QorVariableAttributes a;
   if (host_var_attributes(calendar.calendar_ds, calendar.calname_var, &a) < 0) zep_exit(c, EXIT_IO);
   a.length = length;
-  if (host_out_add_variable(p.definition, &a, c->out_values.out_calendar_name) < 0) zep_exit(c, EXIT_IO);
+  add_out_variable(c, p.definition, a, c->out_values.out_calendar_name);
 }
 
 // The lag text of LOGIC rows, named like the first LAG variable of DATA= when there is one. It
@@ -538,7 +508,7 @@ void set_type_and_label(ProjectContext* c) {
 
 // Dates written as datetimes although the run counts days (invariant 4).
 void use_datetime_format(ProjectContext* c) {
-  set_text(c->date_format_name, sizeof c->date_format_name, &c->date_format_name_length, "DATETIME");
+  set_attribute_text(c->date_format_name, sizeof c->date_format_name, &c->date_format_name_length, "DATETIME");
   c->date_format_width = 16;
   c->date_format_decimals = 0;
   text_copy_padded("DTSECOND", 8, c->unit_label, sizeof c->unit_label);

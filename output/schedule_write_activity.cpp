@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "calendar/holiday_arithmetic.h"
 #include "frame/exit_codes.h"
@@ -17,76 +16,24 @@
 #include "frame/zep_exit.h"
 #include "input/record_access.h"
 #include "output/activity_floats.h"
-#include "output/activity_name_fetch.h"
 #include "output/carried_vars.h"
 #include "output/ressched_data_set.h"
 #include "output/schedule_baseline.h"
 #include "output/schedule_define_out.h"
+#include "output/schedule_row.h"
 #include "output/written_values.h"
-#include "qor/host_calls.h"
 
 namespace zep {
 namespace {
 
-constexpr int32_t kStatusLength = 16;
-
-// The eight schedule dates of a row, as bits of a slot set.
-enum DateSlot : int32_t { kES, kEF, kLS, kLF, kIES, kIEF, kILS, kILF, kDateSlots };
-
-constexpr uint32_t slot_bit(int32_t slot) { return 1u << slot; }
-constexpr uint32_t kFinishes = slot_bit(kEF) | slot_bit(kLF) | slot_bit(kIEF) | slot_bit(kILF);
-constexpr uint32_t kEarlyDates = slot_bit(kES) | slot_bit(kEF) | slot_bit(kIES) | slot_bit(kIEF);
-constexpr uint32_t kLateDates = slot_bit(kLS) | slot_bit(kLF) | slot_bit(kILS) | slot_bit(kILF);
 // B_FINISH, moved with the finishes in interactive mode, where the baseline is kept as internal
 // times (finishes exclusive) like the schedule itself.
-constexpr uint32_t kBaselineFinish = slot_bit(kDateSlots);
-
-constexpr double OutValues::*kDateMembers[kDateSlots] = {
-    &OutValues::out_e_start,  &OutValues::out_e_finish,  &OutValues::out_l_start,  &OutValues::out_l_finish,
-    &OutValues::out_ie_start, &OutValues::out_ie_finish, &OutValues::out_il_start, &OutValues::out_il_finish};
-
-double* date_slot(ProjectContext* c, int32_t slot) { return &(c->out_values.*kDateMembers[slot]); }
+constexpr uint32_t kBaselineFinish = slot_bit(kRowDateSlots);
 
 void shift_slots(ProjectContext* c, uint32_t slots, double offset) {
-  for (int32_t i = 0; i < kDateSlots; ++i)
-    if ((slots & slot_bit(i)) != 0) *date_slot(c, i) = shifted_unless_missing(*date_slot(c, i), offset);
+  shift_row_dates(c, slots, offset);
   OutValues& v = c->out_values;
   if ((slots & kBaselineFinish) != 0) v.out_b_finish = shifted_unless_missing(v.out_b_finish, offset);
-}
-
-bool is_zero(const ProjectContext* c, double v) { return !is_missing(v) && std::fabs(v) <= c->tolerance; }
-
-void set_status(ProjectContext* c, const char* text) {
-  text_copy_padded(text, static_cast<int32_t>(std::strlen(text)), c->out_values.out_status, kStatusLength);
-}
-
-ActivityRecord fetch_activity(ProjectContext* c, int32_t a) {
-  const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
-  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
-  return *record;
-}
-
-void store_flags(ProjectContext* c, int32_t a, const ActivityRecord& act) {
-  ActivityRecord* record = activity_at(c->activities, a, RECORD_MODIFY);
-  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
-  record->flags = act.flags;
-  record->milestone_flags = act.milestone_flags;
-}
-
-// ADDALLACT: the id of an activity named in the input; blanks or missing for an activity the
-// engine added (the artificial root of the project tree).
-void write_activity_id(ProjectContext* c, int32_t a) {
-  char* id = c->out_values.out_activity_name;
-  const ReadLayout& layout = c->read_layout;
-  bool numeric = layout.activity_id_type == QOR_VAR_NUMERIC;
-  int32_t length = numeric ? 8 : layout.activity_key_length;
-  if (a <= c->reader.names_added) {
-    std::memcpy(id, activity_name_fetch(c, a) + NAME_KEY_OFFSET, static_cast<size_t>(length));
-  } else if (numeric) {
-    std::memcpy(id, &MISSING_VALUE, sizeof MISSING_VALUE);
-  } else {
-    std::memset(id, BLANK, static_cast<size_t>(length));
-  }
 }
 
 // Interactive mode: the values the activity keeps of its carried variables, and the names of
@@ -119,15 +66,7 @@ void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
 }
 
 void write_times(ProjectContext* c, const ActivityRecord& act) {
-  OutValues& v = c->out_values;
-  v.out_e_start = act.early_start;
-  v.out_e_finish = act.early_finish;
-  v.out_l_start = act.late_start;
-  v.out_l_finish = act.late_finish;
-  v.out_ie_start = act.ind_early_start;
-  v.out_ie_finish = act.ind_early_finish;
-  v.out_il_start = act.ind_late_start;
-  v.out_il_finish = act.ind_late_finish;
+  write_cpm_times(c, act);
   if (c->setfinishmilestone) {
     OutMilestoneFlags& m = c->out_milestone_flags;
     m.efinmile = m.lfinmile = m.afinmile = MISSING_VALUE;
@@ -146,8 +85,8 @@ void infer_progress(const ProjectContext* c, ActivityRecord* act) {
 uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   if (c->calendar.interval_code == 0) return 0;
   uint32_t slots = 0;
-  if (!is_zero(c, act.effective_duration)) {
-    slots = kFinishes;
+  if (!row_is_zero(c, act.effective_duration)) {
+    slots = kCpmFinishes;
     if (c->embedded_mode && c->baseline_active) slots |= kBaselineFinish;
   } else if (c->setfinishmilestone) {
     if ((act.milestone_flags & FINMILE_EARLY) != 0) {
@@ -158,15 +97,11 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
       slots |= kLateDates;
       c->out_milestone_flags.lfinmile = 1;
     }
-  } else if (!is_zero(c, act.duration) && (act.flags & ACT_FINISHED) == 0) {
-    slots = kFinishes;
+  } else if (!row_is_zero(c, act.duration) && (act.flags & ACT_FINISHED) == 0) {
+    slots = kCpmFinishes;
   }
   shift_slots(c, slots, c->finish_offset);
   return slots;
-}
-
-void snap_dates(ProjectContext* c) {
-  for (int32_t i = 0; i < kDateSlots; ++i) *date_slot(c, i) = snap_time_value(*date_slot(c, i), c->tolerance);
 }
 
 // PCT_COMP and REM_DUR of an activity in progress, from the work done by TIMENOW.
@@ -201,14 +136,14 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
   if (finished) {
     v.out_a_finish = v.out_e_finish;
     if (is_missing(v.out_a_dur)) v.out_a_dur = scaled_unless_missing(act->duration, 1.0 / c->unit_length);
-    set_status(c, STATUS_COMPLETED);
+    set_row_status(c, STATUS_COMPLETED);
     c->out_pct_comp = 100.0;
     c->out_rem_dur = 0.0;
   } else if (started) {
-    set_status(c, STATUS_IN_PROGRESS);
+    set_row_status(c, STATUS_IN_PROGRESS);
     if (c->estpctcomp || c->embedded_mode) estimate_progress(c, *act);
   } else {
-    set_status(c, STATUS_PENDING);
+    set_row_status(c, STATUS_PENDING);
     c->out_pct_comp = c->embedded_mode ? MISSING_VALUE : 0.0;
     c->out_rem_dur = MISSING_VALUE;
   }
@@ -232,8 +167,7 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
   double fo = c->finish_offset;
   OutValues& v = c->out_values;
   shift_slots(c, shifted, -fo);
-  for (int32_t i = 0; i < kDateSlots; ++i)
-    *date_slot(c, i) = scaled_unless_missing(*date_slot(c, i), SECONDS_PER_DAY);
+  row_dates_to_seconds(c, kCpmDateSlots);
   if (c->embedded_mode && c->baseline_active) {
     v.out_b_start = scaled_unless_missing(v.out_b_start, SECONDS_PER_DAY);
     v.out_b_finish = scaled_unless_missing(v.out_b_finish, SECONDS_PER_DAY);
@@ -244,16 +178,10 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
   if (c->baseline_active && !c->embedded_mode) schedule_baseline_to_datetimes(c, &act);
 }
 
-void append_row(ProjectContext* c, const void* observation) {
-  auto* definition = static_cast<QorTransfer*>(c->out_var_defs);
-  if (host_ds_transfer_out(definition, observation) < 0) zep_exit(c, EXIT_IO);
-  if (host_ds_append(c->out_ds) < 0) zep_exit(c, EXIT_IO);
-}
-
 }  // namespace
 
 void schedule_write_activity(ProjectContext* context, const void* observation, int32_t activity) {
-  ActivityRecord act = fetch_activity(context, activity);
+  ActivityRecord act = fetch_activity_copy(context, activity);
   if (context->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
   if (context->embedded_mode)
     write_carried_values(context, activity);
@@ -269,17 +197,17 @@ void schedule_write_activity(ProjectContext* context, const void* observation, i
     context->out_values.out_b_finish = act.baseline_block.baseline_finish;
   }
   uint32_t shifted = make_inclusive(context, act);
-  snap_dates(context);
+  snap_row_dates(context, kCpmDateSlots);
   if (progress) write_progress(context, &act);
   write_floats(context, activity, act);
   if (context->baseline_active)
     schedule_write_baseline(context, &act, act.calendar, holidays_of(act.calendar));
   if (context->output_datetime) convert_to_datetimes(context, act, shifted);
-  append_row(context, observation);
+  append_out_row(context, observation);
   if (context->rsched_ds != nullptr && (act.flags & ACT_OUTPUT_WRITTEN) == 0)
     ressched_write_activity(context, observation, act, true, false);
   act.flags |= ACT_OUTPUT_WRITTEN;
-  store_flags(context, activity, act);
+  store_activity_flags(context, activity, act);
 }
 
 }  // namespace zep

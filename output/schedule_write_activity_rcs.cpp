@@ -17,64 +17,23 @@
 #include "frame/fixed_text.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
-#include "frame/zep_exit.h"
 #include "input/record_access.h"
 #include "input/resource_records.h"
-#include "output/activity_name_fetch.h"
 #include "output/ressched_data_set.h"
 #include "output/schedule_baseline.h"
 #include "output/schedule_define_out.h"
+#include "output/schedule_row.h"
 #include "output/schedule_usage_slots.h"
 #include "output/schedule_write_activity.h"
 #include "output/written_values.h"
-#include "qor/host_calls.h"
 
 namespace zep {
 namespace {
 
-constexpr int32_t kStatusLength = 16;
 constexpr int32_t kResourceNameLength = 32;
 
-// The dates of a row that move together: the eight early, late and independent dates and the
-// two scheduled ones.
-enum DateSlot : int32_t { kES, kEF, kLS, kLF, kIES, kIEF, kILS, kILF, kSS, kSF, kDateSlots };
-
-constexpr uint32_t slot_bit(int32_t slot) { return 1u << slot; }
-constexpr uint32_t kFinishes = slot_bit(kEF) | slot_bit(kLF) | slot_bit(kIEF) | slot_bit(kILF) | slot_bit(kSF);
-constexpr uint32_t kEarlyDates = slot_bit(kES) | slot_bit(kEF) | slot_bit(kIES) | slot_bit(kIEF);
-constexpr uint32_t kLateDates = slot_bit(kLS) | slot_bit(kLF) | slot_bit(kILS) | slot_bit(kILF);
+constexpr uint32_t kFinishes = kCpmFinishes | slot_bit(kSF);
 constexpr uint32_t kScheduledDates = slot_bit(kSS) | slot_bit(kSF);
-
-double* date_slot(ProjectContext* c, int32_t slot) {
-  OutValues& v = c->out_values;
-  double* slots[kDateSlots] = {&v.out_e_start,   &v.out_e_finish, &v.out_l_start,   &v.out_l_finish, &v.out_ie_start,
-                               &v.out_ie_finish, &v.out_il_start, &v.out_il_finish, &c->out_s_start, &c->out_s_finish};
-  return slots[slot];
-}
-
-void shift_slots(ProjectContext* c, uint32_t slots, double offset) {
-  for (int32_t i = 0; i < kDateSlots; ++i)
-    if ((slots & slot_bit(i)) != 0) *date_slot(c, i) = shifted_unless_missing(*date_slot(c, i), offset);
-}
-
-bool is_zero(const ProjectContext* c, double v) { return !is_missing(v) && std::fabs(v) <= c->tolerance; }
-
-void set_status(ProjectContext* c, const char* text) {
-  text_copy_padded(text, static_cast<int32_t>(std::strlen(text)), c->out_values.out_status, kStatusLength);
-}
-
-ActivityRecord fetch_activity(ProjectContext* c, int32_t a) {
-  const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
-  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
-  return *record;
-}
-
-void store_flags(ProjectContext* c, int32_t a, const ActivityRecord& act) {
-  ActivityRecord* record = activity_at(c->activities, a, RECORD_MODIFY);
-  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
-  record->flags = act.flags;
-  record->milestone_flags = act.milestone_flags;
-}
 
 void set_resource_name(ProjectContext* c, char* field, int32_t resource) {
   if (resource <= 0) {
@@ -95,21 +54,6 @@ void blank_row(ProjectContext* c) {
   if (c->setfinishmilestone) {
     OutMilestoneFlags& m = c->out_milestone_flags;
     m.efinmile = m.lfinmile = m.afinmile = m.sfinmile = MISSING_VALUE;
-  }
-}
-
-// ADDALLACT: the id of an activity named in the input; blanks or missing for one the engine
-// added.
-void write_activity_id(ProjectContext* c, int32_t a) {
-  char* id = c->out_values.out_activity_name;
-  bool numeric = c->read_layout.activity_id_type == QOR_VAR_NUMERIC;
-  int32_t length = numeric ? 8 : c->read_layout.activity_key_length;
-  if (a <= c->reader.names_added) {
-    std::memcpy(id, activity_name_fetch(c, a) + NAME_KEY_OFFSET, static_cast<size_t>(length));
-  } else if (numeric) {
-    std::memcpy(id, &MISSING_VALUE, sizeof MISSING_VALUE);
-  } else {
-    std::memset(id, BLANK, static_cast<size_t>(length));
   }
 }
 
@@ -136,15 +80,8 @@ void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
 }
 
 void write_times(ProjectContext* c, const ActivityRecord& act) {
+  write_cpm_times(c, act);
   OutValues& v = c->out_values;
-  v.out_e_start = act.early_start;
-  v.out_e_finish = act.early_finish;
-  v.out_l_start = act.late_start;
-  v.out_l_finish = act.late_finish;
-  v.out_ie_start = act.ind_early_start;
-  v.out_ie_finish = act.ind_early_finish;
-  v.out_il_start = act.ind_late_start;
-  v.out_il_finish = act.ind_late_finish;
   if (c->baseline_active) {
     v.out_b_start = act.baseline_block.baseline_start;
     v.out_b_finish = act.baseline_block.baseline_finish;
@@ -169,7 +106,7 @@ std::vector<Segment> segments_of(ProjectContext* c, int32_t a) {
   std::vector<Segment> segments;
   int32_t last_number = -1;
   for (int32_t r = a; r > 0;) {
-    ActivityRecord rec = fetch_activity(c, r);
+    ActivityRecord rec = fetch_activity_copy(c, r);
     const ResourceSchedBlock& b = rec.ressched_block;
     double duration = is_missing(rec.split_block.duration_left) ? 0.0 : rec.split_block.duration_left;
     if (!segments.empty() && rec.split_block.segment_no == last_number) {
@@ -229,7 +166,7 @@ void write_slip(ProjectContext* c, const ActivityRecord& act) {
 uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   if (c->calendar.interval_code == 0) return 0;
   uint32_t slots = 0;
-  if (!is_zero(c, act.effective_duration)) {
+  if (!row_is_zero(c, act.effective_duration)) {
     slots = kFinishes;
   } else if (c->setfinishmilestone) {
     OutMilestoneFlags& m = c->out_milestone_flags;
@@ -245,15 +182,11 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
       slots |= kScheduledDates;
       m.sfinmile = 1;
     }
-  } else if (!is_zero(c, act.duration) && (act.flags & ACT_FINISHED) == 0) {
+  } else if (!row_is_zero(c, act.duration) && (act.flags & ACT_FINISHED) == 0) {
     slots = kFinishes;
   }
-  shift_slots(c, slots, c->finish_offset);
+  shift_row_dates(c, slots, c->finish_offset);
   return slots;
-}
-
-void snap_dates(ProjectContext* c) {
-  for (int32_t i = 0; i < kDateSlots; ++i) *date_slot(c, i) = snap_time_value(*date_slot(c, i), c->tolerance);
 }
 
 void write_floats(ProjectContext* c, const ActivityRecord& act) {
@@ -299,7 +232,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
   std::memset(v.out_status, BLANK, sizeof v.out_status);
   double pending_pct = c->embedded_mode ? MISSING_VALUE : 0.0;
   if (is_missing(c->out_s_start) || is_missing(c->out_s_finish)) {
-    set_status(c, unscheduled_status(c));
+    set_row_status(c, unscheduled_status(c));
     c->out_pct_comp = pending_pct;
     if (!is_missing(c->out_s_start) && c->timenow > c->out_s_start) {
       v.out_a_start = c->out_s_start;
@@ -310,16 +243,16 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
     mark_actual_milestone(c, act);
     if ((act->flags & ACT_FINISHED) != 0) {
       v.out_a_finish = c->out_s_finish;
-      set_status(c, STATUS_COMPLETED);
+      set_row_status(c, STATUS_COMPLETED);
       c->out_pct_comp = 100.0;
       c->out_rem_dur = 0.0;
       if (is_missing(v.out_a_dur)) v.out_a_dur = scaled_unless_missing(act->duration, 1.0 / c->unit_length);
     } else {
-      set_status(c, STATUS_IN_PROGRESS);
+      set_row_status(c, STATUS_IN_PROGRESS);
       if (c->estpctcomp || c->embedded_mode) estimate_progress(c, *act);
     }
   } else {
-    set_status(c, STATUS_PENDING);
+    set_row_status(c, STATUS_PENDING);
     c->out_pct_comp = pending_pct;
     c->out_rem_dur = MISSING_VALUE;
   }
@@ -329,9 +262,9 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
 // Dates in seconds although the run counts days (as the plain writer does).
 void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t shifted) {
   double fo = c->finish_offset;
-  shift_slots(c, shifted, -fo);
-  for (int32_t i = 0; i < kDateSlots; ++i) *date_slot(c, i) = scaled_unless_missing(*date_slot(c, i), SECONDS_PER_DAY);
-  shift_slots(c, shifted, fo);
+  shift_row_dates(c, shifted, -fo);
+  row_dates_to_seconds(c, kRowDateSlots);
+  shift_row_dates(c, shifted, fo);
   OutValues& v = c->out_values;
   if (!is_missing(v.out_a_start)) v.out_a_start = c->out_s_start;
   if (!is_missing(v.out_a_finish)) v.out_a_finish = c->out_s_finish;
@@ -344,12 +277,6 @@ int32_t usage_list(const ActivityRecord& a) {
   return b.allocated > 0 ? b.allocated : b.requested;
 }
 
-void append_row(ProjectContext* c, const void* observation) {
-  auto* definition = static_cast<QorTransfer*>(c->out_var_defs);
-  if (host_ds_transfer_out(definition, observation) < 0) zep_exit(c, EXIT_IO);
-  if (host_ds_append(c->out_ds) < 0) zep_exit(c, EXIT_IO);
-}
-
 // ---- segment rows ----
 
 void segment_status(ProjectContext* c, const Segment& s) {
@@ -358,16 +285,16 @@ void segment_status(ProjectContext* c, const Segment& s) {
   c->out_pct_comp = c->embedded_mode ? MISSING_VALUE : 0.0;
   c->out_rem_dur = MISSING_VALUE;
   if (is_missing(c->out_s_start)) {
-    set_status(c, unscheduled_status(c));
+    set_row_status(c, unscheduled_status(c));
   } else if (!is_missing(s.finish) && c->timenow + c->tolerance >= s.finish) {
-    set_status(c, STATUS_COMPLETED);
+    set_row_status(c, STATUS_COMPLETED);
     v.out_a_start = c->out_s_start;
     v.out_a_finish = c->out_s_finish;
   } else if (c->timenow > s.start) {
-    set_status(c, STATUS_IN_PROGRESS);
+    set_row_status(c, STATUS_IN_PROGRESS);
     v.out_a_start = c->out_s_start;
   } else {
-    set_status(c, STATUS_PENDING);
+    set_row_status(c, STATUS_PENDING);
   }
 }
 
@@ -384,24 +311,24 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
   std::memset(v.out_delay_r, BLANK, sizeof v.out_delay_r);
   std::memset(v.out_suppl_r, BLANK, sizeof v.out_suppl_r);
   if (schedule_out_has_progress(c)) segment_status(c, s);
-  if (schedule_has_usage_slots(c)) schedule_fill_usage(c, usage_list(fetch_activity(c, s.record)), false);
+  if (schedule_has_usage_slots(c)) schedule_fill_usage(c, usage_list(fetch_activity_copy(c, s.record)), false);
   if (c->output_datetime) {
     uint32_t shifted = inclusive ? slot_bit(kSF) : 0;
-    shift_slots(c, shifted, -c->finish_offset);
+    shift_row_dates(c, shifted, -c->finish_offset);
     c->out_s_start = scaled_unless_missing(c->out_s_start, SECONDS_PER_DAY);
     c->out_s_finish = scaled_unless_missing(c->out_s_finish, SECONDS_PER_DAY);
-    shift_slots(c, shifted, c->finish_offset);
+    shift_row_dates(c, shifted, c->finish_offset);
     if (!is_missing(v.out_a_start)) v.out_a_start = c->out_s_start;
     if (!is_missing(v.out_a_finish)) v.out_a_finish = c->out_s_finish;
   }
-  append_row(c, observation);
-  if (resource_rows) ressched_write_activity(c, observation, fetch_activity(c, s.record), true, false);
+  append_out_row(c, observation);
+  if (resource_rows) ressched_write_activity(c, observation, fetch_activity_copy(c, s.record), true, false);
 }
 
 }  // namespace
 
 void schedule_write_activity_rcs(ProjectContext* context, const void* observation, int32_t activity) {
-  ActivityRecord act = fetch_activity(context, activity);
+  ActivityRecord act = fetch_activity_copy(context, activity);
   if (context->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
   bool written_before = (act.flags & ACT_OUTPUT_WRITTEN) != 0;
   blank_row(context);
@@ -416,13 +343,13 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
   schedule_fill_usage(context, usage_list(act), split);
   if (context->slipinf) write_slip(context, act);
   uint32_t shifted = make_inclusive(context, act);
-  snap_dates(context);
+  snap_row_dates(context, kRowDateSlots);
   if (schedule_out_has_progress(context)) write_progress(context, &act);
   write_floats(context, act);
   if (context->baseline_active) schedule_write_baseline(context, &act, act.calendar, holidays_of(act.calendar));
   double s_start = context->out_s_start, s_finish = context->out_s_finish;
   if (context->output_datetime) convert_to_datetimes(context, act, shifted);
-  append_row(context, observation);
+  append_out_row(context, observation);
   if (context->rsched_ds != nullptr && !written_before)
     ressched_write_activity(context, observation, act, !split, false);
   context->out_s_start = s_start;
@@ -435,7 +362,7 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
   }
   schedule_fill_usage(context, -1, true);
   act.flags |= ACT_OUTPUT_WRITTEN;
-  store_flags(context, activity, act);
+  store_activity_flags(context, activity, act);
 }
 
 }  // namespace zep

@@ -152,12 +152,6 @@ ChartPen ganttview_pen(const GanttView* view, QorSurface* surface) {
   return pen;
 }
 
-uint32_t palette_colour(const ViewBase* view, int32_t entry) {
-  const QorPaletteEntry* palette = view->window != nullptr ? view->window->palette : nullptr;
-  if (palette == nullptr || entry < 0 || entry >= PALETTE_SIZE) return 0;
-  return palette[entry].colour;
-}
-
 // ---- paint and draw ----
 
 int32_t ganttview_paint(ViewBase* self, QorSurface* surface, int32_t a, int32_t b) {

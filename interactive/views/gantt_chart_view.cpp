@@ -149,8 +149,6 @@ int32_t ganttview_handle_command(ViewBase* self, int32_t command) {
 
 namespace {
 
-ProjectWindow* window_of(const ViewBase* view) { return static_cast<ProjectWindow*>(view->window); }
-
 int32_t chart_clone(RootObject* self, RootObject** out) {
   if (copy_instance(static_cast<GanttView*>(self), out) != 0) return 1;
   return view_clone(self, out);

@@ -96,8 +96,6 @@ struct ChartPen {
 
 ChartPen ganttview_pen(const GanttView* view, QorSurface* surface);
 
-// The host colour of palette entry `entry` of the view's window (0 without a palette).
-uint32_t palette_colour(const ViewBase* view, int32_t entry);
 
 // Makes the GanttView prototype and class record in registry word 9. 0, or 1 when memory could
 // not be had. REQUIRES: ViewBase is registered.

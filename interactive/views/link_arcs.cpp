@@ -14,6 +14,7 @@
 #include "interactive/views/gantt_bars.h"
 #include "interactive/views/gantt_chart_view.h"
 #include "interactive/views/gantt_rows.h"
+#include "interactive/views/project_window.h"
 
 namespace zq {
 

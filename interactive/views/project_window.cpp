@@ -217,12 +217,6 @@ bool build_frame(ProjectWindow* self, const QorWindowSession& session) {
   return host_window_run_modal(self->frame) == 0;
 }
 
-PanePoint pane_size(QorSurface* surface) {
-  QorGfxState state{};
-  if (surface != nullptr) host_gfx_state(surface, &state);
-  return {state.pane_width, state.pane_height};
-}
-
 void set_pointer_shape(ProjectWindow* self, int32_t shape, bool with_axis) {
   host_pointer_shape(self->chart_surface, shape);
   host_pointer_shape(self->table_surface, shape);
@@ -233,7 +227,7 @@ void set_pointer_shape(ProjectWindow* self, int32_t shape, bool with_axis) {
 
 // Draws (or, drawn again, erases) the splitter line: exclusive-or over the surface's height.
 void draw_splitter_line(QorSurface* surface, int32_t x) {
-  const int32_t height = pane_size(surface).y;
+  const int32_t height = pane_pixels(surface).y;
   host_gfx_set_draw_mode(surface, kDrawXor);
   host_gfx_set_line(surface, 1, 2, 1, 0);
   host_gfx_line_to(surface, clamp_device(x), 0, clamp_device(x), clamp_device(height));
@@ -259,8 +253,8 @@ int32_t track_splitter(QorSurface*, void* context, const QorPoint16* moving) {
   if (moving == nullptr) return 0;
   QorSurface* surface = self->chart_surface;
   int32_t x = pointer_on(self->chart_surface).x;
-  const int32_t chart_width = pane_size(self->chart_surface).x;
-  const int32_t table_width = pane_size(self->table_surface).x;
+  const int32_t chart_width = pane_pixels(self->chart_surface).x;
+  const int32_t table_width = pane_pixels(self->table_surface).x;
   if (x >= 0 && x <= chart_width) {
     x = std::min(x, chart_width - kSplitterInset);
   } else {
@@ -278,7 +272,7 @@ int32_t track_splitter(QorSurface*, void* context, const QorPoint16* moving) {
 bool on_splitter(ProjectWindow* self) {
   const int32_t x = self->frame->pointer_x;
   if (self->pointer_pane == self->chart_surface) return x <= kSplitterReach;
-  if (self->pointer_pane == self->table_surface) return x >= pane_size(self->table_surface).x - kSplitterReach;
+  if (self->pointer_pane == self->table_surface) return x >= pane_pixels(self->table_surface).x - kSplitterReach;
   return false;
 }
 
@@ -288,6 +282,20 @@ int32_t clamp_device(double coordinate) {
   if (!(coordinate > -16384.0)) return -16384;  // also a NaN
   if (coordinate > 16383.0) return 16383;
   return static_cast<int32_t>(coordinate);
+}
+
+ProjectWindow* window_of(const ViewBase* view) { return static_cast<ProjectWindow*>(view->window); }
+
+uint32_t palette_colour(const ViewBase* view, int32_t entry) {
+  const QorPaletteEntry* palette = view->window != nullptr ? view->window->palette : nullptr;
+  if (palette == nullptr || entry < 0 || entry >= PALETTE_SIZE) return 0;
+  return palette[entry].colour;
+}
+
+PanePoint pane_pixels(QorSurface* surface) {
+  QorGfxState state{};
+  if (surface != nullptr) host_gfx_state(surface, &state);
+  return {state.pane_width, state.pane_height};
 }
 
 PanePoint surface_cell_size(QorSurface* surface) {
@@ -449,7 +457,7 @@ int32_t projectwindow_hover(WindowBase* base) {
   auto* self = static_cast<ProjectWindow*>(base);
   if (self->chart_surface == nullptr) return 0;
   const QorPoint16 point = pointer_on(self->chart_surface);
-  const int32_t limit = pane_size(self->chart_surface).y - self->cell_height;
+  const int32_t limit = pane_pixels(self->chart_surface).y - self->cell_height;
   const bool near = point.x >= -kSplitterReach && point.x <= kSplitterReach && point.y >= 0 && point.y <= limit;
   set_pointer_shape(self, near ? kShapeResize : kShapeArrow, false);
   return near ? 1 : 0;

@@ -126,6 +126,16 @@ int32_t projectwindow_scroll_table(int32_t action, int32_t position, int32_t cou
 
 // ---- helpers shared by the window's files ----
 
+// The project window that `view` is shown in; every view of the procedure lives in one.
+ProjectWindow* window_of(const ViewBase* view);
+
+// The host colour of palette entry `entry` of `view`'s window (0 without a window, a palette or
+// such an entry).
+uint32_t palette_colour(const ViewBase* view, int32_t entry);
+
+// Width and height in pixels of `surface`'s pane (0, 0 when there is no surface).
+PanePoint pane_pixels(QorSurface* surface);
+
 // Pixels per column and per row of `surface`'s character grid (1 when the host gives none).
 PanePoint surface_cell_size(QorSurface* surface);
 

@@ -39,19 +39,6 @@ struct MoveDrag {
   int16_t width;
 };
 
-ProjectWindow* window_of(const ViewBase* view) { return static_cast<ProjectWindow*>(view->window); }
-
-uint32_t colour(const ViewBase* view, int32_t entry) {
-  const QorPaletteEntry* palette = view->window->palette;
-  return palette != nullptr ? palette[entry].colour : 0;
-}
-
-PanePoint pixels_of(QorSurface* surface) {
-  QorGfxState state{};
-  if (surface != nullptr) host_gfx_state(surface, &state);
-  return {state.pane_width, state.pane_height};
-}
-
 std::string_view trimmed(const char* text, size_t length) {
   std::string_view view(text, length);
   while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
@@ -81,7 +68,7 @@ void render(ViewBase* self, QorSurface* image, int32_t width, int32_t height, in
   host_gfx_set_fill_mode(image, 0);
   host_gfx_set_line(image, 1, 0, 1, 0);
   if (self->font != nullptr) host_gfx_select_font(image, self->font);
-  host_gfx_set_colour(image, colour(self, kGrey));
+  host_gfx_set_colour(image, palette_colour(self, kGrey));
   host_gfx_rectangle(image, 0, 0, std::min(width, 16383), height, 0);
   const int32_t ascent = static_cast<int32_t>(window->font_metric_a);
   const int32_t descent = static_cast<int32_t>(window->font_metric_b);
@@ -93,16 +80,16 @@ void render(ViewBase* self, QorSurface* image, int32_t width, int32_t height, in
     const ColumnRecord& column = list->columns[c];
     if ((column.flags & COL_HIDDEN) != 0) continue;
     const int32_t left = column.x - kBorderReach - origin;
-    host_gfx_set_colour(image, colour(self, kGrey));
+    host_gfx_set_colour(image, palette_colour(self, kGrey));
     host_gfx_rectangle(image, clamp_device(left), 0, column.width, height, 1);
-    host_gfx_set_colour(image, colour(self, kBlack));
+    host_gfx_set_colour(image, palette_colour(self, kBlack));
     host_gfx_rectangle(image, clamp_device(left), 0, column.width, height, 0);
     draw_fitted(image, self->font, line1(column), column.width, column.x - origin, first_y);
     draw_fitted(image, self->font, line2(column), column.width, column.x - origin, second_y);
-    host_gfx_set_colour(image, colour(self, kWhite));
+    host_gfx_set_colour(image, palette_colour(self, kWhite));
     host_gfx_line_to(image, clamp_device(left + 1), 0, clamp_device(left + 1), height);
   }
-  host_gfx_set_colour(image, colour(self, kBlack));
+  host_gfx_set_colour(image, palette_colour(self, kBlack));
 }
 
 void mark_for_layout(ViewBase* self) {
@@ -111,7 +98,7 @@ void mark_for_layout(ViewBase* self) {
 }
 
 void draw_band(ViewBase* self, const MoveDrag& drag, int32_t x) {
-  const int32_t height = pixels_of(self->pane).y;
+  const int32_t height = pane_pixels(self->pane).y;
   host_gfx_set_draw_mode(self->pane, kDrawXor);
   host_gfx_rectangle(self->pane, clamp_device(static_cast<double>(drag.offset) + x), drag.band_y, drag.width, height,
                      0);
@@ -131,7 +118,7 @@ int32_t move_tracker(QorSurface*, void* context, const QorPoint16* point) {
 }
 
 void resize_column(ViewBase* self, ColumnRecord& column, const QorPoint16& press) {
-  const int32_t height = pixels_of(self->pane).y;
+  const int32_t height = pane_pixels(self->pane).y;
   const QorPoint16 ends[2] = {{0, 0}, {0, static_cast<int16_t>(clamp_device(height))}};
   host_pointer_shape(self->pane, kShapeResize);
   host_pointer_track(self->pane, 0, nullptr, self, 1, 0, 0);
@@ -230,7 +217,7 @@ int32_t headingview_update(ViewBase* self) {
   self->x = window->heading_offset.x;
   self->y = window->heading_offset.y;
   if (window->redraw_requested != 0 || window->redraw_all != 0) self->changed = 1;
-  const PanePoint image = pixels_of(window->heading_image), pane = pixels_of(self->pane);
+  const PanePoint image = pane_pixels(window->heading_image), pane = pane_pixels(self->pane);
   bool render_now = self->changed != 0;
   if (self->x < window->heading_image_origin || image.x + window->heading_image_origin < pane.x + self->x) {
     window->heading_image_origin = std::max(0, static_cast<int32_t>(self->x - (image.x - pane.x) * 0.5));
@@ -247,10 +234,10 @@ int32_t headingview_update(ViewBase* self) {
 int32_t headingview_draw(ViewBase* self, QorSurface*, int32_t, int32_t) {
   const ProjectWindow* window = window_of(self);
   if (self->pane == nullptr || window->heading_image == nullptr) return 0;
-  const PanePoint pane = pixels_of(self->pane);
+  const PanePoint pane = pane_pixels(self->pane);
   host_gfx_blit(window->heading_image, self->x - window->heading_image_origin, self->y - window->heading_offset.y,
                 self->pane, 0, 0, pane.x, pane.y);
-  host_gfx_set_colour(self->pane, colour(self, kBlack));
+  host_gfx_set_colour(self->pane, palette_colour(self, kBlack));
   host_gfx_set_line(self->pane, 2, 0, 1, 0);
   host_gfx_line_to(self->pane, 0, clamp_device(pane.y), clamp_device(pane.x), clamp_device(pane.y));
   host_gfx_set_line(self->pane, 1, 0, 1, 0);
@@ -297,12 +284,12 @@ int32_t headingview_print(ViewBase* self, QorSurface* printer) {
   const double sx = layout.scale_x, sy = layout.scale_y;
   const int32_t page_x = static_cast<int32_t>(window->heading_offset.x * sx) + (layout.page_column - 1) * page.grid_width;
   const int32_t top = static_cast<int32_t>(window->heading_offset.y * sy);
-  const int32_t bottom = static_cast<int32_t>(top + pixels_of(self->pane).y * sy);
+  const int32_t bottom = static_cast<int32_t>(top + pane_pixels(self->pane).y * sy);
   const int32_t width = layout.page_column == layout.table_pages && layout.table_rest > 0 ? layout.table_rest : page.grid_width;
   host_gfx_set_origin(printer, 0, -layout.title_height);
   const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(width)), static_cast<int16_t>(clamp_device(bottom - top))};
   host_gfx_clip(printer, &clip, 1);
-  host_gfx_set_colour(printer, colour(self, kBlack));
+  host_gfx_set_colour(printer, palette_colour(self, kBlack));
   host_gfx_set_line(printer, 1, 0, 1, 0);
   QorFontMetrics metrics{};
   host_gfx_font_info(printer, &metrics);

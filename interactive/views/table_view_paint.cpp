@@ -24,19 +24,6 @@ constexpr int32_t kEditBackground = 0;
 constexpr int32_t kColumnSlack = 10;
 constexpr int32_t kTextRoom = 20;  // numbers end 20 pixels left of their column's right edge
 
-ProjectWindow* window_of(const ViewBase* view) { return static_cast<ProjectWindow*>(view->window); }
-
-uint32_t colour(const ViewBase* view, int32_t entry) {
-  const QorPaletteEntry* palette = view->window->palette;
-  return palette != nullptr ? palette[entry].colour : 0;
-}
-
-PanePoint pixels_of(QorSurface* surface) {
-  QorGfxState state{};
-  if (surface != nullptr) host_gfx_state(surface, &state);
-  return {state.pane_width, state.pane_height};
-}
-
 // The rendered part no longer covers the visible part along one axis: the new origin.
 bool outside(int32_t view, int32_t origin, int32_t image, int32_t pane, int32_t* new_origin) {
   if (view >= origin && image + origin >= pane + view) return false;
@@ -60,7 +47,7 @@ void render(TableView* self, QorSurface* image, PanePoint size, PanePoint origin
   TaskList* list = self->task_list;
   self->changed = 0;
   host_gfx_set_fill_mode(image, 0);
-  host_gfx_set_colour(image, colour(self, PALETTE_TABLE_BACKGROUND));
+  host_gfx_set_colour(image, palette_colour(self, PALETTE_TABLE_BACKGROUND));
   host_gfx_rectangle(image, 0, 0, std::min(size.x, 16383), std::min(size.y, 16383), 1);
   if (list == nullptr || list->columns == nullptr) return;
   if (self->font != nullptr) host_gfx_select_font(image, self->font);
@@ -79,12 +66,12 @@ void render(TableView* self, QorSurface* image, PanePoint size, PanePoint origin
       const int32_t left = column.x - kColumnSlack - origin.x;
       const bool current = position == self->current_row && c == self->current_column;
       if ((column.flags & COL_EDITABLE) != 0) {
-        host_gfx_set_colour(image, colour(self, current ? kWhite : kEditBackground));
+        host_gfx_set_colour(image, palette_colour(self, current ? kWhite : kEditBackground));
         host_gfx_rectangle(image, clamp_device(left), clamp_device(top), column.width, height, 1);
       }
-      host_gfx_set_colour(image, colour(self, current ? kBlack : kGrey));
+      host_gfx_set_colour(image, palette_colour(self, current ? kBlack : kGrey));
       host_gfx_rectangle(image, clamp_device(left), clamp_device(top), column.width, height, 0);
-      host_gfx_set_colour(image, colour(self, kBlack));
+      host_gfx_set_colour(image, palette_colour(self, kBlack));
       const std::string_view text = current && self->editing != 0
                                         ? std::string_view(self->edit_text, static_cast<size_t>(self->edit_length))
                                         : tableview_cell_text(self, column, row, buffer, sizeof buffer);
@@ -102,7 +89,7 @@ int32_t tableview_update(ViewBase* view) {
   self->x = window->table_offset.x;
   self->y = window->table_offset.y;
   if (window->redraw_requested != 0 || window->redraw_all != 0) self->changed = 1;
-  const PanePoint image = pixels_of(window->table_image), pane = pixels_of(self->pane);
+  const PanePoint image = pane_pixels(window->table_image), pane = pane_pixels(self->pane);
   PanePoint& origin = window->table_image_origin;
   bool render_now = self->changed != 0;
   render_now |= outside(self->x, origin.x, image.x, pane.x, &origin.x);
@@ -116,7 +103,7 @@ int32_t tableview_draw(ViewBase* view, QorSurface*, int32_t, int32_t) {
   auto* self = static_cast<TableView*>(view);
   const ProjectWindow* window = window_of(self);
   if (self->pane == nullptr || window->table_image == nullptr) return 0;
-  const PanePoint pane = pixels_of(self->pane);
+  const PanePoint pane = pane_pixels(self->pane);
   host_gfx_blit(window->table_image, self->x - window->table_image_origin.x, self->y - window->table_image_origin.y,
                 self->pane, 0, 0, pane.x, pane.y);
   return 0;
@@ -141,7 +128,7 @@ int32_t tableview_print(ViewBase* view, QorSurface* printer) {
   host_gfx_set_origin(printer, 0, -layout.body_top);
   const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(width)), static_cast<int16_t>(clamp_device(layout.rows_height))};
   host_gfx_clip(printer, &clip, 1);
-  host_gfx_set_colour(printer, colour(self, kBlack));
+  host_gfx_set_colour(printer, palette_colour(self, kBlack));
   QorFontMetrics metrics{};
   host_gfx_font_info(printer, &metrics);
   char buffer[kEditTextLength];

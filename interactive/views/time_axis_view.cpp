@@ -39,8 +39,6 @@ constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeUnknownFormat = 49;
 constexpr double kSecondsPerDay = 86400.0;
 
-ProjectWindow* window_of(const ViewBase* view) { return static_cast<ProjectWindow*>(view->window); }
-
 TimeAxisView* axis_of(ViewBase* view) { return static_cast<TimeAxisView*>(view); }
 
 std::string_view trimmed(const char* text, int32_t length) {
@@ -76,21 +74,10 @@ void set_format(char* field, int32_t& length, const char* name) {
   std::memcpy(field, name, static_cast<size_t>(length));
 }
 
-uint32_t colour(const ViewBase* view, int32_t entry) {
-  const QorPaletteEntry* palette = view->window->palette;
-  return palette != nullptr ? palette[entry].colour : 0;
-}
-
 void rerender(TimeAxisView* self) {
   self->changed = 1;
   view_class(self)->update(self);
   view_class(self)->draw(self, self->pane, 0, 0);
-}
-
-PanePoint pane_pixels(QorSurface* surface) {
-  QorGfxState state{};
-  if (surface != nullptr) host_gfx_state(surface, &state);
-  return {state.pane_width, state.pane_height};
 }
 
 // ---- rendering ----
@@ -128,9 +115,9 @@ void render(TimeAxisView* self, QorSurface* image, int32_t width, int32_t height
   ProjectWindow* window = window_of(self);
   self->changed = 0;
   host_gfx_set_fill_mode(image, 0);
-  host_gfx_set_colour(image, colour(self, kLightGrey));
+  host_gfx_set_colour(image, palette_colour(self, kLightGrey));
   host_gfx_rectangle(image, 0, 0, std::min(width, 16383), height, 1);
-  host_gfx_set_colour(image, colour(self, kBlack));
+  host_gfx_set_colour(image, palette_colour(self, kBlack));
   host_gfx_set_line(image, 1, 0, 1, 0);
   if (self->font != nullptr) host_gfx_select_font(image, self->font);
   const LabelRows rows = label_rows(self, height);
@@ -152,9 +139,9 @@ void render(TimeAxisView* self, QorSurface* image, int32_t width, int32_t height
       if (i + 1 < s.units.size()) draw_vertical(image, s.units[i + 1].x, rows.mid, height);
     }
     draw_vertical(image, s.end_x, 0, height);
-    host_gfx_set_colour(image, colour(self, kWhite));
+    host_gfx_set_colour(image, palette_colour(self, kWhite));
     draw_vertical(image, s.end_x + 1, 0, height);
-    host_gfx_set_colour(image, colour(self, kBlack));
+    host_gfx_set_colour(image, palette_colour(self, kBlack));
     last_tick = s.end_x;
   }
   host_gfx_line_to(image, 0, rows.mid, clamp_device(last_tick), rows.mid);
@@ -450,7 +437,7 @@ int32_t timeaxis_draw(ViewBase* view, QorSurface*, int32_t, int32_t) {
     int32_t entry;
   } border[] = {{0, kBlack}, {2, kWhite}, {4, kBlack}};
   for (const auto& line : border) {
-    host_gfx_set_colour(self->pane, colour(self, line.entry));
+    host_gfx_set_colour(self->pane, palette_colour(self, line.entry));
     host_gfx_line_to(self->pane, line.x, 0, line.x, clamp_device(pane.y));
   }
   host_gfx_line_to(self->pane, 0, clamp_device(pane.y), clamp_device(pane.x), clamp_device(pane.y));

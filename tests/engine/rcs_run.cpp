@@ -6,16 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "calendar/holiday_finalise.h"
-#include "engine/critical_path_pass.h"
-#include "engine/rcs_loop.h"
-#include "engine/rcs_setup.h"
 #include "frame/exit_codes.h"
 #include "frame/missing_value.h"
-#include "frame/procedure_start.h"
-#include "frame/statements_bind.h"
-#include "frame/time_units.h"
-#include "frame/work_storage.h"
 #include "frame/zep_driver.h"
 #include "frame/zep_exit.h"
 #include "host/data/data_library_resolver.h"
@@ -24,10 +16,7 @@
 #include "input/network_input.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
-#include "input/resource_data.h"
 #include "input/resource_records.h"
-#include "input/schedule_dates.h"
-#include "qor/host_calls.h"
 #include "tests/input/network_run.h"
 
 namespace zep::test {
@@ -138,30 +127,13 @@ int32_t RcsRun::run(const std::string& proc_options, const Strings& statements) 
 
 // The driver's phases up to the resource-constrained schedule.
 void RcsRun::entry() {
-  procedure_start();
-  auto* c = static_cast<ProjectContext*>(
-      host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
-  project_context_set_defaults(c);
-  statements_bind(c);
-  calendars_read(c);
-  work_storage_create(c);
-  if (c->resource_count > 0) resource_table_create(c);
-  if (c->resin_ds != nullptr) resource_read_resourcein(c);
+  ProjectContext* c = run_begin();
   network_read_input(c);
   std::vector<std::string> input_names = network_names(c);
   network_finish_input(c);
-  time_unit_finalise(c);
-  c->calendar.unit_kind = c->time_unit_kind;
-  c->calendar.unit_length = c->unit_length;
-  if (holiday_finalise(&c->calendar) != 0) zep_exit(c, EXIT_INTERNAL);
-  bool dated = c->date_given || c->fbdate_given || c->aligndate_var_count > 0 || c->progress_var_total > 0 ||
-               c->start_finish_vars != 0;
-  if (dated) {
-    schedule_prepare_dates(c);
-    schedule_critical_path_pass(c, false);
-    schedule_end_on_cycle(c);
-  }
-  if (c->resource_scheduling) rcs_run(c, rcs_create_state(c));
+  calendars_finish(c);
+  time_constrained_pass(c);
+  resource_constrained_pass(c);
   snapshot_take(c, input_names, &g_current->records_, &g_current->profiles_);
   g_current->run_state_ = c->run_state;
   c->run_state = RUN_DONE;

@@ -8,11 +8,11 @@
 #include "frame/exit_codes.h"
 #include "frame/paged_record_store.h"
 #include "frame/work_storage.h"
+#include "frame/zep_driver.h"
 #include "frame/zep_exit.h"
 #include "input/network_checks.h"
 #include "input/network_input.h"
 #include "input/record_access.h"
-#include "qor/host_calls.h"
 
 namespace zep::test {
 namespace {
@@ -116,9 +116,7 @@ void snapshot_take(ProjectContext* c) {
 
 void network_entry() {
   NetworkRun& run = *g_running->run;
-  auto* c = static_cast<ProjectContext*>(
-      host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
-  project_context_set_defaults(c);
+  ProjectContext* c = project_context_create();
   variables_bind(c, run);
   if (run.configure) run.configure(c);
   work_storage_create(c);

@@ -4,15 +4,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "calendar/calendar_data.h"
-#include "calendar/calendar_setup.h"
-#include "calendar/holiday_reader.h"
 #include "frame/exit_codes.h"
 #include "frame/missing_value.h"
-#include "frame/procedure_start.h"
-#include "frame/statements_bind.h"
 #include "frame/time_units.h"
-#include "frame/work_storage.h"
 #include "frame/zep_driver.h"
 #include "frame/zep_exit.h"
 #include "host/data/data_library_resolver.h"
@@ -20,9 +14,7 @@
 #include "input/network_checks.h"
 #include "input/network_input.h"
 #include "input/requirements.h"
-#include "input/resource_data.h"
 #include "input/resource_records.h"
-#include "qor/host_calls.h"
 #include "tests/input/network_run.h"
 
 namespace zep::test {
@@ -157,15 +149,7 @@ int32_t ResourceInput::run(const std::string& proc_options, const Strings& state
 
 // The driver's phases 1 to 13, the classification of phase 14 and the final time units.
 void ResourceInput::entry() {
-  procedure_start();
-  auto* c = static_cast<ProjectContext*>(
-      host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
-  project_context_set_defaults(c);
-  statements_bind(c);
-  calendars_read(c);
-  work_storage_create(c);
-  if (c->resource_count > 0) resource_table_create(c);
-  if (c->resin_ds != nullptr) resource_read_resourcein(c);
+  ProjectContext* c = run_begin();
   network_read_input(c);
   Strings names = network_names(c);
   if (g_current->after_input_) g_current->after_input_(c);

@@ -5,13 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "calendar/holiday_finalise.h"
-#include "engine/critical_path_pass.h"
 #include "frame/exit_codes.h"
-#include "frame/procedure_start.h"
-#include "frame/statements_bind.h"
-#include "frame/time_units.h"
-#include "frame/work_storage.h"
 #include "frame/zep_driver.h"
 #include "frame/zep_exit.h"
 #include "host/data/data_library_resolver.h"
@@ -20,13 +14,8 @@
 #include "input/network_checks.h"
 #include "input/network_input.h"
 #include "input/record_access.h"
-#include "input/resource_data.h"
-#include "input/resource_records.h"
-#include "input/schedule_dates.h"
 #include "output/usage_data_set.h"
-#include "output/usage_period_writer.h"
 #include "output/usage_profiles.h"
-#include "qor/host_calls.h"
 
 namespace zep::test {
 namespace {
@@ -39,11 +28,6 @@ std::string file_text(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-void usage_pass(ProjectContext* c, UsageOutputState* usage) {
-  usage_prepare_output(c, usage);
-  usage_write_periods(c, usage);
 }
 
 }  // namespace
@@ -74,37 +58,16 @@ int32_t UsageRun::run(const std::string& proc_options, const Strings& statements
 // them, and a run with RESOURCEIN= would need the resource-constrained rows.
 void UsageRun::entry() {
   UsageOutputState usage{};
-  procedure_start();
-  auto* c = static_cast<ProjectContext*>(
-      host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
-  project_context_set_defaults(c);
-  statements_bind(c);
-  calendars_read(c);
-  work_storage_create(c);
-  if (c->resource_count > 0) resource_table_create(c);
-  if (c->resin_ds != nullptr) resource_read_resourcein(c);
+  ProjectContext* c = run_begin();
   network_read_input(c);
   network_finish_input(c);
-  time_unit_finalise(c);
-  c->calendar.unit_kind = c->time_unit_kind;
-  c->calendar.unit_length = c->unit_length;
-  if (holiday_finalise(&c->calendar) != EXIT_OK) zep_exit(c, EXIT_INTERNAL);
-  if (c->date_given) {
-    schedule_prepare_dates(c);
-    schedule_critical_path_pass(c, false);
-    schedule_end_on_cycle(c);
-  }
+  calendars_finish(c);
+  time_constrained_pass(c);
   if (c->usage_output) usage_collect_intervals(c, &usage, USAGE_STAGE_BEFORE_RCS);
   if (g_current->between_stages_) g_current->between_stages_(c);
   usage_collect_intervals(c, &usage, USAGE_STAGE_AFTER_RCS);
-  if (c->usage_output) {
-    usage_define_resourceout(c);
-    usage_pass(c, &usage);
-    if (c->appendusage) {
-      usage_collect_intervals(c, &usage, USAGE_STAGE_SECOND_PASS);
-      usage_pass(c, &usage);
-    }
-  }
+  if (c->usage_output) usage_define_resourceout(c);
+  usage_output(c, &usage);
   c->run_state = RUN_DONE;
   zep_exit(c, EXIT_OK);
 }

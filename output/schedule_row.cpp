@@ -1,0 +1,98 @@
+// Implements the row pieces shared by the per-activity writers of OUT= (see schedule_row.h).
+#include "output/schedule_row.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/record_access.h"
+#include "output/activity_name_fetch.h"
+#include "output/written_values.h"
+#include "qor/host_calls.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kStatusLength = 16;
+
+constexpr double OutValues::*kCpmDateMembers[kCpmDateSlots] = {
+    &OutValues::out_e_start,  &OutValues::out_e_finish,  &OutValues::out_l_start,  &OutValues::out_l_finish,
+    &OutValues::out_ie_start, &OutValues::out_ie_finish, &OutValues::out_il_start, &OutValues::out_il_finish};
+
+}  // namespace
+
+double* row_date(ProjectContext* c, int32_t slot) {
+  if (slot == kSS) return &c->out_s_start;
+  if (slot == kSF) return &c->out_s_finish;
+  return &(c->out_values.*kCpmDateMembers[slot]);
+}
+
+void shift_row_dates(ProjectContext* c, uint32_t slots, double offset) {
+  for (int32_t i = 0; i < kRowDateSlots; ++i)
+    if ((slots & slot_bit(i)) != 0) *row_date(c, i) = shifted_unless_missing(*row_date(c, i), offset);
+}
+
+void snap_row_dates(ProjectContext* c, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) *row_date(c, i) = snap_time_value(*row_date(c, i), c->tolerance);
+}
+
+void row_dates_to_seconds(ProjectContext* c, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) *row_date(c, i) = scaled_unless_missing(*row_date(c, i), SECONDS_PER_DAY);
+}
+
+void write_cpm_times(ProjectContext* c, const ActivityRecord& act) {
+  OutValues& v = c->out_values;
+  v.out_e_start = act.early_start;
+  v.out_e_finish = act.early_finish;
+  v.out_l_start = act.late_start;
+  v.out_l_finish = act.late_finish;
+  v.out_ie_start = act.ind_early_start;
+  v.out_ie_finish = act.ind_early_finish;
+  v.out_il_start = act.ind_late_start;
+  v.out_il_finish = act.ind_late_finish;
+}
+
+bool row_is_zero(const ProjectContext* c, double v) { return !is_missing(v) && std::fabs(v) <= c->tolerance; }
+
+void set_row_status(ProjectContext* c, const char* text) {
+  text_copy_padded(text, static_cast<int32_t>(std::strlen(text)), c->out_values.out_status, kStatusLength);
+}
+
+void write_activity_id(ProjectContext* c, int32_t a) {
+  char* id = c->out_values.out_activity_name;
+  const ReadLayout& layout = c->read_layout;
+  bool numeric = layout.activity_id_type == QOR_VAR_NUMERIC;
+  int32_t length = numeric ? 8 : layout.activity_key_length;
+  if (a <= c->reader.names_added) {
+    std::memcpy(id, activity_name_fetch(c, a) + NAME_KEY_OFFSET, static_cast<size_t>(length));
+  } else if (numeric) {
+    std::memcpy(id, &MISSING_VALUE, sizeof MISSING_VALUE);
+  } else {
+    std::memset(id, BLANK, static_cast<size_t>(length));
+  }
+}
+
+ActivityRecord fetch_activity_copy(ProjectContext* c, int32_t a) {
+  const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
+  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
+  return *record;
+}
+
+void store_activity_flags(ProjectContext* c, int32_t a, const ActivityRecord& act) {
+  ActivityRecord* record = activity_at(c->activities, a, RECORD_MODIFY);
+  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
+  record->flags = act.flags;
+  record->milestone_flags = act.milestone_flags;
+}
+
+void append_out_row(ProjectContext* c, const void* observation) {
+  auto* definition = static_cast<QorTransfer*>(c->out_var_defs);
+  if (host_ds_transfer_out(definition, observation) < 0) zep_exit(c, EXIT_IO);
+  if (host_ds_append(c->out_ds) < 0) zep_exit(c, EXIT_IO);
+}
+
+}  // namespace zep

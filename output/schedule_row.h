@@ -1,0 +1,65 @@
+// The pieces of an OUT= row that the two per-activity writers (schedule_write_activity.h after
+// the critical-path passes, schedule_write_activity_rcs.h after resource scheduling) fill the
+// same way: the date slots that move together, the status, the activity id of an ADDALLACT row,
+// the copy of the record a row is written from, and the append of the finished row.
+//
+// Invariant: a writer works on a copy of its activity record and puts back only the flags, since
+// fetching other records (floats, segments) moves the activity array's window.
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+#include "input/activity_record.h"
+
+namespace zep {
+
+struct ProjectContext;
+
+// The dates of a row as bits of a slot set: the eight early, late and independent dates, then
+// S_START and S_FINISH, which only rows written after resource scheduling hold.
+enum RowDateSlot : int32_t { kES, kEF, kLS, kLF, kIES, kIEF, kILS, kILF, kSS, kSF, kRowDateSlots };
+inline constexpr int32_t kCpmDateSlots = kSS;  // the early, late and independent dates
+
+constexpr uint32_t slot_bit(int32_t slot) { return 1u << slot; }
+inline constexpr uint32_t kCpmFinishes = slot_bit(kEF) | slot_bit(kLF) | slot_bit(kIEF) | slot_bit(kILF);
+inline constexpr uint32_t kEarlyDates = slot_bit(kES) | slot_bit(kEF) | slot_bit(kIES) | slot_bit(kIEF);
+inline constexpr uint32_t kLateDates = slot_bit(kLS) | slot_bit(kLF) | slot_bit(kILS) | slot_bit(kILF);
+
+// The OUT= value slot of date `slot` (0 <= slot < kRowDateSlots).
+double* row_date(ProjectContext* context, int32_t slot);
+
+// Moves each date of `slots` by `offset`; a missing date stays missing.
+void shift_row_dates(ProjectContext* context, uint32_t slots, double offset);
+
+// The first `count` dates snapped to whole units within the tolerance.
+void snap_row_dates(ProjectContext* context, int32_t count);
+
+// The first `count` dates converted from days to seconds.
+void row_dates_to_seconds(ProjectContext* context, int32_t count);
+
+// The early, late and independent times of `act` into their slots.
+void write_cpm_times(ProjectContext* context, const ActivityRecord& act);
+
+// A value that is there and lies within the tolerance of 0.
+bool row_is_zero(const ProjectContext* context, double v);
+
+// STATUS := `text`, blank-padded.
+void set_row_status(ProjectContext* context, const char* text);
+
+// ADDALLACT: the id of an activity named in the input; blanks (or missing, for a numeric id) for
+// an activity the engine added, such as the artificial root of the project tree.
+void write_activity_id(ProjectContext* context, int32_t activity);
+
+// A copy of the record of `activity`; ends the run (9999) when it cannot be fetched.
+ActivityRecord fetch_activity_copy(ProjectContext* context, int32_t activity);
+
+// Puts the flags and milestone flags of `act` back into the record of `activity`; ends the run
+// (9999) when it cannot be fetched.
+void store_activity_flags(ProjectContext* context, int32_t activity, const ActivityRecord& act);
+
+// Transfers the filled slots and the carried values of `observation` to OUT= and appends the
+// row; ends the run (1020) when either fails.
+void append_out_row(ProjectContext* context, const void* observation);
+
+}  // namespace zep
