@@ -23,6 +23,7 @@
 #include "frame/time_units.h"
 #include "frame/windowed_array.h"
 #include "frame/work_storage.h"
+#include "frame/zep_driver.h"
 #include "frame/zep_exit.h"
 #include "input/activity_record.h"
 #include "input/network_checks.h"
@@ -38,11 +39,6 @@ namespace zq {
 namespace {
 
 using zep::ProjectContext;
-
-// Passes a phase's nonzero status to the exit path.
-void check(ProjectContext* context, int32_t status) {
-  if (status != zep::EXIT_OK) zq_exit(context, status);
-}
 
 // Resource scheduling and its data sets are not part of this build; a run that asks for them is
 // refused before any input instead of being scheduled without them and reported a success.
@@ -81,17 +77,6 @@ void force_options(ProjectContext* context) {
   context->showfloat = 1;
 }
 
-void calendars_read(ProjectContext* context) {
-  zep::CalendarContext& calendar = context->calendar;
-  zep::time_unit_setup(context);
-  calendar.unit_kind = context->interval_kind;
-  check(context, zep::calendar_setup(&calendar, context->data_ds));
-  zep::time_unit_reconcile(context);
-  calendar.unit_kind = context->time_unit_kind;
-  check(context, zep::calendar_read_data(&calendar));
-  if (calendar.holidata_ds != nullptr) check(context, zep::holiday_read_data(&calendar));
-}
-
 // One entry per calendar, in list order; lives in the work pool with the context's other work.
 void calendar_table_build(ProjectContext* context) {
   const zep::CalendarContext& calendar = context->calendar;
@@ -106,15 +91,6 @@ void calendar_table_build(ProjectContext* context) {
     table[slot] = {&entry->id, entry->display_name};
   }
   context->calendar_table = table;
-}
-
-void calendars_finish(ProjectContext* context) {
-  zep::CalendarContext& calendar = context->calendar;
-  zep::time_unit_finalise(context);
-  calendar.unit_kind = context->time_unit_kind;
-  calendar.unit_length = context->unit_length;
-  check(context, zep::holiday_finalise(&calendar));
-  context->multiple_calendars = (calendar.calendar_list != nullptr && calendar.calendar_count > 1) ? 1 : 0;
 }
 
 bool is_dated(const ProjectContext* context) {
@@ -143,15 +119,7 @@ void progress_update(ProjectContext* context) {
 
 }  // namespace
 
-void engine_context_create(ProjectContext** context) {
-  *context = static_cast<ProjectContext*>(
-      host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
-  if (*context == nullptr) {
-    host_memory_report_failure(static_cast<int64_t>(sizeof(ProjectContext)));
-    zep::zep_end_without_context(zep::EXIT_NO_MEMORY);
-  }
-  zep::project_context_set_defaults(*context);
-}
+void engine_context_create(ProjectContext** context) { *context = zep::project_context_create(); }
 
 GrammarDescriptor* zq_grammar_descriptor_create() {
   static GrammarDescriptor descriptor = qor_grammar_zq_template;
@@ -166,14 +134,14 @@ void engine_load(ProjectContext* context) {
   statements_read(context);
   force_options(context);
   refuse_unbuilt_features(context);
-  calendars_read(context);
+  zep::calendars_read(context);
   activity_vars_select_carried(context);
   zep::work_storage_create(context);
   calendar_table_build(context);
   zep::network_read_input(context);
   if (context->carried_counts.carried_activity_var != 0) project_tree_fill_node_names(context);
   zep::network_finish_input(context);
-  calendars_finish(context);
+  zep::calendars_finish(context);
   if (is_dated(context)) zep::schedule_prepare_dates(context);
   observation_slots_clear(context);
 }
