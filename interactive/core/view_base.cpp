@@ -109,20 +109,31 @@ int32_t view_commit(ViewBase* self) {
   return 0;
 }
 
+namespace {
+
+// Reads the live pointer into the window, where hover and press find it.
+void note_pointer(ViewBase* self) {
+  QorPoint16 point{};
+  if (self->window != nullptr && host_window_scroll_set(self->pane, &point) == 0)
+    self->window->pointer_position = point;
+}
+
+}  // namespace
+
 int32_t view_handle_event(ViewBase* self, int32_t* event) {
   ViewClass* ops = view_class(self);
   switch (*event) {
-    case EVENT_POINTER_MOVED: {
-      QorPoint16 point{};
-      if (self->window != nullptr && host_window_scroll_set(self->pane, &point) == 0)
-        self->window->pointer_position = point;
+    case EVENT_POINTER_MOVED:
+      note_pointer(self);
       return ops->hover(self);
-    }
     case EVENT_HELP:
       return ops->help(self);
     case EVENT_PRESS:
     case EVENT_PRESS_2:
     case EVENT_PRESS_SHIFT:
+      // a press need not follow a move to the same point: the bars it grabs are found
+      // where the button went down, not where the pointer was last seen moving
+      note_pointer(self);
       return ops->press(self);
     default:
       return 0;

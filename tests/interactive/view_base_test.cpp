@@ -104,16 +104,29 @@ TEST_F(ViewBaseTest, EventsAreRoutedByCode) {
   }
 }
 
-TEST_F(ViewBaseTest, APointerMoveRecordsThePositionAndHovers) {
+// A press is handled where the button went down, also when no move to that point came first.
+TEST_F(ViewBaseTest, PointerMovesAndPressesRecordTheLivePosition) {
   host.hooks.host_window_scroll_set = [](QorSurface*, QorPoint16* point) {
     *point = QorPoint16{17, 23};
     return 0;
   };
-  int32_t event = EVENT_POINTER_MOVED;
-  view_handle_event(views[0], &event);
-  EXPECT_EQ(call_log, (Log{"view 1:hover"}));
-  EXPECT_EQ(window->pointer_position.x, 17);
-  EXPECT_EQ(window->pointer_position.y, 23);
+  struct Case {
+    int32_t event;
+    const char* call;
+  } cases[] = {{EVENT_POINTER_MOVED, "view 1:hover"},
+               {EVENT_PRESS, "view 1:press"},
+               {EVENT_PRESS_2, "view 1:press"},
+               {EVENT_PRESS_SHIFT, "view 1:press"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    call_log.clear();
+    window->pointer_position = QorPoint16{};
+    int32_t event = c.event;
+    view_handle_event(views[0], &event);
+    EXPECT_EQ(call_log, (Log{c.call}));
+    EXPECT_EQ(window->pointer_position.x, 17);
+    EXPECT_EQ(window->pointer_position.y, 23);
+  }
 }
 
 TEST_F(ViewBaseTest, CommitReschedulesAndClosesTheWindowWhenThatFails) {
