@@ -112,9 +112,7 @@ RcsRun::RcsRun() {
 void RcsRun::put_file(const std::string& name, const std::string& text) { std::ofstream(work_.path() / name) << text; }
 
 int32_t RcsRun::run(const std::string& proc_options, const Strings& statements) {
-  qor::runtime::StepSource step{"ZEP", {{"PROC ZEP " + proc_options, 1, 1}}};
-  int line = 2;
-  for (const std::string& s : statements) step.statements.push_back({s, line++, 1});
+  qor::runtime::StepSource step = qor::test::step_source("ZEP", proc_options, statements);
   records_.clear();
   profiles_.clear();
   run_state_ = 0;

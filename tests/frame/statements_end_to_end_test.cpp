@@ -33,9 +33,7 @@ class EndToEnd : public ::testing::Test {
 
   // Runs a step of these statements (after "PROC ZEP") and gives its completion code.
   int32_t run(const std::string& proc_options, const std::vector<std::string>& statements) {
-    qor::runtime::StepSource step{"ZEP", {{"PROC ZEP " + proc_options, 1, 1}}};
-    int line = 2;
-    for (const std::string& s : statements) step.statements.push_back({s, line++, 1});
+    qor::runtime::StepSource step = qor::test::step_source("ZEP", proc_options, statements);
     current_ = this;
     return host_.run(&entry, step);
   }

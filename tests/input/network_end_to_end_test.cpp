@@ -45,9 +45,7 @@ class NetworkEndToEnd : public ::testing::Test {
 
   // Runs "PROC ZEP <options>" with these statements; gives the completion code.
   int32_t run(const std::string& proc_options, const Strings& statements) {
-    qor::runtime::StepSource step{"ZEP", {{"PROC ZEP " + proc_options, 1, 1}}};
-    int line = 2;
-    for (const std::string& s : statements) step.statements.push_back({s, line++, 1});
+    qor::runtime::StepSource step = qor::test::step_source("ZEP", proc_options, statements);
     current_ = this;
     activities_.clear();
     int32_t code = host_.run(&entry, step);

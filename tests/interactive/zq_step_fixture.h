@@ -54,9 +54,7 @@ class ZqStep : public ::testing::Test {
               std::function<void(ProjectDocument*)> body) {
     body_ = std::move(body);
     current_ = this;
-    qor::runtime::StepSource step{"ZQ", {{"PROC ZQ " + options, 1, 1}}};
-    int line = 2;
-    for (const std::string& s : statements) step.statements.push_back({s, line++, 1});
+    qor::runtime::StepSource step = qor::test::step_source("ZQ", options, statements);
     return host_.run(&entry, step);
   }
 

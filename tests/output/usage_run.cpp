@@ -42,9 +42,7 @@ void UsageRun::put_file(const std::string& name, const std::string& text) {
 }
 
 int32_t UsageRun::run(const std::string& proc_options, const Strings& statements) {
-  qor::runtime::StepSource step{"ZEP", {{"PROC ZEP " + proc_options, 1, 1}}};
-  int line = 2;
-  for (const std::string& s : statements) step.statements.push_back({s, line++, 1});
+  qor::runtime::StepSource step = qor::test::step_source("ZEP", proc_options, statements);
   int64_t memory = memory_;
   host_.hooks.host_memory_available = [memory](MemoryPool*) { return memory; };
   host_.hooks.host_memory_free = [memory]() { return memory; };

@@ -140,4 +140,12 @@ std::string FakeHost::macro(const std::string& name) const {
   return it == macros.end() ? std::string() : it->second;
 }
 
+runtime::StepSource step_source(const std::string& procedure, const std::string& options,
+                                const std::vector<std::string>& statements) {
+  runtime::StepSource step{procedure, {{"PROC " + procedure + " " + options, 1, 1}}};
+  int line = 2;
+  for (const std::string& s : statements) step.statements.push_back({s, line++, 1});
+  return step;
+}
+
 }  // namespace qor::test

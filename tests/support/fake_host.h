@@ -82,4 +82,8 @@ class FakeHost {
   ServiceRoot* previous_module_root_ = nullptr;
 };
 
+// The source of a step `PROC <procedure> <options>;` followed by `statements`, one a line.
+runtime::StepSource step_source(const std::string& procedure, const std::string& options,
+                                const std::vector<std::string>& statements);
+
 }  // namespace qor::test
