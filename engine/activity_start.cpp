@@ -153,14 +153,16 @@ int32_t take_segment_record(ProjectContext* c, SchedulerState* s) {
 }
 
 // A new record as the input makes one. The initialisation counts the activities from the
-// array, but a segment is no activity of the input: the count is kept.
+// array, but a segment is no activity of the input: the count is kept. It also clears the
+// carried values that the interactive procedure keeps behind the fixed blocks, so it works on a
+// buffer of the whole record.
 ActivityRecord new_record(ProjectContext* c) {
-  ActivityRecord n;
-  std::memset(&n, 0, sizeof n);
+  std::vector<uint8_t> buffer(std::max(sizeof(ActivityRecord), static_cast<size_t>(c->activity_record_size)), 0);
+  auto* n = reinterpret_cast<ActivityRecord*>(buffer.data());
   int32_t activities = c->activity_count;
-  activity_record_init(&c->reader, &n);
+  activity_record_init(&c->reader, n);
   c->activity_count = activities;
-  return n;
+  return *n;
 }
 
 ActivityRecord continuation_of(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, int32_t origin,

@@ -75,24 +75,6 @@ bool some_activity_unbuilt(ProjectContext* context) {
   return false;
 }
 
-// The part of resource-constrained scheduling that this build does not have: requirements on
-// resource calendars other than their activity's, activities with requirement schedules in a
-// run with progress data, and requirement schedules together with INDEPENDENTALLOC, splitting
-// or alternate resources. Fixed, spanning and resource-driven requirements on their activity's
-// calendar are scheduled, and so is every requirement schedule of the time-constrained schedule
-// with its RESOURCESCHED= rows. It is known once the activities are read; such a run is refused
-// then, before any output exists, instead of being scheduled without them and reported a
-// success.
-void refuse_unbuilt_scheduling(ProjectContext* context) {
-  if (!context->req_schedules || !context->resource_scheduling) return;
-  bool options = context->independentalloc || context->splitflag || context->timenowsplt || context->res_alternates;
-  if (!options && !some_activity_unbuilt(context)) return;
-  host_log_printf(
-      "ERROR: PROC ZEP cannot schedule resources with requirements scheduled on their own calendars or "
-      "durations yet: this build does not support it.");
-  zep_exit(context, EXIT_BAD_DATA);
-}
-
 // Phase 23: the levels and ordering values of the project tree, read only by the writers.
 void project_tree_output(ProjectContext* context) {
   if (context->project_var_count > 0) project_tree_finish(context, false);
@@ -117,6 +99,29 @@ void schedule_output(ProjectContext* context) {
 }
 
 }  // namespace
+
+// The part of resource-constrained scheduling that this build does not have: requirements on
+// resource calendars other than their activity's, activities with requirement schedules in a
+// run with progress data, and requirement schedules together with INDEPENDENTALLOC, splitting
+// or alternate resources. Fixed, spanning and resource-driven requirements on their activity's
+// calendar are scheduled, and so is every requirement schedule of the time-constrained schedule
+// with its RESOURCESCHED= rows. It is known once the activities are read; such a run is refused
+// then, before any output exists, instead of being scheduled without them and reported a
+// success.
+bool resource_scheduling_unbuilt(ProjectContext* context) {
+  if (!context->req_schedules || !context->resource_scheduling) return false;
+  bool options = context->independentalloc || context->splitflag || context->timenowsplt || context->res_alternates;
+  return options || some_activity_unbuilt(context);
+}
+
+void refuse_unbuilt_scheduling(ProjectContext* context) {
+  if (!resource_scheduling_unbuilt(context)) return;
+  host_log_printf(
+      "ERROR: PROC %s cannot schedule resources with requirements scheduled on their own calendars or "
+      "durations yet: this build does not support it.",
+      context->embedded_mode ? "ZQ" : "ZEP");
+  zep_exit(context, EXIT_BAD_DATA);
+}
 
 ProjectContext* project_context_create() {
   auto* context = static_cast<ProjectContext*>(

@@ -36,17 +36,6 @@ void shift_slots(ProjectContext* c, uint32_t slots, double offset) {
   if ((slots & kBaselineFinish) != 0) v.out_b_finish = shifted_unless_missing(v.out_b_finish, offset);
 }
 
-// Interactive mode: the values the activity keeps of its carried variables, and the names of
-// the activity and its parent. Read from the array element itself, which alone holds the
-// carried values behind the fixed blocks.
-void write_carried_values(ProjectContext* c, int32_t a) {
-  const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
-  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
-  schedule_copy_transfer_values(c, record);
-  int32_t parent = record->tree_block.parent;
-  if (c->carried_counts.carried_activity_slot > 0) schedule_copy_key_names(c, a, 0, parent);
-}
-
 void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
   bool summary = (act.flags & ACT_SUMMARY) != 0;
   c->out_proj_dur = summary ? scaled_unless_missing(act.duration, 1.0 / c->unit_length) : MISSING_VALUE;
@@ -180,11 +169,21 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
 
 }  // namespace
 
+// The carried values are read from the array element itself, which alone holds them behind the
+// fixed blocks.
+void schedule_write_carried_values(ProjectContext* c, int32_t a) {
+  const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
+  if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
+  schedule_copy_transfer_values(c, record);
+  int32_t parent = record->tree_block.parent;
+  if (c->carried_counts.carried_activity_slot > 0) schedule_copy_key_names(c, a, 0, parent);
+}
+
 void schedule_write_activity(ProjectContext* context, const void* observation, int32_t activity) {
   ActivityRecord act = fetch_activity_copy(context, activity);
   if (context->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
   if (context->embedded_mode)
-    write_carried_values(context, activity);
+    schedule_write_carried_values(context, activity);
   else if (context->addallact && context->activity_var_count > 0)
     write_activity_id(context, activity);
   context->cur_duration = act.duration_given;

@@ -57,4 +57,8 @@ inline constexpr char STATUS_COMPLETED[] = "Completed";
 // REQUIRES: schedule_define_out has defined OUT=; 1 <= activity <= the activity record count.
 void schedule_write_activity(ProjectContext* context, const void* observation, int32_t activity);
 
+// Interactive mode: fills the slots of the carried variables from the values activity
+// `activity` keeps, and the names of the activity and its parent (both writers of a row).
+void schedule_write_carried_values(ProjectContext* context, int32_t activity);
+
 }  // namespace zep

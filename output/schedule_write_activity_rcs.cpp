@@ -332,7 +332,10 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
   if (context->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
   bool written_before = (act.flags & ACT_OUTPUT_WRITTEN) != 0;
   blank_row(context);
-  if (context->addallact && context->activity_var_count > 0) write_activity_id(context, activity);
+  if (context->embedded_mode)
+    schedule_write_carried_values(context, activity);
+  else if (context->addallact && context->activity_var_count > 0)
+    write_activity_id(context, activity);
   context->cur_duration = act.duration_given;
   if (context->project_var_count > 0) write_tree_values(context, act);
   write_times(context, act);

@@ -22,6 +22,7 @@
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
+#include "interactive/core/requirement_edits.h"
 #include "interactive/core/zq_exit.h"
 
 namespace zq {
@@ -32,6 +33,7 @@ using zep::ProjectContext;
 
 constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kSummaryNotDeleted = 36;
+constexpr int32_t kSupertaskWorkKept = 60;
 constexpr int32_t kNumberCapacity = 15;
 constexpr int32_t ALIGN_NUL = 512;  // the alignment column's "remove the alignment"
 
@@ -117,7 +119,18 @@ void tree_insert(ProjectDocument* self, int32_t row, int32_t mode, int32_t n) {
     child->duration = parent_duration * c->unit_length;
     child->effective_duration = child->duration;
   }
+  if (first_child && self->resource_count > 0) activity_fix_durations(c, activity(self, p));
   wbs_number_child(self, p, n);
+}
+
+// A supertask whose last subtask goes is a task again, with requirements of its own; work it
+// still has is kept, which the user is told when it is the task being deleted.
+void supertask_end(ProjectDocument* self, int32_t p, int32_t row) {
+  activity(self, p)->flags &= ~zep::ACT_SUMMARY;
+  if (self->resource_count == 0) return;
+  document_update_requirements(self, p);
+  if (!zep::is_missing(activity(self, p)->ressched_block.work) && row == self->delete_row)
+    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kSupertaskWorkKept, nullptr, 0);
 }
 
 // Takes `row` out of its parent's child list; the parent stops being a supertask with its last child.
@@ -138,7 +151,7 @@ void tree_remove(ProjectDocument* self, int32_t row) {
   }
   parent = activity(self, p);
   parent->tree_block.child_count -= 1;
-  if (parent->tree_block.child_count == 0) parent->flags &= ~zep::ACT_SUMMARY;
+  if (parent->tree_block.child_count == 0) supertask_end(self, p, row);
   ActivityRecord* record = activity(self, row);
   record->flags &= ~zep::ACT_HAS_PARENT;
   record->tree_block.next_sibling = 0;
@@ -168,6 +181,7 @@ void alignment_set(ActivityRecord* a, int32_t type, const char* text) {
 }  // namespace
 
 int32_t document_insert_activity(ProjectDocument* self, int32_t row, int32_t mode) {
+  document_network_settle(self);
   ProjectContext* c = self->context;
   self->last_edit = LAST_EDIT_INSERT_ACTIVITY;
   auto* element = static_cast<ActivityRecord*>(zep::windowed_array_append(c->activities, zep::RECORD_MODIFY));
@@ -194,6 +208,7 @@ int32_t document_insert_activity(ProjectDocument* self, int32_t row, int32_t mod
 }
 
 int32_t document_delete_activity(ProjectDocument* self, int32_t row) {
+  document_network_settle(self);
   ProjectContext* c = self->context;
   if ((activity(self, row)->flags & zep::ACT_SUMMARY) != 0) {
     char answer[16];
@@ -221,6 +236,7 @@ int32_t document_delete_activity(ProjectDocument* self, int32_t row) {
 }
 
 int32_t document_delete_supertask(ProjectDocument* self, int32_t row) {
+  document_network_settle(self);
   for (int32_t child = activity(self, row)->tree_block.first_child; child != 0;) {
     int32_t next = activity(self, child)->tree_block.next_sibling;
     if ((activity(self, child)->flags & zep::ACT_SUMMARY) != 0) {

@@ -71,6 +71,7 @@ void record_copy(ProjectDocument* self, int32_t source, int32_t copy) {
 }  // namespace
 
 int32_t document_copy_single_activity(ProjectDocument* self, int32_t row, int32_t* new_row, int32_t parent) {
+  document_network_settle(self);
   document_insert_activity(self, parent, 1);
   *new_row = self->inserted_activity;
   record_copy(self, row, *new_row);
@@ -79,6 +80,7 @@ int32_t document_copy_single_activity(ProjectDocument* self, int32_t row, int32_
 }
 
 int32_t document_copy_activity(ProjectDocument* self, int32_t row, int32_t* new_row, int32_t parent) {
+  document_network_settle(self);
   *new_row = 0;
   if (row != self->summary_activity) document_copy_single_activity(self, row, new_row, parent);
   for (int32_t child = activity(self, row)->tree_block.first_child; child != 0;

@@ -73,6 +73,7 @@ void unlink_from(ProjectDocument* self, int32_t l, int32_t* head, int32_t Preced
 
 int32_t document_add_link(ProjectDocument* self, int32_t predecessor, int32_t successor, int32_t lag_flags) {
   if (predecessor == successor) return 1;
+  document_network_settle(self);
   self->last_edit = LAST_EDIT_ADD_LINK;
   if (link_exists(self, predecessor, successor, lag_flags)) {
     dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kDuplicateLinkNotice, nullptr, 0);
@@ -109,6 +110,7 @@ int32_t document_add_link(ProjectDocument* self, int32_t predecessor, int32_t su
 }
 
 int32_t document_delete_link(ProjectDocument* self, int32_t l) {
+  document_network_settle(self);
   PrecedenceLink kept = *link(self, l);
   ActivityRecord* s = activity(self, kept.successor);
   int32_t head = s->first_predecessor_link;

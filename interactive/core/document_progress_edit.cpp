@@ -17,6 +17,7 @@
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
+#include "interactive/core/requirement_edits.h"
 #include "interactive/core/zq_exit.h"
 
 namespace zq {
@@ -195,10 +196,17 @@ void nothing_edited(ProjectDocument* self, int32_t row) {
   a->progress_block.percent_complete = MISSING_VALUE;
 }
 
+// Requirements that last the activity's duration take the edited one.
+void durations_follow_edit(ProjectContext* c, zep::ActivityRecord* a) {
+  a->duration = a->duration_given * c->unit_length;
+  activity_fix_durations(c, a);
+}
+
 }  // namespace
 
 int32_t document_apply_activity_edit(ProjectDocument* self, int32_t row) {
   ProjectContext* c = self->context;
+  if (self->resource_count > 0) durations_follow_edit(c, activity(self, row));
   if (!self->progress) return 0;
   zep::ObsProgressValues& slots = c->obs_progress_values;
   Outcome outcome = Outcome::kept;

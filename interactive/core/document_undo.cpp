@@ -23,7 +23,9 @@ constexpr int32_t kNoticeTitle = 17;
 void notice(int32_t number) { dialog_notice(ZQ_CATALOGUE, kNoticeTitle, number, nullptr, 0); }
 
 // The saved record over the edited activity, keeping the fields that tie the activity into
-// its lists and its tree (they may have changed since the copy was taken).
+// its lists and its tree (they may have changed since the copy was taken). Its allocations stay
+// too: the saved copy names the allocations of an earlier pass, whose nodes are free by now.
+// With resources the requirement list is read again from the restored values.
 void activity_restore(ProjectDocument* self) {
   int32_t index = self->edited_activity;
   if (index <= 0 || index > self->activity_count) return;
@@ -39,6 +41,8 @@ void activity_restore(ProjectDocument* self) {
   current->ressched_block.requested = kept.ressched_block.requested;
   current->ressched_block.requirement_count = kept.ressched_block.requirement_count;
   current->split_block.last_segment = kept.split_block.last_segment;
+  current->ressched_block.allocated = kept.ressched_block.allocated;
+  if (self->resource_count > 0) document_update_requirements(self, index);
 }
 
 // A deleted task comes back as a new task under its old parent, with its saved record except

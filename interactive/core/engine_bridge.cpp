@@ -3,9 +3,12 @@
 // The load runs the batch driver's input phases in the same order, with the interactive
 // differences: the parse comes first and runs with the interactive grammar, the options that
 // the interactive output relies on are forced, the calendar-id table is built before the
-// activities are read, and no critical-path pass runs (the document's first schedule is the
-// first pass). Engine phases that fail call zep_exit, which hands an embedded run to zq_exit.
+// activities are read, no critical-path pass runs (the document's first schedule is the first
+// pass), and the availability read from RESOURCEIN= is kept so that every pass starts from it.
+// Engine phases that fail call zep_exit, which hands an embedded run to zq_exit.
 #include "interactive/core/engine_bridge.h"
+
+#include <algorithm>
 
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_data.h"
@@ -14,6 +17,9 @@
 #include "calendar/holiday_finalise.h"
 #include "calendar/holiday_reader.h"
 #include "engine/critical_path_pass.h"
+#include "engine/rcs_loop.h"
+#include "engine/rcs_setup.h"
+#include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
 #include "frame/host_access.h"
 #include "frame/missing_value.h"
@@ -29,27 +35,23 @@
 #include "input/network_checks.h"
 #include "input/network_input.h"
 #include "input/progress_update.h"
+#include "input/record_access.h"
+#include "input/requirements.h"
+#include "input/resource_records.h"
 #include "input/schedule_dates.h"
+#include "interactive/core/availability_restore.h"
 #include "interactive/core/carried_selection.h"
 #include "interactive/core/project_tree_levels.h"
 #include "interactive/core/zq_exit.h"
+#include "output/ressched_data_set.h"
 #include "output/schedule_define_out.h"
+#include "output/usage_data_set.h"
+#include "output/usage_profiles.h"
 
 namespace zq {
 namespace {
 
 using zep::ProjectContext;
-
-// Resource scheduling and its data sets are not part of this build; a run that asks for them is
-// refused before any input instead of being scheduled without them and reported a success.
-void refuse_unbuilt_features(ProjectContext* context) {
-  if (context->resource_count == 0 && context->resin_ds == nullptr && context->resout_ds == nullptr &&
-      context->rsched_ds == nullptr)
-    return;
-  host_log_printf("ERROR: PROC ZQ cannot schedule resources (the RESOURCE statement, RESOURCEIN=, "
-                  "RESOURCEOUT= and RESOURCESCHED=) yet: this build does not support them.");
-  zq_exit(context, zep::EXIT_BAD_DATA);
-}
 
 // The parse runs before the binding, with the interactive grammar; the literal callback finds
 // the context through the session.
@@ -107,6 +109,55 @@ void observation_slots_clear(ProjectContext* context) {
   context->obs_work = zep::MISSING_VALUE;
 }
 
+// An edit can make the project need what the scheduler of this build lacks (a requirement on a
+// resource calendar other than its activity's new one, requirement schedules with a time-now
+// date): the pass is abandoned, as the scheduler abandons one, so that the edit is undone
+// instead of the project being scheduled without them.
+void pass_abandon_unbuilt(ProjectContext* context) {
+  host_log_printf("WARNING: PROC ZQ cannot schedule resources with requirements scheduled on their own calendars or "
+                  "durations yet: the change that needs it is undone.");
+  context->run_state = zep::RUN_STARTED;
+}
+
+// The scheduler may change how parent activities hold resources during a pass; every pass
+// starts from the option as given. The state and its rows are work-pool memory that no later
+// pass reads: they go back at once, so that a long session of edits does not fill the pool.
+void resource_scheduling_pass(ProjectContext* context) {
+  if (zep::resource_scheduling_unbuilt(context)) {
+    pass_abandon_unbuilt(context);
+    return;
+  }
+  uint8_t aggregate = context->aggregateparentres;
+  zep::SchedulerState* state = zep::rcs_create_state(context);
+  zep::rcs_run(context, state);
+  context->aggregateparentres = aggregate;
+  context->interactive_pair = {state->running, state->waiting};
+  for (void* rows : {static_cast<void*>(state->alternate_rows), static_cast<void*>(state->window_rows),
+                     static_cast<void*>(state->excluded)})
+    if (rows != nullptr) host_pool_free(context->work_pool, rows, 0, 0);
+  host_pool_free(context->work_pool, state, sizeof(zep::SchedulerState), 0);
+}
+
+// An activity whose fixed-duration requirements are scheduled on resource calendars of their
+// own works as long as the longest of them: the largest working time from `from` to `to` on
+// those calendars, 0 when there is none.
+double requirement_work_between(ProjectContext* context, const zep::ActivityRecord* activity, double from,
+                                double to) {
+  if (!context->req_schedules || (activity->flags & zep::ACT_REQ_SCHEDULES) == 0) return 0;
+  double largest = 0;
+  for (int32_t n = activity->ressched_block.requested; n > 0;) {
+    zep::RequirementNode* node = zep::requirement_fetch(context, n, zep::RECORD_READ);
+    n = node->next;
+    if ((zep::requirement_schedule(node)->kind & zep::REQ_FIXED) == 0) continue;
+    if (node->resource <= 0) zq_exit(context, zep::EXIT_INTERNAL);
+    const zep::CalendarDefinition* own = zep::resource_fetch(context, node->resource, zep::RECORD_READ)->calendar;
+    if (own == nullptr) continue;
+    largest = std::max(largest, zep::calendar_duration_with_holidays(context->calendar.interval_code, from, to, own,
+                                                                     zep::holidays_of(own)));
+  }
+  return largest;
+}
+
 // The progress update of a pass works on exclusive finishes and reads TIMENOW in the run's unit.
 void progress_update(ProjectContext* context) {
   double kept_offset = context->finish_offset;
@@ -133,33 +184,50 @@ GrammarDescriptor* zq_grammar_descriptor_create() {
 void engine_load(ProjectContext* context) {
   statements_read(context);
   force_options(context);
-  refuse_unbuilt_features(context);
   zep::calendars_read(context);
   activity_vars_select_carried(context);
   zep::work_storage_create(context);
   calendar_table_build(context);
+  zep::resources_read(context);
   zep::network_read_input(context);
   if (context->carried_counts.carried_activity_var != 0) project_tree_fill_node_names(context);
   zep::network_finish_input(context);
   zep::calendars_finish(context);
+  // A combined calendar without working time leaves run state 2 here instead of ending the run.
+  if (context->run_state == zep::RUN_RES_INFEASIBLE) zq_exit(context, zep::EXIT_BAD_DATA);
+  zep::refuse_unbuilt_scheduling(context);
   if (is_dated(context)) zep::schedule_prepare_dates(context);
+  if (context->resource_scheduling) zep::availability_snapshot(context);
   observation_slots_clear(context);
 }
 
 void engine_schedule(ProjectContext* context) {
   if (context->progress_mode) progress_update(context);
+  availability_restore(context);
   zep::schedule_critical_path_pass(context, false);
   if (context->run_state == zep::RUN_CYCLE) return;
+  if (context->resource_scheduling) resource_scheduling_pass(context);
   if (context->project_var_count != 0) project_tree_levels(context);
 }
 
-void engine_prepare_output(ProjectContext* context) { zep::schedule_define_out(context); }
+void engine_prepare_output(ProjectContext* context) {
+  zep::schedule_define_out(context);
+  if (context->rsched_ds != nullptr) zep::ressched_define(context);
+  if (context->usage_output) zep::usage_define_resourceout(context);
+}
 
 void engine_write_resource_output(ProjectContext* context) {
+  availability_restore(context);
+  zep::UsageOutputState usage{};
+  if (context->usage_output) {
+    zep::usage_collect_intervals(context, &usage, zep::USAGE_STAGE_BEFORE_RCS);
+    zep::usage_collect_intervals(context, &usage, zep::USAGE_STAGE_AFTER_RCS);
+  }
   if (context->links != nullptr) {
     zep::windowed_array_destroy(&context->links);
     context->reader.links = nullptr;
   }
+  zep::usage_output(context, &usage);
 }
 
 void engine_finish(ProjectContext* context) {
@@ -175,7 +243,8 @@ void engine_finish(ProjectContext* context) {
 double engine_work_between(ProjectContext* context, const zep::ActivityRecord* activity, double from, double to) {
   double work = zep::calendar_duration_with_holidays(context->calendar.interval_code, from, to, activity->calendar,
                                                      zep::holidays_of(activity->calendar));
-  return work / context->unit_length;
+  double on_resources = requirement_work_between(context, activity, from, to);
+  return (on_resources > 0 ? on_resources : work) / context->unit_length;
 }
 
 double engine_add_duration(ProjectContext* context, const zep::ActivityRecord* activity, double instant,

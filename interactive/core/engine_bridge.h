@@ -36,27 +36,36 @@ void engine_context_create(zep::ProjectContext** context);
 GrammarDescriptor* zq_grammar_descriptor_create();
 
 // The input phases: parse and bind the statements, calendars and holidays, the carried
-// variables, work storage, the calendar-id table, the network and its checks, and the date preparation when the project is
-// dated. No scheduling pass runs here. Resource scheduling is not built: a run that asks for
-// resources is refused before any input (1008).
+// variables, work storage, the calendar-id table, the resources and RESOURCEIN=, the network
+// and its checks, and the date preparation when the project is dated; with resource scheduling
+// a copy of the availability read, from which every pass starts. No scheduling pass runs here.
+// A run that asks for resource-constrained scheduling this build lacks is refused as the batch
+// procedure refuses it (1008).
 void engine_load(zep::ProjectContext* context);
 
 // One scheduling pass over the current records: the progress update in progress mode, the
-// time-constrained critical-path pass, and the project-tree levels. The caller reads
-// ProjectContext.run_state (RUN_CYCLE after a cycle; the pass then stops).
+// availability as read at load, the time-constrained critical-path pass, the
+// resource-constrained pass when the run schedules resources, and the project-tree levels. The
+// caller reads ProjectContext.run_state (RUN_CYCLE after a cycle, and the pass then stops;
+// RUN_RES_INFEASIBLE, or RUN_STARTED when the scheduler abandoned the pass).
 void engine_schedule(zep::ProjectContext* context);
 
-// Defines the schedule data set (its rows are written by the caller).
+// Defines the schedule data set (its rows are written by the caller), RESOURCESCHED= and
+// RESOURCEOUT= when asked for.
 void engine_prepare_output(zep::ProjectContext* context);
 
-// The end of the output: the link array is released (nothing after the rows needs it).
+// The end of the output: the availability as read at load, the usage profiles of the schedule
+// in the records, the link array released (nothing after the rows needs it), and the rows of
+// RESOURCEOUT= (a second pass of amounts with APPENDUSAGE).
 void engine_write_resource_output(zep::ProjectContext* context);
 
 // The normal end: closes the project attribute data set, then zq_exit with 1012 after an
 // infeasible resource schedule, else with 0 (run state 0). Never returns.
 [[noreturn]] void engine_finish(zep::ProjectContext* context);
 
-// Working time from `from` to `to` on the activity's calendar, in duration units.
+// Working time from `from` to `to` on the activity's calendar, in duration units; for an
+// activity whose fixed-duration requirements are scheduled on resource calendars of their own,
+// the largest working time on those calendars instead (when it is greater than 0).
 double engine_work_between(zep::ProjectContext* context, const zep::ActivityRecord* activity, double from,
                            double to);
 

@@ -19,6 +19,7 @@
 #include "input/record_access.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/engine_bridge.h"
+#include "interactive/core/requirement_edits.h"
 #include "interactive/core/zq_exit.h"
 #include "output/carried_vars.h"
 
@@ -109,6 +110,16 @@ void summary_name(ProjectDocument* self) {
   std::memcpy(id, name.data(), std::min(name.size(), static_cast<size_t>(length)));
 }
 
+// The scheduler releases each link once per pass; the next pass starts with none released.
+void links_unrelease(ProjectDocument* self) {
+  ProjectContext* c = self->context;
+  for (int32_t l = 1; l <= self->link_count; ++l) {
+    zep::PrecedenceLink* link = zep::link_at(c->links, l, zep::RECORD_MODIFY);
+    if (link == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
+    link->lag_flags &= ~zep::LAG_RELEASED;
+  }
+}
+
 // ---- rescheduling, one activity at a time ----
 
 void durations_reset(ProjectContext* c, ActivityRecord* a) {
@@ -181,6 +192,12 @@ void summary_reset(ActivityRecord* a) {
   }
 }
 
+// The requirement nodes the last pass allocated (with alternates) go back to the free list.
+void allocations_release(ProjectDocument* self, int32_t index) {
+  requirement_list_release(self->context, activity(self, index)->ressched_block.allocated);
+  activity(self, index)->ressched_block.allocated = -1;
+}
+
 // ---- the time range ----
 
 struct RangeScan {
@@ -193,6 +210,27 @@ struct RangeScan {
 void range_include(RangeScan& scan, double start, double finish) {
   if (!is_missing(start)) scan.minimum = std::min(scan.minimum, start);
   if (!is_missing(finish)) scan.maximum = std::max(scan.maximum, finish);
+}
+
+// The views show scheduled dates only where the scheduler placed (start) and finished (finish)
+// the activity; the dates themselves stay in the priority keys for the resource output, which
+// shows what the scheduler computed.
+void resource_dates_settle(ActivityRecord* a, RangeScan& scan) {
+  zep::ResourceSchedBlock& r = a->ressched_block;
+  r.ls_key = r.rcs_start;
+  r.lf_key = r.rcs_finish;
+  if (a->rcs_state == zep::RCS_UNPLACED) r.rcs_start = zep::MISSING_VALUE;
+  if (a->rcs_state != zep::RCS_FINISHED) r.rcs_finish = zep::MISSING_VALUE;
+  range_include(scan, r.rcs_start, r.rcs_finish);
+}
+
+// The segments of a split activity may end after the activity's own record.
+void segments_include(ProjectDocument* self, int32_t segment, RangeScan& scan) {
+  while (segment > 0) {
+    const ActivityRecord* s = activity(self, segment, zep::RECORD_READ);
+    range_include(scan, zep::MISSING_VALUE, s->ressched_block.rcs_finish);
+    segment = s->split_block.last_segment;
+  }
 }
 
 // The progress an activity shows in progress mode once the schedule is known.
@@ -231,6 +269,7 @@ void range_scan_activity(ProjectDocument* self, int32_t index, RangeScan& scan) 
     a->duration_given = a->duration / c->unit_length;
   }
   range_include(scan, a->early_start, a->early_finish);
+  if (self->resource_schedule) resource_dates_settle(a, scan);
   if (self->baseline_shown) {
     const zep::BaselineBlock& b = a->baseline_block;
     range_include(scan, b.baseline_start, b.baseline_finish);
@@ -241,6 +280,7 @@ void range_scan_activity(ProjectDocument* self, int32_t index, RangeScan& scan) 
   }
   if (c->aligndate_var_count == 0) a->align_block = c->new_activity_blocks.new_align_block;
   if (self->progress) progress_from_schedule(self, a);
+  if ((a->flags & zep::ACT_SPLITTABLE) != 0) segments_include(self, a->split_block.last_segment, scan);
 }
 
 // The baseline items of the menu: show and hide, and whether the baseline is complete.
@@ -294,8 +334,8 @@ int32_t register_project_class(ClassRegistry* registry) {
   record->add_link = document_add_link;
   record->write_resource_output = document_write_resource_output;
   record->undo_last_edit = document_undo_last_edit;
-  record->update_requirements = always_zero;
-  record->load_requirements = always_zero;
+  record->update_requirements = document_update_requirements;
+  record->load_requirements = document_load_requirements;
   record->apply_alignment = document_apply_alignment;
   record->set_activity_calendar = document_set_activity_calendar;
   record->apply_activity_edit = document_apply_activity_edit;
@@ -355,11 +395,12 @@ int32_t document_schedule(ProjectDocument* self) {
   }
   int32_t status = zep::network_count_predecessors(&c->reader);
   if (status != zep::EXIT_OK) zq_exit(c, status);
+  if (self->resource_schedule) links_unrelease(self);
   return c->run_state != zep::RUN_DONE ? 1 : 0;
 }
 
-// Resource-constrained passes are not part of this build (resources are refused at load), so
-// no pass leaves segment records or allocations behind that would have to be removed first.
+// A resource-constrained pass leaves segment records, segment links and allocations behind;
+// they go before the records are reset for the next pass.
 int32_t document_reschedule(ProjectDocument* self) {
   ProjectContext* c = self->context;
   c->timenow = self->date_line;
@@ -368,6 +409,7 @@ int32_t document_reschedule(ProjectDocument* self) {
     self->last_timenow = self->date_line;
     progress_moved = true;
   }
+  document_network_settle(self);
   for (int32_t i = 1; i <= self->activity_count; ++i) {
     ActivityRecord* a = activity(self, i);
     durations_reset(c, a);
@@ -375,6 +417,7 @@ int32_t document_reschedule(ProjectDocument* self) {
     if (progress_moved) progress_reset(self, a);
     bounds_reset(c, a);
     summary_reset(a);
+    if (c->resources_present) allocations_release(self, i);
   }
   if (document_schedule(self) != 0) {
     if (self->last_edit == 0) return 1;
@@ -423,7 +466,15 @@ int32_t document_write_output(ProjectDocument* self) {
 }
 
 int32_t document_write_resource_output(ProjectDocument* self) {
-  engine_write_resource_output(self->context);
+  ProjectContext* c = self->context;
+  if (c->usage_output && self->resource_schedule) {
+    for (int32_t i = 1; i <= self->activity_count; ++i) {
+      zep::ResourceSchedBlock& r = activity(self, i)->ressched_block;
+      if (is_missing(r.rcs_start)) r.rcs_start = r.ls_key;
+      if (is_missing(r.rcs_finish)) r.rcs_finish = r.lf_key;
+    }
+  }
+  engine_write_resource_output(c);
   return 0;
 }
 

@@ -168,6 +168,14 @@ int32_t document_compute_time_range(ProjectDocument* self);
 int32_t document_write_output(ProjectDocument* self);
 int32_t document_write_resource_output(ProjectDocument* self);
 int32_t document_finish(ProjectDocument* self);
+// Removes what the last resource-constrained pass appended (document_network_rebuild.cpp): the
+// split activities get their own links and tree places back, the segment records and links are
+// dropped, the split state is that of the input, the windows hide their segment bars and the
+// predecessor counts are counted again.
+void document_rebuild_network(ProjectDocument* self);
+// Rebuilds the network when the last pass split activities or left records beyond the
+// document's activities, and clears segments_present. Every edit of the network starts here.
+void document_network_settle(ProjectDocument* self);
 // Prepares the baseline once after the first schedule: baseline dates in the run's unit,
 // missing ones from the baseline's source schedule; clears baseline_shown when no activity has
 // a baseline date. 0.
@@ -187,6 +195,15 @@ int32_t document_insert_activity(ProjectDocument* self, int32_t row, int32_t mod
 int32_t document_delete_activity(ProjectDocument* self, int32_t row);
 int32_t document_delete_supertask(ProjectDocument* self, int32_t row);
 int32_t document_apply_alignment(ProjectDocument* self, int32_t row);
+
+// Requirements (document_requirements.cpp). update_requirements: after a requirement value or
+// the work of task `row` changed in its record, its requirement list is read again from the
+// record's values and its durations settled; 1 when the change leaves a combined calendar
+// without working time (notice 443/17/57), the record then holding its saved values again.
+// load_requirements: the amounts of the task's allocated (else requested) requirements into
+// requirement_amounts, by resource, missing where it requires none. 0.
+int32_t document_update_requirements(ProjectDocument* self, int32_t row);
+int32_t document_load_requirements(ProjectDocument* self, int32_t row);
 
 // Copies (document_copies.cpp). copy_single_activity: a copy of task `row` (calendar,
 // durations, id) as a new subtask of `parent` (0: top level), in *new_row, with the links to

@@ -83,6 +83,17 @@ void add_carried_columns(const ProjectDocument* d, std::vector<ColumnPlan>& plan
   }
 }
 
+// One Usage column per resource variable, in resource order: what the schedule gives each task
+// of the resource (alternates and auxiliaries make it differ from the requirement typed). The
+// value is not in the activity record (offset 0): tasklist_usage_amount reads it.
+void add_usage_columns(const ProjectDocument* d, std::vector<ColumnPlan>& plans) {
+  for (int32_t i = 0; i < d->resource_count && d->carried_layout != nullptr; ++i) {
+    const zep::CarriedVarDesc& v = d->carried_layout[d->carried_resource_slot - 1 + i];
+    std::string name(v.name, static_cast<size_t>(zep::text_trimmed_length(v.name, v.name_length)));
+    plans.push_back({name, "Usage", name, 0, COLUMN_NUMERIC, v.length, COL_GROUP_OTHER, false, 0, 0, nullptr});
+  }
+}
+
 // The columns of the project, in storage order.
 std::vector<ColumnPlan> column_plans(const ProjectDocument* d) {
   const bool interval = d->calendar != nullptr && d->calendar->interval_code != 0;
@@ -101,6 +112,7 @@ std::vector<ColumnPlan> column_plans(const ProjectDocument* d) {
   if (d->work_var_count > 0)
     plans.push_back({"Work", "", "Work", AT(ressched_block.work), COLUMN_NUMERIC, 8, 0x883, false, 0, kNoBound,
                      column_check_number});
+  if (d->res_alternates != 0 || d->res_auxiliaries != 0) add_usage_columns(d, plans);
   if (c != nullptr && c->calendar.data_has_id != 0) {
     bool text_ids = c->calendar.id_type == 2;
     plans.push_back({"Calendar", "Activity", "Calendar", AT(calendar_id), text_ids ? COLUMN_CHARACTER : COLUMN_NUMERIC,
@@ -206,16 +218,21 @@ void set_up_format(ColumnRecord& column) {
                        &column.format_handle);
 }
 
+bool is_usage_column(const TaskList* self, int32_t c) {
+  return self->first_usage_column > 0 && c >= self->first_usage_column &&
+         c < self->first_usage_column + self->document->resource_count;
+}
+
 // Numeric columns without a format of their own show 2 decimals once any activity has a
 // fractional value in them.
 void set_up_decimals(TaskList* self) {
   for (int32_t a = 1; a <= self->document->activity_count; ++a) {
-    const char* record = reinterpret_cast<const char*>(tasklist_activity(self, a));
     for (int32_t c = 2; c <= self->column_count; ++c) {
       ColumnRecord& column = self->columns[c];
       if (column.value_type != COLUMN_NUMERIC || column.format_given != 0) continue;
       double v;
-      std::memcpy(&v, record + column.value_offset, sizeof v);
+      if (!tasklist_usage_amount(self, column, a, &v))
+        std::memcpy(&v, reinterpret_cast<const char*>(tasklist_activity(self, a)) + column.value_offset, sizeof v);
       if (!zep::is_missing(v) && v != std::floor(v)) {
         column.integer_display = 0;
         column.decimals = 2;
@@ -302,11 +319,21 @@ int32_t tasklist_build_columns(TaskList* self) {
     column.next = c < self->column_count ? c + 1 : 0;
     if (std::strncmp(column.name, "Duration", 8) == 0) self->duration_column = c;
     if (self->first_other_column == 0 && (column.flags & COL_GROUP_OTHER) != 0) self->first_other_column = c;
+    if (self->first_usage_column == 0 && std::strncmp(column.heading1, "Usage", 5) == 0) self->first_usage_column = c;
     set_up_format(column);
   }
   self->first_column = 1;
   set_up_decimals(self);
   return 0;
+}
+
+bool tasklist_usage_amount(const TaskList* self, const ColumnRecord& column, int32_t row, double* amount) {
+  int32_t c = static_cast<int32_t>(&column - self->columns);
+  if (!is_usage_column(self, c)) return false;
+  ProjectDocument* document = self->document;
+  document_ops(document)->load_requirements(document, row);
+  *amount = document->requirement_amounts[c - self->first_usage_column + 1];
+  return true;
 }
 
 // ---- display order ----

@@ -1,8 +1,8 @@
 // Implements the task list's writing of the schedule data set when the project is saved (after
 // the document has defined OUT= in interactive mode): one SCHEDULE row per task in the task
-// table's display order, then one LOGIC row per link in link order, so that a later run reads
-// the edited project back. No WORK rows are written: the interactive procedure refuses
-// resources, so no task has a work-driven requirement.
+// table's display order, then one LOGIC row per link in link order, then (with WORK variables)
+// one WORK row per work-driven requirement in display order, so that a later run reads the
+// edited project back.
 //
 // Rows name tasks by their row numbers: ACTID is the row's number, SUCCID the successor row's
 // and PNTID the parent row's; with a project tree every number is one less, so that the
@@ -13,7 +13,10 @@
 //  (1) a SCHEDULE row is filled by the engine's per-activity row writer, which owns every slot
 //      of the task; this file sets only the row kind and the keys;
 //  (2) a LOGIC row carries no task values: every per-task slot is missing or blank, carried
-//      variables included, and only the keys, the predecessor's duration and the lag are set.
+//      variables included, and only the keys, the predecessor's duration and the lag are set;
+//  (3) a WORK row is a LOGIC row without successor and duration that names one requirement:
+//      its resource variable holds the amount and WORK the work (duration x amount in
+//      duration units); every other resource variable stays missing.
 //
 // Uses only services reached through the service root. Called once per save on the module
 // thread.
@@ -21,12 +24,15 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "input/project_tree.h"
+#include "input/record_access.h"
+#include "input/requirements.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
@@ -35,6 +41,7 @@
 #include "output/carried_vars.h"
 #include "output/output_buffer.h"
 #include "output/schedule_write_activity.h"
+#include "output/schedule_write_activity_rcs.h"
 #include "qor/host_calls.h"
 
 namespace zq {
@@ -42,6 +49,7 @@ namespace {
 
 constexpr char kScheduleRow[] = "SCHEDULE";
 constexpr char kLogicRow[] = "LOGIC";
+constexpr char kWorkRow[] = "WORK";
 constexpr int32_t kValueWidth = 16;
 constexpr size_t kLagValueLength = 13;
 constexpr size_t kLagCalendarLength = 8;
@@ -127,7 +135,11 @@ void write_schedule_rows(TaskList* self, void* buffer) {
     int32_t parent = task->tree_block.parent;
     c->out_pntid.number = parent > 0 ? self->rows[parent].number - 1 : zep::MISSING_VALUE;
     clear_observation(c, buffer);
-    zep::schedule_write_activity(c, buffer, row);
+    if (c->resource_scheduling) {
+      zep::schedule_write_activity_rcs(c, buffer, row);
+    } else {
+      zep::schedule_write_activity(c, buffer, row);
+    }
   }
 }
 
@@ -242,6 +254,66 @@ void write_logic_rows(TaskList* self, void* buffer) {
   }
 }
 
+// ---- WORK rows ----
+
+// Sets the output value of resource variable `resource` (1-based): its carried value buffer,
+// which is bound to OUT= like every carried variable's.
+void resource_slot_set(zep::ProjectContext* c, int32_t resource, double value) {
+  int32_t slot = c->carried_counts.carried_resource_slot + resource - 1;
+  std::memcpy(c->carried_layout[slot - 1].value, &value, sizeof value);
+}
+
+double carried_resource_value(zep::ProjectContext* c, const zep::ActivityRecord* task, int32_t resource) {
+  int32_t slot = c->carried_counts.carried_resource_slot + resource - 1;
+  double value = 0;
+  std::memcpy(&value, reinterpret_cast<const char*>(task) + c->carried_layout[slot - 1].record_position, sizeof value);
+  return value;
+}
+
+struct DrivenRequirement {
+  int32_t resource;
+  double work;  // duration units
+};
+
+// The work-driven requirements of a task, in list order.
+std::vector<DrivenRequirement> driven_requirements(zep::ProjectContext* c, const zep::ActivityRecord* task) {
+  std::vector<DrivenRequirement> driven;
+  for (int32_t n = task->ressched_block.requested; n > 0;) {
+    zep::RequirementNode* node = zep::requirement_fetch(c, n, zep::RECORD_READ);
+    const zep::RequirementSchedule* s = zep::requirement_schedule(node);
+    if ((s->kind & zep::REQ_DRIVEN) != 0 && !zep::is_missing(node->amount) && !zep::is_missing(s->duration))
+      driven.push_back({node->resource, s->duration * node->amount / c->unit_length});
+    n = node->next;
+  }
+  return driven;
+}
+
+void write_work_rows_of(TaskList* self, int32_t row, void* buffer) {
+  zep::ProjectContext* c = self->document->context;
+  c->out_actid.number = row_key(self, row);
+  if (c->carried_counts.carried_activity_slot > 0) zep::schedule_copy_key_names(c, row, 0, 0);
+  const zep::ActivityRecord* task = tasklist_activity(self, row);
+  std::vector<DrivenRequirement> driven = driven_requirements(c, task);
+  for (const DrivenRequirement& d : driven) {
+    resource_slot_set(c, d.resource, carried_resource_value(c, tasklist_activity(self, row), d.resource));
+    clear_observation(c, buffer);
+    c->obs_work = d.work;
+    append_row(c, buffer);
+    resource_slot_set(c, d.resource, zep::MISSING_VALUE);
+  }
+}
+
+// Work-driven requirements exist only where requirements carry schedules of their own.
+void write_work_rows(TaskList* self, void* buffer) {
+  zep::ProjectContext* c = self->document->context;
+  if (c->work_var_count == 0 || !c->req_schedules) return;
+  c->out_succid.number = zep::MISSING_VALUE;
+  c->cur_duration = zep::MISSING_VALUE;
+  set_text(c->out_obs_type, sizeof c->out_obs_type, kWorkRow);
+  for (int32_t row = self->first_row, n = 0; row != 0 && n < self->row_count; row = self->rows[row].next, ++n)
+    write_work_rows_of(self, row, buffer);
+}
+
 }  // namespace
 
 int32_t tasklist_write_project_data(TaskList* self) {
@@ -250,6 +322,7 @@ int32_t tasklist_write_project_data(TaskList* self) {
   void* buffer = observation_buffer(context);
   write_schedule_rows(self, buffer);
   write_logic_rows(self, buffer);
+  write_work_rows(self, buffer);
   zep::output_buffer_release(context, buffer);
   return 0;
 }

@@ -56,5 +56,9 @@ int32_t tasklist_show_progress_columns(TaskList* self);
 int32_t tasklist_hide_progress_columns(TaskList* self);
 int32_t tasklist_show_baseline_columns(TaskList* self);
 int32_t tasklist_hide_baseline_columns(TaskList* self);
+// The amount a Usage column shows for task `row` (missing where the task requires none of that
+// resource), in *amount; false for every other column. The amounts are the task's allocated
+// requirements when the schedule allocated some, else its requested ones.
+bool tasklist_usage_amount(const TaskList* self, const ColumnRecord& column, int32_t row, double* amount);
 
 }  // namespace zq

@@ -169,6 +169,10 @@ int32_t ganttview_paint(ViewBase* self, QorSurface* surface, int32_t a, int32_t 
   if (!moved && view->changed == 0) return 0;
   view->changed = 0;
   host_gfx_set_fill_mode(surface, 0);
+  // The whole image is painted again: bars of a layout that no longer applies (a bar kind
+  // hidden, shorter rows) must not show through.
+  host_gfx_set_colour(surface, palette_colour(view, PALETTE_CHART_BACKGROUND));
+  host_gfx_rectangle(surface, 0, 0, std::min(image.pane_width, 16383), std::min(image.pane_height, 16383), 1);
   ChartPen pen = ganttview_pen(view, surface);
   host_gfx_set_colour(surface, palette_colour(view, 18));
   host_gfx_set_line(surface, 0, 2, 1, 0);

@@ -365,6 +365,8 @@ std::string_view tableview_cell_text(TableView* self, const ColumnRecord& column
     double value = 0;
     if (&column == &list->columns[1]) {
       value = list->rows[row].number - (self->document->project_var_count > 0 ? 1 : 0);
+    } else if (tasklist_usage_amount(list, column, row, &value)) {
+      // a Usage column: the amount comes from the task's requirements, not from its record
     } else if (column.value_offset > 0) {
       std::memcpy(&value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof value);
       if (adjusted(column, *task) && !zep::is_missing(value)) value -= 1.0;

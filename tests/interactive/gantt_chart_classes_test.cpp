@@ -256,6 +256,41 @@ TEST_F(GanttChartClassesTest, GridLinesStartAtTheFirstTickGroupAndFollowEveryUni
   EXPECT_TRUE(grid.empty());
 }
 
+// A bar kind switched off (command 7043 hides the resource-constrained bars) makes the rows
+// shorter: the image is filled with the background first, so no bar of the old layout stays.
+TEST_F(GanttChartClassesTest, APaintFillsTheWholeImageBeforeAnythingIsDrawnOnIt) {
+  open();
+  QorSurface* image = reinterpret_cast<QorSurface*>(0x10);
+  chart->pane = reinterpret_cast<QorSurface*>(0x20);
+  window_->chart_image = image;
+  host.hooks.host_gfx_state = [image](QorSurface* surface, QorGfxState* state) {
+    *state = QorGfxState{};
+    state->pane_width = surface == image ? 400 : 200;
+    state->pane_height = surface == image ? 200 : 100;
+    return 0;
+  };
+  struct Drawn {
+    int32_t x, y, width, height, fill;
+  };
+  std::vector<Drawn> drawn;
+  host.hooks.host_gfx_rectangle = [&drawn, image](QorSurface* s, int32_t x, int32_t y, int32_t w, int32_t h,
+                                                  int32_t fill) {
+    if (s == image) drawn.push_back({x, y, w, h, fill});
+    return 0;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    drawn.clear();
+    chart->changed = 1;
+    ASSERT_EQ(view_class(chart)->paint(chart, image, 0, 0), 0);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front().x, 0);
+    EXPECT_EQ(drawn.front().y, 0);
+    EXPECT_EQ(drawn.front().width, 400);
+    EXPECT_EQ(drawn.front().height, 200);
+    EXPECT_EQ(drawn.front().fill, 1);
+  }
+}
+
 TEST_F(GanttChartClassesTest, SegmentBarsComeAndGoWithoutTouchingTheKindBars) {
   open();
   ViewBase* row = list->rows[1].gantt_row;

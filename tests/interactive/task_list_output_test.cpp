@@ -215,5 +215,32 @@ TEST_F(TaskListOutputTest, ARemovedLinkWritesNoLogicRow) {
   EXPECT_EQ(rows_of("LOGIC", "SUCC"), (std::vector<std::string>{"B", "D", "D"}));
 }
 
+// Crews are driven by work (RESRCDUR 1), the inspector is not: design's 2 crews do its 4 days of
+// work in 2 days, which gives one WORK row (crew 2, WORK 4, every other requirement missing);
+// survey has no work and gives none. Without WORK variables no WORK row is written.
+TEST_F(TaskListOutputTest, WorkRowsNameEachWorkDrivenRequirement) {
+  write_data("crews", "obs,per,crew,inspector\nresrcdur,,1,0\nreslevel,2027-03-01,2,1\n");
+  write_data("acts", "act,succ,dur,crew,inspector,work\ndesign,build,4,2,1,4\nsurvey,build,2,1,,\nbuild,,3,2,1,\n");
+  const std::vector<std::string> statements = {"activity act", "duration dur", "successor succ",
+                                               "resource crew inspector / period=per obstype=obs work=work"};
+  save([](TaskList*) {}, "data=acts out=sched resourcein=crews date='01MAR2027'd interval=day nodisplay",
+       statements);
+  EXPECT_EQ(rows_of("WORK", "ACTID"), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(rows_of("WORK", "act"), (std::vector<std::string>{"design"}));
+  EXPECT_EQ(rows_of("WORK", "crew"), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(rows_of("WORK", "inspector"), (std::vector<std::string>{""}));
+  EXPECT_EQ(rows_of("WORK", "work"), (std::vector<std::string>{"4"}));
+  EXPECT_EQ(rows_of("WORK", "SUCCID"), (std::vector<std::string>{""}));
+  EXPECT_EQ(rows_of("WORK", "dur"), (std::vector<std::string>{""}));
+  EXPECT_EQ(rows_of("SCHEDULE", "crew"), (std::vector<std::string>{"2", "2", "1"}));
+
+  rows_.clear();
+  write_data("acts", "act,succ,dur,crew,inspector\ndesign,build,4,2,1\nsurvey,build,2,1,\nbuild,,3,2,1\n");
+  save([](TaskList*) {}, "data=acts out=sched resourcein=crews date='01MAR2027'd interval=day nodisplay",
+       {"activity act", "duration dur", "successor succ", "resource crew inspector / period=per obstype=obs"});
+  EXPECT_TRUE(rows_of("WORK", "ACTID").empty());
+  EXPECT_EQ(rows_of("SCHEDULE", "ACTID").size(), 3u);
+}
+
 }  // namespace
 }  // namespace zq
