@@ -74,8 +74,11 @@ constexpr CatalogueEntry kEntries[] = {
     {76, Severity::Plain, "Task:"},
     {77, Severity::Plain, "Successors"},
     {78, Severity::Plain, "Predecessors"},
+    {79, Severity::Plain, "Resources"},
     {80, Severity::Plain, "Duration:"},
     {81, Severity::Plain, "Calendar:"},
+    {82, Severity::Plain, "Work:"},
+    {83, Severity::Plain, "Amount:"},
     {84, Severity::Plain, "At this scale the project would be too wide to show. The scale was not changed."},
     {85, Severity::Error, "The project is too long to show at the opening scale of the window."},
 };

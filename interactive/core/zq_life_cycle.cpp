@@ -28,6 +28,7 @@
 #include "interactive/views/project_window_launch.h"
 #include "interactive/views/table_heading_view.h"
 #include "interactive/views/table_view.h"
+#include "interactive/views/task_information_window.h"
 #include "interactive/views/time_axis_view.h"
 
 namespace zq {
@@ -43,14 +44,14 @@ using Registration = int32_t (*)(ClassRegistry*);
 
 // The registrations in their fixed order, every base before the classes derived from it:
 // root object, child list, view base, the pane views (Gantt view, Gantt row, arc view, table
-// view, time axis, table heading), window base, project window, project document, task list,
-// and the Gantt bar with its five kinds. A registration copies only its base's class record,
+// view, time axis, table heading), window base, project window, Task Information dialog,
+// project document, task list, and the Gantt bar with its five kinds. A registration copies only its base's class record,
 // so the Gantt row may come before the bars that its layout clones later.
 constexpr Registration kRegistrations[] = {
     register_root_object,   register_child_list,   register_view_base,       register_gantt_view,
     register_gantt_row,     register_arc_view,     register_table_view,      register_time_axis_view,
-    register_heading_view,  register_window_base,  register_project_window,  register_project_class,
-    register_task_list,     register_gantt_bars,
+    register_heading_view,  register_window_base,  register_project_window,  register_task_info_dialog,
+    register_project_class, register_task_list,    register_gantt_bars,
 };
 
 void* main_allocate(int64_t size) {

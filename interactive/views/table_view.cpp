@@ -27,7 +27,6 @@ namespace zq {
 namespace {
 
 constexpr int32_t kColumnSlack = 10;  // a column is picked 10 pixels left of its text start
-constexpr int32_t kSplitterReach = 10;
 constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeValueRefused = 33;
 constexpr int32_t kNoticeCalendarRefused = 57;
@@ -57,15 +56,8 @@ constexpr int32_t EVENT_RETURN = 0;
 constexpr int32_t EVENT_ENTER = 5;
 constexpr int32_t EVENT_KEY = 1009;
 constexpr int32_t EVENT_CLICK = 1029;
-constexpr int32_t EVENT_PRESS = 1031;
 
 TableView* table_of(ViewBase* view) { return static_cast<TableView*>(view); }
-
-int32_t pane_width(const TableView* self) {
-  QorGfxState state{};
-  if (self->pane != nullptr) host_gfx_state(self->pane, &state);
-  return state.pane_width;
-}
 
 TaskListClass* list_ops(const TableView* self) { return class_of<TaskListClass>(self->task_list); }
 
@@ -285,6 +277,8 @@ void write_value(TableView* self, ColumnRecord* column, zep::ActivityRecord* tas
 
 // The document hooks of a rescheduling column, in their fixed order. False when one failed.
 bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityRecord& task) {
+  // read before any hook: a hook may move the document's records, and `task` with them
+  const int32_t type = task.align_block.align_type;
   ProjectDocument* document = self->document;
   ProjectDocumentClass* ops = document_ops(document);
   const int32_t row = self->current_row_index;
@@ -298,12 +292,48 @@ bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityR
     }
   } else if ((column.flags & COL_GROUP_SCHEDULE) != 0) {
     ok &= ops->apply_activity_edit(document, row) == 0;
-    const int32_t type = task.align_block.align_type;
     if (type == zep::ALIGN_FLE || type == zep::ALIGN_FEQ || type == zep::ALIGN_MF)
       ok &= ops->apply_alignment(document, row) == 0;
   }
   if ((column.flags & COL_GROUP_PROGRESS) != 0) ok &= ops->apply_activity_edit(document, row) == 0;
   return ok;
+}
+
+// A value the validator refused may still be picked from the column's choice list; the choice
+// becomes the pending edit. False when there is no list or nothing acceptable was chosen.
+bool picked_instead(TableView* self, const ColumnRecord& column) {
+  if ((column.flags & COL_CHOICE_LIST) == 0) return false;
+  TableChoice choice{};
+  if (!tableview_offer_choices(self, &choice)) return false;
+  put_in_entry(self, std::string_view(choice.text, static_cast<size_t>(choice.length)));
+  self->entered_value = choice.value;
+  return true;
+}
+
+// Typing into the empty line below the last task, or further down, appends tasks up to that
+// line, each after the one before. True when tasks were appended.
+bool append_rows(TableView* self) {
+  const int32_t shown = shown_rows(self);
+  if (self->current_row <= shown) return false;
+  ProjectDocument* document = self->document;
+  for (int32_t position = shown; position < self->current_row; ++position)
+    document_ops(document)->insert_activity(document, row_index_at(self, position), 0);
+  return true;
+}
+
+// From help on a cell with a choice list: the chosen value is committed as if typed and the
+// cell moves down one row.
+void choose_from_help(TableView* self) {
+  TableChoice choice{};
+  if (!tableview_offer_choices(self, &choice)) return;
+  put_in_entry(self, std::string_view(choice.text, static_cast<size_t>(choice.length)));
+  self->entry->selection_start = self->entry->caret;
+  self->entry->selection_length = 0;
+  self->editing = 1;
+  self->edit_column = self->current_column;
+  self->edit_row = self->current_row;
+  if (view_class(self)->commit_edit(self) != 0) return;
+  leave_cell(self, 1, 0);
 }
 
 int32_t table_handle_event(ViewBase* view, int32_t* event) {
@@ -313,11 +343,6 @@ int32_t table_handle_event(ViewBase* view, int32_t* event) {
     case EVENT_RETURN: key(self, ACTION_RETURN); return 1;
     case EVENT_ENTER: key(self, ACTION_ENTER); return 1;
     case EVENT_KEY: key(self, self->entry != nullptr ? self->entry->action : ACTION_CHARACTER); return 1;
-    case EVENT_PRESS:
-      // the last pixels before the pane's right edge belong to the splitter
-      if (self->frame->pointer_x >= pane_width(self) - kSplitterReach) return 0;
-      click_cell(self);
-      return 1;
     case EVENT_CLICK: click_cell(self); return 1;
     default: return view_handle_event(view, event);
   }
@@ -434,7 +459,11 @@ int32_t tableview_help(ViewBase* view) {
   self->current_row = 0;  // the cell under the pointer becomes current, as for a click
   click_cell(self);
   tableview_row_items(self, self->current_row >= 1);
-  return view_help(view);
+  const ColumnRecord* column = tableview_column(self, self->current_column);
+  if (self->current_row < 1 || column == nullptr || (column->flags & COL_CHOICE_LIST) == 0 || self->entry == nullptr)
+    return view_help(view);
+  choose_from_help(self);
+  return 1;
 }
 
 int32_t tableview_commit_edit(ViewBase* view) {
@@ -461,17 +490,24 @@ int32_t tableview_commit(ViewBase* view) {
   TableView* self = table_of(view);
   ColumnRecord* column = tableview_column(self, self->current_column);
   if (self->editing == 0 || column == nullptr || (column->flags & COL_EDITABLE) == 0) return 0;
-  if (!validated(self, column)) {
+  if (!validated(self, column) && !picked_instead(self, *column)) {
     dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeValueRefused, nullptr, 0);
     self->window->redraw_requested = 1;
     return 1;
   }
-  if (self->current_row < 1 || self->current_row > shown_rows(self)) return 0;
+  // Only an accepted value appends: a refused one leaves the project as it was.
+  const bool appended = append_rows(self);
+  if (self->current_row < 1 || self->current_row > shown_rows(self)) {
+    if (appended) view_commit(self);
+    return 0;
+  }
   self->current_row_index = row_index_at(self, self->current_row);
   zep::ActivityRecord* task = tasklist_activity(self->task_list, self->current_row_index);
   write_value(self, column, task);
   if ((column->flags & COL_RESCHEDULES) == 0 || !run_hooks(self, *column, *task)) {
     self->window->redraw_requested = 1;
+    // the appended tasks need a schedule even when the value itself does not
+    if (appended) view_commit(self);
     return 0;
   }
   self->document->last_edit = LAST_EDIT_CHANGE_ACTIVITY;
@@ -499,6 +535,7 @@ int32_t register_table_view(ClassRegistry* registry) {
   record->print = tableview_print;
   record->commit = tableview_commit;
   record->handle_event = tableview_handle_event;
+  record->press = tableview_press;
   record->hover = always_zero<ViewBase*>;
   record->commit_edit = tableview_commit_edit;
   record->help = tableview_help;

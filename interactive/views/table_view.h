@@ -1,9 +1,10 @@
 // The table view (registry word 12): the spreadsheet pane of the project window, derived from
 // `ViewBase`. One line per shown task in the task list's display order, one column per shown
 // `ColumnRecord`. The user picks a cell with the pointer or the keyboard and types into it in
-// place; on leaving the cell the text is read according to the column's kind, checked by the
-// column's validator, written into the task's activity record through the document's hooks,
-// and the project is rescheduled.
+// place, or picks a value from the column's choice list; on leaving the cell the text is read
+// according to the column's kind, checked by the column's validator, written into the task's
+// activity record through the document's hooks, and the project is rescheduled. Typing into
+// the empty line below the last task appends tasks; a task row can be dragged to another row.
 //
 // Invariants:
 //  (1) `editing` is 1 only while edit_column/edit_row name the current cell and the entry holds
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "interactive/core/view_base.h"
 
@@ -64,11 +66,22 @@ int32_t tableview_update(ViewBase* self);
 int32_t tableview_draw(ViewBase* self, QorSurface* pane, int32_t x, int32_t y);
 // The task rows of the page the window is printing; nothing on pages right of the table.
 int32_t tableview_print(ViewBase* self, QorSurface* printer);
+// Writes the pending edit of the current cell (validator first; a refused value may still be
+// picked from the column's choice list). Typing into a row below the last one appends tasks
+// up to it once the value is accepted. 1 when the value was refused, else 0.
 int32_t tableview_commit(ViewBase* self);
 int32_t tableview_handle_event(ViewBase* self, int32_t* event);
+// A press on a row starts dragging it; the release moves it to the row position under the
+// pointer (table_view_drag.cpp). 0 when the press is not the table's (the splitter's edge, the
+// summary row, no row), else 1.
+int32_t tableview_press(ViewBase* self);
+// Follows the pointer during a row drag with a band one row high; a null point erases it.
+int32_t tableview_row_drag_tracker(QorSurface* surface, void* context, const QorPoint16* point);
 int32_t tableview_commit_edit(ViewBase* self);
 // A help request (context click): a pending edit is committed (a refusal ends the request with
-// 1), the cell under the pointer becomes current, then the class's help is shown.
+// 1) and the cell under the pointer becomes current. A column with a choice list offers it
+// there: a chosen value is committed and the cell moves down one row; result 1 either way.
+// Any other column shows the class's help.
 int32_t tableview_help(ViewBase* self);
 // The settings rows TV_CNO, TV_CN<i> and TV_WI<i> (table_view_settings.cpp).
 int32_t tableview_save_settings(ViewBase* self);
@@ -89,5 +102,33 @@ ColumnRecord* tableview_column(const TableView* self, int32_t number);
 
 // Makes the row items of the menu available (current cell) or greys them (none).
 void tableview_row_items(TableView* self, bool available);
+
+// ---- choice lists (table_view_choices.cpp) ----
+
+// The entries that page `page` (from 1) of a list of `count` entries shows: at most 10 in one
+// popup; a longer list shows 9 at a time and "More ..." as the 10th, except that a last page
+// of exactly 10 shows all 10. `shown` is 0 past the last page.
+struct ChoicePage {
+  int32_t first;  // 0-based index of the page's first entry
+  int32_t shown;  // entries of the list on the page
+  bool more;      // "More ..." follows them
+};
+ChoicePage choice_page(int32_t count, int32_t page);
+
+// The alignment type that entry `index` (0-based) of the alignment list stands for: "SGE" for
+// both "Default Alignment" and "SGE -- ...", "NUL" for "Remove Alignment"; empty outside.
+std::string_view alignment_choice_type(int32_t index);
+
+// A value picked from a choice list.
+struct TableChoice {
+  char text[40];   // blank-padded
+  int32_t length;
+  double value;    // the calendar id of a numeric calendar column; else 0
+};
+
+// Offers the current column's choice list at the current cell. True with the chosen entry
+// when the user chose one and the column's validator accepts it; false when the column has no
+// list, the list was dismissed or the choice was refused.
+bool tableview_offer_choices(TableView* self, TableChoice* choice);
 
 }  // namespace zq

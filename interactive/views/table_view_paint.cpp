@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kWhite = 17;
 constexpr int32_t kBlack = 18;
 constexpr int32_t kGrey = 19;
-constexpr int32_t kEditBackground = 0;
+constexpr int32_t kEditBackground = 22;  // near white
 constexpr int32_t kColumnSlack = 10;
 constexpr int32_t kTextRoom = 20;  // numbers end 20 pixels left of their column's right edge
 

@@ -11,6 +11,8 @@
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/requirements.h"
+#include "input/resource_records.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
@@ -68,6 +70,37 @@ std::string calendar_text(const zep::ProjectContext& context, int32_t index) {
                               entry != nullptr ? entry->display_name : nullptr, index);
 }
 
+std::string resource_name(zep::ProjectContext* context, int32_t index) {
+  const zep::ResourceRecord* resource = zep::resource_fetch(context, index, zep::RECORD_READ);
+  const auto length = static_cast<size_t>(std::clamp<int32_t>(resource->name_length, 0, sizeof resource->name));
+  return std::string(resource->name, length);
+}
+
+// The task's requirements along its requested list, sorted by resource name.
+void collect_requirements(const ProjectDocument* d, const zep::ActivityRecord* activity,
+                          std::vector<TaskInfoRequirement>* out) {
+  zep::ProjectContext* context = d->context;
+  const int32_t count = activity->ressched_block.requirement_count;
+  for (int32_t index = activity->ressched_block.requested;
+       index > 0 && static_cast<int32_t>(out->size()) < count;) {
+    zep::RequirementNode* node = zep::requirement_fetch(context, index, zep::RECORD_READ);
+    TaskInfoRequirement requirement;
+    requirement.amount = node->amount;
+    if (context->req_schedules != 0) {
+      const zep::RequirementSchedule* schedule = zep::requirement_schedule(node);
+      requirement.work = (schedule->kind & zep::REQ_DRIVEN) != 0 ? node->amount * schedule->duration : -1.0;
+    }
+    const int32_t next = node->next;
+    const int32_t resource = node->resource;
+    // the node is valid only until the next access to a store: read it before the name
+    requirement.name = resource_name(context, resource);
+    out->push_back(std::move(requirement));
+    index = next;
+  }
+  std::sort(out->begin(), out->end(),
+            [](const TaskInfoRequirement& a, const TaskInfoRequirement& b) { return a.name < b.name; });
+}
+
 bool reapplies_alignment(int32_t align_type) {
   return align_type == zep::ALIGN_FLE || align_type == zep::ALIGN_FEQ || align_type == zep::ALIGN_MF;
 }
@@ -123,7 +156,21 @@ TaskInfoContent task_info_content(const TaskList* tasks, int32_t row, const Acti
   }
   std::sort(content.predecessors.begin(), content.predecessors.end());
   std::sort(content.successors.begin(), content.successors.end());
+  content.has_resources = d->resource_count != 0;
+  content.has_work = content.has_resources && context.req_schedules != 0;
+  if (content.has_resources) collect_requirements(d, fetch(row), &content.resources);
   return content;
+}
+
+std::string requirement_amount_text(double amount) {
+  if (zep::is_missing(amount) || !std::isfinite(amount)) return ".";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", amount);
+  return buffer;
+}
+
+std::string requirement_work_text(double work) {
+  return work < 0 ? "Fixed" : requirement_amount_text(work);
 }
 
 std::optional<double> read_task_duration(std::string_view text) {

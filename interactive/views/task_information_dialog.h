@@ -1,8 +1,7 @@
 // The Task Information dialog of a Gantt row (command 7134): what it shows of one task (its
 // number, duration and unit, calendar, and the numbers of its predecessors and successors),
 // the check of the one value it edits, the duration, and the edit that an accepted duration
-// makes through the chart. The dialog on the host's window system is in
-// task_information_window.cpp.
+// makes through the chart. The dialog's window class is in task_information_window.h.
 //
 // Invariants:
 //  (1) the dialog itself changes nothing in the project; only apply_task_duration writes, and
@@ -33,6 +32,13 @@ inline constexpr int32_t NOTICE_BAD_DURATION = 33;
 inline constexpr int32_t TASK_NUMBER_WIDTH = 5;
 inline constexpr int32_t DURATION_ENTRY_MIN_WIDTH = 7;
 
+// One resource requirement of the task.
+struct TaskInfoRequirement {
+  std::string name;            // the resource's name
+  double amount = 0;           // the amount required
+  std::optional<double> work;  // none without requirement schedules; negative when fixed
+};
+
 struct TaskInfoContent {
   std::string number;
   std::string duration;
@@ -43,7 +49,15 @@ struct TaskInfoContent {
   std::string calendar;
   std::vector<std::string> predecessors;  // task numbers right-aligned in 5 characters
   std::vector<std::string> successors;
+  bool has_resources = false;                   // the project has resources: a third list
+  bool has_work = false;                        // requirements carry schedules: a work item
+  std::vector<TaskInfoRequirement> resources;  // by name
 };
+
+// The text of an amount or a work in the dialog: 2 decimals, and "Fixed" for a work that the
+// requirement does not drive (negative).
+std::string requirement_amount_text(double amount);
+std::string requirement_work_text(double work);
 
 // The unit text of an interval code, or empty for a code outside the table.
 std::string duration_unit_text(int32_t interval_code);
@@ -60,8 +74,9 @@ std::optional<double> read_task_duration(std::string_view text);
 // through the chart (last-edit code 16, reschedule). 1 when the document refused.
 int32_t apply_task_duration(GanttView* view, int32_t row, double duration);
 
-// Command 7134 on the row view of `row`: runs the modal dialog and applies a changed, accepted
-// duration. 0 when an open table edit was refused, else 1.
+// Command 7134 on the row view of `row`: clones the dialog's prototype, builds it for the row,
+// runs it and applies a changed, accepted duration (task_information_window.cpp). 0 when an
+// open table edit was refused, else 1.
 int32_t task_information_command(GanttView* view, int32_t row);
 
 }  // namespace zq

@@ -1,13 +1,16 @@
-// The Task Information dialog on the host's window system: the task's number, duration (an
-// entry unless the task is a summary without USEPROJDUR) and unit, calendar, and the lists of
-// its predecessors and successors, with OK and Cancel. OK with a changed duration that is not
-// acceptable shows notice 443/17/33 and keeps the dialog open; a menu command or the close
-// event ends it like Cancel.
+// Implements the Task Information dialog's window class (see task_information_window.h) and
+// the Gantt row's command 7134 that runs it.
 //
-// The host keeps pointers into the dialog's buffers while it is shown, so they live in one
-// record for the whole command.
+// Layout, in character cells of the dialog: the task number on row 2, the duration with its
+// unit on row 4, the calendar on row 6 when the project has calendars, the predecessor and
+// successor lists (and, with resources, the requirement list) 9 rows above the bottom, and the
+// OK and Cancel buttons 2 rows above it; the chosen requirement's amount and work stand on
+// rows 3 and 4 above the requirement list. The widths of lists and buttons depend on the extra
+// cells the host's controls take, measured once per run with sample controls; the dialog
+// widens when a long duration, unit or calendar name would run into the requirement part.
+#include "interactive/views/task_information_window.h"
+
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -20,172 +23,591 @@
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
-#include "interactive/core/window_base.h"
 #include "interactive/core/zq_exit.h"
 #include "interactive/views/gantt_chart_view.h"
 #include "interactive/views/task_information_dialog.h"
 #include "qor/host_calls.h"
 
 namespace zq {
-
 namespace {
 
-constexpr int32_t DIALOG_KIND = 4096;
-constexpr int32_t DIALOG_CREATED_TOO = 0x80b;
-constexpr uint32_t DIALOG_RESULT_MASK = 0x803fffff;
-constexpr int32_t STYLE_TEXT = 16, STYLE_ENTRY = 2;
-constexpr int32_t OK_ID = 0, CANCEL_ID = 1, SUCCESSOR_LIST_ID = 2, PREDECESSOR_LIST_ID = 3;
-constexpr uint32_t LIST_STYLE = 0x80000009;
-constexpr int32_t NOTICE_TITLE = 17;
-constexpr int32_t TEXT_TASK = 76, TEXT_DURATION = 80, TEXT_CALENDAR = 81, TEXT_SUCCESSORS = 77,
-                  TEXT_PREDECESSORS = 78;
-constexpr int32_t FIELD = 40;
-constexpr int32_t LIST_WIDTH = 9, LIST_ROWS = 5, BUTTON_WIDTH = 8;
+constexpr int32_t kDialogKind = 4096;
+constexpr int32_t kHelpAttribute = 451;
+constexpr uint32_t kFrameFlags = 0x400000 | 0x2000;
+constexpr uint32_t kPaneBuilding = 0x800000;
+constexpr uint32_t kPaneRunning = 0x1;
+constexpr int32_t kStyleText = 16, kStyleEntry = 2, kStyleUnit = 9;
+constexpr uint32_t kListStyle = 0x80000009, kSampleListStyle = 0x8000000d, kSampleListStyle2 = 0x80000001;
+constexpr int32_t kOkId = 0, kCancelId = 1, kSuccessorListId = 2, kPredecessorListId = 3, kResourceListId = 5;
+constexpr int32_t kTextOk = 9, kTextCancel = 10, kTextTask = 76, kTextSuccessors = 77, kTextPredecessors = 78,
+                  kTextResources = 79, kTextDuration = 80, kTextCalendar = 81, kTextWork = 82, kTextAmount = 83;
+constexpr int32_t kAmountWidth = 7, kWorkWidth = 11;
+constexpr int32_t kSelect = 3, kMarkChosen = 4;
+constexpr int32_t kNoticeTitle = 17;
+constexpr int32_t kListRows = 5, kListWidth = 9;
+constexpr int32_t kButtonLabelWidth = 6;
+constexpr int32_t kSampleWidth = 8, kStaticSampleWidth = 12;
+constexpr int32_t kDurationRow = 4;
 
-enum class Outcome { running, ok, cancel };
+// The texts the dialog shows; build checks that the catalogue holds each of them.
+constexpr int32_t kCatalogueTexts[] = {kTextOk,       kTextCancel,   kTextTask,     kTextSuccessors, kTextPredecessors,
+                                       kTextResources, kTextDuration, kTextCalendar, kTextWork,       kTextAmount};
 
-struct TaskDialog {
-  QorFrameRecord* frame = nullptr;
-  QorPaneRecord* area = nullptr;
-  std::array<std::array<char, FIELD + 1>, 8> texts{};
-  QorDialogItem* duration = nullptr;
-  QorDialogItem* lists[2] = {nullptr, nullptr};
-  TaskInfoContent content;
-  std::vector<const char*> items[2];  // predecessors, successors
-  int32_t duration_column = 0;
-  std::optional<double> new_duration;
+// Slots of TaskInfoDialog.texts: every label and value keeps its own buffer, which the host
+// reads again whenever it redisplays the item.
+enum TextSlot : int32_t {
+  TEXT_TASK_LABEL,
+  TEXT_NUMBER,
+  TEXT_DURATION_LABEL,
+  TEXT_DURATION,
+  TEXT_UNIT,
+  TEXT_CALENDAR_LABEL,
+  TEXT_CALENDAR,
+  TEXT_PREDECESSOR_TITLE,
+  TEXT_SUCCESSOR_TITLE,
+  TEXT_RESOURCE_TITLE,
+  TEXT_AMOUNT_LABEL,
+  TEXT_AMOUNT,
+  TEXT_WORK_LABEL,
+  TEXT_WORK,
 };
 
-char* text_buffer(TaskDialog& d, int32_t slot, const std::string& text) {
-  auto& buffer = d.texts[static_cast<size_t>(slot)];
-  buffer.fill('\0');
-  std::memcpy(buffer.data(), text.data(), std::min<size_t>(text.size(), FIELD));
-  return buffer.data();
+void set_name(QorName32& name, const char* text) {
+  const size_t length = std::strlen(text);
+  std::memset(name.text, ' ', sizeof name.text);
+  std::memcpy(name.text, text, length);
+  name.length = static_cast<uint16_t>(length);
 }
 
-std::string catalogue_label(int32_t number) {
-  char buffer[FIELD + 1] = {};
-  int32_t length = host_message_text(ZQ_CATALOGUE, number, 0, nullptr, buffer, FIELD);
-  return length > 0 ? std::string(buffer, static_cast<size_t>(std::min(length, FIELD))) : std::string();
+void set_padded(char* field, size_t width, const char* text) {
+  std::memset(field, ' ', width);
+  std::memcpy(field, text, std::min(width, std::strlen(text)));
 }
 
-// A label followed by its value on one dialog row; the value's item in *value when asked.
-bool labelled(TaskDialog& d, int32_t row, int32_t column, int32_t slot, const std::string& label,
-              const std::string& value, int32_t style, int32_t width, QorDialogItem** value_item, int32_t* value_column) {
-  QorDialogItem* item = nullptr;
-  const int32_t length = static_cast<int32_t>(label.size());
-  if (host_window_add_frame(d.area, &item, row, column, std::max(length, 1), 9, STYLE_TEXT,
-                            text_buffer(d, slot, label)) != 0)
-    return false;
-  const int32_t at = column + 1 + length;
-  if (value_column != nullptr) *value_column = at;
-  return host_window_add_frame(d.area, value_item != nullptr ? value_item : &item, row, at, width, 9, style,
-                               text_buffer(d, slot + 1, value)) == 0;
+// Catalogue 443 text `number`, cut to the buffer; empty when the catalogue has none.
+std::string catalogue_text(int32_t number) {
+  char buffer[TASK_INFO_TEXT_LENGTH + 1] = {};
+  const int32_t length = host_message_text(ZQ_CATALOGUE, number, 0, nullptr, buffer, TASK_INFO_TEXT_LENGTH);
+  return length > 0 ? std::string(buffer, static_cast<size_t>(std::min(length, TASK_INFO_TEXT_LENGTH)))
+                    : std::string();
 }
 
-bool build(TaskDialog& d) {
-  const TaskInfoContent& c = d.content;
-  const int32_t rows = c.has_calendar_row ? 17 : 15;
-  const int32_t width = std::max(2 * LIST_WIDTH + 3 * 4, 2 * BUTTON_WIDTH + 6);
-  const int32_t gap = (width - 2 * LIST_WIDTH) / 3;
-  const int32_t c1 = gap + 1;
-  const int32_t rc = host_dialog_create(&d.frame, DIALOG_KIND, "Task Information", 0);
-  if ((rc != 0 && (static_cast<uint32_t>(rc) & DIALOG_RESULT_MASK) != DIALOG_CREATED_TOO) || d.frame == nullptr)
-    return false;
-  if (host_window_create(d.frame, &d.area, 1, 1, 9999, 9999, 0) != 0) return false;
-  const int32_t duration_style = c.duration_editable ? STYLE_ENTRY : STYLE_TEXT;
-  bool made = labelled(d, 2, c1, 0, catalogue_label(TEXT_TASK), c.number, STYLE_TEXT,
-                       static_cast<int32_t>(c.number.size()), nullptr, nullptr) &&
-              labelled(d, 4, c1, 2, catalogue_label(TEXT_DURATION), c.duration, duration_style, c.duration_width,
-                       &d.duration, &d.duration_column);
-  QorDialogItem* item = nullptr;
-  if (made && !c.unit.empty())
-    made = host_window_add_frame(d.area, &item, 4, d.duration_column + c.duration_width + 1,
-                                 static_cast<int32_t>(c.unit.size()), 9, STYLE_TEXT, text_buffer(d, 4, c.unit)) == 0;
-  if (made && c.has_calendar_row)
-    made = labelled(d, 6, c1, 5, catalogue_label(TEXT_CALENDAR), c.calendar, STYLE_TEXT,
-                    static_cast<int32_t>(c.calendar.size()), nullptr, nullptr);
-  if (!made) return false;
-  const std::vector<std::string>* lists[2] = {&c.predecessors, &c.successors};
-  const int32_t titles[2] = {TEXT_PREDECESSORS, TEXT_SUCCESSORS};
-  const int32_t ids[2] = {PREDECESSOR_LIST_ID, SUCCESSOR_LIST_ID};
-  const int32_t columns[2] = {c1, 2 * gap + 1 + LIST_WIDTH};
-  for (int32_t i = 0; i < 2; ++i) {
-    for (const std::string& number : *lists[i]) d.items[i].push_back(number.c_str());
-    const std::string title = catalogue_label(titles[i]);
-    if (host_control_create_label(d.area, &d.lists[i], title.c_str(), rows - 9, columns[i], LIST_ROWS, LIST_WIDTH, 0,
-                                  0, LIST_STYLE, ids[i], d.items[i].data(),
-                                  static_cast<int32_t>(d.items[i].size())) != 0)
-      return false;
+// True when the catalogue holds every text the dialog shows. Without one the dialog is not
+// built: the rest of the procedure does not need them.
+bool texts_present() {
+  return std::all_of(std::begin(kCatalogueTexts), std::end(kCatalogueTexts),
+                     [](int32_t number) { return !catalogue_text(number).empty(); });
+}
+
+// Copies `text` into the instance's buffer `slot` (NUL-ended) and hands the buffer out.
+char* text_buffer(TaskInfoDialog* self, int32_t slot, const std::string& text) {
+  char* buffer = self->texts[slot];
+  std::memset(buffer, 0, TASK_INFO_TEXT_LENGTH + 1);
+  std::memcpy(buffer, text.data(), std::min<size_t>(text.size(), TASK_INFO_TEXT_LENGTH));
+  return buffer;
+}
+
+int32_t text_width(const std::string& text) {
+  return std::min(static_cast<int32_t>(text.size()), TASK_INFO_TEXT_LENGTH);
+}
+
+// A static label at (row, column) in buffer `slot`; its width in *width. False when the host
+// refused it.
+bool add_label(TaskInfoDialog* self, int32_t row, int32_t column, int32_t number, int32_t slot, int32_t* width) {
+  const std::string text = catalogue_text(number);
+  *width = text_width(text);
+  return host_window_add_frame(self->pane, &self->label_item, row, column, std::max(*width, 1),
+                               task_info_class(self)->control_style, kStyleText, text_buffer(self, slot, text)) == 0;
+}
+
+// ---- frame and control metrics ----
+
+bool make_frame(TaskInfoDialog* self) {
+  if (host_dialog_create(&self->frame, kDialogKind, self->title, 0) != 0 || self->frame == nullptr) return false;
+  QorFrameRecord* frame = self->frame;
+  self->frame_id = frame->id;
+  const QorDisplayInfo* info = host_display_info();
+  if (info != nullptr) {
+    frame->metric_a = info->frame_metric_a;
+    frame->metric_b = info->frame_metric_b;
+    frame->metric_c = info->frame_metric_c;
   }
-  const std::string ok = catalogue_label(BUTTON_FIRST_TEXT), cancel = catalogue_label(BUTTON_SECOND_TEXT);
-  QorDialogItem* button = nullptr;
-  if (host_control_create_field(d.area, &button, OK_ID, rows - 2, width / 2 - BUTTON_WIDTH - 1, 0, ok.c_str(),
-                                BUTTON_WIDTH) != 0 ||
-      host_control_create_field(d.area, &button, CANCEL_ID, rows - 2, width / 2 + 2, 0, cancel.c_str(),
-                                BUTTON_WIDTH) != 0)
+  frame->flags |= kFrameFlags;
+  set_name(frame->menu_library, "QX");
+  set_name(frame->menu_catalogue, "ZQ");
+  set_padded(frame->screen_type, sizeof frame->screen_type, "CBT");
+  set_padded(frame->screen_extra, sizeof frame->screen_extra, "");
+  host_window_set_attribute(frame, kHelpAttribute);
+  set_padded(frame->help_library, sizeof frame->help_library, "QORHELP");
+  set_name(frame->help_catalogue, "ZQ");
+  set_name(frame->help_entry, "HGMAIN");
+  set_name(self->help_catalogue, "ZQ");
+  set_name(self->help_entry, "HGMAIN");
+  QorHelpEntry* entry = nullptr;
+  const int32_t found = host_catalog_entry_find(frame, 0, "QORHELP ", &self->help_catalogue, &self->help_entry, &entry);
+  if (found != 0) {
+    char message[200];
+    host_message_show(0, message, found, sizeof message, 0, 0);
     return false;
-  const QorWindowSession* session = host_window_session();
-  const int32_t display_rows = session != nullptr ? session->display_rows : rows;
-  const int32_t display_columns = session != nullptr ? session->display_columns : width;
-  if (host_window_position(d.frame, std::max(1, (display_rows - rows) / 2), std::max(1, (display_columns - width) / 2),
-                           rows, width) != 0 ||
-      host_window_run_modal(d.frame) != 0)
-    return false;
-  host_window_set_state(d.frame, 2);
-  d.area->cursor_row = 4;
-  d.area->cursor_column = d.duration_column;
+  }
+  if (host_window_create(frame, &self->pane, 1, 1, 9999, 9999, 0) != 0 || self->pane == nullptr) return false;
+  self->pane->flags |= kPaneBuilding;
   return true;
 }
 
-// OK: an untouched duration ends the dialog without a change; a changed one must be acceptable.
-Outcome press_ok(TaskDialog& d) {
-  if ((d.duration->flags & QOR_ITEM_MODIFIED) == 0) return Outcome::ok;
-  d.duration->flags &= ~QOR_ITEM_ERROR;
-  const std::string text(d.duration->text, strnlen(d.duration->text, FIELD));
-  d.new_duration = read_task_duration(text);
-  d.duration->flags |= QOR_ITEM_REDISPLAY;
-  if (d.new_duration) return Outcome::ok;
-  dialog_notice(ZQ_CATALOGUE, NOTICE_TITLE, NOTICE_BAD_DURATION, nullptr, 0);
-  d.duration->flags |= QOR_ITEM_ERROR;
-  d.area->cursor_row = 4;
-  d.area->cursor_column = d.duration_column;
-  return Outcome::running;
+// The size in cells of the sample control that a creation call (result `made`) put into
+// *control; false when it could not be made. The cell is read only here, after the call.
+bool sample_size(int32_t made, QorDialogItem* const* control, int32_t kind, QorControlSize* size) {
+  if (made != 0 || *control == nullptr) return false;
+  *size = QorControlSize{};
+  host_control_set_limit(size, kind, *control);
+  host_control_refresh(*control);
+  return true;
 }
 
-Outcome run(TaskDialog& d) {
-  for (;;) {
-    const int32_t event = host_event_take(d.frame);
-    if (event < 0 || event == EVENT_CLOSE || event == EVENT_COMMAND) return Outcome::cancel;
-    if (event != EVENT_ITEM_FIRED) continue;
-    const int32_t item = d.frame->fired_item;
-    if (item == CANCEL_ID) return Outcome::cancel;
-    if (item == OK_ID && press_ok(d) == Outcome::ok) return Outcome::ok;
-    for (QorDialogItem* list : d.lists) {
-      int32_t k = 0;
-      if (list != nullptr && item == list->id && host_control_get_value(list, 1, &k) == 0)
-        host_control_set_attribute(list, 4, nullptr, k, 1);
+// Measures the extra cells of each kind of control, once per run (kept in the class record).
+bool measure_controls(TaskInfoDialog* self) {
+  TaskInfoDialogClass* ops = task_info_class(self);
+  if (ops->metrics.measured != 0) return true;
+  const int32_t style = ops->control_style;
+  const char* const samples[] = {"XXXXXXXX", "XXXXXXXX", "XXXXXXXX", "XXXXXXXX"};
+  QorPaneRecord* pane = self->pane;
+  QorDialogItem* c = nullptr;
+  QorControlSize list{}, list2{}, entry{}, fixed{}, inner{}, button{};
+  bool made = sample_size(host_control_create_label(pane, &c, "", 1, 1, 1, kSampleWidth, style, style, kSampleListStyle,
+                                                    1, samples, 4), &c, 10, &list);
+  made = made && sample_size(host_control_create_label(pane, &c, "", 1, 1, 1, kSampleWidth, style, style,
+                                                       kSampleListStyle2, 1, samples, 4), &c, 10, &list2);
+  made = made && sample_size(host_control_create_entry(pane, &c, 1, 1, 1, style, samples[0], kSampleWidth), &c, 9, &entry);
+  QorDialogItem* container = nullptr;
+  made = made && sample_size(host_control_create_static(pane, &container, 1, 1, 1, 1, kStaticSampleWidth, 0), &container,
+                             6, &fixed);
+  made = made && sample_size(host_control_create_entry_alt(container, &c, 1, 1, 1, style, samples[0], kSampleWidth), &c,
+                             7, &inner);
+  made = made && sample_size(host_control_create_field(pane, &c, 1, 1, 1, style, samples[0], kSampleWidth), &c, 8, &button);
+  if (!made) return false;
+  TaskInfoControlMetrics& m = ops->metrics;
+  m.list_width = list.width - kSampleWidth < 2 ? 3 : list.width - kSampleWidth;
+  m.list_height = list.height < 2 ? 2 : list.height;
+  m.list2_width = std::max(1, list2.width - m.list_width - kSampleWidth);
+  m.list2_height = std::max(1, list2.height - m.list_height);
+  m.entry_width = entry.width - kSampleWidth < 1 ? 4 : entry.width - kSampleWidth;
+  m.entry_height = std::max(1, entry.height);
+  m.static_width = fixed.width - kStaticSampleWidth;
+  m.static_height = fixed.height;
+  m.inner_entry_width = std::min(3, inner.width - kSampleWidth < 1 ? 3 : inner.width - kSampleWidth);
+  m.inner_entry_height = std::max(1, inner.height);
+  m.button_width = button.width - kSampleWidth <= 1 ? 2 : button.width - kSampleWidth;
+  m.button_height = button.height < 1 ? 3 : button.height;
+  m.measured = 1;
+  return true;
+}
+
+// ---- the parts of the dialog ----
+
+// Where the parts of the dialog go, in cells. The field rows (number, duration with its unit,
+// calendar) start at column c1; the requirement's amount and work at column rc; the lists 9
+// rows and the buttons 2 rows above the bottom row.
+struct Layout {
+  int32_t rows, width;
+  int32_t gap;            // between the lists
+  int32_t c1;
+  int32_t duration_column;
+  int32_t rc;             // the resource list and the amount and work (with resources)
+  int32_t label_task, label_duration, label_calendar, label_amount, label_work;
+};
+
+// The layout for `content`: the lists' extra cells as measured, and wide enough that no field
+// row runs into the resource part or past the dialog's right edge.
+Layout layout_of(const TaskInfoDialog* self, const TaskInfoContent& content) {
+  const TaskInfoControlMetrics& m = task_info_class(self)->metrics;
+  Layout l{};
+  l.label_task = text_width(catalogue_text(kTextTask));
+  l.label_duration = text_width(catalogue_text(kTextDuration));
+  l.label_calendar = text_width(catalogue_text(kTextCalendar));
+  l.label_amount = text_width(catalogue_text(kTextAmount));
+  l.label_work = text_width(catalogue_text(kTextWork));
+  const int32_t lists = content.has_resources ? 3 : 2;
+  const int32_t list_cells = m.list_width + kListWidth;
+  int32_t right_part = 0;
+  if (content.has_resources) {
+    right_part = std::max(list_cells, l.label_amount + 1 + kAmountWidth);
+    if (content.has_work) right_part = std::max(right_part, l.label_work + 1 + kWorkWidth);
+  }
+  l.rows = content.has_calendar_row ? 17 : 15;
+  l.width = std::max(2 * m.list_width + right_part + 20 + 2 * lists, 2 * (m.button_width + kButtonLabelWidth));
+  l.gap = (l.width - 2 * list_cells - right_part) / (lists + 1);
+  l.c1 = l.gap + 1;
+  l.duration_column = l.c1 + 1 + l.label_duration;
+  const auto length = [](const std::string& text) { return text_width(text); };
+  int32_t fields_end = l.c1 + l.label_task + length(content.number);
+  int32_t duration_end = l.duration_column + content.duration_width - 1;
+  if (!content.unit.empty()) duration_end += 1 + length(content.unit);
+  fields_end = std::max(fields_end, duration_end);
+  if (content.has_calendar_row) fields_end = std::max(fields_end, l.c1 + l.label_calendar + length(content.calendar));
+  if (content.has_resources) {
+    l.rc = l.width - right_part - l.gap + 1;
+    if (l.rc < fields_end + 2) {
+      l.width += fields_end + 2 - l.rc;
+      l.rc = fields_end + 2;
     }
+  } else {
+    l.width = std::max(l.width, fields_end + 1);
+  }
+  return l;
+}
+
+// The two buttons centred two rows above the dialog's bottom row.
+bool button_row(TaskInfoDialog* self, const Layout& l) {
+  const int32_t n = 2;
+  const int32_t w = task_info_class(self)->metrics.button_width + kButtonLabelWidth;
+  int32_t gap = (n % 2 != 0 || l.width % 2 != 0) ? 1 : 2;
+  const int32_t spare = l.width - n * w;
+  int32_t start = (spare - (n - 1) * gap) / 2;
+  if (start < 0) {
+    gap = 0;
+    start = spare / 2;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const std::string label = catalogue_text(self->button_labels[i]);
+    if (host_control_create_field(self->pane, &self->buttons[i], self->button_ids[i], l.rows - 2,
+                                  start + 1 + i * (gap + w), task_info_class(self)->control_style, label.c_str(),
+                                  kButtonLabelWidth) != 0)
+      return false;
+  }
+  return true;
+}
+
+// Allocates a list record's items for `count` entries; false when memory is short.
+bool allocate_items(TaskInfoDialog* self, TaskInfoList* list, size_t count) {
+  list->count = static_cast<int32_t>(count);
+  if (count == 0) return true;
+  const auto n = static_cast<int64_t>(count);
+  list->items = static_cast<char (*)[TASK_INFO_ITEM_LENGTH]>(self->class_record->alloc(self, n * TASK_INFO_ITEM_LENGTH));
+  list->references = static_cast<const char**>(self->class_record->alloc(self, n * static_cast<int64_t>(sizeof(char*))));
+  if (list->items == nullptr || list->references == nullptr) return false;
+  for (size_t i = 0; i < count; ++i) list->references[i] = list->items[i];
+  return true;
+}
+
+void set_item(TaskInfoList* list, size_t i, const std::string& text) {
+  std::memcpy(list->items[i], text.data(), std::min<size_t>(text.size(), TASK_INFO_ITEM_LENGTH - 1));
+}
+
+// Fills a list record from task numbers already right-aligned in 5 characters and sorted.
+bool fill_list(TaskInfoDialog* self, TaskInfoList* list, const std::vector<std::string>& numbers) {
+  if (!allocate_items(self, list, numbers.size())) return false;
+  for (size_t i = 0; i < numbers.size(); ++i) set_item(list, i, numbers[i]);
+  return true;
+}
+
+// Fills the resource list record: names, amounts and, with schedules, works.
+bool fill_resources(TaskInfoDialog* self, const TaskInfoContent& content) {
+  TaskInfoList* list = &self->resources;
+  const std::vector<TaskInfoRequirement>& requirements = content.resources;
+  if (!allocate_items(self, list, requirements.size())) return false;
+  if (requirements.empty()) return true;
+  const auto bytes = static_cast<int64_t>(requirements.size() * sizeof(double));
+  list->amounts = static_cast<double*>(self->class_record->alloc(self, bytes));
+  if (content.has_work) list->works = static_cast<double*>(self->class_record->alloc(self, bytes));
+  if (list->amounts == nullptr || (content.has_work && list->works == nullptr)) return false;
+  for (size_t i = 0; i < requirements.size(); ++i) {
+    set_item(list, i, requirements[i].name);
+    list->amounts[i] = requirements[i].amount;
+    if (list->works != nullptr) list->works[i] = requirements[i].work.value_or(-1.0);
+  }
+  return true;
+}
+
+bool make_list(TaskInfoDialog* self, TaskInfoList* list, int32_t title, int32_t slot, int32_t row, int32_t column) {
+  const std::string text = catalogue_text(title);
+  if (text.empty()) return false;
+  const int32_t style = task_info_class(self)->control_style;
+  return host_control_create_label(self->pane, &list->list, text_buffer(self, slot, text), row, column,
+                                   kListRows, kListWidth, style, style, kListStyle, list->id, list->references,
+                                   list->count) == 0;
+}
+
+// Number, duration with its unit, and calendar: the rows above the lists.
+bool make_fields(TaskInfoDialog* self, const TaskInfoContent& content, const Layout& l) {
+  const int32_t style = task_info_class(self)->control_style;
+  int32_t width = 0;
+  QorDialogItem* item = nullptr;
+  if (!add_label(self, 2, l.c1, kTextTask, TEXT_TASK_LABEL, &width)) return false;
+  if (host_window_add_frame(self->pane, &item, 2, l.c1 + 1 + width, text_width(content.number), style, kStyleText,
+                            text_buffer(self, TEXT_NUMBER, content.number)) != 0)
+    return false;
+  if (!add_label(self, kDurationRow, l.c1, kTextDuration, TEXT_DURATION_LABEL, &width)) return false;
+  self->duration_column = l.duration_column;
+  self->duration_width = content.duration_width;
+  if (host_window_add_frame(self->pane, &self->duration_item, kDurationRow, self->duration_column,
+                            self->duration_width, content.duration_editable ? kStyleUnit : style,
+                            content.duration_editable ? kStyleEntry : kStyleText,
+                            text_buffer(self, TEXT_DURATION, content.duration)) != 0)
+    return false;
+  if (!content.unit.empty() &&
+      host_window_add_frame(self->pane, &item, kDurationRow, self->duration_column + self->duration_width + 1,
+                            text_width(content.unit), kStyleUnit, kStyleText,
+                            text_buffer(self, TEXT_UNIT, content.unit)) != 0)
+    return false;
+  if (!content.has_calendar_row) return true;
+  if (!add_label(self, 6, l.c1, kTextCalendar, TEXT_CALENDAR_LABEL, &width)) return false;
+  return host_window_add_frame(self->pane, &item, 6, l.c1 + 1 + width, text_width(content.calendar), kStyleUnit,
+                               kStyleText, text_buffer(self, TEXT_CALENDAR, content.calendar)) == 0;
+}
+
+// The amount and, with schedules, the work of the first requirement, beside the resource list.
+bool make_requirement_fields(TaskInfoDialog* self, const Layout& l) {
+  const TaskInfoList& list = self->resources;
+  if (list.count == 0) return true;
+  self->resources.chosen = 1;
+  if (host_control_set_attribute(list.list, kSelect, nullptr, 1, 1) != 0) return false;
+  const int32_t style = task_info_class(self)->control_style;
+  int32_t width = 0;
+  if (!add_label(self, 3, l.rc, kTextAmount, TEXT_AMOUNT_LABEL, &width)) return false;
+  if (host_window_add_frame(self->pane, &self->amount_item, 3, l.rc + 1 + width, kAmountWidth, style, kStyleText,
+                            text_buffer(self, TEXT_AMOUNT, requirement_amount_text(list.amounts[0]))) != 0)
+    return false;
+  if (list.works == nullptr) return true;
+  if (!add_label(self, kDurationRow, l.rc, kTextWork, TEXT_WORK_LABEL, &width)) return false;
+  return host_window_add_frame(self->pane, &self->work_item, kDurationRow, l.rc + 1 + width, kWorkWidth, kStyleUnit,
+                               kStyleText, text_buffer(self, TEXT_WORK, requirement_work_text(list.works[0]))) == 0;
+}
+
+// Centres the frame on the display and shows it.
+bool show(TaskInfoDialog* self, int32_t rows, int32_t columns) {
+  const QorWindowSession* session = host_window_session();
+  const int32_t display_rows = session != nullptr ? session->display_rows : rows;
+  const int32_t display_columns = session != nullptr ? session->display_columns : columns;
+  const int32_t top = std::max(1, (display_rows - rows) / 2);
+  const int32_t left = std::max(1, (display_columns - columns) / 2);
+  if (host_window_position(self->frame, top, left, rows, columns) != 0) return false;
+  if (host_window_run_modal(self->frame) != 0) return false;
+  host_window_set_state(self->frame, 2);
+  return true;
+}
+
+// Element i of the document's activities, or of the engine's array for split segments beyond
+// them; an element that cannot be had ends the run.
+ActivityFetch activities_of(const TaskInfoDialog* self) {
+  const ProjectDocument* document = self->document;
+  return [document](int32_t i) -> const zep::ActivityRecord* {
+    if (i >= 0 && i <= document->activity_count)
+      return reinterpret_cast<const zep::ActivityRecord*>(reinterpret_cast<const char*>(document->activities) +
+                                                          static_cast<int64_t>(i) * document->activity_record_size);
+    const zep::ActivityRecord* a = zep::activity_at(document->context->activities, i, zep::RECORD_READ);
+    if (a == nullptr) zq_exit(document->context, 9999);
+    return a;
+  };
+}
+
+void free_list(TaskInfoDialog* self, TaskInfoList* list) {
+  void* blocks[] = {list->items, static_cast<void*>(list->references), list->amounts, list->works};
+  for (void*& block : blocks) self->class_record->release(self, &block);
+  list->items = nullptr;
+  list->references = nullptr;
+  list->amounts = list->works = nullptr;
+  list->count = 0;
+}
+
+// ---- events ----
+
+// The chosen item of a list, as the host reports it.
+void list_chosen(TaskInfoList* list) {
+  int32_t k = 0;
+  if (host_control_get_value(list->list, 1, &k) == 0) {
+    list->chosen = k;
+    host_control_set_attribute(list->list, kMarkChosen, nullptr, k, 1);
+  } else {
+    list->chosen = 0;
+  }
+}
+
+// Another requirement chosen in the resource list: its amount and work are shown. A position
+// the host cannot report, or one outside the list, selects the shown one again.
+void requirement_chosen(TaskInfoDialog* self) {
+  TaskInfoList& list = self->resources;
+  int32_t k = 0;
+  if (host_control_get_value(list.list, 1, &k) != 0 || k < 1 || k > list.count) {
+    host_control_set_attribute(list.list, kSelect, nullptr, list.chosen, 1);
+    return;
+  }
+  if (k == list.chosen) return;
+  list.chosen = k;
+  if (self->amount_item != nullptr) {
+    text_buffer(self, TEXT_AMOUNT, requirement_amount_text(list.amounts[k - 1]));
+    self->amount_item->flags |= QOR_ITEM_REDISPLAY;
+  }
+  if (list.works != nullptr && self->work_item != nullptr) {
+    text_buffer(self, TEXT_WORK, requirement_work_text(list.works[k - 1]));
+    self->work_item->flags |= QOR_ITEM_REDISPLAY;
+  }
+}
+
+// OK: an untouched duration ends the dialog; a changed one must be acceptable, else the
+// notice and the dialog stays open with the duration marked.
+void press_ok(TaskInfoDialog* self) {
+  self->result = TASK_INFO_OK;
+  QorDialogItem* item = self->duration_item;
+  if (item == nullptr || (item->flags & QOR_ITEM_MODIFIED) == 0) return;
+  item->flags &= ~QOR_ITEM_ERROR;
+  const std::string text(item->text, item->text != nullptr ? strnlen(item->text, TASK_INFO_TEXT_LENGTH) : 0);
+  if (const std::optional<double> value = read_task_duration(text)) {
+    self->new_duration = *value;
+  } else {
+    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, NOTICE_BAD_DURATION, nullptr, 0);
+    self->result = TASK_INFO_RUNNING;
+    item->flags |= QOR_ITEM_ERROR;
+    self->pane->cursor_row = kDurationRow;
+    self->pane->cursor_column = self->duration_column;
+  }
+  item->flags |= QOR_ITEM_REDISPLAY;
+}
+
+// Takes events until the dialog has a result.
+void handle_events(TaskInfoDialog* self) {
+  self->frame->event_state = 207;
+  self->result = TASK_INFO_RUNNING;
+  while (self->result == TASK_INFO_RUNNING) {
+    self->frame->input_pane = self->pane;
+    const int32_t event = host_event_take(self->frame);
+    // A refused take would be refused again: the dialog ends as if closed, instead of waiting
+    // for an event that cannot come.
+    if (event < 0 || event == EVENT_COMMAND || event == EVENT_CLOSE) {
+      self->result = TASK_INFO_ENDED;
+      return;
+    }
+    if (event != EVENT_ITEM_FIRED) continue;
+    const int32_t item = self->frame->fired_item;
+    if (item == kCancelId) self->result = TASK_INFO_CANCEL;
+    else if (item == kOkId) press_ok(self);
+    else if (item == kPredecessorListId) list_chosen(&self->predecessors);
+    else if (item == kSuccessorListId) list_chosen(&self->successors);
+    else if (item == kResourceListId) requirement_chosen(self);
   }
 }
 
 }  // namespace
 
+// ---- operations ----
+
+int32_t taskinfo_clone(RootObject* self, RootObject** out) {
+  if (copy_instance(static_cast<TaskInfoDialog*>(self), out) != 0) return 1;
+  // the lists belong to the dialog they were built for; a clone builds its own
+  auto* dialog = static_cast<TaskInfoDialog*>(*out);
+  dialog->predecessors = TaskInfoList{};
+  dialog->successors = TaskInfoList{};
+  dialog->resources = TaskInfoList{};
+  return window_clone(self, out);
+}
+
+int32_t taskinfo_destroy(RootObject** object) {
+  if (*object == nullptr) return 0;
+  auto* self = static_cast<TaskInfoDialog*>(*object);
+  free_list(self, &self->successors);
+  free_list(self, &self->predecessors);
+  free_list(self, &self->resources);
+  void* palette = self->palette;
+  self->class_record->release(self, &palette);
+  self->palette = nullptr;
+  return window_destroy(object);
+}
+
+int32_t taskinfo_build(TaskInfoDialog* self, int32_t row) {
+  self->predecessors = TaskInfoList{nullptr, nullptr, nullptr, nullptr, 0, 0, kPredecessorListId, nullptr};
+  self->successors = TaskInfoList{nullptr, nullptr, nullptr, nullptr, 0, 0, kSuccessorListId, nullptr};
+  self->resources = TaskInfoList{nullptr, nullptr, nullptr, nullptr, 0, 0, kResourceListId, nullptr};
+  self->button_labels[0] = kTextOk;
+  self->button_labels[1] = kTextCancel;
+  self->button_ids[0] = kOkId;
+  self->button_ids[1] = kCancelId;
+  self->running = 1;
+  if (self->document == nullptr || self->task_list == nullptr || !texts_present()) return 1;
+  if (!make_frame(self) || !measure_controls(self)) return 1;
+  const TaskInfoContent content = task_info_content(self->task_list, row, activities_of(self));
+  const Layout l = layout_of(self, content);
+  if (!button_row(self, l) || !make_fields(self, content, l)) return 1;
+  self->pane->cursor_row = kDurationRow;
+  self->pane->cursor_column = self->duration_column;
+  const int32_t e_list = task_info_class(self)->metrics.list_width;
+  if (!fill_list(self, &self->predecessors, content.predecessors) ||
+      !fill_list(self, &self->successors, content.successors) ||
+      !make_list(self, &self->predecessors, kTextPredecessors, TEXT_PREDECESSOR_TITLE, l.rows - 9, l.c1) ||
+      !make_list(self, &self->successors, kTextSuccessors, TEXT_SUCCESSOR_TITLE, l.rows - 9,
+                 2 * l.gap + 10 + e_list))
+    return 1;
+  if (content.has_resources &&
+      (!fill_resources(self, content) ||
+       !make_list(self, &self->resources, kTextResources, TEXT_RESOURCE_TITLE, l.rows - 9, l.rc) ||
+       !make_requirement_fields(self, l)))
+    return 1;
+  if (!show(self, l.rows, l.width)) return 1;
+  self->pane->flags &= ~kPaneBuilding;
+  self->pane->cursor_row = kDurationRow;
+  self->pane->cursor_column = self->duration_column;
+  return 0;
+}
+
+int32_t taskinfo_run_events(WindowBase* base, int32_t* status, int32_t* aux) {
+  auto* self = static_cast<TaskInfoDialog*>(base);
+  if (self->pane != nullptr) self->pane->flags |= kPaneRunning;
+  self->result = TASK_INFO_RUNNING;
+  if (self->running == 1 && self->frame != nullptr && self->pane != nullptr) {
+    handle_events(self);
+    if (self->result == TASK_INFO_ENDED) {
+      *status = TASK_INFO_STATUS_ENDED;
+      *aux = 0;
+      return 0;
+    }
+  }
+  *status = TASK_INFO_STATUS_STOPPED;
+  *aux = self->frame_id;
+  return 0;
+}
+
+int32_t register_task_info_dialog(ClassRegistry* registry) {
+  TaskInfoDialogClass* record = nullptr;
+  TaskInfoDialog* prototype = nullptr;
+  if (begin_class_registration(registry, RegistryWord::task_info_dialog, RegistryWord::window_base, &record,
+                               &prototype) != 0)
+    return 1;
+  record->clone = taskinfo_clone;
+  record->destroy = taskinfo_destroy;
+  record->run_events = taskinfo_run_events;
+  record->open = always_zero<WindowBase*>;
+  record->refresh_pane = always_zero<WindowBase*, QorSurface*, int32_t, int32_t>;
+  record->build = taskinfo_build;
+  const QorDisplayInfo* info = host_display_info();
+  record->control_style = info != nullptr ? info->control_style : 0;
+  return 0;
+}
+
+// ---- the Gantt row's command ----
+
 int32_t task_information_command(GanttView* view, int32_t row) {
-  if (window_class(view->window)->commit_edits(view->window) != 0) return 0;
-  zep::ProjectContext* context = view->document->context;
-  const ActivityFetch fetch = [view, context](int32_t i) -> const zep::ActivityRecord* {
-    if (i <= view->document->activity_count) return ganttview_activity(view, i);
-    const zep::ActivityRecord* a = zep::activity_at(context->activities, i, zep::RECORD_READ);
-    if (a == nullptr) zq_exit(context, 9999);
-    return a;
-  };
-  TaskDialog d;
-  d.content = task_info_content(view->task_list, row, fetch);
-  const bool built = build(d);
-  const Outcome outcome = built ? run(d) : Outcome::cancel;
-  if (d.frame != nullptr) host_window_destroy(d.frame);
-  if (outcome == Outcome::ok && d.new_duration) apply_task_duration(view, row, *d.new_duration);
+  WindowBase* window = view->window;
+  if (window_class(window)->commit_edits(window) != 0) return 0;
+  auto* prototype = prototype_of<TaskInfoDialog>(view->document->class_record->registry, RegistryWord::task_info_dialog);
+  if (prototype == nullptr) return 1;
+  TaskInfoDialog* dialog = nullptr;
+  if (clone_object(prototype, &dialog) != 0) {
+    destroy_object(&dialog);
+    return 1;
+  }
+  dialog->document = view->document;
+  dialog->task_list = view->task_list;
+  window_class(dialog)->set_title(dialog, "Task Information", 16);
+  // A dialog that could not be built is destroyed as well, so that a half-made frame does not
+  // stay on the display and its memory is given back.
+  if (task_info_class(dialog)->build(dialog, row) == 0) {
+    int32_t status = 0, aux = 0;
+    window_class(dialog)->run_events(dialog, &status, &aux);
+  }
+  const bool changed = dialog->result == TASK_INFO_OK && dialog->duration_item != nullptr &&
+                       (dialog->duration_item->flags & QOR_ITEM_MODIFIED) != 0;
+  const double duration = dialog->new_duration;
+  destroy_object(&dialog);
+  if (changed) apply_task_duration(view, row, duration);
   return 1;
 }
 

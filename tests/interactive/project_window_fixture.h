@@ -1,8 +1,8 @@
 // Shared pieces of the project window tests: a headless window system run from a script, a
 // registry with the object system, the view and window bases, the project window and the time
 // axis, a document holding only what the window and the axis read, and an opened project
-// window whose four panes carry a view each (the time axis on its own pane, plain views on the
-// other three).
+// window whose four panes carry a view each (the time axis on its own pane, the table and the
+// heading when the project has tasks, the Gantt chart when asked for, plain views otherwise).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "interactive/core/column_record.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/view_base.h"
+#include "interactive/views/gantt_chart_view.h"
 #include "interactive/views/project_window.h"
 #include "interactive/views/table_heading_view.h"
 #include "interactive/views/table_view.h"
@@ -91,6 +92,9 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
   // with the table and heading views on their panes.
   void with_tasks(int32_t n) { task_count_ = n; }
 
+  // The chart pane carries a Gantt chart over the tasks instead of a plain view.
+  void with_gantt_chart() { gantt_chart_ = true; }
+
   // Registers the classes and makes the document and the window (not yet opened).
   void make_window() {
     registry_.context = &main_;
@@ -103,6 +107,9 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     ASSERT_EQ(register_table_view(&registry_), 0);
     ASSERT_EQ(register_heading_view(&registry_), 0);
     ASSERT_EQ(register_task_list(&registry_), 0);
+    if (gantt_chart_) {
+      ASSERT_EQ(register_gantt_chart(&registry_), 0);
+    }
     document_class_.registry = &registry_;
     document_class_.apply_activity_edit = RecordingEdits::apply_activity_edit;
     document_class_.reschedule = RecordingEdits::reschedule;
@@ -130,7 +137,9 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     start(script);
     make_window();
     ASSERT_EQ(window_class(window)->open(window), 0);
-    chart = plain_view(window->chart_surface, window->chart_pane);
+    chart = gantt_chart_ && tasks != nullptr
+                ? view_of<GanttView>(RegistryWord::gantt_view, window->chart_surface, window->chart_pane)
+                : plain_view(window->chart_surface, window->chart_pane);
     if (tasks != nullptr) {
       tasks->window = window;
       table = view_of<TableView>(RegistryWord::table_view, window->table_surface, window->table_pane);
@@ -235,6 +244,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
   double last_day_ = 30;
   int32_t interval_option_ = zep::INTERVAL_DAY;
   int32_t task_count_ = 0;
+  bool gantt_chart_ = false;
   std::vector<zep::ActivityRecord> activities_;
   std::vector<zep::PrecedenceLink> links_;
   zep::ActivityRecord saved_{};

@@ -227,6 +227,18 @@ TEST_F(TableViewTest, DraggingAColumnMovesItAfterTheColumnItLandsOn) {
   EXPECT_EQ(window->drag_record, nullptr);
 }
 
+// Editable cells have the near-white edit background and read-only ones the table's grey.
+TEST_F(TableViewTest, EditableCellsArePaintedNearWhite) {
+  open({R"({"command": 3001})"});
+  qor::windows::Surface* image = windows().surface(window->table_image);
+  const auto pixel_in = [&](int32_t number) {
+    return windows().canvas(*image).pixel(column(number).x - 10 + 4 - window->table_image_origin.x,
+                                          tasks->row_height + 3 - window->table_image_origin.y);
+  };
+  EXPECT_EQ(pixel_in(tasks->duration_column), 0xFDFDFDu);
+  EXPECT_EQ(pixel_in(1), 0xD6D6D6u);  // the row number: entry 21, light grey
+}
+
 TEST_F(TableViewTest, PrintingWritesThePagesOfTheLayoutAndRestoresTheScreen) {
   const std::string pdf = path("plan.pdf");
   open({"{\"print_to\": \"" + pdf + "\"}", R"({"command": 3045})", R"({"command": 3001})"});
