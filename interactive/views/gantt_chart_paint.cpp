@@ -168,11 +168,8 @@ int32_t ganttview_paint(ViewBase* self, QorSurface* surface, int32_t a, int32_t 
   const bool moved = old.x != window->chart_image_origin.x || old.y != window->chart_image_origin.y;
   if (!moved && view->changed == 0) return 0;
   view->changed = 0;
-  // the image is painted anew whole: clear it, so that bars of rows that moved do not stay
-  host_gfx_set_attribute(surface, palette_colour(view, PALETTE_CHART_BACKGROUND));
-  host_gfx_set_fill_mode(surface, 0);
   // The whole image is painted again: bars of a layout that no longer applies (a bar kind
-  // hidden, shorter rows) must not show through.
+  // hidden, shorter rows, rows that moved) must not show through.
   host_gfx_set_colour(surface, palette_colour(view, PALETTE_CHART_BACKGROUND));
   host_gfx_rectangle(surface, 0, 0, std::min(image.pane_width, 16383), std::min(image.pane_height, 16383), 1);
   ChartPen pen = ganttview_pen(view, surface);
