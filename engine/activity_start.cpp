@@ -15,6 +15,7 @@
 #include "engine/pass_records.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
+#include "engine/segment_requirements.h"
 #include "frame/exit_codes.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
@@ -103,6 +104,7 @@ void merge_links(ProjectContext* c, SchedulerState* s, ActivityRecord* origin, i
 void merge(ProjectContext* c, SchedulerState* s, int32_t segment_index, int32_t origin_index) {
   ActivityRecord segment = activity_load(c, segment_index);
   ActivityRecord origin = activity_load(c, origin_index);
+  if (c->req_schedules) segment_requirements_merge(c, s, origin);
   origin.split_block.last_segment = segment.split_block.last_segment;
   origin.split_block.duration_left += segment.split_block.duration_left;
   origin.ressched_block.rcs_finish = segment.ressched_block.rcs_finish;
@@ -134,6 +136,8 @@ void start_record(ProjectContext* c, SchedulerState* s, int32_t index) {
     s->earliest_finish = std::fmin(s->earliest_finish, t.trial_start);
     if (a.rcs_state == RCS_UNPLACED || a.rcs_state == RCS_CHILDREN_PENDING) a.rcs_state = RCS_SUMMARY_PLACED;
   }
+  // alternates with windows of their own may hold the activity beyond its window
+  if (t.used_alternates && (t.trial_flags & ACT_REQ_SCHEDULES) != 0) a.ressched_block.rcs_finish = t.trial_finish;
   c->rcs_last_finish = std::fmax(c->rcs_last_finish, a.ressched_block.rcs_finish);
   if (s->phase == SCHED_PHASE_MAIN && !c->has_backward_lags) s->earliest_finish = std::fmax(s->earliest_finish, s->now);
   if (t.used_alternates) a.ressched_block.allocated = t.trial_requirements;
@@ -205,7 +209,6 @@ ActivityRecord continuation_of(ProjectContext* c, const SchedulerState* s, const
                         ? a.ressched_block.delay_key
                         : checked_add_start(c, block.ls_key, c->unit_length * block.allowed_delay, w);
   block.first_try = DBL_MAX;
-  if (split.splits_left != 0 && n.effective_duration + s->tol >= 2 * split.min_segment) n.flags |= ACT_SPLITTABLE;
   return n;
 }
 
@@ -214,6 +217,9 @@ void split(ProjectContext* c, SchedulerState* s, int32_t index, double rest) {
   a.flags |= ACT_SPLIT;
   int32_t n_index = take_segment_record(c, s);
   ActivityRecord n = continuation_of(c, s, a, index, rest);
+  if (c->req_schedules && (n.flags & ACT_REQ_SCHEDULES) != 0) rcs_segment_requirements(c, s, &n);
+  const SplitBlock& limits = n.split_block;
+  if (limits.splits_left != 0 && n.effective_duration + s->tol >= 2 * limits.min_segment) n.flags |= ACT_SPLITTABLE;
   activity_store(c, n_index, n);
   s->trial.trial_rate = MISSING_VALUE;
   SplitBlock& split = a.split_block;

@@ -15,7 +15,10 @@
 //      continuations merged into it; a new continuation holds the whole remainder;
 //  (5) a merged continuation's record goes onto free_segments (cleared, ACT_SEGMENT only) and
 //      its link to the origin onto free_links; SchedulerState.left counts +1 per split and -1 per
-//      finish, so a merged origin that finishes again keeps it right.
+//      finish, so a merged origin that finishes again keeps it right;
+//  (6) with requirement windows of their own, each segment has its own requirements holding
+//      its share of the work (segment_requirements.h), and an activity placed on alternates
+//      holds them until the last of their windows ends.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once

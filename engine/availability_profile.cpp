@@ -89,7 +89,8 @@ struct Booking {
   double amount;  // negative when giving back
   double start;
   double finish;
-  bool deficit_seen;  // a deficit was handled already for this requirement
+  const CalendarDefinition* calendar;  // work time in the window is counted on it
+  bool deficit_seen;                   // a deficit was handled already for this requirement
 };
 
 void note_deficit(ProjectContext* c, SchedulerState* s, Booking* b, double level) {
@@ -117,9 +118,9 @@ void lower(ProjectContext* c, SchedulerState* s, Booking* b, int32_t p, double u
   note_deficit(c, s, b, level);
 }
 
-bool step_has_work(ProjectContext* c, const SchedulerState* s, double from, double to) {
+bool step_has_work(ProjectContext* c, const SchedulerState* s, const Booking& b, double from, double to) {
   if (!c->req_schedules && !c->ignoreholunavail) return true;
-  return std::fabs(checked_work(c, from, to, s->trial.trial_calendar)) > s->eps;
+  return std::fabs(checked_work(c, from, to, b.calendar)) > s->eps;
 }
 
 void book_replenishable(ProjectContext* c, SchedulerState* s, Booking* b, int32_t first) {
@@ -128,7 +129,7 @@ void book_replenishable(ProjectContext* c, SchedulerState* s, Booking* b, int32_
     AvailabilityPoint at = point(c, p);
     if (at.date >= b->finish - s->tol) break;
     double end = at.next == -1 ? b->finish : std::fmin(point(c, at.next).date, b->finish);
-    if (step_has_work(c, s, std::fmax(at.date, b->start), end)) lower(c, s, b, p, b->amount);
+    if (step_has_work(c, s, *b, std::fmax(at.date, b->start), end)) lower(c, s, b, p, b->amount);
     p = at.next;
   }
 }
@@ -137,13 +138,12 @@ void book_replenishable(ProjectContext* c, SchedulerState* s, Booking* b, int32_
 void book_consumable(ProjectContext* c, SchedulerState* s, Booking* b, int32_t first, uint32_t flags) {
   bool spread = (flags & RES_USE_AT_MASK) == 0 && !s->trial.trial_milestone;
   if (spread) split_at(c, s, first, b->finish);
-  const CalendarDefinition* w = s->trial.trial_calendar;
   for (int32_t p = first; p != -1;) {
     AvailabilityPoint at = point(c, p);
     double used = b->amount;
     if (spread) {
       double end = at.next == -1 ? b->finish : std::fmin(point(c, at.next).date, b->finish);
-      used = b->amount * checked_work(c, b->start, std::fmax(end, b->start), w);
+      used = b->amount * checked_work(c, b->start, std::fmax(end, b->start), b->calendar);
     }
     lower(c, s, b, p, used);
     p = at.next;
@@ -153,7 +153,7 @@ void book_consumable(ProjectContext* c, SchedulerState* s, Booking* b, int32_t f
 void book_requirement(ProjectContext* c, SchedulerState* s, int32_t n, const RequirementNode& q, bool give_back) {
   uint32_t flags = resource_fetch(c, q.resource, RECORD_READ)->flags;
   if (!resource_is_constrained(flags)) return;
-  Booking b{q.resource, give_back ? -q.amount : q.amount, 0, 0, false};
+  Booking b{q.resource, give_back ? -q.amount : q.amount, 0, 0, requirement_trial_calendar(c, s, q.resource), false};
   if (!booking_window(c, s, n, flags, &b.start, &b.finish)) return;
   int32_t first = booking_first_point(c, s, q.resource, b.start);
   if (first == -1) return;
@@ -256,10 +256,12 @@ void availability_next_change(ProjectContext* context, SchedulerState* state) {
 void availability_commit(ProjectContext* context, SchedulerState* state, bool give_back) {
   for (int32_t n = state->trial.trial_requirements; n > 0;) {
     RequirementNode q = *requirement_fetch(context, n, RECORD_READ);
-    book_requirement(context, state, n, q, give_back);
-    if (state->abandoned) return;
-    if (context->req_schedules) requirement_window_booked(context, state, n, give_back);
+    int32_t at = n;
     n = q.next;
+    if (context->req_schedules && !requirement_in_commit(context, state, at, give_back)) continue;
+    book_requirement(context, state, at, q, give_back);
+    if (state->abandoned) return;
+    if (context->req_schedules) requirement_window_booked(context, state, at, give_back);
   }
 }
 

@@ -52,7 +52,8 @@ void availability_move_to(ProjectContext* context, SchedulerState* state, double
 void availability_next_change(ProjectContext* context, SchedulerState* state);
 
 // Books (give_back false) or gives back the trial's requirements on constrained resources over
-// the trial window. A deficit beyond the supplementary level sets SchedulerState.overallocated
+// the trial window (a requirement with a window of its own over that window; an independent
+// trial books only what it placed and its spanning requirements, see requirement_in_commit). A deficit beyond the supplementary level sets SchedulerState.overallocated
 // outside the main phase; in the main phase it is an internal error: message (224, 159) or
 // (224, 160) and 9999. A window that starts before the cursor: (224, 158) and 9999.
 // In interactive mode those errors set the run state to 99 instead and return.

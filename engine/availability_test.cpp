@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/availability_profile.h"
 #include "engine/checked_calendar.h"
@@ -14,6 +15,7 @@
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
+#include "frame/host_access.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
@@ -65,6 +67,25 @@ void set_window(ProjectContext* c, SchedulerState* s, const ActivityRecord& a) {
   t.trial_finish = checked_add_finish(c, block.rcs_start, split.min_segment * rate_factor(a, t), a.calendar);
   t.trial_duration = split.min_segment;
   t.trial_flags |= TRIAL_MIN_SEGMENT;
+  // requirements with windows of their own are cut where the next segment would start, and
+  // never beyond the activity's whole window
+  if (c->req_schedules && (a.flags & ACT_REQ_SCHEDULES) != 0)
+    t.trial_finish = std::fmin(checked_add_start(c, t.trial_finish, 0, a.calendar), block.rcs_finish);
+}
+
+// An activity whose requirements carry windows of their own starts with the first of them: a
+// resource that does not work at the activity's start holds it back. The trial window moves
+// with it, so that a requirement held over the trial (a spanning one) is not held before the
+// activity starts. An activity under way at TIMENOW keeps its actual start.
+void start_with_requirements(ProjectContext* c, SchedulerState* s, ActivityRecord* a) {
+  if (!c->req_schedules || (a->flags & ACT_SUMMARY) != 0) return;
+  if (c->progress_mode && (a->flags & ACT_STARTED) != 0) return;
+  double first = requirement_windows_first_start(c, *a);
+  if (first == DBL_MAX) return;
+  ResourceSchedBlock& block = a->ressched_block;
+  block.start_before_requirements = block.rcs_start;
+  block.rcs_start = std::fmax(block.rcs_start, first);
+  s->trial.trial_start = std::fmax(s->trial.trial_start, block.rcs_start);
 }
 
 }  // namespace
@@ -79,6 +100,8 @@ void trial_count_requirements(ProjectContext* c, SchedulerState* s) {
     } else if (s->phase != SCHED_PHASE_MAIN) {
       t.requirements_open -= 1;
       t.constrained_requirements += 1;
+    } else if (t.independent_trial && requirement_is_placed(c, n) && !requirement_is_spanning(c, n)) {
+      t.requirements_open -= 1;
     }
     n = q.next;
   }
@@ -94,6 +117,7 @@ struct Check {
   double start;
   double finish;
   uint32_t flags;
+  const CalendarDefinition* calendar;  // work time in the window is counted on it
 };
 
 double supplementary_level(ProjectContext* c, const SchedulerState* s, const ResourceRecord& r) {
@@ -102,15 +126,15 @@ double supplementary_level(ProjectContext* c, const SchedulerState* s, const Res
   return p.date <= s->trial.trial_delay_key ? p.level : 0.0;
 }
 
-bool step_counts(ProjectContext* c, const SchedulerState* s, double lo, double hi) {
+bool step_counts(ProjectContext* c, const SchedulerState* s, const Check& k, double lo, double hi) {
   if (!c->req_schedules && !c->ignoreholunavail) return true;
-  return std::fabs(checked_work(c, lo, hi, s->trial.trial_calendar)) > s->eps;
+  return std::fabs(checked_work(c, lo, hi, k.calendar)) > s->eps;
 }
 
 double needed_in_step(ProjectContext* c, const SchedulerState* s, const Check& k, double hi) {
   bool spread = resource_is_consumable(k.flags) && (k.flags & RES_USE_AT_MASK) == 0 && !s->trial.trial_milestone;
   if (!spread) return k.amount;
-  return k.amount * checked_work(c, k.start, std::fmin(hi, k.finish), s->trial.trial_calendar);
+  return k.amount * checked_work(c, k.start, std::fmin(hi, k.finish), k.calendar);
 }
 
 // Walks the steps of the profile that the window meets, from the cursor on.
@@ -130,7 +154,7 @@ bool requirement_fits(ProjectContext* c, const SchedulerState* s, const Check& k
     double hi = consumable ? next_date : std::fmin(next_date, k.finish);
     if (!consumable && date >= k.finish - s->tol && !(zero_window && date <= k.start + s->tol)) break;
     bool meets = next_date > k.start + s->tol || (zero_window && next_date > k.start);
-    if (meets && (zero_window || (hi - lo > s->tol && step_counts(c, s, lo, hi)))) {
+    if (meets && (zero_window || (hi - lo > s->tol && step_counts(c, s, k, lo, hi)))) {
       double needed = needed_in_step(c, s, k, hi);
       bool is_short = needed - level >= s->eps;
       if (is_short && !(may_supplement && needed - level <= supplementary + s->eps)) return false;
@@ -167,16 +191,73 @@ bool may_use_alternates(ProjectContext* c, const SchedulerState* s, int32_t reso
 
 // ---- alternates ----
 
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kTwoDurations = 231;
+constexpr double kDurationTolerance = 1.110223024625157e-13;
+
+// Whether the trial's requirements hold windows of their own, which an alternate then holds on
+// its own calendar.
+bool trial_has_windows(const ProjectContext* c, const SchedulerState* s) {
+  return c->req_schedules && s->window_rows != nullptr && (s->trial.trial_flags & ACT_REQ_SCHEDULES) != 0;
+}
+
 // What the trial already takes from a resource: its own requirement unless that was short, and
 // what alternate steps put on it.
 double held_in_trial(const AlternateRow& row) { return (row.is_short ? 0.0 : row.needed) + row.taken; }
 
-// The amount of `resource` that is free over the whole trial window, less what the trial took.
-double free_over_window(ProjectContext* c, SchedulerState* s, int32_t resource) {
+// Where and how long a resource is held in the trial.
+struct Hold {
+  double start;
+  double finish;
+  double duration;  // missing: spanning, or no windows of their own
+  uint32_t kind;    // REQ_DRIVEN, REQ_SPANNING
+};
+
+// The hold of the short requirement on `from` moved to alternate `to` at `rate`: the trial window
+// when requirements have no windows of their own (or for a spanning one); otherwise from the
+// trial's start on the alternate's calendar for the requirement's duration, which the rate
+// stretches for a resource-driven requirement (the same work done at another rate).
+Hold alternate_hold(ProjectContext* c, const SchedulerState* s, int32_t from, int32_t to, double rate) {
+  const TrialGroup& t = s->trial;
+  const AlternateRow& source = s->alternate_rows[from];
+  Hold h{t.trial_start, t.trial_finish, MISSING_VALUE, source.kind};
+  if (!trial_has_windows(c, s) || (source.kind & REQ_SPANNING) != 0 || is_missing(source.duration)) return h;
+  const CalendarDefinition* k = requirement_trial_calendar(c, s, to);
+  h.duration = (source.kind & REQ_DRIVEN) != 0 ? source.duration * rate : source.duration;
+  h.start = checked_add_start(c, t.trial_start, 0, k);
+  h.finish = duration_is_zero(c, h.duration) ? h.start : checked_add_finish(c, h.start, h.duration, k);
+  return h;
+}
+
+// An alternate that already holds a requirement of another duration in this trial cannot carry
+// this one as well: it would need two windows.
+bool hold_conflicts(ProjectContext* c, const SchedulerState* s, int32_t to, const Hold& h) {
+  const AlternateRow& row = s->alternate_rows[to];
+  if (held_in_trial(row) <= s->eps || is_missing(row.duration) || is_missing(h.duration)) return false;
+  double scale = std::fmax(std::fabs(row.duration), std::fabs(h.duration));
+  if (std::fabs(row.duration - h.duration) <= kDurationTolerance * scale) return false;
+  ResourceRecord r = *resource_fetch(c, to, RECORD_READ);
+  message_issue(kCatalogue, kTwoDurations, {msg_text_n(r.name, r.name_length)});
+  return true;
+}
+
+// The first hold of a resource in the trial gives its row its window and duration.
+void record_hold(ProjectContext* c, SchedulerState* s, int32_t r, const Hold& h) {
+  AlternateRow& row = s->alternate_rows[r];
+  if (held_in_trial(row) > s->eps) return;
+  row.duration = h.duration;
+  row.kind = h.kind;
+  if (s->window_rows == nullptr) return;
+  const CalendarDefinition* k = requirement_trial_calendar(c, s, r);
+  s->window_rows[r] = WindowRow{h.start, h.finish, k != nullptr ? k->holidays : nullptr, k};
+}
+
+// The amount of `resource` that is free over the whole hold, less what the trial took.
+double free_over_window(ProjectContext* c, SchedulerState* s, int32_t resource, const Hold& h) {
   double low = 0.0, high = DBL_MAX;
   uint32_t flags = resource_fetch(c, resource, RECORD_READ)->flags;
-  Check k{resource, 0.0, 0.0, 0.0, flags};
-  if (!check_window(c, s, &k, s->trial.trial_start, s->trial.trial_finish)) return DBL_MAX;
+  Check k{resource, 0.0, 0.0, 0.0, flags, requirement_trial_calendar(c, s, resource)};
+  if (!check_window(c, s, &k, h.start, h.finish)) return DBL_MAX;
   for (int32_t i = 0; i < 60; ++i) {  // bisection on the amount that still fits
     k.amount = high == DBL_MAX ? std::fmax(1.0, 2 * low) : (low + high) / 2;
     if (requirement_fits(c, s, k)) {
@@ -189,71 +270,188 @@ double free_over_window(ProjectContext* c, SchedulerState* s, int32_t resource) 
   return low - held_in_trial(s->alternate_rows[resource]);
 }
 
-bool alternate_takes(ProjectContext* c, SchedulerState* s, int32_t alternate, double amount) {
+bool alternate_takes(ProjectContext* c, SchedulerState* s, int32_t alternate, double amount, const Hold& h) {
   AlternateRow& row = s->alternate_rows[alternate];
   uint32_t flags = resource_fetch(c, alternate, RECORD_READ)->flags;
-  if (!resource_is_constrained(flags)) {
-    row.taken += amount;
-    return true;
-  }
-  Check k{alternate, held_in_trial(row) + amount, 0.0, 0.0, flags};
-  if (!check_window(c, s, &k, s->trial.trial_start, s->trial.trial_finish) || requirement_fits(c, s, k)) {
-    row.taken += amount;
-    return true;
-  }
-  return false;
+  Check k{alternate, held_in_trial(row) + amount, 0.0, 0.0, flags, requirement_trial_calendar(c, s, alternate)};
+  bool tested = resource_is_constrained(flags) && check_window(c, s, &k, h.start, h.finish);
+  if (tested && !requirement_fits(c, s, k)) return false;
+  record_hold(c, s, alternate, h);
+  row.taken += amount;
+  return true;
 }
 
-// Covers the shortfall of one short resource with its alternates, in their sorted order.
+// Covers the shortfall of one short resource with its alternates, in their sorted order. An
+// alternate at rate r carries r units for each unit short; for a resource-driven requirement it
+// carries the same amount for r times as long.
 bool cover_with_alternates(ProjectContext* c, SchedulerState* s, int32_t resource) {
   ResourceRecord r = *resource_fetch(c, resource, RECORD_READ);
   double left = s->alternate_rows[resource].needed;
+  bool driven = trial_has_windows(c, s) && (s->alternate_rows[resource].kind & REQ_DRIVEN) != 0;
   bool combine = (r.flags & RES_MULTALT) != 0;
   double least = combine ? std::fmin(is_missing(r.min_alt_rate) ? 0.0 : r.min_alt_rate, left) : left;
   for (int32_t i = 0; i < r.alternate_count && left > s->eps; ++i) {
     const AlternateEntry& e = r.alternates[i];
     double rate = is_missing(e.rate) ? 1.0 : e.rate;
-    if (alternate_takes(c, s, e.resource, rate * left)) {
+    double per_unit = driven ? 1.0 : rate;
+    Hold h = alternate_hold(c, s, resource, e.resource, rate);
+    if (hold_conflicts(c, s, e.resource, h)) continue;
+    if (alternate_takes(c, s, e.resource, per_unit * left, h)) {
+      if (driven) s->trial.trial_rate = rate;
       left = 0.0;
       break;
     }
     if (!combine) continue;
-    double part = free_over_window(c, s, e.resource) / rate;
+    double part = free_over_window(c, s, e.resource, h) / per_unit;
     if (part < s->eps || part < least - s->eps) continue;
     part = std::fmin(part, left);
-    s->alternate_rows[e.resource].taken += part * rate;
+    record_hold(c, s, e.resource, h);
+    s->alternate_rows[e.resource].taken += part * per_unit;
+    if (driven) s->trial.trial_rate = rate;
     left -= part;
   }
   return left <= s->eps;
 }
 
-// The allocated list: one node per resource that carries something in this trial.
+// With requirement windows the trial lasts its duration from its start, and at least until
+// every resource it holds is free again.
+void settle_trial_finish(ProjectContext* c, SchedulerState* s) {
+  TrialGroup& t = s->trial;
+  t.trial_finish = checked_add_finish(c, t.trial_start, t.trial_duration, t.trial_calendar);
+  for (int32_t r = 1; r <= c->resource_count; ++r) {
+    const AlternateRow& row = s->alternate_rows[r];
+    if (held_in_trial(row) > s->eps && (row.kind & REQ_SPANNING) == 0)
+      t.trial_finish = std::fmax(t.trial_finish, s->window_rows[r].window_finish);
+  }
+}
+
+// The spanning requirements, tested before the alternates stretched the trial, must still fit
+// over the whole of it.
+bool spanning_holds_fit(ProjectContext* c, SchedulerState* s) {
+  for (int32_t r = 1; r <= c->resource_count; ++r) {
+    const AlternateRow& row = s->alternate_rows[r];
+    if ((row.kind & REQ_SPANNING) == 0 || held_in_trial(row) <= s->eps) continue;
+    uint32_t flags = resource_fetch(c, r, RECORD_READ)->flags;
+    Check k{r, held_in_trial(row), 0.0, 0.0, flags, requirement_trial_calendar(c, s, r)};
+    if (!resource_is_constrained(flags) || !check_window(c, s, &k, s->trial.trial_start, s->trial.trial_finish))
+      continue;
+    if (!requirement_fits(c, s, k)) return false;
+  }
+  return true;
+}
+
+// The schedule of an allocated node: the row's window and kind, with the row's duration for a
+// resource-driven requirement and the trial's otherwise; a spanning one gets its window when
+// it is booked.
+RequirementSchedule allocated_schedule(const SchedulerState* s, int32_t r) {
+  const AlternateRow& row = s->alternate_rows[r];
+  const WindowRow& w = s->window_rows[r];
+  RequirementSchedule q{};
+  bool spanning = (row.kind & REQ_SPANNING) != 0, driven = (row.kind & REQ_DRIVEN) != 0;
+  q.kind = spanning ? REQ_SPANNING : driven ? REQ_DRIVEN : REQ_FIXED;
+  q.duration = spanning ? MISSING_VALUE : driven ? row.duration : s->trial.trial_duration;
+  q.rcs_start = spanning ? MISSING_VALUE : w.window_start;
+  q.rcs_finish = spanning ? MISSING_VALUE : w.window_finish;
+  q.early_start = q.early_finish = q.late_start = q.late_finish = MISSING_VALUE;
+  q.ls_key = q.lf_key = MISSING_VALUE;
+  return q;
+}
+
+// The allocated list: one node per resource that carries something in this trial, with its
+// window when requirements have windows of their own.
 int32_t build_allocated_list(ProjectContext* c, SchedulerState* s) {
+  bool windows = trial_has_windows(c, s);
   int32_t head = -1;
   for (int32_t r = c->resource_count; r >= 1; --r) {
-    const AlternateRow& row = s->alternate_rows[r];
-    double amount = held_in_trial(row);
+    double amount = held_in_trial(s->alternate_rows[r]);
     if (amount <= s->eps) continue;
     auto* node = static_cast<RequirementNode*>(windowed_array_append(c->requirements, RECORD_MODIFY));
     if (node == nullptr) zep_exit(c, EXIT_INTERNAL);
-    node->amount = amount;
-    node->resource = r;
-    node->next = head;
+    *node = RequirementNode{amount, r, head};
+    if (windows) *requirement_schedule(node) = allocated_schedule(s, r);
     head = windowed_array_count(c->requirements);
   }
   return head;
 }
 
 void clear_rows(ProjectContext* c, SchedulerState* s) {
-  if (s->alternate_rows != nullptr)
-    std::memset(s->alternate_rows, 0, sizeof(AlternateRow) * static_cast<size_t>(c->resource_count + 1));
-  if (s->excluded != nullptr) std::memset(s->excluded, 0, static_cast<size_t>(c->resource_count + 1));
+  size_t rows = static_cast<size_t>(c->resource_count + 1);
+  if (s->alternate_rows != nullptr) std::memset(s->alternate_rows, 0, sizeof(AlternateRow) * rows);
+  if (s->window_rows != nullptr) std::memset(s->window_rows, 0, sizeof(WindowRow) * rows);
+  if (s->excluded != nullptr) std::memset(s->excluded, 0, rows);
 }
 
 int32_t test_once(ProjectContext* c, SchedulerState* s) {
   int32_t fit = availability_test_requirements(c, s);
   if (s->trial.used_alternates) fit = availability_try_alternates(c, s);
   return fit;
+}
+
+// Tests requirement node `n` (`q`) of the trial over its window; true when it fits or is not
+// tested at all (an unconstrained resource, a negligible amount, a window with nothing to hold).
+bool requirement_test(ProjectContext* c, SchedulerState* s, int32_t n, const RequirementNode& q) {
+  double start = 0.0, finish = 0.0;
+  requirement_trial_window(c, s, n, &start, &finish);
+  uint32_t flags = resource_fetch(c, q.resource, RECORD_READ)->flags;
+  const CalendarDefinition* calendar = requirement_trial_calendar(c, s, q.resource);
+  const HolidayEntry* holidays = calendar != nullptr ? calendar->holidays : nullptr;
+  s->check = CheckGroup{start, finish, holidays, calendar, q.resource, q.amount, flags};
+  if (s->alternate_rows != nullptr) {
+    AlternateRow& row = s->alternate_rows[q.resource];
+    row.needed = q.amount;
+    if (trial_has_windows(c, s)) {
+      RequirementSchedule own = *requirement_schedule(requirement_fetch(c, n, RECORD_READ));
+      row.duration = own.duration;
+      row.kind = static_cast<uint32_t>(own.kind) & (REQ_DRIVEN | REQ_SPANNING);
+      s->window_rows[q.resource] = WindowRow{start, finish, holidays, calendar};
+    }
+  }
+  Check k{q.resource, q.amount, 0.0, 0.0, flags, calendar};
+  bool tested = resource_is_constrained(flags) && q.amount > c->tolerance;
+  if (!tested || !check_window(c, s, &k, start, finish)) return true;
+  return requirement_fits(c, s, k);
+}
+
+// An independent trial places what fits of the requirements still open, each in its own window:
+// a requirement with a duration that fits is marked placed and stays placed; a spanning one is
+// held over the trial as far as it goes. The trial fits when it placed something (or had only
+// spanning requirements left, all fitting); a spanning requirement that does not fit undoes this
+// trial's placements, and once the activity holds resources it cannot go on without it: the
+// loop ends as infeasible.
+int32_t independent_test(ProjectContext* c, SchedulerState* s) {
+  TrialGroup& t = s->trial;
+  std::vector<int32_t> placed;
+  int32_t open_with_duration = 0, fitted_with_duration = 0;
+  bool spanning_short = false;
+  t.constrained_requirements = 0;
+  for (int32_t n = t.trial_requirements; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    int32_t at = n;
+    n = q.next;
+    if (!resource_is_constrained(resource_fetch(c, q.resource, RECORD_READ)->flags)) continue;
+    bool spanning = requirement_is_spanning(c, at);
+    if (!spanning && requirement_is_placed(c, at)) continue;
+    if (!spanning) open_with_duration += 1;
+    if (!requirement_test(c, s, at, q)) {
+      t.delaying_resource = q.resource;
+      spanning_short = spanning_short || spanning;
+      continue;
+    }
+    t.constrained_requirements += 1;
+    if (spanning) continue;
+    fitted_with_duration += 1;
+    if (!s->outside_summary) continue;  // placed once the summaries' holdings are settled
+    requirement_mark_placed(c, at, true);
+    placed.push_back(at);
+  }
+  bool fit = !spanning_short && (open_with_duration == 0 || fitted_with_duration > 0);
+  if (spanning_short && t.trial_state == RCS_PARTLY_ALLOCATED) s->stop = 1;
+  if (!fit) {
+    for (int32_t n : placed) requirement_mark_placed(c, n, false);
+    t.constrained_requirements = 0;
+    if (t.past_delay_limit && !c->infeasdiagnostic) s->stop = 1;
+  }
+  return fit ? 1 : 0;
 }
 
 }  // namespace
@@ -279,11 +477,12 @@ void rcs_trial_setup(ProjectContext* context, SchedulerState* state, int32_t act
     t.past_delay_limit = time + state->tol >= block.delay_key;
     if (t.past_delay_limit) a.flags &= ~ACT_SPLITTABLE;
     number_after_gap(context, state, &a);
-    activity_store(context, activity, a);
   }
   t.trial_flags = a.flags;
   set_window(context, state, a);
   trial_count_requirements(context, state);
+  start_with_requirements(context, state, &a);
+  activity_store(context, activity, a);
 }
 
 int32_t availability_test(ProjectContext* context, SchedulerState* state) {
@@ -313,20 +512,13 @@ int32_t availability_test_requirements(ProjectContext* context, SchedulerState* 
     t.constrained_requirements = t.requirements_open;
     return 1;
   }
+  if (t.independent_trial && state->phase == SCHED_PHASE_MAIN) return independent_test(context, state);
   bool fit = true;
   for (int32_t n = t.trial_requirements; n > 0 && fit;) {
     RequirementNode q = *requirement_fetch(context, n, RECORD_READ);
-    double start = 0.0, finish = 0.0;
-    requirement_trial_window(context, state, n, &start, &finish);
+    bool fits = requirement_test(context, state, n, q);
     n = q.next;
-    uint32_t flags = resource_fetch(context, q.resource, RECORD_READ)->flags;
-    state->check =
-        CheckGroup{t.trial_start, t.trial_finish, t.trial_holidays, t.trial_calendar, q.resource, q.amount, flags};
-    if (state->alternate_rows != nullptr) state->alternate_rows[q.resource].needed = q.amount;
-    Check k{q.resource, q.amount, 0.0, 0.0, flags};
-    bool tested = resource_is_constrained(flags) && q.amount > context->tolerance;
-    if (!tested || !check_window(context, state, &k, start, finish)) continue;
-    if (requirement_fits(context, state, k)) continue;
+    if (fits) continue;
     t.delaying_resource = q.resource;
     if (may_use_alternates(context, state, q.resource)) {
       state->alternate_rows[q.resource].is_short = 1;
@@ -351,6 +543,10 @@ int32_t availability_try_alternates(ProjectContext* context, SchedulerState* sta
     }
   }
   t.constrained_requirements = t.requirements_open;
+  if (trial_has_windows(context, state)) {
+    settle_trial_finish(context, state);
+    if (!spanning_holds_fit(context, state)) return 0;
+  }
   t.trial_requirements = build_allocated_list(context, state);
   return 1;
 }

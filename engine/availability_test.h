@@ -6,14 +6,18 @@
 // inside the trial window has a free level of at least a (within eps); on a consumable resource
 // the consumption so far must fit every step from the window start to the end of the profile,
 // since consumption is permanent. A short step may be covered by the resource's supplementary
-// level when the trial may draw on it.
+// level when the trial may draw on it. A requirement with a window of its own is tested over
+// that window, counted on its resource's calendar; an alternate that takes it over holds it
+// from the trial's start on the alternate's calendar. Under INDEPENDENTALLOC each requirement
+// is placed on its own as soon as it fits.
 //
 // Invariants:
 //  (1) the test changes no profile: it reads from the cursors, which the caller has moved to
 //      the trial time (availability_profile.h);
 //  (2) after a test that fits, SchedulerState.trial.constrained_requirements equals
 //      trial.requirements_open and trial.trial_requirements is the list to book (the allocated
-//      list when alternates were used);
+//      list when alternates were used) - except for an independent trial, which fits as soon as
+//      it placed one requirement and counts only what it placed;
 //  (3) a trial past its delay limit that cannot fit sets SchedulerState.stop (infeasible), unless
 //      INFEASDIAGNOSTIC lets every level be exceeded.
 //

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/pass_records.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "frame/project_context.h"
@@ -51,11 +52,21 @@ bool goes_before(const ProjectContext* c, const SchedulerState* s, double m, dou
   return true;
 }
 
+// When the candidate can next be tried from `time` on: its S, or for an activity that holds some
+// of its requirements (placed one by one) the earliest window of those still open, which moves
+// to `time` at the earliest.
+double earliest_try(ProjectContext* c, ActivityRecord* a, double time) {
+  if (a->rcs_state != RCS_PARTLY_ALLOCATED || !c->req_schedules) return a->ressched_block.rcs_start;
+  double first = requirement_windows_open_from(c, a, time);
+  return first == DBL_MAX ? a->ressched_block.rcs_start : first;
+}
+
 }  // namespace
 
 void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_t activity) {
   ActivityRecord a = activity_load(context, activity);
-  state->earliest_candidate = std::fmin(state->earliest_candidate, a.ressched_block.rcs_start);
+  state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, state->now));
+  if (a.rcs_state == RCS_PARTLY_ALLOCATED) activity_store(context, activity, a);
   double m = priority_key(context, a, false);
   double t = priority_key(context, a, true);
   bool last = goes_last(context, a);
@@ -104,11 +115,10 @@ void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double 
   state->earliest_candidate = DBL_MAX;
   for (int32_t e = state->candidates; e != 0;) {
     ActivityRecord a = activity_load(context, e);
-    if (a.rcs_state != RCS_PARTLY_ALLOCATED && a.ressched_block.rcs_start < time) {
-      rcs_retime(context, &a, time);
-      activity_store(context, e, a);
-    }
-    state->earliest_candidate = std::fmin(state->earliest_candidate, a.ressched_block.rcs_start);
+    bool moves = a.rcs_state != RCS_PARTLY_ALLOCATED && a.ressched_block.rcs_start < time;
+    if (moves) rcs_retime(context, &a, time);
+    state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, time));
+    if (moves || a.rcs_state == RCS_PARTLY_ALLOCATED) activity_store(context, e, a);
     e = a.ressched_block.list_link;
   }
 }

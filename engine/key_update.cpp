@@ -146,6 +146,7 @@ void set_keys(ProjectContext* c, ActivityRecord* a, double latest) {
     b.lf_key =
         duration_is_zero(c, d) ? checked_add_start(c, m, 0, a->calendar) : checked_add_finish(c, m, 0, a->calendar);
     b.ls_key = checked_add_start(c, b.lf_key, -d, a->calendar);
+    if (c->req_schedules) b.ls_key = requirement_keys_from(c, *a, b.lf_key, b.ls_key);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/summary_holdings.h"
 #include "frame/exit_codes.h"
 #include "frame/host_access.h"
+#include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
@@ -152,6 +153,14 @@ double candidates_delay_limit(ProjectContext* c, const SchedulerState* s) {
   return limit;
 }
 
+// How long requirement node `n` of `a` runs before a consumption at its finish: its own duration
+// when it has one, else the activity's.
+double consumption_duration(ProjectContext* c, const ActivityRecord& a, int32_t n) {
+  if (!c->req_schedules || (a.flags & ACT_REQ_SCHEDULES) == 0) return a.duration;
+  double own = requirement_schedule(requirement_fetch(c, n, RECORD_READ))->duration;
+  return is_missing(own) ? a.duration : own;
+}
+
 // The earliest time at which a consumable becomes sufficient for a waiting candidate: its next
 // point less the units the level in force can still carry.
 double refill_time(ProjectContext* c, const SchedulerState* s) {
@@ -160,11 +169,12 @@ double refill_time(ProjectContext* c, const SchedulerState* s) {
     ActivityRecord rec = activity_load(c, a);
     for (int32_t n = rec.ressched_block.requested; n > 0;) {
       RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+      double duration = consumption_duration(c, rec, n);
       n = q.next;
       ResourceRecord r = *resource_fetch(c, q.resource, RECORD_READ);
       if ((r.flags & RES_CONSUMABLE) == 0 || q.amount < s->eps) continue;
       double units = (r.flags & RES_USE_AT_FINISH) != 0
-                         ? std::floor(rec.duration)
+                         ? std::floor(duration)
                          : std::floor(availability_level_at(c, r.primary_cursor) / q.amount);
       int32_t next =
           r.primary_cursor == -1 ? r.primary_head : avail_point_fetch(c, r.primary_cursor, RECORD_READ)->next;

@@ -50,27 +50,13 @@ void check(ProjectContext* context, int32_t status) {
   if (status != EXIT_OK) zep_exit(context, status);
 }
 
-// Whether the activity's requirements need windows the scheduler cannot give them yet: windows
-// on a resource calendar other than the activity's. Requirements with durations of their own
-// (resource-driven) on the activity's calendar have their own windows in the scheduler.
-bool requirements_off_activity_calendar(ProjectContext* context, const ActivityRecord& a) {
-  for (int32_t n = a.ressched_block.requested; n > 0;) {
-    RequirementNode* node = requirement_fetch(context, n, RECORD_READ);
-    n = node->next;
-    const CalendarDefinition* own = resource_fetch(context, node->resource, RECORD_READ)->calendar;
-    if (own != nullptr && own != a.calendar) return true;
-  }
-  return false;
-}
-
-// Whether some activity with requirement schedules (ACT_REQ_SCHEDULES) needs what the scheduler
-// lacks: requirements on other calendars, or progress data (requirements under way at TIMENOW
-// would need windows cut at TIMENOW).
-bool some_activity_unbuilt(ProjectContext* context) {
+// Whether summaries may hold resources of their own over their children: a project tree whose
+// summaries have requirements, without IGNOREPARENTRES or AGGREGATEPARENTRES.
+bool summaries_may_hold(ProjectContext* context) {
+  if (context->project_var_count == 0 || context->ignoreparentres || context->aggregateparentres) return false;
   for (int32_t i = 1; i <= context->activity_count; ++i) {
     ActivityRecord a = activity_load(context, i);
-    if ((a.flags & ACT_REQ_SCHEDULES) == 0) continue;
-    if (context->progress_mode || requirements_off_activity_calendar(context, a)) return true;
+    if ((a.flags & ACT_SUMMARY) != 0 && a.ressched_block.requested > 0) return true;
   }
   return false;
 }
@@ -100,25 +86,26 @@ void schedule_output(ProjectContext* context) {
 
 }  // namespace
 
-// The part of resource-constrained scheduling that this build does not have: requirements on
-// resource calendars other than their activity's, activities with requirement schedules in a
-// run with progress data, and requirement schedules together with INDEPENDENTALLOC, splitting
-// or alternate resources. Fixed, spanning and resource-driven requirements on their activity's
-// calendar are scheduled, and so is every requirement schedule of the time-constrained schedule
-// with its RESOURCESCHED= rows. It is known once the activities are read; such a run is refused
-// then, before any output exists, instead of being scheduled without them and reported a
-// success.
+// The part of resource-constrained scheduling that this build does not have: requirement
+// schedules together with alternate resources and splitting, and INDEPENDENTALLOC under
+// summaries that hold resources. Fixed, spanning and resource-driven requirements are
+// scheduled, on their resources' calendars as well as on their activity's, with progress data,
+// in split segments (SPLITFLAG, TIMENOWSPLT), on alternate resources and requirement by
+// requirement under INDEPENDENTALLOC; so is every requirement schedule of the time-constrained
+// schedule with its RESOURCESCHED= rows. It is known once the activities are read; such a run
+// is refused then, before any output exists, instead of being scheduled without them and
+// reported a success.
 bool resource_scheduling_unbuilt(ProjectContext* context) {
   if (!context->req_schedules || !context->resource_scheduling) return false;
-  bool options = context->independentalloc || context->splitflag || context->timenowsplt || context->res_alternates;
-  return options || some_activity_unbuilt(context);
+  return (context->res_alternates && context->splitting) || (context->independentalloc && summaries_may_hold(context));
 }
 
 void refuse_unbuilt_scheduling(ProjectContext* context) {
   if (!resource_scheduling_unbuilt(context)) return;
   host_log_printf(
-      "ERROR: PROC %s cannot schedule resources with requirements scheduled on their own calendars or "
-      "durations yet: this build does not support it.",
+      "ERROR: PROC %s cannot schedule resources with requirements scheduled on their own durations together "
+      "with alternate resources and splitting, or (under INDEPENDENTALLOC) with summaries that hold resources "
+      "yet: this build does not support it.",
       context->embedded_mode ? "ZQ" : "ZEP");
   zep_exit(context, EXIT_BAD_DATA);
 }

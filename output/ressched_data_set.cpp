@@ -321,14 +321,48 @@ OwnRequirement own_requirement(ProjectContext* c, const ActivityRecord& a, int32
   return OwnRequirement{node->amount, *requirement_schedule(stored), calendar};
 }
 
-// One row per requirement of the requested list, each with its own duration type and, for an
+// Which rows of an activity's lists are written: its requested requirements when nothing was
+// allocated to alternates; else the requested ones (not scheduled as asked) and then the
+// allocation, which holds the resources actually scheduled.
+enum class RowsOf { kRequested, kRequestedBesideAllocation, kAllocation };
+
+// The dates of one requirement row of an activity whose requirements carry their own schedules.
+void own_requirement_dates(ProjectContext* c, const ActivityRecord& a, const OwnRequirement& q, RowsOf rows) {
+  RschedValues& v = c->rsched_values;
+  if (rows == RowsOf::kAllocation) {
+    v.e_start = v.a_start = v.e_finish = v.a_finish = v.l_start = v.l_finish = MISSING_VALUE;
+    c->rsched_pct_comp = MISSING_VALUE;
+  } else {
+    v.e_start = v.a_start = q.schedule.early_start;
+    v.e_finish = v.a_finish = q.schedule.early_finish;
+    v.l_start = q.schedule.late_start;
+    v.l_finish = q.schedule.late_finish;
+  }
+  if (c->resource_scheduling) set_scheduled_dates(c, a, q);
+  if (rows == RowsOf::kRequestedBesideAllocation) v.s_start = v.s_finish = MISSING_VALUE;
+  if (rows != RowsOf::kAllocation && schedule_out_has_progress(c)) set_requirement_progress(c, a, q);
+  write_requirement_dates(c, a);
+}
+
+// The dates of a requirement row of an activity whose requirements share its window: those of
+// the activity row, but an allocation replaces the scheduled dates of the requested rows.
+void shared_requirement_dates(ProjectContext* c, RowsOf rows) {
+  RschedValues& v = c->rsched_values;
+  if (rows == RowsOf::kRequestedBesideAllocation) v.s_start = v.s_finish = MISSING_VALUE;
+  if (rows != RowsOf::kAllocation) return;
+  v.a_start = v.a_finish = v.e_start = v.e_finish = v.l_start = v.l_finish = MISSING_VALUE;
+  c->rsched_pct_comp = MISSING_VALUE;
+}
+
+// One row per requirement of the list at `head`, each with its own duration type and, for an
 // activity whose requirements carry their own schedules, its own dates.
-void own_requirement_rows(ProjectContext* c, const void* observation, const ActivityRecord& a) {
+void own_requirement_rows(ProjectContext* c, const void* observation, const ActivityRecord& a, int32_t head,
+                          RowsOf rows) {
   RschedValues& v = c->rsched_values;
   RschedValues activity_row = v;
   double activity_pct = c->rsched_pct_comp;
   bool own_dates = (a.flags & ACT_REQ_SCHEDULES) != 0;
-  for (int32_t n = a.ressched_block.requested; n > 0;) {
+  for (int32_t n = head; n > 0;) {
     RequirementNode node;
     OwnRequirement q = own_requirement(c, a, n, &node);
     ResourceRecord r = *resource_fetch(c, node.resource, RECORD_READ);
@@ -339,13 +373,9 @@ void own_requirement_rows(ProjectContext* c, const void* observation, const Acti
     if (c->addcal) v.calendar_id = calendar_id(c, r.calendar != nullptr ? r.calendar_index : a.calendar_index);
     set_kind_values(c, a, q);
     if (own_dates) {
-      v.e_start = v.a_start = q.schedule.early_start;
-      v.e_finish = v.a_finish = q.schedule.early_finish;
-      v.l_start = q.schedule.late_start;
-      v.l_finish = q.schedule.late_finish;
-      if (c->resource_scheduling) set_scheduled_dates(c, a, q);
-      if (schedule_out_has_progress(c)) set_requirement_progress(c, a, q);
-      write_requirement_dates(c, a);
+      own_requirement_dates(c, a, q, rows);
+    } else {
+      shared_requirement_dates(c, rows);
     }
     append_row(c, observation);
     n = node.next;
@@ -377,7 +407,10 @@ void ressched_write_activity(ProjectContext* context, const void* observation, c
   if (!skip_activity_row) append_row(context, observation);
   if (!write_requirements) return;
   if (context->req_schedules) {
-    own_requirement_rows(context, observation, activity);
+    int32_t allocated = activity.ressched_block.allocated;
+    RowsOf requested = allocated > 0 ? RowsOf::kRequestedBesideAllocation : RowsOf::kRequested;
+    own_requirement_rows(context, observation, activity, activity.ressched_block.requested, requested);
+    if (allocated > 0) own_requirement_rows(context, observation, activity, allocated, RowsOf::kAllocation);
     return;
   }
   const ResourceSchedBlock& block = activity.ressched_block;

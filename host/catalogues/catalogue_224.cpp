@@ -222,6 +222,7 @@ constexpr CatalogueEntry kEntries[] = {
     {228, Severity::Note, "No resource is limited by RESOURCEIN=; no resource-constrained schedule is computed."},
     {229, Severity::Warning, "The RCS and AVL profiles need a resource-constrained schedule; no usage data set is written."},
     {230, Severity::Warning, "The resource %1 is held over the whole span of its activities (RESRCDUR 2); its requirements are not driven by work."},
+    {231, Severity::Warning, "The alternate resource %1 would hold two requirements of different durations for one activity; it is not used for the second."},
     {232, Severity::Error, "RESCALINTERSECT cannot combine the calendars of a run with more than 1024 calendars."},
     {233, Severity::Error, "The calendars of an activity and of its resources have no work time in common (RESCALINTERSECT); the activity cannot be scheduled."},
     {234, Severity::Warning, "The availability of the consumable resource %1 goes down at observation %2 of RESOURCEIN=."},

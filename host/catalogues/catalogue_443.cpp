@@ -69,8 +69,6 @@ constexpr CatalogueEntry kEntries[] = {
     {58, Severity::Plain, "The actual finish falls after the time-now date. Move the time-now date to it?"},
     {60, Severity::Plain, "Its supertask has no subtasks left and is a task again, with the work it was given; "
                           "check that work."},
-    {61, Severity::Plain, "Progress cannot be entered: tasks of this project have requirements scheduled on "
-                          "their own, which cannot yet be scheduled against a time-now date."},
     {76, Severity::Plain, "Task:"},
     {77, Severity::Plain, "Successors"},
     {78, Severity::Plain, "Predecessors"},

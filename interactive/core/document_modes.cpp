@@ -30,7 +30,6 @@ constexpr int32_t kFromActual[] = {7081, 7085, 7112};
 // Commands that also mark their source in the menu (the others fill only missing dates).
 constexpr int32_t kMarkingCommands[] = {7078, 7079, 7080, 7081, 7109, 7110, 7111, 7112};
 constexpr int32_t kNoticeTitle = 17;
-constexpr int32_t kProgressNotWithRequirementSchedules = 61;
 
 ActivityRecord* activity(ProjectDocument* self, int32_t index) {
   ActivityRecord* record = zep::activity_at(self->context->activities, index, zep::RECORD_MODIFY);
@@ -81,25 +80,11 @@ void source_of(int32_t command, int32_t* menu_item, uint32_t* milestone) {
   }
 }
 
-// Requirements scheduled on their own cannot yet be scheduled against a time-now date: a project
-// that has them stays out of progress mode rather than being scheduled without them.
-bool progress_unschedulable(ProjectContext* c) {
-  uint8_t kept = c->progress_mode;
-  c->progress_mode = 1;
-  bool unbuilt = zep::resource_scheduling_unbuilt(c);
-  c->progress_mode = kept;
-  return unbuilt;
-}
-
 }  // namespace
 
 int32_t document_enter_progress_mode(ProjectDocument* self) {
   ProjectContext* c = self->context;
   if (c->progress_mode && self->progress) return 1;
-  if (progress_unschedulable(c)) {
-    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kProgressNotWithRequirementSchedules, nullptr, 0);
-    return 1;
-  }
   c->progress_mode = 1;
   self->progress = 1;
   c->autoupdt = 1;

@@ -61,6 +61,17 @@ std::vector<double> requirement_durations(ProjectContext* c, int32_t head) {
   return durations;
 }
 
+std::vector<std::pair<double, double>> requirement_windows(ProjectContext* c, int32_t head) {
+  std::vector<std::pair<double, double>> windows;
+  for (int32_t n = c->req_schedules ? head : -1; n > 0;) {
+    RequirementNode* node = requirement_fetch(c, n, RECORD_READ);
+    const RequirementSchedule* s = requirement_schedule(node);
+    windows.emplace_back(shown(s->rcs_start), shown(s->rcs_finish));
+    n = node->next;
+  }
+  return windows;
+}
+
 // Names the segments after their activities by walking each chain from its activity.
 std::vector<std::string> record_names(ProjectContext* c, const std::vector<std::string>& input_names) {
   std::vector<std::string> names(static_cast<size_t>(c->activity_record_count) + 1);
@@ -87,7 +98,7 @@ void snapshot_take(ProjectContext* c, const std::vector<std::string>& input_name
                                  a.flags, a.split_block.segment_no, shown(a.split_block.duration_left),
                                  resource_name(c, b.delay_resource), resource_name(c, b.supplementary_resource),
                                  allocation(c, b.allocated), a.early_start, a.early_finish, a.late_start, a.late_finish,
-                                 requirement_durations(c, b.requested)});
+                                 requirement_durations(c, b.requested), requirement_windows(c, b.requested)});
   }
   for (int32_t r = 1; r <= c->resource_count; ++r) {
     std::vector<Level> levels;

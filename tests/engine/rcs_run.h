@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/project_context.h"
@@ -42,6 +43,7 @@ struct Scheduled {
   double late_start;
   double late_finish;
   std::vector<double> requirement_durations;  // of the requested list with schedules (kNone: spanning)
+  std::vector<std::pair<double, double>> requirement_windows;  // their scheduled windows (kNone: none)
 };
 
 // One step of a resource's profile after the schedule: what is still free from `date` on.

@@ -44,5 +44,19 @@ TEST_F(RequirementWindows, EachRequirementHoldsItsOwnWindow) {
   }
 }
 
+// A consumable used at the finish of its requirement (RESUSAGE 2), driven by work: y's 12 units
+// of work at 6 take 2 days, so y uses its 6 units of cement on day 2 after its start. x leaves 4
+// units (x goes first: z waits for it); the delivery on day 10 brings 10, so y can start on day
+// 8, two days ahead of it.
+TEST_F(RequirementWindows, AConsumptionAtTheRequirementsFinishWaitsForTheDeliveryFromItsDuration) {
+  put_file("acts.csv", "ACT,SUCC,DUR,CEMENT,WORK\nx,z,1,6,\nz,,10,,\ny,,6,6,12\n");
+  put_file("avail.csv", "OBS,PER,CEMENT\nrestype,,2\nresusage,,2\nresrcdur,,1\nreslevel,0,10\nreslevel,10,16\n");
+  ASSERT_EQ(run("data=acts resourcein=avail",
+                {"activity act", "successor succ", "duration dur", "resource cement / period=per obstype=obs work=work"}),
+            EXIT_OK)
+      << log();
+  EXPECT_EQ(windows(), (Strings{"x:0-1", "y:8-14", "z:1-11"})) << log();
+}
+
 }  // namespace
 }  // namespace zep::test

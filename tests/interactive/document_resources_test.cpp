@@ -298,41 +298,54 @@ TEST_F(DocumentResourcesTest, AnUndoneEditFreesNoNodeInUse) {
   EXPECT_EQ(texts_asked(443, 42), 1);
 }
 
-// Crews driven by work (RESRCDUR 1): with work, a requirement gets a duration of its own, which
-// the scheduler of this build cannot yet place against a time-now date.
+// Crews driven by work (RESRCDUR 1): with work, design's requirement gets a duration of its own.
 constexpr const char* kDrivenCrews = "obs,per,crew\nresrcdur,,1\nreslevel,2027-03-01,2\n";
 
-TEST_F(DocumentResourcesTest, ProgressIsRefusedWhileRequirementsHaveDurationsOfTheirOwn) {
-  write_data("crews", kDrivenCrews);
-  write_data("tasks", "act,succ,dur,crew,work\ndesign,build,4,2,4\nbuild,,3,2,\n");
-  ASSERT_EQ(run("data=tasks resourcein=crews date='01MAR2027'd interval=day nodisplay",
-                {"activity act", "duration dur", "successor succ", "resource crew / period=per obstype=obs work=work"},
-                [](ProjectDocument* d) {
-                  EXPECT_EQ(document_ops(d)->enter_progress_mode(d), 1);
-                  EXPECT_EQ(d->progress, 0);
-                  EXPECT_EQ(d->context->progress_mode, 0);
-                }),
-            zep::EXIT_OK);
-  EXPECT_EQ(texts_asked(443, 61), 1);
-}
-
-// In progress mode, work typed for design would give its crews a requirement of their own: the
-// change is undone (notice 43) rather than scheduled without it.
-TEST_F(DocumentResourcesTest, AnEditNeedingWhatTheSchedulerLacksIsUndone) {
+// Requirements with durations of their own are scheduled against a time-now date too: progress
+// mode is entered, and work typed for design in it is kept and scheduled, not undone.
+TEST_F(DocumentResourcesTest, ProgressModeSchedulesRequirementsOfTheirOwn) {
   write_data("crews", kDrivenCrews);
   write_data("tasks", "act,succ,dur,crew,work\ndesign,build,4,2,\nbuild,,3,2,\n");
   ASSERT_EQ(run("data=tasks resourcein=crews date='01MAR2027'd interval=day nodisplay",
                 {"activity act", "duration dur", "successor succ", "resource crew / period=per obstype=obs work=work"},
                 [](ProjectDocument* d) {
                   ASSERT_EQ(document_ops(d)->enter_progress_mode(d), 0);
+                  EXPECT_EQ(d->progress, 1);
                   ASSERT_EQ(document_ops(d)->reschedule(d), 0);
                   begin_edit(d, DESIGN);
                   activity(d, DESIGN)->ressched_block.work = 4;
                   EXPECT_EQ(document_ops(d)->update_requirements(d, DESIGN), 0);
                   EXPECT_EQ(document_ops(d)->reschedule(d), 0);
-                  EXPECT_TRUE(zep::is_missing(activity(d, DESIGN)->ressched_block.work));
-                  EXPECT_EQ(activity(d, DESIGN)->flags & zep::ACT_REQ_SCHEDULES, 0u);
-                  EXPECT_EQ(scheduled_starts(d), (Offsets{0, 4}));
+                  EXPECT_EQ(activity(d, DESIGN)->ressched_block.work, 4);
+                  EXPECT_NE(activity(d, DESIGN)->flags & zep::ACT_REQ_SCHEDULES, 0u);
+                  // build needs both crews, which design holds until its requirement ends
+                  EXPECT_GE(scheduled_starts(d)[BUILD - 1], scheduled_finishes(d)[DESIGN - 1]);
+                }),
+            zep::EXIT_OK);
+  EXPECT_EQ(texts_asked(443, 43), 0);
+}
+
+// Under INDEPENDENTALLOC, a summary that comes to hold a resource of its own over its children
+// needs what the scheduler of this build lacks: the edit that gives the wing its van is undone
+// (notice 43) rather than scheduled without the holding.
+TEST_F(DocumentResourcesTest, AnEditNeedingWhatTheSchedulerLacksIsUndone) {
+  enum { WING = 1 };
+  write_data("avail", "obs,per,welder,crane,van\nreslevel,2027-03-01,1,1,1\n");
+  write_data("tasks", "act,parent,dur,welder,crane,van\nwing,,,,,\nframe,wing,3,1,1,\npaint,wing,1,1,,\n");
+  ASSERT_EQ(run("data=tasks resourcein=avail date='01MAR2027'd interval=day nodisplay",
+                {"activity act", "duration dur", "project parent",
+                 "resource welder crane van / period=per obstype=obs independentalloc"},
+                [](ProjectDocument* d) {
+                  ASSERT_EQ(document_ops(d)->reschedule(d), 0);
+                  const Offsets before = scheduled_starts(d);
+                  begin_edit(d, WING);
+                  const zep::CarriedVarDesc& van = d->context->carried_layout[d->carried_resource_slot + 1];
+                  double vans = 1;
+                  std::memcpy(reinterpret_cast<char*>(activity(d, WING)) + van.record_position, &vans, sizeof vans);
+                  EXPECT_EQ(document_ops(d)->update_requirements(d, WING), 0);
+                  EXPECT_EQ(document_ops(d)->reschedule(d), 0);
+                  EXPECT_EQ(activity(d, WING)->ressched_block.requested, -1);
+                  EXPECT_EQ(scheduled_starts(d), before);
                 }),
             zep::EXIT_OK);
   EXPECT_EQ(texts_asked(443, 43), 1);
