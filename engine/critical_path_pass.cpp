@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <type_traits>
 
 #include "engine/early_times.h"
 #include "engine/late_times.h"
+#include "engine/pass_nodes.h"
 #include "engine/pass_records.h"
 #include "engine/project_tree_steps.h"
 #include "engine/ready_list.h"
@@ -28,19 +30,46 @@ enum class SweepEnd {
 
 bool has_tree(const ProjectContext* context) { return context->project_var_count > 0; }
 
+// A copy of a node to work on (invariant (1) of pass_records.h for records) and its store.
+struct RecordCopy {
+  ActivityRecord node;
+  int32_t bytes;
+};
+
+void load_copy(const RecordNodes& nodes, int32_t index, RecordCopy* copy) {
+  copy->bytes = activity_load_pass_part(nodes.context, index, &copy->node);
+}
+void store_copy(const RecordNodes& nodes, int32_t index, const RecordCopy& copy) {
+  activity_store_pass_part(nodes.context, index, copy.node, copy.bytes);
+}
+
+struct CompactCopy {
+  PassNode node;
+};
+
+void load_copy(const CompactNodes& nodes, int32_t index, CompactCopy* copy) { copy->node = nodes.nodes[index]; }
+void store_copy(const CompactNodes& nodes, int32_t index, const CompactCopy& copy) { nodes.nodes[index] = copy.node; }
+
+template <class Nodes>
+using CopyOf = std::conditional_t<std::is_same_v<Nodes, RecordNodes>, RecordCopy, CompactCopy>;
+
 // ---- set-up ----
 
-void pass_set_up(ProjectContext* context) {
+template <class Nodes>
+void pass_set_up(const Nodes& nodes) {
+  ProjectContext* context = nodes.context;
   context->project_finish = context->project_finish_independent = -DBL_MAX;
   context->ready_head = 0;
   context->ready_changed = 0;
   for (int32_t i = 1; i <= context->activity_count; ++i) {
-    ActivityRecord* record = activity_get(context, i, RECORD_MODIFY);
-    record->processed_link = 0;
-    record->flags &= ~ACT_PASS_DONE;
-    if (has_tree(context)) tree_pass_reset(context, record);
-    if (record->pending_predecessors == 0 && (record->flags & ACT_ELIGIBLE) != 0) {
-      ready_list_push(context, i, record);  // so the start activities stand in descending order
+    auto* node = nodes.at(i, RECORD_MODIFY);
+    node->processed_link = 0;
+    node->flags &= ~ACT_PASS_DONE;
+    if constexpr (is_record_node<typename Nodes::Node>) {
+      if (has_tree(context)) tree_pass_reset(context, node);
+    }
+    if (node->pending_predecessors == 0 && (node->flags & ACT_ELIGIBLE) != 0) {
+      ready_list_push(context, i, node);  // so the start activities stand in descending order
     }
   }
   context->pass_remaining = context->activity_count;
@@ -50,28 +79,36 @@ void pass_set_up(ProjectContext* context) {
 
 // ---- forward sweep ----
 
-void visit(ProjectContext* context, int32_t index, bool structural) {
-  ActivityRecord record;
-  int32_t copied = activity_load_pass_part(context, index, &record);
-  context->ready_next = record.pending_predecessors;
-  if ((record.flags & ACT_PASS_DONE) == 0) {
+template <class Nodes>
+void visit(const Nodes& nodes, int32_t index, bool structural) {
+  ProjectContext* context = nodes.context;
+  CopyOf<Nodes> copy;
+  load_copy(nodes, index, &copy);
+  auto& node = copy.node;
+  context->ready_next = node.pending_predecessors;
+  nodes.prefetch_forward(context->ready_next);
+  if ((node.flags & ACT_PASS_DONE) == 0) {
     if (structural) {
-      early_times_structural(context, &record);
+      early_times_structural(context, &node);
     } else {
-      early_times_constrained(context, &record);
+      early_times_constrained(context, &node);
     }
-    record.flags |= ACT_PASS_DONE;
-    activity_store_pass_part(context, index, record, copied);
-    if ((record.flags & ACT_SUMMARY) == 0) schedule_release_successors(context, index, record, structural);
+    node.flags |= ACT_PASS_DONE;
+    store_copy(nodes, index, copy);
+    if ((node.flags & ACT_SUMMARY) == 0) schedule_release_successors(nodes, index, node, structural);
   }
-  context->project_finish = std::max(context->project_finish, record.early_finish);
-  context->project_finish_independent = std::max(context->project_finish_independent, record.ind_early_finish);
-  if (has_tree(context)) tree_forward_step(context, index, structural);
+  context->project_finish = std::max(context->project_finish, node.early_finish);
+  context->project_finish_independent = std::max(context->project_finish_independent, node.ind_early_finish);
+  if constexpr (is_record_node<typename Nodes::Node>) {
+    if (has_tree(context)) tree_forward_step(context, index, structural);
+  }
 }
 
 // Sweeps the ready list until every activity is released. A sweep that changed nothing, or an
 // empty list with activities left, means the rest can never become ready.
-SweepEnd forward_sweep(ProjectContext* context, bool structural) {
+template <class Nodes>
+SweepEnd forward_sweep(const Nodes& nodes, bool structural) {
+  ProjectContext* context = nodes.context;
   while (context->pass_remaining > 0) {
     int32_t index = context->ready_next;
     if (index == 0) {  // a sweep has ended
@@ -80,7 +117,7 @@ SweepEnd forward_sweep(ProjectContext* context, bool structural) {
       if (!context->ready_changed || index == 0) return SweepEnd::STUCK;
       context->ready_changed = 0;
     }
-    visit(context, index, structural);
+    visit(nodes, index, structural);
   }
   return SweepEnd::RELEASED;
 }
@@ -102,43 +139,62 @@ SweepEnd forward_sweep(ProjectContext* context, bool structural) {
 // Counts the popped activity as a predecessor of each of its successors again. The forward
 // sweep left every count at 0 and the backward sweep pops every activity once, so at its end
 // each count is the number of links into the activity, as the network has it.
-void recount_successors(ProjectContext* context, int32_t first_successor_link) {
-  for (int32_t l = first_successor_link; l != 0;) {
-    PrecedenceLink link = link_load(context, l);
-    activity_get(context, link.successor, RECORD_MODIFY)->pending_predecessors += 1;
-    l = link.next_successor_link;
-  }
+template <class Nodes>
+void recount_successors(const Nodes& nodes, const typename Nodes::Node& node) {
+  nodes.for_each_link(node, [&](const PrecedenceLink& link) {
+    nodes.at(link.successor, RECORD_MODIFY)->pending_predecessors += 1;
+  });
 }
 
-void backward_sweep(ProjectContext* context, bool structural) {
+template <class Nodes>
+void backward_sweep(const Nodes& nodes, bool structural) {
+  ProjectContext* context = nodes.context;
   if (!structural && context->finish_bound_set) {
     context->project_finish = context->project_finish_independent = context->finish_bound;
   }
   for (int32_t n = 0; n < context->activity_count; ++n) {
     int32_t index = context->processed_top;
     if (index == 0) zep_exit(context, EXIT_INTERNAL);  // invariant (1) broken
-    ActivityRecord record;
-    int32_t copied = activity_load_pass_part(context, index, &record);
-    context->processed_top = record.processed_link;
-    record.processed_link = 0;
-    schedule_late_times(context, &record, structural);
-    activity_store_pass_part(context, index, record, copied);
-    recount_successors(context, record.first_successor_link);
-    if (has_tree(context)) tree_backward_step(context, index);
+    CopyOf<Nodes> copy;
+    load_copy(nodes, index, &copy);
+    auto& node = copy.node;
+    context->processed_top = node.processed_link;
+    nodes.prefetch_backward(context->processed_top);
+    node.processed_link = 0;
+    schedule_late_times(nodes, &node, structural);
+    store_copy(nodes, index, copy);
+    recount_successors(nodes, node);
+    if constexpr (is_record_node<typename Nodes::Node>) {
+      if (has_tree(context)) tree_backward_step(context, index);
+    }
   }
   context->processed_top = 0;
+}
+
+// One pass over the nodes. Returns whether the forward sweep released every activity.
+template <class Nodes>
+bool run_pass(const Nodes& nodes, bool structural) {
+  pass_set_up(nodes);
+  if (forward_sweep(nodes, structural) == SweepEnd::STUCK) return false;
+  backward_sweep(nodes, structural);
+  return true;
 }
 
 }  // namespace
 
 void schedule_critical_path_pass(ProjectContext* context, bool structural) {
-  pass_set_up(context);
-  if (forward_sweep(context, structural) == SweepEnd::STUCK) {
+  bool released = false;
+  PassNodeArray compact = pass_nodes_gather(context);
+  if (compact.block != nullptr) {
+    released = run_pass(CompactNodes{context, compact.nodes}, structural);
+    pass_nodes_write_back(context, compact);
+  } else {
+    released = run_pass(RecordNodes{context}, structural);
+  }
+  if (!released) {
     if (structural) cycle_end(context);
     context->run_state = RUN_CYCLE;  // the caller decides; the counts stay as they are
-    return;
   }
-  backward_sweep(context, structural);
 }
 
 void schedule_end_on_cycle(ProjectContext* context) {

@@ -7,6 +7,10 @@
 // schedule of a project without dates) and as the time-constrained pass when the project has
 // dates (calendars, lag calendars, alignment bounds, actual dates, TIMENOW).
 //
+// A pass runs over compact copies of the records when the run allows it (engine/pass_nodes.h)
+// and over the records themselves otherwise; the steps are the same and so are the records
+// afterwards.
+//
 // States of one pass:
 //   SEEDED   -> SWEEPING  [set-up: ready list of the eligible activities without predecessors]
 //   SWEEPING -> RELEASED  [forward sweep: every activity released once, pushed on the stack]

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/checked_calendar.h"
+#include "engine/pass_nodes.h"
 #include "engine/requirement_steps.h"
 #include "frame/project_context.h"
 #include "input/activity_record.h"
@@ -18,17 +19,20 @@ constexpr int32_t kSetFinishEarly = 2;
 
 bool is_zero(const ProjectContext* context, double v) { return std::fabs(v) <= context->tolerance; }
 
-bool has(const ActivityRecord* activity, uint32_t flag) { return (activity->flags & flag) != 0; }
+template <class Node>
+bool has(const Node* activity, uint32_t flag) { return (activity->flags & flag) != 0; }
 
 // A finish `duration` after `start` on the activity's calendar; a zero duration ends where it
 // starts.
-double finish_after(ProjectContext* context, const ActivityRecord* activity, double start) {
+template <class Node>
+double finish_after(ProjectContext* context, const Node* activity, double start) {
   if (is_zero(context, activity->duration)) return start;
   return checked_add_finish(context, start, activity->duration, activity->calendar);
 }
 
 // Both early finishes, from both early starts.
-void finishes_after_starts(ProjectContext* context, ActivityRecord* activity) {
+template <class Node>
+void finishes_after_starts(ProjectContext* context, Node* activity) {
   activity->early_finish = finish_after(context, activity, activity->early_start);
   activity->ind_early_finish = same_time(activity->ind_early_start, activity->early_start)
                                    ? activity->early_finish
@@ -36,8 +40,9 @@ void finishes_after_starts(ProjectContext* context, ActivityRecord* activity) {
 }
 
 // A started activity. Returns whether its requirements may extend its early finish.
-bool started_times(ProjectContext* context, ActivityRecord* activity) {
-  const ProgressBlock& progress = activity->progress_block;
+template <class Node>
+bool started_times(ProjectContext* context, Node* activity) {
+  const auto& progress = activity->progress_block;
   activity->early_start = activity->ind_early_start = progress.actual_start;
   activity->milestone_flags &= ~(FINMILE_EARLY | FINMILE_LATE);
   if (has(activity, ACT_FINISHED)) {
@@ -48,8 +53,9 @@ bool started_times(ProjectContext* context, ActivityRecord* activity) {
   return context->setfinish != kSetFinishEarly;
 }
 
-void fixed_times(ActivityRecord* activity) {
-  const AlignmentBlock& align = activity->align_block;
+template <class Node>
+void fixed_times(Node* activity) {
+  const auto& align = activity->align_block;
   activity->early_start = activity->ind_early_start = align.start_bound;
   activity->early_finish = activity->ind_early_finish = align.finish_bound;
   activity->milestone_flags &= ~(FINMILE_EARLY | FINMILE_LATE);
@@ -57,7 +63,8 @@ void fixed_times(ActivityRecord* activity) {
 
 // Raises the early starts to `bound`. A finish milestone that the bound overtakes stops being
 // one: it then loses the milestone flags in `lost`.
-void raise_to(ActivityRecord* activity, double bound, uint32_t lost) {
+template <class Node>
+void raise_to(Node* activity, double bound, uint32_t lost) {
   if ((activity->milestone_flags & FINMILE_EARLY) != 0 && activity->early_start <= bound) {
     activity->early_start = bound;
     activity->milestone_flags &= ~lost;
@@ -69,7 +76,8 @@ void raise_to(ActivityRecord* activity, double bound, uint32_t lost) {
 
 // Moves the early starts into work time; a finish milestone stays at the end of the work before
 // it rather than moving on to the next work.
-void snap_into_work(ProjectContext* context, ActivityRecord* activity) {
+template <class Node>
+void snap_into_work(ProjectContext* context, Node* activity) {
   const CalendarDefinition* calendar = activity->calendar;
   bool agree = same_time(activity->ind_early_start, activity->early_start);
   if ((activity->milestone_flags & FINMILE_EARLY) != 0) {
@@ -88,7 +96,8 @@ void snap_into_work(ProjectContext* context, ActivityRecord* activity) {
       agree ? activity->early_start : checked_add_start(context, activity->ind_early_start, 0.0, calendar);
 }
 
-void planned_times(ProjectContext* context, ActivityRecord* activity) {
+template <class Node>
+void planned_times(ProjectContext* context, Node* activity) {
   if (context->aligndate_var_count > 0) raise_to(activity, activity->align_block.start_bound, FINMILE_EARLY);
   if (has(activity, ACT_NOT_BEFORE_TIMENOW)) raise_to(activity, context->timenow, FINMILE_EARLY | FINMILE_LATE);
   snap_into_work(context, activity);
@@ -97,9 +106,10 @@ void planned_times(ProjectContext* context, ActivityRecord* activity) {
 }
 
 // Progress mode: what the schedule puts before TIMENOW has happened.
-void infer_progress(ProjectContext* context, ActivityRecord* activity) {
+template <class Node>
+void infer_progress(ProjectContext* context, Node* activity) {
   if (has(activity, ACT_SUMMARY) || !(activity->early_start < context->timenow)) return;
-  ProgressBlock& progress = activity->progress_block;
+  auto& progress = activity->progress_block;
   if (!has(activity, ACT_STARTED)) {
     activity->flags |= ACT_STARTED;
     progress.actual_start = activity->early_start;
@@ -116,15 +126,19 @@ void infer_progress(ProjectContext* context, ActivityRecord* activity) {
 
 }  // namespace
 
-void early_times_structural(ProjectContext* context, ActivityRecord* activity) {
+template <class Node>
+void early_times_structural(ProjectContext* context, Node* activity) {
   if (!has(activity, ACT_SUMMARY)) {
     activity->early_finish = activity->early_start + activity->duration;
     activity->ind_early_finish = activity->ind_early_start + activity->duration;
   }
-  if (has(activity, ACT_REQ_SCHEDULES)) requirements_early_times(context, activity, true, true);
+  if constexpr (is_record_node<Node>) {
+    if (has(activity, ACT_REQ_SCHEDULES)) requirements_early_times(context, activity, true, true);
+  }
 }
 
-void early_times_constrained(ProjectContext* context, ActivityRecord* activity) {
+template <class Node>
+void early_times_constrained(ProjectContext* context, Node* activity) {
   bool may_extend = false;
   if (has(activity, ACT_STARTED)) {
     may_extend = started_times(context, activity);
@@ -134,8 +148,15 @@ void early_times_constrained(ProjectContext* context, ActivityRecord* activity) 
     planned_times(context, activity);
     may_extend = true;
   }
-  if (has(activity, ACT_REQ_SCHEDULES)) requirements_early_times(context, activity, false, may_extend);
+  if constexpr (is_record_node<Node>) {
+    if (has(activity, ACT_REQ_SCHEDULES)) requirements_early_times(context, activity, false, may_extend);
+  }
   if (context->progress_mode) infer_progress(context, activity);
 }
+
+template void early_times_structural(ProjectContext*, ActivityRecord*);
+template void early_times_structural(ProjectContext*, PassNode*);
+template void early_times_constrained(ProjectContext*, ActivityRecord*);
+template void early_times_constrained(ProjectContext*, PassNode*);
 
 }  // namespace zep

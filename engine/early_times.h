@@ -9,11 +9,14 @@
 
 namespace zep {
 
-struct ActivityRecord;
 struct ProjectContext;
 
+// Each step is given a node: an activity record or a compact pass node (engine/pass_nodes.h),
+// with the same rules for both.
+
 // Structural pass: plain sums. A summary keeps its early finish (its children raise it).
-void early_times_structural(ProjectContext* context, ActivityRecord* activity);
+template <class Node>
+void early_times_structural(ProjectContext* context, Node* activity);
 
 // Time-constrained pass: a started activity runs from its actual start (and to its actual
 // finish when finished); a fixed one (MS, MF) holds its alignment bounds; any other starts no
@@ -22,6 +25,7 @@ void early_times_structural(ProjectContext* context, ActivityRecord* activity);
 // finishes its duration later. In progress mode an activity whose early start lies before
 // TIMENOW is then taken as started, and as finished when its early finish is not after it.
 // `activity` is a copy that the caller stores back.
-void early_times_constrained(ProjectContext* context, ActivityRecord* activity);
+template <class Node>
+void early_times_constrained(ProjectContext* context, Node* activity);
 
 }  // namespace zep

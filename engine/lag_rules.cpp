@@ -27,21 +27,8 @@ bool bounds_nothing(int32_t kind, bool successor_is_summary) {
   return (kind & (LAG_SF | LAG_FF)) != 0 && successor_is_summary;
 }
 
-bool is_summary(const ActivityRecord& record) { return (record.flags & ACT_SUMMARY) != 0; }
-
-// What a pass needs of the other end of a link.
-struct LinkEnd {
-  double duration;
-  const CalendarDefinition* calendar;
-  double early_start;
-  double early_finish;
-  bool summary;
-};
-
 LinkEnd link_end(ProjectContext* context, int32_t index) {
-  const ActivityRecord* record = activity_get(context, index, RECORD_READ);
-  return LinkEnd{record->duration, record->calendar, record->early_start, record->early_finish,
-                 is_summary(*record)};
+  return link_end_of(*activity_get(context, index, RECORD_READ));
 }
 
 // Moves x by the link's lag on the lag calendar; a zero lag leaves x where it is.
@@ -69,8 +56,13 @@ double after_predecessor(ProjectContext* context, double x, double duration,
 
 double structural_forward_bound(const PrecedenceLink& link, double early_start, double early_finish,
                                 const ActivityRecord& successor) {
+  return structural_forward_bound(link, early_start, early_finish, link_end_of(successor));
+}
+
+double structural_forward_bound(const PrecedenceLink& link, double early_start, double early_finish,
+                                const LinkEnd& successor) {
   int32_t kind = lag_kind(link);
-  if (bounds_nothing(kind, is_summary(successor))) return -DBL_MAX;
+  if (bounds_nothing(kind, successor.summary)) return -DBL_MAX;
   double lag = link.lag_block.lag;
   switch (kind) {
     case LAG_FS: return early_finish + lag;
@@ -97,9 +89,14 @@ double structural_backward_bound(const PrecedenceLink& link, double effective_du
 
 double lag_forward_time(ProjectContext* context, double start, double finish, int32_t successor,
                         const PrecedenceLink& link, int32_t requirement_head) {
+  if (lag_kind(link) == 0) return finish;
+  return lag_forward_time(context, start, finish, link_end(context, successor), link, requirement_head);
+}
+
+double lag_forward_time(ProjectContext* context, double start, double finish, const LinkEnd& s,
+                        const PrecedenceLink& link, int32_t requirement_head) {
   int32_t kind = lag_kind(link);
   if (kind == 0) return finish;
-  LinkEnd s = link_end(context, successor);
   if (bounds_nothing(kind, s.summary)) return -DBL_MAX;
   switch (kind) {
     case LAG_FS: return lag_shift(context, link, finish, true, true);
@@ -118,9 +115,16 @@ double lag_forward_time(ProjectContext* context, double start, double finish, in
 double lag_backward_time(ProjectContext* context, double duration, const CalendarDefinition* calendar,
                          double successor_start, double successor_finish, int32_t successor,
                          const PrecedenceLink& link, int32_t requirement_head) {
+  if (lag_kind(link) == 0) return successor_start;
+  return lag_backward_time(context, duration, calendar, successor_start, successor_finish,
+                           link_end(context, successor), link, requirement_head);
+}
+
+double lag_backward_time(ProjectContext* context, double duration, const CalendarDefinition* calendar,
+                         double successor_start, double successor_finish, const LinkEnd& s,
+                         const PrecedenceLink& link, int32_t requirement_head) {
   int32_t kind = lag_kind(link);
   if (kind == 0) return successor_start;
-  LinkEnd s = link_end(context, successor);
   if (bounds_nothing(kind, s.summary)) return DBL_MAX;
   switch (kind) {
     case LAG_FS: return lag_shift(context, link, successor_start, false, false);
@@ -141,21 +145,23 @@ double lag_backward_time(ProjectContext* context, double duration, const Calenda
 
 double lag_free_float_bound(ProjectContext* context, int32_t predecessor, int32_t successor,
                             const PrecedenceLink& link, int32_t requirement_head) {
-  LinkEnd s = link_end(context, successor);
+  const ActivityRecord* record = activity_get(context, successor, RECORD_READ);
+  double early_start = record->early_start, early_finish = record->early_finish;
+  LinkEnd s = link_end_of(*record);
   int32_t kind = lag_kind(link);
-  if (kind == 0) return s.early_start;
+  if (kind == 0) return early_start;
   if (bounds_nothing(kind, s.summary)) return DBL_MAX;
   double x = 0.0;
   switch (kind) {
-    case LAG_FS: return lag_shift(context, link, s.early_start, false, true);
-    case LAG_SS: x = lag_shift(context, link, s.early_start, false, true); break;
+    case LAG_FS: return lag_shift(context, link, early_start, false, true);
+    case LAG_SS: x = lag_shift(context, link, early_start, false, true); break;
     case LAG_SF:
     case LAG_FF:
-      x = checked_add_start(context, s.early_finish, 0.0, s.calendar);
+      x = checked_add_start(context, early_finish, 0.0, s.calendar);
       x = lag_shift(context, link, x, false, true);
       if (kind == LAG_FF) return x;
       break;
-    default: return s.early_start;
+    default: return early_start;
   }
   LinkEnd p = link_end(context, predecessor);
   return after_predecessor(context, x, p.duration, p.calendar, true, requirement_head);

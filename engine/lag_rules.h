@@ -20,9 +20,30 @@ namespace zep {
 
 struct ProjectContext;
 
+// What the rules need of the other end of a link.
+struct LinkEnd {
+  double duration;
+  double effective_duration;
+  const CalendarDefinition* calendar;
+  bool summary;
+};
+
+// Whether the rules below read the other end of `link` at all: a plain link (no LAG_PRESENT)
+// bounds by the predecessor's finish or the successor's start alone, so callers need not fetch
+// the other end's link end for it.
+inline bool link_reads_other_end(const PrecedenceLink& link) { return (link.lag_flags & LAG_PRESENT) != 0; }
+
+// The link end of an activity record, or of any node with the record's field names.
+template <class Node>
+LinkEnd link_end_of(const Node& node) {
+  return LinkEnd{node.duration, node.effective_duration, node.calendar, (node.flags & ACT_SUMMARY) != 0};
+}
+
 // Structural pass, forward: the earliest start that `link` allows `successor`, from the
 // predecessor's early start and early finish. SF and FF subtract the successor's effective
 // duration. -DBL_MAX for SF or FF into a summary.
+double structural_forward_bound(const PrecedenceLink& link, double early_start, double early_finish,
+                                const LinkEnd& successor);
 double structural_forward_bound(const PrecedenceLink& link, double early_start, double early_finish,
                                 const ActivityRecord& successor);
 
@@ -37,6 +58,9 @@ double structural_backward_bound(const PrecedenceLink& link, double effective_du
 // list when it has ACT_REQ_SCHEDULES, else -1.
 double lag_forward_time(ProjectContext* context, double start, double finish, int32_t successor,
                         const PrecedenceLink& link, int32_t requirement_head);
+// The same with the successor's link end already at hand.
+double lag_forward_time(ProjectContext* context, double start, double finish, const LinkEnd& successor,
+                        const PrecedenceLink& link, int32_t requirement_head);
 
 // Time-constrained pass, backward: the latest finish of the predecessor (working duration
 // `duration` on `calendar`) that `link` allows, from the successor's start and finish as passed
@@ -44,6 +68,10 @@ double lag_forward_time(ProjectContext* context, double start, double finish, in
 // it has ACT_REQ_SCHEDULES, else -1.
 double lag_backward_time(ProjectContext* context, double duration, const CalendarDefinition* calendar,
                          double successor_start, double successor_finish, int32_t successor,
+                         const PrecedenceLink& link, int32_t requirement_head);
+// The same with the successor's link end already at hand.
+double lag_backward_time(ProjectContext* context, double duration, const CalendarDefinition* calendar,
+                         double successor_start, double successor_finish, const LinkEnd& successor,
                          const PrecedenceLink& link, int32_t requirement_head);
 
 // The latest finish of `predecessor` that keeps the early schedule of `successor` across

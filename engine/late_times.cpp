@@ -8,6 +8,7 @@
 
 #include "engine/checked_calendar.h"
 #include "engine/lag_rules.h"
+#include "engine/pass_nodes.h"
 #include "engine/pass_records.h"
 #include "engine/requirement_steps.h"
 #include "frame/project_context.h"
@@ -18,7 +19,8 @@ namespace {
 
 constexpr int32_t kSetFinishEarly = 2;
 
-bool has(const ActivityRecord* record, uint32_t flag) { return (record->flags & flag) != 0; }
+template <class Node>
+bool has(const Node* record, uint32_t flag) { return (record->flags & flag) != 0; }
 
 // The late finishes of an activity before its successors bound them: the project finishes, and
 // with FIXFINISH the activity's own early finishes when it has no successors.
@@ -27,7 +29,8 @@ struct LateBounds {
   double independent_finish;  // bounds the independent late finish
 };
 
-LateBounds project_bounds(const ProjectContext* context, const ActivityRecord* record) {
+template <class Node>
+LateBounds project_bounds(const ProjectContext* context, const Node* record) {
   LateBounds b{std::min(record->late_finish, context->project_finish),
                std::min(record->ind_late_finish, context->project_finish_independent)};
   if (context->fixfinish && has(record, ACT_NO_SUCCESSORS)) {
@@ -37,58 +40,61 @@ LateBounds project_bounds(const ProjectContext* context, const ActivityRecord* r
   return b;
 }
 
-// What a successor's late times are, as its predecessors need them.
+// What a successor's late times are, as its predecessors need them. A plain link bounds by the
+// starts alone: the finishes (0) and the link end are filled in for a lagged link only.
 struct SuccessorLate {
   double start;
   double finish;
   double independent_start;
   double independent_finish;
-  bool summary;
+  LinkEnd end;
 };
 
-SuccessorLate successor_late(ProjectContext* context, int32_t successor) {
-  const ActivityRecord* s = activity_get(context, successor, RECORD_READ);
-  return SuccessorLate{s->late_start, s->late_finish, s->ind_late_start, s->ind_late_finish, has(s, ACT_SUMMARY)};
+template <class Nodes>
+SuccessorLate successor_late(const Nodes& nodes, const PrecedenceLink& link) {
+  const auto* s = nodes.at(link.successor, RECORD_READ);
+  if (!link_reads_other_end(link)) return SuccessorLate{s->late_start, 0.0, s->ind_late_start, 0.0, LinkEnd{}};
+  return SuccessorLate{s->late_start, s->late_finish, s->ind_late_start, s->ind_late_finish, link_end_of(*s)};
 }
 
-LateBounds structural_successor_bounds(ProjectContext* context, const ActivityRecord* record, LateBounds b) {
-  for (int32_t l = record->first_successor_link; l != 0;) {
-    PrecedenceLink link = link_load(context, l);
-    l = link.next_successor_link;
-    SuccessorLate s = successor_late(context, link.successor);
+template <class Nodes>
+LateBounds structural_successor_bounds(const Nodes& nodes, const typename Nodes::Node* record, LateBounds b) {
+  nodes.for_each_link(*record, [&](const PrecedenceLink& link) {
+    SuccessorLate s = successor_late(nodes, link);
     if ((link.lag_flags & LAG_PRESENT) == 0) {
       b.finish = std::min(b.finish, s.start);
       b.independent_finish = std::min(b.independent_finish, s.independent_start);
-      continue;
+      return;
     }
-    double h = structural_backward_bound(link, record->effective_duration, s.start, s.finish, s.summary);
+    double h = structural_backward_bound(link, record->effective_duration, s.start, s.finish, s.end.summary);
     b.finish = std::min(b.finish, h);
     b.independent_finish = std::min(b.independent_finish, h);
-  }
+  });
   return b;
 }
 
-LateBounds timed_successor_bounds(ProjectContext* context, const ActivityRecord* record, LateBounds b) {
-  int32_t head = has(record, ACT_REQ_SCHEDULES) ? record->ressched_block.requested : -1;
-  for (int32_t l = record->first_successor_link; l != 0;) {
-    PrecedenceLink link = link_load(context, l);
-    l = link.next_successor_link;
-    SuccessorLate s = successor_late(context, link.successor);
-    double bound = lag_backward_time(context, record->duration, record->calendar, s.start, s.finish,
-                                     link.successor, link, head);
+template <class Nodes>
+LateBounds timed_successor_bounds(const Nodes& nodes, const typename Nodes::Node* record, LateBounds b) {
+  ProjectContext* context = nodes.context;
+  int32_t head = requirement_head_of(*record);
+  nodes.for_each_link(*record, [&](const PrecedenceLink& link) {
+    SuccessorLate s = successor_late(nodes, link);
+    double bound = lag_backward_time(context, record->duration, record->calendar, s.start, s.finish, s.end,
+                                     link, head);
     double bound_independent = bound;
     if (!same_time(s.independent_start, s.start) || !same_time(s.independent_finish, s.finish)) {
-      bound_independent = lag_backward_time(context, record->duration, record->calendar,
-                                            s.independent_start, s.independent_finish, link.successor, link, head);
+      bound_independent = lag_backward_time(context, record->duration, record->calendar, s.independent_start,
+                                            s.independent_finish, s.end, link, head);
     }
     b.finish = std::min(b.finish, bound);
     b.independent_finish = std::min(b.independent_finish, bound_independent);
-  }
+  });
   return b;
 }
 
-void structural_late(ProjectContext* context, ActivityRecord* record) {
-  LateBounds b = structural_successor_bounds(context, record, project_bounds(context, record));
+template <class Nodes>
+void structural_late(const Nodes& nodes, typename Nodes::Node* record) {
+  LateBounds b = structural_successor_bounds(nodes, record, project_bounds(nodes.context, record));
   record->late_finish = b.finish;
   record->ind_late_finish = b.independent_finish;
   if (has(record, ACT_SUMMARY)) {
@@ -98,12 +104,13 @@ void structural_late(ProjectContext* context, ActivityRecord* record) {
     record->late_start = record->late_finish - record->duration;
     record->ind_late_start = record->ind_late_finish - record->duration;
   }
-  if (has(record, ACT_REQ_SCHEDULES)) requirements_late_times(context, record, true, true);
 }
 
 // A planned activity of the time-constrained pass.
-void planned_late(ProjectContext* context, ActivityRecord* record) {
-  LateBounds b = timed_successor_bounds(context, record, project_bounds(context, record));
+template <class Nodes>
+void planned_late(const Nodes& nodes, typename Nodes::Node* record) {
+  ProjectContext* context = nodes.context;
+  LateBounds b = timed_successor_bounds(nodes, record, project_bounds(context, record));
   if (context->aligndate_var_count > 0) {
     b.finish = std::min(b.finish, record->align_block.finish_bound);
     b.independent_finish = std::min(b.independent_finish, record->align_block.finish_bound);
@@ -132,8 +139,10 @@ void planned_late(ProjectContext* context, ActivityRecord* record) {
 }
 
 // The time-constrained pass. Returns whether the requirements may lower the late start.
-bool timed_late(ProjectContext* context, ActivityRecord* record) {
-  const ProgressBlock& progress = record->progress_block;
+template <class Nodes>
+bool timed_late(const Nodes& nodes, typename Nodes::Node* record) {
+  const ProjectContext* context = nodes.context;
+  const auto& progress = record->progress_block;
   bool started = has(record, ACT_STARTED);
   bool finished = has(record, ACT_FINISHED);
   if (finished && !context->showfloat) {
@@ -152,21 +161,33 @@ bool timed_late(ProjectContext* context, ActivityRecord* record) {
     record->late_start = record->ind_late_start = record->align_block.start_bound;
     return false;
   }
-  planned_late(context, record);
+  planned_late(nodes, record);
   bool in_progress = started && !finished && !has(record, ACT_SUMMARY);
   return !(context->setfinish == kSetFinishEarly && in_progress);
 }
 
+// The requirement steps of an activity record; compact nodes have none (engine/pass_nodes.h).
+template <class Node>
+void requirements_late(ProjectContext* context, Node* record, bool structural, bool may_lower) {
+  if constexpr (is_record_node<Node>) {
+    if (has(record, ACT_REQ_SCHEDULES)) requirements_late_times(context, record, structural, may_lower);
+    if (has(record, ACT_HAS_SPANNING)) requirements_span(context, *record);
+  }
+}
+
 }  // namespace
 
-void schedule_late_times(ProjectContext* context, ActivityRecord* record, bool structural) {
+template <class Nodes>
+void schedule_late_times(const Nodes& nodes, typename Nodes::Node* record, bool structural) {
   if (structural) {
-    structural_late(context, record);
+    structural_late(nodes, record);
+    requirements_late(nodes.context, record, true, true);
   } else {
-    bool may_lower = timed_late(context, record);
-    if (has(record, ACT_REQ_SCHEDULES)) requirements_late_times(context, record, false, may_lower);
+    requirements_late(nodes.context, record, false, timed_late(nodes, record));
   }
-  if (has(record, ACT_HAS_SPANNING)) requirements_span(context, *record);
 }
+
+template void schedule_late_times(const RecordNodes&, ActivityRecord*, bool);
+template void schedule_late_times(const CompactNodes&, PassNode*, bool);
 
 }  // namespace zep

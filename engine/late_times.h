@@ -10,11 +10,9 @@
 
 namespace zep {
 
-struct ActivityRecord;
-struct ProjectContext;
-
-// Late and independent late times of an activity; `record` is a copy of its record (the pass
-// part at least, see activity_load_pass_part), updated; the caller stores it back.
+// Late and independent late times of an activity; `record` is a copy of its node (of its
+// record, the pass part at least, see activity_load_pass_part; or a compact node, see
+// engine/pass_nodes.h), updated; the caller stores it back. `nodes` reaches the successors.
 //
 // Structural pass: plain differences; the late finish is the smallest of the project finish
 // (the activity's early finish under FIXFINISH when it has no successors) and what each
@@ -25,6 +23,7 @@ struct ProjectContext;
 // other takes the smallest of the project finish, what each link allows (lag_backward_time) and
 // its alignment finish bound, snapped into work time on its calendar, and starts its duration
 // earlier.
-void schedule_late_times(ProjectContext* context, ActivityRecord* record, bool structural);
+template <class Nodes>
+void schedule_late_times(const Nodes& nodes, typename Nodes::Node* record, bool structural);
 
 }  // namespace zep

@@ -20,16 +20,22 @@
 
 namespace zep {
 
-struct ActivityRecord;
 struct ProjectContext;
 
-// Pushes activity `index` at the head of the list; `record` is its record (in the window).
-void ready_list_push(ProjectContext* context, int32_t index, ActivityRecord* record);
+// The functions taking `nodes` reach the activities as records or as compact pass nodes
+// (engine/pass_nodes.h); the others work on the records.
+
+// Pushes activity `index` at the head of the list; `node` is its node (a record in the window).
+template <class Node>
+void ready_list_push(ProjectContext* context, int32_t index, Node* node);
 
 // Inserts activity `index` after ready_prev (or at the head) and makes it ready_prev.
+template <class Nodes>
+void ready_list_insert(const Nodes& nodes, int32_t index);
 void ready_list_insert(ProjectContext* context, int32_t index);
 
 // Takes out the element between ready_prev and ready_next: the one just visited.
-void ready_list_unlink(ProjectContext* context);
+template <class Nodes>
+void ready_list_unlink(const Nodes& nodes);
 
 }  // namespace zep

@@ -19,6 +19,11 @@ struct ProjectContext;
 // structural pass, lag_forward_time in the time-constrained pass. In the time-constrained pass
 // with SETFINISHMILESTONE a zero-duration successor learns whether it is a finish milestone.
 // REQUIRES: `index` is the ready-list element between ready_prev and ready_next.
+// `nodes` reaches the activities as records or as compact pass nodes (engine/pass_nodes.h);
+// the overload without it works on the records.
+template <class Nodes>
+void schedule_release_successors(const Nodes& nodes, int32_t index, const typename Nodes::Node& node,
+                                 bool structural);
 void schedule_release_successors(ProjectContext* context, int32_t index, const ActivityRecord& record,
                                  bool structural);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "frame/cache_prefetch.h"
 #include "frame/spill_file.h"
 #include "qor/host_calls.h"
 
@@ -262,6 +263,12 @@ int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryP
 
 int32_t paged_store_find(PagedRecordStore* store, const void* key_record, uint8_t** found) {
   return probe(store, key_record, key_tag(store, key_record), found);
+}
+
+void paged_store_prefetch(const PagedRecordStore* store, const void* key_record) {
+  if (store->key_table == nullptr) return;
+  uint32_t tag = key_tag(store, key_record);
+  prefetch_line(&store->key_table[tag & static_cast<uint32_t>(store->key_table_mask)]);
 }
 
 int32_t paged_store_insert_or_find(PagedRecordStore* store, const void* record, uint8_t** stored) {

@@ -90,6 +90,11 @@ int32_t paged_store_insert_or_find(PagedRecordStore* store, const void* record, 
 // hash matches are read; the page read last stays resident.
 int32_t paged_store_find(PagedRecordStore* store, const void* key_record, uint8_t** found);
 
+// Starts loading the key-table slot where a lookup of the key inside `key_record` begins, so
+// that a caller about to look up several keys can overlap their first cache misses. Changes
+// nothing.
+void paged_store_prefetch(const PagedRecordStore* store, const void* key_record);
+
 // Address of record `number` where `base` is the number of the first record: 0 with *record
 // set; STORE_OUT_OF_RANGE when number is below base or past the last record;
 // STORE_FILE_ERROR. *record is null unless 0 is returned.

@@ -11,6 +11,7 @@
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
 #include "frame/missing_value.h"
+#include "frame/paged_record_store.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
 #include "input/lag_text.h"
@@ -101,24 +102,34 @@ void default_lag_calendar_settle(ProjectContext* c, CalendarContext* calendars) 
 
 // ---- after the input ----
 
-// Settles the links of activity `a`: a successor still without a duration gets 0, lags go to
-// interval units and backward lags are noted. Sets *lags when one of them carries a lag.
+// The duration a successor has once the input is complete: one still missing becomes 0.
+int32_t settled_duration(NetworkReader* reader, int32_t successor, double* duration) {
+  const ActivityRecord* record = activity_at(reader->activities, successor, RECORD_READ);
+  if (record == nullptr) return EXIT_INTERNAL;
+  *duration = is_missing(record->duration) ? 0.0 : record->duration;
+  return EXIT_OK;
+}
+
+// Settles the links of activity `a`: lags go to interval units and backward lags are noted.
+// Sets *lags when one of them carries a lag. Only a finish-bound lag needs its successor's
+// duration, so only then is the successor's record reached.
 int32_t links_complete(NetworkReader* reader, int32_t first_link, bool* lags) {
   ProjectContext* c = reader->context;
   for (int32_t l = first_link; l != 0;) {
     PrecedenceLink* link = link_at(reader->links, l, RECORD_MODIFY);
     if (link == nullptr) return EXIT_INTERNAL;
-    ActivityRecord* successor = activity_at(reader->activities, link->successor, RECORD_MODIFY);
-    if (successor == nullptr) return EXIT_INTERNAL;
-    if (is_missing(successor->duration)) successor->duration = 0.0;
-    if ((link->lag_flags & LAG_PRESENT) != 0) {
-      *lags = true;
-      double& lag = link->lag_block.lag;
-      lag *= c->intper;
-      bool finish_bound = (link->lag_flags & (LAG_SF | LAG_FF)) != 0;
-      if (lag < -c->tolerance || (finish_bound && lag < successor->duration - c->tolerance)) c->has_backward_lags = 1;
-    }
     l = link->next_successor_link;
+    if ((link->lag_flags & LAG_PRESENT) == 0) continue;
+    *lags = true;
+    double lag = link->lag_block.lag * c->intper;
+    link->lag_block.lag = lag;
+    bool finish_bound = (link->lag_flags & (LAG_SF | LAG_FF)) != 0;
+    double successor_duration = 0.0;
+    if (finish_bound) {
+      int32_t rc = settled_duration(reader, link->successor, &successor_duration);
+      if (rc != EXIT_OK) return rc;
+    }
+    if (lag < -c->tolerance || (finish_bound && lag < successor_duration - c->tolerance)) c->has_backward_lags = 1;
   }
   return EXIT_OK;
 }
@@ -163,6 +174,15 @@ int32_t successor_take(NetworkReader* reader, int32_t i) {
   return EXIT_OK;
 }
 
+// The successors' names are looked up one after another, each lookup waiting for its key-table
+// slot: starting the loads of all their slots first lets those waits overlap. Taking a key only
+// fills the key buffer (and the pending lag text), so taking it again for the lookup is safe.
+void successor_names_prefetch(NetworkReader* reader) {
+  for (int32_t i = 1; i <= reader->successor_var_count; ++i) {
+    if (reader->successor_key(reader, i)) paged_store_prefetch(reader->activity_names, reader->activity_key_buffer);
+  }
+}
+
 // One observation whose activity key is in the key buffer.
 int32_t observation_build(NetworkReader* reader) {
   int32_t rc = builder_take_activity(reader);
@@ -173,6 +193,7 @@ int32_t observation_build(NetworkReader* reader) {
   reader->current_activity_record = activity;
   reader->finish_observation(reader, activity);
   if (reader->callback_status != 0) return reader->callback_status;
+  successor_names_prefetch(reader);
   for (int32_t i = 1; i <= reader->successor_var_count; ++i) {
     rc = successor_take(reader, i);
     if (rc != EXIT_OK) return rc;

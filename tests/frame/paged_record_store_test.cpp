@@ -97,6 +97,20 @@ TEST_F(PagedStoreTest, FirstInsertCreatesPageZeroAndASecondFindsIt) {
   EXPECT_EQ(store.pages, 1);
 }
 
+// A prefetch is a hint only: before the key table exists and among lookups it changes nothing.
+TEST_F(PagedStoreTest, PrefetchBeforeAndBetweenLookupsChangesNothing) {
+  init(2);
+  paged_store_prefetch(&store, text_record("A1").bytes);
+  ASSERT_EQ(insert(text_record("A1")), 1);
+  for (const char* key : {"A1", "B2", "C3"}) paged_store_prefetch(&store, text_record(key).bytes);
+  EXPECT_EQ(insert(text_record("B2")), 1);
+  uint8_t* found = nullptr;
+  ASSERT_EQ(paged_store_find(&store, text_record("A1").bytes, &found), 0);
+  EXPECT_EQ(number_of(found), 1);
+  EXPECT_EQ(paged_store_find(&store, text_record("C3").bytes, &found), 1);
+  EXPECT_EQ(store.pages, 1);
+}
+
 TEST_F(PagedStoreTest, ThirdInsertWithTwoPerPageSpillsPageZero) {
   init(2);
   ASSERT_EQ(insert(text_record("A")), 1);

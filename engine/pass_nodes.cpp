@@ -1,0 +1,128 @@
+// Implements the compact node array of the critical-path pass (see pass_nodes.h).
+//
+// Uses only services reached through the service root.
+#include "engine/pass_nodes.h"
+
+#include <cstdint>
+#include <new>
+
+#include "frame/windowed_array.h"
+#include "qor/host_calls.h"
+
+namespace zep {
+namespace {
+
+constexpr uint32_t kRecordOnly = ACT_REQ_SCHEDULES | ACT_HAS_SPANNING;
+constexpr int32_t kLinkLoadsAhead = 32;
+
+// The compact array is worth its copy only while the records are in memory: a spilled array
+// keeps the memory figure for its windows.
+int64_t compact_bytes_if_possible(ProjectContext* context) {
+  const WindowedArray* records = context->activities;
+  if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return 0;
+  if (records->count != context->activity_count) return 0;
+  int64_t bytes = (static_cast<int64_t>(context->activity_count) + 1) * static_cast<int64_t>(sizeof(PassNode)) +
+                  static_cast<int64_t>(alignof(PassNode));  // room to align the first node
+  return bytes <= host_memory_available(qor_module_root->procedure_pool) ? bytes : 0;
+}
+
+void free_block(void* block) { host_pool_free(qor_module_root->main_pool, block, 0, 0); }
+
+PassNode* first_aligned_node(void* block) {
+  auto address = reinterpret_cast<uintptr_t>(block);
+  uintptr_t aligned = (address + alignof(PassNode) - 1) & ~static_cast<uintptr_t>(alignof(PassNode) - 1);
+  return reinterpret_cast<PassNode*>(aligned);
+}
+
+void node_from_record(const ActivityRecord& r, PassNode* n) {
+  n->early_start = r.early_start;
+  n->ind_early_start = r.ind_early_start;
+  n->duration = r.duration;
+  n->effective_duration = r.effective_duration;
+  n->pending_predecessors = r.pending_predecessors;
+  n->flags = r.flags;
+  n->milestone_flags = r.milestone_flags;
+  n->first_successor_link = r.first_successor_link;
+  n->early_finish = r.early_finish;
+  n->ind_early_finish = r.ind_early_finish;
+  n->late_start = r.late_start;
+  n->late_finish = r.late_finish;
+  n->ind_late_start = r.ind_late_start;
+  n->ind_late_finish = r.ind_late_finish;
+  n->calendar = r.calendar;
+  n->processed_link = r.processed_link;
+  n->progress_block.actual_start = r.progress_block.actual_start;
+  n->progress_block.actual_finish = r.progress_block.actual_finish;
+  n->align_block.start_bound = r.align_block.start_bound;
+  n->align_block.finish_bound = r.align_block.finish_bound;
+}
+
+// The fields the steps change; the others (durations, links, calendar, bounds) they only read.
+void record_from_node(const PassNode& n, ActivityRecord* r) {
+  r->pending_predecessors = n.pending_predecessors;
+  r->processed_link = n.processed_link;
+  r->flags = n.flags;
+  r->milestone_flags = n.milestone_flags;
+  r->early_start = n.early_start;
+  r->early_finish = n.early_finish;
+  r->late_start = n.late_start;
+  r->late_finish = n.late_finish;
+  r->ind_early_start = n.ind_early_start;
+  r->ind_early_finish = n.ind_early_finish;
+  r->ind_late_start = n.ind_late_start;
+  r->ind_late_finish = n.ind_late_finish;
+  r->progress_block.actual_start = n.progress_block.actual_start;
+  r->progress_block.actual_finish = n.progress_block.actual_finish;
+}
+
+// The node's own successor list (kHeldSuccessors links at most, else -1 for the list walk).
+void hold_successors(ProjectContext* context, PassNode* n) {
+  int32_t held = 0;
+  for (int32_t l = n->first_successor_link; l != 0; ++held) {
+    if (held == kHeldSuccessors) {
+      n->held_successors = -1;
+      return;
+    }
+    PrecedenceLink link = link_load(context, l);
+    n->successors[held].successor = link.successor;
+    n->successors[held].link = link.lag_flags == 0 ? 0 : l;
+    l = link.next_successor_link;
+  }
+  n->held_successors = held;
+}
+
+}  // namespace
+
+PassNodeArray pass_nodes_gather(ProjectContext* context) {
+  int64_t bytes = compact_bytes_if_possible(context);
+  if (bytes == 0) return PassNodeArray{nullptr, nullptr};
+  void* block = host_pool_allocate(qor_module_root->main_pool, bytes, 0);
+  if (block == nullptr) return PassNodeArray{nullptr, nullptr};  // the record way needs no more memory
+  PassNode* nodes = first_aligned_node(block);
+  new (&nodes[0]) PassNode{};
+  for (int32_t i = 1; i <= context->activity_count; ++i) {
+    const ActivityRecord* record = activity_get(context, i, RECORD_READ);
+    if ((record->flags & kRecordOnly) != 0) {
+      free_block(block);
+      return PassNodeArray{nullptr, nullptr};
+    }
+    node_from_record(*record, new (&nodes[i]) PassNode);
+  }
+  // The links of consecutive activities lie anywhere: their loads are started a few nodes ahead.
+  for (int32_t i = 1; i <= context->activity_count; ++i) {
+    if (i + kLinkLoadsAhead <= context->activity_count) {
+      prefetch_link(context, nodes[i + kLinkLoadsAhead].first_successor_link);
+    }
+    hold_successors(context, &nodes[i]);
+  }
+  return PassNodeArray{block, nodes};
+}
+
+void pass_nodes_write_back(ProjectContext* context, PassNodeArray array) {
+  for (int32_t i = 1; i <= context->activity_count; ++i) {
+    record_from_node(array.nodes[i], activity_get(context, i, RECORD_MODIFY));
+  }
+  free_block(array.block);
+}
+
+}  // namespace zep

@@ -1,0 +1,185 @@
+// The nodes of a critical-path pass: the activities as the pass steps see them, reached either
+// as activity records through the activity array's window (RecordNodes) or as compact copies of
+// the fields the steps use, held together in one array indexed like the records
+// (CompactNodes).
+//
+// The pass steps are written once, as templates over the node access, so both ways follow the
+// same rules. The compact way exists for speed: the steps reach other activities (successors,
+// the ready list) in network order, all over an array of 504-byte records. A 192-byte node
+// puts what the sweeps read and change of a successor in one cache line, holds its own
+// successors (so plain links need not be loaded at all), and lets a sweep start loading the
+// nodes it visits next while it works on the current one.
+//
+// Invariants:
+//  (1) a compact array is filled from the records before the pass (pass_nodes_gather) and its
+//      changes are written back after it (pass_nodes_write_back), before any other code reads
+//      the records; PassNode holds every record field the steps read or change;
+//  (2) the compact way is taken only without a project tree and without activities that have
+//      requirement schedules or spanning requirements (their steps reach the whole record and
+//      other arrays), and only when the array fits in the memory the host reports as free; the
+//      record way serves every other run (the records must also be in memory, not spilled);
+//  (3) a node's held successors are its successor list, in list order, while the pass runs
+//      (the pass changes no links);
+//  (4) as for records, index 0 is reserved and 0 means "none" in every list field.
+//
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/pass_records.h"
+#include "frame/cache_prefetch.h"
+#include "frame/project_context.h"
+#include "frame/windowed_array.h"
+#include "input/activity_record.h"
+
+namespace zep {
+
+// Successor links a compact node holds itself: a plain link is all that the sweeps need of it
+// without loading it.
+inline constexpr int32_t kHeldSuccessors = 5;
+
+// The fields of an activity record that the pass steps use, under the records' names, in
+// cache lines by use: a node starts a line (the array is aligned so), and the first line holds
+// all that a plain link (finish to start, no lag) reads and changes of its successor in either
+// sweep.
+struct alignas(64) PassNode {
+  double early_start;
+  double ind_early_start;
+  double late_start;
+  double ind_late_start;
+  double duration;
+  int32_t pending_predecessors;
+  uint32_t flags;
+  uint32_t milestone_flags;
+  int32_t first_successor_link;
+  int32_t processed_link;
+  // the second line: what the node's own steps and lagged links read
+  alignas(64) double effective_duration;
+  double early_finish;
+  double ind_early_finish;
+  double late_finish;
+  double ind_late_finish;
+  const CalendarDefinition* calendar;
+  struct {
+    double actual_start;
+    double actual_finish;
+  } progress_block;
+  // the third line: bounds that only aligned and fixed activities read, and the successors
+  struct {
+    double start_bound;
+    double finish_bound;
+  } align_block;
+  int32_t held_successors;  // entries of `successors` in list order; -1: too many, walk the links
+  struct {
+    int32_t successor;
+    int32_t link;  // 0 for a plain link (no lag flags), which the pass need not load
+  } successors[kHeldSuccessors];
+};
+static_assert(sizeof(PassNode) == 192);
+
+// Starts loading precedence link `index` when it lies in the links' window (a hint never moves
+// the window).
+inline void prefetch_link(const ProjectContext* context, int32_t index) {
+  const WindowedArray* links = context->links;
+  if (links != nullptr && index >= links->first && index <= links->last) {
+    prefetch_line(links->buffer + static_cast<int64_t>(index - links->first) * links->element_size);
+  }
+}
+
+// Calls fn(link) for the links of the successor list that starts at `first`, in list order.
+template <class Fn>
+void for_each_listed_link(ProjectContext* context, int32_t first, Fn&& fn) {
+  for (int32_t l = first; l != 0;) {
+    PrecedenceLink link = link_load(context, l);
+    l = link.next_successor_link;
+    fn(link);
+  }
+}
+
+// Activity records through the window: an address is valid until the next access.
+struct RecordNodes {
+  using Node = ActivityRecord;
+  ProjectContext* context;
+  ActivityRecord* at(int32_t index, int32_t mode) const { return activity_get(context, index, mode); }
+  // Calls fn(link) for each successor link of `node`, in list order.
+  template <class Fn>
+  void for_each_link(const ActivityRecord& node, Fn&& fn) const {
+    for_each_listed_link(context, node.first_successor_link, fn);
+  }
+  void prefetch_forward(int32_t) const {}
+  void prefetch_backward(int32_t) const {}
+};
+
+// The compact array: addresses stay valid for the whole pass.
+struct CompactNodes {
+  using Node = PassNode;
+  ProjectContext* context;
+  PassNode* nodes;  // elements 0..activity_count
+  PassNode* at(int32_t index, int32_t) const { return nodes + index; }
+  // Calls fn(link) for each successor link of `node`, in list order; a plain link held in the
+  // node comes as a link with its successor and no lag, which is all it has.
+  template <class Fn>
+  void for_each_link(const PassNode& node, Fn&& fn) const {
+    if (node.held_successors < 0) {
+      for_each_listed_link(context, node.first_successor_link, fn);
+      return;
+    }
+    for (int32_t k = 0; k < node.held_successors; ++k) {
+      if (node.successors[k].link != 0) {
+        fn(link_load(context, node.successors[k].link));
+        continue;
+      }
+      PrecedenceLink plain{};
+      plain.successor = node.successors[k].successor;
+      fn(plain);
+    }
+  }
+  // Starts loading what the sweep reaches after the current node, so that those loads overlap
+  // with its work instead of waiting one after another: `next` is the node it visits next (the
+  // ready list's next element, or the processed stack's), whose own node was prefetched one
+  // step before; its successors (or its first link) and the node after it are prefetched now.
+  void prefetch_forward(int32_t next) const { prefetch_after(next, nodes[next].pending_predecessors); }
+  void prefetch_backward(int32_t next) const { prefetch_after(next, nodes[next].processed_link); }
+
+ private:
+  void prefetch_after(int32_t next, int32_t after_next) const {
+    prefetch_line(nodes + after_next);  // all three lines: the sweep copies the whole node
+    prefetch_line(&nodes[after_next].effective_duration);
+    prefetch_line(&nodes[after_next].align_block);
+    const PassNode& n = nodes[next];
+    for (int32_t k = 0; k < n.held_successors; ++k) prefetch_line(nodes + n.successors[k].successor);
+    if (n.held_successors < 0) prefetch_link(context, n.first_successor_link);
+  }
+};
+
+template <class Node>
+inline constexpr bool is_record_node = std::is_same_v<Node, ActivityRecord>;
+
+// The requested requirement list of a node with requirement schedules, else -1 (compact nodes
+// never have them, invariant (2)).
+template <class Node>
+int32_t requirement_head_of(const Node& node) {
+  if constexpr (is_record_node<Node>) {
+    return (node.flags & ACT_REQ_SCHEDULES) != 0 ? node.ressched_block.requested : -1;
+  } else {
+    return -1;
+  }
+}
+
+// A compact array: nodes 0..activity_count, aligned to a cache line within the block.
+struct PassNodeArray {
+  void* block;      // as the pool gave it; null when there is no array
+  PassNode* nodes;
+};
+
+// A compact array of activities 1..activity_count filled from their records, or one without a
+// block when the record way must serve the run (invariant (2)).
+PassNodeArray pass_nodes_gather(ProjectContext* context);
+
+// Writes what a pass changes (times, counts, list links, flags, milestone flags, actual dates)
+// back into the records and frees the array.
+void pass_nodes_write_back(ProjectContext* context, PassNodeArray array);
+
+}  // namespace zep

@@ -1,0 +1,159 @@
+// The two ways of the critical-path pass: over compact nodes (records in memory, no project tree,
+// no requirement schedules) and over the records themselves. Each option set runs on one network
+// with lags of every kind, milestones, a weekday calendar, started, fixed and aligned activities,
+// once with a window that holds every record (the compact way) and once with a window of two
+// records (the record way); the records must come out byte for byte the same.
+#include "engine/pass_nodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "calendar/interval_code.h"
+#include "engine/critical_path_pass.h"
+#include "frame/exit_codes.h"
+#include "input/record_access.h"
+#include "tests/calendar/test_calendar.h"
+#include "tests/engine/network_fixture.h"
+
+namespace zep::test {
+namespace {
+
+constexpr int32_t kAllInMemory = 64;
+constexpr int32_t kSpilling = 2;
+constexpr double kMonday = 3.0;  // day 0 is a Friday
+
+struct Options {
+  const char* name;
+  bool setfinishmilestone;
+  bool progress;     // progress mode with TIMENOW inside the schedule, activity 2 started
+  bool alignment;    // alignment bounds, activity 6 fixed
+  bool showfloat;
+  bool fixfinish;
+  bool finish_bound;
+};
+
+class PassNodes : public NetworkTest {
+ protected:
+  void SetUp() override {
+    step.context.calendar.interval_code = INTERVAL_DAY;
+    step.context.finish_offset = 1.0;
+  }
+
+  // 12 activities: chains and fans with FS, SS, SF and FF lags (also negative ones), three
+  // milestones, half of them on the weekday calendar.
+  TestNetwork network() const {
+    const CalendarDefinition* w = &weekdays->definition;
+    TestNetwork n;
+    const double durations[] = {3, 0, 5, 2, 0, 4, 1, 6, 0, 2, 3, 1};
+    for (int i = 0; i < 12; ++i) n.activities.push_back({durations[i], i % 2 == 0 ? w : nullptr});
+    n.links = {{1, 2}, {1, 3, LAG_SS, 1.0, w}, {2, 4}, {3, 4, LAG_FF, 2.0}, {3, 5}, {4, 6},
+               {5, 6, LAG_FS, -1.0, w}, {4, 7, LAG_SF, 3.0}, {6, 8}, {7, 8}, {8, 9}, {6, 10, LAG_SS, 2.0},
+               {9, 11}, {10, 11, LAG_FF, 1.0, w}, {11, 12}, {5, 12}};
+    return n;
+  }
+
+  // Both passes as a dated run has them, on `window`; returns the records.
+  std::vector<ActivityRecord> schedule(const Options& o, int32_t window) {
+    ProjectContext& c = step.context;
+    c.setfinishmilestone = o.setfinishmilestone ? 1 : 0;
+    c.showfloat = o.showfloat ? 1 : 0;
+    c.fixfinish = o.fixfinish ? 1 : 0;
+    c.finish_bound_set = o.finish_bound ? 1 : 0;
+    c.finish_bound = kMonday + 20;
+    c.timenow = kMonday + 6;
+    c.progress_mode = 0;
+    if (o.progress) use_progress_blocks(&c);
+    c.aligndate_var_count = o.alignment ? 1 : 0;
+    if (o.alignment) use_alignment_blocks(&c);
+    int32_t code = run(network(), [&o](ProjectContext* context) {
+      schedule_critical_path_pass(context, true);
+      seed_time_pass(context, kMonday);
+      if (o.progress) {
+        ActivityRecord* a = activity_at(context->activities, 2, RECORD_MODIFY);
+        a->flags |= ACT_STARTED;
+        a->progress_block.actual_start = kMonday + 1;
+      }
+      if (o.alignment) {
+        ActivityRecord* a = activity_at(context->activities, 6, RECORD_MODIFY);
+        a->flags |= ACT_FIXED_ALIGNMENT;
+        a->align_block.start_bound = kMonday + 9;
+        a->align_block.finish_bound = kMonday + 13;
+        a = activity_at(context->activities, 8, RECORD_MODIFY);
+        a->align_block.start_bound = kMonday + 15;
+      }
+      schedule_critical_path_pass(context, false);
+    }, window);
+    EXPECT_EQ(code, EXIT_OK);
+    return records;
+  }
+
+  std::unique_ptr<TestCalendar> weekdays = monday_to_friday_days();
+};
+
+TEST_F(PassNodes, CompactAndRecordWaysGiveTheSameRecords) {
+  const Options cases[] = {
+      {"plain", false, false, false, false, false, false},
+      {"finish milestones", true, false, false, false, false, false},
+      {"progress", true, true, false, false, false, false},
+      {"progress with SHOWFLOAT", false, true, false, true, false, false},
+      {"alignment", false, false, true, false, false, false},
+      {"FIXFINISH and finish bound", true, false, false, false, true, true},
+  };
+  for (const Options& o : cases) {
+    SCOPED_TRACE(o.name);
+    std::vector<ActivityRecord> compact = schedule(o, kAllInMemory);
+    std::vector<ActivityRecord> spilled = schedule(o, kSpilling);
+    ASSERT_EQ(compact.size(), 13u);
+    ASSERT_EQ(spilled.size(), compact.size());
+    for (size_t i = 1; i < compact.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "activity " << i);
+      EXPECT_DOUBLE_EQ(compact[i].late_finish, spilled[i].late_finish);  // a readable first hint
+      EXPECT_EQ(std::memcmp(&compact[i], &spilled[i], sizeof(ActivityRecord)), 0);
+    }
+  }
+}
+
+// Which runs the compact way serves: records in memory, no project tree, no requirement
+// schedules or spanning requirements.
+TEST_F(PassNodes, CompactWayOnlyWhereItHoldsEveryField) {
+  struct Case {
+    const char* name;
+    int32_t window;
+    int32_t project_vars;
+    uint32_t flag_of_activity_2;
+    bool compact;
+  };
+  const Case cases[] = {
+      {"records in memory", kAllInMemory, 0, 0, true},
+      {"spilled records", kSpilling, 0, 0, false},
+      {"project tree", kAllInMemory, 1, 0, false},
+      {"requirement schedules", kAllInMemory, 0, ACT_REQ_SCHEDULES, false},
+      {"spanning requirements", kAllInMemory, 0, ACT_HAS_SPANNING, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    bool compact = false;
+    double duration_of_3 = 0.0;
+    ASSERT_EQ(run(network(), [&](ProjectContext* c) {
+                c->project_var_count = k.project_vars;
+                activity_at(c->activities, 2, RECORD_MODIFY)->flags |= k.flag_of_activity_2;
+                PassNodeArray array = pass_nodes_gather(c);
+                compact = array.block != nullptr;
+                if (compact) {
+                  duration_of_3 = array.nodes[3].duration;
+                  pass_nodes_write_back(c, array);
+                }
+                c->project_var_count = 0;
+              }, k.window),
+              EXIT_OK);
+    EXPECT_EQ(compact, k.compact);
+    if (compact) {
+      EXPECT_DOUBLE_EQ(duration_of_3, 5.0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zep::test
