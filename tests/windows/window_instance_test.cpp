@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -46,6 +47,9 @@ TEST_F(WindowInstance, HeadlessWithoutAScriptHasTheDefaultGridAndNoInput) {
 }
 
 TEST_F(WindowInstance, NoDisplayAnUnusableScriptOrGtkRunWithoutWindows) {
+  // gtk with no display to open (or in a build without it) runs without windows.
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
   const std::pair<std::string, std::string> cases[] = {
       {"none", ""},
       {"headless", "/no/such/script.jsonl"},

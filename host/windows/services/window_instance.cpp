@@ -1,10 +1,15 @@
 // Implements the process's window system (see window_instance.h).
 #include "host/windows/services/window_instance.h"
 
+#include <functional>
+
 #include "host/log/log.h"
 #include "host/runtime/session.h"
 #include "host/runtime/step_runner.h"
 #include "host/windows/headless/headless_backend.h"
+#ifdef QOR_HAVE_GTK
+#include "host/windows/gtk/gtk_backend.h"
+#endif
 
 namespace qor::windows {
 namespace {
@@ -13,6 +18,8 @@ struct Instance {
   bool decided = false;
   std::unique_ptr<WindowSystem> windows;
   bool hook_installed = false;
+  // Runs after a step's frames are gone (the gtk display takes their windows down).
+  std::function<void(WindowSystem&)> after_step;
 };
 
 Instance& instance() {
@@ -26,16 +33,38 @@ void install_step_hook() {
   if (i.hook_installed) return;
   i.hook_installed = true;
   runtime::add_step_end_hook([](int64_t, int32_t) {
-    if (instance().windows) instance().windows->end_step();
+    Instance& now = instance();
+    if (!now.windows) return;
+    now.windows->end_step();
+    if (now.after_step) now.after_step(*now.windows);
   });
+}
+
+std::unique_ptr<WindowSystem> start_gtk() {
+#ifdef QOR_HAVE_GTK
+  try {
+    std::unique_ptr<GtkBackend> backend = GtkBackend::open();
+    if (!backend) {
+      log::warning("The gtk display cannot open a display (is DISPLAY set?); the run goes on without a display.");
+      return nullptr;
+    }
+    GtkBackend* gtk = backend.get();
+    auto windows = std::make_unique<WindowSystem>(std::move(backend));
+    instance().after_step = [gtk](WindowSystem& w) { gtk->present(w); };
+    return windows;
+  } catch (const FontStackError& e) {
+    log::error(std::string("The gtk display cannot start: ") + e.what() + ".");
+    return nullptr;
+  }
+#else
+  log::warning("The gtk display is not part of this build of qor; the run goes on without a display.");
+  return nullptr;
+#endif
 }
 
 std::unique_ptr<WindowSystem> start_display() {
   const runtime::Session& s = runtime::session();
-  if (s.display == "gtk") {
-    log::warning("The gtk display is not part of this build of qor; the run goes on without a display.");
-    return nullptr;
-  }
+  if (s.display == "gtk") return start_gtk();
   if (s.display != "headless") return nullptr;
   EventScript script;
   std::string error;
@@ -66,12 +95,14 @@ WindowSystem* current_windows() {
 void install_windows(std::unique_ptr<WindowSystem> windows) {
   Instance& i = instance();
   i.decided = true;
+  i.after_step = nullptr;
   i.windows = std::move(windows);
   if (i.windows) install_step_hook();
 }
 
 void restart_windows() {
   Instance& i = instance();
+  i.after_step = nullptr;
   i.windows.reset();
   i.decided = false;
 }

@@ -2,9 +2,10 @@
 // --display asks for one, and emptied of everything a step made when that step ends.
 //
 // --display none gives no window system; headless reads --events (an absent file name means an
-// empty script); gtk is not part of this build and runs as none after a warning. A display
-// that cannot start (an invalid script, missing fonts) is logged once as an error and the run
-// goes on without a display.
+// empty script); gtk opens the default display, and runs as none after a warning when no
+// display can be opened or the build has no gtk display. A display that cannot start (an
+// invalid script, missing fonts) is logged once as an error and the run goes on without a
+// display.
 #pragma once
 
 #include <memory>

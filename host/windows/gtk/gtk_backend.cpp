@@ -1,0 +1,542 @@
+// Implements the GTK backend's windows, input and main loop (see gtk_backend.h); the host's
+// own prompts are in gtk_prompts.cpp.
+#include "host/windows/gtk/gtk_backend.h"
+
+#include <algorithm>
+
+#include "host/windows/gtk/gtk_cursor.h"
+#include "host/windows/gtk/gtk_menus.h"
+#include "host/windows/headless/frame_snapshot.h"
+#include "host/windows/window_system.h"
+
+namespace qor::windows {
+namespace {
+
+// Room left on the work area for a window's title bar, which the window system does not draw.
+constexpr int32_t kTitleBarHeight = 32;
+// How long a poll waits for input when nothing is queued, so that polling does not spin.
+constexpr guint kPollWaitMs = 5;
+constexpr double kBackgroundGrey = 0xEC / 255.0;
+
+using FrameWindow = GtkBackend::FrameWindow;
+
+FrameWindow& window_of(gpointer data) { return *static_cast<FrameWindow*>(data); }
+
+UserInput input_of(const FrameWindow& w, UserInput::Kind kind) {
+  UserInput in;
+  in.kind = kind;
+  in.frame_id = w.frame_id;
+  return in;
+}
+
+gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer data) {
+  window_of(data).backend->draw(window_of(data).frame_id, cr);
+  return TRUE;
+}
+
+gboolean on_pointer(GtkWidget*, GdkEvent* event, gpointer data) {
+  std::optional<PointerInput> p = pointer_input(*event);
+  if (!p) return FALSE;
+  UserInput in = input_of(window_of(data), UserInput::Kind::pointer);
+  in.pointer = *p;
+  in.time = gdk_event_get_time(event);
+  window_of(data).backend->note(in);
+  return TRUE;
+}
+
+gboolean on_wheel(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  std::optional<WheelInput> wheel = wheel_input(*event);
+  if (!wheel) return FALSE;
+  UserInput in = input_of(window_of(data), UserInput::Kind::wheel);
+  in.wheel = *wheel;
+  window_of(data).backend->note(in);
+  return TRUE;
+}
+
+// Keys go to the frame before GTK sees them, so that the model's accelerators and help keys
+// work the same as in a script; keys the model has no name for are left to GTK.
+gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
+  std::optional<KeyStroke> key = key_stroke(*event);
+  if (!key) return FALSE;
+  UserInput in = input_of(window_of(data), UserInput::Kind::key);
+  in.key = *key;
+  in.time = event->time;
+  window_of(data).backend->note(in);
+  return TRUE;
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  window_of(data).backend->note(input_of(window_of(data), UserInput::Kind::close));
+  return TRUE;  // the frame decides; the window stays until the model destroys the frame
+}
+
+gboolean on_grab_broken(GtkWidget*, GdkEvent*, gpointer data) {
+  window_of(data).backend->note(input_of(window_of(data), UserInput::Kind::grab_lost));
+  return FALSE;
+}
+
+void on_size(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+  FrameWindow& w = window_of(data);
+  if (!gtk_widget_get_mapped(w.window)) return;
+  UserInput in = input_of(w, UserInput::Kind::resize);
+  in.rows = allocation->height / std::max(1, w.backend->cell().height);
+  in.columns = allocation->width / std::max(1, w.backend->cell().width);
+  w.backend->note(in);
+}
+
+void on_menu_item(GtkMenuItem* item, gpointer data) {
+  UserInput in = input_of(window_of(data), UserInput::Kind::menu_item);
+  in.item = menu_item_number(item);
+  window_of(data).backend->note(in);
+}
+
+// The natural height of a menu bar in the current theme (a hidden widget asks for no room, so
+// the bar is shown, off any window).
+int32_t menu_bar_height() {
+  GtkWidget* bar = gtk_menu_bar_new();
+  g_object_ref_sink(bar);
+  gtk_menu_shell_append(GTK_MENU_SHELL(bar), gtk_menu_item_new_with_label("File"));
+  gtk_widget_show_all(bar);
+  gint minimum = 0, natural = 0;
+  gtk_widget_get_preferred_height(bar, &minimum, &natural);
+  gtk_widget_destroy(bar);
+  g_object_unref(bar);
+  return natural;
+}
+
+bool is_press_code(int32_t code) {
+  return code == kEventPressed || code == kEventPressed2 || code == kEventShiftPressed;
+}
+
+PxPoint minus(PxPoint a, PxPoint b) { return PxPoint{a.x - b.x, a.y - b.y}; }
+
+}  // namespace
+
+std::unique_ptr<GtkBackend> GtkBackend::open() {
+  // The host reads and writes numbers and dates in the C locale; GTK must not change it (and
+  // may be told so only before its first start).
+  static const bool locale_kept = (gtk_disable_setlocale(), true);
+  (void)locale_kept;
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return nullptr;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle area{0, 0, 1024, 768};
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  CellSize cell = FontStack().cell_size();
+  int32_t rows = (area.height - menu_bar_height() - kTitleBarHeight) / std::max(1, cell.height);
+  int32_t columns = area.width / std::max(1, cell.width);
+  return std::unique_ptr<GtkBackend>(new GtkBackend(rows, columns, area, cell));
+}
+
+GtkBackend::GtkBackend(int32_t rows, int32_t columns, GdkRectangle work_area, CellSize cell)
+    : display_rows_(rows), display_columns_(columns), work_area_(work_area), cell_(cell) {}
+
+GtkBackend::~GtkBackend() {
+  windows_ = nullptr;
+  for (auto& [id, w] : frame_windows_) gtk_widget_destroy(w->window);
+  frame_windows_.clear();
+  pending_print_.reset();
+  // Jobs sent to a printer finish on the main loop; their callbacks always come.
+  while (prints_in_flight_ > 0) g_main_context_iteration(nullptr, TRUE);
+  gdk_display_flush(gdk_display_get_default());
+}
+
+GtkBackend::PendingPrint::~PendingPrint() {
+  if (printer) g_object_unref(printer);
+  if (settings) g_object_unref(settings);
+  if (setup) g_object_unref(setup);
+}
+
+// ---- Windows ----------------------------------------------------------------------------------
+
+Frame* GtkBackend::frame_of(int32_t id) const {
+  if (windows_ == nullptr) return nullptr;
+  for (Frame* f : windows_->frames())
+    if (f->record.id == id) return f;
+  return nullptr;
+}
+
+bool GtkBackend::any_shown(WindowSystem& windows) const {
+  for (Frame* f : windows.frames())
+    if (f->shown) return true;
+  return false;
+}
+
+GtkWindow* GtkBackend::parent_window() const {
+  if (windows_ == nullptr) return nullptr;
+  Frame* f = windows_->modal_dialog();
+  if (f == nullptr) f = windows_->main_frame();
+  if (f == nullptr) return nullptr;
+  auto it = frame_windows_.find(f->record.id);
+  return it == frame_windows_.end() ? nullptr : GTK_WINDOW(it->second->window);
+}
+
+FrameWindow& GtkBackend::window_for(WindowSystem& windows, Frame& frame) {
+  auto found = frame_windows_.find(frame.record.id);
+  if (found != frame_windows_.end()) return *found->second;
+  auto w = std::make_unique<FrameWindow>();
+  w->backend = this;
+  w->frame_id = frame.record.id;
+  w->dialog = frame.is_dialog();
+  w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(w->window), box);
+  if (!w->dialog)
+    if (const MenuBar* bar = windows.menu_bar(frame)) {
+      w->menu_bar = build_menu_bar(*bar, G_CALLBACK(on_menu_item), w.get(), w->menu_items);
+      gtk_box_pack_start(GTK_BOX(box), w->menu_bar, FALSE, FALSE, 0);
+    }
+  w->area = gtk_drawing_area_new();
+  gtk_widget_set_size_request(w->area, cell_.width * 10, cell_.height * 3);
+  gtk_widget_add_events(w->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                     GDK_SCROLL_MASK);
+  gtk_box_pack_start(GTK_BOX(box), w->area, TRUE, TRUE, 0);
+  g_signal_connect(w->area, "draw", G_CALLBACK(on_draw), w.get());
+  g_signal_connect(w->area, "button-press-event", G_CALLBACK(on_pointer), w.get());
+  g_signal_connect(w->area, "button-release-event", G_CALLBACK(on_pointer), w.get());
+  g_signal_connect(w->area, "motion-notify-event", G_CALLBACK(on_pointer), w.get());
+  g_signal_connect(w->area, "scroll-event", G_CALLBACK(on_wheel), w.get());
+  g_signal_connect(w->area, "grab-broken-event", G_CALLBACK(on_grab_broken), w.get());
+  g_signal_connect(w->area, "size-allocate", G_CALLBACK(on_size), w.get());
+  g_signal_connect(w->window, "key-press-event", G_CALLBACK(on_key), w.get());
+  g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w.get());
+  if (w->dialog) {
+    gtk_window_set_type_hint(GTK_WINDOW(w->window), GDK_WINDOW_TYPE_HINT_DIALOG);
+    if (Frame* owner = frame.parent) {
+      auto parent = frame_windows_.find(owner->record.id);
+      if (parent != frame_windows_.end())
+        gtk_window_set_transient_for(GTK_WINDOW(w->window), GTK_WINDOW(parent->second->window));
+    }
+  }
+  FrameWindow& made = *w;
+  frame_windows_[frame.record.id] = std::move(w);
+  // The contents are shown first so that the menu bar's height counts in the window's size.
+  gtk_widget_show_all(box);
+  update_window(windows, made, frame);
+  gtk_widget_show(made.window);
+  return made;
+}
+
+void GtkBackend::update_window(WindowSystem& windows, FrameWindow& w, Frame& frame) {
+  if (w.title != frame.title) {
+    w.title = frame.title;
+    gtk_window_set_title(GTK_WINDOW(w.window), frame.title.c_str());
+  }
+  if (w.rows != frame.rows() || w.columns != frame.columns()) {
+    w.rows = frame.rows();
+    w.columns = frame.columns();
+    gint minimum = 0, natural = 0;
+    if (w.menu_bar) gtk_widget_get_preferred_height(w.menu_bar, &minimum, &natural);
+    gtk_window_resize(GTK_WINDOW(w.window), w.columns * cell_.width, w.rows * cell_.height + natural);
+  }
+  if (w.top != frame.record.top_row || w.left != frame.record.left_column) {
+    w.top = frame.record.top_row;
+    w.left = frame.record.left_column;
+    gtk_window_move(GTK_WINDOW(w.window), work_area_.x + (w.left - 1) * cell_.width,
+                    work_area_.y + (w.top - 1) * cell_.height);
+  }
+  Frame* modal = windows.modal_dialog();
+  bool blocked = modal != nullptr && modal != &frame;
+  if (w.blocked != blocked) {
+    w.blocked = blocked;
+    if (w.menu_bar) gtk_widget_set_sensitive(w.menu_bar, !blocked);
+  }
+  if (w.menu_bar)
+    if (const MenuBar* bar = windows.menu_bar(frame))
+      show_menu_states(frame, *bar, w.menu_items, G_CALLBACK(on_menu_item), &w);
+}
+
+void GtkBackend::present(WindowSystem& windows) {
+  windows_ = &windows;
+  for (auto it = frame_windows_.begin(); it != frame_windows_.end();) {
+    Frame* f = frame_of(it->first);
+    if (f && f->shown) {
+      ++it;
+      continue;
+    }
+    gtk_widget_destroy(it->second->window);
+    if (active_frame_ == it->first) active_frame_ = 0;
+    it = frame_windows_.erase(it);
+  }
+  for (Frame* f : windows.frames()) {
+    if (!f->shown) continue;
+    FrameWindow& w = window_for(windows, *f);
+    update_window(windows, w, *f);
+    gtk_widget_queue_draw(w.area);
+  }
+  show_cursor(windows);
+  Frame* active = windows.active_frame();
+  if (active && active->shown && active->record.id != active_frame_) {
+    active_frame_ = active->record.id;
+    gtk_window_present(GTK_WINDOW(frame_windows_.at(active_frame_)->window));
+  }
+  gdk_display_flush(gdk_display_get_default());
+}
+
+void GtkBackend::show_cursor(WindowSystem& windows) {
+  auto w = frame_windows_.find(last_pointer_frame_);
+  Frame* f = frame_of(last_pointer_frame_);
+  if (w == frame_windows_.end() || f == nullptr) return;
+  Pane* pane = nullptr;
+  if (gestures_.held() && held_frame_ == f->record.id && held_pane_ >= 1 &&
+      held_pane_ <= static_cast<int32_t>(f->panes.size()))
+    pane = f->panes[held_pane_ - 1].get();
+  else
+    pane = pane_at(windows, *f, last_pointer_);
+  int32_t shape = pane ? pane->pointer_shape : 0;
+  GdkWindow* area = gtk_widget_get_window(w->second->area);
+  if (area == nullptr || shape == w->second->cursor_shape) return;
+  w->second->cursor_shape = shape;
+  const char* name = cursor_name(shape);
+  GdkCursor* cursor = name ? gdk_cursor_new_from_name(gdk_window_get_display(area), name) : nullptr;
+  gdk_window_set_cursor(area, cursor);
+  if (cursor) g_object_unref(cursor);
+}
+
+void GtkBackend::draw(int32_t frame_id, cairo_t* cr) {
+  cairo_set_source_rgb(cr, kBackgroundGrey, kBackgroundGrey, kBackgroundGrey);
+  cairo_paint(cr);
+  Frame* f = frame_of(frame_id);
+  if (f == nullptr) return;
+  std::unique_ptr<Canvas> picture = paint_frame(*windows_, *f);
+  cairo_surface_flush(picture->surface());
+  cairo_set_source_surface(cr, picture->surface(), 0, 0);
+  cairo_paint(cr);
+}
+
+// ---- Input ------------------------------------------------------------------------------------
+
+void GtkBackend::note(UserInput input) {
+  ++notes_;
+  if (input.time != 0) last_input_time_ = input.time;
+  if (input.kind == UserInput::Kind::close && holds_ > 0) {
+    auto w = frame_windows_.find(input.frame_id);
+    if (w != frame_windows_.end() && !w->second->dialog) input.kind = UserInput::Kind::notice;
+  }
+  bool user_input = input.kind == UserInput::Kind::pointer || input.kind == UserInput::Kind::key ||
+                    input.kind == UserInput::Kind::wheel || input.kind == UserInput::Kind::menu_item;
+  if (prompt_holds_ > 0 && user_input) return;
+  if (!inputs_.empty()) {
+    UserInput& last = inputs_.back();
+    bool both_motion = input.kind == UserInput::Kind::pointer && last.kind == UserInput::Kind::pointer &&
+                       input.pointer.action == PointerAction::motion && last.pointer.action == PointerAction::motion;
+    bool both_resize = input.kind == UserInput::Kind::resize && last.kind == UserInput::Kind::resize;
+    if ((both_motion || both_resize) && last.frame_id == input.frame_id) {
+      last = input;
+      return;
+    }
+  }
+  inputs_.push_back(std::move(input));
+}
+
+void GtkBackend::handle_queued_input() {
+  while (GdkEvent* event = gdk_event_get()) {
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+}
+
+void GtkBackend::pump() {
+  int64_t before = notes_;
+  while (notes_ == before) g_main_context_iteration(nullptr, TRUE);
+}
+
+void GtkBackend::apply_inputs(WindowSystem& windows, Frame* asked) {
+  while (!inputs_.empty()) {
+    if (asked && (!asked->queue.empty() || !asked->scroll_actions.empty())) return;
+    UserInput in = std::move(inputs_.front());
+    inputs_.pop_front();
+    apply(windows, in);
+  }
+}
+
+Pane* GtkBackend::pane_at(WindowSystem& windows, Frame& frame, PxPoint at) const {
+  for (auto& p : frame.panes) {
+    PxPoint o = windows.pane_origin(*p);
+    PxRect r{o.x, o.y, p->record.visible_columns * cell_.width, p->record.visible_rows * cell_.height};
+    if (r.contains(at)) return p.get();
+  }
+  return nullptr;
+}
+
+void GtkBackend::apply(WindowSystem& windows, const UserInput& in) {
+  Frame* f = frame_of(in.frame_id);
+  if (f == nullptr) return;
+  Frame* modal = windows.modal_dialog();
+  bool blocked = modal != nullptr && modal != f;
+  switch (in.kind) {
+    case UserInput::Kind::pointer:
+      if (!blocked) apply_pointer(windows, *f, in);
+      return;
+    case UserInput::Kind::key:
+      if (blocked) return;
+      if (f->is_dialog())
+        windows.dialog_key(*f, in.key);
+      else
+        windows.table_key(*f, in.key);
+      return;
+    case UserInput::Kind::wheel: {
+      if (blocked || f->is_dialog()) return;
+      Pane* pane = pane_at(windows, *f, in.wheel.at);
+      ScrollBinding* binding = pane ? (in.wheel.vertical ? pane->row_scroll : pane->column_scroll) : nullptr;
+      if (binding == nullptr && in.wheel.vertical)
+        for (auto& p : f->panes)
+          if (binding == nullptr) binding = p->row_scroll;
+      if (binding) windows.queue_scroll(*f, *binding, in.wheel.action, 0);
+      return;
+    }
+    case UserInput::Kind::menu_item:
+      if (!blocked) windows.choose_menu_item(*f, in.item, std::nullopt);
+      return;
+    case UserInput::Kind::close:
+      if (f->is_dialog())
+        windows.queue_event(*f, Event(kEventCloseDialog));
+      else if (blocked)
+        windows.queue_event(*f, Event(kEventNotice));
+      else
+        windows.send_command(*f, kCommandCloseWindow, {});
+      return;
+    case UserInput::Kind::notice:
+      if (!f->is_dialog()) windows.queue_event(*f, Event(kEventNotice));
+      return;
+    case UserInput::Kind::resize:
+      if (in.rows > 0 && in.columns > 0 && (in.rows != f->rows() || in.columns != f->columns())) {
+        windows.resize_frame(*f, in.rows, in.columns);
+        // The window has the size already; only a size the model cut needs a resize.
+        if (auto w = frame_windows_.find(f->record.id); w != frame_windows_.end()) {
+          w->second->rows = in.rows;
+          w->second->columns = in.columns;
+        }
+      }
+      return;
+    case UserInput::Kind::grab_lost:
+      gestures_.drag_abandoned();
+      return;
+  }
+}
+
+void GtkBackend::apply_pointer(WindowSystem& windows, Frame& frame, const UserInput& in) {
+  last_pointer_ = in.pointer.at;
+  last_pointer_frame_ = frame.record.id;
+  if (frame.is_dialog()) {
+    if (in.pointer.action == PointerAction::down && in.pointer.button == 1)
+      dialog_pointer(windows, frame, in.pointer.at);
+    return;
+  }
+  bool was_held = gestures_.held();
+  if (in.pointer.action == PointerAction::down && !was_held && in.pointer.button != 3) {
+    Pane* p = pane_at(windows, frame, in.pointer.at);
+    held_frame_ = frame.record.id;
+    held_pane_ = p ? p->index : 0;
+  }
+  GestureOutcome out = gestures_.feed(in.pointer);
+  if (out.replay) inputs_.push_front(in);
+  if (!out.event) return;
+  const PointerEvent& e = *out.event;
+  // Everything between a button going down and coming up belongs to the pane it went down in.
+  bool to_held = e.code != kEventContextClick && (e.code != kEventPointerMoved || was_held);
+  Pane* pane = nullptr;
+  if (to_held && held_frame_ == frame.record.id && held_pane_ >= 1 &&
+      held_pane_ <= static_cast<int32_t>(frame.panes.size()))
+    pane = frame.panes[held_pane_ - 1].get();
+  if (!to_held) pane = pane_at(windows, frame, e.at);
+  if (pane == nullptr) return;
+  PxPoint at = minus(e.at, windows.pane_origin(*pane));
+  if (is_press_code(e.code))
+    windows.pointer_pressed(*pane, at);
+  else
+    windows.pointer_at(*pane, at);
+  windows.queue_event(frame, Event(e.code, pane, at));
+}
+
+void GtkBackend::dialog_pointer(WindowSystem& windows, Frame& dialog, PxPoint at) {
+  for (DialogItem* item : windows.shown_items(dialog)) {
+    const QorDialogItem& r = item->record;
+    PxPoint o = windows.pane_origin(*item->area);
+    int32_t x = o.x + (r.column - 1) * cell_.width, y = o.y + (r.row - 1) * cell_.height;
+    int32_t w = std::max(1, r.width) * cell_.width;
+    if (r.kind == QOR_ITEM_ENTRY || r.kind == QOR_ITEM_BUTTON) {
+      if (!PxRect{x, y, w, cell_.height}.contains(at)) continue;
+      dialog.focus = item;
+      if (r.kind == QOR_ITEM_BUTTON) windows.fire_item(*item);
+      return;
+    }
+    if (r.kind != QOR_ITEM_LIST) continue;
+    int32_t top = y + (item->title.empty() ? 0 : cell_.height);
+    if (!PxRect{x, top, w, item->list_rows * cell_.height}.contains(at)) continue;
+    dialog.focus = item;
+    int32_t position = item->list_top + (at.y - top) / cell_.height;
+    if (position >= 1 && position <= static_cast<int32_t>(item->list.size())) windows.choose_list(*item, position);
+    return;
+  }
+}
+
+// ---- The window system's calls ----------------------------------------------------------------
+
+bool GtkBackend::wait(WindowSystem& windows, Frame& frame) {
+  windows_ = &windows;
+  for (;;) {
+    apply_inputs(windows, &frame);
+    if (!frame.queue.empty() || !frame.scroll_actions.empty()) return true;
+    // With no window shown the user has nothing to answer with: the input has ended.
+    if (!any_shown(windows)) return false;
+    present(windows);
+    pump();
+  }
+}
+
+bool GtkBackend::poll(WindowSystem& windows, Frame& frame) {
+  present(windows);
+  handle_queued_input();
+  apply_inputs(windows, &frame);
+  if (frame.queue.empty()) {
+    bool waited = false;
+    guint timer = g_timeout_add(kPollWaitMs, [](gpointer done) {
+      *static_cast<bool*>(done) = true;
+      return G_SOURCE_REMOVE;
+    }, &waited);
+    int64_t before = notes_;
+    while (!waited && notes_ == before) g_main_context_iteration(nullptr, TRUE);
+    if (!waited) g_source_remove(timer);
+    apply_inputs(windows, &frame);
+  }
+  return frame.queue.empty() && !any_shown(windows);
+}
+
+DragStep GtkBackend::drag_step(WindowSystem& windows, Pane& pane) {
+  windows_ = &windows;
+  InputHold hold(*this, false);
+  const int32_t frame_id = pane.frame->record.id;
+  for (;;) {
+    present(windows);
+    for (auto it = inputs_.begin(); it != inputs_.end(); ++it) {
+      if (it->kind == UserInput::Kind::grab_lost || (it->kind == UserInput::Kind::key && it->key.name == "escape")) {
+        inputs_.erase(it);
+        gestures_.drag_abandoned();
+        return DragStep{};
+      }
+      if (it->kind != UserInput::Kind::pointer || it->frame_id != frame_id) continue;
+      PointerInput p = it->pointer;
+      inputs_.erase(it);
+      last_pointer_ = p.at;
+      last_pointer_frame_ = frame_id;
+      PxPoint at = minus(p.at, windows.pane_origin(pane));
+      if (p.action == PointerAction::motion) return DragStep{DragStep::Kind::move, at};
+      if (p.action == PointerAction::up && p.button == gestures_.button()) {
+        gestures_.drag_released();
+        return DragStep{DragStep::Kind::release, at};
+      }
+      break;  // another button during a drag is dropped; look again
+    }
+    // Nothing holds a button: the drag ends where the pointer is.
+    if (!gestures_.held()) return DragStep{};
+    bool pointer_noted = std::any_of(inputs_.begin(), inputs_.end(), [&](const UserInput& in) {
+      return in.kind == UserInput::Kind::pointer && in.frame_id == frame_id;
+    });
+    if (!pointer_noted) pump();
+  }
+}
+
+}  // namespace qor::windows

@@ -1,0 +1,153 @@
+// The GTK 3 backend: every shown frame is a top-level window whose drawing area shows the frame
+// as the renderer composes it from the panes' surfaces (and a dialog's items), a main frame has
+// a GTK menu bar built from the model's bar, and the host's own prompts are GTK dialogs.
+//
+// Invariants:
+//  (1) Signal handlers only note what the user did (gtk_input.h); the notes are applied to the
+//      model between main-loop iterations, inside the window system's calls to this backend,
+//      so module routines never run from a handler.
+//  (2) Windows are kept by frame id and a frame is looked up again in the model whenever a
+//      window needs it: a destroyed frame is never touched, and its window goes at the next
+//      present().
+//  (3) While a drag or a host prompt holds the input, a close request on a main frame becomes
+//      a notice (1037); while a dialog is modal, other frames get no pointer, key or menu input
+//      and their close request is a notice too. Modality is the model's, never a GTK grab: a
+//      grab would make GTK drop the other windows' close requests.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/windows/backend.h"
+#include "host/windows/gtk/gtk_input.h"
+#include "host/windows/gtk/pointer_gestures.h"
+
+namespace qor::windows {
+
+class GtkBackend : public Backend {
+ public:
+  // Opens the default display; null when no display can be opened. Throws FontStackError when
+  // the pinned fonts (which give the cell size) cannot be loaded.
+  static std::unique_ptr<GtkBackend> open();
+  ~GtkBackend() override;
+  GtkBackend(const GtkBackend&) = delete;
+  GtkBackend& operator=(const GtkBackend&) = delete;
+
+  int32_t display_rows() const override { return display_rows_; }
+  int32_t display_columns() const override { return display_columns_; }
+  bool wait(WindowSystem& windows, Frame& frame) override;
+  bool poll(WindowSystem& windows, Frame& frame) override;
+  DragStep drag_step(WindowSystem& windows, Pane& pane) override;
+  int32_t choose(WindowSystem& windows, const ChoiceRequest& request) override;
+  std::optional<std::string> prompt(WindowSystem& windows, const PromptRequest& request) override;
+  void notice(WindowSystem& windows, const std::string& title, const std::string& text) override;
+  std::optional<FontSpec> choose_font(WindowSystem& windows, const FontSpec& current) override;
+  PrintRequest print_target(WindowSystem& windows) override;
+  void show_help(WindowSystem& windows, const std::string& entry, const std::string& text) override;
+  void printed(const std::string& path, int32_t pages, bool complete) override;
+
+  // Makes the windows match the model (a window per shown frame, titles, sizes, modality, menu
+  // states) and redraws them from the surfaces.
+  void present(WindowSystem& windows);
+
+  // What a signal handler notes (see invariant 1).
+  void note(UserInput input);
+  // Draws frame `frame_id` as the renderer composes it (the drawing area's draw handler).
+  void draw(int32_t frame_id, cairo_t* cr);
+  CellSize cell() const { return cell_; }
+
+  // The top-level window of a shown frame and what was last given to it.
+  struct FrameWindow {
+    GtkBackend* backend = nullptr;
+    int32_t frame_id = 0;
+    bool dialog = false;
+    GtkWidget* window = nullptr;
+    GtkWidget* area = nullptr;      // the drawing area showing the frame's grid
+    GtkWidget* menu_bar = nullptr;  // main frames with a bar
+    std::map<int32_t, GtkWidget*> menu_items;
+    std::string title;
+    int32_t rows = 0;
+    int32_t columns = 0;
+    int32_t top = 0;
+    int32_t left = 0;
+    bool blocked = false;  // another frame's modal dialog holds the input
+    int32_t cursor_shape = 0;  // the pointer shape the area's cursor shows
+  };
+
+ private:
+  // A print job for a real printer: the PDF goes to `path` first and is sent when it is complete.
+  struct PendingPrint {
+    std::string path;
+    GtkPrinter* printer = nullptr;
+    GtkPrintSettings* settings = nullptr;
+    GtkPageSetup* setup = nullptr;
+    ~PendingPrint();
+  };
+
+  GtkBackend(int32_t rows, int32_t columns, GdkRectangle work_area, CellSize cell);
+  Frame* frame_of(int32_t id) const;
+  FrameWindow& window_for(WindowSystem& windows, Frame& frame);
+  void update_window(WindowSystem& windows, FrameWindow& w, Frame& frame);
+  GtkWindow* parent_window() const;
+  // Applies the notes, oldest first, until `asked` has an event or a scroll action queued.
+  void apply_inputs(WindowSystem& windows, Frame* asked);
+  void apply(WindowSystem& windows, const UserInput& input);
+  void apply_pointer(WindowSystem& windows, Frame& frame, const UserInput& input);
+  void dialog_pointer(WindowSystem& windows, Frame& dialog, PxPoint at);
+  Pane* pane_at(WindowSystem& windows, Frame& frame, PxPoint at) const;
+  // Hands every event GDK has queued to GTK now, and nothing else: idle sources, which are
+  // always ready, would never let a loop on the main context's pending sources end.
+  static void handle_queued_input();
+  // Runs the main loop until a note is made.
+  void pump();
+  bool any_shown(WindowSystem& windows) const;
+  // Shows the pointer shape of the pane under the pointer (or holding the button) as the cursor.
+  void show_cursor(WindowSystem& windows);
+  // Holds the input while the object lives: a drag (the dragged frame's pointer input still
+  // counts) or a host prompt (the frame windows' pointer, key, wheel and menu input is dropped).
+  class InputHold {
+   public:
+    InputHold(GtkBackend& b, bool prompt) : b_(b), prompt_(prompt) {
+      ++b_.holds_;
+      if (prompt_) ++b_.prompt_holds_;
+    }
+    ~InputHold() {
+      --b_.holds_;
+      if (prompt_) --b_.prompt_holds_;
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+   private:
+    GtkBackend& b_;
+    bool prompt_;
+  };
+
+  int32_t display_rows_;
+  int32_t display_columns_;
+  GdkRectangle work_area_;
+  CellSize cell_;
+  WindowSystem* windows_ = nullptr;  // the window system that owns this backend, once it calls
+  std::map<int32_t, std::unique_ptr<FrameWindow>> frame_windows_;
+  std::deque<UserInput> inputs_;
+  int64_t notes_ = 0;  // notes made so far, coalesced ones too
+  PointerGestures gestures_;
+  int32_t held_frame_ = 0;   // the frame and pane a held button went down in
+  int32_t held_pane_ = 0;    // pane index, 0 none
+  PxPoint last_pointer_;     // window pixels of the frame the pointer was last seen in
+  int32_t last_pointer_frame_ = 0;
+  guint32 last_input_time_ = 0;  // of the last pointer or key event, for GTK's own grabs
+  int32_t holds_ = 0;         // drags and prompts holding the input
+  int32_t prompt_holds_ = 0;  // prompts among them
+  int32_t active_frame_ = 0;  // the frame last raised
+  std::unique_ptr<PendingPrint> pending_print_;
+  int32_t prints_in_flight_ = 0;
+  int32_t prints_offered_ = 0;  // print-N.pdf offered by the print dialog
+};
+
+}  // namespace qor::windows

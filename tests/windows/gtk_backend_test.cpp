@@ -1,0 +1,404 @@
+// The gtk display in a real (virtual) X display: GDK events put on GDK's own queue go through
+// GTK's dispatch and the backend's handlers, and come out of the window system's take() and
+// drag() as the model's events. Skipped when no display can be opened (CTest runs it under
+// xvfb-run).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/windows/gtk/gtk_backend.h"
+#include "host/windows/window_system.h"
+
+namespace qor::windows {
+namespace {
+
+void name32(QorName32& n, const char* text) {
+  n.length = static_cast<uint16_t>(std::strlen(text));
+  std::memset(n.text, ' ', sizeof n.text);
+  std::memcpy(n.text, text, n.length);
+}
+
+// Runs GTK until nothing is pending (windows mapped, allocations made, events handled).
+void settle() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+GtkWidget* find_widget(GtkWidget* w, bool (*match)(GtkWidget*, const char*), const char* text) {
+  if (match(w, text)) return w;
+  if (GTK_IS_MENU_ITEM(w))
+    if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(w)))
+      if (GtkWidget* found = find_widget(sub, match, text)) return found;
+  if (!GTK_IS_CONTAINER(w)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c && !found; c = c->next) found = find_widget(GTK_WIDGET(c->data), match, text);
+  g_list_free(children);
+  return found;
+}
+
+bool is_area(GtkWidget* w, const char*) { return GTK_IS_DRAWING_AREA(w); }
+bool is_item(GtkWidget* w, const char* label) {
+  return GTK_IS_MENU_ITEM(w) && g_strcmp0(gtk_menu_item_get_label(GTK_MENU_ITEM(w)), label) == 0;
+}
+
+GtkWidget* toplevel(const char* title) {
+  GList* all = gtk_window_list_toplevels();
+  GtkWidget* found = nullptr;
+  for (GList* w = all; w && !found; w = w->next)
+    if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), title) == 0) found = GTK_WIDGET(w->data);
+  g_list_free(all);
+  return found;
+}
+
+int32_t scroll_action = 0;
+int32_t on_scroll(int32_t action, int32_t, int32_t, void*) {
+  scroll_action = action;
+  return 0;
+}
+
+std::vector<PxPoint> tracked;
+int32_t track(QorSurface*, void*, const QorPoint16* at) {
+  tracked.push_back(at ? PxPoint{at->x, at->y} : PxPoint{-1, -1});
+  return 0;
+}
+
+class GtkBackendTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    std::unique_ptr<GtkBackend> backend = GtkBackend::open();
+    if (!backend) GTEST_SKIP() << "no display can be opened";
+    backend_ = backend.get();
+    windows_ = std::make_unique<WindowSystem>(std::move(backend));
+    cell_ = windows_->cell();
+    main_ = &windows_->create_frame(kMainFrameKind, "Plan");
+    name32(main_->record.menu_library, "QX");
+    std::memcpy(main_->record.screen_entry, "ZQWINDOW", 8);
+    windows_->place_frame(*main_, 1, 1, 20, 80);
+    chart_ = &windows_->create_pane(*main_, CellRect{1, 1, 10, 40});
+    table_ = &windows_->create_pane(*main_, CellRect{1, 41, 10, 80});
+    windows_->show_frame(*main_);
+    windows_->activate_frame(*main_);
+    show();
+    window_ = toplevel("Plan");
+    ASSERT_NE(window_, nullptr);
+    area_ = find_widget(window_, is_area, nullptr);
+    ASSERT_NE(area_, nullptr);
+  }
+  void TearDown() override {
+    windows_.reset();
+    tracked.clear();
+    scroll_action = 0;
+  }
+
+  void show() {
+    backend_->present(*windows_);
+    settle();
+  }
+
+  // Puts a GDK event for `widget`'s window on GDK's queue, as the X server's would be: 10 ms
+  // after the one before (GTK's menus tell a click's own release from a later one by time).
+  GdkEvent* event(GdkEventType type, GtkWidget* widget) {
+    GdkEvent* e = gdk_event_new(type);
+    e->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+    clock_ += 10;
+    if (type == GDK_BUTTON_PRESS || type == GDK_2BUTTON_PRESS || type == GDK_BUTTON_RELEASE) e->button.time = clock_;
+    if (type == GDK_MOTION_NOTIFY) e->motion.time = clock_;
+    if (type == GDK_KEY_PRESS) e->key.time = clock_;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    bool key = type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE;
+    gdk_event_set_device(e, key ? gdk_seat_get_keyboard(seat) : gdk_seat_get_pointer(seat));
+    return e;
+  }
+  void put(GdkEvent* e) {
+    gdk_event_put(e);
+    gdk_event_free(e);
+  }
+  // A button event at a point of `pane` (in its pixels) of the main frame.
+  void button(GdkEventType type, const Pane& pane, PxPoint at, guint number = 1, GtkWidget* area = nullptr) {
+    GdkEvent* e = event(type, area ? area : area_);
+    PxPoint o = windows_->pane_origin(pane);
+    e->button.button = number;
+    e->button.x = o.x + at.x + 0.5;
+    e->button.y = o.y + at.y + 0.5;
+    put(e);
+  }
+  void motion(const Pane& pane, PxPoint at) {
+    GdkEvent* e = event(GDK_MOTION_NOTIFY, area_);
+    PxPoint o = windows_->pane_origin(pane);
+    e->motion.x = o.x + at.x;
+    e->motion.y = o.y + at.y;
+    e->motion.state = GDK_BUTTON1_MASK;
+    put(e);
+    // GDK hands out the last queued motion when the frame clock flushes events, which X input
+    // asks for and a put event does not.
+    gdk_frame_clock_request_phase(gtk_widget_get_frame_clock(area_), GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
+  }
+  void key(guint keyval, GdkModifierType state, GtkWidget* window = nullptr) {
+    GdkEvent* e = event(GDK_KEY_PRESS, window ? window : window_);
+    e->key.keyval = keyval;
+    e->key.state = state;
+    put(e);
+  }
+  void close(GtkWidget* window) { put(event(GDK_DELETE, window)); }
+
+  int32_t command() { return windows_->command_context()->command; }
+
+  GtkBackend* backend_ = nullptr;
+  std::unique_ptr<WindowSystem> windows_;
+  CellSize cell_;
+  Frame* main_ = nullptr;
+  Pane* chart_ = nullptr;
+  Pane* table_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* area_ = nullptr;
+  guint32 clock_ = 100000;
+};
+
+TEST_F(GtkBackendTest, TheCloseButtonSendsTheCloseCommand) {
+  close(window_);
+  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(command(), kCommandCloseWindow);
+}
+
+TEST_F(GtkBackendTest, ButtonsGiveTheirEventWithThePaneAndItsPixels) {
+  button(GDK_BUTTON_PRESS, *table_, {7, 9});
+  button(GDK_BUTTON_RELEASE, *table_, {8, 9});
+  button(GDK_BUTTON_PRESS, *chart_, {30, 40}, 3);
+  button(GDK_BUTTON_PRESS, *chart_, {5, 6});
+  button(GDK_BUTTON_RELEASE, *chart_, {5, 6});
+  button(GDK_BUTTON_PRESS, *chart_, {5, 6});
+  button(GDK_2BUTTON_PRESS, *chart_, {5, 6});
+  button(GDK_BUTTON_RELEASE, *chart_, {5, 6});
+  key(GDK_KEY_a, GdkModifierType{});
+  struct Expected {
+    int32_t code;
+    Pane* pane;
+    PxPoint at;
+  } expected[] = {{kEventClick, table_, {8, 9}}, {kEventContextClick, chart_, {30, 40}},
+                  {kEventClick, chart_, {5, 6}}, {kEventDoubleClick, chart_, {5, 6}},
+                  {kEventKey, table_, {8, 9}}};
+  table_->has_editor = true;  // keys go to the pane that owns the line editor
+  for (const Expected& e : expected) {
+    EXPECT_EQ(windows_->take(*main_), e.code);
+    EXPECT_EQ(main_->record.pointer_pane, &e.pane->record) << e.code;
+    EXPECT_EQ((PxPoint{main_->record.pointer_x, main_->record.pointer_y}), e.at) << e.code;
+  }
+}
+
+TEST_F(GtkBackendTest, APressComesOnceTheButtonMovedAndTheDragGetsTheRest) {
+  windows_->arm_track(*chart_, track, nullptr);
+  button(GDK_BUTTON_PRESS, *chart_, {10, 10});
+  motion(*chart_, {11, 11});  // within the threshold: nothing yet
+  motion(*chart_, {20, 10});
+  EXPECT_EQ(windows_->take(*main_), kEventPressed);
+  EXPECT_EQ((PxPoint{main_->record.pointer_x, main_->record.pointer_y}), (PxPoint{10, 10}));
+  motion(*chart_, {-4, 30});  // outside the pane while the button is held
+  button(GDK_BUTTON_RELEASE, *chart_, {40, 12});
+  PxPoint press, release;
+  ASSERT_TRUE(windows_->drag(*chart_, &press, &release));
+  EXPECT_EQ(press, (PxPoint{10, 10}));
+  EXPECT_EQ(release, (PxPoint{40, 12}));
+  EXPECT_EQ(tracked, (std::vector<PxPoint>{{20, 10}, {-4, 30}, {-1, -1}}));
+  // The drag took the release: the next event is what follows, not a 1019.
+  close(window_);
+  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+}
+
+TEST_F(GtkBackendTest, EscapeEndsADragWhereThePointerIsAndItsReleaseIsSwallowed) {
+  button(GDK_BUTTON_PRESS, *chart_, {10, 10});
+  motion(*chart_, {20, 10});
+  EXPECT_EQ(windows_->take(*main_), kEventPressed);
+  key(GDK_KEY_Escape, GdkModifierType{});
+  PxPoint press, release;
+  ASSERT_TRUE(windows_->drag(*chart_, &press, &release));
+  EXPECT_EQ(release, (PxPoint{20, 10}));  // the motion that made the press was the last one
+  button(GDK_BUTTON_RELEASE, *chart_, {50, 10});
+  close(window_);
+  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+}
+
+TEST_F(GtkBackendTest, MenusAndAcceleratorsSendCommandsAndShowTheModelsStates) {
+  GtkWidget* exit = find_widget(window_, is_item, "Exit...");
+  ASSERT_NE(exit, nullptr);
+  gtk_menu_item_activate(GTK_MENU_ITEM(exit));
+  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(command(), 3029);
+  key(GDK_KEY_q, GDK_CONTROL_MASK);
+  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(command(), 3029);
+
+  windows_->set_item_disabled(*main_, 2807, true);
+  windows_->set_item_checked(*main_, 2786, true);
+  show();
+  EXPECT_FALSE(gtk_widget_get_sensitive(exit));
+  GtkWidget* grid = find_widget(window_, is_item, "Grid");
+  ASSERT_TRUE(grid && GTK_IS_CHECK_MENU_ITEM(grid));
+  EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(grid)));
+  // GTK toggles a check item it activates; the model, which did not, shows it again.
+  gtk_menu_item_activate(GTK_MENU_ITEM(grid));
+  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(command(), 7106);
+  show();
+  EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(grid)));
+}
+
+TEST_F(GtkBackendTest, TheWheelRunsTheScrollRoutineInsideTake) {
+  windows_->bind_scroll(*chart_, true, on_scroll, 0, nullptr);
+  GdkEvent* e = event(GDK_SCROLL, area_);
+  e->scroll.direction = GDK_SCROLL_DOWN;
+  e->scroll.x = 20;
+  e->scroll.y = 20;
+  put(e);
+  close(window_);
+  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(scroll_action, 2);
+}
+
+TEST_F(GtkBackendTest, AResizedWindowResizesTheFrameInWholeCells) {
+  gint width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  gtk_window_resize(GTK_WINDOW(window_), width - 20 * cell_.width + 3, height - 5 * cell_.height + 3);
+  EXPECT_EQ(windows_->take(*main_), kEventResized);
+  EXPECT_EQ(main_->rows(), 15);
+  EXPECT_EQ(main_->columns(), 60);
+}
+
+TEST_F(GtkBackendTest, AModalDialogTakesTheInputAndTheMainCloseBecomesANotice) {
+  Frame& dialog = windows_->create_frame(kDialogKind, "Edit Lag");
+  windows_->place_frame(dialog, 3, 3, 6, 30);
+  Pane& items = windows_->create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
+  DialogItem& ok = windows_->add_item(items, QOR_ITEM_BUTTON, 7, 4, 3, 6, 1, "OK", nullptr);
+  windows_->show_frame(dialog);
+  windows_->activate_frame(dialog);
+  show();
+  GtkWidget* dialog_window = toplevel("Edit Lag");
+  ASSERT_NE(dialog_window, nullptr);
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog_window)), GTK_WINDOW(window_));
+  GtkWidget* file = find_widget(window_, is_item, "File");  // the bar's menus cannot open
+  EXPECT_FALSE(gtk_widget_is_sensitive(file));
+
+  button(GDK_BUTTON_PRESS, *chart_, {5, 5});  // the main frame gets no pointer input now
+  button(GDK_BUTTON_RELEASE, *chart_, {5, 5});
+  close(window_);
+  EXPECT_EQ(windows_->take(*main_), kEventNotice);
+
+  GtkWidget* dialog_area = find_widget(dialog_window, is_area, nullptr);
+  const QorDialogItem& r = ok.record;
+  button(GDK_BUTTON_PRESS, items, {(r.column - 1) * cell_.width + 2, (r.row - 1) * cell_.height + 2}, 1, dialog_area);
+  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(dialog.record.fired_item, 7);
+  close(dialog_window);
+  EXPECT_EQ(windows_->take(dialog), kEventCloseDialog);
+
+  windows_->destroy_frame(dialog);
+  show();
+  EXPECT_EQ(toplevel("Edit Lag"), nullptr);
+  EXPECT_TRUE(gtk_widget_is_sensitive(file));
+}
+
+TEST_F(GtkBackendTest, TheCursorShowsThePointerShapeOfThePaneUnderThePointer) {
+  chart_->pointer_shape = 3;
+  GdkWindow* area = gtk_widget_get_window(area_);
+  struct Case {
+    Pane* pane;
+    bool arrow;
+  } cases[] = {{chart_, false}, {table_, true}, {chart_, false}};
+  for (const Case& c : cases) {
+    GdkEvent* e = event(GDK_MOTION_NOTIFY, area_);
+    PxPoint o = windows_->pane_origin(*c.pane);
+    e->motion.x = o.x + 3;
+    e->motion.y = o.y + 3;
+    put(e);
+    close(window_);  // follows the motion, so GDK hands the motion out at once
+    EXPECT_EQ(windows_->take(*main_), kEventPointerMoved);
+    EXPECT_EQ(windows_->take(*main_), kEventCommand);
+    show();
+    EXPECT_EQ(gdk_window_get_cursor(area) == nullptr, c.arrow) << windows_->pane_name(*c.pane);
+  }
+}
+
+// Answers the host prompt titled "Zoom" from the main loop it runs: first the user clicks in
+// the main window and presses its close button, then (once GTK has handled those) types the
+// answer and picks the button.
+struct PromptUser {
+  GtkBackendTest* test = nullptr;
+  const char* answer = "";
+  gint response = GTK_RESPONSE_OK;
+  int step = 0;
+};
+
+bool is_entry(GtkWidget* w, const char*) { return GTK_IS_ENTRY(w); }
+
+class GtkPromptTest : public GtkBackendTest {
+ public:
+  static gboolean act(gpointer data) {
+    auto* user = static_cast<PromptUser*>(data);
+    GtkWidget* dialog = toplevel("Zoom");
+    if (dialog == nullptr || !gtk_widget_get_mapped(dialog)) return G_SOURCE_CONTINUE;
+    if (user->step++ == 0) {
+      user->test->button(GDK_BUTTON_PRESS, *user->test->chart_, {5, 5});
+      user->test->button(GDK_BUTTON_RELEASE, *user->test->chart_, {5, 5});
+      user->test->close(user->test->window_);
+      return G_SOURCE_CONTINUE;
+    }
+    gtk_entry_set_text(GTK_ENTRY(find_widget(dialog, is_entry, nullptr)), user->answer);
+    gtk_dialog_response(GTK_DIALOG(dialog), user->response);
+    return G_SOURCE_REMOVE;
+  }
+};
+
+TEST_F(GtkPromptTest, APromptHoldsTheFramesInputAndAnswersWithItsEntry) {
+  struct Case {
+    gint response;
+    std::optional<std::string> expected;
+  } cases[] = {{GTK_RESPONSE_OK, "4"}, {GTK_RESPONSE_CANCEL, std::nullopt}, {GTK_RESPONSE_DELETE_EVENT, std::nullopt}};
+  for (const Case& c : cases) {
+    PromptUser user{this, "4", c.response};
+    g_idle_add(act, &user);
+    EXPECT_EQ(windows_->prompt("Zoom", "Zoom factor", "2"), c.expected) << c.response;
+    EXPECT_EQ(toplevel("Zoom"), nullptr);
+    // The click made during the prompt is gone; the close request waited as a notice.
+    EXPECT_EQ(windows_->take(*main_), kEventNotice) << c.response;
+  }
+}
+
+// Picks an entry of the popup menu the backend shows, or dismisses it (label null).
+gboolean pick(gpointer label) {
+  GList* all = gtk_window_list_toplevels();
+  GtkWidget* menu = nullptr;
+  for (GList* w = all; w && !menu; w = w->next)
+    if (gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+      if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data)); child && GTK_IS_MENU(child)) menu = child;
+  g_list_free(all);
+  if (menu == nullptr) return G_SOURCE_CONTINUE;
+  if (label == nullptr) {
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+  } else {
+    GtkWidget* item = find_widget(menu, is_item, static_cast<const char*>(label));
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), item, TRUE);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+TEST_F(GtkBackendTest, APopupListGivesThePositionChosenOrNone) {
+  const std::vector<std::string> labels = {"Early", "Late", "Actual"};
+  struct Case {
+    const char* pick;
+    int32_t expected;
+  } cases[] = {{"Late", 2}, {"Early", 1}, {nullptr, 0}};
+  for (const Case& c : cases) {
+    // The right click the menu opens at; its release is still queued when the menu opens and
+    // must not close it.
+    button(GDK_BUTTON_PRESS, *chart_, {40, 20}, 3);
+    button(GDK_BUTTON_RELEASE, *chart_, {40, 20}, 3);
+    EXPECT_EQ(windows_->take(*main_), kEventContextClick);
+    g_idle_add(pick, const_cast<char*>(c.pick));
+    EXPECT_EQ(windows_->popup_choice(*chart_, labels), c.expected) << (c.pick ? c.pick : "dismissed");
+  }
+}
+
+}  // namespace
+}  // namespace qor::windows

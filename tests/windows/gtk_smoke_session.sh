@@ -1,0 +1,21 @@
+#!/bin/sh
+# Runs inside the virtual X server of gtk_smoke_test.sh: starts qor, waits for its project
+# window, runs the xdotool actions given after QOR on it, closes it with Ctrl+Q and answers the
+# close question with Return (its first button, which has the focus). Writes the run's exit
+# status to exit_status and its output to run.log.
+set -u
+qor=$1
+shift
+"$qor" --work . --display gtk program.qor >run.log 2>&1 &
+pid=$!
+window_count() { xdotool search --onlyvisible --class qor 2>/dev/null | wc -l; }
+main=$(xdotool search --sync --onlyvisible --class qor | head -n 1)
+xdotool windowfocus --sync "$main"
+[ $# -gt 0 ] && xdotool "$@"
+xdotool key ctrl+q
+while [ "$(window_count)" -lt 2 ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+if command -v import >/dev/null 2>&1; then import -window root window.png; fi
+question=$(xdotool search --onlyvisible --class qor | grep -v "^$main\$" | head -n 1)
+[ -n "$question" ] && xdotool windowfocus --sync "$question" key Return
+wait "$pid"
+echo $? >exit_status
