@@ -65,7 +65,8 @@ constexpr CatalogueEntry kEntries[] = {
                             "still exist were restored."},
     {55, Severity::Plain, "Finish the open dialog first; the window cannot close while it is open."},
     {56, Severity::Note, "No display is available: the project is scheduled once and its output is written."},
-    {57, Severity::Plain, "The task cannot use that calendar. The change was not made."},
+    {57, Severity::Plain, "With this change the task's calendar and the calendars of its resources would have "
+                          "no working time in common. The change was not made."},
     {58, Severity::Plain, "The actual finish falls after the time-now date. Move the time-now date to it?"},
     {60, Severity::Plain, "Its supertask has no subtasks left and is a task again, with the work it was given; "
                           "check that work."},

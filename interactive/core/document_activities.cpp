@@ -119,7 +119,7 @@ void tree_insert(ProjectDocument* self, int32_t row, int32_t mode, int32_t n) {
     child->duration = parent_duration * c->unit_length;
     child->effective_duration = child->duration;
   }
-  if (first_child && self->resource_count > 0) activity_fix_durations(c, activity(self, p));
+  if (first_child && self->resource_count > 0) activity_fix_durations(c, p, activity(self, p));
   wbs_number_child(self, p, n);
 }
 

@@ -197,16 +197,16 @@ void nothing_edited(ProjectDocument* self, int32_t row) {
 }
 
 // Requirements that last the activity's duration take the edited one.
-void durations_follow_edit(ProjectContext* c, zep::ActivityRecord* a) {
+void durations_follow_edit(ProjectContext* c, int32_t row, zep::ActivityRecord* a) {
   a->duration = a->duration_given * c->unit_length;
-  activity_fix_durations(c, a);
+  activity_fix_durations(c, row, a);
 }
 
 }  // namespace
 
 int32_t document_apply_activity_edit(ProjectDocument* self, int32_t row) {
   ProjectContext* c = self->context;
-  if (self->resource_count > 0) durations_follow_edit(c, activity(self, row));
+  if (self->resource_count > 0) durations_follow_edit(c, row, activity(self, row));
   if (!self->progress) return 0;
   zep::ObsProgressValues& slots = c->obs_progress_values;
   Outcome outcome = Outcome::kept;

@@ -85,7 +85,7 @@ void requirements_rebuild(ProjectContext* c, int32_t row, ActivityRecord* a, con
   a->flags &= ~(zep::ACT_REQ_SCHEDULES | zep::ACT_HAS_SPANNING);
   zep::activity_read_requirements(c, a, row);
   durations_to_time_units(c, *a);
-  activity_fix_durations(c, a);
+  activity_fix_durations(c, row, a);
   if (c->res_auxiliaries && block.requested > 0) zep::requirements_apply_auxiliary(c, a, true, nullptr);
 }
 

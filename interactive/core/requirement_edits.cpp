@@ -6,11 +6,17 @@
 
 #include <algorithm>
 
+#include "frame/exit_codes.h"
+#include "frame/fixed_text.h"
+#include "frame/host_access.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/activity_report.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
+#include "interactive/core/zq_exit.h"
+#include "output/carried_vars.h"
 
 namespace zq {
 namespace {
@@ -30,14 +36,39 @@ void summary_requirements_clear(zep::ProjectContext* c, ActivityRecord* a) {
   }
 }
 
+// The network input's line that lists an activity by its character id.
+constexpr int32_t kNetworkCatalogue = 573;
+constexpr int32_t kListedById = 20;
+
+// An input activity left without a duration is listed in the log as the input lists such
+// activities; activities the document added have no input name. The input closes its name
+// store once the network is read (unless the writers still need it), so the name comes from
+// the carried activity id, which holds the same text; an id that is not carried (a numeric
+// one) is named from the store while the store is open, and not at all once it is closed.
+void missing_duration_report(zep::ProjectContext* c, int32_t index, const ActivityRecord* a) {
+  if (c->suppressobswarn || c->start_finish_vars != 0 || index > c->reader.names_added) return;
+  const zep::CarriedCounts& counts = c->carried_counts;
+  if (counts.carried_activity_slot > 0) {
+    const char* id = reinterpret_cast<const char*>(a) + counts.carried_activity_offset;
+    int32_t length = c->carried_layout[counts.carried_activity_slot - 1].length;
+    QorMessageArg name = zep::msg_text_n(id, zep::text_trimmed_length(id, length));
+    host_message_issue(kNetworkCatalogue, kListedById, 1, &name);
+    return;
+  }
+  if (c->activity_names.records_per_page == 0) return;
+  int32_t rc = zep::network_report_activity(&c->reader, index, 0, zep::REPORT_LISTED);
+  if (rc != zep::EXIT_OK) zq_exit(c, rc);
+}
+
 }  // namespace
 
-void activity_fix_durations(zep::ProjectContext* c, ActivityRecord* a) {
+void activity_fix_durations(zep::ProjectContext* c, int32_t index, ActivityRecord* a) {
   if ((a->flags & zep::ACT_SUMMARY) != 0 && c->req_schedules) {
     summary_requirements_clear(c, a);
     return;
   }
-  if (is_missing(a->duration)) {
+  if (is_missing(a->duration_given)) {
+    missing_duration_report(c, index, a);
     a->duration = is_missing(a->effective_duration) ? 0.0 : a->effective_duration;
     if (c->start_finish_vars == 0) a->duration_given = a->duration / c->unit_length;
   }

@@ -23,8 +23,12 @@ namespace zq {
 //    effective duration is at least the duration, and with requirement schedules every
 //    requirement settles its kind as at input, an edited activity counting as one whose
 //    requirements are scheduled on their own.
-// A requirement or resource that cannot be reached ends the run (9999).
-void activity_fix_durations(zep::ProjectContext* context, zep::ActivityRecord* activity);
+// An activity of the input (`index` at most the number the network input created) left without
+// a duration is named in the log as the input names such activities (by its carried activity
+// id), unless SUPPRESSOBSWARN or START= and FINISH= (which give it its span) are given. A
+// requirement or resource that cannot be reached ends the run (9999), as does a name that
+// cannot be reached (with its code).
+void activity_fix_durations(zep::ProjectContext* context, int32_t index, zep::ActivityRecord* activity);
 
 // Gives every node of the list from `head` back to the free list (amount 0, resource 0, an
 // empty schedule block with requirement schedules).

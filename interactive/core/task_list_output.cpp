@@ -14,6 +14,8 @@
 //      of the task; this file sets only the row kind and the keys;
 //  (2) a LOGIC row carries no task values: every per-task slot is missing or blank, carried
 //      variables included, and only the keys, the predecessor's duration and the lag are set;
+//      both keys name tasks of the table, also when the last schedule split the predecessor
+//      and its link starts at a segment record;
 //  (3) a WORK row is a LOGIC row without successor and duration that names one requirement:
 //      its resource variable holds the amount and WORK the work (duration x amount in
 //      duration units); every other resource variable stays missing.
@@ -30,6 +32,7 @@
 #include "frame/fixed_text.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
+#include "frame/windowed_array.h"
 #include "input/project_tree.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
@@ -230,14 +233,30 @@ void prepare_logic_rows(zep::ProjectContext* c) {
   c->out_pntid.number = zep::MISSING_VALUE;
 }
 
+// The task an end of a link belongs to. After a resource-constrained pass that split a task, its
+// successor links start at its last segment, a record beyond the document's tasks; each segment
+// names the element it continues, and the chain ends at the task.
+int32_t task_of(const TaskList* self, int32_t index) {
+  zep::ProjectContext* c = self->document->context;
+  const int32_t tasks = self->document->activity_count;
+  for (int32_t steps = zep::windowed_array_count(c->activities); index > tasks; --steps) {
+    const zep::ActivityRecord* segment = zep::activity_at(c->activities, index, zep::RECORD_READ);
+    if (segment == nullptr || steps <= 0) zq_exit(c, zep::EXIT_INTERNAL);
+    index = segment->split_block.origin;
+  }
+  if (index <= 0) zq_exit(c, zep::EXIT_INTERNAL);
+  return index;
+}
+
 void write_logic_row(TaskList* self, const zep::PrecedenceLink& link, void* buffer) {
   zep::ProjectContext* c = self->document->context;
   clear_observation(c, buffer);
-  c->out_actid.number = row_key(self, link.predecessor);
-  c->out_succid.number = row_key(self, link.successor);
-  if (c->carried_counts.carried_activity_slot > 0)
-    zep::schedule_copy_key_names(c, link.predecessor, link.successor, 0);
-  const zep::ActivityRecord* predecessor = tasklist_activity(self, link.predecessor);
+  const int32_t from = task_of(self, link.predecessor);
+  const int32_t to = task_of(self, link.successor);
+  c->out_actid.number = row_key(self, from);
+  c->out_succid.number = row_key(self, to);
+  if (c->carried_counts.carried_activity_slot > 0) zep::schedule_copy_key_names(c, from, to, 0);
+  const zep::ActivityRecord* predecessor = tasklist_activity(self, from);
   c->cur_duration = predecessor->duration_given;
   c->out_proj_dur = (predecessor->flags & zep::ACT_SUMMARY) != 0 ? predecessor->duration_given : zep::MISSING_VALUE;
   std::string lag = lag_text(c, link);

@@ -215,6 +215,22 @@ TEST_F(TaskListOutputTest, ARemovedLinkWritesNoLogicRow) {
   EXPECT_EQ(rows_of("LOGIC", "SUCC"), (std::vector<std::string>{"B", "D", "D"}));
 }
 
+// The painter is away on days 4 and 5, so painting (ten days, SPLITFLAG) is split and its link
+// to the inspection leaves its last segment; the saved project still names the task: one
+// SCHEDULE row for it and one per segment, all with its number, and the LOGIC row from it.
+TEST_F(TaskListOutputTest, ASplitTasksLinkIsSavedFromTheTask) {
+  write_data("crews", "per,crew\n2027-03-01,1\n2027-03-05,0\n2027-03-07,1\n");
+  write_data("acts", "act,succ,dur,crew\npaint,inspect,10,1\ninspect,,1,1\n");
+  save([](TaskList*) {}, "data=acts out=sched resourcein=crews date='01MAR2027'd interval=day nodisplay",
+       {"activity act", "duration dur", "successor succ", "resource crew / period=per splitflag"});
+  EXPECT_EQ(rows_of("SCHEDULE", "ACTID"), (std::vector<std::string>{"1", "1", "1", "2"}));
+  EXPECT_EQ(rows_of("SCHEDULE", "SEGMT_NO"), (std::vector<std::string>{"", "1", "2", ""}));
+  EXPECT_EQ(rows_of("LOGIC", "ACTID"), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(rows_of("LOGIC", "SUCCID"), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(rows_of("LOGIC", "act"), (std::vector<std::string>{"paint"}));
+  EXPECT_EQ(rows_of("LOGIC", "dur"), (std::vector<std::string>{"10"}));
+}
+
 // Crews are driven by work (RESRCDUR 1), the inspector is not: design's 2 crews do its 4 days of
 // work in 2 days, which gives one WORK row (crew 2, WORK 4, every other requirement missing);
 // survey has no work and gives none. Without WORK variables no WORK row is written.
