@@ -144,6 +144,13 @@ int32_t entries_push(NetworkReader* reader, int32_t activity, int32_t tail, int3
 
 // ---- the observation ----
 
+// The activity of an observation that names one: the activity of its key, new or known, and
+// with a PROJECT variable its parent.
+int32_t network_build_from_arcs_merged(NetworkReader* reader) {
+  int32_t rc = builder_take_activity(reader);
+  return rc == EXIT_OK ? builder_take_parent(reader) : rc;
+}
+
 // The activity of an observation: by name with an ACTIVITY variable (nothing is created when
 // its key is missing), else always a new one. Sets *described when the observation has one.
 int32_t arc_activity_take(NetworkReader* reader, bool* described) {
@@ -153,8 +160,7 @@ int32_t arc_activity_take(NetworkReader* reader, bool* described) {
   if (reader->activity_key != nullptr) {
     if (!reader->activity_key(reader)) return EXIT_OK;  // the slot has reported it
     *described = true;
-    int32_t rc = builder_take_activity(reader);
-    return rc == EXIT_OK ? builder_take_parent(reader) : rc;
+    return network_build_from_arcs_merged(reader);
   }
   auto* record = static_cast<ActivityRecord*>(windowed_array_append(reader->activities, RECORD_MODIFY));
   if (record == nullptr) return EXIT_INTERNAL;

@@ -421,7 +421,7 @@ bool is_structural(const ProjectContext* c, int32_t variable) {
 
 // The names of the activity, its parent and its successor (with a carried key), the lag text,
 // the alignment, and the carried ID variables with their values kept in the records.
-void define_transfer_vars(OutPass& p) {
+void schedule_define_transfer_vars(OutPass& p) {
   ProjectContext* c = p.context;
   OutValues& v = c->out_values;
   int32_t key_length = carried_key_length(c);
@@ -460,7 +460,7 @@ void define_interactive_rows(OutPass& p) {
   define_interactive_network_rows(p);
   define_interactive_progress_rows(p);
   define_interactive_calendar_rows(p);
-  define_transfer_vars(p);
+  schedule_define_transfer_vars(p);
   define_schedule_rows(p);
   define_baseline_rows(p);
   define_order_rows(p);

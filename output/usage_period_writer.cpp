@@ -168,7 +168,8 @@ bool in_period(const Writer& w, double date) {
   return w.s->period_start - w.eps <= date && date <= w.s->period_end - w.eps;
 }
 
-void add_amount(const Writer& w, double amount, double start, double finish, double overlap, double* slot, Use use) {
+void usage_add_period_amount(const Writer& w, double amount, double start, double finish, double overlap,
+                             double* slot, Use use) {
   if (use == Use::at_start) {
     if (in_period(w, start)) *slot += amount;
   } else if (use == Use::at_finish) {
@@ -178,10 +179,10 @@ void add_amount(const Writer& w, double amount, double start, double finish, dou
   }
 }
 
-void add_amount_on_calendar(const Writer& w, double amount, double start, double finish,
-                            const CalendarDefinition* calendar, double* slot, Use use) {
+void usage_add_period_amount_on_calendar(const Writer& w, double amount, double start, double finish,
+                                         const CalendarDefinition* calendar, double* slot, Use use) {
   if (use != Use::spread) {
-    add_amount(w, amount, start, finish, 0.0, slot, use);
+    usage_add_period_amount(w, amount, start, finish, 0.0, slot, use);
     return;
   }
   double d = duration_on(w.c, calendar, std::max(start, w.s->period_start), std::min(finish, w.s->period_end));
@@ -192,8 +193,8 @@ void add_amount_on_calendar(const Writer& w, double amount, double start, double
 // requirement's own dates (own_start, own_finish) when it has its own schedule.
 void add_requirement_amount(const Writer& w, const Requirement& q, double amount, double start, double finish,
                             double own_start, double own_finish, double overlap, double* slot) {
-  if (q.own) add_amount_on_calendar(w, amount, own_start, own_finish, q.calendar, slot, q.use);
-  else add_amount(w, amount, start, finish, overlap, slot, q.use);
+  if (q.own) usage_add_period_amount_on_calendar(w, amount, own_start, own_finish, q.calendar, slot, q.use);
+  else usage_add_period_amount(w, amount, start, finish, overlap, slot, q.use);
 }
 
 // The rate test at the grid point for dates (start, finish).
@@ -384,7 +385,7 @@ void entries_process(const Writer& w) {
 // ---- activation ----
 
 // Gives activity `a` an entry (its own while it has one) and records the interval of `kind`.
-void active_entry_set(const Writer& w, const UsageInterval& interval, int32_t kind, ActivityRecord* a) {
+void usage_active_entry_set(const Writer& w, const UsageInterval& interval, int32_t kind, ActivityRecord* a) {
   UsageOutputState* s = w.s;
   ResourceSchedBlock& b = a->ressched_block;
   int32_t index = b.usage_entry;
@@ -452,11 +453,11 @@ void interval_activate(const Writer& w, UsageIntervalList* list, const UsageInte
   ActivityRecord* a = activity_fetch(w, interval.activity);
   bool segment = (a->flags & ACT_SEGMENT) != 0;
   if (c->milestoneresource && !segment && std::fabs(a->effective_duration) <= w.eps) {
-    active_entry_set(w, interval, list->kind, a);
+    usage_active_entry_set(w, interval, list->kind, a);
   } else if (interval.finish > t + w.tol) {
-    if (!segment) active_entry_set(w, interval, list->kind, a);
+    if (!segment) usage_active_entry_set(w, interval, list->kind, a);
   } else if (!segment && (s->cumulative_mode || s->amount_mode || track)) {
-    if (a->ressched_block.usage_flags != 0) active_entry_set(w, interval, list->kind, a);
+    if (a->ressched_block.usage_flags != 0) usage_active_entry_set(w, interval, list->kind, a);
     else interval_count_at_once(w, list, interval, *a, track);
   }
 }
@@ -468,7 +469,7 @@ UsageInterval interval_at(const Writer& w, UsageIntervalList* list, int32_t inde
 }
 
 // Takes the intervals of `list` that start by the grid point.
-void intervals_activate(const Writer& w, UsageIntervalList* list) {
+void usage_activate_intervals(const Writer& w, UsageIntervalList* list) {
   UsageOutputState* s = w.s;
   double limit = s->period_end + w.tol;
   if (list == nullptr || list->kind == 0 || list->next_start > limit) return;
@@ -518,7 +519,7 @@ double available_amount(const Writer& w, const ResourceFacts& facts, double leve
   return total + level * duration_on(w.c, facts.calendar, from, w.s->next_end) / w.c->usage_unit_length;
 }
 
-void available_levels(Writer& w, bool full) {
+void usage_available_levels(Writer& w, bool full) {
   ProjectContext* c = w.c;
   UsageOutputState* s = w.s;
   double limit = s->period_end + w.tol;
@@ -574,14 +575,14 @@ void step_run(Writer& w) {
   s->period_end = s->next_end;
   s->next_end = grid_add(w, s->period_end);
   if (s->next_pending <= s->period_end + w.tol) {
-    if (c->ess_profile) intervals_activate(w, s->early);
-    if (c->lss_profile) intervals_activate(w, s->late);
-    if (c->rcs_profile || c->avl_profile) intervals_activate(w, s->rcs);
+    if (c->ess_profile) usage_activate_intervals(w, s->early);
+    if (c->lss_profile) usage_activate_intervals(w, s->late);
+    if (c->rcs_profile || c->avl_profile) usage_activate_intervals(w, s->rcs);
   }
   entries_process(w);
-  if (c->avl_profile) available_levels(w, !s->amount_mode);
+  if (c->avl_profile) usage_available_levels(w, !s->amount_mode);
   if (!(w.step == 1 && s->amount_mode)) row_write(w);
-  if (s->amount_mode && c->avl_profile) available_levels(w, true);
+  if (s->amount_mode && c->avl_profile) usage_available_levels(w, true);
   usage_clear(w);
   s->next_pending = smallest_pending(s);
 }

@@ -49,8 +49,8 @@ inline constexpr int32_t COLUMN_CHARACTER = 2;
 
 // Checks a typed value before the table writes it: 0 accepts, 1 refuses. `value` is the number
 // read from the text (missing when none).
-using ColumnValidator = int32_t (*)(TaskList* list, ColumnRecord* column, const char* text, int32_t length,
-                                    double value);
+using column_validator = int32_t (*)(TaskList* list, ColumnRecord* column, const char* text, int32_t length,
+                                     double value);
 
 struct ColumnRecord {
   int32_t x, width;            // pixels
@@ -73,7 +73,7 @@ struct ColumnRecord {
   int32_t value_type;          // COLUMN_NUMERIC or COLUMN_CHARACTER
   uint32_t flags;              // COL_*
   double minimum, maximum;     // range of column_check_number and column_check_progress
-  ColumnValidator validator;
+  column_validator validator;
   int32_t next;                // display chain; 0 ends it
   void* choice_list;           // filled by the table view
 };

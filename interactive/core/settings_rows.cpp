@@ -55,7 +55,7 @@ SettingsWriteResult row_store(zep::ProjectContext* context, const Key& key, cons
 
 }  // namespace
 
-bool settings_row_read_text(zep::ProjectContext* context, const char* key, char* text) {
+bool settings_row_read(zep::ProjectContext* context, const char* key, char* text) {
   if (context->attr_char_var == 0 || row_lookup(context, padded_key(key)) != RowLookup::found) return false;
   char value[SETTING_TEXT_LENGTH];
   if (host_ds_get_char(context->attr_ds, context->attr_char_var, SETTING_TEXT_LENGTH, value) != 0) return false;
@@ -63,7 +63,7 @@ bool settings_row_read_text(zep::ProjectContext* context, const char* key, char*
   return true;
 }
 
-bool settings_row_read_number(zep::ProjectContext* context, const char* key, double* value) {
+bool settings_row_read(zep::ProjectContext* context, const char* key, double* value) {
   if (context->attr_num_var == 0 || row_lookup(context, padded_key(key)) != RowLookup::found) return false;
   double number = 0;
   if (host_ds_get_num(context->attr_ds, context->attr_num_var, &number) != 0) return false;
@@ -71,14 +71,14 @@ bool settings_row_read_number(zep::ProjectContext* context, const char* key, dou
   return true;
 }
 
-SettingsWriteResult settings_row_write_text(zep::ProjectContext* context, const char* key, const char* text,
+SettingsWriteResult settings_row_write(zep::ProjectContext* context, const char* key, const char* text,
                                             int32_t length) {
   int32_t used = zep::text_trimmed_length(text, std::min(length, SETTING_TEXT_LENGTH));
   // an empty text is stored as one blank: the variable then reads back as all blanks
   return row_store(context, padded_key(key), used > 0 ? text : " ", std::max(used, 1), zep::MISSING_VALUE);
 }
 
-SettingsWriteResult settings_row_write_number(zep::ProjectContext* context, const char* key, double value) {
+SettingsWriteResult settings_row_write(zep::ProjectContext* context, const char* key, double value) {
   return row_store(context, padded_key(key), " ", 1, value);
 }
 

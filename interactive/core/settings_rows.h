@@ -27,7 +27,7 @@ inline constexpr int32_t SETTING_TEXT_LENGTH = 200;
 // Characters of a key.
 inline constexpr int32_t SETTING_KEY_LENGTH = 8;
 
-// Results of settings_row_write_*.
+// Results of settings_row_write.
 enum SettingsWriteResult : int32_t {
   SETTINGS_WRITTEN = 0,
   SETTINGS_NOT_WRITTEN = 1  // no data set, the key could not be read, or the host refused
@@ -36,18 +36,18 @@ enum SettingsWriteResult : int32_t {
 // Reads the text of the row of `key` (NUL-ended, up to 8 characters) into `text`
 // (SETTING_TEXT_LENGTH characters, blank-padded, no NUL). True when the row exists and was
 // read; `text` is unchanged otherwise.
-bool settings_row_read_text(zep::ProjectContext* context, const char* key, char* text);
+bool settings_row_read(zep::ProjectContext* context, const char* key, char* text);
 
 // Reads the number of the row of `key` into *value. True when the row exists and was read;
 // *value is unchanged otherwise.
-bool settings_row_read_number(zep::ProjectContext* context, const char* key, double* value);
+bool settings_row_read(zep::ProjectContext* context, const char* key, double* value);
 
 // Writes the text setting `key` := the `length` bytes of `text` (trailing blanks dropped).
-SettingsWriteResult settings_row_write_text(zep::ProjectContext* context, const char* key,
+SettingsWriteResult settings_row_write(zep::ProjectContext* context, const char* key,
                                             const char* text, int32_t length);
 
 // Writes the number setting `key` := value.
-SettingsWriteResult settings_row_write_number(zep::ProjectContext* context, const char* key,
+SettingsWriteResult settings_row_write(zep::ProjectContext* context, const char* key,
                                               double value);
 
 }  // namespace zq

@@ -37,7 +37,7 @@ struct ColumnPlan {
   uint32_t flags;
   bool dated;        // shown in the document's date format; +COL_CALENDAR_INTERVAL with an interval
   double minimum, maximum;
-  ColumnValidator validator;
+  column_validator validator;
   std::string format = {};  // a format of the column's own (carried variables), else empty
 };
 

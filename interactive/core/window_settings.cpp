@@ -71,7 +71,7 @@ FontSettings current_settings(const WindowBase* self) {
 // Reads the text row `key` into `field` of `width` characters; true when it changed it.
 bool load_text(zep::ProjectContext* context, const char* key, char* field, int32_t width) {
   char text[SETTING_TEXT_LENGTH];
-  if (!settings_row_read_text(context, key, text)) return false;
+  if (!settings_row_read(context, key, text)) return false;
   if (std::memcmp(text, field, static_cast<size_t>(width)) == 0) return false;
   std::memcpy(field, text, static_cast<size_t>(width));
   return true;
@@ -80,7 +80,7 @@ bool load_text(zep::ProjectContext* context, const char* key, char* field, int32
 // Reads the number row into `word` (truncated to 32 bits); true when it changed it.
 bool load_number(zep::ProjectContext* context, const char* key, int32_t& word) {
   double value = 0;
-  if (!settings_row_read_number(context, key, &value) || !std::isfinite(value)) return false;
+  if (!settings_row_read(context, key, &value) || !std::isfinite(value)) return false;
   // a stored value outside 32 bits is kept at its nearest bound rather than wrapped
   int32_t truncated = static_cast<int32_t>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
   if (truncated == word) return false;
@@ -127,9 +127,9 @@ int32_t window_save_settings(WindowBase* self) {
     FontSettings s = current_settings(self);
     for (const FontRow& row : kFontRows) {
       if (row.word != nullptr) {
-        settings_row_write_number(context, row.key, *row.word(s));
+        settings_row_write(context, row.key, *row.word(s));
       } else {
-        settings_row_write_text(context, row.key, row.text(s), row.width);
+        settings_row_write(context, row.key, row.text(s), row.width);
       }
     }
   }

@@ -51,7 +51,8 @@ constexpr Registration kRegistrations[] = {
     register_root_object,   register_child_list,   register_view_base,       register_gantt_view,
     register_gantt_row,     register_arc_view,     register_table_view,      register_time_axis_view,
     register_heading_view,  register_window_base,  register_project_window,  register_task_info_dialog,
-    register_project_class, register_task_list,    register_gantt_bars,
+    register_project_class, register_task_list,    register_gantt_bar,       register_early_bar,
+    register_actual_bar,    register_resource_bar, register_baseline_bar,    register_segment_bar,
 };
 
 void* main_allocate(int64_t size) {

@@ -63,13 +63,13 @@ BarDates dates_for(GanttBar* bar, const GanttView* chart, int32_t row) {
   const zep::ActivityRecord& a = *ganttview_activity(chart, row);
   const BarSwitches s = switches_of(chart);
   switch (bar->kind) {
-    case BarKind::early: return early_bar_dates(a);
-    case BarKind::actual: return actual_bar_dates(a, s);
-    case BarKind::resource: return resource_bar_dates(a, s);
-    case BarKind::baseline: return baseline_bar_dates(a, s);
-    case BarKind::segment: return segment_bar_dates(row, bar->segment, s, engine_activities(chart));
+    case BarKind::early: return earlybar_update(a);
+    case BarKind::actual: return actualbar_update(a, s);
+    case BarKind::resource: return resourcebar_update(a, s);
+    case BarKind::baseline: return baselinebar_update(a, s);
+    case BarKind::segment: return segmentbar_update(row, bar->segment, s, engine_activities(chart));
   }
-  return early_bar_dates(a);
+  return earlybar_update(a);
 }
 
 // The pointer in chart pixels.
@@ -79,8 +79,6 @@ QorPoint16 pointer_in_chart(const GanttView* chart) {
   p.y = static_cast<int16_t>(p.y + chart->y);
   return p;
 }
-
-bool draggable(const GanttBar* bar) { return bar->kind == BarKind::early || bar->kind == BarKind::actual; }
 
 bool on_bar_or_end(const GanttBar* b, double px, double py) {
   if (py < b->y || py > b->y + b->height) return false;
@@ -167,7 +165,7 @@ void scroll_toward(GanttView* chart, QorPoint16* point) {
   projectwindow_scroll_into_view(static_cast<ProjectWindow*>(chart->window), visible, point);
 }
 
-int32_t track_resize(QorSurface*, void* context, const QorPoint16* point) {
+int32_t ganttbar_drag_resize(QorSurface*, void* context, const QorPoint16* point) {
   auto* d = static_cast<BarDrag*>(context);
   if (point == nullptr) return 0;
   if (point->x + d->chart->x < d->x) return 0;
@@ -180,7 +178,7 @@ int32_t track_resize(QorSurface*, void* context, const QorPoint16* point) {
   return 0;
 }
 
-int32_t track_move(QorSurface*, void* context, const QorPoint16* point) {
+int32_t ganttbar_drag_move(QorSurface*, void* context, const QorPoint16* point) {
   auto* d = static_cast<BarDrag*>(context);
   if (d->drawn) xor_outline(d);
   d->drawn = false;
@@ -193,7 +191,7 @@ int32_t track_move(QorSurface*, void* context, const QorPoint16* point) {
   return 0;
 }
 
-int32_t track_link(QorSurface*, void* context, const QorPoint16* point) {
+int32_t ganttbar_drag_link(QorSurface*, void* context, const QorPoint16* point) {
   auto* d = static_cast<BarDrag*>(context);
   if (d->drawn) xor_route(d);
   d->drawn = false;
@@ -256,10 +254,10 @@ bool drag_declared(GanttView* chart, const GanttBar* b, QorPoint16 p, QorPoint16
   }
 }
 
-void drag_link(GanttBar* b, GanttView* chart, QorPoint16 p) {
+void link_drag(GanttBar* b, GanttView* chart, QorPoint16 p) {
   chart->pending_lag_kind = p.x < b->x + 0.25 * b->width ? (zep::LAG_SS | zep::LAG_SF) : (zep::LAG_FS | zep::LAG_FF);
   BarDrag drag{b, chart, 0, 0, 0, 0, 0, false, {}};
-  QorPoint16 release = run_drag(chart, &drag, track_link, SHAPE_LINK);
+  QorPoint16 release = run_drag(chart, &drag, ganttbar_drag_link, SHAPE_LINK);
   TaskList* tasks = chart->task_list;
   const int32_t n = static_cast<int32_t>(std::ceil(static_cast<double>(release.y) / std::max(tasks->row_height, 1)));
   if (n < 1 || n > tasks->shown_count) return;
@@ -271,19 +269,19 @@ void drag_link(GanttBar* b, GanttView* chart, QorPoint16 p) {
   chart->pending_lag_kind = drawn_link_kind(b, p.x, target, release.x);
 }
 
-void drag_move(GanttBar* b, GanttView* chart, QorPoint16 p) {
+void move_drag(GanttBar* b, GanttView* chart, QorPoint16 p) {
   BarDrag drag{b, chart, static_cast<double>(b->x), static_cast<double>(b->y), static_cast<double>(b->width),
                static_cast<double>(b->height), static_cast<double>(b->x - p.x), false, {}};
-  QorPoint16 release = run_drag(chart, &drag, track_move, SHAPE_MOVING);
+  QorPoint16 release = run_drag(chart, &drag, ganttbar_drag_move, SHAPE_MOVING);
   b->drag_x = b->x + (release.x - p.x);
   b->start_pinned = 1;
   chart->pending_changed_row = row_of(b)->row;
 }
 
-void drag_resize(GanttBar* b, GanttView* chart) {
+void resize_drag(GanttBar* b, GanttView* chart) {
   BarDrag drag{b, chart, static_cast<double>(b->x), static_cast<double>(b->y), static_cast<double>(b->width),
                static_cast<double>(b->height), 0, false, {}};
-  QorPoint16 release = run_drag(chart, &drag, track_resize, SHAPE_RESIZE);
+  QorPoint16 release = run_drag(chart, &drag, ganttbar_drag_resize, SHAPE_RESIZE);
   b->drag_width = release.x - b->x;
   chart->pending_changed_row = row_of(b)->row;
 }
@@ -302,7 +300,7 @@ int32_t bar_layout(ViewBase* self) {
   return view_layout(self);
 }
 
-int32_t bar_draw(ViewBase* self, QorSurface* surface, int32_t a, int32_t c) {
+int32_t ganttbar_draw(ViewBase* self, QorSurface* surface, int32_t a, int32_t c) {
   GanttBar* b = bar_of(self);
   if (b->visible == 0) return 0;
   GanttView* chart = chart_of(self);
@@ -318,9 +316,10 @@ int32_t bar_draw(ViewBase* self, QorSurface* surface, int32_t a, int32_t c) {
   return view_draw(self, surface, a, c) != 0 ? 1 : 0;
 }
 
-int32_t bar_hover(ViewBase* self) {
+// Early and actual bars: the resize or move pointer over the zones a drag may start from.
+int32_t ganttbar_hover(ViewBase* self) {
   GanttBar* b = bar_of(self);
-  if (!draggable(b) || b->visible == 0) return view_hover(self);
+  if (b->visible == 0) return view_hover(self);
   GanttView* chart = chart_of(self);
   QorPoint16 p = pointer_in_chart(chart);
   BarZone zone = bar_zone(b, chart->bar_height, p.x, p.y);
@@ -329,7 +328,7 @@ int32_t bar_hover(ViewBase* self) {
   return 1;
 }
 
-int32_t bar_help(ViewBase* self) {
+int32_t ganttbar_help(ViewBase* self) {
   GanttBar* b = bar_of(self);
   GanttRow* row = row_of(self);
   if (b->visible == 0 || row->visible == 0) return 0;
@@ -339,31 +338,27 @@ int32_t bar_help(ViewBase* self) {
   return 1;
 }
 
-int32_t bar_press(ViewBase* self) {
+// Early and actual bars: a press on the right end stretches the bar; a press on the body
+// becomes a move when the pointer leaves sideways, or a link when it leaves the bar's row.
+int32_t ganttbar_press(ViewBase* self) {
   GanttBar* b = bar_of(self);
   GanttRow* row = row_of(self);
   GanttView* chart = chart_of(self);
   QorPoint16 p = pointer_in_chart(chart);
-  if (!draggable(b)) {
-    if (b->visible == 0 || row->visible == 0 || !on_bar_or_end(b, p.x, p.y)) return 0;
-    int32_t number = b->kind == BarKind::baseline ? MESSAGE_BASELINE_BAR : MESSAGE_RESOURCE_BAR;
-    host_window_message_line(chart->frame, 0, 1, ZQ_CATALOGUE, number);
-    return 1;
-  }
   if (window_class(chart->window)->commit_edits(chart->window) != 0) return 0;
   if (b->visible == 0 || row->visible == 0) return 0;
   BarZone zone = bar_zone(b, chart->bar_height, p.x, p.y);
   if (zone == BarZone::outside) return 0;
   if (zone == BarZone::resize) {
-    drag_resize(b, chart);
+    resize_drag(b, chart);
   } else {
     host_pointer_shape(chart->pane, SHAPE_MOVE);
     QorPoint16 now{};
     if (!drag_declared(chart, b, p, &now)) return 1;
     if (now.y < b->y || now.y > b->y + b->height)
-      drag_link(b, chart, p);
+      link_drag(b, chart, p);
     else
-      drag_move(b, chart, p);
+      move_drag(b, chart, p);
   }
   if (chart->pending_predecessor_row != 0 && chart->pending_successor_row != 0) {
     ganttview_commit(chart);
@@ -372,6 +367,20 @@ int32_t bar_press(ViewBase* self) {
   }
   return 1;
 }
+
+// Bars that cannot be dragged answer a press on them with a line saying why.
+int32_t explain_press(ViewBase* self, int32_t message) {
+  GanttBar* b = bar_of(self);
+  GanttView* chart = chart_of(self);
+  QorPoint16 p = pointer_in_chart(chart);
+  if (b->visible == 0 || row_of(self)->visible == 0 || !on_bar_or_end(b, p.x, p.y)) return 0;
+  host_window_message_line(chart->frame, 0, 1, ZQ_CATALOGUE, message);
+  return 1;
+}
+
+int32_t resourcebar_press(ViewBase* self) { return explain_press(self, MESSAGE_RESOURCE_BAR); }
+
+int32_t baselinebar_press(ViewBase* self) { return explain_press(self, MESSAGE_BASELINE_BAR); }
 
 int32_t early_commit(GanttBar* self) { return earlybar_commit(chart_of(self), row_of(self)->row, self); }
 
@@ -394,6 +403,7 @@ struct KindClass {
   const char* tag;
   int32_t style;
   int32_t (*commit)(GanttBar*);
+  int32_t (*press)(ViewBase*);  // none: the base's drags
 };
 
 int32_t register_kind(ClassRegistry* registry, const KindClass& k) {
@@ -402,6 +412,10 @@ int32_t register_kind(ClassRegistry* registry, const KindClass& k) {
   if (begin_class_registration(registry, k.word, RegistryWord::gantt_bar, &record, &prototype) != 0) return 1;
   std::memcpy(record->kind, k.tag, sizeof record->kind);
   record->commit = k.commit;
+  if (k.press != nullptr) {
+    record->press = k.press;
+    record->hover = view_hover;
+  }
   prototype->kind = k.kind;
   prototype->style = k.style;
   return 0;
@@ -438,7 +452,7 @@ int32_t ganttbar_update(ViewBase* self) {
   return 0;
 }
 
-int32_t register_gantt_bars(ClassRegistry* registry) {
+int32_t register_gantt_bar(ClassRegistry* registry) {
   GanttBarClass* record = nullptr;
   GanttBar* prototype = nullptr;
   if (begin_class_registration(registry, RegistryWord::gantt_bar, RegistryWord::view_base, &record, &prototype) != 0)
@@ -450,22 +464,38 @@ int32_t register_gantt_bars(ClassRegistry* registry) {
   record->clone = bar_clone;
   record->layout = bar_layout;
   record->update = ganttbar_update;
-  record->draw = bar_draw;
-  record->press = bar_press;
-  record->hover = bar_hover;
-  record->help = bar_help;
+  record->draw = ganttbar_draw;
+  record->press = ganttbar_press;
+  record->hover = ganttbar_hover;
+  record->help = ganttbar_help;
   record->commit = always_zero<GanttBar*>;
   record->anchor_y = bar_anchor;
-  const KindClass kinds[] = {
-      {RegistryWord::early_bar, BarKind::early, "EBAR    ", STYLE_EARLY, early_commit},
-      {RegistryWord::actual_bar, BarKind::actual, "ABAR    ", STYLE_ACTUAL, actual_commit},
-      {RegistryWord::resource_bar, BarKind::resource, "RBAR    ", STYLE_RESOURCE, always_zero<GanttBar*>},
-      {RegistryWord::baseline_bar, BarKind::baseline, "BBAR    ", STYLE_BASELINE, always_zero<GanttBar*>},
-      {RegistryWord::segment_bar, BarKind::segment, "SBAR    ", STYLE_RESOURCE, always_zero<GanttBar*>},
-  };
-  for (const KindClass& k : kinds)
-    if (register_kind(registry, k) != 0) return 1;
   return 0;
+}
+
+int32_t register_early_bar(ClassRegistry* registry) {
+  return register_kind(registry,
+                       {RegistryWord::early_bar, BarKind::early, "EBAR    ", STYLE_EARLY, early_commit, nullptr});
+}
+
+int32_t register_actual_bar(ClassRegistry* registry) {
+  return register_kind(registry,
+                       {RegistryWord::actual_bar, BarKind::actual, "ABAR    ", STYLE_ACTUAL, actual_commit, nullptr});
+}
+
+int32_t register_resource_bar(ClassRegistry* registry) {
+  return register_kind(registry, {RegistryWord::resource_bar, BarKind::resource, "RBAR    ", STYLE_RESOURCE,
+                                  always_zero<GanttBar*>, resourcebar_press});
+}
+
+int32_t register_baseline_bar(ClassRegistry* registry) {
+  return register_kind(registry, {RegistryWord::baseline_bar, BarKind::baseline, "BBAR    ", STYLE_BASELINE,
+                                  always_zero<GanttBar*>, baselinebar_press});
+}
+
+int32_t register_segment_bar(ClassRegistry* registry) {
+  return register_kind(registry, {RegistryWord::segment_bar, BarKind::segment, "SBAR    ", STYLE_RESOURCE,
+                                  always_zero<GanttBar*>, resourcebar_press});
 }
 
 }  // namespace zq

@@ -88,7 +88,7 @@ int32_t stretched_units(const GanttBar* bar, const GanttView* view) {
 
 // ---- dates of each kind ----
 
-BarDates early_bar_dates(const ActivityRecord& activity) {
+BarDates earlybar_update(const ActivityRecord& activity) {
   int32_t style = STYLE_EARLY;
   if (activity.early_finish == activity.late_finish) style = STYLE_EARLY_CRITICAL;
   if (activity.early_finish > activity.late_finish) style = STYLE_EARLY_LATE;
@@ -98,7 +98,7 @@ BarDates early_bar_dates(const ActivityRecord& activity) {
   return dates;
 }
 
-BarDates actual_bar_dates(const ActivityRecord& activity, const BarSwitches& switches) {
+BarDates actualbar_update(const ActivityRecord& activity, const BarSwitches& switches) {
   const zep::ProgressBlock& p = activity.progress_block;
   BarDates dates = shown_bar(p.actual_start, present(p.actual_finish) ? p.actual_finish : switches.time_now,
                              STYLE_ACTUAL);
@@ -112,7 +112,7 @@ BarDates actual_bar_dates(const ActivityRecord& activity, const BarSwitches& swi
   return dates;
 }
 
-BarDates resource_bar_dates(const ActivityRecord& activity, const BarSwitches& switches) {
+BarDates resourcebar_update(const ActivityRecord& activity, const BarSwitches& switches) {
   const zep::ResourceSchedBlock& r = activity.ressched_block;
   if (!switches.show_resource || !present(r.rcs_start) || !present(r.rcs_finish) ||
       (activity.flags & zep::ACT_SPLITTABLE) != 0)
@@ -120,7 +120,7 @@ BarDates resource_bar_dates(const ActivityRecord& activity, const BarSwitches& s
   return shown_bar(r.rcs_start, r.rcs_finish, STYLE_RESOURCE);
 }
 
-BarDates baseline_bar_dates(const ActivityRecord& activity, const BarSwitches& switches) {
+BarDates baselinebar_update(const ActivityRecord& activity, const BarSwitches& switches) {
   const zep::BaselineBlock& b = activity.baseline_block;
   if (!switches.show_baseline || !present(b.baseline_start) || !present(b.baseline_finish) ||
       b.baseline_start > b.baseline_finish)
@@ -128,7 +128,7 @@ BarDates baseline_bar_dates(const ActivityRecord& activity, const BarSwitches& s
   return shown_bar(b.baseline_start, b.baseline_finish, STYLE_BASELINE);
 }
 
-BarDates segment_bar_dates(int32_t row, int32_t segment, const BarSwitches& switches, const ActivityFetch& fetch) {
+BarDates segmentbar_update(int32_t row, int32_t segment, const BarSwitches& switches, const ActivityFetch& fetch) {
   double start = MISSING_VALUE;
   double finish = MISSING_VALUE;
   for (int32_t e = row; e != 0;) {

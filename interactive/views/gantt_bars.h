@@ -78,13 +78,15 @@ struct BarSwitches {
 // Element i of the engine's activity array (segments lie behind the document's activities).
 using ActivityFetch = std::function<const zep::ActivityRecord*(int32_t)>;
 
-BarDates early_bar_dates(const zep::ActivityRecord& activity);
-BarDates actual_bar_dates(const zep::ActivityRecord& activity, const BarSwitches& switches);
-BarDates resource_bar_dates(const zep::ActivityRecord& activity, const BarSwitches& switches);
-BarDates baseline_bar_dates(const zep::ActivityRecord& activity, const BarSwitches& switches);
+// Each kind's update: what a bar of that kind shows for the activity of its row. ganttbar_update
+// applies the result to the bar and places it.
+BarDates earlybar_update(const zep::ActivityRecord& activity);
+BarDates actualbar_update(const zep::ActivityRecord& activity, const BarSwitches& switches);
+BarDates resourcebar_update(const zep::ActivityRecord& activity, const BarSwitches& switches);
+BarDates baselinebar_update(const zep::ActivityRecord& activity, const BarSwitches& switches);
 // Segment `segment` of the split activity `row`: the first start and the last finish of the
 // elements along its segment chain that carry that number.
-BarDates segment_bar_dates(int32_t row, int32_t segment, const BarSwitches& switches, const ActivityFetch& fetch);
+BarDates segmentbar_update(int32_t row, int32_t segment, const BarSwitches& switches, const ActivityFetch& fetch);
 
 // The numbers of the segments along the chain of the split activity `row` (1, 2, 3 ...); none
 // when the activity is not split. A chain that runs longer than `limit` elements is cut there.
@@ -114,9 +116,17 @@ struct GanttBarClass : ViewClass {
   double (*anchor_y)(GanttBar* self, int32_t kind);       // where a link arrow meets the bar
 };
 
-// Registry words 22 to 27: the GanttBar base and its five kinds ("EBAR", "ABAR", "RBAR",
-// "BBAR", "SBAR"). 0, or 1 when memory could not be had. REQUIRES: ViewBase is registered.
-int32_t register_gantt_bars(ClassRegistry* registry);
+// Registry word 22: the GanttBar base, whose drags serve the early and actual bars. 0, or 1
+// when memory could not be had. REQUIRES: ViewBase is registered.
+int32_t register_gantt_bar(ClassRegistry* registry);
+
+// Registry words 23 to 27: the five kinds ("EBAR", "ABAR", "RBAR", "BBAR", "SBAR"), registered
+// in that order. 0, or 1 when memory could not be had. REQUIRES: GanttBar is registered.
+int32_t register_early_bar(ClassRegistry* registry);
+int32_t register_actual_bar(ClassRegistry* registry);
+int32_t register_resource_bar(ClassRegistry* registry);
+int32_t register_baseline_bar(ClassRegistry* registry);
+int32_t register_segment_bar(ClassRegistry* registry);
 
 // The lane (LANE_* of gantt_chart_view.h) in which bars of `kind` lie.
 int32_t bar_lane(BarKind kind);

@@ -323,7 +323,7 @@ void xor_date_line(DateLineDrag* d, int32_t pane_x) {
   host_gfx_set_draw_mode(view->pane, 3);
 }
 
-int32_t track_date_line(QorSurface*, void* context, const QorPoint16* point) {
+int32_t ganttview_date_line_tracker(QorSurface*, void* context, const QorPoint16* point) {
   auto* d = static_cast<DateLineDrag*>(context);
   GanttView* view = d->view;
   const ProjectWindow* window = window_of(view);
@@ -345,10 +345,10 @@ int32_t date_line_drag(GanttView* view, QorPoint16 p) {
   host_pointer_shape(view->pane, SHAPE_DATE_LINE);
   view->window->drag_record = &drag;
   host_pointer_capture(view->pane, 1, 0);
-  host_pointer_track(view->pane, 0, track_date_line, &drag, 1, 0, 0);
+  host_pointer_track(view->pane, 0, ganttview_date_line_tracker, &drag, 1, 0, 0);
   QorPoint16 press{}, release{};
   host_pointer_position(view->pane, &press, &release);
-  track_date_line(view->pane, &drag, nullptr);
+  ganttview_date_line_tracker(view->pane, &drag, nullptr);
   view->window->drag_record = nullptr;
   host_pointer_shape(view->pane, SHAPE_ARROW);
   const int32_t n = (release.x + view->x - p.x) / std::max(view->pixels_per_unit, 1);
@@ -487,7 +487,7 @@ int32_t ganttview_save_settings(ViewBase* self) {
   auto* view = static_cast<GanttView*>(self);
   for (const SwitchRow& row : kSwitchRows) {
     const char value = static_cast<char>(view->*row.field != 0 ? 1 : 0);
-    settings_row_write_text(view->document->context, row.key, &value, 1);
+    settings_row_write(view->document->context, row.key, &value, 1);
   }
   return 0;
 }
@@ -499,7 +499,7 @@ int32_t ganttview_load_settings(ViewBase* self) {
   bool any = false;
   for (const SwitchRow& row : kSwitchRows) {
     char text[SETTING_TEXT_LENGTH];
-    if (!settings_row_read_text(context, row.key, text)) continue;
+    if (!settings_row_read(context, row.key, text)) continue;
     view->*row.field = static_cast<uint8_t>(text[0] != 0 ? 1 : 0);
     if (row.field != &GanttView::show_grid) any = true;
   }
@@ -509,9 +509,9 @@ int32_t ganttview_load_settings(ViewBase* self) {
   if (document->baseline_shown == 0) view->show_baseline = 0;
   if (any) ganttview_measure(view);
   double value = 0.0;
-  if (settings_row_read_number(context, "GW_SCL", &value) && std::isfinite(value) && value >= 1)
+  if (settings_row_read(context, "GW_SCL", &value) && std::isfinite(value) && value >= 1)
     view->pixels_per_unit = static_cast<int32_t>(std::trunc(value));
-  if (settings_row_read_number(context, "TA_INC", &value) && std::isfinite(value) && value >= 1)
+  if (settings_row_read(context, "TA_INC", &value) && std::isfinite(value) && value >= 1)
     view->increment = static_cast<int32_t>(std::trunc(value));
   return 0;
 }
@@ -564,7 +564,11 @@ int32_t register_gantt_view(ClassRegistry* registry) {
 }
 
 int32_t register_gantt_chart(ClassRegistry* registry) {
-  if (register_gantt_bars(registry) != 0) return 1;
+  using Registration = int32_t (*)(ClassRegistry*);
+  constexpr Registration bars[] = {register_gantt_bar,    register_early_bar,    register_actual_bar,
+                                   register_resource_bar, register_baseline_bar, register_segment_bar};
+  for (Registration registration : bars)
+    if (registration(registry) != 0) return 1;
   if (register_gantt_row(registry) != 0) return 1;
   if (register_arc_view(registry) != 0) return 1;
   return register_gantt_view(registry);

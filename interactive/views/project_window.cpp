@@ -246,7 +246,7 @@ QorPoint16 pointer_on(QorSurface* surface) {
   return point;
 }
 
-int32_t track_splitter(QorSurface*, void* context, const QorPoint16* moving) {
+int32_t projectwindow_track_splitter(QorSurface*, void* context, const QorPoint16* moving) {
   auto* self = static_cast<ProjectWindow*>(context);
   const int32_t last_x = self->splitter_x;
   erase_splitter_line(self);
@@ -437,7 +437,7 @@ int32_t projectwindow_press(WindowBase* base) {
   auto* self = static_cast<ProjectWindow*>(base);
   if (self->chart_surface == nullptr || !on_splitter(self)) return 0;
   QorSurface* surface = self->pointer_pane;
-  host_pointer_track(surface, 0, track_splitter, self, 1, 0, 0);
+  host_pointer_track(surface, 0, projectwindow_track_splitter, self, 1, 0, 0);
   self->splitter_x = kNoLine;
   set_pointer_shape(self, kShapeResize, true);
   QorPoint16 press{}, release{};

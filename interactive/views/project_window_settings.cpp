@@ -29,7 +29,7 @@ WindowClass* window_base_ops(const ProjectWindow* self) {
 // Reads a number row into an integer field (truncated toward zero). True when it changed.
 bool restore(zep::ProjectContext* context, const char* key, int32_t& field) {
   double value = 0;
-  if (!settings_row_read_number(context, key, &value) || !std::isfinite(value)) return false;
+  if (!settings_row_read(context, key, &value) || !std::isfinite(value)) return false;
   const auto stored = static_cast<int32_t>(std::trunc(value));
   if (stored == field) return false;
   field = stored;
@@ -38,7 +38,7 @@ bool restore(zep::ProjectContext* context, const char* key, int32_t& field) {
 
 bool restore(zep::ProjectContext* context, const char* key, double& field) {
   double value = 0;
-  if (!settings_row_read_number(context, key, &value) || value == field) return false;
+  if (!settings_row_read(context, key, &value) || value == field) return false;
   field = value;
   return true;
 }
@@ -46,7 +46,7 @@ bool restore(zep::ProjectContext* context, const char* key, double& field) {
 // The resource name of the filter: left-justified, its trimmed length kept beside it.
 bool restore_resource(zep::ProjectContext* context, TaskList* tasks) {
   char text[SETTING_TEXT_LENGTH];
-  if (!settings_row_read_text(context, "GW_FRN", text)) return false;
+  if (!settings_row_read(context, "GW_FRN", text)) return false;
   int32_t start = 0;
   while (start < kResourceNameLength && text[start] == ' ') ++start;
   char name[kResourceNameLength];
@@ -98,20 +98,20 @@ int32_t projectwindow_save_settings(WindowBase* base) {
   zep::ProjectContext* context = context_of(self);
   const TaskList* tasks = self->task_list;
   if (tasks != nullptr) {
-    settings_row_write_number(context, "GW_LCD", tasks->outline_level);
-    settings_row_write_number(context, "GW_DSM", tasks->show_summary);
-    settings_row_write_number(context, "GW_FCD", tasks->filter);
-    settings_row_write_number(context, "GW_FLA", tasks->linked_task);
-    settings_row_write_number(context, "GW_FDD", tasks->start_threshold);
-    settings_row_write_text(context, "GW_FRN", tasks->filter_resource, kResourceNameLength);
+    settings_row_write(context, "GW_LCD", tasks->outline_level);
+    settings_row_write(context, "GW_DSM", tasks->show_summary);
+    settings_row_write(context, "GW_FCD", tasks->filter);
+    settings_row_write(context, "GW_FLA", tasks->linked_task);
+    settings_row_write(context, "GW_FDD", tasks->start_threshold);
+    settings_row_write(context, "GW_FRN", tasks->filter_resource, kResourceNameLength);
   }
-  settings_row_write_number(context, "GW_NRW", self->frame_rows);
-  settings_row_write_number(context, "GW_NCL", self->frame_columns);
-  settings_row_write_number(context, "GW_CPC", self->split_column);
-  settings_row_write_number(context, "GW_CPR", self->split_row);
-  settings_row_write_number(context, "GW_SCL", self->pixels_per_unit);
-  settings_row_write_number(context, "GW_INT", self->unit_factor);
-  settings_row_write_number(context, "GW_ICD", self->interval);
+  settings_row_write(context, "GW_NRW", self->frame_rows);
+  settings_row_write(context, "GW_NCL", self->frame_columns);
+  settings_row_write(context, "GW_CPC", self->split_column);
+  settings_row_write(context, "GW_CPR", self->split_row);
+  settings_row_write(context, "GW_SCL", self->pixels_per_unit);
+  settings_row_write(context, "GW_INT", self->unit_factor);
+  settings_row_write(context, "GW_ICD", self->interval);
   return window_base_ops(self)->save_settings(self) != 0 ? 1 : 0;
 }
 

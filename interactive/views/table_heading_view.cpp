@@ -105,7 +105,7 @@ void draw_band(ViewBase* self, const MoveDrag& drag, int32_t x) {
   host_gfx_set_draw_mode(self->pane, kDrawCopy);
 }
 
-int32_t move_tracker(QorSurface*, void* context, const QorPoint16* point) {
+int32_t headingview_move_tracker(QorSurface*, void* context, const QorPoint16* point) {
   auto* self = static_cast<ViewBase*>(context);
   auto* drag = static_cast<MoveDrag*>(self->window->drag_record);
   if (drag == nullptr) return 0;
@@ -149,7 +149,7 @@ void move_column(ViewBase* self, const HeadingHit& hit, const QorPoint16& press)
   host_pointer_shape(self->pane, kShapeNormal);
   self->window->drag_record = &drag;
   host_pointer_capture(self->pane, 1, 0);
-  host_pointer_track(self->pane, 0, move_tracker, self, 1, 0, 0);
+  host_pointer_track(self->pane, 0, headingview_move_tracker, self, 1, 0, 0);
   QorPoint16 start{}, release{};
   host_pointer_position(self->pane, &start, &release);
   if (drag.last != kNoBand) draw_band(self, drag, drag.last);

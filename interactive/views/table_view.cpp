@@ -101,7 +101,8 @@ void put_in_entry(TableView* self, std::string_view text) {
   entry->selection_length = entry->length;
 }
 
-void load_cell(TableView* self) {
+// The current cell's text into the entry and the pending edit; a read-only column loads none.
+void tableview_load_cell(TableView* self) {
   tableview_clear_edit(self);
   if (self->current_row < 1 || self->current_row > shown_rows(self)) {
     tableview_row_items(self, false);
@@ -143,7 +144,7 @@ void leave_cell(TableView* self, int32_t rows, int32_t columns) {
   if (self->editing != 0 && view_class(self)->commit_edit(self) != 0) return;
   self->current_row = std::max(1, self->current_row + rows);
   if (columns != 0) self->current_column = neighbour_column(self, self->current_column, columns > 0);
-  load_cell(self);
+  tableview_load_cell(self);
   self->edit_column = self->edit_row = 0;
   redraw_cell(self);
 }
@@ -211,7 +212,8 @@ int32_t column_at(const TableView* self, int32_t x) {
   return 0;
 }
 
-void click_cell(TableView* self) {
+// The cell under the pointer becomes current; a click on the current cell starts editing it.
+void tableview_click_cell(TableView* self) {
   const int32_t x = self->frame->pointer_x + self->x;
   const int32_t y = self->frame->pointer_y + self->y;
   const int32_t height = std::max(1, self->task_list->row_height);
@@ -227,9 +229,9 @@ void click_cell(TableView* self) {
     self->current_row = row;
     self->current_column = column;
     tableview_row_items(self, true);
-    if (self->editing == 0) load_cell(self);
+    if (self->editing == 0) tableview_load_cell(self);
   } else if (const ColumnRecord* c = tableview_column(self, column); c != nullptr && (c->flags & COL_EDITABLE) != 0) {
-    if (self->editing == 0) load_cell(self);
+    if (self->editing == 0) tableview_load_cell(self);
     if (self->entry != nullptr) {
       self->entry->caret = self->entry->length;
       self->entry->selection_start = self->entry->caret;
@@ -304,7 +306,7 @@ bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityR
 bool picked_instead(TableView* self, const ColumnRecord& column) {
   if ((column.flags & COL_CHOICE_LIST) == 0) return false;
   TableChoice choice{};
-  if (!tableview_offer_choices(self, &choice)) return false;
+  if (!tableview_choice_list_keyboard(self, &choice)) return false;
   put_in_entry(self, std::string_view(choice.text, static_cast<size_t>(choice.length)));
   self->entered_value = choice.value;
   return true;
@@ -323,9 +325,9 @@ bool append_rows(TableView* self) {
 
 // From help on a cell with a choice list: the chosen value is committed as if typed and the
 // cell moves down one row.
-void choose_from_help(TableView* self) {
+void tableview_choice_list(TableView* self) {
   TableChoice choice{};
-  if (!tableview_offer_choices(self, &choice)) return;
+  if (!tableview_choice_list_keyboard(self, &choice)) return;
   put_in_entry(self, std::string_view(choice.text, static_cast<size_t>(choice.length)));
   self->entry->selection_start = self->entry->caret;
   self->entry->selection_length = 0;
@@ -343,7 +345,7 @@ int32_t table_handle_event(ViewBase* view, int32_t* event) {
     case EVENT_RETURN: key(self, ACTION_RETURN); return 1;
     case EVENT_ENTER: key(self, ACTION_ENTER); return 1;
     case EVENT_KEY: key(self, self->entry != nullptr ? self->entry->action : ACTION_CHARACTER); return 1;
-    case EVENT_CLICK: click_cell(self); return 1;
+    case EVENT_CLICK: tableview_click_cell(self); return 1;
     default: return view_handle_event(view, event);
   }
 }
@@ -457,12 +459,12 @@ int32_t tableview_help(ViewBase* view) {
     return view_help(view);
   if (self->editing != 0 && view_class(self)->commit_edit(self) != 0) return 1;
   self->current_row = 0;  // the cell under the pointer becomes current, as for a click
-  click_cell(self);
+  tableview_click_cell(self);
   tableview_row_items(self, self->current_row >= 1);
   const ColumnRecord* column = tableview_column(self, self->current_column);
   if (self->current_row < 1 || column == nullptr || (column->flags & COL_CHOICE_LIST) == 0 || self->entry == nullptr)
     return view_help(view);
-  choose_from_help(self);
+  tableview_choice_list(self);
   return 1;
 }
 
@@ -531,6 +533,7 @@ int32_t register_table_view(ClassRegistry* registry) {
   record->layout = tableview_layout;
   record->handle_command = tableview_handle_command;
   record->update = tableview_update;
+  record->paint = tableview_paint;
   record->draw = tableview_draw;
   record->print = tableview_print;
   record->commit = tableview_commit;

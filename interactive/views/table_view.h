@@ -62,7 +62,11 @@ int32_t tableview_layout(ViewBase* self);
 // delete task, 7057 delete task and subtasks, 7069 hide row (table_view_commands.cpp). 1 when
 // the command was the table's, else 0.
 int32_t tableview_handle_command(ViewBase* self, int32_t command);
+// Paints the table image when needed, then keeps the view's paint from running again.
 int32_t tableview_update(ViewBase* self);
+// Renders the shown rows into `image` (the window's table image) when the content changed or the
+// visible part of the pane left the rendered part.
+int32_t tableview_paint(ViewBase* self, QorSurface* image, int32_t x, int32_t y);
 int32_t tableview_draw(ViewBase* self, QorSurface* pane, int32_t x, int32_t y);
 // The task rows of the page the window is printing; nothing on pages right of the table.
 int32_t tableview_print(ViewBase* self, QorSurface* printer);
@@ -126,9 +130,10 @@ struct TableChoice {
   double value;    // the calendar id of a numeric calendar column; else 0
 };
 
-// Offers the current column's choice list at the current cell. True with the chosen entry
+// Offers the current column's choice list at the current cell, as the keyboard or a refused
+// value asks for it. True with the chosen entry
 // when the user chose one and the column's validator accepts it; false when the column has no
 // list, the list was dismissed or the choice was refused.
-bool tableview_offer_choices(TableView* self, TableChoice* choice);
+bool tableview_choice_list_keyboard(TableView* self, TableChoice* choice);
 
 }  // namespace zq

@@ -171,7 +171,7 @@ std::string_view alignment_choice_type(int32_t index) {
   return kAlignments[index].type;
 }
 
-bool tableview_offer_choices(TableView* self, TableChoice* choice) {
+bool tableview_choice_list_keyboard(TableView* self, TableChoice* choice) {
   ColumnRecord* column = tableview_column(self, self->current_column);
   if (column == nullptr || (column->flags & COL_CHOICE_LIST) == 0 || self->pane_state == nullptr) return false;
   const ChoiceList* list = list_of(self, column);

@@ -82,20 +82,25 @@ void render(TableView* self, QorSurface* image, PanePoint size, PanePoint origin
 
 }  // namespace
 
-int32_t tableview_update(ViewBase* view) {
+int32_t tableview_paint(ViewBase* view, QorSurface* image, int32_t, int32_t) {
   auto* self = static_cast<TableView*>(view);
   ProjectWindow* window = window_of(self);
-  if (view_update(self) != 0) return 1;
   self->x = window->table_offset.x;
   self->y = window->table_offset.y;
   if (window->redraw_requested != 0 || window->redraw_all != 0) self->changed = 1;
-  const PanePoint image = pane_pixels(window->table_image), pane = pane_pixels(self->pane);
+  const PanePoint size = pane_pixels(image), pane = pane_pixels(self->pane);
   PanePoint& origin = window->table_image_origin;
   bool render_now = self->changed != 0;
-  render_now |= outside(self->x, origin.x, image.x, pane.x, &origin.x);
-  render_now |= outside(self->y, origin.y, image.y, pane.y, &origin.y);
-  if (render_now && window->table_image != nullptr) render(self, window->table_image, image, origin);
-  self->needs_layout = 0;
+  render_now |= outside(self->x, origin.x, size.x, pane.x, &origin.x);
+  render_now |= outside(self->y, origin.y, size.y, pane.y, &origin.y);
+  if (render_now && image != nullptr) render(self, image, size, origin);
+  return 0;
+}
+
+int32_t tableview_update(ViewBase* view) {
+  if (view_update(view) != 0) return 1;
+  view_class(view)->paint(view, window_of(view)->table_image, 0, 0);
+  view->needs_layout = 0;
   return 0;
 }
 

@@ -54,14 +54,14 @@ int32_t tableview_save_settings(ViewBase* view) {
   TaskList* list = view->task_list;
   zep::ProjectContext* context = context_of(view);
   if (list == nullptr || list->columns == nullptr) return 0;
-  settings_row_write_number(context, "TV_CNO", list->column_count);
+  settings_row_write(context, "TV_CNO", list->column_count);
   int32_t position = 0;
   for (int32_t c : chain_of(list)) {
     if (++position > kLargestPosition) break;
     const ColumnRecord& column = list->columns[c];
     const std::string_view name = name_of(column);
-    settings_row_write_text(context, key("TV_CN", position).c_str(), name.data(), static_cast<int32_t>(name.size()));
-    settings_row_write_number(context, key("TV_WI", position).c_str(), column.width);
+    settings_row_write(context, key("TV_CN", position).c_str(), name.data(), static_cast<int32_t>(name.size()));
+    settings_row_write(context, key("TV_WI", position).c_str(), column.width);
   }
   return 0;
 }
@@ -72,7 +72,7 @@ int32_t tableview_load_settings(ViewBase* view) {
   if (list == nullptr || list->columns == nullptr || context == nullptr) return 0;
   int32_t count = list->column_count;
   double stored = 0;
-  if (settings_row_read_number(context, "TV_CNO", &stored) && std::isfinite(stored) &&
+  if (settings_row_read(context, "TV_CNO", &stored) && std::isfinite(stored) &&
       static_cast<int32_t>(std::trunc(stored)) != count) {
     count = std::clamp(static_cast<int32_t>(std::trunc(stored)), 0, kLargestPosition);
     zep::message_issue(ZQ_CATALOGUE, kMessageColumnCount);
@@ -81,7 +81,7 @@ int32_t tableview_load_settings(ViewBase* view) {
   bool changed = false;
   char text[SETTING_TEXT_LENGTH];
   for (int32_t position = 1; position <= count; ++position) {
-    if (!settings_row_read_text(context, key("TV_CN", position).c_str(), text)) continue;
+    if (!settings_row_read(context, key("TV_CN", position).c_str(), text)) continue;
     std::string_view wanted(text, 32);
     while (!wanted.empty() && wanted.front() == ' ') wanted.remove_prefix(1);
     while (!wanted.empty() && wanted.back() == ' ') wanted.remove_suffix(1);
@@ -90,7 +90,7 @@ int32_t tableview_load_settings(ViewBase* view) {
     if (found == remaining.end()) continue;
     ColumnRecord& column = list->columns[*found];
     double width = 0;
-    if (settings_row_read_number(context, key("TV_WI", position).c_str(), &width) && std::isfinite(width) &&
+    if (settings_row_read(context, key("TV_WI", position).c_str(), &width) && std::isfinite(width) &&
         static_cast<int32_t>(std::trunc(width)) != column.width) {
       column.width = static_cast<int32_t>(std::trunc(width));
       changed = true;

@@ -166,7 +166,7 @@ bool sample_size(int32_t made, QorDialogItem* const* control, int32_t kind, QorC
 }
 
 // Measures the extra cells of each kind of control, once per run (kept in the class record).
-bool measure_controls(TaskInfoDialog* self) {
+bool taskinfo_measure_controls(TaskInfoDialog* self) {
   TaskInfoDialogClass* ops = task_info_class(self);
   if (ops->metrics.measured != 0) return true;
   const int32_t style = ops->control_style;
@@ -258,7 +258,7 @@ Layout layout_of(const TaskInfoDialog* self, const TaskInfoContent& content) {
 }
 
 // The two buttons centred two rows above the dialog's bottom row.
-bool button_row(TaskInfoDialog* self, const Layout& l) {
+bool taskinfo_button_row(TaskInfoDialog* self, const Layout& l) {
   const int32_t n = 2;
   const int32_t w = task_info_class(self)->metrics.button_width + kButtonLabelWidth;
   int32_t gap = (n % 2 != 0 || l.width % 2 != 0) ? 1 : 2;
@@ -375,7 +375,7 @@ bool make_requirement_fields(TaskInfoDialog* self, const Layout& l) {
 }
 
 // Centres the frame on the display and shows it.
-bool show(TaskInfoDialog* self, int32_t rows, int32_t columns) {
+bool taskinfo_show_modal(TaskInfoDialog* self, int32_t rows, int32_t columns) {
   const QorWindowSession* session = host_window_session();
   const int32_t display_rows = session != nullptr ? session->display_rows : rows;
   const int32_t display_columns = session != nullptr ? session->display_columns : columns;
@@ -465,7 +465,7 @@ void press_ok(TaskInfoDialog* self) {
 }
 
 // Takes events until the dialog has a result.
-void handle_events(TaskInfoDialog* self) {
+void taskinfo_handle_event(TaskInfoDialog* self) {
   self->frame->event_state = 207;
   self->result = TASK_INFO_RUNNING;
   while (self->result == TASK_INFO_RUNNING) {
@@ -523,10 +523,10 @@ int32_t taskinfo_build(TaskInfoDialog* self, int32_t row) {
   self->button_ids[1] = kCancelId;
   self->running = 1;
   if (self->document == nullptr || self->task_list == nullptr || !texts_present()) return 1;
-  if (!make_frame(self) || !measure_controls(self)) return 1;
+  if (!make_frame(self) || !taskinfo_measure_controls(self)) return 1;
   const TaskInfoContent content = task_info_content(self->task_list, row, activities_of(self));
   const Layout l = layout_of(self, content);
-  if (!button_row(self, l) || !make_fields(self, content, l)) return 1;
+  if (!taskinfo_button_row(self, l) || !make_fields(self, content, l)) return 1;
   self->pane->cursor_row = kDurationRow;
   self->pane->cursor_column = self->duration_column;
   const int32_t e_list = task_info_class(self)->metrics.list_width;
@@ -541,7 +541,7 @@ int32_t taskinfo_build(TaskInfoDialog* self, int32_t row) {
        !make_list(self, &self->resources, kTextResources, TEXT_RESOURCE_TITLE, l.rows - 9, l.rc) ||
        !make_requirement_fields(self, l)))
     return 1;
-  if (!show(self, l.rows, l.width)) return 1;
+  if (!taskinfo_show_modal(self, l.rows, l.width)) return 1;
   self->pane->flags &= ~kPaneBuilding;
   self->pane->cursor_row = kDurationRow;
   self->pane->cursor_column = self->duration_column;
@@ -553,7 +553,7 @@ int32_t taskinfo_run_events(WindowBase* base, int32_t* status, int32_t* aux) {
   if (self->pane != nullptr) self->pane->flags |= kPaneRunning;
   self->result = TASK_INFO_RUNNING;
   if (self->running == 1 && self->frame != nullptr && self->pane != nullptr) {
-    handle_events(self);
+    taskinfo_handle_event(self);
     if (self->result == TASK_INFO_ENDED) {
       *status = TASK_INFO_STATUS_ENDED;
       *aux = 0;

@@ -21,7 +21,7 @@ zep::ProjectContext* context_of(const ViewBase* view) {
 
 void restore_number(zep::ProjectContext* context, const char* key, int32_t& field) {
   double value = 0;
-  if (!settings_row_read_number(context, key, &value) || !std::isfinite(value)) return;
+  if (!settings_row_read(context, key, &value) || !std::isfinite(value)) return;
   const auto stored = static_cast<int32_t>(std::trunc(value));
   if (stored != field) field = stored;
 }
@@ -29,7 +29,7 @@ void restore_number(zep::ProjectContext* context, const char* key, int32_t& fiel
 // A format name row: taken upper-cased when it differs, then looked up again.
 void restore_format(TimeAxisView* self, zep::ProjectContext* context, const char* key, bool major) {
   char text[SETTING_TEXT_LENGTH];
-  if (!settings_row_read_text(context, key, text)) return;
+  if (!settings_row_read(context, key, text)) return;
   char name[kAxisFormatLength];
   std::memcpy(name, text, sizeof name);
   host_text_upcase(name, sizeof name);
@@ -47,14 +47,14 @@ void restore_format(TimeAxisView* self, zep::ProjectContext* context, const char
 int32_t timeaxis_save_settings(ViewBase* view) {
   auto* self = static_cast<TimeAxisView*>(view);
   zep::ProjectContext* context = context_of(self);
-  settings_row_write_number(context, "TA_INC", self->increment);
-  settings_row_write_text(context, "TA_FJN", self->major_format, kAxisFormatLength);
-  settings_row_write_number(context, "TA_FJL", self->major_width);
-  settings_row_write_text(context, "TA_FNN", self->minor_format, kAxisFormatLength);
-  settings_row_write_number(context, "TA_FNL", self->minor_width);
+  settings_row_write(context, "TA_INC", self->increment);
+  settings_row_write(context, "TA_FJN", self->major_format, kAxisFormatLength);
+  settings_row_write(context, "TA_FJL", self->major_width);
+  settings_row_write(context, "TA_FNN", self->minor_format, kAxisFormatLength);
+  settings_row_write(context, "TA_FNL", self->minor_width);
   // A digit rather than the raw byte: a NUL or control byte does not survive a text data set.
   const char flag = self->days_from_seconds != 0 ? '1' : '0';
-  settings_row_write_text(context, "TA_FDT", &flag, 1);
+  settings_row_write(context, "TA_FDT", &flag, 1);
   return 0;
 }
 
@@ -69,7 +69,7 @@ int32_t timeaxis_load_settings(ViewBase* view) {
   restore_number(context, "TA_FJL", self->major_width);
   restore_number(context, "TA_FNL", self->minor_width);
   char text[SETTING_TEXT_LENGTH];
-  if (settings_row_read_text(context, "TA_FDT", text)) self->days_from_seconds = text[0] == '1' || text[0] == 1 ? 1 : 0;
+  if (settings_row_read(context, "TA_FDT", text)) self->days_from_seconds = text[0] == '1' || text[0] == 1 ? 1 : 0;
   return 0;
 }
 

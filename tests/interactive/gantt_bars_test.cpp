@@ -70,10 +70,10 @@ TEST_F(GanttBarsTest, EachKindShowsItsDatesAsARectangleAtTheChartsScale) {
     zep::ActivityRecord a = blank_activity();
     BarSwitches s{true, true, true, false, M};
     c.setup(a, s);
-    BarDates d = c.kind == BarKind::early      ? early_bar_dates(a)
-                 : c.kind == BarKind::actual   ? actual_bar_dates(a, s)
-                 : c.kind == BarKind::resource ? resource_bar_dates(a, s)
-                                               : baseline_bar_dates(a, s);
+    BarDates d = c.kind == BarKind::early      ? earlybar_update(a)
+                 : c.kind == BarKind::actual   ? actualbar_update(a, s)
+                 : c.kind == BarKind::resource ? resourcebar_update(a, s)
+                                               : baselinebar_update(a, s);
     EXPECT_EQ(d.visible, c.visible);
     EXPECT_EQ(d.style, c.style);
     if (!c.visible) continue;
@@ -99,10 +99,10 @@ TEST_F(GanttBarsTest, ASummaryAndANotStartedTaskCarryTheirMarks) {
   zep::ActivityRecord a = blank_activity();
   a.early_start = a.early_finish = 104;
   a.flags = zep::ACT_SUMMARY;
-  EXPECT_TRUE(early_bar_dates(a).summary_mark);
-  EXPECT_TRUE(actual_bar_dates(a, BarSwitches{true, false, false, false, 0}).not_started);
+  EXPECT_TRUE(earlybar_update(a).summary_mark);
+  EXPECT_TRUE(actualbar_update(a, BarSwitches{true, false, false, false, 0}).not_started);
   a.progress_block.actual_start = 104;
-  EXPECT_FALSE(actual_bar_dates(a, BarSwitches{true, false, false, false, 0}).not_started);
+  EXPECT_FALSE(actualbar_update(a, BarSwitches{true, false, false, false, 0}).not_started);
 }
 
 // Activity 1 split into elements 1 -> 4 -> 5 -> 6 with segment numbers 1, 2, 2, 3.
@@ -130,14 +130,14 @@ class SegmentTest : public GanttBarsTest {
 TEST_F(SegmentTest, ASegmentRunsFromItsFirstStartToItsLastFinish) {
   BarSwitches s{false, true, false, true, M};
   EXPECT_EQ(segment_count(1, fetch(), 100), 3);
-  BarDates second = segment_bar_dates(1, 2, s, fetch());
+  BarDates second = segmentbar_update(1, 2, s, fetch());
   EXPECT_TRUE(second.visible);
   EXPECT_EQ(second.start, 108.0);   // element 4
   EXPECT_EQ(second.finish, 111.0);  // element 5
-  EXPECT_EQ(segment_bar_dates(1, 3, s, fetch()).start, 112.0);
-  EXPECT_FALSE(segment_bar_dates(1, 4, s, fetch()).visible);
+  EXPECT_EQ(segmentbar_update(1, 3, s, fetch()).start, 112.0);
+  EXPECT_FALSE(segmentbar_update(1, 4, s, fetch()).visible);
   s.show_resource = false;
-  EXPECT_FALSE(segment_bar_dates(1, 1, s, fetch()).visible);
+  EXPECT_FALSE(segmentbar_update(1, 1, s, fetch()).visible);
 }
 
 TEST_F(SegmentTest, AnActivityThatIsNotSplitHasNoSegments) {

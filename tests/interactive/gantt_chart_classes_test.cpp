@@ -291,6 +291,53 @@ TEST_F(GanttChartClassesTest, APaintFillsTheWholeImageBeforeAnythingIsDrawnOnIt)
   }
 }
 
+// Only early and actual bars can be dragged. A press on any other bar names the reason on the
+// message line (line 5 for resource and segment bars, 6 for baseline bars) and changes nothing;
+// hovering over one leaves the pointer as it is.
+TEST_F(GanttChartClassesTest, APressOnABarThatCannotBeDraggedExplainsWhyAndChangesNothing) {
+  open();
+  ViewBase* row = list->rows[1].gantt_row;
+  std::vector<int32_t> lines;
+  int32_t shapes = 0;
+  host.hooks.host_window_message_line = [&lines](QorFrameRecord*, int32_t, int32_t, int32_t, int32_t number) {
+    lines.push_back(number);
+    return 0;
+  };
+  host.hooks.host_pointer_shape = [&shapes](void*, int32_t) {
+    ++shapes;
+    return 0;
+  };
+  struct Case {
+    RegistryWord word;
+    int32_t line;
+  };
+  const Case cases[] = {
+      {RegistryWord::resource_bar, 5}, {RegistryWord::segment_bar, 5}, {RegistryWord::baseline_bar, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int32_t>(c.word));
+    ChildList* made = nullptr;
+    ASSERT_EQ(view_class(row)->create_child(row, prototype_of<ChildList>(&registry_, c.word), &made), 0);
+    auto* bar = static_cast<GanttBar*>(made);
+    bar->visible = 1;
+    bar->x = 100;
+    bar->width = 40;
+    bar->y = early(1)->y;
+    bar->height = 12;
+    const int16_t y = static_cast<int16_t>(bar->y + 5);
+    lines.clear();
+    shapes = 0;
+    window_->pointer_position = {142, y};  // just past the right end still counts
+    EXPECT_EQ(view_class(bar)->press(bar), 1);
+    EXPECT_EQ(lines, std::vector<int32_t>{c.line});
+    EXPECT_EQ(view_class(bar)->hover(bar), 0);
+    window_->pointer_position = {90, y};
+    EXPECT_EQ(view_class(bar)->press(bar), 0);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(shapes, 0);
+  }
+  EXPECT_TRUE(call_log.empty());
+}
+
 TEST_F(GanttChartClassesTest, SegmentBarsComeAndGoWithoutTouchingTheKindBars) {
   open();
   ViewBase* row = list->rows[1].gantt_row;

@@ -48,8 +48,8 @@ TEST_F(GanttSettingsTest, StoredScaleAndIncrementBelowOneAreIgnored) {
   for (const Case& c : cases) {
     GanttView view{};
     ASSERT_EQ(step([&](zep::ProjectContext* context) {
-                settings_row_write_number(context, "GW_SCL", c.scale);
-                settings_row_write_number(context, "TA_INC", c.increment);
+                settings_row_write(context, "GW_SCL", c.scale);
+                settings_row_write(context, "TA_INC", c.increment);
                 ProjectDocument document{};
                 document.context = context;
                 view.document = &document;

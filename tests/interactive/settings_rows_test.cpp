@@ -17,18 +17,18 @@ using SettingsRowsTest = test::SettingsDataSet;
 TEST_F(SettingsRowsTest, RowsReadBackAndAbsentKeysLeaveTheSettingAlone) {
   step([](zep::ProjectContext* c) {
     char text[SETTING_TEXT_LENGTH];
-    ASSERT_TRUE(settings_row_read_text(c, "FN_FNM", text));
+    ASSERT_TRUE(settings_row_read(c, "FN_FNM", text));
     EXPECT_EQ(std::string(text, 12), "DejaVu Sans ");
     EXPECT_EQ(text[SETTING_TEXT_LENGTH - 1], ' ');
     double size = 0;
-    ASSERT_TRUE(settings_row_read_number(c, "FN_PSZ", &size));
+    ASSERT_TRUE(settings_row_read(c, "FN_PSZ", &size));
     EXPECT_EQ(size, 10.0);
 
     double kept = 3.0;
-    EXPECT_FALSE(settings_row_read_number(c, "FN_POR", &kept));
+    EXPECT_FALSE(settings_row_read(c, "FN_POR", &kept));
     EXPECT_EQ(kept, 3.0);
     std::memset(text, 'x', sizeof text);
-    EXPECT_FALSE(settings_row_read_text(c, "GV_BRA", text));
+    EXPECT_FALSE(settings_row_read(c, "GV_BRA", text));
     EXPECT_EQ(text[0], 'x');
   });
 }
@@ -36,13 +36,13 @@ TEST_F(SettingsRowsTest, RowsReadBackAndAbsentKeysLeaveTheSettingAlone) {
 TEST_F(SettingsRowsTest, SavingTwiceKeepsOneRowPerKey) {
   int32_t code = step([](zep::ProjectContext* c) {
     for (int pass = 0; pass < 2; ++pass) {
-      EXPECT_EQ(settings_row_write_text(c, "FN_FNM", "DejaVu Serif   ", 15), SETTINGS_WRITTEN);
-      EXPECT_EQ(settings_row_write_number(c, "FN_PSZ", 12 + pass), SETTINGS_WRITTEN);
-      EXPECT_EQ(settings_row_write_number(c, "FN_POR", 1), SETTINGS_WRITTEN);
-      EXPECT_EQ(settings_row_write_text(c, "FN_PRI", "PRINTER ", 8), SETTINGS_WRITTEN);
+      EXPECT_EQ(settings_row_write(c, "FN_FNM", "DejaVu Serif   ", 15), SETTINGS_WRITTEN);
+      EXPECT_EQ(settings_row_write(c, "FN_PSZ", 12 + pass), SETTINGS_WRITTEN);
+      EXPECT_EQ(settings_row_write(c, "FN_POR", 1), SETTINGS_WRITTEN);
+      EXPECT_EQ(settings_row_write(c, "FN_PRI", "PRINTER ", 8), SETTINGS_WRITTEN);
     }
     double v = 0;
-    ASSERT_TRUE(settings_row_read_number(c, "FN_PSZ", &v));
+    ASSERT_TRUE(settings_row_read(c, "FN_PSZ", &v));
     EXPECT_EQ(v, 13.0);
   });
   EXPECT_EQ(code, 0);
@@ -56,13 +56,13 @@ TEST_F(SettingsRowsTest, SavingTwiceKeepsOneRowPerKey) {
 
 TEST_F(SettingsRowsTest, ATextSettingHasNoNumberAndANumberSettingNoText) {
   step([](zep::ProjectContext* c) {
-    ASSERT_EQ(settings_row_write_text(c, "FN_PSZ", "now a name", 10), SETTINGS_WRITTEN);
+    ASSERT_EQ(settings_row_write(c, "FN_PSZ", "now a name", 10), SETTINGS_WRITTEN);
     double v = 0;
-    ASSERT_TRUE(settings_row_read_number(c, "FN_PSZ", &v));
+    ASSERT_TRUE(settings_row_read(c, "FN_PSZ", &v));
     EXPECT_TRUE(zep::is_missing(v));
-    ASSERT_EQ(settings_row_write_number(c, "FN_FNM", 4), SETTINGS_WRITTEN);
+    ASSERT_EQ(settings_row_write(c, "FN_FNM", 4), SETTINGS_WRITTEN);
     char text[SETTING_TEXT_LENGTH];
-    ASSERT_TRUE(settings_row_read_text(c, "FN_FNM", text));
+    ASSERT_TRUE(settings_row_read(c, "FN_FNM", text));
     EXPECT_EQ(std::string(text, 4), "    ");
   });
 }
@@ -73,10 +73,10 @@ TEST_F(SettingsRowsTest, AKeyThatCannotBeReadIsNeitherReplacedNorAppended) {
   int32_t code = step([](zep::ProjectContext* c) {
     qor::test::FakeHost& host = qor::test::FakeHost::current();
     double v = 0;
-    ASSERT_TRUE(settings_row_read_number(c, "FN_PSZ", &v));  // FN_PSZ is the row read last
+    ASSERT_TRUE(settings_row_read(c, "FN_PSZ", &v));  // FN_PSZ is the row read last
     host.hooks.host_ds_read = [](QorDataSet*) { return static_cast<int32_t>(QOR_DS_READ_ERROR); };
-    EXPECT_EQ(settings_row_write_number(c, "FN_OPT", 99), SETTINGS_NOT_WRITTEN);
-    EXPECT_FALSE(settings_row_read_number(c, "FN_PSZ", &v));
+    EXPECT_EQ(settings_row_write(c, "FN_OPT", 99), SETTINGS_NOT_WRITTEN);
+    EXPECT_FALSE(settings_row_read(c, "FN_PSZ", &v));
     host.hooks.host_ds_read = nullptr;
   });
   EXPECT_EQ(code, 0);
@@ -88,9 +88,9 @@ TEST_F(SettingsRowsTest, WithoutADataSetNothingIsReadOrWritten) {
     host_ds_close(c->attr_ds, 0);
     c->attr_ds = nullptr;
     double v = 5;
-    EXPECT_FALSE(settings_row_read_number(c, "FN_PSZ", &v));
+    EXPECT_FALSE(settings_row_read(c, "FN_PSZ", &v));
     EXPECT_EQ(v, 5.0);
-    EXPECT_EQ(settings_row_write_number(c, "FN_PSZ", 1), SETTINGS_NOT_WRITTEN);
+    EXPECT_EQ(settings_row_write(c, "FN_PSZ", 1), SETTINGS_NOT_WRITTEN);
   });
 }
 
