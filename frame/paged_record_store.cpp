@@ -286,7 +286,8 @@ int32_t paged_store_insert_or_find(PagedRecordStore* store, const void* record, 
 int32_t paged_store_fetch(PagedRecordStore* store, int32_t number, int32_t base, uint8_t** record) {
   *record = nullptr;
   int64_t position = static_cast<int64_t>(number) - base;
-  if (position < 0) return STORE_OUT_OF_RANGE;
+  // an empty or closed store holds no record (and a closed one has no page shape to divide by)
+  if (position < 0 || store->pages == 0) return STORE_OUT_OF_RANGE;
   int64_t page = position / store->records_per_page;
   int64_t in_page = position % store->records_per_page;
   if (page >= store->pages) return STORE_OUT_OF_RANGE;

@@ -96,8 +96,8 @@ int32_t paged_store_find(PagedRecordStore* store, const void* key_record, uint8_
 void paged_store_prefetch(const PagedRecordStore* store, const void* key_record);
 
 // Address of record `number` where `base` is the number of the first record: 0 with *record
-// set; STORE_OUT_OF_RANGE when number is below base or past the last record;
-// STORE_FILE_ERROR. *record is null unless 0 is returned.
+// set; STORE_OUT_OF_RANGE when number is below base or past the last record (always for an
+// empty or closed store); STORE_FILE_ERROR. *record is null unless 0 is returned.
 int32_t paged_store_fetch(PagedRecordStore* store, int32_t number, int32_t base, uint8_t** record);
 
 // Closes the spill file and destroys the pool when the store owns it; the store is empty

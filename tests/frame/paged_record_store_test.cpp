@@ -322,6 +322,17 @@ TEST_F(PagedStoreTest, SharedPoolIsNotDestroyedAtClose) {
   EXPECT_EQ(store.pages, 0);
 }
 
+// A closed store is empty: a fetch from it is out of range (it used to divide by the page size
+// that the close had cleared).
+TEST_F(PagedStoreTest, FetchFromAClosedStoreIsOutOfRange) {
+  init(2);
+  for (const char* key : {"A", "B", "C"}) ASSERT_EQ(insert(text_record(key)), 1);
+  ASSERT_EQ(paged_store_close(&store), 0);
+  uint8_t* record = reinterpret_cast<uint8_t*>(1);
+  EXPECT_EQ(paged_store_fetch(&store, 1, 1, &record), STORE_OUT_OF_RANGE);
+  EXPECT_EQ(record, nullptr);
+}
+
 TEST_F(PagedStoreTest, OwnedPoolIsDestroyedAtClose) {
   init(2);
   for (const char* key : {"A", "B", "C"}) ASSERT_EQ(insert(text_record(key)), 1);
