@@ -1,5 +1,8 @@
 // Implements the checked calendar steps of the passes (see checked_calendar.h).
 //
+// Steps in day units on whole days are answered by the calendar's day index when it can
+// (calendar_day_index.h); the rest goes through the holiday arithmetic.
+//
 // Uses only services reached through the service root.
 #include "engine/checked_calendar.h"
 
@@ -7,6 +10,7 @@
 
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/holiday_arithmetic.h"
+#include "engine/calendar_day_index.h"
 #include "frame/exit_codes.h"
 #include "frame/host_access.h"
 #include "frame/missing_value.h"
@@ -30,6 +34,8 @@ double checked(ProjectContext* context, double result) {
 double add(ProjectContext* context, double t, double work, const CalendarDefinition* calendar,
            int32_t flags) {
   if (is_unbounded(t)) return t;  // invariant (1)
+  double indexed;
+  if (day_index_add(context, t, work, calendar, flags, &indexed)) return indexed;
   return checked(context, calendar_add_with_holidays(context->calendar.interval_code, t, work,
                                                      calendar, holidays_of(calendar), flags));
 }
@@ -49,6 +55,8 @@ double checked_add_finish(ProjectContext* context, double t, double work,
 }
 
 double checked_work(ProjectContext* context, double a, double b, const CalendarDefinition* calendar) {
+  double indexed;
+  if (day_index_duration(context, a, b, calendar, &indexed)) return indexed;
   return checked(context, calendar_duration_with_holidays(context->calendar.interval_code, a, b,
                                                           calendar, holidays_of(calendar)));
 }

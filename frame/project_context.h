@@ -34,6 +34,7 @@
 
 namespace zep {
 
+struct CalendarDayIndex;    // work days of a calendar in day units, by day (engine)
 struct CalendarTableEntry;  // calendar id and display name, by calendar index
 struct CarriedVarDesc;      // one carried variable of the interactive output
 struct CombinedCalendar;    // an intersection of calendars, by ascending signature
@@ -611,6 +612,8 @@ struct ProjectContext {
   // ---- progress update and alignment ----
   double today;                          // default for TIMENOW
   uint8_t fixed_summary_seen;            // a summary has a fixed (MS/MF) alignment
+  // ---- calendar steps ----
+  CalendarDayIndex* calendar_day_indexes;  // day indexes built so far, in the calendar pool
 };
 
 // Sets the fields of a zero-filled context whose start value is not zero (and restates the

@@ -1,6 +1,7 @@
 // Implements the work-storage set-up (see work_storage.h).
 #include "frame/work_storage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -52,13 +53,14 @@ int64_t observations_of(QorDataSet* data_set) {
 struct Memory {
   int64_t budget_40;  // floor(0.4 * M): the index and the node table
   int64_t budget_50;  // floor(0.5 * M): the activities
+  int64_t figure;     // M
 };
 
 Memory memory_budgets() {
   int64_t m = host_memory_available(qor_module_root->procedure_pool);
   double available = m > 0 ? static_cast<double>(m) : 0.0;
   return {static_cast<int64_t>(std::floor(0.4 * available)),
-          static_cast<int64_t>(std::floor(0.5 * available))};
+          static_cast<int64_t>(std::floor(0.5 * available)), m > 0 ? m : 0};
 }
 
 int32_t create_array(WindowedArray** array, int64_t budget, int32_t element_size) {
@@ -168,14 +170,35 @@ int32_t create_activities(ProjectContext* context, int64_t estimate, const Memor
   return rc;
 }
 
-int32_t create_links(ProjectContext* context) {
+int64_t window_bytes(const WindowedArray* array) {
+  return array != nullptr ? times(array->capacity, array->element_size) : 0;
+}
+
+// In node form each observation gives at most one link per SUCCESSOR variable. When the memory
+// figure has cut the activity window below that many records, a link window of the activity
+// window's size would spill although the links fit: it then takes the SUCCESSOR variables times
+// the smaller of the observation count and the activity window, within a third of the memory
+// that the activity and index windows leave (the rest is for the name stores and the work pool).
+int64_t link_records_by_successors(const ProjectContext* context, int64_t n, int64_t records,
+                                   const Memory& memory) {
+  int64_t wanted = times(std::min(n, records), context->successor_var_count);
+  if (wanted <= records) return records;
+  int64_t left = memory.figure - window_bytes(context->activities) - window_bytes(context->activity_index);
+  int64_t room = left > 0 ? left / 3 / LINK_RECORD_SIZE : 0;
+  int64_t sized = std::min(wanted, room);
+  return sized > records ? at_most_max_elements(sized) : records;
+}
+
+int32_t create_links(ProjectContext* context, int64_t n, bool nacts_given, const Memory& memory) {
   int64_t nacts = context->nacts_limit;
   int64_t records = context->nadj_limit;
   if (records <= 0) {
     if (context->arc_form) {
       records = times(2, nacts);
+    } else if (context->successor_var_count > 0) {
+      records = nacts_given ? nacts : link_records_by_successors(context, n, nacts, memory);
     } else {
-      records = (context->successor_var_count > 0 || context->splitflag) ? nacts : 1;
+      records = context->splitflag ? nacts : 1;
     }
   }
   int32_t rc = create_array(&context->links, times(records, LINK_RECORD_SIZE), LINK_RECORD_SIZE);
@@ -203,8 +226,9 @@ int32_t work_storage_setup(ProjectContext* context) {
   if (rc == EXIT_OK && context->arc_form) rc = create_node_table(context, n, memory);
   if (rc != EXIT_OK) return rc;
   set_record_layouts(context);
+  bool nacts_given = context->nacts_limit > 0;
   rc = create_activities(context, activity_estimate(context, n), memory);
-  if (rc == EXIT_OK) rc = create_links(context);
+  if (rc == EXIT_OK) rc = create_links(context, n, nacts_given, memory);
   return rc;
 }
 

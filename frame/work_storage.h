@@ -4,7 +4,10 @@
 //
 // Each array's window is sized from the size options of the PROC statement when given, else
 // from the observation count of DATA=, within a budget that is a fraction of the memory the
-// host says is available (40 % for the index and node table, 50 % for the activities). With
+// host says is available (40 % for the index and node table, 50 % for the activities; the links
+// of the node form up to one per SUCCESSOR variable for each observation and each activity
+// record, within a third of what the activity and index windows leave, when the activity window
+// is smaller than that). With
 // NOUTIL the arrays grow in memory instead of spilling. Every figure is computed in 64 bits: a
 // figure that an array cannot hold ends the run with 1016, it never wraps.
 //

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "calendar/holiday_arithmetic.h"
+#include "engine/calendar_day_index.h"
 #include "engine/lag_rules.h"
 #include "frame/exit_codes.h"
 #include "frame/project_context.h"
@@ -61,18 +62,27 @@ double free_float_bound(ProjectContext* c, int32_t a, const FloatInputs& activit
 
 bool same_value(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
+// The work from a to b; the calendar's day index answers when the holidays are its own.
+double work_between(ProjectContext* c, double a, double b, const CalendarDefinition* calendar,
+                    HolidayList holidays) {
+  bool own_holidays = calendar != nullptr && holidays.entries == calendar->holidays &&
+                      holidays.count == calendar->holiday_count;
+  double indexed;
+  if (own_holidays && day_index_duration(c, a, b, calendar, &indexed)) return indexed;
+  return calendar_duration_with_holidays(c->calendar.interval_code, a, b, calendar, holidays);
+}
+
 }  // namespace
 
 double activity_compute_floats(ProjectContext* context, int32_t activity, const CalendarDefinition* calendar,
                                HolidayList holidays) {
   FloatInputs record = float_inputs(context, activity);
-  int32_t code = context->calendar.interval_code;
   double bound = free_float_bound(context, activity, record);
   double finish = record.early_finish;
-  double total = calendar_duration_with_holidays(code, finish, record.late_finish, calendar, holidays);
+  double total = work_between(context, finish, record.late_finish, calendar, holidays);
   double free = same_value(bound, record.late_finish)  // as often: the work between is the same
                     ? total
-                    : calendar_duration_with_holidays(code, finish, bound, calendar, holidays);
+                    : work_between(context, finish, bound, calendar, holidays);
   if (context->fractional_durations) {
     total /= context->unit_length;
     free /= context->unit_length;

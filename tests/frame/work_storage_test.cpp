@@ -96,7 +96,11 @@ TEST_F(WorkStorageTest, SizeTable) {
       {"unknown count: 300", -1, kPlenty, 0, 0, 0, 300, 301, 1, 300},
       {"count 0 with NACTS=499: 500", 0, kPlenty, 500, 0, 1, 500, 500, 500, 500},
       {"NADJ= sizes the links", 100, kPlenty, 0, 7, 1, 100, 201, 7, 100},
-      {"activities limited by half the memory", 1000, 100000, 0, 0, 2, 1000, 99, 99, 1000},
+      {"activities limited by half the memory, links by the successors per activity", 1000, 100000, 0, 0, 2,
+       1000, 99, 198, 1000},
+      {"links by the successors per observation when the activities are cut", 1000, 1200000, 0, 0, 3, 1000,
+       1190, 3000, 1000},
+      {"links within a third of the memory left", 1000, 60000, 0, 0, 5, 1000, 59, 182, 1000},
       {"index limited by 40 % of the memory", 100000, 100000, 0, 0, 0, 100000, 99, 1, 10000},
   };
   for (const Case& c : cases) {

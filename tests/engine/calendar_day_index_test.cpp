@@ -1,0 +1,164 @@
+// Tests of the calendars' day index: on every calendar it accepts, its additions and work
+// counts must equal the holiday arithmetic's to the value (random day calendars and holidays,
+// whole times on both sides of the epoch, amounts either way, both semantics, ranges that grow
+// both ways); what it cannot answer exactly it must decline.
+#include "engine/calendar_day_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "calendar/calendar_arithmetic.h"
+#include "calendar/holiday_arithmetic.h"
+#include "calendar/holiday_finalise.h"
+#include "calendar/interval_code.h"
+#include "engine/checked_calendar.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "tests/calendar/module_step.h"
+#include "tests/calendar/test_calendar.h"
+#include "tests/support/fake_host.h"
+
+namespace zep::test {
+namespace {
+
+constexpr int kCalendars = 60;
+
+// A calendar in day units with random work days and up to eight holidays (some overlapping,
+// some on days off), finalised as a run finalises them.
+std::unique_ptr<TestCalendar> random_day_calendar(std::mt19937& random, int32_t code) {
+  std::array<bool, 7> works{};
+  while (std::none_of(works.begin(), works.end(), [](bool w) { return w; }))
+    for (bool& w : works) w = std::bernoulli_distribution(0.6)(random);
+  auto calendar = day_calendar(works);
+  std::vector<Period> spans;
+  int n = std::uniform_int_distribution<int>(0, 8)(random);
+  for (int i = 0; i < n; ++i) {
+    double start = std::uniform_int_distribution<int>(-150, 200)(random);
+    spans.push_back({start, start + std::uniform_int_distribution<int>(1, 6)(random)});
+  }
+  calendar->set_holidays(spans);
+  CalendarContext context{};
+  context.interval_code = code;
+  context.unit_kind = TIME_UNIT_DAYS;
+  context.unit_length = 1.0;
+  holiday_normalise(&context, &calendar->definition);
+  return calendar;
+}
+
+class CalendarDayIndexTest : public ::testing::Test {
+ protected:
+  // Runs `body` in a module step whose run works in `code`.
+  void run(int32_t code, const std::function<void(ProjectContext*)>& body) {
+    step.context.calendar.interval_code = code;
+    ASSERT_EQ(step.run(body), 0);
+    ASSERT_TRUE(step.returned);
+  }
+
+  qor::test::FakeHost host;
+  ModuleStep step{host};
+};
+
+TEST_F(CalendarDayIndexTest, AgreesWithTheHolidayArithmeticOnWholeDays) {
+  std::mt19937 random(21);
+  for (int n = 0; n < kCalendars; ++n) {
+    int32_t code = n % 2 == 0 ? INTERVAL_DAY : INTERVAL_WEEKDAY;
+    auto calendar = random_day_calendar(random, code);
+    const CalendarDefinition* d = &calendar->definition;
+    run(code, [&](ProjectContext* c) {
+      for (double a = -220; a <= 260; a += 1) {
+        for (double work = -30; work <= 30; work += 1) {
+          for (int32_t flags : {CALENDAR_START, CALENDAR_FINISH}) {
+            double got = 0.0;
+            ASSERT_TRUE(day_index_add(c, a, work, d, flags, &got)) << a << " " << work;
+            ASSERT_EQ(got, calendar_add_with_holidays(code, a, work, d, holidays_of(d), flags))
+                << "calendar " << n << " a " << a << " work " << work << " flags " << flags;
+          }
+        }
+        for (double b = a - 40; b <= a + 40; b += 1) {
+          double got = 0.0;
+          ASSERT_TRUE(day_index_duration(c, a, b, d, &got));
+          ASSERT_EQ(got, calendar_duration_with_holidays(code, a, b, d, holidays_of(d)))
+              << "calendar " << n << " a " << a << " b " << b;
+        }
+      }
+    });
+  }
+}
+
+TEST_F(CalendarDayIndexTest, GrowsItsRangeBothWays) {
+  std::mt19937 random(5);
+  auto calendar = random_day_calendar(random, INTERVAL_WEEKDAY);
+  const CalendarDefinition* d = &calendar->definition;
+  run(INTERVAL_WEEKDAY, [&](ProjectContext* c) {
+    // first near the epoch, then decades later and earlier, then an amount of many years
+    const double cases[][2] = {{10, 3}, {20000, 4}, {-15000, -7}, {100, 9000}, {5000, -9000}};
+    for (const auto& [a, work] : cases) {
+      for (int32_t flags : {CALENDAR_START, CALENDAR_FINISH}) {
+        double got = 0.0;
+        ASSERT_TRUE(day_index_add(c, a, work, d, flags, &got));
+        EXPECT_EQ(got, calendar_add_with_holidays(INTERVAL_WEEKDAY, a, work, d, holidays_of(d), flags))
+            << a << " " << work;
+      }
+      double span = 0.0;
+      ASSERT_TRUE(day_index_duration(c, a, -a, d, &span));
+      EXPECT_EQ(span, calendar_duration_with_holidays(INTERVAL_WEEKDAY, a, -a, d, holidays_of(d)));
+    }
+  });
+}
+
+TEST_F(CalendarDayIndexTest, DeclinesWhatItCannotAnswerExactly) {
+  auto days = monday_to_friday_days();
+  auto seconds = monday_to_friday_seconds({{9 * 3600.0, 17 * 3600.0}}, 8 * 3600.0);
+  auto half_holiday = monday_to_friday_days();
+  half_holiday->set_holidays({{10.5, 12.0}});
+  struct Case {
+    const char* what;
+    int32_t code;
+    const CalendarDefinition* calendar;
+    double a;
+    double work;
+  };
+  const Case cases[] = {
+      {"work-time interval", INTERVAL_DTDAY, &days->definition, 10, 2},
+      {"calendar in seconds", INTERVAL_DAY, &seconds->definition, 10, 2},
+      {"holiday on part of a day", INTERVAL_DAY, &half_holiday->definition, 10, 2},
+      {"no calendar", INTERVAL_DAY, nullptr, 10, 2},
+      {"time within a day", INTERVAL_DAY, &days->definition, 10.5, 2},
+      {"part of a day of work", INTERVAL_DAY, &days->definition, 10, 2.25},
+      {"no bound", INTERVAL_DAY, &days->definition, 1.7976931348623157e308, 2},
+      {"missing time", INTERVAL_DAY, &days->definition, MISSING_VALUE, 2},
+      {"beyond the longest range", INTERVAL_DAY, &days->definition, 10, 4e6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    run(k.code, [&](ProjectContext* c) {
+      double got = 0.0;
+      EXPECT_FALSE(day_index_add(c, k.a, k.work, k.calendar, CALENDAR_START, &got));
+      EXPECT_FALSE(day_index_duration(c, k.a, k.a + k.work, k.calendar, &got));
+    });
+  }
+}
+
+TEST_F(CalendarDayIndexTest, FollowsAChangeOfHolidays) {
+  auto calendar = monday_to_friday_days();
+  const CalendarDefinition* d = &calendar->definition;
+  const double monday = 3.0;  // day 0 is a Friday
+  run(INTERVAL_DAY, [&](ProjectContext* c) {
+    double got = 0.0;
+    ASSERT_TRUE(day_index_add(c, monday, 2, d, CALENDAR_START, &got));
+    EXPECT_EQ(got, monday + 2);
+    calendar->set_holidays({{monday, monday + 1}, {monday + 7, monday + 8}});
+    ASSERT_TRUE(day_index_add(c, monday, 2, d, CALENDAR_START, &got));
+    EXPECT_EQ(got, monday + 3);
+    // the checked step of the passes goes through the index as well
+    EXPECT_EQ(checked_add_finish(c, monday, 5, d), monday + 9);
+    EXPECT_EQ(checked_work(c, monday, monday + 14, d), 8.0);
+  });
+}
+
+}  // namespace
+}  // namespace zep::test
