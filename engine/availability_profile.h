@@ -59,4 +59,10 @@ void availability_next_change(ProjectContext* context, SchedulerState* state);
 // In interactive mode those errors set the run state to 99 instead and return.
 void availability_commit(ProjectContext* context, SchedulerState* state, bool give_back);
 
+// Gives back requirement nodes `nodes` of the current trial (count of them), each over the window
+// it was booked on, as availability_commit does for the whole list. The nodes' schedules must be
+// those they had when they were booked.
+void availability_give_back_nodes(ProjectContext* context, SchedulerState* state, const int32_t* nodes,
+                                  int32_t count);
+
 }  // namespace zep

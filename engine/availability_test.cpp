@@ -6,11 +6,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/availability_profile.h"
 #include "engine/checked_calendar.h"
 #include "engine/pass_records.h"
+#include "engine/reported_pairs.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
@@ -229,13 +231,21 @@ Hold alternate_hold(ProjectContext* c, const SchedulerState* s, int32_t from, in
   return h;
 }
 
+// The activity a record belongs to: a split segment's is that of the record it was split from.
+int32_t activity_of_record(ProjectContext* c, int32_t record) {
+  while (record > c->activity_count) record = activity_get(c, record, RECORD_READ)->split_block.origin;
+  return record;
+}
+
 // An alternate that already holds a requirement of another duration in this trial cannot carry
-// this one as well: it would need two windows.
-bool hold_conflicts(ProjectContext* c, const SchedulerState* s, int32_t to, const Hold& h) {
+// this one as well: it would need two windows. The message is given once for each activity and
+// alternate, not at every time the activity is tried.
+bool hold_conflicts(ProjectContext* c, SchedulerState* s, int32_t to, const Hold& h) {
   const AlternateRow& row = s->alternate_rows[to];
   if (held_in_trial(row) <= s->eps || is_missing(row.duration) || is_missing(h.duration)) return false;
   double scale = std::fmax(std::fabs(row.duration), std::fabs(h.duration));
   if (std::fabs(row.duration - h.duration) <= kDurationTolerance * scale) return false;
+  if (!reported_pairs_insert(c, &s->two_durations_reported, activity_of_record(c, s->trial_activity), to)) return true;
   ResourceRecord r = *resource_fetch(c, to, RECORD_READ);
   message_issue(kCatalogue, kTwoDurations, {msg_text_n(r.name, r.name_length)});
   return true;
@@ -270,15 +280,45 @@ double free_over_window(ProjectContext* c, SchedulerState* s, int32_t resource, 
   return low - held_in_trial(s->alternate_rows[resource]);
 }
 
-bool alternate_takes(ProjectContext* c, SchedulerState* s, int32_t alternate, double amount, const Hold& h) {
-  AlternateRow& row = s->alternate_rows[alternate];
-  uint32_t flags = resource_fetch(c, alternate, RECORD_READ)->flags;
-  Check k{alternate, held_in_trial(row) + amount, 0.0, 0.0, flags, requirement_trial_calendar(c, s, alternate)};
+// Puts `amount` more of `resource` into the trial over the hold when it fits beside what the
+// trial already takes from it.
+bool resource_takes(ProjectContext* c, SchedulerState* s, int32_t resource, double amount, const Hold& h) {
+  AlternateRow& row = s->alternate_rows[resource];
+  uint32_t flags = resource_fetch(c, resource, RECORD_READ)->flags;
+  Check k{resource, held_in_trial(row) + amount, 0.0, 0.0, flags, requirement_trial_calendar(c, s, resource)};
   bool tested = resource_is_constrained(flags) && check_window(c, s, &k, h.start, h.finish);
   if (tested && !requirement_fits(c, s, k)) return false;
-  record_hold(c, s, alternate, h);
+  record_hold(c, s, resource, h);
   row.taken += amount;
   return true;
+}
+
+// Whether auxiliary factor `f` implies anything.
+bool auxiliary_factor_counts(const ProjectContext* c, double f) { return !is_missing(f) && std::fabs(f) > c->tolerance; }
+
+// An alternate brings its own auxiliary resources: factor x the amount it takes, held with it.
+// When one of them does not fit, what the others took is given back and the alternate cannot
+// be used.
+bool auxiliaries_take(ProjectContext* c, SchedulerState* s, int32_t alternate, double amount, const Hold& h) {
+  ResourceRecord r = *resource_fetch(c, alternate, RECORD_READ);
+  std::vector<std::pair<int32_t, double>> taken;
+  for (int32_t j = 1; r.auxiliaries != nullptr && j <= c->resource_count; ++j) {
+    double f = auxiliary_factor(r, j);
+    if (!auxiliary_factor_counts(c, f)) continue;
+    if (hold_conflicts(c, s, j, h) || !resource_takes(c, s, j, f * amount, h)) {
+      for (const auto& [resource, b] : taken) s->alternate_rows[resource].taken -= b;
+      return false;
+    }
+    taken.emplace_back(j, f * amount);
+  }
+  return true;
+}
+
+bool alternate_takes(ProjectContext* c, SchedulerState* s, int32_t alternate, double amount, const Hold& h) {
+  if (!resource_takes(c, s, alternate, amount, h)) return false;
+  if (auxiliaries_take(c, s, alternate, amount, h)) return true;
+  s->alternate_rows[alternate].taken -= amount;
+  return false;
 }
 
 // Covers the shortfall of one short resource with its alternates, in their sorted order. An
@@ -305,6 +345,7 @@ bool cover_with_alternates(ProjectContext* c, SchedulerState* s, int32_t resourc
     double part = free_over_window(c, s, e.resource, h) / per_unit;
     if (part < s->eps || part < least - s->eps) continue;
     part = std::fmin(part, left);
+    if (!auxiliaries_take(c, s, e.resource, part * per_unit, h)) continue;
     record_hold(c, s, e.resource, h);
     s->alternate_rows[e.resource].taken += part * per_unit;
     if (driven) s->trial.trial_rate = rate;
@@ -412,6 +453,49 @@ bool requirement_test(ProjectContext* c, SchedulerState* s, int32_t n, const Req
   return requirement_fits(c, s, k);
 }
 
+// ---- the auxiliaries of short resources ----
+
+// A resource that is short and has alternates does not need its auxiliaries: the alternate that
+// stands in for it brings its own. Shortages without alternates then wait until the short
+// resources are known, since they may be those auxiliaries.
+bool auxiliaries_follow_alternates(const SchedulerState* s) {
+  return s->excluded != nullptr && s->alternate_rows != nullptr;
+}
+
+// Takes what the short resources (SchedulerState.excluded) imply on their auxiliaries out of the
+// trial's rows, so that neither the test nor the allocated list counts it. The stored
+// requirement list is left as it is.
+void release_auxiliaries(ProjectContext* c, SchedulerState* s) {
+  for (int32_t n = s->trial.trial_requirements; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    n = q.next;
+    if (s->excluded[q.resource] == 0) continue;
+    ResourceRecord r = *resource_fetch(c, q.resource, RECORD_READ);
+    for (int32_t j = 1; r.auxiliaries != nullptr && j <= c->resource_count; ++j) {
+      double f = auxiliary_factor(r, j);
+      if (!auxiliary_factor_counts(c, f)) continue;
+      AlternateRow& row = s->alternate_rows[j];
+      row.needed -= f * q.amount;
+      if (std::fabs(row.needed) <= s->eps) row.needed = 0.0;
+    }
+  }
+}
+
+// The requirements (nodes) that were short with no alternates to turn to, tested again with what
+// the short resources released; one that is still short keeps the trial from fitting.
+bool shortages_released(ProjectContext* c, SchedulerState* s, const std::vector<int32_t>& nodes) {
+  for (int32_t n : nodes) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    double needed = s->alternate_rows[q.resource].needed;
+    bool lowered = needed < q.amount - s->eps;
+    q.amount = needed;
+    if (lowered && requirement_test(c, s, n, q)) continue;
+    s->trial.delaying_resource = q.resource;
+    return false;
+  }
+  return true;
+}
+
 // An independent trial places what fits of the requirements still open, each in its own window:
 // a requirement with a duration that fits is marked placed and stays placed; a spanning one is
 // held over the trial as far as it goes. The trial fits when it placed something (or had only
@@ -514,18 +598,29 @@ int32_t availability_test_requirements(ProjectContext* context, SchedulerState* 
   }
   if (t.independent_trial && state->phase == SCHED_PHASE_MAIN) return independent_test(context, state);
   bool fit = true;
+  bool shortages_wait = auxiliaries_follow_alternates(state);
+  std::vector<int32_t> waiting;  // short without alternates: maybe auxiliaries of a short resource
   for (int32_t n = t.trial_requirements; n > 0 && fit;) {
     RequirementNode q = *requirement_fetch(context, n, RECORD_READ);
+    int32_t at = n;
     bool fits = requirement_test(context, state, n, q);
     n = q.next;
     if (fits) continue;
     t.delaying_resource = q.resource;
     if (may_use_alternates(context, state, q.resource)) {
       state->alternate_rows[q.resource].is_short = 1;
+      if (state->excluded != nullptr) state->excluded[q.resource] = 1;
       t.used_alternates = 1;
+    } else if (shortages_wait) {
+      waiting.push_back(at);
     } else {
       fit = false;
     }
+  }
+  if (fit && t.used_alternates && state->excluded != nullptr) release_auxiliaries(context, state);
+  if (fit && !waiting.empty()) {
+    if (!t.used_alternates) t.delaying_resource = requirement_fetch(context, waiting.front(), RECORD_READ)->resource;
+    fit = t.used_alternates && shortages_released(context, state, waiting);
   }
   if (!fit) t.used_alternates = 0;  // a shortage without alternates decides alone
   if (fit && !t.used_alternates) t.constrained_requirements = t.requirements_open;

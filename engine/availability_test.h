@@ -8,8 +8,10 @@
 // since consumption is permanent. A short step may be covered by the resource's supplementary
 // level when the trial may draw on it. A requirement with a window of its own is tested over
 // that window, counted on its resource's calendar; an alternate that takes it over holds it
-// from the trial's start on the alternate's calendar. Under INDEPENDENTALLOC each requirement
-// is placed on its own as soon as it fits.
+// from the trial's start on the alternate's calendar. A short resource that has alternates
+// does not need its auxiliary resources in the trial; the alternate standing in for it brings
+// its own (factor x what it takes), and is not used when they do not fit. Under
+// INDEPENDENTALLOC each requirement is placed on its own as soon as it fits.
 //
 // Invariants:
 //  (1) the test changes no profile: it reads from the cursors, which the caller has moved to

@@ -31,6 +31,8 @@
 
 #include <cstdint>
 
+#include "engine/reported_pairs.h"
+
 namespace zep {
 
 struct CalendarDefinition;
@@ -129,7 +131,8 @@ struct SchedulerState {
   double alt_fraction;       // smallest spread level over the window of a short consumable
   double alt_min_rate;       // smallest part one alternate may cover (RES_MULTALT)
   uint8_t alt_rate_limited;  // alternates may be combined
-  uint8_t* excluded;         // per resource: auxiliaries not expanded in this trial
+  uint8_t* excluded;         // per resource: short, so its auxiliaries are not needed in this trial
+  ReportedPairs two_durations_reported;  // (activity, alternate) pairs given message (224, 231)
   // ---- the trial ----
   int32_t trial_activity;  // the activity being tried
   TrialGroup trial;

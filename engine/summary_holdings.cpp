@@ -2,19 +2,24 @@
 //
 // Bookings of front holders are remembered window by window, so that a child that cannot be
 // placed gives back exactly what was booked for it and the holders' finishes return to what
-// they were.
+// they were. A child placed requirement by requirement (INDEPENDENTALLOC) keeps what its trial
+// placed and booked in a list of its own, since the holders' tests reuse the trial rows and the
+// requirement marks: when a holder fails, exactly those bookings are given back and the child's
+// requirements are left unplaced.
 //
 // Uses only services reached through the service root.
 #include "engine/summary_holdings.h"
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/availability_profile.h"
 #include "engine/availability_test.h"
 #include "engine/checked_calendar.h"
 #include "engine/pass_records.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
 #include "frame/host_access.h"
@@ -22,6 +27,7 @@
 #include "frame/zep_exit.h"
 #include "input/activity_report.h"
 #include "input/record_access.h"
+#include "input/requirements.h"
 
 namespace zep {
 namespace {
@@ -143,6 +149,48 @@ bool extend_front_holders(ProjectContext* c, SchedulerState* s, const std::vecto
   return true;
 }
 
+// What an independent child's trial placed and booked, kept apart from the trial rows and the
+// requirement marks that the summaries' tests reuse: its requirements' schedules before its
+// test and as they were booked, and the requirements the booking covered.
+using Schedules = std::vector<std::pair<int32_t, RequirementSchedule>>;
+
+struct ChildPlacements {
+  Schedules before_test;
+  Schedules at_booking;
+  std::vector<int32_t> booked;
+};
+
+Schedules schedules_of(ProjectContext* c, int32_t list) {
+  Schedules kept;
+  for (int32_t n = list; n > 0;) {
+    RequirementNode* node = requirement_fetch(c, n, RECORD_READ);
+    kept.emplace_back(n, *requirement_schedule(node));
+    n = node->next;
+  }
+  return kept;
+}
+
+void restore_schedules(ProjectContext* c, const Schedules& kept) {
+  for (const auto& [n, schedule] : kept) *requirement_schedule(requirement_fetch(c, n, RECORD_MODIFY)) = schedule;
+}
+
+// Notes what the child's booking is about to cover.
+void note_booking(ProjectContext* c, const SchedulerState* s, ChildPlacements* placements) {
+  placements->at_booking = schedules_of(c, s->trial.trial_requirements);
+  for (const auto& entry : placements->at_booking) {
+    if (requirement_in_commit(c, s, entry.first, false)) placements->booked.push_back(entry.first);
+  }
+}
+
+// Gives back exactly what the child's trial booked, over the windows it was booked on, and
+// leaves its requirements as they were before the trial: not placed, not booked, a spanning
+// one's window as it was.
+void give_back_placements(ProjectContext* c, SchedulerState* s, const ChildPlacements& placements) {
+  restore_schedules(c, placements.at_booking);
+  availability_give_back_nodes(c, s, placements.booked.data(), static_cast<int32_t>(placements.booked.size()));
+  restore_schedules(c, placements.before_test);
+}
+
 // Step 5: the child is not placed; the running holders keep their extension up to T0.
 void give_back_all(ProjectContext* c, SchedulerState* s, const std::vector<int32_t>& up, double t0, double e,
                    const std::vector<HeldWindow>& held) {
@@ -186,6 +234,9 @@ int32_t rcs_check_summary_holding(ProjectContext* context, SchedulerState* state
   const double t0 = state->trial.trial_start;
   const double e = child_fits ? state->trial.trial_finish : t0;
   const bool p0 = state->trial.past_delay_limit != 0;
+  // giving back what this check booked frees nothing: the candidates need no new scan for it,
+  // and a scan would only try the same child at the same time again, without end
+  const uint8_t rescan_before = state->rescan;
   state->saved = state->trial;
   if (!child_fits) rcs_trial_setup(context, state, child, time);
   std::vector<int32_t> up = ancestors_of(context, child);
@@ -194,9 +245,12 @@ int32_t rcs_check_summary_holding(ProjectContext* context, SchedulerState* state
   state->trial = state->saved;
   state->trial_activity = child;
   if (!extended) return 0;
-  if (retest || state->trial.independent_trial) {
+  const bool independent = state->trial.independent_trial != 0;
+  ChildPlacements placements;
+  if (retest || independent) {
     state->outside_summary = 1;
     availability_move_to(context, state, t0);
+    if (independent) placements.before_test = schedules_of(context, state->trial.trial_requirements);
     child_fits = availability_test(context, state) != 0;
   }
   if (state->stop) return child_fits ? 1 : 0;
@@ -205,6 +259,7 @@ int32_t rcs_check_summary_holding(ProjectContext* context, SchedulerState* state
   if (child_fits) {
     if (state->trial.constrained_requirements != 0) {
       availability_move_to(context, state, t0);
+      if (independent) note_booking(context, state, &placements);
       availability_commit(context, state, false);
       child_booked = true;
     }
@@ -226,10 +281,14 @@ int32_t rcs_check_summary_holding(ProjectContext* context, SchedulerState* state
   give_back_all(context, state, up, t0, e, held);
   state->trial = state->saved;
   state->trial_activity = child;
-  if (child_booked) {
-    availability_move_to(context, state, t0);
+  if (child_booked) availability_move_to(context, state, t0);
+  if (independent) {
+    if (child_booked) give_back_placements(context, state, placements);
+    restore_schedules(context, placements.before_test);
+  } else if (child_booked) {
     availability_commit(context, state, true);
   }
+  state->rescan = rescan_before;
   return 0;
 }
 

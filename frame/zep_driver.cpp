@@ -50,17 +50,6 @@ void check(ProjectContext* context, int32_t status) {
   if (status != EXIT_OK) zep_exit(context, status);
 }
 
-// Whether summaries may hold resources of their own over their children: a project tree whose
-// summaries have requirements, without IGNOREPARENTRES or AGGREGATEPARENTRES.
-bool summaries_may_hold(ProjectContext* context) {
-  if (context->project_var_count == 0 || context->ignoreparentres || context->aggregateparentres) return false;
-  for (int32_t i = 1; i <= context->activity_count; ++i) {
-    ActivityRecord a = activity_load(context, i);
-    if ((a.flags & ACT_SUMMARY) != 0 && a.ressched_block.requested > 0) return true;
-  }
-  return false;
-}
-
 // Phase 23: the levels and ordering values of the project tree, read only by the writers.
 void project_tree_output(ProjectContext* context) {
   if (context->project_var_count > 0) project_tree_finish(context, false);
@@ -87,25 +76,23 @@ void schedule_output(ProjectContext* context) {
 }  // namespace
 
 // The part of resource-constrained scheduling that this build does not have: requirement
-// schedules together with alternate resources and splitting, and INDEPENDENTALLOC under
-// summaries that hold resources. Fixed, spanning and resource-driven requirements are
-// scheduled, on their resources' calendars as well as on their activity's, with progress data,
-// in split segments (SPLITFLAG, TIMENOWSPLT), on alternate resources and requirement by
-// requirement under INDEPENDENTALLOC; so is every requirement schedule of the time-constrained
-// schedule with its RESOURCESCHED= rows. It is known once the activities are read; such a run
-// is refused then, before any output exists, instead of being scheduled without them and
-// reported a success.
+// schedules together with alternate resources and splitting. Fixed, spanning and
+// resource-driven requirements are scheduled, on their resources' calendars as well as on their
+// activity's, with progress data, in split segments (SPLITFLAG, TIMENOWSPLT), on alternate
+// resources and requirement by requirement under INDEPENDENTALLOC, under summaries that hold
+// resources as well; so is every requirement schedule of the time-constrained schedule with its
+// RESOURCESCHED= rows. It is known once the activities are read; such a run is refused then,
+// before any output exists, instead of being scheduled without them and reported a success.
 bool resource_scheduling_unbuilt(ProjectContext* context) {
   if (!context->req_schedules || !context->resource_scheduling) return false;
-  return (context->res_alternates && context->splitting) || (context->independentalloc && summaries_may_hold(context));
+  return context->res_alternates && context->splitting;
 }
 
 void refuse_unbuilt_scheduling(ProjectContext* context) {
   if (!resource_scheduling_unbuilt(context)) return;
   host_log_printf(
       "ERROR: PROC %s cannot schedule resources with requirements scheduled on their own durations together "
-      "with alternate resources and splitting, or (under INDEPENDENTALLOC) with summaries that hold resources "
-      "yet: this build does not support it.",
+      "with alternate resources and splitting yet: this build does not support it.",
       context->embedded_mode ? "ZQ" : "ZEP");
   zep_exit(context, EXIT_BAD_DATA);
 }

@@ -29,8 +29,8 @@ void resources_read(ProjectContext* context);
 void calendars_finish(ProjectContext* context);
 
 // Whether the run asks for resource-constrained scheduling that this build lacks: requirements
-// scheduled on their own calendars or durations together with progress data, INDEPENDENTALLOC,
-// splitting or alternates. REQUIRES: the network input is read.
+// scheduled on their own durations together with both alternates and splitting. REQUIRES: the
+// network input is read.
 bool resource_scheduling_unbuilt(ProjectContext* context);
 
 // After phase 18: ends the run (1008) when resource_scheduling_unbuilt, before any output

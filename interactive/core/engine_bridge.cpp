@@ -133,7 +133,7 @@ void resource_scheduling_pass(ProjectContext* context) {
   context->aggregateparentres = aggregate;
   context->interactive_pair = {state->running, state->waiting};
   for (void* rows : {static_cast<void*>(state->alternate_rows), static_cast<void*>(state->window_rows),
-                     static_cast<void*>(state->excluded)})
+                     static_cast<void*>(state->excluded), static_cast<void*>(state->two_durations_reported.slots)})
     if (rows != nullptr) host_pool_free(context->work_pool, rows, 0, 0);
   host_pool_free(context->work_pool, state, sizeof(zep::SchedulerState), 0);
 }

@@ -84,5 +84,42 @@ TEST_F(IndependentAllocation, ASpanningRequirementIsHeldWithoutABreak) {
   EXPECT_EQ(messages(99).back(), "2");  // where x had to extend its hold of the van
 }
 
+// The wing holds the van over the span of its children. When the truck has the van at 0, frame
+// finds its welder free but the wing cannot hold the van for it: the welder frame was given is
+// handed back (weld takes it at 0) and frame starts at 2 with the van, its welder then. The same
+// holds when frame takes its requirements all together.
+TEST_F(IndependentAllocation, AChildGivesBackItsPlacementsWhenItsSummaryCannotHold) {
+  struct Case {
+    const char* what;
+    const char* truck;
+    const char* options;
+    Strings windows;
+    std::vector<Window> frame_requirements;
+  };
+  const char* truck_with_van = "truck,,tail,2,,,1\ntail,,,5,,,\n";
+  const Case cases[] = {
+      {"the truck needs no van: frame starts at once and weld waits for the welder",
+       "truck,,tail,2,,,\ntail,,,5,,,\n", "independentalloc",
+       {"(root):0-7", "frame:0-3", "tail:2-7", "truck:0-2", "weld:3-4", "wing:0-3"}, {{0, 3}}},
+      {"the truck has the van until 2", truck_with_van, "independentalloc",
+       {"(root):0-7", "frame:2-5", "tail:2-7", "truck:0-2", "weld:0-1", "wing:2-5"}, {{2, 5}}},
+      {"the truck has the van until 2, requirements together", truck_with_van, "",
+       {"(root):0-7", "frame:2-5", "tail:2-7", "truck:0-2", "weld:0-1", "wing:2-5"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_file("acts.csv", std::string("ACT,PAR,SUCC,DUR,WELDER,CRANE,VAN\nwing,,,,,,1\nframe,wing,,3,1,,\n") +
+                             c.truck + "weld,,,1,1,,\n");
+    put_file("avail.csv", kOneOfEach);
+    ASSERT_EQ(run("data=acts resourcein=avail",
+                  {"activity act", "successor succ", "duration dur", "project par",
+                   std::string("resource welder crane van / period=per obstype=obs ") + c.options}),
+              EXIT_OK)
+        << log();
+    EXPECT_EQ(windows(), c.windows) << log();
+    EXPECT_EQ(at("frame").requirement_windows, c.frame_requirements) << log();
+  }
+}
+
 }  // namespace
 }  // namespace zep::test

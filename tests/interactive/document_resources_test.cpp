@@ -326,10 +326,10 @@ TEST_F(DocumentResourcesTest, ProgressModeSchedulesRequirementsOfTheirOwn) {
 }
 
 // Under INDEPENDENTALLOC, a summary that comes to hold a resource of its own over its children
-// needs what the scheduler of this build lacks: the edit that gives the wing its van is undone
-// (notice 43) rather than scheduled without the holding.
-TEST_F(DocumentResourcesTest, AnEditNeedingWhatTheSchedulerLacksIsUndone) {
-  enum { WING = 1 };
+// is scheduled with its holding: the edit that gives the wing its van stays (no notice 43), and
+// the wing holds the van from frame's start to paint's finish.
+TEST_F(DocumentResourcesTest, ASummaryHoldingUnderIndependentAllocationIsKept) {
+  enum { WING = 1, FRAME = 2, PAINT = 3 };
   write_data("avail", "obs,per,welder,crane,van\nreslevel,2027-03-01,1,1,1\n");
   write_data("tasks", "act,parent,dur,welder,crane,van\nwing,,,,,\nframe,wing,3,1,1,\npaint,wing,1,1,,\n");
   ASSERT_EQ(run("data=tasks resourcein=avail date='01MAR2027'd interval=day nodisplay",
@@ -344,11 +344,13 @@ TEST_F(DocumentResourcesTest, AnEditNeedingWhatTheSchedulerLacksIsUndone) {
                   std::memcpy(reinterpret_cast<char*>(activity(d, WING)) + van.record_position, &vans, sizeof vans);
                   EXPECT_EQ(document_ops(d)->update_requirements(d, WING), 0);
                   EXPECT_EQ(document_ops(d)->reschedule(d), 0);
-                  EXPECT_EQ(activity(d, WING)->ressched_block.requested, -1);
+                  EXPECT_NE(activity(d, WING)->ressched_block.requested, -1);
                   EXPECT_EQ(scheduled_starts(d), before);
+                  EXPECT_EQ(scheduled_starts(d)[WING - 1], scheduled_starts(d)[FRAME - 1]);
+                  EXPECT_EQ(scheduled_finishes(d)[WING - 1], scheduled_finishes(d)[PAINT - 1]);
                 }),
             zep::EXIT_OK);
-  EXPECT_EQ(texts_asked(443, 43), 1);
+  EXPECT_EQ(texts_asked(443, 43), 0);
 }
 
 }  // namespace
