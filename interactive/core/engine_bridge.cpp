@@ -109,24 +109,10 @@ void observation_slots_clear(ProjectContext* context) {
   context->obs_work = zep::MISSING_VALUE;
 }
 
-// An edit can make the project need what the scheduler of this build lacks (a requirement on a
-// resource calendar other than its activity's new one, requirement schedules with a time-now
-// date): the pass is abandoned, as the scheduler abandons one, so that the edit is undone
-// instead of the project being scheduled without them.
-void pass_abandon_unbuilt(ProjectContext* context) {
-  host_log_printf("WARNING: PROC ZQ cannot schedule resources with requirements scheduled on their own calendars or "
-                  "durations yet: the change that needs it is undone.");
-  context->run_state = zep::RUN_STARTED;
-}
-
 // The scheduler may change how parent activities hold resources during a pass; every pass
 // starts from the option as given. The state and its rows are work-pool memory that no later
 // pass reads: they go back at once, so that a long session of edits does not fill the pool.
 void resource_scheduling_pass(ProjectContext* context) {
-  if (zep::resource_scheduling_unbuilt(context)) {
-    pass_abandon_unbuilt(context);
-    return;
-  }
   uint8_t aggregate = context->aggregateparentres;
   zep::SchedulerState* state = zep::rcs_create_state(context);
   zep::rcs_run(context, state);

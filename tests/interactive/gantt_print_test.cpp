@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -128,7 +129,8 @@ TEST_F(GanttPrintTest, EveryPageShowsTheChartBelowTheTimeAxis) {
     ASSERT_GT(run(), 0);
     const PrintLayout& layout = window->print;
     const int pages = layout.pages_across * layout.pages_down;
-    EXPECT_EQ(pdf_pages(pdf), pages);
+    std::error_code size_error;
+    EXPECT_EQ(pdf_pages(pdf), pages) << pdf << ": " << std::filesystem::file_size(pdf, size_error) << " bytes";
     EXPECT_EQ(page_, pages);
     if (c.one_page) EXPECT_EQ(pages, 1);
     else EXPECT_GE(layout.pages_down, 2);  // 60 rows do not fit one page at the screen's scale

@@ -2,6 +2,7 @@
 #include "host/windows/services/window_instance.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@ class WindowInstance : public ::testing::Test {
   void TearDown() override {
     runtime::session() = kept_;
     install_windows(nullptr);
+    if (!script_.empty()) std::filesystem::remove(script_);
   }
   void use(const std::string& display, const std::string& events) {
     runtime::session().display = display;
@@ -25,11 +27,16 @@ class WindowInstance : public ::testing::Test {
     restart_windows();
   }
   std::string write_script(const std::string& text) {
-    std::string path = (std::filesystem::path(::testing::TempDir()) / "qor-window-instance.jsonl").string();
+    // one file per process: the tests of this suite run side by side under ctest -j
+    std::string path = (std::filesystem::path(::testing::TempDir()) /
+                        ("qor-window-instance-" + std::to_string(::getpid()) + ".jsonl"))
+                           .string();
     std::ofstream(path) << text;
+    script_ = path;
     return path;
   }
   runtime::Session kept_;
+  std::string script_;
 };
 
 TEST_F(WindowInstance, HeadlessTakesItsDisplayGridFromTheScript) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -22,12 +23,19 @@ class WindowServices : public ::testing::Test {
   static constexpr int32_t kColumns = 100;
 
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("qor-windows-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // Named by process as well as by test: test programs run side by side (ctest -j, two
+    // checkouts tested at once) must never share, or empty, each other's folder.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::path(::testing::TempDir()) / ("qor-windows-" + std::to_string(::getpid()) + "-" +
+                                                         test->test_suite_name() + "-" + test->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
-  void TearDown() override { install_windows(nullptr); }
+  void TearDown() override {
+    install_windows(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
 
   // Starts a headless window system on the script `lines` (after a 30 x 100 header).
   void start(const std::vector<std::string>& lines, bool strict = false) {
