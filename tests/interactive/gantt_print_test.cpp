@@ -86,15 +86,6 @@ class GanttPrintTest : public test::ProjectWindowFixture {
     };
   }
 
-  int run(int limit = 20) {
-    for (int pass = 1; pass <= limit; ++pass) {
-      int32_t status = 0, aux = 0;
-      window_class(window)->run_events(window, &status, &aux);
-      if (status == 1) return pass;
-    }
-    return -1;
-  }
-
   static int pdf_pages(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream bytes;

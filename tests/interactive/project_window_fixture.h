@@ -175,6 +175,17 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
 
   ProjectWindowClass* ops() { return project_window_class(window); }
 
+  // Runs the window's event routine as the event loop does until it ends the window (at most
+  // `limit` passes); gives the number of passes, -1 when the window did not end.
+  int run(int limit = 20) {
+    for (int pass = 1; pass <= limit; ++pass) {
+      int32_t status = 0, aux = 0;
+      window_class(window)->run_events(window, &status, &aux);
+      if (status == 1) return pass;
+    }
+    return -1;
+  }
+
   zep::ActivityRecord& act(int32_t i) { return activities_[static_cast<size_t>(i)]; }
   ColumnRecord& column(int32_t number) { return tasks->columns[number]; }
   TableView* table_view() { return static_cast<TableView*>(table); }

@@ -17,15 +17,6 @@ namespace {
 
 class ProjectWindowTest : public test::ProjectWindowFixture {
  protected:
-  // Runs the window's event routine as the event loop does until it ends the window.
-  int run(int limit = 20) {
-    for (int pass = 1; pass <= limit; ++pass) {
-      int32_t status = 0, aux = 0;
-      window_class(window)->run_events(window, &status, &aux);
-      if (status == 1) return pass;
-    }
-    return -1;
-  }
   std::string read(const std::string& file) {
     std::ifstream in(file);
     std::stringstream s;

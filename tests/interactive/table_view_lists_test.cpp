@@ -97,15 +97,6 @@ class TableViewListsTest : public test::ProjectWindowFixture {
     open(make());
   }
 
-  int run(int limit = 20) {
-    for (int pass = 1; pass <= limit; ++pass) {
-      int32_t status = 0, aux = 0;
-      window_class(window)->run_events(window, &status, &aux);
-      if (status == 1) return pass;
-    }
-    return -1;
-  }
-
   std::string align_text(int32_t row) { return std::string(act(row).align_block.align_text, 3); }
 
   std::vector<zep::CalendarEntry> calendars_;

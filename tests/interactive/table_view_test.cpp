@@ -43,15 +43,6 @@ class TableViewTest : public test::ProjectWindowFixture {
     open(script(x, y));
   }
 
-  int run(int limit = 20) {
-    for (int pass = 1; pass <= limit; ++pass) {
-      int32_t status = 0, aux = 0;
-      window_class(window)->run_events(window, &status, &aux);
-      if (status == 1) return pass;
-    }
-    return -1;
-  }
-
   // Makes (number, position) the current cell and puts `text` into the entry as typed.
   void type_into(int32_t number, int32_t position, const std::string& text) {
     TableView* t = table_view();
