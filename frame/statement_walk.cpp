@@ -44,6 +44,19 @@ void list_copy(const StatementNode* node, int32_t slot, int32_t** list, int32_t*
 
 // ---- SUCCESSOR ----
 
+// Makes variable `number` a list of one variable: *list and *count.
+void one_variable_list(ProjectContext* context, int32_t number, int32_t** list, int32_t* count) {
+  auto* one = static_cast<int32_t*>(
+      host_pool_allocate(qor_module_root->main_pool, sizeof(int32_t), QOR_ALLOC_MAY_FAIL));
+  if (one == nullptr) {
+    host_memory_report_failure(sizeof(int32_t));
+    zep_exit(context, EXIT_NO_MEMORY);
+  }
+  *one = number;
+  *list = one;
+  *count = 1;
+}
+
 // Interactive mode without LAG=: a character variable LAG of DATA= is the lag variable.
 void interactive_lag_find(ProjectContext* context) {
   int32_t number = host_ds_find_variable(context->data_ds, "LAG", 3);
@@ -51,15 +64,26 @@ void interactive_lag_find(ProjectContext* context) {
   QorVariableAttributes attributes;
   if (host_var_attributes(context->data_ds, number, &attributes) < 0) zep_exit(context, EXIT_IO);
   if (attributes.type != QOR_VAR_CHARACTER) return;
-  auto* list = static_cast<int32_t*>(
-      host_pool_allocate(qor_module_root->main_pool, sizeof(int32_t), QOR_ALLOC_MAY_FAIL));
-  if (list == nullptr) {
-    host_memory_report_failure(sizeof(int32_t));
-    zep_exit(context, EXIT_NO_MEMORY);
-  }
-  *list = number;
-  context->lag_vars = list;
-  context->lag_var_count = 1;
+  one_variable_list(context, number, &context->lag_vars, &context->lag_var_count);
+}
+
+// The variable `name` of DATA= as a list of one, unless the list is given already.
+void default_variable_find(ProjectContext* context, const char* name, int32_t** list, int32_t* count) {
+  if (*count != 0) return;
+  int32_t number = host_ds_find_variable(context->data_ds, name, static_cast<int32_t>(std::strlen(name)));
+  if (number > 0) one_variable_list(context, number, list, count);
+}
+
+// Interactive mode, an ACTUAL statement naming no variables: the alignment and progress
+// variables are found by the names the saved project writes them under, so that a project
+// saved with its progress reads back with it.
+void progress_detect_default_vars(ProjectContext* context) {
+  default_variable_find(context, "ALGNDATE", &context->aligndate_vars, &context->aligndate_var_count);
+  default_variable_find(context, "ALGNTYPE", &context->aligntype_vars, &context->aligntype_var_count);
+  default_variable_find(context, "A_START", &context->astart_vars, &context->astart_var_count);
+  default_variable_find(context, "A_FINISH", &context->afinish_vars, &context->afinish_var_count);
+  default_variable_find(context, "REM_DUR", &context->remdur_vars, &context->remdur_var_count);
+  default_variable_find(context, "PCT_COMP", &context->pctcomp_vars, &context->pctcomp_var_count);
 }
 
 void successor_read(ProjectContext* context, const StatementNode* node) {
@@ -128,6 +152,10 @@ void actual_read(ProjectContext* context, const StatementNode* node) {
   progress_list_read(node, ACTUAL_SLOT_REMDUR, &context->remdur_vars, &context->remdur_var_count);
   progress_list_read(node, ACTUAL_SLOT_PCTCOMP, &context->pctcomp_vars,
                      &context->pctcomp_var_count);
+  if (context->embedded_mode && context->astart_var_count + context->afinish_var_count +
+                                        context->remdur_var_count + context->pctcomp_var_count ==
+                                    0)
+    progress_detect_default_vars(context);
   context->progress_var_total = context->astart_var_count + context->afinish_var_count +
                                 context->remdur_var_count + context->pctcomp_var_count;
   if (context->progress_var_total != 0) {
