@@ -312,19 +312,26 @@ bool blank_line_error(size_t n_columns, const std::string& display_name, int64_t
               "a blank line where the header has " + std::to_string(n_columns) + " cells");
 }
 
-bool count_data_records(const std::filesystem::path& path, const std::string& display_name,
-                        int64_t& count, DataError& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    return fail(error, ErrorKind::file_open, display_name, 0, 0, std::strerror(errno));
+namespace {
+
+// Counts line ends outside quotes while a file is read chunk by chunk. Any byte other than a
+// line end makes its line non-blank; blank lines at the end of the file are not records.
+struct LineCount {
+  int64_t records = 0;
+  int64_t trailing_blank = 0;  // blank lines since the last line with text
+  bool in_quote = false;
+  bool line_has_text = false;
+  bool after_cr = false;
+
+  void end_line() {
+    ++records;
+    trailing_blank = line_has_text ? 0 : trailing_blank + 1;
+    line_has_text = false;
   }
-  std::vector<char> buf(kChunkBytes);
-  int64_t records = 0, trailing_blank = 0;
-  bool in_quote = false, line_has_text = false, after_cr = false;
-  size_t n = 0;
-  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+
+  void scan_bytes(const char* p, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      char c = buf[i];
+      char c = p[i];
       if (in_quote) {
         in_quote = c != '"';
       } else if (c == '\n' || c == '\r') {
@@ -332,9 +339,7 @@ bool count_data_records(const std::filesystem::path& path, const std::string& di
           after_cr = false;  // the LF of a CRLF pair
           continue;
         }
-        ++records;
-        trailing_blank = line_has_text ? 0 : trailing_blank + 1;
-        line_has_text = false;
+        end_line();
       } else {
         in_quote = c == '"';
         line_has_text = true;
@@ -342,14 +347,63 @@ bool count_data_records(const std::filesystem::path& path, const std::string& di
       after_cr = c == '\r';
     }
   }
+
+  // A chunk without quotes and carriage returns, read outside a quote and not after a CR:
+  // its lines end at LF only, so the count is that of its LFs, and the blank lines at its end
+  // are the run of LFs that directly follow one another there.
+  void scan_plain(const char* p, size_t n) {
+    const int64_t line_ends = std::count(p, p + n, '\n');
+    if (line_ends == 0) {
+      line_has_text = true;
+      return;
+    }
+    records += line_ends;
+    const char* last = static_cast<const char*>(memrchr(p, '\n', n));
+    int64_t blank_run = 0;
+    const char* q = last;
+    while (q > p && q[-1] == '\n') {
+      ++blank_run;
+      --q;
+    }
+    // q is the first LF of the run: its line is blank only if nothing came before it
+    if (q == p && !line_has_text) {
+      trailing_blank += blank_run + 1;
+    } else {
+      trailing_blank = blank_run;
+    }
+    line_has_text = last + 1 < p + n;
+  }
+
+  void scan(const char* p, size_t n) {
+    if (!in_quote && !after_cr && std::memchr(p, '"', n) == nullptr &&
+        std::memchr(p, '\r', n) == nullptr) {
+      scan_plain(p, n);
+    } else {
+      scan_bytes(p, n);
+    }
+  }
+};
+
+}  // namespace
+
+bool count_data_records(const std::filesystem::path& path, const std::string& display_name,
+                        int64_t& count, DataError& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    return fail(error, ErrorKind::file_open, display_name, 0, 0, std::strerror(errno));
+  }
+  std::vector<char> buf(kChunkBytes);
+  LineCount lines;
+  size_t n = 0;
+  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) lines.scan(buf.data(), n);
   bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return fail(error, ErrorKind::file_read, display_name, 0, 0, "read failed");
-  if (line_has_text) {
-    ++records;
-    trailing_blank = 0;
+  if (lines.line_has_text) {
+    ++lines.records;
+    lines.trailing_blank = 0;
   }
-  count = records - trailing_blank - 1;
+  count = lines.records - lines.trailing_blank - 1;
   if (count < 0) count = 0;
   return true;
 }

@@ -1,6 +1,8 @@
 // Implements the host's memory pools and the memory services of family 1 (see memory_pool.h).
 #include "host/runtime/memory_pool.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -24,6 +26,30 @@ int64_t& total_in_use() {
 
 constexpr uint32_t kZeroFillFlag = 0x1000;
 
+// Blocks this big are mapped on their own and marked for huge pages: the activity and link
+// arrays of a large project are first touched page by page, and with 4 KB pages the page faults
+// alone cost as much as filling the records. A mapping is zero-filled by the system.
+constexpr size_t kMappedBlockBytes = size_t{8} << 20;
+
+bool is_mapped_size(int64_t size) { return static_cast<size_t>(size) >= kMappedBlockBytes; }
+
+void* allocate_block(size_t bytes, bool zero_fill) {
+  if (bytes >= kMappedBlockBytes) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
+  }
+  return zero_fill ? std::calloc(1, bytes) : std::malloc(bytes);
+}
+
+void free_block(void* block, int64_t size) {
+  if (is_mapped_size(size))
+    munmap(block, static_cast<size_t>(size));
+  else
+    std::free(block);
+}
+
 }  // namespace
 
 MemoryPool* pool_create(int64_t owner_step) {
@@ -35,7 +61,7 @@ MemoryPool* pool_create(int64_t owner_step) {
 
 void pool_destroy(MemoryPool* pool) {
   if (pool == nullptr || live_pools().erase(pool) == 0) return;
-  for (auto& [block, size] : pool->blocks) std::free(block);
+  for (auto& [block, size] : pool->blocks) free_block(block, size);
   total_in_use() -= pool->bytes_in_use;
   delete pool;
 }
@@ -43,7 +69,7 @@ void pool_destroy(MemoryPool* pool) {
 void* pool_allocate(MemoryPool* pool, int64_t size, bool zero_fill) {
   if (pool == nullptr || size < 0) return nullptr;
   size_t bytes = size == 0 ? 1 : static_cast<size_t>(size);
-  void* block = zero_fill ? std::calloc(1, bytes) : std::malloc(bytes);
+  void* block = allocate_block(bytes, zero_fill);
   if (block == nullptr) return nullptr;
   pool->blocks.emplace(block, size);
   pool->bytes_in_use += size;
@@ -57,8 +83,9 @@ bool pool_free(MemoryPool* pool, void* block) {
   if (it == pool->blocks.end()) return false;
   pool->bytes_in_use -= it->second;
   total_in_use() -= it->second;
+  const int64_t size = it->second;
   pool->blocks.erase(it);
-  std::free(block);
+  free_block(block, size);
   return true;
 }
 

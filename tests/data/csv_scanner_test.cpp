@@ -206,5 +206,49 @@ TEST_F(CsvScannerTest, CountsDataRecords) {
   }
 }
 
+// The count reads the file a megabyte at a time and takes a fast way through chunks without
+// quotes and carriage returns: runs of blank lines, quoted line ends and CRLF pairs that cross
+// the chunk border must count as they do inside a chunk.
+TEST_F(CsvScannerTest, CountsDataRecordsAcrossReadChunks) {
+  constexpr size_t kChunk = size_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::string at_border;  // placed so that the chunk border falls after its first `split` bytes
+    size_t split;
+    std::string tail;       // the end of the file
+    int64_t records;        // records of `at_border` and `tail`
+  };
+  const Case cases[] = {
+      {"blank lines across the border", "\n\n\n\n", 2, "9,9\n", 5},
+      {"border after a line end", "8,8\n7,7\n", 4, "", 2},
+      {"border inside a line", "8,8\n", 2, "7,7\n", 2},
+      {"quoted line end across the border", "\"p\nq\n\",1\n", 3, "9,9\n", 2},
+      {"CRLF split by the border", "8,8\r\n", 4, "9,9\n", 2},
+      {"trailing blank lines across the border", "8,8\n\n\n\n", 5, "", 1},
+      {"text after the last line end", "8,8\n\n", 4, "9,9", 3},
+      {"blank line after text at the border", "8,8\n\n", 5, "\n9,9\n", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "a,b\n";
+    int64_t filler = 0;
+    const size_t filler_end = kChunk - c.split;
+    while (bytes.size() + 10 <= filler_end) {
+      bytes += "1234567,1\n";
+      ++filler;
+    }
+    if (bytes.size() < filler_end) {
+      bytes += std::string(filler_end - bytes.size() - 1, '5') + "\n";
+      ++filler;
+    }
+    ASSERT_EQ(bytes.size(), filler_end);
+    bytes += c.at_border + c.tail;
+    int64_t n = -1;
+    DataError e;
+    ASSERT_TRUE(count_data_records(write(bytes), "t.csv", n, e));
+    EXPECT_EQ(n, filler + c.records);
+  }
+}
+
 }  // namespace
 }  // namespace qor::data

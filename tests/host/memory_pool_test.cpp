@@ -40,6 +40,28 @@ TEST(MemoryPool, AvailableMemoryFollowsTheFigureAndWhatPoolsHold) {
   s.memory_size = saved;
 }
 
+// Blocks of several megabytes are mapped on their own: they must be zero-filled when asked,
+// writable to their last byte, counted, and given back by a free as by the pool's destruction.
+TEST(MemoryPool, LargeBlocksAreZeroFilledCountedAndGivenBack) {
+  const int64_t before = pools_bytes_in_use();
+  MemoryPool* pool = svc::host_pool_create(0, 0, 2);
+  const int64_t sizes[] = {(int64_t{8} << 20) - 1, int64_t{8} << 20, (int64_t{24} << 20) + 3};
+  for (int64_t size : sizes) {
+    auto* block = static_cast<unsigned char*>(svc::host_pool_allocate(pool, size, QOR_ALLOC_CONTEXT));
+    ASSERT_NE(block, nullptr) << size;
+    EXPECT_EQ(block[0], 0) << size;
+    EXPECT_EQ(block[size / 2], 0) << size;
+    EXPECT_EQ(block[size - 1], 0) << size;
+    block[size - 1] = 0xAB;
+    EXPECT_EQ(pools_bytes_in_use(), before + size);
+    EXPECT_EQ(svc::host_pool_free(pool, block, 0, 4), 0);
+    EXPECT_EQ(pools_bytes_in_use(), before);
+  }
+  ASSERT_NE(svc::host_pool_allocate(pool, int64_t{16} << 20, 0x2000), nullptr);
+  svc::host_pool_destroy(pool);  // unmaps the block it still holds
+  EXPECT_EQ(pools_bytes_in_use(), before);
+}
+
 TEST(MemoryPool, StepReleaseDestroysOnlyThatStepsPools) {
   MemoryPool* mine = pool_create(41);
   MemoryPool* other = pool_create(42);
