@@ -614,6 +614,8 @@ struct ProjectContext {
   uint8_t fixed_summary_seen;            // a summary has a fixed (MS/MF) alignment
   // ---- calendar steps ----
   CalendarDayIndex* calendar_day_indexes;  // day indexes built so far, in the calendar pool
+  // ---- schedule rows ----
+  const double* early_start_table;       // early start by activity while OUT= rows are written
 };
 
 // Sets the fields of a zero-filled context whose start value is not zero (and restates the

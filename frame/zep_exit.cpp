@@ -74,6 +74,7 @@ void destroy_pools(ProjectContext* context) {
   if (context->work_pool != nullptr) {
     host_pool_destroy(context->work_pool);
     context->work_pool = nullptr;
+    context->early_start_table = nullptr;  // it lived in that pool
   }
   if (context->calendar.pool != nullptr) {
     host_pool_destroy(context->calendar.pool);

@@ -44,6 +44,13 @@ FloatInputs float_inputs(ProjectContext* c, int32_t index) {
                      r->late_finish};
 }
 
+// The early start of activity `a`: from the table while OUT= rows are written, which holds
+// them 8 bytes apart instead of one to a 504-byte record.
+double early_start_of(ProjectContext* c, int32_t a) {
+  if (c->early_start_table != nullptr) return c->early_start_table[a];
+  return activity_read(c, a)->early_start;
+}
+
 // The latest finish of `activity` that keeps every successor's early schedule.
 double free_float_bound(ProjectContext* c, int32_t a, const FloatInputs& activity) {
   bool own_schedules = (activity.flags & ACT_REQ_SCHEDULES) != 0;
@@ -53,7 +60,7 @@ double free_float_bound(ProjectContext* c, int32_t a, const FloatInputs& activit
     PrecedenceLink link = link_copy(c, index);
     double limit = (link.lag_flags & LAG_PRESENT) != 0
                        ? lag_free_float_bound(c, a, link.successor, link, requirements)
-                       : activity_read(c, link.successor)->early_start;
+                       : early_start_of(c, link.successor);
     bound = std::min(bound, limit);
     index = link.next_successor_link;
   }
