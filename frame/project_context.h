@@ -128,6 +128,8 @@ struct ReadLayout {
   uint8_t successor_only_seen;        // some activity occurs only as a successor or parent
   uint8_t root_added;                 // the project tree added an artificial root
   uint8_t all_obs_aligned;            // every observation so far had an alignment date
+  int32_t segment_no_var;             // numeric SEGMT_NO of DATA= (a saved schedule), 0 none
+  double segment_no;                  // its value in the current observation
   MemoryPool* name_pool;              // pool of both name stores
   uint8_t* activity_key_buffer;       // one activity-name record
   uint8_t* node_key_buffer;           // one node-name record
@@ -583,7 +585,8 @@ struct ProjectContext {
   IdValue out_succid;                    // SUCCID
   IdValue out_pntid;                     // PNTID
   CarriedCounts carried_counts;
-  char out_lag[16];                      // LAG (non-standard precedence)
+  char* out_lag;                         // LAG (non-standard precedence), out_lag_length bytes
+  int32_t out_lag_length;                // set before OUT= is defined: the longest lag text to save
   double out_rem_dur;                    // REM_DUR
   OutValues3 out_values3;
   char projectname[40];                  // PROJECTNAME=, blank-filled

@@ -86,6 +86,13 @@ void reader_repeated_activity(NetworkReader* reader) {
   double stored = activity->duration;
   double observed = context->cur_duration;
   if (is_missing(stored) || is_missing(observed) || stored == observed) return;
+  // A segment row of a saved schedule gives the segment's duration, not another one for the
+  // activity: the activity's row before it holds that.
+  const ReadLayout& layout = context->read_layout;
+  if (layout.segment_no_var > 0 && !is_missing(layout.segment_no)) {
+    context->cur_duration = stored;
+    return;
+  }
   context->read_layout.obs_warning_seen = 1;
   if (!context->suppressobswarn)
     message_issue(kCatalogue, kDurationConflict, {msg_int(reader->observation_number)});

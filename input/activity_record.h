@@ -259,8 +259,10 @@ void activity_record_init(NetworkReader* reader, ActivityRecord* activity);
 // current activity) is already stored: when the stored duration and the observation's
 // (ProjectContext.cur_duration) are both present and differ, the first one wins: the
 // observation's duration becomes the stored one and message (224, 44) with the observation
-// number is issued unless SUPPRESSOBSWARN. A failed fetch of the record sets the reader's
-// callback status to 9999.
+// number is issued unless SUPPRESSOBSWARN. A segment row of a saved schedule (an observation
+// with a SEGMT_NO value, ReadLayout.segment_no) takes the stored duration without the message:
+// its own is that of one segment. A failed fetch of the record sets the reader's callback
+// status to 9999.
 void reader_repeated_activity(NetworkReader* reader);
 
 }  // namespace zep

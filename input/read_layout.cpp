@@ -64,7 +64,15 @@ int32_t variables_read(const ProjectContext* c) {
          c->aligntype_var_count + c->astart_var_count + c->afinish_var_count + c->remdur_var_count +
          c->pctcomp_var_count + c->start_finish_vars + c->resource_count + c->actprty_var_count +
          c->maxnsegmt_var_count + c->minsegmtdur_var_count + c->actdelay_var_count + c->bstart_var_count +
-         c->bfinish_var_count;
+         c->bfinish_var_count + present(c->read_layout.segment_no_var);
+}
+
+// A numeric SEGMT_NO of DATA=: the data are a saved schedule, whose split activities have one
+// row per segment after their own. 0 when there is none.
+int32_t segment_no_variable(ProjectContext* context) {
+  int32_t number = host_ds_find_variable(context->data_ds, "SEGMT_NO", 8);
+  if (number <= 0) return 0;
+  return attributes_of(context, number).type == QOR_VAR_NUMERIC ? number : 0;
 }
 
 // ---- key layouts ----
@@ -214,6 +222,9 @@ void values_bind(ProjectContext* c, const int32_t* variables, int32_t n) {
   if (c->resource_count > 0) activity_input_bind_resource_vars(c);
   if (c->baseline_active || c->embedded_mode != 0) activity_input_bind_baseline_vars(c);
   if (c->carried_var_count > 0) carried_vars_bind_input(c);
+  ReadLayout& layout = c->read_layout;
+  layout.segment_no = MISSING_VALUE;
+  if (layout.segment_no_var > 0) bind(c, layout.segment_no_var, &layout.segment_no, kNumberBytes);
   if (host_transfer_free(transfer_of(c)) != 0) zep_exit(c, EXIT_IO);
 }
 
@@ -244,6 +255,7 @@ const ReadSlot& read_slot(const ProjectContext* context, ReadSlotRole role, int3
 }
 
 void read_layout_build(ProjectContext* context) {
+  context->read_layout.segment_no_var = segment_no_variable(context);
   int32_t count = variables_read(context);
   ReadLayout& layout = context->read_layout;
   layout.read_var_count = count;

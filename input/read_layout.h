@@ -50,10 +50,11 @@ const ReadSlot& read_slot(const ProjectContext* context, ReadSlotRole role, int3
 // creates the input transfer list (kept in ProjectContext.obs_reader) and binds every value
 // read per observation: the slots, DURATION, the calendar id, the alignment, START=/FINISH=
 // and progress values (activity_input_bind_vars) when they exist, the resource part
-// (activity_input_bind_resource_vars) with resource variables, and the baseline dates
-// (activity_input_bind_baseline_vars) when baselines are kept. Ends the run through zep_exit:
-// 1008 with message (224, 33) for id variables of different types, 1016 when the work pool has
-// no room, 1020 when the transfer list cannot be made or bound.
+// (activity_input_bind_resource_vars) with resource variables, the baseline dates
+// (activity_input_bind_baseline_vars) when baselines are kept, and a numeric SEGMT_NO of DATA=
+// (ReadLayout.segment_no), which marks the segment rows of a saved schedule. Ends the run
+// through zep_exit: 1008 with message (224, 33) for id variables of different types, 1016 when
+// the work pool has no room, 1020 when the transfer list cannot be made or bound.
 void read_layout_build(ProjectContext* context);
 
 // Binds ALIGNDATE, START= and FINISH=, ALIGNTYPE and the four progress variables to their

@@ -36,6 +36,7 @@ constexpr int32_t kLabelWords = 26;
 constexpr int32_t kUnitPosition = 27;
 constexpr int32_t kMaxComputed = 48;  // more than the computed variables of any OUT=
 constexpr int32_t kStatusLength = 16;
+constexpr int32_t kLeastLagLength = 16;  // the saved LAG variable is never shorter
 constexpr int32_t kResourceNameLength = 32;
 
 // Where a computed variable's display format comes from.
@@ -397,13 +398,18 @@ void define_interactive_calendar_rows(OutPass& p) {
   add_out_variable(c, p.definition, a, c->out_values.out_calendar_name);
 }
 
-// The lag text of LOGIC rows, named like the first LAG variable of DATA= when there is one. It
-// is never longer than its 16-byte slot, whatever the length of that variable: a longer
-// definition would have the host read past the slot.
+// The lag text of LOGIC rows, named like the first LAG variable of DATA= when there is one: as
+// long as the longest LAG variable, at least 16, and at least the length the interactive save
+// asked for (ProjectContext.out_lag_length), so that no saved lag text is ever cut. Its slot is
+// a buffer of that length, which the definition then records in out_lag_length.
 void define_lag_row(OutPass& p) {
   ProjectContext* c = p.context;
-  std::memset(c->out_lag, BLANK, sizeof c->out_lag);
-  int32_t length = sizeof c->out_lag;
+  int32_t length = std::max({kLeastLagLength, c->out_lag_length, c->read_layout.pending_lag.text_length});
+  if (p.defining) {
+    c->out_lag = static_cast<char*>(output_buffer_allocate(c, length));
+    std::memset(c->out_lag, BLANK, static_cast<size_t>(length));
+    c->out_lag_length = length;
+  }
   if (c->lag_var_count > 0)
     bound_input_text(p, c->lag_vars[0], c->out_lag, length);
   else

@@ -26,7 +26,8 @@
 // of the carried block come the calendar id (and the calendar's name when CALENDAR= has one),
 // the names of the parent, the activity and the successor (with a carried activity key), the
 // lag text, ALGNDATE, ALGNTYPE and the carried ID variables, each bound to a value buffer that
-// the writers fill from the activity records. The lag text is at most its 16-byte slot long.
+// the writers fill from the activity records. The lag text is as long as the longest LAG
+// variable and the longest text the save writes (ProjectContext.out_lag_length), at least 16.
 //
 // Invariants:
 //  (1) a DATA= variable is defined at most once: the structural variables are marked as they

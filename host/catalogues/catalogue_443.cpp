@@ -1,6 +1,7 @@
 // Catalogue 443: the interactive procedure's dialogs and notices. Sorted by number; %1.. are
 // the arguments in order. Its messages arrive with the interactive procedure: 9 and 10 are the
-// labels of a dialog's first and second button, 11 to 17 dialog titles, the rest the texts.
+// labels of a question's two buttons, 86 and 87 those of a notice's button and of the OK and
+// Cancel buttons of the dialogs that edit values, 11 to 17 dialog titles, the rest the texts.
 #include "host/catalogues/catalogue.h"
 
 namespace qor::catalogues {
@@ -80,6 +81,8 @@ constexpr CatalogueEntry kEntries[] = {
     {83, Severity::Plain, "Amount:"},
     {84, Severity::Plain, "At this scale the project would be too wide to show. The scale was not changed."},
     {85, Severity::Error, "The project is too long to show at the opening scale of the window."},
+    {86, Severity::Plain, "OK"},
+    {87, Severity::Plain, "Cancel"},
 };
 
 }  // namespace

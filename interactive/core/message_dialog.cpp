@@ -73,8 +73,9 @@ struct MessageDialog {
 bool dialog_texts(int32_t catalogue, int32_t title_number, bool question, MessageDialog& d) {
   std::string first, second;
   if (!catalogue_text(catalogue, title_number, nullptr, 0, TITLE_LIMIT + 1, d.title)) return false;
-  if (!catalogue_text(catalogue, BUTTON_FIRST_TEXT, nullptr, 0, TITLE_LIMIT + 1, first)) return false;
-  if (question && !catalogue_text(catalogue, BUTTON_SECOND_TEXT, nullptr, 0, TITLE_LIMIT + 1, second))
+  const int32_t first_text = question ? BUTTON_YES_TEXT : BUTTON_OK_TEXT;
+  if (!catalogue_text(catalogue, first_text, nullptr, 0, TITLE_LIMIT + 1, first)) return false;
+  if (question && !catalogue_text(catalogue, BUTTON_NO_TEXT, nullptr, 0, TITLE_LIMIT + 1, second))
     return false;
   int32_t label = std::max(first.size(), second.size());
   d.button_width = label + 4 + (label % 2);  // + 4, raised to the next even number

@@ -20,9 +20,13 @@ namespace zq {
 
 // The interactive procedure's message catalogue.
 inline constexpr int32_t ZQ_CATALOGUE = 443;
-// Catalogue numbers of the button labels: the first button (a notice's only one) and the second.
-inline constexpr int32_t BUTTON_FIRST_TEXT = 9;
-inline constexpr int32_t BUTTON_SECOND_TEXT = 10;
+// Catalogue numbers of the button labels. A question's two buttons answer it: Yes goes on, No
+// refuses. A notice's one button only closes it, and the dialogs that edit values end with OK
+// or Cancel: they have texts of their own, which Yes and No would misname.
+inline constexpr int32_t BUTTON_YES_TEXT = 9;
+inline constexpr int32_t BUTTON_NO_TEXT = 10;
+inline constexpr int32_t BUTTON_OK_TEXT = 86;
+inline constexpr int32_t BUTTON_CANCEL_TEXT = 87;
 
 // The message text cut into dialog lines.
 struct MessageLayout {

@@ -20,6 +20,7 @@
 #include "interactive/core/document_windows.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/requirement_edits.h"
+#include "interactive/core/saved_lag_text.h"
 #include "interactive/core/zq_exit.h"
 #include "output/carried_vars.h"
 
@@ -461,6 +462,7 @@ int32_t document_write_output(ProjectDocument* self) {
   ProjectContext* c = self->context;
   if (!self->progress) c->progress_mode = 0;
   if (self->baseline_shown) c->baseline_active = 1;
+  c->out_lag_length = saved_lag_text_length(self);
   engine_prepare_output(c);
   return 0;
 }

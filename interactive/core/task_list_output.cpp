@@ -23,7 +23,6 @@
 // Uses only services reached through the service root. Called once per save on the module
 // thread.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +37,7 @@
 #include "input/requirements.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
+#include "interactive/core/saved_lag_text.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/zq_exit.h"
@@ -53,9 +53,6 @@ namespace {
 constexpr char kScheduleRow[] = "SCHEDULE";
 constexpr char kLogicRow[] = "LOGIC";
 constexpr char kWorkRow[] = "WORK";
-constexpr int32_t kValueWidth = 16;
-constexpr size_t kLagValueLength = 13;
-constexpr size_t kLagCalendarLength = 8;
 
 void set_text(char* slot, size_t length, const char* text) {
   std::memset(slot, zep::BLANK, length);
@@ -108,7 +105,7 @@ void clear_milestone_flags(zep::ProjectContext* c) {
 
 void prepare_schedule_rows(zep::ProjectContext* c) {
   set_text(c->out_obs_type, sizeof c->out_obs_type, kScheduleRow);
-  blank(c->out_lag, sizeof c->out_lag);
+  blank(c->out_lag, c->out_lag_length);
   c->out_pct_comp = c->out_rem_dur = zep::MISSING_VALUE;
   set_missing(c->out_values3.slots, std::size(c->out_values3.slots));
   blank(c->out_values.out_successor_name, carried_key_length(c));
@@ -147,47 +144,6 @@ void write_schedule_rows(TaskList* self, void* buffer) {
 }
 
 // ---- LOGIC rows ----
-
-std::string trimmed(const char* text, size_t length) {
-  std::string s(text, length);
-  size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-std::string formatted(double value, int32_t decimals) {
-  char buffer[kValueWidth];
-  host_format_value(value, kValueWidth, 0, decimals, buffer, kValueWidth);
-  return trimmed(buffer, kValueWidth);
-}
-
-// The id of calendar `index` as a lag text names it.
-std::string calendar_id_text(const zep::ProjectContext* c, int32_t index) {
-  const zep::IdValue* id = c->calendar_table[index].id;
-  if (id == nullptr) return {};
-  if (c->calendar.id_type == QOR_VAR_NUMERIC) return formatted(id->number, 0);
-  return trimmed(id->text, sizeof id->text);
-}
-
-// FS, SS, SF or FF, then "_" and the lag in duration units when it is not zero, then "_" and
-// the lag calendar's id: SS_2.50_NIGHT. A plain link has none.
-std::string lag_text(const zep::ProjectContext* c, const zep::PrecedenceLink& link) {
-  if ((link.lag_flags & zep::LAG_PRESENT) == 0) return {};
-  std::string text = (link.lag_flags & zep::LAG_FS)   ? "FS"
-                     : (link.lag_flags & zep::LAG_SS) ? "SS"
-                     : (link.lag_flags & zep::LAG_SF) ? "SF"
-                                                      : "FF";
-  double lag = zep::is_missing(link.lag_block.lag) ? 0.0 : link.lag_block.lag / c->unit_length;
-  if (std::fabs(lag) > c->tolerance) {
-    int32_t decimals = lag != std::floor(lag) ? 2 : 0;
-    text += "_" + formatted(lag, decimals).substr(0, kLagValueLength);
-  }
-  int32_t index = link.lag_block.calendar_index;
-  if (c->calendar.calendars_on && c->calendar_table != nullptr && index >= 0 &&
-      index < c->calendar.calendar_count)
-    text += "_" + calendar_id_text(c, index).substr(0, kLagCalendarLength);
-  return text;
-}
 
 // Invariant (2): every per-task slot missing or blank.
 void clear_task_slots(zep::ProjectContext* c) {
@@ -259,8 +215,10 @@ void write_logic_row(TaskList* self, const zep::PrecedenceLink& link, void* buff
   const zep::ActivityRecord* predecessor = tasklist_activity(self, from);
   c->cur_duration = predecessor->duration_given;
   c->out_proj_dur = (predecessor->flags & zep::ACT_SUMMARY) != 0 ? predecessor->duration_given : zep::MISSING_VALUE;
-  std::string lag = lag_text(c, link);
-  set_text(c->out_lag, sizeof c->out_lag, lag.c_str());
+  std::string lag = saved_lag_text(c, link);
+  // The document sized the slot for the longest lag text of its links.
+  if (lag.size() > static_cast<size_t>(c->out_lag_length)) zq_exit(c, zep::EXIT_INTERNAL);
+  set_text(c->out_lag, static_cast<size_t>(c->out_lag_length), lag.c_str());
   append_row(c, buffer);
 }
 

@@ -118,7 +118,7 @@ bool build(LagDialog& d, const GanttView* view, const zep::PrecedenceLink& link)
   const zep::ProjectContext& context = *view->document->context;
   const LagDialogTexts texts =
       lag_dialog_texts(link, context, shown_number(view, link.predecessor), shown_number(view, link.successor));
-  std::string ok = catalogue_label(BUTTON_FIRST_TEXT), cancel = catalogue_label(BUTTON_SECOND_TEXT);
+  std::string ok = catalogue_label(BUTTON_OK_TEXT), cancel = catalogue_label(BUTTON_CANCEL_TEXT);
   int32_t b = static_cast<int32_t>(std::max(ok.size(), cancel.size()));
   b += b % 2;
   const bool with_calendars = project_has_calendars(context.calendar);

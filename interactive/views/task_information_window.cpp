@@ -39,7 +39,7 @@ constexpr uint32_t kPaneRunning = 0x1;
 constexpr int32_t kStyleText = 16, kStyleEntry = 2, kStyleUnit = 9;
 constexpr uint32_t kListStyle = 0x80000009, kSampleListStyle = 0x8000000d, kSampleListStyle2 = 0x80000001;
 constexpr int32_t kOkId = 0, kCancelId = 1, kSuccessorListId = 2, kPredecessorListId = 3, kResourceListId = 5;
-constexpr int32_t kTextOk = 9, kTextCancel = 10, kTextTask = 76, kTextSuccessors = 77, kTextPredecessors = 78,
+constexpr int32_t kTextOk = BUTTON_OK_TEXT, kTextCancel = BUTTON_CANCEL_TEXT, kTextTask = 76, kTextSuccessors = 77, kTextPredecessors = 78,
                   kTextResources = 79, kTextDuration = 80, kTextCalendar = 81, kTextWork = 82, kTextAmount = 83;
 constexpr int32_t kAmountWidth = 7, kWorkWidth = 11;
 constexpr int32_t kSelect = 3, kMarkChosen = 4;

@@ -137,6 +137,7 @@ TEST_F(ActivityRecordTest, RepeatedActivityKeepsTheFirstDuration) {
     double expected;
     bool message;
     bool warning_seen;
+    double segment_no = MISSING_VALUE;  // SEGMT_NO of the observation
   };
   const Case cases[] = {
       {"durations differ", 3.0, 5.0, false, 3.0, true, true},
@@ -144,6 +145,9 @@ TEST_F(ActivityRecordTest, RepeatedActivityKeepsTheFirstDuration) {
       {"durations agree", 3.0, 3.0, false, 3.0, false, false},
       {"nothing stored yet", MISSING_VALUE, 5.0, false, 5.0, false, false},
       {"observation without a duration", 3.0, MISSING_VALUE, false, MISSING_VALUE, false, false},
+      // A saved schedule follows a split activity's row with one row per segment, each with
+      // the segment's own duration: no conflict, and nothing to warn about.
+      {"a segment row of a saved schedule", 10.0, 4.0, false, 10.0, false, false, 2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +159,8 @@ TEST_F(ActivityRecordTest, RepeatedActivityKeepsTheFirstDuration) {
     reader().current_activity = context->activity_count;
     reader().observation_number = 7;
     context->cur_duration = c.observed;
+    context->read_layout.segment_no_var = is_missing(c.segment_no) ? 0 : 9;
+    context->read_layout.segment_no = c.segment_no;
     reader_repeated_activity(&reader());
     if (is_missing(c.expected)) {
       EXPECT_TRUE(is_missing(context->cur_duration));

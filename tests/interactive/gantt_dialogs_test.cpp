@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "interactive/core/engine_bridge.h"
+#include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/window_base.h"
@@ -64,8 +66,9 @@ class ScriptedDialogs {
       return 0;
     };
     host.hooks.host_control_create_field = [this](QorPaneRecord*, QorDialogItem** item, int32_t id, int32_t row,
-                                                  int32_t column, int32_t, const char*, int32_t width) {
+                                                  int32_t column, int32_t, const char* label, int32_t width) {
       *item = make(row, column, width, id, nullptr);
+      buttons.emplace_back(id, label != nullptr ? std::string(label, strnlen(label, static_cast<size_t>(width))) : "");
       return 0;
     };
     host.hooks.host_control_create_label = [this](QorPaneRecord*, QorDialogItem** list, const char*, int32_t row,
@@ -150,6 +153,7 @@ class ScriptedDialogs {
   QorDialogItem* entry_b = nullptr;  // the second (lag type)
   std::deque<std::function<int32_t()>> script;
   std::vector<int32_t> texts_asked;  // catalogue 443 numbers read
+  std::vector<std::pair<int32_t, std::string>> buttons;  // id and label of every button made
   std::map<int32_t, std::vector<std::string>> lists;  // items of each list by its id
   std::set<QorDialogItem*> samples;   // controls made only to be measured
   int32_t list_choice = 1;            // what the host reports as a list's chosen item
@@ -469,6 +473,40 @@ TEST_F(GanttDialogsTest, TaskInformationIsNotBuiltWithoutItsTexts) {
   EXPECT_TRUE(call_log.empty());
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "host_dialog_create"), 0);
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "host_window_destroy"), 0);
+}
+
+// Both dialogs end with OK and Cancel, whose labels are not the Yes and No of a question.
+TEST_F(GanttDialogsTest, BothDialogsLabelTheirButtonsOkAndCancel) {
+  struct Case {
+    const char* name;
+    std::function<int32_t(GanttView*)> command;
+  } cases[] = {
+      {"Task Information", [](GanttView* v) { return task_information_command(v, 2); }},
+      {"Edit Lag", [](GanttView* v) { return edit_lag_command(v, 1); }},
+  };
+  const std::map<int32_t, std::string> texts = {{BUTTON_YES_TEXT, "Yes"}, {BUTTON_NO_TEXT, "No"},
+                                                {BUTTON_OK_TEXT, "OK"}, {BUTTON_CANCEL_TEXT, "Cancel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDialogs dialogs(host);
+    host.hooks.host_message_text = [&texts](int32_t, int32_t number, int32_t, const QorMessageArg*, char* buffer,
+                                            int32_t capacity) {
+      auto it = texts.find(number);
+      std::string text = it != texts.end() ? it->second : "Text";
+      std::snprintf(buffer, static_cast<size_t>(capacity), "%s", text.c_str());
+      return static_cast<int32_t>(text.size());
+    };
+    dialogs.script = {dialogs.press(1)};
+    EXPECT_EQ(c.command(&view_), 1);
+    std::map<int32_t, std::string> labels;  // the last button made with each id: samples come first
+    for (const auto& [id, label] : dialogs.buttons) {
+      size_t first = label.find_first_not_of(' ');
+      labels[id] = first == std::string::npos ? "" : label.substr(first, label.find_last_not_of(' ') - first + 1);
+    }
+    EXPECT_EQ(labels[0], "OK");
+    EXPECT_EQ(labels[1], "Cancel");
+    EXPECT_TRUE(call_log.empty());
+  }
 }
 
 TEST_F(GanttDialogsTest, EditLagAppliesAnAcceptedLag) {

@@ -67,7 +67,7 @@ class MessageDialogTest : public qor::windows::WindowServices {
  protected:
   void SetUp() override {
     WindowServices::SetUp();
-    texts_ = {{9, "Yes"}, {10, "No"}, {17, "Question"}, {45, "Delete the task?"}, {46, "Task %1 has no name."}};
+    texts_ = {{9, "Yes"}, {10, "No"}, {86, "OK"}, {87, "Cancel"}, {17, "Question"}, {45, "Delete the task?"}, {46, "Task %1 has no name."}};
     host_.hooks.host_message_text = [this](int32_t catalogue, int32_t number, int32_t argc,
                                            const QorMessageArg* args, char* buffer, int32_t capacity) {
       auto it = texts_.find(number);
@@ -136,7 +136,9 @@ TEST_F(MessageDialogTest, ALongNoticeIsLeftAlignedWithOneCentredButton) {
   EXPECT_NE(dump.find("6x42 at"), std::string::npos) << dump;  // 2 lines + 4 rows; 40 + 2 columns
   EXPECT_NE(dump.find("i1 static r2c2 \"" + std::string(40, 'a')), std::string::npos) << dump;
   EXPECT_NE(dump.find("i2 static r3c2 \"" + std::string(40, 'b')), std::string::npos) << dump;
-  EXPECT_NE(dump.find("i3 button r4c18 w8 \"Yes\" id=0"), std::string::npos) << dump;
+  // A notice's one button closes it: "OK", not the "Yes" of a question; (42 - 6) / 2 + 1 = 19.
+  EXPECT_NE(dump.find("i3 button r4c19 w6 \"OK\" id=0"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("\"Yes\""), std::string::npos) << dump;
   EXPECT_EQ(dump.find("\"No\""), std::string::npos) << dump;
 }
 

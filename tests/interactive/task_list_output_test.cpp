@@ -188,6 +188,65 @@ TEST_F(TaskListOutputTest, CalendarsOfLagsAndTasksAreNamed) {
   EXPECT_EQ(rows_of("LOGIC", "_CAL_"), (std::vector<std::string>{"", ""}));
 }
 
+// A link as a read-back compares it: its flags, its lag in interval units and its calendar.
+struct SavedLink {
+  int32_t flags;
+  double lag;
+  int32_t calendar_index;
+};
+
+std::vector<SavedLink> links_of(ProjectDocument* d) {
+  std::vector<SavedLink> links;
+  for (int32_t l = 1; l <= d->link_count; ++l) {
+    const zep::PrecedenceLink* link = zep::link_at(d->context->links, l, zep::RECORD_READ);
+    bool lagged = (link->lag_flags & zep::LAG_PRESENT) != 0;
+    links.push_back({link->lag_flags, lagged ? link->lag_block.lag : 0.0, lagged ? link->lag_block.calendar_index : -1});
+  }
+  return links;
+}
+
+// Lag texts longer than 16 characters, read or edited, are saved whole, and a fraction keeps
+// the decimals it needs; reading the saved project back gives every link its lag again.
+TEST_F(TaskListOutputTest, LongLagTextsAreSavedWholeAndReadBack) {
+  write_data("cals", "_CAL_,_SUN_,_SAT_\nOVERTIME,workday,workday\n");
+  write_data("acts",
+             "ACT,SUCC,LAG,DUR\n"
+             "A,B,SS_12.5_OVERTIME,3\n"
+             "A,C,ff_-12.75_overtime,3\n"
+             "A,D,SF_0.3333333,3\n"
+             "A,E,SS_2,3\n"
+             "B,,,1\nC,,,1\nD,,,1\nE,,,1\n");
+  const std::string options = "out=sched calendar=cals date='01MAR2027'd interval=weekday nodisplay";
+  std::vector<SavedLink> before;
+  save(
+      [&](TaskList* tasks) {
+        ProjectDocument* d = tasks->document;
+        // An edit whose text is longer than any LAG value of DATA=: the fourth link becomes an
+        // SS lag of 123456.125 units on the calendar of the first.
+        const zep::PrecedenceLink* first = zep::link_at(d->context->links, 1, zep::RECORD_READ);
+        zep::CalendarDefinition* overtime = first->lag_block.calendar;
+        int32_t index = first->lag_block.calendar_index;
+        ASSERT_EQ(document_set_lag(d, 4, zep::LAG_SS, 123456.125, index, overtime), 0);
+        before = links_of(d);
+      },
+      "data=acts " + options, {"activity act", "successor succ / lag=lag", "duration dur"});
+  EXPECT_EQ(rows_of("LOGIC", "LAG"), (std::vector<std::string>{"SS_12.50_OVERTIME", "FF_-12.75_OVERTIME",
+                                                                "SF_0.33333_DEFAULT", "SS_123456.125_OVERTIME"}));
+  EXPECT_NE(metadata().find("\"qor:length\": 22"), std::string::npos) << metadata();
+
+  std::vector<SavedLink> after;
+  int32_t code = run("data=sched " + options, {"activity actid", "successor succid / lag=lag", "duration dur"},
+                     [&](ProjectDocument* d) { after = links_of(d); });
+  ASSERT_EQ(code, zep::EXIT_OK);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after[i].flags, before[i].flags);
+    EXPECT_NEAR(after[i].lag, before[i].lag, zep::TIME_TOLERANCE);
+    EXPECT_EQ(after[i].calendar_index, before[i].calendar_index);
+  }
+}
+
 // With a project tree the summary is row 0 and each task names its parent's row.
 TEST_F(TaskListOutputTest, TreeRowsNameTheirParents) {
   write_data("acts", "ACT,PARENT,DUR,SUCC\nphase,,,\nspec,phase,3,code\ncode,phase,5,\n");
@@ -229,6 +288,30 @@ TEST_F(TaskListOutputTest, ASplitTasksLinkIsSavedFromTheTask) {
   EXPECT_EQ(rows_of("LOGIC", "SUCCID"), (std::vector<std::string>{"2"}));
   EXPECT_EQ(rows_of("LOGIC", "act"), (std::vector<std::string>{"paint"}));
   EXPECT_EQ(rows_of("LOGIC", "dur"), (std::vector<std::string>{"10"}));
+}
+
+// Read back, the saved split task's segment rows (SEGMT_NO 1 and 2, durations 4 and 6) belong
+// to the task whose row comes first: it keeps its ten days, and no row is taken for a second
+// duration of it.
+TEST_F(TaskListOutputTest, ASavedSplitTaskReadsBackWithoutDurationWarnings) {
+  write_data("crews", "per,crew\n2027-03-01,1\n2027-03-05,0\n2027-03-07,1\n");
+  write_data("acts", "act,succ,dur,crew\npaint,inspect,10,1\ninspect,,1,1\n");
+  const std::string options = "resourcein=crews date='01MAR2027'd interval=day nodisplay";
+  save([](TaskList*) {}, "data=acts out=sched " + options,
+       {"activity act", "duration dur", "successor succ", "resource crew / period=per splitflag"});
+  ASSERT_EQ(rows_of("SCHEDULE", "SEGMT_NO"), (std::vector<std::string>{"", "1", "2", ""}));
+  host_.messages.clear();
+  std::vector<double> durations;
+  int32_t code = run("data=sched " + options,
+                     {"activity actid", "duration dur", "successor succid / lag=lag",
+                      "resource crew / period=per splitflag"},
+                     [&](ProjectDocument* d) {
+                       for (int32_t i = 1; i <= d->activity_count; ++i)
+                         durations.push_back(test::activity(d, i)->duration_given);
+                     });
+  ASSERT_EQ(code, zep::EXIT_OK);
+  EXPECT_EQ(durations, (std::vector<double>{10, 1}));
+  for (const auto& m : host_.messages) EXPECT_FALSE(m.catalogue == 224 && m.number == 44) << m.args[0];
 }
 
 // Crews are driven by work (RESRCDUR 1), the inspector is not: design's 2 crews do its 4 days of

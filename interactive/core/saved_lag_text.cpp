@@ -1,0 +1,92 @@
+// Implements the lag texts of a saved project (see saved_lag_text.h).
+#include "interactive/core/saved_lag_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/exit_codes.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
+#include "input/activity_record.h"
+#include "input/record_access.h"
+#include "interactive/core/engine_bridge.h"
+#include "interactive/core/project_document.h"
+#include "interactive/core/zq_exit.h"
+#include "qor/host_calls.h"
+
+namespace zq {
+namespace {
+
+constexpr int32_t kValueWidth = 16;
+
+std::string trimmed(const char* text, size_t length) {
+  std::string s(text, length);
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string formatted(double value, int32_t decimals) {
+  char buffer[kValueWidth];
+  host_format_value(value, kValueWidth, 0, decimals, buffer, kValueWidth);
+  return trimmed(buffer, kValueWidth);
+}
+
+// True when `text` reads back, as the network input reads a lag, within the tolerance of `value`.
+bool reads_back(const zep::ProjectContext* c, const std::string& text, double value) {
+  double read = zep::MISSING_VALUE;
+  if (host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, &read) != 0) return false;
+  return !zep::is_missing(read) && std::fabs(read - value) <= c->tolerance;
+}
+
+// Invariant (2): whole lags without decimals, others with two or as many more as they need.
+// A lag too large for any of them to read back keeps two.
+std::string lag_value_text(const zep::ProjectContext* c, double lag) {
+  if (lag == std::floor(lag)) return formatted(lag, 0);
+  for (int32_t decimals = 2; decimals <= kSavedLagMostDecimals; ++decimals) {
+    std::string text = formatted(lag, decimals);
+    if (reads_back(c, text, lag)) return text;
+  }
+  return formatted(lag, 2);
+}
+
+// The id of calendar `index` as a lag text names it: a numeric id as a whole number, a
+// character id as its characters without trailing blanks.
+std::string calendar_id_text(const zep::ProjectContext* c, int32_t index) {
+  const zep::IdValue* id = c->calendar_table[index].id;
+  if (id == nullptr) return {};
+  if (c->calendar.id_type == QOR_VAR_NUMERIC) return formatted(id->number, 0);
+  return trimmed(id->text, sizeof id->text);
+}
+
+bool has_calendar(const zep::ProjectContext* c, int32_t index) {
+  return c->calendar.calendars_on && c->calendar_table != nullptr && index >= 0 && index < c->calendar.calendar_count;
+}
+
+}  // namespace
+
+std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLink& link) {
+  if ((link.lag_flags & zep::LAG_PRESENT) == 0) return {};
+  std::string text = (link.lag_flags & zep::LAG_FS)   ? "FS"
+                     : (link.lag_flags & zep::LAG_SS) ? "SS"
+                     : (link.lag_flags & zep::LAG_SF) ? "SF"
+                                                      : "FF";
+  double lag = zep::is_missing(link.lag_block.lag) ? 0.0 : link.lag_block.lag / c->unit_length;
+  if (std::fabs(lag) > c->tolerance) text += "_" + lag_value_text(c, lag);
+  if (has_calendar(c, link.lag_block.calendar_index))
+    text += "_" + calendar_id_text(c, link.lag_block.calendar_index);
+  return text;
+}
+
+int32_t saved_lag_text_length(const ProjectDocument* document) {
+  zep::ProjectContext* c = document->context;
+  size_t longest = kSavedLagTextLeast;
+  for (int32_t l = 1; c->links != nullptr && l <= document->link_count; ++l) {
+    const zep::PrecedenceLink* link = zep::link_at(c->links, l, zep::RECORD_READ);
+    if (link == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
+    longest = std::max(longest, saved_lag_text(c, *link).size());
+  }
+  return static_cast<int32_t>(longest);
+}
+
+}  // namespace zq

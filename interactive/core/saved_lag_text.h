@@ -1,0 +1,42 @@
+// The lag text that a saved project writes for a precedence link, in the form the network input
+// reads back: the type (FS, SS, SF or FF), then "_" and the lag in duration units when it is not
+// zero, then "_" and the id of the lag calendar when the project has calendars. SS_2.50_NIGHT is
+// a start-to-start lag of two and a half units on the calendar NIGHT; a plain link has none.
+//
+// Invariants:
+//  (1) the text reads back to the same link: the same type, a lag equal to the stored one within
+//      the context's tolerance, and the same calendar. So nothing is ever cut from it: the lag
+//      keeps every digit it is written with and the calendar id its whole length;
+//  (2) the lag has no decimals when it is whole, two when two are enough, else as many more as
+//      reading it back needs (at most kSavedLagMostDecimals);
+//  (3) the lag part is at most 16 characters (a number formatted in 16 columns), as is a numeric
+//      calendar id, so a text has at most 36; the LAG variable of the saved project is made long
+//      enough for the longest text of its links.
+//
+// Uses only services reached through the service root. Called on the module thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zep {
+struct PrecedenceLink;
+struct ProjectContext;
+}  // namespace zep
+
+namespace zq {
+
+struct ProjectDocument;
+
+// The saved LAG variable is never shorter than this, whatever its links hold.
+inline constexpr int32_t kSavedLagTextLeast = 16;
+inline constexpr int32_t kSavedLagMostDecimals = 9;
+
+// The lag text of `link` (invariant 1); empty for a link without LAG_PRESENT.
+std::string saved_lag_text(const zep::ProjectContext* context, const zep::PrecedenceLink& link);
+
+// The length the saved LAG variable needs: the longest lag text of the document's links 1..m,
+// but at least kSavedLagTextLeast.
+int32_t saved_lag_text_length(const ProjectDocument* document);
+
+}  // namespace zq
