@@ -104,7 +104,7 @@ void merge_links(ProjectContext* c, SchedulerState* s, ActivityRecord* origin, i
 void merge(ProjectContext* c, SchedulerState* s, int32_t segment_index, int32_t origin_index) {
   ActivityRecord segment = activity_load(c, segment_index);
   ActivityRecord origin = activity_load(c, origin_index);
-  if (c->req_schedules) segment_requirements_merge(c, s, origin);
+  if (c->req_schedules) segment_requirements_merge(c, s, origin, segment.ressched_block.requested);
   origin.split_block.last_segment = segment.split_block.last_segment;
   origin.split_block.duration_left += segment.split_block.duration_left;
   origin.ressched_block.rcs_finish = segment.ressched_block.rcs_finish;
@@ -123,7 +123,9 @@ void merge(ProjectContext* c, SchedulerState* s, int32_t segment_index, int32_t 
 
 // ---- start and split ----
 
-void start_record(ProjectContext* c, SchedulerState* s, int32_t index) {
+// `merged`: the record took over a continuation, and an allocation it holds already covers
+// that continuation's (same resources), extended by the merge.
+void start_record(ProjectContext* c, SchedulerState* s, int32_t index, bool merged) {
   const TrialGroup& t = s->trial;
   ActivityRecord a = activity_load(c, index);
   a.ressched_block.list_link = s->running;
@@ -140,7 +142,8 @@ void start_record(ProjectContext* c, SchedulerState* s, int32_t index) {
   if (t.used_alternates && (t.trial_flags & ACT_REQ_SCHEDULES) != 0) a.ressched_block.rcs_finish = t.trial_finish;
   c->rcs_last_finish = std::fmax(c->rcs_last_finish, a.ressched_block.rcs_finish);
   if (s->phase == SCHED_PHASE_MAIN && !c->has_backward_lags) s->earliest_finish = std::fmax(s->earliest_finish, s->now);
-  if (t.used_alternates) a.ressched_block.allocated = t.trial_requirements;
+  bool keeps_allocation = merged && a.ressched_block.allocated > 0;
+  if (t.used_alternates && !keeps_allocation) a.ressched_block.allocated = t.trial_requirements;
   activity_store(c, index, a);
 }
 
@@ -212,12 +215,14 @@ ActivityRecord continuation_of(ProjectContext* c, const SchedulerState* s, const
   return n;
 }
 
-void split(ProjectContext* c, SchedulerState* s, int32_t index, double rest) {
+// Splits record `index` after the trial's segment; `requested` heads the requirements whose work
+// the trial did part of (those of the trial activity, which a merge may have freed).
+void split(ProjectContext* c, SchedulerState* s, int32_t index, double rest, int32_t requested) {
   ActivityRecord a = activity_load(c, index);
   a.flags |= ACT_SPLIT;
   int32_t n_index = take_segment_record(c, s);
   ActivityRecord n = continuation_of(c, s, a, index, rest);
-  if (c->req_schedules && (n.flags & ACT_REQ_SCHEDULES) != 0) rcs_segment_requirements(c, s, &n);
+  if (c->req_schedules && (n.flags & ACT_REQ_SCHEDULES) != 0) rcs_segment_requirements(c, s, &n, requested);
   const SplitBlock& limits = n.split_block;
   if (limits.splits_left != 0 && n.effective_duration + s->tol >= 2 * limits.min_segment) n.flags |= ACT_SPLITTABLE;
   activity_store(c, n_index, n);
@@ -304,6 +309,7 @@ void rcs_link_segment(ProjectContext* context, SchedulerState* state, int32_t se
 void rcs_start_activity(ProjectContext* context, SchedulerState* state, int32_t* activity) {
   ActivityRecord a = activity_load(context, *activity);
   double rest = std::fmax(a.duration - state->trial.trial_duration, 0.0);
+  int32_t requested = a.ressched_block.requested;
   int32_t index = *activity;
   if ((a.flags & ACT_CONTINUATION) != 0) {
     a.flags |= ACT_SPLIT;
@@ -319,9 +325,9 @@ void rcs_start_activity(ProjectContext* context, SchedulerState* state, int32_t*
       index = o;
     }
   }
-  start_record(context, state, index);
+  start_record(context, state, index, index != *activity);
   ActivityRecord started = activity_load(context, index);
-  if ((started.flags & ACT_SPLITTABLE) != 0) split(context, state, index, rest);
+  if ((started.flags & ACT_SPLITTABLE) != 0) split(context, state, index, rest, requested);
   started = activity_load(context, index);
   if ((started.flags & ACT_HAS_LAGS) != 0 && (started.flags & ACT_SUMMARY) == 0)
     rcs_release_links(context, state, index, false);

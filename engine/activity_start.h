@@ -18,7 +18,11 @@
 //      finish, so a merged origin that finishes again keeps it right;
 //  (6) with requirement windows of their own, each segment has its own requirements holding
 //      its share of the work (segment_requirements.h), and an activity placed on alternates
-//      holds them until the last of their windows ends.
+//      holds them until the last of their windows ends;
+//  (7) a continuation is merged only with the same resources: one that runs on other resources
+//      than the segment before it (an alternate instead of its own resource, or back) is a
+//      segment of its own, numbered on from it. A merged origin keeps its allocation, which the
+//      merge extended by the continuation's.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once

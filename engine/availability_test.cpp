@@ -41,21 +41,13 @@ void number_after_gap(ProjectContext* c, SchedulerState* s, ActivityRecord* a) {
   a->split_block.segment_no = origin.split_block.segment_no + 1;
 }
 
-double rate_factor(const ActivityRecord& a, const TrialGroup& t) {
-  if (!is_missing(t.trial_rate)) return t.trial_rate;
-  if ((a.flags & ACT_CONTINUATION) != 0 && !is_missing(a.split_block.segment_factor) &&
-      a.split_block.segment_factor != 0.0)
-    return a.split_block.segment_factor;
-  return 1.0;
-}
-
 void set_window(ProjectContext* c, SchedulerState* s, const ActivityRecord& a) {
   TrialGroup& t = s->trial;
   const ResourceSchedBlock& block = a.ressched_block;
   const SplitBlock& split = a.split_block;
   if ((a.flags & ACT_SPLITTABLE) == 0) {
     t.trial_finish = block.rcs_finish;
-    t.trial_duration = duration_is_zero(c, a.duration) ? 0.0 : a.duration / rate_factor(a, t);
+    t.trial_duration = duration_is_zero(c, a.duration) ? 0.0 : a.duration;
     return;
   }
   bool minimum = s->phase == SCHED_PHASE_MAIN;
@@ -66,7 +58,8 @@ void set_window(ProjectContext* c, SchedulerState* s, const ActivityRecord& a) {
     minimum = t.trial_duration < split.min_segment - s->tol && !timenow_split;
   }
   if (!minimum) return;
-  t.trial_finish = checked_add_finish(c, block.rcs_start, split.min_segment * rate_factor(a, t), a.calendar);
+  // an alternate at another rate stretches the segment through its own hold (cover_with_alternates)
+  t.trial_finish = checked_add_finish(c, block.rcs_start, split.min_segment, a.calendar);
   t.trial_duration = split.min_segment;
   t.trial_flags |= TRIAL_MIN_SEGMENT;
   // requirements with windows of their own are cut where the next segment would start, and
@@ -324,7 +317,9 @@ bool alternate_takes(ProjectContext* c, SchedulerState* s, int32_t alternate, do
 // Covers the shortfall of one short resource with its alternates, in their sorted order. An
 // alternate at rate r carries r units for each unit short; for a resource-driven requirement it
 // carries the same amount for r times as long.
-bool cover_with_alternates(ProjectContext* c, SchedulerState* s, int32_t resource) {
+// `allowed`, when not null, limits the alternates to those it marks (by resource).
+bool cover_with_alternates(ProjectContext* c, SchedulerState* s, int32_t resource,
+                           const std::vector<uint8_t>* allowed) {
   ResourceRecord r = *resource_fetch(c, resource, RECORD_READ);
   double left = s->alternate_rows[resource].needed;
   bool driven = trial_has_windows(c, s) && (s->alternate_rows[resource].kind & REQ_DRIVEN) != 0;
@@ -332,6 +327,7 @@ bool cover_with_alternates(ProjectContext* c, SchedulerState* s, int32_t resourc
   double least = combine ? std::fmin(is_missing(r.min_alt_rate) ? 0.0 : r.min_alt_rate, left) : left;
   for (int32_t i = 0; i < r.alternate_count && left > s->eps; ++i) {
     const AlternateEntry& e = r.alternates[i];
+    if (allowed != nullptr && (*allowed)[static_cast<size_t>(e.resource)] == 0) continue;
     double rate = is_missing(e.rate) ? 1.0 : e.rate;
     double per_unit = driven ? 1.0 : rate;
     Hold h = alternate_hold(c, s, resource, e.resource, rate);
@@ -354,11 +350,13 @@ bool cover_with_alternates(ProjectContext* c, SchedulerState* s, int32_t resourc
   return left <= s->eps;
 }
 
-// With requirement windows the trial lasts its duration from its start, and at least until
-// every resource it holds is free again.
+// With requirement windows the trial lasts its duration from its start (a minimum segment its
+// window as set up), and at least until every resource it holds is free again.
 void settle_trial_finish(ProjectContext* c, SchedulerState* s) {
   TrialGroup& t = s->trial;
-  t.trial_finish = checked_add_finish(c, t.trial_start, t.trial_duration, t.trial_calendar);
+  bool segment = (t.trial_flags & TRIAL_MIN_SEGMENT) != 0;
+  t.trial_finish =
+      segment ? t.segment_finish : checked_add_finish(c, t.trial_start, t.trial_duration, t.trial_calendar);
   for (int32_t r = 1; r <= c->resource_count; ++r) {
     const AlternateRow& row = s->alternate_rows[r];
     if (held_in_trial(row) > s->eps && (row.kind & REQ_SPANNING) == 0)
@@ -428,6 +426,15 @@ int32_t test_once(ProjectContext* c, SchedulerState* s) {
   return fit;
 }
 
+// What a requirement of duration `duration` does in the trial window [start, finish): all of it,
+// except in a minimum segment, which does the work of its window (on `calendar`) and leaves
+// the rest to the continuation. An alternate standing in for the requirement holds this share.
+double segment_share(ProjectContext* c, const SchedulerState* s, double duration, double start, double finish,
+                     const CalendarDefinition* calendar) {
+  if (is_missing(duration) || (s->trial.trial_flags & TRIAL_MIN_SEGMENT) == 0) return duration;
+  return std::fmin(duration, std::fmax(0.0, checked_work(c, start, finish, calendar)));
+}
+
 // Tests requirement node `n` (`q`) of the trial over its window; true when it fits or is not
 // tested at all (an unconstrained resource, a negligible amount, a window with nothing to hold).
 bool requirement_test(ProjectContext* c, SchedulerState* s, int32_t n, const RequirementNode& q) {
@@ -442,7 +449,7 @@ bool requirement_test(ProjectContext* c, SchedulerState* s, int32_t n, const Req
     row.needed = q.amount;
     if (trial_has_windows(c, s)) {
       RequirementSchedule own = *requirement_schedule(requirement_fetch(c, n, RECORD_READ));
-      row.duration = own.duration;
+      row.duration = segment_share(c, s, own.duration, start, finish, calendar);
       row.kind = static_cast<uint32_t>(own.kind) & (REQ_DRIVEN | REQ_SPANNING);
       s->window_rows[q.resource] = WindowRow{start, finish, holidays, calendar};
     }
@@ -538,6 +545,108 @@ int32_t independent_test(ProjectContext* c, SchedulerState* s) {
   return fit ? 1 : 0;
 }
 
+// Covers the short requirements with their alternates (only those `allowed` marks, when not null)
+// and makes the trial's list the allocated list.
+int32_t try_alternates(ProjectContext* context, SchedulerState* state, const std::vector<uint8_t>* allowed) {
+  TrialGroup& t = state->trial;
+  for (int32_t r = 1; r <= context->resource_count; ++r) {
+    if (!state->alternate_rows[r].is_short) continue;
+    if (!cover_with_alternates(context, state, r, allowed)) {
+      if (t.past_delay_limit && t.supplementary_now && !context->infeasdiagnostic) state->stop = 1;
+      return 0;
+    }
+  }
+  t.constrained_requirements = t.requirements_open;
+  if (trial_has_windows(context, state)) {
+    settle_trial_finish(context, state);
+    if (!spanning_holds_fit(context, state)) return 0;
+  }
+  t.trial_requirements = build_allocated_list(context, state);
+  return 1;
+}
+
+// ---- a continuation goes on with the alternates its segment held ----
+
+// The amounts per resource (1..resource_count) that the record a continuation was split from
+// holds by its allocation; empty when that record ran on its own resources.
+std::vector<double> origin_allocation(ProjectContext* c, const SchedulerState* s) {
+  std::vector<double> held;
+  int32_t origin = activity_get(c, s->trial_activity, RECORD_READ)->split_block.origin;
+  if (origin <= 0) return held;
+  int32_t list = activity_get(c, origin, RECORD_READ)->ressched_block.allocated;
+  if (list <= 0) return held;
+  held.assign(static_cast<size_t>(c->resource_count) + 1, 0.0);
+  for (int32_t n = list; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    held[static_cast<size_t>(q.resource)] += q.amount;
+    n = q.next;
+  }
+  return held;
+}
+
+// Whether requirement `q` was carried by alternates in the segment before: its resource did not
+// hold it there, some of its alternates did. Marks those alternates in `allowed`.
+bool carried_by_alternates(ProjectContext* c, const SchedulerState* s, const RequirementNode& q,
+                           const std::vector<double>& held, std::vector<uint8_t>* allowed) {
+  if (held[static_cast<size_t>(q.resource)] >= q.amount - s->eps) return false;
+  ResourceRecord r = *resource_fetch(c, q.resource, RECORD_READ);
+  bool carried = false;
+  for (int32_t i = 0; i < r.alternate_count; ++i) {
+    size_t alternate = static_cast<size_t>(r.alternates[i].resource);
+    if (held[alternate] <= s->eps) continue;
+    (*allowed)[alternate] = 1;
+    carried = true;
+  }
+  return carried;
+}
+
+// The trial of a continuation on the alternates its segment held: each requirement they carried
+// goes to them again (at their rate, for the work left), the others to their own resources.
+int32_t test_held_alternates(ProjectContext* c, SchedulerState* s) {
+  TrialGroup& t = s->trial;
+  std::vector<double> held = origin_allocation(c, s);
+  if (held.empty()) return 0;
+  std::vector<uint8_t> allowed(held.size(), 0);
+  std::vector<int32_t> waiting;  // short on their own resources
+  for (int32_t n = t.trial_requirements; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    int32_t at = n;
+    n = q.next;
+    bool fits = requirement_test(c, s, at, q);
+    if (carried_by_alternates(c, s, q, held, &allowed)) {
+      s->alternate_rows[q.resource].is_short = 1;
+      if (s->excluded != nullptr) s->excluded[q.resource] = 1;
+      t.used_alternates = 1;
+    } else if (!fits) {
+      waiting.push_back(at);
+    }
+  }
+  if (!t.used_alternates) return 0;
+  if (s->excluded != nullptr) release_auxiliaries(c, s);
+  if (!shortages_released(c, s, waiting)) return 0;
+  return try_alternates(c, s, &allowed);
+}
+
+bool continues_on_alternates(ProjectContext* c, const SchedulerState* s) {
+  const TrialGroup& t = s->trial;
+  bool continuation = (t.trial_flags & ACT_CONTINUATION) != 0 && (t.trial_flags & ACT_SUMMARY) == 0;
+  return continuation && s->phase == SCHED_PHASE_MAIN && trial_has_windows(c, s) && s->alternate_rows != nullptr &&
+         c->res_alternates && t.supplementary_allowed && !t.independent_trial;
+}
+
+// A continuation whose segment ran on alternates goes on with them when they fit; otherwise the
+// trial is left as it was, to be tried as any trial.
+int32_t test_held_first(ProjectContext* c, SchedulerState* s) {
+  if (!continues_on_alternates(c, s)) return 0;
+  TrialGroup before = s->trial;
+  uint8_t stop = s->stop;
+  if (test_held_alternates(c, s)) return 1;
+  s->trial = before;
+  s->stop = stop;
+  clear_rows(c, s);
+  return 0;
+}
+
 }  // namespace
 
 void rcs_trial_setup(ProjectContext* context, SchedulerState* state, int32_t activity, double time) {
@@ -564,6 +673,7 @@ void rcs_trial_setup(ProjectContext* context, SchedulerState* state, int32_t act
   }
   t.trial_flags = a.flags;
   set_window(context, state, a);
+  t.segment_finish = t.trial_finish;
   trial_count_requirements(context, state);
   start_with_requirements(context, state, &a);
   activity_store(context, activity, a);
@@ -578,7 +688,8 @@ int32_t availability_test(ProjectContext* context, SchedulerState* state) {
   t.used_alternates = 0;
   clear_rows(context, state);
   t.supplementary_now = context->altbeforesup ? 0 : t.supplementary_allowed;
-  int32_t fit = test_once(context, state);
+  int32_t fit = test_held_first(context, state);
+  if (!fit) fit = test_once(context, state);
   if (!fit && context->altbeforesup && t.supplementary_allowed) {
     state->stop = 0;
     t.supplementary_now = 1;
@@ -629,21 +740,7 @@ int32_t availability_test_requirements(ProjectContext* context, SchedulerState* 
 }
 
 int32_t availability_try_alternates(ProjectContext* context, SchedulerState* state) {
-  TrialGroup& t = state->trial;
-  for (int32_t r = 1; r <= context->resource_count; ++r) {
-    if (!state->alternate_rows[r].is_short) continue;
-    if (!cover_with_alternates(context, state, r)) {
-      if (t.past_delay_limit && t.supplementary_now && !context->infeasdiagnostic) state->stop = 1;
-      return 0;
-    }
-  }
-  t.constrained_requirements = t.requirements_open;
-  if (trial_has_windows(context, state)) {
-    settle_trial_finish(context, state);
-    if (!spanning_holds_fit(context, state)) return 0;
-  }
-  t.trial_requirements = build_allocated_list(context, state);
-  return 1;
+  return try_alternates(context, state, nullptr);
 }
 
 }  // namespace zep

@@ -13,6 +13,13 @@
 // its own (factor x what it takes), and is not used when they do not fit. Under
 // INDEPENDENTALLOC each requirement is placed on its own as soon as it fits.
 //
+// Split activities whose requirements have windows of their own: a minimum segment does the
+// work of its window, and an alternate standing in for a requirement holds that share at its
+// rate, which may stretch the segment beyond the window (TrialGroup.segment_finish keeps the
+// window as set up). A continuation whose segment before it ran on alternates is tried on them
+// first, each requirement they carried going to them again for the work left; when they do not
+// fit, it is tried like any activity, on its own resources and their alternates.
+//
 // Invariants:
 //  (1) the test changes no profile: it reads from the cursors, which the caller has moved to
 //      the trial time (availability_profile.h);
@@ -42,7 +49,8 @@ void rcs_trial_setup(ProjectContext* context, SchedulerState* state, int32_t act
 // constrained ones are booked without a test and counted as fitted.
 void trial_count_requirements(ProjectContext* context, SchedulerState* state);
 
-// 1 when the trial fits (see the file comment), else 0.
+// 1 when the trial fits (see the file comment), else 0. A continuation tries the alternates its
+// segment before held first; the trial group is as before when they do not fit.
 int32_t availability_test(ProjectContext* context, SchedulerState* state);
 
 // 1 when every constrained requirement of the trial fits on its own resource; requirements that

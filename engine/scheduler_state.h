@@ -53,6 +53,7 @@ inline constexpr double SCHED_EPS = 1e-9;
 struct TrialGroup {
   double trial_start;  // window of the trial
   double trial_finish;
+  double segment_finish;                     // finish of the window as set up, before alternates stretched it
   double trial_duration;                     // work placed by the trial, interval units
   double trial_delay_key;                    // latest start allowed (DBL_MAX none)
   double trial_rate;                         // rate factor of a resource-driven alternate; missing = none

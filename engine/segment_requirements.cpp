@@ -81,28 +81,62 @@ void place_in_continuation(ProjectContext* c, ActivityRecord* n, ScheduledRequir
   b.ls_key = std::fmin(b.ls_key, s.ls_key);
 }
 
+// The part of requirement `q` that the trial placed before the continuation: its
+// window cut to the segment as set up (alternates may have stretched the trial beyond it), and
+// the work in that part on the requirement's calendar.
+struct Share {
+  double start;
+  double finish;
+  double work;
+};
+
+Share segment_share(ProjectContext* c, const SchedulerState* s, const ScheduledRequirement& q) {
+  const TrialGroup& t = s->trial;
+  const CalendarDefinition* k = requirement_trial_calendar(c, s, q.node.resource);
+  Share part{std::fmax(t.trial_start, q.schedule.rcs_start), 0.0, 0.0};
+  part.finish = std::fmax(part.start, std::fmin(t.segment_finish, q.schedule.rcs_finish));
+  part.work = std::fmax(0.0, checked_work(c, part.start, part.finish, k));
+  return part;
+}
+
+// Extends the node on the same resource in the list at `head` (when it has a duration) by a part
+// that ends at `finish` and holds `work`; `booked` carries the booked mark over.
+void extend_same_resource(ProjectContext* c, int32_t head, int32_t resource, double finish, double work,
+                          int32_t booked) {
+  for (int32_t o = head; o > 0;) {
+    ScheduledRequirement whole = load(c, o);
+    int32_t at = o;
+    o = whole.node.next;
+    if (whole.node.resource != resource || is_missing(whole.schedule.duration)) continue;
+    whole.schedule.rcs_finish = std::fmax(whole.schedule.rcs_finish, finish);
+    whole.schedule.duration += work;
+    whole.schedule.kind |= booked;
+    store(c, at, whole);
+    return;
+  }
+}
+
 }  // namespace
 
-void rcs_segment_requirements(ProjectContext* context, SchedulerState* state, ActivityRecord* segment) {
+void rcs_segment_requirements(ProjectContext* context, SchedulerState* state, ActivityRecord* segment,
+                              int32_t requested) {
   bool extend = may_extend(context, *segment);
   segment->flags &= ~(ACT_STARTED | ACT_FINISHED);
   double longest = segment->effective_duration;
   int32_t head = -1, tail = -1, count = 0;
-  for (int32_t n = state->trial.trial_requirements; n > 0;) {
+  for (int32_t n = requested; n > 0;) {
     ScheduledRequirement q = load(context, n);
     int32_t at = n;
     n = q.node.next;
     ScheduledRequirement made = fresh_copy(q);
     if (!is_missing(q.schedule.duration)) {
       const CalendarDefinition* k = requirement_trial_calendar(context, state, q.node.resource);
-      double row_start = 0.0, row_finish = 0.0;
-      requirement_trial_window(context, state, at, &row_start, &row_finish);
-      double booked = std::fmax(0.0, checked_work(context, row_start, row_finish, k));
-      double d = q.schedule.duration - booked;
+      Share part = segment_share(context, state, q);
+      double d = q.schedule.duration - part.work;
       if (!extend) d = std::fmin(d, segment->duration);
-      q.schedule.rcs_start = row_start;
-      q.schedule.rcs_finish = row_finish;
-      q.schedule.duration = booked;
+      q.schedule.rcs_start = part.start;
+      q.schedule.rcs_finish = part.finish;
+      q.schedule.duration = part.work;
       store(context, at, q);
       if (d < state->eps) continue;
       longest = std::fmax(longest, d);
@@ -116,8 +150,11 @@ void rcs_segment_requirements(ProjectContext* context, SchedulerState* state, Ac
   segment->effective_duration = longest;
 }
 
-void segment_requirements_merge(ProjectContext* context, SchedulerState* state, const ActivityRecord& origin) {
+void segment_requirements_merge(ProjectContext* context, SchedulerState* state, const ActivityRecord& origin,
+                                int32_t requested) {
   if ((origin.flags & ACT_REQ_SCHEDULES) == 0) return;
+  const ResourceSchedBlock& block = origin.ressched_block;
+  int32_t held = block.allocated > 0 ? block.allocated : block.requested;
   for (int32_t p = state->trial.trial_requirements; p > 0;) {
     ScheduledRequirement part = load(context, p);
     int32_t at_part = p;
@@ -127,17 +164,15 @@ void segment_requirements_merge(ProjectContext* context, SchedulerState* state, 
     requirement_trial_window(context, state, at_part, &row_start, &row_finish);
     const CalendarDefinition* k = requirement_trial_calendar(context, state, part.node.resource);
     double booked = std::fmax(0.0, checked_work(context, row_start, row_finish, k));
-    for (int32_t o = origin.ressched_block.requested; o > 0;) {
-      ScheduledRequirement whole = load(context, o);
-      int32_t at = o;
-      o = whole.node.next;
-      if (whole.node.resource != part.node.resource || is_missing(whole.schedule.duration)) continue;
-      whole.schedule.rcs_finish = std::fmax(whole.schedule.rcs_finish, row_finish);
-      whole.schedule.duration += booked;
-      whole.schedule.kind |= part.schedule.kind & REQ_BOOKED;
-      store(context, at, whole);
-      break;
-    }
+    extend_same_resource(context, held, part.node.resource, row_finish, booked, part.schedule.kind & REQ_BOOKED);
+  }
+  if (block.allocated <= 0 || requested == state->trial.trial_requirements) return;
+  for (int32_t n = requested; n > 0;) {
+    ScheduledRequirement q = load(context, n);
+    n = q.node.next;
+    if (is_missing(q.schedule.duration)) continue;
+    Share part = segment_share(context, state, q);
+    extend_same_resource(context, block.requested, q.node.resource, part.finish, part.work, 0);
   }
 }
 

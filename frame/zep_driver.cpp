@@ -6,8 +6,7 @@
 // storage, the resource table and the resource data, the network input (with the activities'
 // resource requirements) and its checks, the time-constrained pass, the project tree and the
 // schedule data set, the resource usage data set, the resource-constrained schedule and the
-// resource schedule data set. Runs that ask for the parts of resource-constrained scheduling
-// this build lacks are refused once the activities are read, before any output exists.
+// resource schedule data set.
 #include "frame/zep_driver.h"
 
 #include "calendar/calendar_data.h"
@@ -74,28 +73,6 @@ void schedule_output(ProjectContext* context) {
 }
 
 }  // namespace
-
-// The part of resource-constrained scheduling that this build does not have: requirement
-// schedules together with alternate resources and splitting. Fixed, spanning and
-// resource-driven requirements are scheduled, on their resources' calendars as well as on their
-// activity's, with progress data, in split segments (SPLITFLAG, TIMENOWSPLT), on alternate
-// resources and requirement by requirement under INDEPENDENTALLOC, under summaries that hold
-// resources as well; so is every requirement schedule of the time-constrained schedule with its
-// RESOURCESCHED= rows. It is known once the activities are read; such a run is refused then,
-// before any output exists, instead of being scheduled without them and reported a success.
-bool resource_scheduling_unbuilt(ProjectContext* context) {
-  if (!context->req_schedules || !context->resource_scheduling) return false;
-  return context->res_alternates && context->splitting;
-}
-
-void refuse_unbuilt_scheduling(ProjectContext* context) {
-  if (!resource_scheduling_unbuilt(context)) return;
-  host_log_printf(
-      "ERROR: PROC %s cannot schedule resources with requirements scheduled on their own durations together "
-      "with alternate resources and splitting yet: this build does not support it.",
-      context->embedded_mode ? "ZQ" : "ZEP");
-  zep_exit(context, EXIT_BAD_DATA);
-}
 
 ProjectContext* project_context_create() {
   auto* context = static_cast<ProjectContext*>(
@@ -181,7 +158,6 @@ void zep_entry() {
   network_read_input(context);
   network_finish_input(context);
   calendars_finish(context);
-  refuse_unbuilt_scheduling(context);
   time_constrained_pass(context);
   if (context->usage_output) usage_collect_intervals(context, &usage, USAGE_STAGE_BEFORE_RCS);
   resource_constrained_pass(context);

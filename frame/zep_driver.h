@@ -28,15 +28,6 @@ void resources_read(ProjectContext* context);
 // REQUIRES: the network input is read.
 void calendars_finish(ProjectContext* context);
 
-// Whether the run asks for resource-constrained scheduling that this build lacks: requirements
-// scheduled on their own durations together with both alternates and splitting. REQUIRES: the
-// network input is read.
-bool resource_scheduling_unbuilt(ProjectContext* context);
-
-// After phase 18: ends the run (1008) when resource_scheduling_unbuilt, before any output
-// exists. The interactive procedure refuses the same runs.
-void refuse_unbuilt_scheduling(ProjectContext* context);
-
 // Phase 19: the time-constrained pass, when dates, alignment, progress or START=/FINISH= bounds
 // can move activities; a cycle it meets ends the run with the cycle named.
 void time_constrained_pass(ProjectContext* context);

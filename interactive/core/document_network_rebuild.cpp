@@ -6,7 +6,10 @@
 // predecessor becomes S), keeps A's start-type lag links on A, and puts a new link A -> S first
 // on A's list; with a project tree S becomes A's next sibling under A's parent. The rebuild
 // undoes exactly this, segment by segment along A's chain, so that A has its own links and tree
-// place again; then both arrays are cut back to the document's activities and links.
+// place again; then both arrays are cut back to the document's activities and links. A split
+// task whose requirements carry schedules of their own had them cut to its first segment's work
+// by the pass: its requirement list is read again from its values, so the next pass schedules
+// the whole work again.
 //
 // Invariants afterwards: the activity array holds elements 0..ProjectDocument.activity_count and
 // the link array 0..ProjectDocument.link_count; every link of an activity's successor list names
@@ -146,8 +149,11 @@ void document_rebuild_network(ProjectDocument* self) {
   for (int32_t i = 1; i <= n; ++i) segments_take_back(self, i);
   for (int32_t i = 1; i <= n; ++i) {
     ActivityRecord a = activity_load(c, i);
+    bool split = (a.flags & zep::ACT_SPLIT) != 0 || a.split_block.last_segment > 0;
+    bool cut = split && c->req_schedules && (a.flags & zep::ACT_REQ_SCHEDULES) != 0;
     split_state_reset(c, &a);
     activity_store(c, i, a);
+    if (cut) document_restore_requirements(self, i);  // the split cut its requirements to a segment
   }
   document_windows_call(self, &WindowClass::hide_segment_bars);
   array_cut(c, &c->activities, n);

@@ -134,6 +134,19 @@ int32_t document_update_requirements(ProjectDocument* self, int32_t row) {
   return result;
 }
 
+void document_restore_requirements(ProjectDocument* self, int32_t row) {
+  ProjectContext* c = self->context;
+  if (c->resource_count <= 0) return;
+  ActivityRecord* a = record_of(c, row);
+  requirement_list_release(c, a->ressched_block.allocated);
+  a->ressched_block.allocated = -1;
+  double* amounts = work_doubles(c, c->resource_count);
+  amounts_of(c, a, amounts);
+  requirements_rebuild(c, row, a, amounts);
+  observation_slots_clear(c);
+  host_pool_free(c->work_pool, amounts, sizeof(double) * c->resource_count, 0);
+}
+
 int32_t document_load_requirements(ProjectDocument* self, int32_t row) {
   ProjectContext* c = self->context;
   if (self->requirement_amounts == nullptr) self->requirement_amounts = work_doubles(c, c->resource_count + 1);

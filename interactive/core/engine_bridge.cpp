@@ -181,7 +181,6 @@ void engine_load(ProjectContext* context) {
   zep::calendars_finish(context);
   // A combined calendar without working time leaves run state 2 here instead of ending the run.
   if (context->run_state == zep::RUN_RES_INFEASIBLE) zq_exit(context, zep::EXIT_BAD_DATA);
-  zep::refuse_unbuilt_scheduling(context);
   if (is_dated(context)) zep::schedule_prepare_dates(context);
   if (context->resource_scheduling) zep::availability_snapshot(context);
   observation_slots_clear(context);

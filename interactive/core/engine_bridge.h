@@ -39,8 +39,6 @@ GrammarDescriptor* zq_grammar_descriptor_create();
 // variables, work storage, the calendar-id table, the resources and RESOURCEIN=, the network
 // and its checks, and the date preparation when the project is dated; with resource scheduling
 // a copy of the availability read, from which every pass starts. No scheduling pass runs here.
-// A run that asks for resource-constrained scheduling this build lacks is refused as the batch
-// procedure refuses it (1008).
 void engine_load(zep::ProjectContext* context);
 
 // One scheduling pass over the current records: the progress update in progress mode, the

@@ -204,6 +204,9 @@ int32_t document_apply_alignment(ProjectDocument* self, int32_t row);
 // requirement_amounts, by resource, missing where it requires none. 0.
 int32_t document_update_requirements(ProjectDocument* self, int32_t row);
 int32_t document_load_requirements(ProjectDocument* self, int32_t row);
+// The requirement list of task `row` read again from its values, its allocation released: a
+// resource-constrained pass that split the task left the list cut to its first segment's work.
+void document_restore_requirements(ProjectDocument* self, int32_t row);
 
 // Copies (document_copies.cpp). copy_single_activity: a copy of task `row` (calendar,
 // durations, id) as a new subtask of `parent` (0: top level), in *new_row, with the links to

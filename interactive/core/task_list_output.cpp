@@ -252,15 +252,39 @@ struct DrivenRequirement {
   double work;  // duration units
 };
 
-// The work-driven requirements of a task, in list order.
-std::vector<DrivenRequirement> driven_requirements(zep::ProjectContext* c, const zep::ActivityRecord* task) {
-  std::vector<DrivenRequirement> driven;
-  for (int32_t n = task->ressched_block.requested; n > 0;) {
+// The duration of the work-driven requirement on `resource` in the requested list at `head`; 0
+// when the list has none.
+double driven_duration(zep::ProjectContext* c, int32_t head, int32_t resource) {
+  for (int32_t n = head; n > 0;) {
     zep::RequirementNode* node = zep::requirement_fetch(c, n, zep::RECORD_READ);
     const zep::RequirementSchedule* s = zep::requirement_schedule(node);
-    if ((s->kind & zep::REQ_DRIVEN) != 0 && !zep::is_missing(node->amount) && !zep::is_missing(s->duration))
-      driven.push_back({node->resource, s->duration * node->amount / c->unit_length});
+    if (node->resource == resource && (s->kind & zep::REQ_DRIVEN) != 0 && !zep::is_missing(s->duration))
+      return s->duration;
     n = node->next;
+  }
+  return 0.0;
+}
+
+// The work-driven requirements of a task, in list order. A task the scheduler split holds in each
+// segment's requirements the work of that segment: the work is theirs summed along the chain.
+std::vector<DrivenRequirement> driven_requirements(zep::ProjectContext* c, const zep::ActivityRecord* task) {
+  std::vector<int32_t> lists{task->ressched_block.requested};  // read before the segments are fetched
+  for (int32_t r = task->split_block.last_segment; r > 0;) {
+    const zep::ActivityRecord* segment = zep::activity_at(c->activities, r, zep::RECORD_READ);
+    if (segment == nullptr) break;
+    lists.push_back(segment->ressched_block.requested);
+    r = segment->split_block.last_segment;
+  }
+  std::vector<DrivenRequirement> driven;
+  for (int32_t n = lists.front(); n > 0;) {
+    zep::RequirementNode node = *zep::requirement_fetch(c, n, zep::RECORD_READ);
+    const zep::RequirementSchedule* s = zep::requirement_schedule(zep::requirement_fetch(c, n, zep::RECORD_READ));
+    if ((s->kind & zep::REQ_DRIVEN) != 0 && !zep::is_missing(node.amount) && !zep::is_missing(s->duration)) {
+      double duration = 0.0;
+      for (int32_t list : lists) duration += driven_duration(c, list, node.resource);
+      driven.push_back({node.resource, duration * node.amount / c->unit_length});
+    }
+    n = node.next;
   }
   return driven;
 }

@@ -98,7 +98,8 @@ void snapshot_take(ProjectContext* c, const std::vector<std::string>& input_name
                                  a.flags, a.split_block.segment_no, shown(a.split_block.duration_left),
                                  resource_name(c, b.delay_resource), resource_name(c, b.supplementary_resource),
                                  allocation(c, b.allocated), a.early_start, a.early_finish, a.late_start, a.late_finish,
-                                 requirement_durations(c, b.requested), requirement_windows(c, b.requested)});
+                                 requirement_durations(c, b.requested), requirement_windows(c, b.requested),
+                                 requirement_windows(c, b.allocated)});
   }
   for (int32_t r = 1; r <= c->resource_count; ++r) {
     std::vector<Level> levels;

@@ -44,6 +44,7 @@ struct Scheduled {
   double late_finish;
   std::vector<double> requirement_durations;  // of the requested list with schedules (kNone: spanning)
   std::vector<std::pair<double, double>> requirement_windows;  // their scheduled windows (kNone: none)
+  std::vector<std::pair<double, double>> allocation_windows;   // the same of the allocated list
 };
 
 // One step of a resource's profile after the schedule: what is still free from `date` on.
