@@ -202,8 +202,10 @@ void progress_fit_requirements(ProjectContext* context, ActivityRecord* activity
     const CalendarDefinition* r = requirement_calendar(context, q.resource, *activity);
     double planned_end = checked_add_finish(context, progress.actual_start, s.duration, r);
     bool driven = (s.kind & REQ_DRIVEN) != 0;
-    if (bound <= planned_end - context->tolerance || (bound < DBL_MAX && !driven))
+    if (bound <= planned_end - context->tolerance || (bound < DBL_MAX && !driven)) {
       s.duration = checked_work(context, progress.actual_start, bound, r);
+      planned_end = checked_add_finish(context, progress.actual_start, s.duration, r);
+    }
     if (!finished) progress.actual_finish = std::fmax(progress.actual_finish, planned_end);
   });
 }

@@ -52,7 +52,8 @@ void requirements_widen_alignment(ProjectContext* context, ActivityRecord* activ
 // Fits the durations of the requirements of `activity` (a copy, updated) to its actual dates:
 // a requirement that would end after the actual finish (or after TIMENOW when nothing remains)
 // is shortened to it; an unfinished activity's actual finish becomes at least each
-// requirement's planned end.
+// requirement's planned end, taken after that shortening, so that a requirement cut at TIMENOW
+// never carries the finish past TIMENOW.
 void progress_fit_requirements(ProjectContext* context, ActivityRecord* activity);
 
 }  // namespace zep

@@ -289,6 +289,9 @@ void derive_without_dates(Derivation& v, DeriveNotes* notes) {
   v.a->flags |= ACT_STARTED;
 }
 
+// Finished, with only the actual finish given. The activity counts as finished before its
+// requirements are fitted, so that they are fitted to that finish, as with both dates given:
+// the finish is data and no requirement on another resource calendar moves it.
 void derive_finish_only(Derivation& v) {
   ProjectContext* c = v.c;
   ProgressBlock& p = progress(v);
@@ -297,8 +300,16 @@ void derive_finish_only(Derivation& v) {
   set_actual_duration(v);
   bool instant = c->fixastart && v.d <= c->tolerance;
   p.actual_start = instant ? p.actual_finish : checked_add_start(c, p.actual_finish, -v.d, v.a->calendar);
-  fit_requirements(v);
   v.a->flags |= ACT_STARTED | ACT_FINISHED;
+  fit_requirements(v);
+}
+
+// A finish that requirements on other resource calendars carried past the activity's own days
+// makes those days part of it: its working duration is measured to that finish, as it is when
+// both actual dates are given (and when the dates are derived from again).
+void measure_to_carried_finish(Derivation& v, double own_finish) {
+  ProgressBlock& p = progress(v);
+  if (p.actual_finish > own_finish + v.c->tolerance) v.d = work(v, p.actual_start, p.actual_finish);
 }
 
 // Started, with a remaining duration or a percentage.
@@ -325,27 +336,38 @@ void derive_in_progress_given(Derivation& v) {
     p.actual_finish = checked_add_finish(c, c->timenow, 0.0, v.a->calendar);
     v.d = work(v, p.actual_start, p.actual_finish);
   }
+  double own_finish = p.actual_finish;
   fit_requirements(v);
+  measure_to_carried_finish(v, own_finish);
   v.a->flags |= ACT_FINISHED;
   set_actual_duration(v);
 }
 
-// Started, nothing else given: it runs as planned from its actual start.
+// Started, nothing else given: it runs as planned from its actual start. Requirements held on
+// their own resource calendars may end after the activity's own days; the plan runs until the
+// last of them ends (the fit leaves that end in the actual finish), so an activity whose
+// resource still works at TIMENOW is in progress, and a finished one ends with its requirements
+// instead of having them cut to its own days. The remaining duration stays on the activity's own
+// days, so that deriving again from it gives the same working duration; once those days are used
+// up while a requirement still runs, nothing of them remains to be given and it stays missing.
 void derive_in_progress_planned(Derivation& v) {
   ProjectContext* c = v.c;
   ProgressBlock& p = progress(v);
   double planned_finish = is_zero(c, v.d) ? p.actual_start : checked_add_finish(c, p.actual_start, v.d, v.a->calendar);
   fit_requirements(v);
-  p.remaining_duration = work(v, c->timenow, planned_finish);
-  if (p.remaining_duration <= c->tolerance) {
+  double covered_finish = present(p.actual_finish) ? std::fmax(planned_finish, p.actual_finish) : planned_finish;
+  if (work(v, c->timenow, covered_finish) <= c->tolerance) {
     p.remaining_duration = 0.0;
-    p.actual_finish = planned_finish;
+    p.actual_finish = covered_finish;
+    measure_to_carried_finish(v, planned_finish);
     v.a->flags |= ACT_FINISHED;
     set_actual_duration(v);
-  } else {
-    p.actual_finish = MISSING_VALUE;
-    p.actual_duration = MISSING_VALUE;
+    return;
   }
+  double own_remaining = work(v, c->timenow, planned_finish);
+  p.remaining_duration = own_remaining > c->tolerance ? own_remaining : MISSING_VALUE;
+  p.actual_finish = MISSING_VALUE;
+  p.actual_duration = MISSING_VALUE;
 }
 
 void derive_both_dates(Derivation& v) {

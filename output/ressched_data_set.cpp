@@ -174,6 +174,15 @@ void append_row(ProjectContext* c, const void* observation) {
   if (host_ds_append(c->rsched_ds) < 0) zep_exit(c, EXIT_IO);
 }
 
+// PCT_COMP of the activity row: OUT='s. The interactive procedure leaves OUT='s percentage of a
+// task without measured progress (not started, unscheduled, a segment row) missing, so that its
+// saved project reads back without holding the task to TIMENOW. RESOURCESCHED= is never read
+// back: it carries the 0 that the batch procedure writes there, as the task's requirement rows do.
+double activity_row_percent(const ProjectContext* c) {
+  if (c->embedded_mode && is_missing(c->out_pct_comp)) return 0.0;
+  return c->out_pct_comp;
+}
+
 void fill_activity_row(ProjectContext* c, const ActivityRecord& a) {
   RschedValues& v = c->rsched_values;
   const OutValues& out = c->out_values;
@@ -191,7 +200,7 @@ void fill_activity_row(ProjectContext* c, const ActivityRecord& a) {
   v.e_finish = out.out_e_finish;
   v.l_start = out.out_l_start;
   v.l_finish = out.out_l_finish;
-  c->rsched_pct_comp = c->out_pct_comp;
+  c->rsched_pct_comp = activity_row_percent(c);
   if (c->addcal) v.calendar_id = calendar_id(c, a.calendar_index);
 }
 

@@ -58,6 +58,11 @@ void write_cpm_times(ProjectContext* c, const ActivityRecord& act) {
 
 bool row_is_zero(const ProjectContext* c, double v) { return !is_missing(v) && std::fabs(v) <= c->tolerance; }
 
+double remaining_duration_written(const ProjectContext* c, double left) {
+  if (is_missing(left) || left <= c->tolerance) return MISSING_VALUE;
+  return left / c->unit_length;
+}
+
 void set_row_status(ProjectContext* c, const char* text) {
   text_copy_padded(text, static_cast<int32_t>(std::strlen(text)), c->out_values.out_status, kStatusLength);
 }

@@ -44,6 +44,13 @@ void write_cpm_times(ProjectContext* context, const ActivityRecord& act);
 // A value that is there and lies within the tolerance of 0.
 bool row_is_zero(const ProjectContext* context, double v);
 
+// REM_DUR of an activity in progress from `left`, the part of its duration (interval units, on
+// its own calendar) not worked by TIMENOW, in duration units. Nothing is left to give when its
+// own days are used up while it still runs, held on by requirements on other resource calendars
+// or by splitting: the value is then missing, never 0 (which would read back as finished) nor
+// negative.
+double remaining_duration_written(const ProjectContext* context, double left);
+
 // STATUS := `text`, blank-padded.
 void set_row_status(ProjectContext* context, const char* text);
 

@@ -211,7 +211,7 @@ void estimate_progress(ProjectContext* c, const ActivityRecord& act) {
     return;
   }
   c->out_pct_comp = std::fabs(done) <= c->tolerance || whole <= c->tolerance ? 0.0 : done / whole * 100.0;
-  c->out_rem_dur = scaled_unless_missing(act.duration - done, 1.0 / c->unit_length);
+  c->out_rem_dur = remaining_duration_written(c, act.duration - done);
 }
 
 void mark_actual_milestone(ProjectContext* c, ActivityRecord* act) {
