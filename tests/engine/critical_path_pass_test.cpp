@@ -36,16 +36,6 @@ class CriticalPathPass : public NetworkTest {
       schedule_critical_path_pass(c, false);
     });
   }
-
-  void expect_times(int32_t i, double es, double ef, double ls, double lf) {
-    SCOPED_TRACE(i);
-    EXPECT_DOUBLE_EQ(at(i).early_start, es);
-    EXPECT_DOUBLE_EQ(at(i).early_finish, ef);
-    EXPECT_DOUBLE_EQ(at(i).late_start, ls);
-    EXPECT_DOUBLE_EQ(at(i).late_finish, lf);
-    EXPECT_DOUBLE_EQ(at(i).ind_early_start, es);
-    EXPECT_DOUBLE_EQ(at(i).ind_late_finish, lf);
-  }
 };
 
 TEST_F(CriticalPathPass, OneActivityWithoutLinks) {

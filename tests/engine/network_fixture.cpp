@@ -4,10 +4,12 @@
 #include <cfloat>
 #include <cstring>
 
+#include "engine/critical_path_pass.h"
 #include "frame/missing_value.h"
 #include "frame/paged_record_store.h"
 #include "frame/windowed_array.h"
 #include "input/record_access.h"
+#include "input/schedule_dates.h"
 
 namespace zep::test {
 namespace {
@@ -103,6 +105,18 @@ void name_activities(ProjectContext* c) {
   r.names_added = c->activity_count;
 }
 
+void tree_link(ProjectContext* c, int32_t child, int32_t parent) {
+  ActivityRecord* p = activity_at(c->activities, parent, RECORD_MODIFY);
+  p->flags |= ACT_SUMMARY;
+  p->tree_block.child_count += 1;
+  int32_t former_first = p->tree_block.first_child;
+  p->tree_block.first_child = child;
+  ActivityRecord* record = activity_at(c->activities, child, RECORD_MODIFY);
+  record->flags |= ACT_HAS_PARENT;
+  record->tree_block.next_sibling = former_first;
+  record->tree_block.parent = parent;
+}
+
 void use_alignment_blocks(ProjectContext* c) {
   c->new_activity_blocks.new_align_block = AlignmentBlock{-DBL_MAX, DBL_MAX, MISSING_VALUE, 0, {' ', ' ', ' '}};
 }
@@ -120,6 +134,25 @@ int32_t NetworkTest::run(const TestNetwork& network, const std::function<void(Pr
     network_build(c, network, window);
     body(c);
     records = network_records(c);
+  });
+}
+
+void NetworkTest::expect_times(int32_t i, double es, double ef, double ls, double lf) {
+  SCOPED_TRACE(i);
+  EXPECT_DOUBLE_EQ(at(i).early_start, es);
+  EXPECT_DOUBLE_EQ(at(i).early_finish, ef);
+  EXPECT_DOUBLE_EQ(at(i).late_start, ls);
+  EXPECT_DOUBLE_EQ(at(i).late_finish, lf);
+  EXPECT_DOUBLE_EQ(at(i).ind_early_start, es);
+  EXPECT_DOUBLE_EQ(at(i).ind_late_finish, lf);
+}
+
+int32_t NetworkTest::schedule(const TestNetwork& network, const std::function<void(ProjectContext*)>& setup) {
+  return run(network, [&setup](ProjectContext* c) {
+    schedule_critical_path_pass(c, true);
+    setup(c);
+    schedule_prepare_dates(c);
+    schedule_critical_path_pass(c, false);
   });
 }
 

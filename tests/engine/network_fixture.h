@@ -51,6 +51,10 @@ void seed_time_pass(ProjectContext* context, double start);
 // list them.
 void name_activities(ProjectContext* context);
 
+// Puts activity `child` first among the children of `parent`, as the input links them (newest
+// child first), and flags both as the classification does (ACT_SUMMARY, ACT_HAS_PARENT).
+void tree_link(ProjectContext* context, int32_t child, int32_t parent);
+
 // Templates of the alignment and progress blocks as the input sets them up, so that new
 // activities get them.
 void use_alignment_blocks(ProjectContext* context);
@@ -64,10 +68,18 @@ class NetworkTest : public ::testing::Test {
   int32_t run(const TestNetwork& network, const std::function<void(ProjectContext*)>& body,
               int32_t window = 64);
 
+  // Runs the structural pass, the date preparation and the time-constrained pass on `network`
+  // as the driver does, after `setup` has given the activities their input values.
+  int32_t schedule(const TestNetwork& network, const std::function<void(ProjectContext*)>& setup);
+
   // Messages (224, number) recorded, in order.
   int count_messages(int32_t catalogue, int32_t number) const;
 
   ActivityRecord& at(int32_t index) { return records.at(static_cast<size_t>(index)); }
+
+  // Checks activity i's early and late times after a pass, and that its independent bounds
+  // follow them (ind_early_start is the early start, ind_late_finish the late finish).
+  void expect_times(int32_t i, double es, double ef, double ls, double lf);
 
   qor::test::FakeHost host;
   ModuleStep step{host};

@@ -10,12 +10,10 @@
 #include <string>
 
 #include "calendar/interval_code.h"
-#include "engine/critical_path_pass.h"
 #include "frame/exit_codes.h"
 #include "frame/missing_value.h"
 #include "frame/value_kind.h"
 #include "input/record_access.h"
-#include "input/schedule_dates.h"
 #include "tests/engine/network_fixture.h"
 
 namespace zep::test {
@@ -64,17 +62,6 @@ class ProgressUpdate : public NetworkTest {
     return run(n, [&setup, this](ProjectContext* c) {
       setup(c);
       progress_update_actuals(c, &earliest);
-    });
-  }
-
-  // The structural pass, the date preparation (which runs the update) and the time-constrained
-  // pass.
-  int32_t schedule(const TestNetwork& n, const std::function<void(ProjectContext*)>& setup) {
-    return run(n, [&setup](ProjectContext* c) {
-      schedule_critical_path_pass(c, true);
-      setup(c);
-      schedule_prepare_dates(c);
-      schedule_critical_path_pass(c, false);
     });
   }
 
@@ -281,13 +268,7 @@ TEST_F(ProgressUpdate, SummaryStartMovesToItsChilds) {
   step.context.project_var_count = 1;
   ASSERT_EQ(update({{{5.0}, {2.0}}, {}}, [](ProjectContext* c) {
               name_activities(c);
-              ActivityRecord* summary = activity_at(c->activities, 1, RECORD_MODIFY);
-              summary->flags |= ACT_SUMMARY;
-              summary->tree_block.first_child = 2;
-              summary->tree_block.child_count = 1;
-              ActivityRecord* child = activity_at(c->activities, 2, RECORD_MODIFY);
-              child->flags |= ACT_HAS_PARENT;
-              child->tree_block.parent = 1;
+              tree_link(c, 2, 1);
               give(c, 1, {.actual_start = 12.0});
               give(c, 2, {.actual_start = 10.0});
             }),

@@ -27,28 +27,17 @@ constexpr double kMonday = 3.0;  // day 0 is a Friday
 
 using Parents = std::vector<std::pair<int32_t, int32_t>>;  // (child, parent) in input order
 
-// Links each child under its parent as the input does (newest child first), sets the flags that
-// the classification sets, and completes the tree (a root is added when several activities
-// have no parent).
+// Links each child under its parent as the input does and completes the tree (a root is added
+// when several activities have no parent).
 void tree_build(ProjectContext* c, const Parents& parents) {
-  for (const auto& [child, parent] : parents) {
-    ActivityRecord* p = activity_at(c->activities, parent, RECORD_MODIFY);
-    p->tree_block.child_count += 1;
-    int32_t former_first = p->tree_block.first_child;
-    p->tree_block.first_child = child;
-    ActivityRecord* record = activity_at(c->activities, child, RECORD_MODIFY);
-    record->tree_block.next_sibling = former_first;
-    record->tree_block.parent = parent;
-  }
+  for (const auto& [child, parent] : parents) tree_link(c, child, parent);
   c->tree_root = 0;
   for (int32_t a = 1; a <= c->activity_count; ++a) {
     ActivityRecord* record = activity_at(c->activities, a, RECORD_MODIFY);
     if (record->tree_block.child_count != 0) {
-      record->flags |= ACT_SUMMARY;
       record->duration_given = MISSING_VALUE;  // as read: a summary's duration is its span
       c->tree_max_children = std::max(c->tree_max_children, record->tree_block.child_count);
     }
-    if (record->tree_block.parent != 0) record->flags |= ACT_HAS_PARENT;
   }
   c->activity_record_count = c->activity_count;
   project_tree_finish(c, true);
@@ -69,16 +58,6 @@ class ProjectTreeSteps : public NetworkTest {
       if (options) options(c);
       schedule_critical_path_pass(c, true);
     });
-  }
-
-  void expect_times(int32_t i, double es, double ef, double ls, double lf) {
-    SCOPED_TRACE(i);
-    EXPECT_DOUBLE_EQ(at(i).early_start, es);
-    EXPECT_DOUBLE_EQ(at(i).early_finish, ef);
-    EXPECT_DOUBLE_EQ(at(i).late_start, ls);
-    EXPECT_DOUBLE_EQ(at(i).late_finish, lf);
-    EXPECT_DOUBLE_EQ(at(i).ind_early_start, es);
-    EXPECT_DOUBLE_EQ(at(i).ind_late_finish, lf);
   }
 };
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "calendar/interval_code.h"
-#include "engine/critical_path_pass.h"
 #include "frame/exit_codes.h"
 #include "frame/missing_value.h"
 #include "frame/value_kind.h"
@@ -42,17 +41,6 @@ class ScheduleDates : public NetworkTest {
   void use_start_finish() {
     step.context.start_finish_vars = 2;
     use_alignment_blocks(&step.context);
-  }
-
-  // The structural pass, the date preparation and the time-constrained pass, as the driver
-  // runs them, after `setup` has given the activities their input values.
-  int32_t schedule(const TestNetwork& n, const std::function<void(ProjectContext*)>& setup) {
-    return run(n, [&setup](ProjectContext* c) {
-      schedule_critical_path_pass(c, true);
-      setup(c);
-      schedule_prepare_dates(c);
-      schedule_critical_path_pass(c, false);
-    });
   }
 
   const RecordedMessage* last_message(int32_t number) const {
@@ -390,13 +378,7 @@ TEST_F(ScheduleDates, FixedSummaryWidensToHoldItsChild) {
   step.context.project_var_count = 1;
   ASSERT_EQ(run({{{3.0}, {3.0}}, {}}, [](ProjectContext* c) {
               name_activities(c);
-              ActivityRecord* summary = activity_at(c->activities, 1, RECORD_MODIFY);
-              summary->flags |= ACT_SUMMARY;
-              summary->tree_block.first_child = 2;
-              summary->tree_block.child_count = 1;
-              ActivityRecord* child = activity_at(c->activities, 2, RECORD_MODIFY);
-              child->flags |= ACT_HAS_PARENT;
-              child->tree_block.parent = 1;
+              tree_link(c, 2, 1);
               align(c, 1, 10.0, ALIGN_MS);
               align(c, 2, 8.0, ALIGN_MS);
               schedule_prepare_dates(c);

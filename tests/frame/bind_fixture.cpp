@@ -136,6 +136,31 @@ std::vector<int32_t> BindFixture::numbers_224() const {
   return numbers;
 }
 
+void BindFixture::check_outcome(int32_t code, const std::vector<int32_t>& messages,
+                                const std::vector<std::string>& arguments,
+                                const std::function<void(const ProjectContext&)>& then) {
+  EXPECT_EQ(bind(), code);
+  EXPECT_EQ(numbers_224(), messages);
+  if (!arguments.empty() && !messages.empty()) {
+    EXPECT_EQ(args(messages[0]), arguments);
+  }
+  if (code != EXIT_OK) {
+    EXPECT_FALSE(bound_valid);
+  } else if (then) {
+    ASSERT_TRUE(bound_valid);
+    then(bound);
+  }
+}
+
+TestNode& BindFixture::add_resource_statement() {
+  data_sets[handle(2)];
+  parse.data_set(parse.proc(), PROC_SLOT_RESOURCEIN, handle(2));
+  TestNode& resource = parse.add("RESOURCE", 30);
+  parse.variables(resource, RES_SLOT_VARIABLES, {3});
+  parse.variables(resource, RES_SLOT_OBSTYPE, {1});
+  return resource;
+}
+
 void BindFixture::install_hooks() {
   qor::test::FakeHooks& h = host.hooks;
   h.host_option_get = [this](const char* name, int64_t* length) -> const char* {

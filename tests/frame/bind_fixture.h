@@ -69,6 +69,20 @@ struct FakeDataSet {
   int32_t variable_count_result = 0;
 };
 
+// A row of a table of binding cases: a change to the default project (`given`, whose parameters
+// each table chooses), the completion code, the catalogue-224 messages in the order issued, the
+// arguments of the first of them (checked when given), and what the bound context holds when
+// the step ends normally (checked when given).
+template <typename Given>
+struct BindCase {
+  const char* name;
+  Given given;
+  int32_t code;
+  std::vector<int32_t> messages;
+  std::vector<std::string> arguments;
+  std::function<void(const ProjectContext&)> then;
+};
+
 class BindFixture : public ::testing::Test {
  public:
   BindFixture();
@@ -77,6 +91,18 @@ class BindFixture : public ::testing::Test {
   // Runs the step and gives its completion code; `bound` holds the context when the binding
   // did not end the run.
   int32_t bind();
+
+  // Runs the step and checks it against a case's code, messages and context. A failed step
+  // must leave no bound context.
+  template <typename Given>
+  void expect_outcome(const BindCase<Given>& c) {
+    check_outcome(c.code, c.messages, c.arguments, c.then);
+  }
+
+  // RESOURCEIN= (handle 2) and a RESOURCE statement naming DUR as its resource variable and ACT
+  // as OBSTYPE, so that the options that need RESOURCEIN= count and no note about a missing
+  // OBSTYPE variable is issued. Gives the RESOURCE node.
+  TestNode& add_resource_statement();
 
   // A fake data set handle; its variables come from data_sets[handle].
   QorDataSet* handle(int n) {
@@ -107,6 +133,9 @@ class BindFixture : public ::testing::Test {
   ProjectContext bound{};
 
  private:
+  void check_outcome(int32_t code, const std::vector<int32_t>& messages,
+                     const std::vector<std::string>& arguments,
+                     const std::function<void(const ProjectContext&)>& then);
   void install_hooks();
   static void entry();
   static BindFixture* current_;

@@ -25,16 +25,6 @@ struct Case {
   std::function<void(const ProjectContext&)> then;
 };
 
-// A RESOURCE statement with one resource variable and RESOURCEIN=, so that the options that need
-// RESOURCEIN= count.
-void with_resourcein(BindFixture& f, ParseResult& p) {
-  f.data_sets[f.handle(2)];
-  p.data_set(p.proc(), PROC_SLOT_RESOURCEIN, f.handle(2));
-  TestNode& res = p.add("RESOURCE", 30);
-  p.variables(res, 1, {3});
-  p.variables(res, 2, {1});  // OBSTYPE, so that no note about it is issued
-}
-
 void date_literal(BindFixture& f, ParseResult& p, uint16_t token_class) {
   p.number(p.proc(), PROC_SLOT_DATE, 10.0);
   f.literals = {{GRAMMAR_CALLBACK_DATE, token_class}};
@@ -271,7 +261,7 @@ const std::vector<Case>& cases() {
        }},
       {"ORDERALL with RESOURCEIN= sets SSORDER too",
        [](BindFixture& f, ParseResult& p) {
-         with_resourcein(f, p);
+         f.add_resource_statement();
          p.bit(p.proc(), PROC_BIT_ORDERALL);
        },
        EXIT_OK,
@@ -290,7 +280,7 @@ const std::vector<Case>& cases() {
        [](const ProjectContext& c) { EXPECT_EQ(c.ssorder, 0); }},
       {"SSORDER with RESOURCEIN= stands",
        [](BindFixture& f, ParseResult& p) {
-         with_resourcein(f, p);
+         f.add_resource_statement();
          p.bit(p.proc(), PROC_BIT_SSORDER);
        },
        EXIT_OK,
@@ -329,7 +319,7 @@ const std::vector<Case>& cases() {
        }},
       {"CALTEST sets the calendar mode; V5COMPATIBLE sets REORDER and UPDTSCHED",
        [](BindFixture& f, ParseResult& p) {
-         with_resourcein(f, p);
+         f.add_resource_statement();
          p.bit(p.proc(), PROC_BIT_CALTEST);
          p.bit(p.proc(), PROC_BIT_V5COMPATIBLE);
        },
@@ -343,7 +333,7 @@ const std::vector<Case>& cases() {
        }},
       {"V5COMPATIBLE in a project tree sets REORDER only: keys are not updated in a tree",
        [](BindFixture& f, ParseResult& p) {
-         with_resourcein(f, p);
+         f.add_resource_statement();
          p.variables(p.proc(), PROC_SLOT_PROJECT, {2});
          p.bit(p.proc(), PROC_BIT_V5COMPATIBLE);
        },

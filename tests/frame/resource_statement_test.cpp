@@ -19,14 +19,8 @@
 namespace zep::test {
 namespace {
 
-struct Case {
-  const char* name;
-  std::function<void(BindFixture&, ParseResult&, TestNode&)> given;
-  int32_t code;
-  std::vector<int32_t> messages;       // catalogue-224 messages in the order issued
-  std::vector<std::string> arguments;  // of the first message, when checked
-  std::function<void(const ProjectContext&)> then;
-};
+// `given` also receives the RESOURCE node.
+using Case = BindCase<std::function<void(BindFixture&, ParseResult&, TestNode&)>>;
 
 void without_resourcein(ParseResult& p) { p.clear(p.proc(), PROC_SLOT_RESOURCEIN); }
 void without_resourceout(ParseResult& p) { p.clear(p.proc(), PROC_SLOT_RESOURCEOUT); }
@@ -342,13 +336,9 @@ const std::vector<Case>& cases() {
 class ResourceStatement : public BindFixture, public ::testing::WithParamInterface<size_t> {
  protected:
   ResourceStatement() {
-    data_sets[handle(2)];
+    add_resource_statement();
     data_sets[handle(3)];
-    parse.data_set(parse.proc(), PROC_SLOT_RESOURCEIN, handle(2));
     parse.data_set(parse.proc(), PROC_SLOT_RESOURCEOUT, handle(3));
-    TestNode& resource = parse.add("RESOURCE", 30);
-    parse.variables(resource, RES_SLOT_VARIABLES, {3});
-    parse.variables(resource, RES_SLOT_OBSTYPE, {1});
   }
 };
 
@@ -356,28 +346,13 @@ TEST_P(ResourceStatement, Case) {
   const Case& c = cases()[GetParam()];
   SCOPED_TRACE(c.name);
   c.given(*this, parse, parse.node(2));
-  EXPECT_EQ(bind(), c.code);
-  EXPECT_EQ(numbers_224(), c.messages);
-  if (!c.arguments.empty() && !c.messages.empty()) {
-    EXPECT_EQ(args(c.messages[0]), c.arguments);
-  }
-  if (c.code != EXIT_OK) {
-    EXPECT_FALSE(bound_valid);
-  } else if (c.then) {
-    ASSERT_TRUE(bound_valid);
-    c.then(bound);
-  }
+  expect_outcome(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResourceStatement, ::testing::Range<size_t>(0, cases().size()));
 
 TEST_F(BindFixture, ActprtyRuleMessagesComeAsOneGroup) {
-  data_sets[handle(2)];
-  parse.data_set(parse.proc(), PROC_SLOT_RESOURCEIN, handle(2));
-  TestNode& resource = parse.add("RESOURCE", 30);
-  parse.variables(resource, RES_SLOT_VARIABLES, {3});
-  parse.variables(resource, RES_SLOT_OBSTYPE, {1});
-  parse.name8(resource, RES_SLOT_RULE, "ACTPRTY");
+  parse.name8(add_resource_statement(), RES_SLOT_RULE, "ACTPRTY");
   std::vector<int32_t> modes;
   host.hooks.host_message_group_mode = [&](void*, int32_t mode) {
     modes.push_back(mode);

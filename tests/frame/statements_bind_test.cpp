@@ -105,14 +105,7 @@ TEST_F(StatementsBind, InputFailuresEndWithTheirCodes) {
 
 // ---- the statement walk and the checks, as one table ----
 
-struct Case {
-  const char* name;
-  std::function<void(BindFixture&, ParseResult&)> given;
-  int32_t code;
-  std::vector<int32_t> messages;       // catalogue-224 messages, in the order issued
-  std::vector<std::string> arguments;  // of the first message, when checked
-  std::function<void(const ProjectContext&)> then;
-};
+using Case = BindCase<std::function<void(BindFixture&, ParseResult&)>>;
 
 // The SUCCESSOR node of the default project.
 TestNode& second(ParseResult& p) { return p.node(1); }
@@ -557,17 +550,7 @@ TEST_P(WalkAndChecks, Case) {
   const Case& c = cases()[GetParam()];
   SCOPED_TRACE(c.name);
   c.given(*this, parse);
-  EXPECT_EQ(bind(), c.code);
-  EXPECT_EQ(numbers_224(), c.messages);
-  if (!c.arguments.empty() && !c.messages.empty()) {
-    EXPECT_EQ(args(c.messages[0]), c.arguments);
-  }
-  if (c.code != EXIT_OK) {
-    EXPECT_FALSE(bound_valid);
-  } else if (c.then) {
-    ASSERT_TRUE(bound_valid);
-    c.then(bound);
-  }
+  expect_outcome(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WalkAndChecks, ::testing::Range<size_t>(0, cases().size()));

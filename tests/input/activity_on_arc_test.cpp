@@ -8,19 +8,10 @@
 
 #include "frame/exit_codes.h"
 #include "input/activity_record.h"
-#include "tests/input/network_run.h"
+#include "tests/input/network_test.h"
 
-namespace zep {
+namespace zep::test {
 namespace {
-
-using test::Cell;
-using test::messages_of;
-using test::NetworkRun;
-using test::run_network;
-using Strings = std::vector<std::string>;
-
-Cell t(const char* text) { return std::string(text); }
-const Cell kNone = test::missing();
 
 // TAIL and HEAD nodes (numeric), DUR, and an ACTIVITY variable when `named`.
 NetworkRun arc_run(std::vector<std::vector<Cell>> rows, bool named) {
@@ -33,10 +24,7 @@ NetworkRun arc_run(std::vector<std::vector<Cell>> rows, bool named) {
   return run;
 }
 
-class ActivityOnArcTest : public ::testing::Test {
- protected:
-  qor::test::FakeHost host;
-};
+using ActivityOnArcTest = NetworkRunTest;
 
 TEST_F(ActivityOnArcTest, LinksFollowTheNodes) {
   NetworkRun run = arc_run(
@@ -111,4 +99,4 @@ TEST_F(ActivityOnArcTest, CycleOfNamedArcsIsNamedByTheActivities) {
 }
 
 }  // namespace
-}  // namespace zep
+}  // namespace zep::test

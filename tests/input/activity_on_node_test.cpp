@@ -10,20 +10,10 @@
 #include "frame/exit_codes.h"
 #include "input/activity_record.h"
 #include "input/network_checks.h"
-#include "tests/input/network_run.h"
+#include "tests/input/network_test.h"
 
-namespace zep {
+namespace zep::test {
 namespace {
-
-using test::Cell;
-using test::LinkView;
-using test::messages_of;
-using test::NetworkRun;
-using test::run_network;
-using Strings = std::vector<std::string>;
-
-Cell t(const char* text) { return std::string(text); }
-const Cell kNone = test::missing();
 
 constexpr int32_t kSS = LAG_PRESENT | LAG_SS;
 constexpr int32_t kFF = LAG_PRESENT | LAG_FF;
@@ -46,7 +36,7 @@ std::vector<Cell> row(const char* activity, double duration, const char* s1, con
   return {t(activity), duration, t(s1), t(s2), t(l1), t(l2), t(calendar)};
 }
 
-class ActivityOnNodeTest : public ::testing::Test {
+class ActivityOnNodeTest : public NetworkRunTest {
  protected:
   // Character calendar ids: DEFAULT (index 0) and NIGHT (index 1).
   void calendars_in(ProjectContext* c) {
@@ -61,7 +51,6 @@ class ActivityOnNodeTest : public ::testing::Test {
     c->calendar.calendar_count = 2;
   }
 
-  qor::test::FakeHost host;
   CalendarDefinition standard_definition{};
   CalendarDefinition night_definition{};
   CalendarEntry standard{};
@@ -285,4 +274,4 @@ TEST_F(ActivityOnNodeTest, FinishLinksIntoSummariesWithWarningsSuppressed) {
 }
 
 }  // namespace
-}  // namespace zep
+}  // namespace zep::test

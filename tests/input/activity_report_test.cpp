@@ -10,18 +10,10 @@
 
 #include "frame/exit_codes.h"
 #include "frame/project_context.h"
-#include "tests/input/network_run.h"
+#include "tests/input/network_test.h"
 
-namespace zep {
+namespace zep::test {
 namespace {
-
-using test::Cell;
-using test::messages_of;
-using test::NetworkRun;
-using test::run_network;
-using Strings = std::vector<std::string>;
-
-Cell t(const std::string& text) { return text; }
 
 // Results of the reports made after the input.
 std::vector<int32_t> g_results;
@@ -40,10 +32,9 @@ NetworkRun reported_run(int activities, std::function<int32_t(NetworkReader*)> r
   return run;
 }
 
-class ActivityReportTest : public ::testing::Test {
+class ActivityReportTest : public NetworkRunTest {
  protected:
   void SetUp() override { g_results.clear(); }
-  qor::test::FakeHost host;
 };
 
 TEST_F(ActivityReportTest, EveryKindIssuesItsMessage) {
@@ -92,4 +83,4 @@ TEST_F(ActivityReportTest, NameStoreFileFailure) {
 }
 
 }  // namespace
-}  // namespace zep
+}  // namespace zep::test

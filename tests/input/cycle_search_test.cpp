@@ -15,18 +15,10 @@
 #include "frame/exit_codes.h"
 #include "frame/project_context.h"
 #include "input/cycle_search.h"
-#include "tests/input/network_run.h"
+#include "tests/input/network_test.h"
 
-namespace zep {
+namespace zep::test {
 namespace {
-
-using test::Cell;
-using test::messages_of;
-using test::NetworkRun;
-using test::run_network;
-using Strings = std::vector<std::string>;
-
-Cell t(const std::string& text) { return text; }
 
 constexpr char kCycleStatus[] = "STATUS=ERROR_EXIT REASON=CYCLE ";
 
@@ -45,22 +37,10 @@ Strings cycle_report(const qor::test::FakeHost& host) {
   return lines;
 }
 
-NetworkRun successor_run(std::vector<std::vector<Cell>> rows, bool numeric = false) {
-  NetworkRun run;
-  run.columns = {{"ACT", numeric, 8}, {"DUR", true, 8}, {"S1", numeric, 8}, {"S2", numeric, 8}};
-  run.activity = "ACT";
-  run.successors = {"S1", "S2"};
-  run.rows = std::move(rows);
-  return run;
-}
-
-class CycleSearchTest : public ::testing::Test {
- protected:
-  qor::test::FakeHost host;
-};
+using CycleSearchTest = NetworkRunTest;
 
 TEST_F(CycleSearchTest, TwoActivityCycle) {
-  NetworkRun run = successor_run({{t("A"), 1.0, t("B"), t("")}, {t("B"), 1.0, t("A"), t("")}});
+  NetworkRun run = node_run({{t("A"), 1.0, t("B"), t("")}, {t("B"), 1.0, t("A"), t("")}});
   run_network(host, run);
   EXPECT_EQ(run.code, EXIT_BAD_DATA);
   EXPECT_EQ(run.status, kCycleStatus);
@@ -68,7 +48,7 @@ TEST_F(CycleSearchTest, TwoActivityCycle) {
 }
 
 TEST_F(CycleSearchTest, SelfLink) {
-  NetworkRun run = successor_run({{t("A"), 1.0, t("B"), t("")}, {t("B"), 1.0, t("B"), t("")}});
+  NetworkRun run = node_run({{t("A"), 1.0, t("B"), t("")}, {t("B"), 1.0, t("B"), t("")}});
   run_network(host, run);
   EXPECT_EQ(run.code, EXIT_BAD_DATA);
   EXPECT_EQ(run.status, kCycleStatus);
@@ -77,7 +57,7 @@ TEST_F(CycleSearchTest, SelfLink) {
 
 TEST_F(CycleSearchTest, NumericIdsAreReportedAsNumbers) {
   NetworkRun run =
-      successor_run({{1.0, 1.0, 2.0, test::missing()}, {2.0, 1.0, 3.0, test::missing()}, {3.0, 1.0, 1.0, 4.0}}, true);
+      node_run({{1.0, 1.0, 2.0, kNone}, {2.0, 1.0, 3.0, kNone}, {3.0, 1.0, 1.0, 4.0}}, true);
   run_network(host, run);
   EXPECT_EQ(run.code, EXIT_BAD_DATA);
   EXPECT_EQ(cycle_report(host), (Strings{"10", "11:1", "12:2|,", "12:3|,", "12:1|."}));
@@ -86,7 +66,7 @@ TEST_F(CycleSearchTest, NumericIdsAreReportedAsNumbers) {
 TEST_F(CycleSearchTest, CycleAfterAnAcyclicPart) {
   // the search takes the newest link first: A -> B -> C, finishes D on the way, and closes at B
   NetworkRun run =
-      successor_run({{t("A"), 1.0, t("D"), t("B")}, {t("B"), 1.0, t("C"), t("")}, {t("C"), 1.0, t("B"), t("D")}});
+      node_run({{t("A"), 1.0, t("D"), t("B")}, {t("B"), 1.0, t("C"), t("")}, {t("C"), 1.0, t("B"), t("D")}});
   run_network(host, run);
   EXPECT_EQ(run.code, EXIT_BAD_DATA);
   EXPECT_EQ(cycle_report(host), (Strings{"10", "13:B", "14:C|,", "14:B|."}));
@@ -237,8 +217,8 @@ TEST_F(CycleSearchTest, GeneratedNetworksAgreeWithATopologicalSort) {
     bool acyclic = orderable(n, graph);
     SCOPED_TRACE("round " + std::to_string(round) + (acyclic ? " acyclic" : " cyclic"));
     host.messages.clear();
-    NetworkRun run = successor_run(rows_of(n, graph, random));
-    run.memory = round % 3 == 0 ? 9000 : test::kPlentyOfMemory;
+    NetworkRun run = node_run(rows_of(n, graph, random));
+    run.memory = round % 3 == 0 ? 9000 : kPlentyOfMemory;
     run_network(host, run);
     if (acyclic) {
       ASSERT_EQ(run.code, EXIT_OK);
@@ -261,4 +241,4 @@ TEST_F(CycleSearchTest, GeneratedNetworksAgreeWithATopologicalSort) {
 }
 
 }  // namespace
-}  // namespace zep
+}  // namespace zep::test

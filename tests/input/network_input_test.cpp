@@ -11,34 +11,12 @@
 #include "frame/exit_codes.h"
 #include "frame/missing_value.h"
 #include "input/activity_record.h"
-#include "tests/input/network_run.h"
+#include "tests/input/network_test.h"
 
-namespace zep {
+namespace zep::test {
 namespace {
 
-using test::Cell;
-using test::messages_of;
-using test::NetworkRun;
-using test::run_network;
-using Strings = std::vector<std::string>;
-
-Cell t(const char* text) { return std::string(text); }
-const Cell kNone = test::missing();
-
-// ACT, DUR and two SUCCESSOR variables, all ids of 8 characters.
-NetworkRun node_run(std::vector<std::vector<Cell>> rows) {
-  NetworkRun run;
-  run.columns = {{"ACT", false, 8}, {"DUR", true, 8}, {"S1", false, 8}, {"S2", false, 8}};
-  run.activity = "ACT";
-  run.successors = {"S1", "S2"};
-  run.rows = std::move(rows);
-  return run;
-}
-
-class NetworkInputTest : public ::testing::Test {
- protected:
-  qor::test::FakeHost host;
-};
+using NetworkInputTest = NetworkRunTest;
 
 TEST_F(NetworkInputTest, ActivitiesAreNumberedInOrderOfFirstMention) {
   NetworkRun run = node_run({{t("C"), 2.0, t("A"), t("")}, {t("A"), 3.0, t("B"), t("")}, {t("B"), 1.0, t(""), t("")}});
@@ -263,4 +241,4 @@ TEST_F(NetworkInputTest, ResultsDoNotDependOnTheMemoryFigure) {
 }
 
 }  // namespace
-}  // namespace zep
+}  // namespace zep::test

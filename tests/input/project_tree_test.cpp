@@ -19,14 +19,10 @@
 #include "host/runtime/services.h"
 #include "input/network_checks.h"
 #include "input/record_access.h"
-#include "tests/input/network_run.h"
+#include "tests/input/network_test.h"
 
 namespace zep::test {
 namespace {
-
-using Strings = std::vector<std::string>;
-
-Cell t(const std::string& text) { return text; }
 
 // One activity of the finished tree, by name ("(root)" for an added root).
 struct TreeNode {
@@ -91,7 +87,7 @@ void early_starts(ProjectContext* c, const std::map<int32_t, double>& starts) {
   for (const auto& [a, es] : starts) activity_at(c->activities, a, RECORD_MODIFY)->early_start = es;
 }
 
-class ProjectTreeTest : public ::testing::Test {
+class ProjectTreeTest : public NetworkRunTest {
  protected:
   // Reads `run`, classifies, finishes the tree after input, then `between` (early starts and
   // options), finishes it after scheduling and collects it.
@@ -110,7 +106,6 @@ class ProjectTreeTest : public ::testing::Test {
     return out;
   }
 
-  qor::test::FakeHost host;
   int32_t code = -1;
 };
 

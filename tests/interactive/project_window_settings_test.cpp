@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "calendar/interval_code.h"
 #include "interactive/core/main_context.h"
@@ -24,7 +25,37 @@ int filters_applied = 0;
 
 int32_t count_filter(TaskList*) { return ++filters_applied, 0; }
 
-class ProjectWindowSettingsTest : public test::SettingsDataSet {
+// What one settings step works on: a class registry with the object system and the view base
+// registered (each fixture adds its own views), and a project document over the step's bound
+// context. It lives on the step's stack, so the registry and the document class outlive the
+// objects made from them.
+struct StepObjects {
+  ClassRegistry registry{};
+  MainContext main{};
+  ProjectDocumentClass document_class{};
+  ProjectDocument* document = nullptr;
+};
+
+class SettingsStepTest : public test::SettingsDataSet {
+ protected:
+  // Runs `body` in a step over the settings data set with the registry and document made.
+  int32_t in_step(std::function<void(StepObjects&)> body) {
+    return step([body](zep::ProjectContext* context) {
+      StepObjects objects;
+      objects.registry.context = &objects.main;
+      ASSERT_EQ(register_root_object(&objects.registry), 0);
+      ASSERT_EQ(register_child_list(&objects.registry), 0);
+      ASSERT_EQ(register_view_base(&objects.registry), 0);
+      objects.document_class.registry = &objects.registry;
+      objects.document = allocate_record<ProjectDocument>();
+      objects.document->class_record = &objects.document_class;
+      objects.document->context = context;
+      body(objects);
+    });
+  }
+};
+
+class ProjectWindowSettingsTest : public SettingsStepTest {
  protected:
   static constexpr const char* kHeader = "PROJATTR,PRATCVAL,PRATNVAL\n";
 
@@ -32,38 +63,29 @@ class ProjectWindowSettingsTest : public test::SettingsDataSet {
   // context, a task list and a time axis view laid out for a DATE project.
   int32_t with_window(std::function<void(ProjectWindow*, TaskList*, TimeAxisView*)> body) {
     filters_applied = 0;
-    return step([body](zep::ProjectContext* context) {
-      ClassRegistry registry{};
-      MainContext main{};
-      registry.context = &main;
-      ASSERT_EQ(register_root_object(&registry), 0);
-      ASSERT_EQ(register_child_list(&registry), 0);
-      ASSERT_EQ(register_view_base(&registry), 0);
-      ASSERT_EQ(register_window_base(&registry), 0);
-      ASSERT_EQ(register_project_window(&registry), 0);
-      ASSERT_EQ(register_time_axis_view(&registry), 0);
-      ProjectDocumentClass document_class{};
-      document_class.registry = &registry;
-      auto* document = allocate_record<ProjectDocument>();
-      document->class_record = &document_class;
-      document->context = context;
+    return in_step([body](StepObjects& objects) {
+      ClassRegistry* registry = &objects.registry;
+      ASSERT_EQ(register_window_base(registry), 0);
+      ASSERT_EQ(register_project_window(registry), 0);
+      ASSERT_EQ(register_time_axis_view(registry), 0);
+      ProjectDocument* document = objects.document;
       std::memcpy(document->date_format_name, "DATE", 4);
       document->date_format_length = 4;
       TaskListClass task_class{};
-      task_class.registry = &registry;
+      task_class.registry = registry;
       task_class.apply_filter = count_filter;
       auto* tasks = allocate_record<TaskList>();
       tasks->class_record = &task_class;
       std::memset(tasks->filter_resource, ' ', sizeof tasks->filter_resource);
       ProjectWindow* window = nullptr;
-      ASSERT_EQ(clone_object(prototype_of<ProjectWindow>(&registry, RegistryWord::project_window), &window), 0);
+      ASSERT_EQ(clone_object(prototype_of<ProjectWindow>(registry, RegistryWord::project_window), &window), 0);
       window->document = document;
       window->task_list = tasks;
       window->interval = zep::INTERVAL_DAY;
       window->unit_factor = 1.0;
       window->pixels_per_unit = 24;
       TimeAxisView* axis = nullptr;
-      ASSERT_EQ(clone_object(prototype_of<TimeAxisView>(&registry, RegistryWord::time_axis_view), &axis), 0);
+      ASSERT_EQ(clone_object(prototype_of<TimeAxisView>(registry, RegistryWord::time_axis_view), &axis), 0);
       view_class(axis)->attach(axis, window, nullptr, nullptr);
       class_of<ChildListClass>(window->root_view)->append_child(window->root_view, axis);
       view_class(axis)->layout(axis);
@@ -73,29 +95,20 @@ class ProjectWindowSettingsTest : public test::SettingsDataSet {
 };
 
 // A table view over a real task list of an empty project, in a step with the bound context.
-class TableSettingsTest : public test::SettingsDataSet {
+class TableSettingsTest : public SettingsStepTest {
  protected:
   int32_t with_table(std::function<void(TaskList*, ViewBase*)> body) {
-    return step([body](zep::ProjectContext* context) {
-      ClassRegistry registry{};
-      MainContext main{};
-      registry.context = &main;
-      ASSERT_EQ(register_root_object(&registry), 0);
-      ASSERT_EQ(register_child_list(&registry), 0);
-      ASSERT_EQ(register_view_base(&registry), 0);
-      ASSERT_EQ(register_table_view(&registry), 0);
-      ASSERT_EQ(register_task_list(&registry), 0);
-      ProjectDocumentClass document_class{};
-      document_class.registry = &registry;
-      auto* document = allocate_record<ProjectDocument>();
-      document->class_record = &document_class;
-      document->context = context;
+    return in_step([body](StepObjects& objects) {
+      ClassRegistry* registry = &objects.registry;
+      ASSERT_EQ(register_table_view(registry), 0);
+      ASSERT_EQ(register_task_list(registry), 0);
+      ProjectDocument* document = objects.document;
       document->activity_record_size = sizeof(zep::ActivityRecord);
       TaskList* tasks = nullptr;
-      ASSERT_EQ(clone_object(prototype_of<TaskList>(&registry, RegistryWord::task_list), &tasks), 0);
+      ASSERT_EQ(clone_object(prototype_of<TaskList>(registry, RegistryWord::task_list), &tasks), 0);
       ASSERT_EQ(class_of<TaskListClass>(tasks)->init(tasks, document), 0);
       ViewBase* table = nullptr;
-      ASSERT_EQ(clone_object(prototype_of<ViewBase>(&registry, RegistryWord::table_view), &table), 0);
+      ASSERT_EQ(clone_object(prototype_of<ViewBase>(registry, RegistryWord::table_view), &table), 0);
       table->document = document;
       table->task_list = tasks;
       body(tasks, table);

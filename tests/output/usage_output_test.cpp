@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/exit_codes.h"
@@ -15,25 +16,52 @@
 namespace zep::test {
 namespace {
 
-// One activity of five days from 10 March needing two welders, scheduled by day.
-class UsageOutput : public UsageRun {
+// A case of a table of usage runs: the RESOURCE statement's options and RESOURCEOUT= as written.
+struct UsageCase {
+  const char* name;
+  const char* options;
+  const char* expected;
+};
+
+// Usage runs of one PROC statement and one set of statements, the last of which (RESOURCE) each
+// run completes with its own options.
+class UsageOutputRun : public UsageRun {
  protected:
-  UsageOutput() { put_file("acts.csv", "ACT,DUR,WELDER\nA,5,2\n"); }
+  UsageOutputRun(std::string proc_options, Strings statements)
+      : proc_options_(std::move(proc_options)), statements_(std::move(statements)) {}
 
   int32_t run_with(const std::string& resource_options) {
-    return run("data=acts resourceout=usage date='10MAR2027'd interval=day",
-               {"activity act", "duration dur", "resource welder / " + resource_options});
+    Strings statements = statements_;
+    statements.back() += resource_options;
+    return run(proc_options_, statements);
+  }
+
+  // Runs each case and compares RESOURCEOUT= with what it expects.
+  void expect_usage(const std::vector<UsageCase>& cases) {
+    for (const UsageCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_EQ(run_with(c.options), EXIT_OK) << log();
+      EXPECT_EQ(read("usage"), c.expected);
+    }
+  }
+
+ private:
+  std::string proc_options_;
+  Strings statements_;
+};
+
+// One activity of five days from 10 March needing two welders, scheduled by day.
+class UsageOutput : public UsageOutputRun {
+ protected:
+  UsageOutput()
+      : UsageOutputRun("data=acts resourceout=usage date='10MAR2027'd interval=day",
+                       {"activity act", "duration dur", "resource welder / "}) {
+    put_file("acts.csv", "ACT,DUR,WELDER\nA,5,2\n");
   }
 };
 
-struct GridCase {
-  const char* name;
-  const char* options;
-  const char* expected;  // RESOURCEOUT= as written
-};
-
 TEST_F(UsageOutput, GridAndPassModeDecideTheRows) {
-  const GridCase cases[] = {
+  expect_usage({
       {"rates at each grid point: 2 while the activity runs, 0 at its finish", "ess",
        "_TIME_,EWELDER\n2027-03-10,2\n2027-03-11,2\n2027-03-12,2\n2027-03-13,2\n2027-03-14,2\n2027-03-15,0\n"},
       {"amounts: one row per period from its start, none for the first grid point", "ess intxrate",
@@ -51,12 +79,7 @@ TEST_F(UsageOutput, GridAndPassModeDecideTheRows) {
        "ess appendusage mindate='13MAR2027'd",
        "_TIME_,OBS_TYPE,EWELDER\n2027-03-13,RES_RATE,2\n2027-03-14,RES_RATE,2\n2027-03-15,RES_RATE,0\n"
        "2027-03-13,RES_USED,2\n2027-03-14,RES_USED,2\n2027-03-15,RES_USED,0\n"},
-  };
-  for (const GridCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(run_with(c.options), EXIT_OK) << log();
-    EXPECT_EQ(read("usage"), c.expected);
-  }
+  });
 }
 
 struct WarningCase {
@@ -118,16 +141,16 @@ std::string staggered_network() {
 
 TEST_F(UsageOutput, RowsDoNotDependOnTheMemoryFigure) {
   put_file("acts.csv", staggered_network());
-  const Strings statements{"activity act", "successor succ", "duration dur", "resource welder / ess lss"};
   for (const char* mode : {"", " intxrate"}) {
     SCOPED_TRACE(mode[0] == 0 ? "rates" : "amounts");
+    const Strings statements{"activity act", "successor succ", "duration dur",
+                             std::string("resource welder / ess lss") + mode};
+    const char* proc_options = "data=acts resourceout=usage date='10MAR2027'd interval=day";
     memory_ = int64_t{1} << 30;
-    ASSERT_EQ(run("data=acts resourceout=usage date='10MAR2027'd interval=day", {statements[0], statements[1],
-                  statements[2], statements[3] + mode}), EXIT_OK) << log();
+    ASSERT_EQ(run(proc_options, statements), EXIT_OK) << log();
     std::string roomy = read("usage");
     memory_ = 6000;  // windows of a few dozen intervals and entries: the lists spill
-    ASSERT_EQ(run("data=acts resourceout=usage date='10MAR2027'd interval=day", {statements[0], statements[1],
-                  statements[2], statements[3] + mode}), EXIT_OK) << log();
+    ASSERT_EQ(run(proc_options, statements), EXIT_OK) << log();
     EXPECT_EQ(read("usage"), roomy);
     EXPECT_GT(std::count(roomy.begin(), roomy.end(), '\n'), 20);
   }
@@ -135,19 +158,23 @@ TEST_F(UsageOutput, RowsDoNotDependOnTheMemoryFigure) {
 
 // ---- with RESOURCEIN= ----
 
+// Usage runs from 1 March by day with the levels of avail.csv, read through its OBS and PER
+// variables, for the resource variables `resources` of acts.csv.
+class UsageWithLevels : public UsageOutputRun {
+ protected:
+  explicit UsageWithLevels(const std::string& resources)
+      : UsageOutputRun("data=acts resourceout=usage resourcein=avail date='01MAR2027'd interval=day",
+                       {"activity act", "successor succ", "duration dur",
+                        "resource " + resources + " / obstype=obs period=per "}) {}
+};
+
 // WELDER is limited to 3 from 1 March; CRANE has no limit. A (three days from 1 March) needs 2
 // welders and a crane, B (two days after A) one welder.
-class ResourceUsage : public UsageRun {
+class ResourceUsage : public UsageWithLevels {
  protected:
-  ResourceUsage() {
+  ResourceUsage() : UsageWithLevels("welder crane") {
     put_file("acts.csv", "ACT,SUCC,DUR,WELDER,CRANE\nA,B,3,2,1\nB,,2,1,\n");
     put_file("avail.csv", "OBS,PER,WELDER,CRANE\nRESTYPE,,1,3\nRESLEVEL,2027-03-01,3,1\n");
-  }
-
-  int32_t run_with(const std::string& resource_options) {
-    return run("data=acts resourceout=usage resourcein=avail date='01MAR2027'd interval=day",
-               {"activity act", "successor succ", "duration dur",
-                "resource welder crane / obstype=obs period=per " + resource_options});
   }
 };
 
@@ -180,24 +207,14 @@ TEST_F(ResourceUsage, AvailableAmountsOfEachPeriod) {
 TEST_F(ResourceUsage, ALevelChangeWithinAPeriodWeighsEachStretch) {
   put_file("avail.csv", "OBS,PER,WELDER,CRANE\nRESTYPE,,1,3\nRESLEVEL,2027-03-01,3,1\nRESLEVEL,2027-03-04,5,1\n");
   between_stages_ = [](ProjectContext* c) { place_all(c, 0, RCS_FINISHED); };
-  struct Case {
-    const char* name;
-    const char* options;
-    const char* expected;
-  };
-  const Case cases[] = {
+  expect_usage({
       {"rates: the level in force less the usage", "avl",
        "_TIME_,AWELDER,ACRANE\n2027-03-01,1,\n2027-03-02,1,\n2027-03-03,1,\n2027-03-04,4,\n2027-03-05,4,\n"
        "2027-03-06,5,\n"},
       // The second period holds 3 welder-days before the change and 5 after it.
       {"amounts: each stretch of a period at its own level", "avl intxrate stepsize=2",
        "_TIME_,AWELDER,ACRANE\n2027-03-01,2,\n2027-03-03,5,\n2027-03-05,9,\n"},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    ASSERT_EQ(run_with(k.options), EXIT_OK) << log();
-    EXPECT_EQ(read("usage"), k.expected);
-  }
+  });
 }
 
 TEST_F(ResourceUsage, UnplacedActivitiesCountOnlyWithINCLUNSCHED) {
@@ -209,17 +226,11 @@ TEST_F(ResourceUsage, UnplacedActivitiesCountOnlyWithINCLUNSCHED) {
 }
 
 // PAINT is consumable: A uses 2 litres per day, B 1 litre per day.
-class ConsumableUsage : public UsageRun {
+class ConsumableUsage : public UsageWithLevels {
  protected:
-  ConsumableUsage() {
+  ConsumableUsage() : UsageWithLevels("paint welder") {
     put_file("acts.csv", "ACT,SUCC,DUR,PAINT,WELDER\nA,B,3,2,1\nB,,2,1,1\n");
     put_file("avail.csv", "OBS,PER,PAINT,WELDER\nRESTYPE,,2,1\nRESLEVEL,2027-03-01,20,2\n");
-  }
-
-  int32_t run_with(const std::string& resource_options) {
-    return run("data=acts resourceout=usage resourcein=avail date='01MAR2027'd interval=day",
-               {"activity act", "successor succ", "duration dur",
-                "resource paint welder / obstype=obs period=per " + resource_options});
   }
 };
 
@@ -243,24 +254,14 @@ TEST_F(ConsumableUsage, AMilestoneUsesItsConsumablesOnlyWithMILESTONERESOURCE) {
   // M, a milestone between A and B on 4 March, needs 5 litres of paint.
   put_file("acts.csv", "ACT,SUCC,DUR,PAINT,WELDER\nA,M,3,2,1\nM,B,0,5,\nB,,2,1,1\n");
   between_stages_ = [](ProjectContext* c) { place_all(c, 0, RCS_FINISHED); };
-  struct Case {
-    const char* name;
-    const char* options;
-    const char* expected;
-  };
-  const Case cases[] = {
+  expect_usage({
       {"counted at its start, in the period after it", "rcs cumusage milestoneresource",
        "_TIME_,RPAINT,RWELDER\n2027-03-01,0,1\n2027-03-02,2,1\n2027-03-03,4,1\n2027-03-04,6,1\n"
        "2027-03-05,12,1\n2027-03-06,13,0\n"},
       {"a milestone without MILESTONERESOURCE uses nothing", "rcs cumusage",
        "_TIME_,RPAINT,RWELDER\n2027-03-01,0,1\n2027-03-02,2,1\n2027-03-03,4,1\n2027-03-04,6,1\n"
        "2027-03-05,7,1\n2027-03-06,8,0\n"},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    ASSERT_EQ(run_with(k.options), EXIT_OK) << log();
-    EXPECT_EQ(read("usage"), k.expected);
-  }
+  });
 }
 
 }  // namespace
