@@ -21,6 +21,7 @@
 #include "input/resource_records.h"
 #include "output/output_variables.h"
 #include "output/schedule_define_out.h"
+#include "output/schedule_row.h"
 #include "output/schedule_write_activity.h"
 #include "output/written_values.h"
 #include "qor/host_calls.h"
@@ -232,9 +233,16 @@ struct OwnRequirement {
   const CalendarDefinition* calendar;  // the resource's, else the activity's
 };
 
+// The requirement's length in the scheduler's units (the data's duration times INTPER=): its own
+// with requirement schedules, else the activity's or segment's from the DURATION slot.
+double requirement_length(const ProjectContext* c, const ActivityRecord& a, const OwnRequirement& q) {
+  if ((a.flags & ACT_REQ_SCHEDULES) != 0) return q.schedule.duration / c->unit_length;
+  return is_missing(c->cur_duration) ? MISSING_VALUE : c->cur_duration * c->intper;
+}
+
 // DUR_TYPE, duration and work: a spanning requirement has neither duration nor work; a
-// resource-driven one does its work at its rate. Work is reported in duration units, like
-// the duration beside it.
+// resource-driven one does its work at its rate. Each is written as its variable is read: the
+// duration as the DURATION variable gives it, the work in the scheduler's units as WORK does.
 void set_kind_values(ProjectContext* c, const ActivityRecord& a, const OwnRequirement& q) {
   RschedValues& v = c->rsched_values;
   v.work = MISSING_VALUE;
@@ -246,9 +254,9 @@ void set_kind_values(ProjectContext* c, const ActivityRecord& a, const OwnRequir
   bool spanning = is_missing(q.schedule.duration);
   bool driven = !spanning && (q.schedule.kind & REQ_DRIVEN) != 0;
   set_word(v.dur_type, sizeof v.dur_type, spanning ? "SPANNING" : driven ? "RDRIVEN" : "FIXED");
-  v.duration = spanning ? MISSING_VALUE : c->cur_duration;
-  if (!spanning && (a.flags & ACT_REQ_SCHEDULES) != 0) v.duration = q.schedule.duration / c->unit_length;
-  if (driven && !is_missing(q.amount) && !is_missing(v.duration)) v.work = v.duration * q.amount;
+  double length = spanning ? MISSING_VALUE : requirement_length(c, a, q);
+  v.duration = duration_written(c, length);
+  if (driven && !is_missing(q.amount) && !is_missing(length)) v.work = length * q.amount;
 }
 
 double work_between(const ProjectContext* c, const OwnRequirement& q, double from, double to) {

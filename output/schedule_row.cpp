@@ -63,6 +63,10 @@ double remaining_duration_written(const ProjectContext* c, double left) {
   return left / c->unit_length;
 }
 
+double duration_written(const ProjectContext* c, double duration) {
+  return is_missing(duration) ? MISSING_VALUE : duration / c->intper;
+}
+
 void set_row_status(ProjectContext* c, const char* text) {
   text_copy_padded(text, static_cast<int32_t>(std::strlen(text)), c->out_values.out_status, kStatusLength);
 }

@@ -51,6 +51,11 @@ bool row_is_zero(const ProjectContext* context, double v);
 // negative.
 double remaining_duration_written(const ProjectContext* context, double left);
 
+// The DURATION variable's value for `duration`, a duration as the network input keeps it (the
+// data's value times INTPER=): the data's own value again, so that a written row read back with
+// the same options gives the same duration. Missing stays missing.
+double duration_written(const ProjectContext* context, double duration);
+
 // STATUS := `text`, blank-padded.
 void set_row_status(ProjectContext* context, const char* text);
 

@@ -186,7 +186,7 @@ void schedule_write_activity(ProjectContext* context, const void* observation, i
     schedule_write_carried_values(context, activity);
   else if (context->addallact && context->activity_var_count > 0)
     write_activity_id(context, activity);
-  context->cur_duration = act.duration_given;
+  context->cur_duration = duration_written(context, act.duration_given);
   if (context->project_var_count > 0) write_tree_values(context, act);
   write_times(context, act);
   bool progress = schedule_out_has_progress(context);

@@ -301,7 +301,7 @@ void segment_status(ProjectContext* c, const Segment& s) {
 void write_segment_row(ProjectContext* c, const void* observation, const Segment& s, bool resource_rows) {
   OutValues& v = c->out_values;
   c->out_segmt_no = s.number;
-  c->cur_duration = s.duration / c->unit_length;
+  c->cur_duration = duration_written(c, s.duration / c->unit_length);
   c->out_s_start = c->unschedmiss && !s.placed ? MISSING_VALUE : s.start;
   c->out_s_finish = c->unschedmiss && !s.finished ? MISSING_VALUE : s.finish;
   bool inclusive = c->calendar.interval_code != 0;
@@ -336,7 +336,7 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
     schedule_write_carried_values(context, activity);
   else if (context->addallact && context->activity_var_count > 0)
     write_activity_id(context, activity);
-  context->cur_duration = act.duration_given;
+  context->cur_duration = duration_written(context, act.duration_given);
   if (context->project_var_count > 0) write_tree_values(context, act);
   write_times(context, act);
   std::vector<Segment> segments;
@@ -361,7 +361,7 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
     bool resource_rows = context->rsched_ds != nullptr && !written_before;
     for (const Segment& s : segments) write_segment_row(context, observation, s, resource_rows);
     context->out_segmt_no = MISSING_VALUE;
-    context->cur_duration = act.duration_given;
+    context->cur_duration = duration_written(context, act.duration_given);
   }
   schedule_fill_usage(context, -1, true);
   act.flags |= ACT_OUTPUT_WRITTEN;

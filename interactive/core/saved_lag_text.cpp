@@ -32,11 +32,12 @@ std::string formatted(double value, int32_t decimals) {
   return trimmed(buffer, kValueWidth);
 }
 
-// True when `text` reads back, as the network input reads a lag, within the tolerance of `value`.
+// True when `text` reads back, as the network input reads a lag, within the tolerance of `value`
+// once both are multiplied by INTPER= as the input multiplies the lag it reads.
 bool reads_back(const zep::ProjectContext* c, const std::string& text, double value) {
   double read = zep::MISSING_VALUE;
   if (host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, &read) != 0) return false;
-  return !zep::is_missing(read) && std::fabs(read - value) <= c->tolerance;
+  return !zep::is_missing(read) && std::fabs(read - value) * c->intper <= c->tolerance;
 }
 
 // Invariant (2): whole lags without decimals, others with two or as many more as they need.
@@ -71,8 +72,10 @@ std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLi
                      : (link.lag_flags & zep::LAG_SS) ? "SS"
                      : (link.lag_flags & zep::LAG_SF) ? "SF"
                                                       : "FF";
+  // The link keeps its lag in working intervals, the data's value times INTPER= and the unit
+  // length; the text gives the data's value.
   double lag = zep::is_missing(link.lag_block.lag) ? 0.0 : link.lag_block.lag / c->unit_length;
-  if (std::fabs(lag) > c->tolerance) text += "_" + lag_value_text(c, lag);
+  if (std::fabs(lag) > c->tolerance) text += "_" + lag_value_text(c, lag / c->intper);
   if (has_calendar(c, link.lag_block.calendar_index))
     text += "_" + calendar_id_text(c, link.lag_block.calendar_index);
   return text;

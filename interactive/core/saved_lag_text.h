@@ -1,12 +1,14 @@
 // The lag text that a saved project writes for a precedence link, in the form the network input
-// reads back: the type (FS, SS, SF or FF), then "_" and the lag in duration units when it is not
-// zero, then "_" and the id of the lag calendar when the project has calendars. SS_2.50_NIGHT is
-// a start-to-start lag of two and a half units on the calendar NIGHT; a plain link has none.
+// reads back: the type (FS, SS, SF or FF), then "_" and the lag in duration units as the data
+// give it (before INTPER= and the unit length multiply it) when it is not zero, then "_" and the
+// id of the lag calendar when the project has calendars. SS_2.50_NIGHT is a start-to-start lag of
+// two and a half units on the calendar NIGHT; a plain link has none.
 //
 // Invariants:
-//  (1) the text reads back to the same link: the same type, a lag equal to the stored one within
-//      the context's tolerance, and the same calendar. So nothing is ever cut from it: the lag
-//      keeps every digit it is written with and the calendar id its whole length;
+//  (1) the text reads back, with the same INTPER=, to the same link: the same type, a lag equal
+//      to the stored one within the context's tolerance, and the same calendar. So nothing is
+//      ever cut from it: the lag keeps every digit it is written with and the calendar id its
+//      whole length;
 //  (2) the lag has no decimals when it is whole, two when two are enough, else as many more as
 //      reading it back needs (at most kSavedLagMostDecimals);
 //  (3) the lag part is at most 16 characters (a number formatted in 16 columns), as is a numeric

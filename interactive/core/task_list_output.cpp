@@ -43,6 +43,7 @@
 #include "interactive/core/zq_exit.h"
 #include "output/carried_vars.h"
 #include "output/output_buffer.h"
+#include "output/schedule_row.h"
 #include "output/schedule_write_activity.h"
 #include "output/schedule_write_activity_rcs.h"
 #include "qor/host_calls.h"
@@ -213,7 +214,7 @@ void write_logic_row(TaskList* self, const zep::PrecedenceLink& link, void* buff
   c->out_succid.number = row_key(self, to);
   if (c->carried_counts.carried_activity_slot > 0) zep::schedule_copy_key_names(c, from, to, 0);
   const zep::ActivityRecord* predecessor = tasklist_activity(self, from);
-  c->cur_duration = predecessor->duration_given;
+  c->cur_duration = zep::duration_written(c, predecessor->duration_given);
   c->out_proj_dur = (predecessor->flags & zep::ACT_SUMMARY) != 0 ? predecessor->duration_given : zep::MISSING_VALUE;
   std::string lag = saved_lag_text(c, link);
   // The document sized the slot for the longest lag text of its links.

@@ -341,5 +341,80 @@ TEST_F(TaskListOutputTest, WorkRowsNameEachWorkDrivenRequirement) {
   EXPECT_EQ(rows_of("SCHEDULE", "ACTID").size(), 3u);
 }
 
+// Durations and lags are saved as the data give them, whatever INTPER= (and the unit length of
+// weeks when durations come out fractional) multiplies them by: read back with the same
+// options, every task has its durations and every link its lag again.
+struct SavedUnitsCase {
+  const char* name;
+  const char* options;
+};
+
+class SavedUnitsTest : public TaskListOutputTest, public ::testing::WithParamInterface<SavedUnitsCase> {};
+
+struct SavedTask {
+  double duration_given;
+  double duration;
+  double early_start;
+};
+
+std::vector<SavedTask> tasks_of(ProjectDocument* d) {
+  std::vector<SavedTask> tasks;
+  for (int32_t i = 1; i <= d->activity_count; ++i) {
+    const zep::ActivityRecord* a = test::activity(d, i);
+    tasks.push_back({a->duration_given, a->duration, a->early_start});
+  }
+  return tasks;
+}
+
+TEST_P(SavedUnitsTest, SavedDurationsAndLagsReadBackUnchanged) {
+  write_data("acts", "ACT,SUCC,LAG,DUR\nA,B,SS_2.5,3\nA,C,,3\nB,D,SF_1,1.5\nC,D,FF_0.75,4\nD,,,1\n");
+  const std::string options = GetParam().options;
+  std::vector<SavedTask> tasks_before;
+  std::vector<SavedLink> links_before;
+  save(
+      [&](TaskList* tasks) {
+        tasks_before = tasks_of(tasks->document);
+        links_before = links_of(tasks->document);
+      },
+      "data=acts out=sched nodisplay " + options, {"activity act", "successor succ / lag=lag", "duration dur"});
+  EXPECT_EQ(rows_of("SCHEDULE", "DUR"), (std::vector<std::string>{"3", "1.5", "4", "1"}));
+  EXPECT_EQ(rows_of("LOGIC", "DUR"), (std::vector<std::string>{"3", "3", "1.5", "4"}));
+  // The type and length of each lag; with dates the default lag calendar is named after them.
+  std::vector<std::string> lags = rows_of("LOGIC", "LAG");
+  for (std::string& lag : lags) lag = lag.substr(0, lag.find('_', 3));
+  EXPECT_EQ(lags, (std::vector<std::string>{"SS_2.50", "", "SF_1", "FF_0.75"}));
+
+  std::vector<SavedTask> tasks_after;
+  std::vector<SavedLink> links_after;
+  const std::vector<std::string> by_number = {"activity actid", "successor succid / lag=lag", "duration dur"};
+  int32_t code = run("data=sched nodisplay " + options, by_number, [&](ProjectDocument* d) {
+    tasks_after = tasks_of(d);
+    links_after = links_of(d);
+  });
+  ASSERT_EQ(code, zep::EXIT_OK);
+  ASSERT_EQ(tasks_after.size(), tasks_before.size());
+  for (size_t i = 0; i < tasks_after.size(); ++i) {
+    SCOPED_TRACE("task " + std::to_string(i + 1));
+    EXPECT_NEAR(tasks_after[i].duration_given, tasks_before[i].duration_given, zep::TIME_TOLERANCE);
+    EXPECT_NEAR(tasks_after[i].duration, tasks_before[i].duration, zep::TIME_TOLERANCE);
+    EXPECT_NEAR(tasks_after[i].early_start, tasks_before[i].early_start, zep::TIME_TOLERANCE);
+  }
+  ASSERT_EQ(links_after.size(), links_before.size());
+  for (size_t i = 0; i < links_after.size(); ++i) {
+    SCOPED_TRACE("link " + std::to_string(i + 1));
+    EXPECT_EQ(links_after[i].flags, links_before[i].flags);
+    EXPECT_NEAR(links_after[i].lag, links_before[i].lag, zep::TIME_TOLERANCE);
+    EXPECT_EQ(links_after[i].calendar_index, links_before[i].calendar_index);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, SavedUnitsTest,
+    ::testing::Values(SavedUnitsCase{"TwoPeriodsPerUnit", "intper=2"},
+                      SavedUnitsCase{"HalfAPeriodPerUnit", "intper=0.5"},
+                      SavedUnitsCase{"ThreeWeekdaysPerUnit", "date='01MAR2027'd interval=weekday intper=3"},
+                      SavedUnitsCase{"FractionalWeeks", "date='01MAR2027'd interval=week intper=0.5"}),
+    [](const ::testing::TestParamInfo<SavedUnitsCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zq

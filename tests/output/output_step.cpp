@@ -57,6 +57,7 @@ void prepare_context(ProjectContext* c) {
   append_reserved(&c->links, sizeof(PrecedenceLink));
   c->activity_count = 0;
   c->node_form = 1;
+  c->intper = 1.0;  // as the PROC options leave it without INTPER=
   c->time_unit_kind = TIME_UNIT_DAYS;
   c->calendar.interval_code = 4;  // DAY
   c->finish_offset = 1.0;
