@@ -48,6 +48,10 @@ bool present(double v) { return !is_missing(v); }
 
 // ---- actual dates in the run's unit ----
 
+// How the actual finishes stand when an update begins: as the data gave them, or already made
+// exclusive in the run's unit by an earlier update or an interactive edit.
+enum class FinishForm { given, exclusive };
+
 // What the first loop of the update remembers for its messages.
 struct UpdateNotes {
   bool start_after_finish;  // (224, 177)
@@ -75,7 +79,17 @@ double finish_in_run_unit(const ProjectContext* c, double v, bool exclusive, Act
   return exclusive ? v + fo : v;
 }
 
-void actual_dates_to_run_unit(ProjectContext* c, ActivityRecord* a, UpdateNotes* notes) {
+// A finish that stands for the end of its day is a work start (the start of that day) and is
+// snapped as one, also once the derivation has given the activity a working duration: snapped as
+// a finish it would move back to the end of the previous work day when the update runs again.
+double snap_finish(ProjectContext* c, const ActivityRecord& a, double finish) {
+  if (a.duration > c->tolerance && !has(a, ACT_FINISH_DAY_END)) return checked_add_finish(c, finish, 0.0, a.calendar);
+  return checked_add_start(c, finish, 0.0, a.calendar);
+}
+
+// Finishes as the data gave them are brought to the run's unit and made exclusive; finishes
+// already exclusive stay where they are. Both are then snapped onto the calendar.
+void actual_dates_to_run_unit(ProjectContext* c, ActivityRecord* a, FinishForm form, UpdateNotes* notes) {
   ProgressBlock& p = a->progress_block;
   bool has_start = present(p.actual_start);
   bool has_finish = present(p.actual_finish);
@@ -86,23 +100,22 @@ void actual_dates_to_run_unit(ProjectContext* c, ActivityRecord* a, UpdateNotes*
     if (!finish_exclusive && !instant) a->flags |= ACT_FINISH_DAY_END;
   }
   if (has_start) p.actual_start = start_in_run_unit(c, p.actual_start);
-  if (has_finish) p.actual_finish = finish_in_run_unit(c, p.actual_finish, finish_exclusive, a);
+  if (has_finish && form == FinishForm::given) {
+    p.actual_finish = finish_in_run_unit(c, p.actual_finish, finish_exclusive, a);
+  }
   bool in_order = has_start && has_finish && p.actual_start <= p.actual_finish;
   if (has_start && has_finish && !in_order) notes->start_after_finish = true;
   if (c->fixastart) return;
   if (has_start) p.actual_start = checked_add_start(c, p.actual_start, 0.0, a->calendar);
-  if (has_finish) {
-    p.actual_finish = a->duration > c->tolerance ? checked_add_finish(c, p.actual_finish, 0.0, a->calendar)
-                                                 : checked_add_start(c, p.actual_finish, 0.0, a->calendar);
-  }
+  if (has_finish) p.actual_finish = snap_finish(c, *a, p.actual_finish);
   if (in_order && p.actual_finish < p.actual_start) notes->snapped_disorder = true;
 }
 
-UpdateNotes update_units(ProjectContext* c) {
+UpdateNotes update_units(ProjectContext* c, FinishForm form) {
   UpdateNotes notes{false, false, false};
   for (int32_t i = 1; i <= c->activity_count; ++i) {
     ActivityRecord a = activity_load(c, i);
-    actual_dates_to_run_unit(c, &a, &notes);
+    actual_dates_to_run_unit(c, &a, form, &notes);
     const ProgressBlock& p = a.progress_block;
     if (present(p.actual_start) || present(p.actual_finish) || present(p.remaining_duration) ||
         present(p.percent_complete)) {
@@ -479,17 +492,25 @@ void summary_check(ProjectContext* c) {
   for (int32_t j = 1; j <= c->activity_count; ++j) summary_check_from(c, j, &noted);
 }
 
-}  // namespace
-
-void progress_update_actuals(ProjectContext* context, double* earliest) {
+void update(ProjectContext* context, double* earliest, FinishForm form) {
   *earliest = DBL_MAX;
-  UpdateNotes notes = update_units(context);
+  UpdateNotes notes = update_units(context, form);
   if (context->embedded_mode != 0) {
     if (!notes.any_progress && !present(context->timenow)) context->progress_mode = 0;
     if (!context->progress_mode) return;
   }
   timenow_settle(context);
   progress_derive_activities(context, earliest);
+}
+
+}  // namespace
+
+void progress_update_actuals(ProjectContext* context, double* earliest) {
+  update(context, earliest, FinishForm::given);
+}
+
+void progress_update_again(ProjectContext* context, double* earliest) {
+  update(context, earliest, FinishForm::exclusive);
 }
 
 void progress_derive_activities(ProjectContext* context, double* earliest) {

@@ -27,6 +27,13 @@ struct ProjectContext;
 // the calendar arithmetic fails.
 void progress_update_actuals(ProjectContext* context, double* earliest);
 
+// The same update run again by the interactive procedure over records whose actual finishes an
+// earlier update or an edit has already made exclusive in the run's unit: they are not moved by
+// the finish offset again, and a finish that stands for the end of its day keeps being measured
+// to that day's end, so that the same progress gives the same dates and durations however often
+// the project is scheduled. TIMENOW is expected in the run's unit.
+void progress_update_again(ProjectContext* context, double* earliest);
+
 // The derivation step of the update, for every activity, from the actual dates, remaining
 // durations and percentages as they stand and the settled TIMENOW; then the fractional-duration
 // note and the summary check. *earliest as for progress_update_actuals.

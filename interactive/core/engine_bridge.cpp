@@ -144,14 +144,13 @@ double requirement_work_between(ProjectContext* context, const zep::ActivityReco
   return largest;
 }
 
-// The progress update of a pass works on exclusive finishes and reads TIMENOW in the run's unit.
+// The progress update of a pass works on the exclusive finishes the load's update or an edit
+// left and reads TIMENOW in the run's unit. The finish offset stays as it is: a finish that
+// stands for the end of its day is measured to that day's end with it.
 void progress_update(ProjectContext* context) {
-  double kept_offset = context->finish_offset;
-  context->finish_offset = 0;
   context->timenow_literal_kind = context->time_unit_kind;
   double earliest = 0;
-  zep::progress_update_actuals(context, &earliest);
-  context->finish_offset = kept_offset;
+  zep::progress_update_again(context, &earliest);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Tests of the progress update against TIMENOW: derived actual dates, remaining durations and
 // percentages, TIMENOW defaults and kinds, actual dates after TIMENOW, finishes in another unit,
-// and the summary check.
+// the summary check, and the update run again over what an update left.
 #include "input/progress_update.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include "frame/missing_value.h"
 #include "frame/value_kind.h"
 #include "input/record_access.h"
+#include "input/schedule_dates.h"
+#include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
 
 namespace zep::test {
@@ -277,6 +279,67 @@ TEST_F(ProgressUpdate, SummaryStartMovesToItsChilds) {
   EXPECT_EQ(count_messages(224, 69), 1);
   EXPECT_TRUE(host.has_message(573, 34));
 }
+
+// ---- the update again ----
+
+// The interactive procedure updates again before every pass, from what the last update left.
+// Whatever the progress, the second update must keep the dates and durations of the first. On a
+// Monday-to-Friday calendar with TIMENOW on Thursday 20: day 10 is a Monday, 15 and 16 a weekend.
+struct AgainCase {
+  const char* name;
+  double duration;
+  Progress given;
+  double actual_start;  // after either update
+  double actual_finish;
+  double working_duration;
+};
+
+bool same(double a, double b) { return is_missing(a) ? is_missing(b) : a == b; }
+
+class ProgressUpdateAgain : public ProgressUpdate, public ::testing::WithParamInterface<AgainCase> {
+ protected:
+  void expect_result(const ActivityRecord& a, const char* when) {
+    const AgainCase& k = GetParam();
+    const ProgressBlock& p = a.progress_block;
+    EXPECT_TRUE(same(p.actual_start, k.actual_start)) << when << ": " << p.actual_start;
+    EXPECT_TRUE(same(p.actual_finish, k.actual_finish)) << when << ": " << p.actual_finish;
+    EXPECT_DOUBLE_EQ(a.duration, k.working_duration) << when;
+  }
+};
+
+TEST_P(ProgressUpdateAgain, KeepsTheDatesAndDurations) {
+  const AgainCase& k = GetParam();
+  auto week = monday_to_friday_days();
+  ActivityRecord first{};
+  ASSERT_EQ(run({{{k.duration, &week->definition}}, {}}, [&](ProjectContext* c) {
+              give(c, 1, k.given);
+              progress_update_actuals(c, &earliest);
+              first = *activity_at(c->activities, 1, RECORD_READ);
+              progress_update_again(c, &earliest);
+            }),
+            EXIT_OK);
+  expect_result(first, "first update");
+  expect_result(at(1), "second update");
+  const ProgressBlock& again = progress(1);
+  EXPECT_TRUE(same(again.actual_duration, first.progress_block.actual_duration));
+  EXPECT_TRUE(same(again.remaining_duration, first.progress_block.remaining_duration));
+  EXPECT_TRUE(same(again.percent_complete, first.progress_block.percent_complete));
+  EXPECT_EQ(at(1).flags & (ACT_STARTED | ACT_FINISHED), first.flags & (ACT_STARTED | ACT_FINISHED));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressUpdateAgain,
+    ::testing::Values(
+        // A zero-duration activity reported from Thursday 6 to Monday 10 took three work days;
+        // its finish stands for the end of Monday.
+        AgainCase{"ZeroDurationOverAWeekend", 0.0, {.actual_start = 6.0, .actual_finish = 10.0}, 6.0, 10.0, 3.0},
+        AgainCase{"BothDates", 2.0, {.actual_start = 10.0, .actual_finish = 14.0}, 10.0, 15.0, 5.0},
+        // A finish on Sunday ends with Friday's work.
+        AgainCase{"FinishOnAWeekend", 3.0, {.actual_start = 10.0, .actual_finish = 16.0}, 10.0, 15.0, 5.0},
+        AgainCase{"FinishOnly", 3.0, {.actual_finish = 13.0}, 11.0, 14.0, 3.0},
+        AgainCase{"StartAndRemaining", 2.0, {.actual_start = 13.0, .remaining = 4.0}, 13.0, kMissing, 9.0},
+        AgainCase{"PercentOnly", 10.0, {.percent = 40.0}, 14.0, kMissing, 10.0}),
+    [](const ::testing::TestParamInfo<AgainCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zep::test

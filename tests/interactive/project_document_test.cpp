@@ -1,5 +1,6 @@
 // Tests of the project document on a small project run as a PROC ZQ step (zq_step_fixture.h):
-// load, first schedule, reschedules after edits, link edits and the undo of a failed schedule.
+// load, first schedule, reschedules after edits (progress kept from pass to pass), link edits and
+// the undo of a failed schedule.
 #include "interactive/core/project_document.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,35 @@ TEST_F(ProjectDocumentTest, ReschedulesAChangedDuration) {
               EXPECT_EQ(activity(d, C)->duration_given, 0);
               EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 9}));
             }),
+            zep::EXIT_OK);
+}
+
+// Every pass updates the progress again from what the last update left: a zero-duration task
+// reported from Thursday 4 to Monday 8 March (Monday-to-Friday work) keeps its finish day and its
+// three work days through the first schedule and the reschedules after it.
+TEST_F(ProjectDocumentTest, ProgressKeepsItsDatesFromPassToPass) {
+  static constexpr double kThursday4March = 24534;
+  static constexpr double kMonday8March = 24538;
+  write_data("prog", "ACT,DUR,SUCC,AS,AF\nms,0,b,2027-03-04,2027-03-08\nb,2,,2027-03-09,\n");
+  auto expect_progress = [](ProjectDocument* d, const char* when) {
+    SCOPED_TRACE(when);
+    const zep::ActivityRecord* ms = activity(d, 1);
+    EXPECT_EQ(ms->progress_block.actual_start, kThursday4March);
+    EXPECT_EQ(ms->progress_block.actual_finish, kMonday8March);
+    EXPECT_EQ(ms->progress_block.actual_duration, 3);
+    EXPECT_EQ(ms->duration, 3);
+    EXPECT_EQ(activity(d, 2)->early_start, kMonday8March + 1);
+  };
+  ASSERT_EQ(ZqStep::run("data=prog out=sched date='01MAR2027'd interval=weekday nodisplay",
+                        {"activity act", "successor succ", "duration dur",
+                         "actual / timenow='10MAR2027'd a_start=as a_finish=af"},
+                        [&](ProjectDocument* d) {
+                          expect_progress(d, "first schedule");
+                          for (const char* when : {"first reschedule", "second reschedule"}) {
+                            EXPECT_EQ(document_ops(d)->reschedule(d), 0);
+                            expect_progress(d, when);
+                          }
+                        }),
             zep::EXIT_OK);
 }
 
