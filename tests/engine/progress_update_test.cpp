@@ -14,7 +14,6 @@
 #include "frame/missing_value.h"
 #include "frame/value_kind.h"
 #include "input/record_access.h"
-#include "input/schedule_dates.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
 
