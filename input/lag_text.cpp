@@ -10,6 +10,7 @@
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/duration_limit.h"
 #include "input/network_reader.h"
 
 namespace zep {
@@ -104,6 +105,9 @@ void reader_parse_lag(NetworkReader* reader) {
   if (text.status == LAG_TEXT_READ && text.calendar_length > 0 &&
       !find_lag_calendar(reader, pending->text + text.calendar_offset, text.calendar_length)) {
     text.status = LAG_TEXT_BAD;
+  }
+  if (text.status == LAG_TEXT_READ && duration_beyond_limit(text.lag * reader->context->intper)) {
+    text.status = LAG_TEXT_BAD;  // too large for exact date arithmetic
   }
   if (text.status == LAG_TEXT_BAD) report_bad_lag(reader);
   if (text.status != LAG_TEXT_READ) return;

@@ -10,7 +10,8 @@
 //     duration, or nothing after the "_", means 0;
 //   - the calendar is everything after the second "_" (for character ids its first 8 bytes).
 // An all-blank text means a plain link. An unreadable text also gives a plain link, with the
-// bad-lag message; it never stops the run. An FS lag of 0 is a plain link too.
+// bad-lag message; it never stops the run. A lag whose size, after INTPER= scaling, reaches the
+// duration limit (input/duration_limit.h) counts as unreadable. An FS lag of 0 is a plain link too.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once

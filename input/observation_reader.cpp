@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
@@ -15,6 +16,7 @@
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
 #include "input/activity_record.h"
+#include "input/duration_limit.h"
 #include "input/network_reader.h"
 #include "input/read_layout.h"
 #include "input/record_access.h"
@@ -31,6 +33,7 @@ constexpr int32_t kDurationMissing = 37;
 constexpr int32_t kDurationNegative = 38;
 constexpr int32_t kHeadMissing = 39;
 constexpr int32_t kActivityMissing = 43;
+constexpr int32_t kDurationTooLarge = 49;
 constexpr int32_t kNumericKey = -7;
 constexpr int16_t kCharacterIds = 2;
 constexpr int32_t kIdBytes = 8;
@@ -92,21 +95,27 @@ bool anchor_node_equals(const NetworkReader* reader, ReadSlotRole role, bool num
 
 // ---- the duration of an observation ----
 
+// A duration that cannot be scheduled is treated as missing, with its warning.
+void duration_refuse(ProjectContext* c, int32_t message, std::initializer_list<QorMessageArg> args) {
+  c->read_layout.obs_warning_seen = 1;
+  if (!c->suppressobswarn) message_issue(kCatalogue, message, args);
+  c->cur_duration = MISSING_VALUE;
+}
+
+// Negative durations and durations too large for exact date arithmetic are refused; the rest
+// are scaled by INTPER= and noted when fractional.
 void duration_settle(ProjectContext* c, int32_t observation) {
   double& duration = c->cur_duration;
-  bool warn = !c->suppressobswarn;
   if (is_missing(duration)) {
     bool work_missing = c->embedded_mode == 0 || is_missing(c->obs_work);
-    if (warn && work_missing) message_issue(kCatalogue, kDurationMissing, {msg_int(observation)});
+    if (!c->suppressobswarn && work_missing) message_issue(kCatalogue, kDurationMissing, {msg_int(observation)});
     return;
   }
-  if (duration < 0) {
-    c->read_layout.obs_warning_seen = 1;
-    if (warn) message_issue(kCatalogue, kDurationNegative, {msg_int(observation)});
-    duration = MISSING_VALUE;
-    return;
-  }
+  if (duration < 0) return duration_refuse(c, kDurationNegative, {msg_int(observation)});
+  double given = duration;
   duration *= c->intper;
+  if (duration_beyond_limit(duration))
+    return duration_refuse(c, kDurationTooLarge, {msg_int(observation), msg_double(given)});
   double whole = std::floor(duration + c->tolerance);
   double scale = std::fabs(duration) > std::fabs(whole) ? std::fabs(duration) : std::fabs(whole);
   if (duration - whole > scale * kRelativeEpsilon) c->fractional_durations = 1;

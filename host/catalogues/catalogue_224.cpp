@@ -53,6 +53,7 @@ constexpr CatalogueEntry kEntries[] = {
     {46, Severity::Warning, "Observation %1 has an alignment date but a blank alignment type; SGE is used."},
     {47, Severity::Warning, "Observation %1 has an alignment type other than SGE, SEQ, SLE, FGE, FEQ, FLE, MS or MF; SGE is used."},
     {48, Severity::Warning, "Observation %1 has an alignment type but no alignment date; the activity is not aligned by it."},
+    {49, Severity::Warning, "Observation %1 has a duration of %2, too large for exact date arithmetic (a duration must stay below 10000000000 units after INTPER= scaling); it is treated as missing."},
     {55, Severity::Warning, "Both AUTOUPDT and NOAUTOUPDT were given in the ACTUAL statement; AUTOUPDT is used."},
     {56, Severity::Warning, "SPLITFLAG was given without a MAXNSEGMT= or MINSEGMTDUR= variable."},
     {57, Severity::Warning, "TIMENOWSPLT needs RESOURCEIN= and is ignored."},

@@ -17,6 +17,7 @@
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/duration_limit.h"
 #include "output/carried_vars.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/project_document.h"
@@ -42,6 +43,9 @@ struct ColumnPlan {
 };
 
 constexpr double kNoBound = DBL_MAX;
+// The largest duration the table accepts: the largest double below the input's duration limit,
+// since the bounds are inclusive and a duration at the limit would break the date arithmetic.
+const double kLongestDuration = std::nextafter(zep::kDurationLimit, 0.0);
 constexpr int32_t CALENDAR_NAME_LENGTH = 200;  // characters of a calendar name compared and shown
 
 #define AT(field) static_cast<int32_t>(offsetof(zep::ActivityRecord, field))
@@ -108,7 +112,8 @@ std::vector<ColumnPlan> column_plans(const ProjectDocument* d) {
                      false, 0, 0, nullptr});
   const char* unit = duration_unit(d->interval_option_code);
   plans.push_back({"Duration", unit != nullptr ? "Duration" : "", unit != nullptr ? unit : "Duration",
-                   AT(duration_given), COLUMN_NUMERIC, 8, 0x10843, false, 0, kNoBound, column_check_number});
+                   AT(duration_given), COLUMN_NUMERIC, 8, 0x10843, false, 0, kLongestDuration,
+                   column_check_number});
   if (d->work_var_count > 0)
     plans.push_back({"Work", "", "Work", AT(ressched_block.work), COLUMN_NUMERIC, 8, 0x883, false, 0, kNoBound,
                      column_check_number});
@@ -141,7 +146,7 @@ std::vector<ColumnPlan> column_plans(const ProjectDocument* d) {
   plans.push_back({"PCT_COMP", "Percent", "Complete", AT(progress_block.percent_complete), COLUMN_NUMERIC, 8,
                    0xa03 | progress_hidden, false, 0, 100, column_check_progress});
   plans.push_back({"REM_DUR", "Rem.", "Duration", AT(progress_block.remaining_duration), COLUMN_NUMERIC, 8,
-                   0xa03 | progress_hidden, false, 0, kNoBound, column_check_progress});
+                   0xa03 | progress_hidden, false, 0, kLongestDuration, column_check_progress});
   plans.push_back({"A_DUR", "Actual", "Duration", AT(progress_block.actual_duration), COLUMN_NUMERIC, 8,
                    0x200 | progress_hidden, false, 0, 0, nullptr});
   if (d->resource_schedule != 0) {

@@ -8,6 +8,7 @@
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/duration_limit.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/views/dialog_texts.h"
 #include "interactive/views/gantt_chart_view.h"
@@ -77,7 +78,7 @@ LagDecision decide_lag_edit(const zep::PrecedenceLink& link, const zep::ProjectC
   decision.kind = link_kind(link.lag_flags);
   if (entries.value_modified) {
     std::optional<double> typed = read_entry_number(entries.value, true);
-    if (!typed) {
+    if (!typed || zep::duration_beyond_limit(*typed)) {
       decision.notice = NOTICE_BAD_LAG_VALUE;
       return decision;
     }

@@ -11,6 +11,7 @@
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/duration_limit.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "interactive/core/column_record.h"
@@ -175,7 +176,7 @@ std::string requirement_work_text(double work) {
 
 std::optional<double> read_task_duration(std::string_view text) {
   std::optional<double> value = read_entry_number(text, false);
-  if (!value || zep::is_missing(*value) || *value < 0.0) return std::nullopt;
+  if (!value || zep::is_missing(*value) || *value < 0.0 || zep::duration_beyond_limit(*value)) return std::nullopt;
   return value;
 }
 

@@ -65,11 +65,16 @@ const Case kCases[] = {
     {"unreadable duration", "SS_A", CHARACTER_IDS, 0, 0, 0, true, false},
     {"one letter", "F", CHARACTER_IDS, 0, 0, 0, true, false},
     {"missing duration before a calendar", "SS__NIGHT", CHARACTER_IDS, 0, 0, 0, true, false},
+    {"largest lag below the limit", "SS_9999999999", CHARACTER_IDS, SS, 9999999999, 0, false, false},
+    {"lag at the limit", "SS_1E10", CHARACTER_IDS, 0, 0, 0, true, false},
+    {"lag far beyond the limit", "FS_1E200", CHARACTER_IDS, 0, 0, 0, true, false},
+    {"negative lag beyond the limit", "SF_-1E10", CHARACTER_IDS, 0, 0, 0, true, false},
 };
 
 class LagTextTest : public ::testing::Test {
  protected:
   void use(Ids ids) {
+    context.intper = 1;
     context.calendar = CalendarContext{};
     context.calendar.lookup_number = MISSING_VALUE;
     std::memset(context.calendar.lookup_text, ' ', 8);
@@ -155,6 +160,18 @@ TEST_F(LagTextTest, WarningsOffStillMarkTheBadText) {
   EXPECT_FALSE(host.has_message(224, 63));
   EXPECT_EQ(context.reader.bad_lag_seen, 1);
   EXPECT_EQ(context.reader.lag_given, 0);
+}
+
+// The limit applies to the lag in interval units, after INTPER= scaling.
+TEST_F(LagTextTest, LimitAppliesAfterIntperScaling) {
+  use(CHARACTER_IDS);
+  context.intper = 5;
+  parse("SS_1999999999");
+  EXPECT_EQ(context.reader.lag_given, 1);
+  EXPECT_FALSE(host.has_message(224, 63));
+  parse("SS_2E9");
+  EXPECT_EQ(context.reader.lag_given, 0);
+  EXPECT_TRUE(host.has_message(224, 63));
 }
 
 TEST(LagTextRead, GivesWhereTheCalendarPartLies) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -91,13 +92,41 @@ TEST_F(NetworkInputTest, SuppressedWarningsAreSummarised) {
   EXPECT_EQ(run["A"].duration, 0.0);
 }
 
-TEST_F(NetworkInputTest, NegativeDurationIsTreatedAsMissing) {
-  NetworkRun run = node_run({{t("A"), -2.0, t(""), t("")}});
-  run_network(host, run);
-  ASSERT_EQ(run.code, EXIT_OK);
-  EXPECT_EQ(messages_of(host, 224, 38), Strings{"1"});
-  EXPECT_FALSE(host.has_message(224, 207));
-  EXPECT_EQ(run["A"].duration, 0.0);
+// A negative duration, or one whose size after INTPER= scaling reaches the limit where date
+// arithmetic stops being exact, is warned about and treated as missing.
+TEST_F(NetworkInputTest, DurationsThatCannotBeScheduledAreTreatedAsMissing) {
+  struct Case {
+    double duration;
+    double intper;
+    double expected;   // the activity's duration after the input
+    int32_t message;   // (224, message) issued for observation 1; 0 for none
+    const char* args;  // its arguments joined by "|"
+  } cases[] = {
+      {-2.0, 1.0, 0.0, 38, "1"},
+      {1e200, 1.0, 0.0, 49, "1|1e+200"},
+      {1e10, 1.0, 0.0, 49, "1|10000000000"},
+      {9999999999, 1.0, 9999999999, 0, ""},
+      {2e9, 5.0, 0.0, 49, "1|2000000000"},
+      {1999999999, 5.0, 9999999995, 0, ""},
+      {DBL_MAX, 2.0, 0.0, 49, "1|1.79769313486232e+308"},  // the scaled value overflows to infinity
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.duration);
+    host.messages.clear();
+    NetworkRun run = node_run({{t("A"), c.duration, t("B"), t("")}, {t("B"), 1.0, t(""), t("")}});
+    double intper = c.intper;
+    run.configure = [intper](ProjectContext* context) { context->intper = intper; };
+    run_network(host, run);
+    ASSERT_EQ(run.code, EXIT_OK);
+    EXPECT_EQ(run.status, "STATUS=SUCCESSFUL ");
+    EXPECT_EQ(run["A"].duration, c.expected);
+    EXPECT_EQ(run["B"].duration, c.intper);
+    Strings refused = messages_of(host, 224, 38);
+    Strings too_large = messages_of(host, 224, 49);
+    EXPECT_EQ(c.message == 38 ? refused : too_large, c.message == 0 ? Strings{} : Strings{c.args});
+    EXPECT_TRUE((c.message == 38 ? too_large : refused).empty());
+    EXPECT_FALSE(host.has_message(224, 207));
+  }
 }
 
 TEST_F(NetworkInputTest, DurationsAreTakenTimesIntper) {

@@ -121,12 +121,14 @@ TEST_F(TaskInfoContentTest, TheCalendarRowNamesTheTasksCalendar) {
   EXPECT_EQ(task_info_content(list, 2, fetch()).calendar, "No Name");
 }
 
-TEST(TaskInfoDurationTest, OnlyAPresentFiniteNonNegativeNumberIsAccepted) {
+TEST(TaskInfoDurationTest, OnlyAPresentNonNegativeNumberBelowTheLimitIsAccepted) {
   struct Case {
     const char* text;
     std::optional<double> value;
   } cases[] = {{"4", 4.0}, {" 2.5 ", 2.5}, {"0", 0.0}, {"-1", std::nullopt}, {"abc", std::nullopt},
-               {"", std::nullopt}, {".", std::nullopt}, {"nan", std::nullopt}, {"1e400", std::nullopt}};
+               {"", std::nullopt}, {".", std::nullopt}, {"nan", std::nullopt}, {"1e400", std::nullopt},
+               // below the size where date arithmetic loses whole units
+               {"9999999999", 9999999999.0}, {"1e10", std::nullopt}, {"1e200", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(read_task_duration(c.text), c.value) << "'" << c.text << "'";
 }
 

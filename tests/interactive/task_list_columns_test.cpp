@@ -40,6 +40,9 @@ TEST_F(TaskListColumnsTest, ANumberIsCheckedAgainstItsRange) {
       {"Duration", 5, 0},   {"Duration", 0, 0},          {"Duration", -1, 1},       {"Duration", kMissing, 1},
       {"PCT_COMP", 100, 0}, {"PCT_COMP", 100.5, 1},      {"PCT_COMP", kMissing, 0}, {"REM_DUR", -0.5, 1},
       {"A_START", -1e9, 0}, {"A_FINISH", DBL_MAX, 0},
+      // durations stop below the size where date arithmetic loses whole units
+      {"Duration", 9999999999, 0}, {"Duration", 1e10, 1}, {"Duration", 1e200, 1},
+      {"REM_DUR", 9999999999, 0},  {"REM_DUR", 1e10, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.value));
