@@ -12,7 +12,18 @@
 namespace zep::test {
 namespace {
 
-class AlternateWindows : public RcsRun {};
+class AlternateWindows : public RcsRun {
+ protected:
+  // Schedules `acts` (ACT, SUCC, DUR, CRANE, HOIST, WORK) against one crane and two hoists, the
+  // hoist standing in for the crane at rate 2.
+  int32_t schedule(const std::string& acts) {
+    put_file("acts.csv", acts);
+    put_file("avail.csv",
+             "OBS,PER,RID,CRANE,HOIST\nALTPRTY,,CRANE,,1\nALTRATE,,CRANE,,2\nRESRCDUR,,,1,1\nRESLEVEL,0,,1,2\n");
+    return run("data=acts resourcein=avail", {"activity act", "successor succ", "duration dur",
+                                              "resource crane hoist / period=per obstype=obs resid=rid work=work"});
+  }
+};
 
 TEST_F(AlternateWindows, TheAlternateHoldsTheWorkAtItsOwnRate) {
   struct Case {
@@ -32,13 +43,7 @@ TEST_F(AlternateWindows, TheAlternateHoldsTheWorkAtItsOwnRate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    put_file("acts.csv", c.acts);
-    put_file("avail.csv",
-             "OBS,PER,RID,CRANE,HOIST\nALTPRTY,,CRANE,,1\nALTRATE,,CRANE,,2\nRESRCDUR,,,1,1\nRESLEVEL,0,,1,2\n");
-    ASSERT_EQ(run("data=acts resourcein=avail", {"activity act", "successor succ", "duration dur",
-                                                 "resource crane hoist / period=per obstype=obs resid=rid work=work"}),
-              EXIT_OK)
-        << log();
+    ASSERT_EQ(schedule(c.acts), EXIT_OK) << log();
     EXPECT_EQ(windows(), c.windows) << log();
     EXPECT_EQ(at("y").allocated, c.y_allocated) << log();
     EXPECT_EQ(messages(231), c.two_durations) << log();
@@ -48,13 +53,8 @@ TEST_F(AlternateWindows, TheAlternateHoldsTheWorkAtItsOwnRate) {
 // y and u are tried at 0, 1 and 2 (w and v finish then) while x holds the crane, and u again
 // at 3 while y does: each is told once that the hoist cannot hold its crane work.
 TEST_F(AlternateWindows, TheTwoDurationsAreReportedOncePerActivity) {
-  put_file("acts.csv",
-           "ACT,SUCC,DUR,CRANE,HOIST,WORK\nx,end,3,1,,3\ny,end,2,1,1,2\nu,end,2,1,1,2\nw,end,1,,,\n"
-           "v,end,2,,,\nend,,0,,,\n");
-  put_file("avail.csv",
-           "OBS,PER,RID,CRANE,HOIST\nALTPRTY,,CRANE,,1\nALTRATE,,CRANE,,2\nRESRCDUR,,,1,1\nRESLEVEL,0,,1,2\n");
-  ASSERT_EQ(run("data=acts resourcein=avail", {"activity act", "successor succ", "duration dur",
-                                               "resource crane hoist / period=per obstype=obs resid=rid work=work"}),
+  ASSERT_EQ(schedule("ACT,SUCC,DUR,CRANE,HOIST,WORK\nx,end,3,1,,3\ny,end,2,1,1,2\nu,end,2,1,1,2\nw,end,1,,,\n"
+                     "v,end,2,,,\nend,,0,,,\n"),
             EXIT_OK)
       << log();
   EXPECT_EQ(windows(), (Strings{"end:7-7", "u:5-7", "v:0-2", "w:0-1", "x:0-3", "y:3-5"})) << log();
@@ -66,13 +66,7 @@ TEST_F(AlternateWindows, TheTwoDurationsAreReportedOncePerActivity) {
 TEST_F(AlternateWindows, ManyActivitiesAreEachToldOnce) {
   std::string acts = "ACT,SUCC,DUR,CRANE,HOIST,WORK\nx,end,3,1,,3\n";
   for (int i = 1; i <= 10; ++i) acts += "y" + std::to_string(i) + ",end,2,1,1,2\n";
-  put_file("acts.csv", acts + "end,,0,,,\n");
-  put_file("avail.csv",
-           "OBS,PER,RID,CRANE,HOIST\nALTPRTY,,CRANE,,1\nALTRATE,,CRANE,,2\nRESRCDUR,,,1,1\nRESLEVEL,0,,1,2\n");
-  ASSERT_EQ(run("data=acts resourcein=avail", {"activity act", "successor succ", "duration dur",
-                                               "resource crane hoist / period=per obstype=obs resid=rid work=work"}),
-            EXIT_OK)
-      << log();
+  ASSERT_EQ(schedule(acts + "end,,0,,,\n"), EXIT_OK) << log();
   EXPECT_EQ(at("end").start, 23) << log();  // the crane serves x, then each y for two days
   EXPECT_EQ(messages(231), Strings(10, "HOIST")) << log();
 }

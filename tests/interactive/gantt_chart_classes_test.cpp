@@ -53,6 +53,21 @@ class GanttChartClassesTest : public test::TaskListFixture {
     test::results.clear();
   }
 
+  // open(), with the chart painting into an image of 400 x 200 pixels behind a 200 x 100 pane.
+  QorSurface* open_with_image() {
+    open();
+    QorSurface* image = reinterpret_cast<QorSurface*>(0x10);
+    chart->pane = reinterpret_cast<QorSurface*>(0x20);
+    window_->chart_image = image;
+    host.hooks.host_gfx_state = [image](QorSurface* surface, QorGfxState* state) {
+      *state = QorGfxState{};
+      state->pane_width = surface == image ? 400 : 200;
+      state->pane_height = surface == image ? 200 : 100;
+      return 0;
+    };
+    return image;
+  }
+
   // Tasks 1..3 (days 10-15, 20-25, 30-35) with links 1 -> 2 and 2 -> 3, and the chart over
   // them on a daily axis at 10 pixels a day, bars 12 pixels high.
   void open() {
@@ -225,16 +240,7 @@ TEST_F(GanttChartClassesTest, DraggingFromABarToAnotherRowAddsALinkOfTheDrawnKin
 }
 
 TEST_F(GanttChartClassesTest, GridLinesStartAtTheFirstTickGroupAndFollowEveryUnit) {
-  open();
-  QorSurface* image = reinterpret_cast<QorSurface*>(0x10);
-  chart->pane = reinterpret_cast<QorSurface*>(0x20);
-  window_->chart_image = image;
-  host.hooks.host_gfx_state = [image](QorSurface* surface, QorGfxState* state) {
-    *state = QorGfxState{};
-    state->pane_width = surface == image ? 400 : 200;
-    state->pane_height = surface == image ? 200 : 100;
-    return 0;
-  };
+  QorSurface* image = open_with_image();
   std::vector<int32_t> grid;  // x of every full-height vertical line on the image
   host.hooks.host_gfx_line_to = [&grid, image](QorSurface* s, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (s == image && x0 == x1 && y0 == 0 && y1 == 200) grid.push_back(x0);
@@ -259,16 +265,7 @@ TEST_F(GanttChartClassesTest, GridLinesStartAtTheFirstTickGroupAndFollowEveryUni
 // A bar kind switched off (command 7043 hides the resource-constrained bars) makes the rows
 // shorter: the image is filled with the background first, so no bar of the old layout stays.
 TEST_F(GanttChartClassesTest, APaintFillsTheWholeImageBeforeAnythingIsDrawnOnIt) {
-  open();
-  QorSurface* image = reinterpret_cast<QorSurface*>(0x10);
-  chart->pane = reinterpret_cast<QorSurface*>(0x20);
-  window_->chart_image = image;
-  host.hooks.host_gfx_state = [image](QorSurface* surface, QorGfxState* state) {
-    *state = QorGfxState{};
-    state->pane_width = surface == image ? 400 : 200;
-    state->pane_height = surface == image ? 200 : 100;
-    return 0;
-  };
+  QorSurface* image = open_with_image();
   struct Drawn {
     int32_t x, y, width, height, fill;
   };
