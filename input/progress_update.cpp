@@ -65,44 +65,52 @@ double start_in_run_unit(const ProjectContext* c, double v) {
   return v;
 }
 
-// The actual finish in the run's unit: first the unit, then the finish offset in that unit. A
+// The actual finish in the run's unit: first the unit, then the finish offset in that unit for
+// a finish made exclusive (`exclusive`) or one that stands for the end of its day (`day_end`). A
 // finish given as a date in a run in seconds names its whole day: made exclusive it is the
 // midnight after that day; otherwise it stands for the end of that day's work.
-double finish_in_run_unit(const ProjectContext* c, double v, bool exclusive, ActivityRecord* a) {
-  double fo = c->finish_offset;
+double finish_in_run_unit(const ProjectContext* c, double v, bool exclusive, bool day_end, ActivityRecord* a) {
   if (c->time_unit_kind == TIME_UNIT_SECONDS && c->afinish_kind == VALUE_KIND_DATE) {
     if (exclusive) return (v + 1.0) * kSecondsPerDay;
     a->flags |= ACT_FINISH_DAY_END;
-    return c->calendar.day_end - fo + v * kSecondsPerDay;
+    return c->calendar.day_end + v * kSecondsPerDay;
   }
   if (c->time_unit_kind == TIME_UNIT_DAYS && c->afinish_kind == VALUE_KIND_DATETIME) v = std::floor(v / kSecondsPerDay);
-  return exclusive ? v + fo : v;
+  return exclusive || day_end ? v + c->finish_offset : v;
 }
 
-// A finish that stands for the end of its day is a work start (the start of that day) and is
-// snapped as one, also once the derivation has given the activity a working duration: snapped as
-// a finish it would move back to the end of the previous work day when the update runs again.
+// A finish after work (of an activity with a working duration, or one that stands for the end
+// of its day) is snapped as a finish, onto the end of the work before it; an instant's as a
+// start, onto the next work.
 double snap_finish(ProjectContext* c, const ActivityRecord& a, double finish) {
-  if (a.duration > c->tolerance && !has(a, ACT_FINISH_DAY_END)) return checked_add_finish(c, finish, 0.0, a.calendar);
+  if (a.duration > c->tolerance || has(a, ACT_FINISH_DAY_END)) return checked_add_finish(c, finish, 0.0, a.calendar);
   return checked_add_start(c, finish, 0.0, a.calendar);
 }
 
 // Finishes as the data gave them are brought to the run's unit and made exclusive; finishes
 // already exclusive stay where they are. Both are then snapped onto the calendar.
+//
+// An activity without duration whose actual finish is not at its actual start ran until the end
+// of the day its finish names (ACT_FINISH_DAY_END). Its finish is made exclusive like any other,
+// so that its successors follow the end of that day and its working duration counts the day;
+// only the written rows show the day itself. A finish entered as its day after an earlier update
+// (the interactive table shows and takes the finishes of tasks without duration as they are) is
+// made exclusive the same way.
 void actual_dates_to_run_unit(ProjectContext* c, ActivityRecord* a, FinishForm form, UpdateNotes* notes) {
   ProgressBlock& p = a->progress_block;
   bool has_start = present(p.actual_start);
   bool has_finish = present(p.actual_finish);
-  bool finish_exclusive = false;
-  if (c->calendar.interval_code != 0 && has_finish) {
-    finish_exclusive = !is_zero(c, a->duration);
-    bool instant = a->duration_given == 0.0 && p.actual_finish == p.actual_start;
-    if (!finish_exclusive && !instant) a->flags |= ACT_FINISH_DAY_END;
-  }
+  bool dated = c->calendar.interval_code != 0 && has_finish;
+  bool finish_exclusive = dated && !is_zero(c, a->duration);
+  bool instant = a->duration_given == 0.0 && p.actual_finish == p.actual_start;
+  bool day_end = dated && !finish_exclusive && !instant && (form == FinishForm::given || !has(*a, ACT_FINISH_DAY_END));
   if (has_start) p.actual_start = start_in_run_unit(c, p.actual_start);
   if (has_finish && form == FinishForm::given) {
-    p.actual_finish = finish_in_run_unit(c, p.actual_finish, finish_exclusive, a);
+    p.actual_finish = finish_in_run_unit(c, p.actual_finish, finish_exclusive, day_end, a);
+  } else if (day_end) {
+    p.actual_finish += c->finish_offset;
   }
+  if (day_end) a->flags |= ACT_FINISH_DAY_END;
   bool in_order = has_start && has_finish && p.actual_start <= p.actual_finish;
   if (has_start && has_finish && !in_order) notes->start_after_finish = true;
   if (c->fixastart) return;
@@ -162,7 +170,9 @@ bool timenow_settle_kind(ProjectContext* c) {
 }
 
 // Drops the actual dates after TIMENOW (DBL_MAX when not given) and gives the latest actual
-// date that stays: an actual start counts as start + finish offset.
+// date that stays: an actual start counts as start + finish offset. A finish that stands for the
+// end of its day is compared as the day it names: the data reported the activity finished by
+// then (it is not turned back into one in progress). A dropped finish takes its mark along.
 double drop_after_timenow(ProjectContext* c, double timenow) {
   double latest = -DBL_MAX;
   bool dropped = false;
@@ -173,8 +183,10 @@ double drop_after_timenow(ProjectContext* c, double timenow) {
       p.actual_start = MISSING_VALUE;
       dropped = true;
     }
-    if (present(p.actual_finish) && p.actual_finish > timenow) {
+    double day_form = has(*a, ACT_FINISH_DAY_END) ? c->finish_offset : 0.0;
+    if (present(p.actual_finish) && p.actual_finish - day_form > timenow) {
       p.actual_finish = MISSING_VALUE;
+      a->flags &= ~ACT_FINISH_DAY_END;
       dropped = true;
     }
     if (present(p.actual_start)) latest = std::max(latest, p.actual_start + c->finish_offset);
@@ -388,8 +400,7 @@ void derive_both_dates(Derivation& v) {
   v.a->flags |= ACT_STARTED | ACT_FINISHED;
   p.remaining_duration = 0.0;
   p.percent_complete = 100.0;
-  double finish = has(*v.a, ACT_FINISH_DAY_END) ? p.actual_finish + v.c->finish_offset : p.actual_finish;
-  v.d = work(v, p.actual_start, finish);
+  v.d = work(v, p.actual_start, p.actual_finish);
   set_actual_duration(v);
   fit_requirements(v);
 }

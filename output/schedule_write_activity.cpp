@@ -14,6 +14,7 @@
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
+#include "input/progress_update.h"
 #include "input/record_access.h"
 #include "output/activity_floats.h"
 #include "output/carried_vars.h"
@@ -27,7 +28,8 @@ namespace zep {
 namespace {
 
 // B_FINISH, moved with the finishes in interactive mode, where the baseline is kept as internal
-// times (finishes exclusive) like the schedule itself.
+// times (finishes exclusive) like the schedule itself: for tasks that take time, and for those
+// without duration whose actual finish stands for the end of its day.
 constexpr uint32_t kBaselineFinish = slot_bit(kRowDateSlots);
 
 void shift_slots(ProjectContext* c, uint32_t slots, double offset) {
@@ -86,8 +88,10 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
       slots |= kLateDates;
       c->out_milestone_flags.lfinmile = 1;
     }
-  } else if (!row_is_zero(c, act.duration) && (act.flags & ACT_FINISHED) == 0) {
+  } else if (!row_is_zero(c, act.duration) && finish_exclusive_without_duration(act)) {
     slots = kCpmFinishes;
+    bool day_end = (act.flags & ACT_FINISH_DAY_END) != 0;
+    if (c->embedded_mode && c->baseline_active && day_end) slots |= kBaselineFinish;
   }
   shift_slots(c, slots, c->finish_offset);
   return slots;

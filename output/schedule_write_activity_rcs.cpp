@@ -17,6 +17,7 @@
 #include "frame/fixed_text.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
+#include "input/progress_update.h"
 #include "input/record_access.h"
 #include "input/resource_records.h"
 #include "output/ressched_data_set.h"
@@ -182,7 +183,7 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
       slots |= kScheduledDates;
       m.sfinmile = 1;
     }
-  } else if (!row_is_zero(c, act.duration) && (act.flags & ACT_FINISHED) == 0) {
+  } else if (!row_is_zero(c, act.duration) && finish_exclusive_without_duration(act)) {
     slots = kFinishes;
   }
   shift_row_dates(c, slots, c->finish_offset);

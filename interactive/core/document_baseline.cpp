@@ -54,13 +54,20 @@ SourceDates source_dates(const ActivityRecord* a, uint8_t source) {
   }
 }
 
+// A baseline finish read for a task that takes time is made exclusive, as the schedule's are: so
+// is that of a task without duration whose actual finish stands for the end of its day, whose
+// finishes are all exclusive.
+bool takes_time(const ActivityRecord* a) {
+  return a->effective_duration > 0 || (a->flags & zep::ACT_FINISH_DAY_END) != 0;
+}
+
 // Fills one activity's baseline; true when it has a baseline start or finish afterwards.
 bool activity_baseline(const ProjectContext* c, ActivityRecord* a, uint8_t source) {
   zep::BaselineBlock& b = a->baseline_block;
   SourceDates from = source_dates(a, source);
   if (!is_missing(b.baseline_finish)) {
     double finish = b.baseline_finish;
-    if (a->effective_duration > 0 && c->calendar.interval_code != 0) finish += c->finish_offset;
+    if (takes_time(a) && c->calendar.interval_code != 0) finish += c->finish_offset;
     b.baseline_finish = in_run_unit(c, c->bfinish_kind, finish);
   } else {
     b.baseline_finish = from.finish;

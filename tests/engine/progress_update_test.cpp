@@ -263,6 +263,130 @@ TEST_F(ProgressUpdate, StartAfterFinishIsReported) {
   EXPECT_TRUE(host.has_message(224, 177));
 }
 
+// ---- finishes of activities without duration ----
+
+// A zero-duration activity whose actual dates span time ran until the end of the day its finish
+// names: the finish is exclusive like any other and the working duration counts that day. On a
+// Monday-to-Friday calendar with TIMENOW on Thursday 20 (day 10 is a Monday).
+struct DayEndCase {
+  const char* name;
+  Progress given;
+  double actual_finish;  // exclusive
+  double working_duration;
+  bool day_end;          // ACT_FINISH_DAY_END
+};
+
+class ProgressUpdateDayEnd : public ProgressUpdate, public ::testing::WithParamInterface<DayEndCase> {};
+
+TEST_P(ProgressUpdateDayEnd, MakesTheFinishExclusive) {
+  const DayEndCase& k = GetParam();
+  auto week = monday_to_friday_days();
+  ASSERT_EQ(update({{{0.0, &week->definition}}, {}}, [&k](ProjectContext* c) { give(c, 1, k.given); }), EXIT_OK);
+  EXPECT_DOUBLE_EQ(progress(1).actual_start, k.given.actual_start);
+  EXPECT_DOUBLE_EQ(progress(1).actual_finish, k.actual_finish);
+  EXPECT_DOUBLE_EQ(at(1).duration, k.working_duration);
+  EXPECT_DOUBLE_EQ(progress(1).actual_duration, k.working_duration);
+  EXPECT_TRUE(flagged(1, ACT_STARTED | ACT_FINISHED));
+  EXPECT_EQ(flagged(1, ACT_FINISH_DAY_END), k.day_end);
+  EXPECT_FALSE(host.has_message(224, 87));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressUpdateDayEnd,
+    ::testing::Values(
+        DayEndCase{"OverAWeekend", {.actual_start = 6.0, .actual_finish = 10.0}, 11.0, 3.0, true},
+        DayEndCase{"NextDay", {.actual_start = 13.0, .actual_finish = 14.0}, 15.0, 2.0, true},
+        // Kept although TIMENOW is the start of that day: the data report it finished.
+        DayEndCase{"OnTimenowsDay", {.actual_start = 17.0, .actual_finish = 20.0}, 21.0, 4.0, true},
+        // Like any finish, one on a Saturday ends with Friday's work.
+        DayEndCase{"FinishOnASaturday", {.actual_start = 6.0, .actual_finish = 8.0}, 8.0, 2.0, true},
+        // An instant milestone keeps its finish at its start.
+        DayEndCase{"InstantMilestone", {.actual_start = 12.0, .actual_finish = 12.0}, 12.0, 0.0, false}),
+    [](const ::testing::TestParamInfo<DayEndCase>& info) { return std::string(info.param.name); });
+
+// The latest actual date, of which TIMENOW defaults, is the end of that day.
+TEST_F(ProgressUpdate, DayEndFinishIsTheLatestActualDate) {
+  timenow(kMissing, VALUE_KIND_NONE);
+  auto week = monday_to_friday_days();
+  ASSERT_EQ(update({{{0.0, &week->definition}}, {}},
+                   [](ProjectContext* c) { give(c, 1, {.actual_start = 6.0, .actual_finish = 10.0}); }),
+            EXIT_OK);
+  EXPECT_DOUBLE_EQ(step.result.timenow, 11.0);
+}
+
+// A date finish in a run in seconds stands for the end of that day's work.
+TEST_F(ProgressUpdate, DayEndFinishInARunInSeconds) {
+  ProjectContext& c = step.context;
+  c.time_unit_kind = TIME_UNIT_SECONDS;
+  c.calendar.interval_code = INTERVAL_DTDAY;
+  c.calendar.day_end = 61200.0;  // 17:00
+  c.finish_offset = 0.01;
+  timenow(20.0, VALUE_KIND_DATE);
+  ASSERT_EQ(update({{{0.0}}, {}},
+                   [](ProjectContext* ctx) { give(ctx, 1, {.actual_start = 13.0, .actual_finish = 14.0}); }),
+            EXIT_OK);
+  EXPECT_DOUBLE_EQ(progress(1).actual_start, 13.0 * kDay);
+  EXPECT_DOUBLE_EQ(progress(1).actual_finish, 14.0 * kDay + 61200.0);
+  EXPECT_TRUE(flagged(1, ACT_FINISH_DAY_END));
+}
+
+// A finish after TIMENOW's day is dropped and takes its mark along: the activity, planned
+// without duration, finished where it started (Monday 17), and stays there when the update runs
+// again.
+TEST_F(ProgressUpdate, DayEndFinishAfterTimenowIsDropped) {
+  auto week = monday_to_friday_days();
+  ASSERT_EQ(run({{{0.0, &week->definition}}, {}},
+                [this](ProjectContext* c) {
+                  give(c, 1, {.actual_start = 17.0, .actual_finish = 21.0});
+                  progress_update_actuals(c, &earliest);
+                  const ActivityRecord* first = activity_at(c->activities, 1, RECORD_READ);
+                  EXPECT_DOUBLE_EQ(first->progress_block.actual_finish, 17.0);
+                  EXPECT_EQ(first->flags & ACT_FINISH_DAY_END, 0u);
+                  progress_update_again(c, &earliest);
+                }),
+            EXIT_OK);
+  EXPECT_TRUE(host.has_message(224, 87));
+  EXPECT_DOUBLE_EQ(progress(1).actual_start, 17.0);
+  EXPECT_DOUBLE_EQ(progress(1).actual_finish, 17.0);
+  EXPECT_DOUBLE_EQ(at(1).duration, 0.0);
+}
+
+// Scheduled after the update, such an activity ends at the end of its day: its successor starts
+// the day after, the project ends no earlier, and with SHOWFLOAT it has no float when its
+// successor follows directly. 1 ran from Thursday 6 to Monday 10; 2 (two days, no progress)
+// follows it; TIMENOW is Tuesday 11.
+TEST_F(ProgressUpdate, DayEndFinishReleasesItsSuccessorsTheDayAfter) {
+  for (uint8_t showfloat : {0, 1}) {
+    SCOPED_TRACE(showfloat ? "SHOWFLOAT" : "without SHOWFLOAT");
+    step.context.showfloat = showfloat;
+    timenow(11.0);
+    auto week = monday_to_friday_days();
+    const CalendarDefinition* w = &week->definition;
+    ASSERT_EQ(schedule({{{0.0, w}, {2.0, w}}, {{1, 2}}},
+                       [](ProjectContext* c) { give(c, 1, {.actual_start = 6.0, .actual_finish = 10.0}); }),
+              EXIT_OK);
+    expect_times(1, 6.0, 11.0, 6.0, 11.0);
+    EXPECT_FALSE(flagged(2, ACT_STARTED));
+    expect_times(2, 11.0, 13.0, 11.0, 13.0);
+    EXPECT_DOUBLE_EQ(step.result.project_finish, 13.0);
+  }
+}
+
+// Alone, it ends the project at the end of its last day, with or without SHOWFLOAT.
+TEST_F(ProgressUpdate, DayEndFinishEndsTheProjectAtTheEndOfItsDay) {
+  for (uint8_t showfloat : {0, 1}) {
+    SCOPED_TRACE(showfloat ? "SHOWFLOAT" : "without SHOWFLOAT");
+    step.context.showfloat = showfloat;
+    timenow(11.0);
+    auto week = monday_to_friday_days();
+    ASSERT_EQ(schedule({{{0.0, &week->definition}}, {}},
+                       [](ProjectContext* c) { give(c, 1, {.actual_start = 6.0, .actual_finish = 10.0}); }),
+              EXIT_OK);
+    expect_times(1, 6.0, 11.0, 6.0, 11.0);
+    EXPECT_DOUBLE_EQ(step.result.project_finish, 11.0);
+  }
+}
+
 // ---- summary check ----
 
 TEST_F(ProgressUpdate, SummaryStartMovesToItsChilds) {
@@ -330,8 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressUpdateAgain,
     ::testing::Values(
         // A zero-duration activity reported from Thursday 6 to Monday 10 took three work days;
-        // its finish stands for the end of Monday.
-        AgainCase{"ZeroDurationOverAWeekend", 0.0, {.actual_start = 6.0, .actual_finish = 10.0}, 6.0, 10.0, 3.0},
+        // its finish stands for the end of Monday (exclusive: Tuesday 11).
+        AgainCase{"ZeroDurationOverAWeekend", 0.0, {.actual_start = 6.0, .actual_finish = 10.0}, 6.0, 11.0, 3.0},
         AgainCase{"BothDates", 2.0, {.actual_start = 10.0, .actual_finish = 14.0}, 10.0, 15.0, 5.0},
         // A finish on Sunday ends with Friday's work.
         AgainCase{"FinishOnAWeekend", 3.0, {.actual_start = 10.0, .actual_finish = 16.0}, 10.0, 15.0, 5.0},

@@ -1,15 +1,20 @@
 // Tests of the project document on a small project run as a PROC ZQ step (zq_step_fixture.h):
-// load, first schedule, reschedules after edits (progress kept from pass to pass), link edits and
-// the undo of a failed schedule.
+// load, first schedule, reschedules after edits (progress kept from pass to pass, and saved),
+// link edits and the undo of a failed schedule.
 #include "interactive/core/project_document.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "frame/exit_codes.h"
+#include "interactive/core/task_list.h"
 #include "tests/interactive/zq_step_fixture.h"
 
 namespace zq {
@@ -41,6 +46,34 @@ class ProjectDocumentTest : public test::ZqStep {
     std::vector<double> starts;
     for (int32_t i = A; i <= D; ++i) starts.push_back(activity(document, i)->early_start);
     return starts;
+  }
+
+  // Saves the project as closing its window does, the task list writing the rows.
+  static void save(ProjectDocument* document) {
+    TaskList* tasks = nullptr;
+    auto* prototype = prototype_of<TaskList>(document->class_record->registry, RegistryWord::task_list);
+    ASSERT_EQ(clone_object(prototype, &tasks), 0);
+    TaskListClass* ops = class_of<TaskListClass>(tasks);
+    ASSERT_EQ(ops->init(tasks, document), 0);
+    tasks->document = document;
+    ASSERT_EQ(document_ops(document)->write_output(document), 0);
+    ASSERT_EQ(ops->write_project_data(tasks), 0);
+  }
+
+  // Row `number` (from 1) of the saved data set SCHED, by variable name.
+  static std::map<std::string, std::string> saved_row(int number) {
+    std::ifstream in(qor::runtime::session().work_directory + "/sched.csv");
+    std::vector<std::vector<std::string>> lines;
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> fields;
+      std::stringstream text(line + ",");
+      for (std::string field; std::getline(text, field, ',');) fields.push_back(field);
+      lines.push_back(fields);
+    }
+    std::map<std::string, std::string> row;
+    if (lines.size() <= static_cast<size_t>(number)) return row;
+    for (size_t i = 0; i < lines[0].size() && i < lines[number].size(); ++i) row[lines[0][i]] = lines[number][i];
+    return row;
   }
 
   // What an editor does before it changes an activity: keep its record for the undo.
@@ -82,8 +115,11 @@ TEST_F(ProjectDocumentTest, ReschedulesAChangedDuration) {
 }
 
 // Every pass updates the progress again from what the last update left: a zero-duration task
-// reported from Thursday 4 to Monday 8 March (Monday-to-Friday work) keeps its finish day and its
-// three work days through the first schedule and the reschedules after it.
+// reported from Thursday 4 to Monday 8 March (Monday-to-Friday work) keeps its three work days
+// and its finish, the end of Monday (exclusive, as all finishes: Tuesday 9), through the first
+// schedule and the reschedules after it. Its successor, started on Tuesday 9, follows it
+// directly: no float. The table, which shows the finishes of a task with a working duration one
+// day before the stored ones, and the project saved after the reschedules show Monday 8.
 TEST_F(ProjectDocumentTest, ProgressKeepsItsDatesFromPassToPass) {
   static constexpr double kThursday4March = 24534;
   static constexpr double kMonday8March = 24538;
@@ -92,9 +128,10 @@ TEST_F(ProjectDocumentTest, ProgressKeepsItsDatesFromPassToPass) {
     SCOPED_TRACE(when);
     const zep::ActivityRecord* ms = activity(d, 1);
     EXPECT_EQ(ms->progress_block.actual_start, kThursday4March);
-    EXPECT_EQ(ms->progress_block.actual_finish, kMonday8March);
     EXPECT_EQ(ms->progress_block.actual_duration, 3);
     EXPECT_EQ(ms->duration, 3);
+    for (double finish : {ms->progress_block.actual_finish, ms->early_finish, ms->late_finish})
+      EXPECT_EQ(finish - 1, kMonday8March);
     EXPECT_EQ(activity(d, 2)->early_start, kMonday8March + 1);
   };
   ASSERT_EQ(ZqStep::run("data=prog out=sched date='01MAR2027'd interval=weekday nodisplay",
@@ -106,8 +143,13 @@ TEST_F(ProjectDocumentTest, ProgressKeepsItsDatesFromPassToPass) {
                             EXPECT_EQ(document_ops(d)->reschedule(d), 0);
                             expect_progress(d, when);
                           }
+                          save(d);
                         }),
             zep::EXIT_OK);
+  std::map<std::string, std::string> ms = saved_row(1);
+  for (const char* finish : {"A_FINISH", "E_FINISH", "L_FINISH"}) EXPECT_EQ(ms[finish], "2027-03-08") << finish;
+  EXPECT_EQ(ms["A_DUR"], "3");
+  EXPECT_EQ(ms["T_FLOAT"], "0");
 }
 
 TEST_F(ProjectDocumentTest, ALinkClosingACycleIsUndone) {

@@ -195,6 +195,36 @@ TEST_F(ScheduleWriteActivity, ProgressAgainstTimenow) {
   EXPECT_EQ(out.number(2, "T_FLOAT"), 1);
 }
 
+// A finished task without duration whose actual dates span days (6 to 10, three work days)
+// keeps its finishes exclusive (11) like any other: the row shows its last day, in days and as
+// the last second of that day, while DURATION stays as given.
+TEST_F(ScheduleWriteActivity, DayEndFinishIsWrittenAsItsDay) {
+  for (uint8_t datetimes : {0, 1}) {
+    SCOPED_TRACE(datetimes ? "datetimes" : "days");
+    ReadDataSet out = write(
+        [datetimes](ProjectContext* c) {
+          c->progress_mode = 1;
+          c->showfloat = 1;
+          c->timenow = 20;
+          c->output_datetime = datetimes;
+        },
+        one_activity(6, 0, 0, [](ActivityRecord& r) {
+          r.duration = 3;
+          r.early_finish = r.ind_early_finish = r.late_finish = r.ind_late_finish = 11;
+          r.flags |= ACT_STARTED | ACT_FINISHED | ACT_FINISH_DAY_END;
+          r.progress_block.actual_start = 6;
+          r.progress_block.actual_finish = 11;
+          r.progress_block.actual_duration = 3;
+        }),
+        {1});
+    double last_day = datetimes ? 11 * 86400.0 - 1 : 10;
+    for (const char* finish : {"E_FINISH", "L_FINISH", "A_FINISH"}) EXPECT_EQ(out.number(0, finish), last_day) << finish;
+    EXPECT_EQ(out.number(0, "A_DUR"), 3);
+    EXPECT_EQ(out.number(0, "DUR"), 0);
+    EXPECT_EQ(out.number(0, "T_FLOAT"), 0);
+  }
+}
+
 TEST_F(ScheduleWriteActivity, ActualDatesFollowTheEarlyDatesAsDatetimes) {
   ReadDataSet out = write(
       [](ProjectContext* c) {
