@@ -387,15 +387,12 @@ void define_interactive_calendar_rows(OutPass& p) {
     bound_input_text(p, calendar.data_id_var, id->text, sizeof id->text);
   else
     bound_input(p, calendar.data_id_var, id);
-  if (calendar.calname_var <= 0 || calendar.calendar_ds == nullptr) return;
-  ++p.count;
-  if (!p.defining) return;
+  if (calendar.calname_var <= 0) return;
+  // CALENDAR= is closed once its calendars are read: the name variable is defined from the
+  // length the set-up kept.
   int32_t length = std::max(calendar.calname_length, 1);
-  c->out_values.out_calendar_name = text_buffer(p, c->out_values.out_calendar_name, length);
-  QorVariableAttributes a;
-  if (host_var_attributes(calendar.calendar_ds, calendar.calname_var, &a) < 0) zep_exit(c, EXIT_IO);
-  a.length = length;
-  add_out_variable(c, p.definition, a, c->out_values.out_calendar_name);
+  if (p.defining) c->out_values.out_calendar_name = text_buffer(p, c->out_values.out_calendar_name, length);
+  computed(p, "CALNAME", "", c->out_values.out_calendar_name, Format::none, QOR_VAR_CHARACTER, length);
 }
 
 // The lag text of LOGIC rows, named like the first LAG variable of DATA= when there is one: as

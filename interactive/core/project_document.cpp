@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "calendar/calendar_context.h"
+#include "calendar/interval_code.h"
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/missing_value.h"
@@ -62,6 +66,42 @@ void* work_buffer(ProjectContext* context, int64_t size) {
   return buffer;
 }
 
+// One duration unit of a run with fractional durations holds several units of a finer
+// interval (60 minutes of an hour, 7 days of a week); these are the lengths the time units give.
+constexpr double kWeekDays = 7.0;
+constexpr double kMonthDays = 365.0 / 12;
+constexpr double kQuarterDays = 91.25;
+constexpr double kYearDays = 365.0;
+constexpr double kUnitTolerance = 1e-9;
+
+bool unit_is(double unit_length, double days) { return std::fabs(unit_length - days) <= kUnitTolerance; }
+
+// WEEK, MONTH, QTR or YEAR (from `week` on) by the days one duration unit holds; `day` when it
+// is none of them.
+int32_t interval_of_days(double unit_length, int32_t day, int32_t week) {
+  const double lengths[] = {kWeekDays, kMonthDays, kQuarterDays, kYearDays};
+  for (int32_t i = 0; i < 4; ++i)
+    if (unit_is(unit_length, lengths[i])) return week + i;
+  return day;
+}
+
+}  // namespace
+
+int32_t settled_duration_interval(const ProjectContext* c) {
+  const int32_t code = c->interval_option_code;
+  if (unit_is(c->unit_length, 1.0)) return code;
+  switch (code) {
+    case zep::INTERVAL_SECOND: case zep::INTERVAL_MINUTE:
+    case zep::INTERVAL_DTSECOND: case zep::INTERVAL_DTMINUTE:
+      return unit_is(c->unit_length, 60.0) ? code + 1 : code;
+    case zep::INTERVAL_DAY: return interval_of_days(c->unit_length, code, zep::INTERVAL_WEEK);
+    case zep::INTERVAL_DTDAY: return interval_of_days(c->unit_length, code, zep::INTERVAL_DTWEEK);
+    default: return code;
+  }
+}
+
+namespace {
+
 void copies_take(ProjectDocument* self) {
   ProjectContext* c = self->context;
   std::memcpy(self->title, c->projectname, kDocumentTitleLength);
@@ -80,7 +120,7 @@ void copies_take(ProjectDocument* self) {
   self->resource_count = c->resource_count;
   self->carried_resource_slot = c->carried_counts.carried_resource_slot;
   self->work_var_count = c->work_var_count;
-  self->interval_option_code = c->interval_option_code;
+  self->interval_option_code = settled_duration_interval(c);
   self->calendar = &c->calendar;
 }
 
@@ -94,6 +134,25 @@ void date_format_take(ProjectDocument* self) {
   self->date_format_decimals = c->date_format_decimals;
   self->finish_offset = c->finish_offset;
   self->segments_present = 0;
+}
+
+// The calendar of each task as the views show it and the saved project names it: the reader
+// keeps only the calendar itself, so its id and display name come from the calendar list. DEFAULT
+// keeps an absent id absent, as a calendar edit does.
+void calendar_ids_take(ProjectDocument* self) {
+  const zep::CalendarContext& calendars = self->context->calendar;
+  if (calendars.calendar_list == nullptr || calendars.calendar_count <= 0) return;
+  std::vector<const zep::CalendarEntry*> by_index(static_cast<size_t>(calendars.calendar_count), nullptr);
+  for (const zep::CalendarEntry* e = calendars.calendar_list; e != nullptr; e = e->next)
+    if (e->index >= 0 && e->index < calendars.calendar_count) by_index[static_cast<size_t>(e->index)] = e;
+  for (int32_t i = 1; i <= self->context->activity_count; ++i) {
+    ActivityRecord* a = activity(self, i);
+    const int32_t index = a->calendar_index;
+    if (index < 0 || index >= calendars.calendar_count || by_index[static_cast<size_t>(index)] == nullptr) continue;
+    const zep::CalendarEntry& entry = *by_index[static_cast<size_t>(index)];
+    a->calendar_name = entry.display_name;
+    if (index > 0) a->calendar_id = entry.id;
+  }
 }
 
 // An artificial project root (made by the project-tree set-up) has a blank id: it is named
@@ -359,6 +418,7 @@ int32_t document_clone(RootObject* self, RootObject** out) {
 int32_t document_load(ProjectDocument* self) {
   ProjectContext* c = self->context;
   engine_load(c);
+  calendar_ids_take(self);
   std::memset(c->new_activity_blocks.new_align_block.align_text, ' ', 3);
   self->no_window = c->nodisplay;
   if (c->progress_mode) {

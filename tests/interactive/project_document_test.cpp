@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "calendar/interval_code.h"
 #include "frame/exit_codes.h"
+#include "frame/missing_value.h"
+#include "frame/project_context.h"
 #include "interactive/core/task_list.h"
 #include "tests/interactive/zq_step_fixture.h"
 
@@ -197,6 +200,64 @@ TEST_F(ProjectDocumentTest, ADeletedLinkComesBackWhenTheScheduleFails) {
             }),
             zep::EXIT_OK);
   EXPECT_EQ(texts_asked(443, 41), 1);
+}
+
+// A fractional duration makes the run count a finer interval (minutes for DTHOUR, days for
+// WEEK); the document keeps the interval the durations are given in, which names the unit of the
+// duration column and of the Task Information dialog.
+TEST_F(ProjectDocumentTest, KeepsTheIntervalDurationsAreGivenIn) {
+  write_data("half", "ACT,SUCC,DUR\nA,B,1.5\nB,,2\n");
+  write_data("whole", "ACT,SUCC,DUR\nA,B,1\nB,,2\n");
+  struct Case {
+    const char* options;
+    int32_t run_interval;       // what the engine counts
+    int32_t document_interval;  // what a duration means
+  } cases[] = {
+      {"data=half interval=dthour date='01MAR2027:08:00'dt", zep::INTERVAL_DTMINUTE, zep::INTERVAL_DTHOUR},
+      {"data=half interval=dtminute date='01MAR2027:08:00'dt", zep::INTERVAL_DTSECOND, zep::INTERVAL_DTMINUTE},
+      {"data=half interval=hour date='08:00't", zep::INTERVAL_MINUTE, zep::INTERVAL_HOUR},
+      {"data=half interval=week date='01MAR2027'd", zep::INTERVAL_DAY, zep::INTERVAL_WEEK},
+      {"data=half interval=qtr date='01MAR2027'd", zep::INTERVAL_DAY, zep::INTERVAL_QTR},
+      {"data=half interval=dtmonth date='01MAR2027:08:00'dt", zep::INTERVAL_DTDAY, zep::INTERVAL_DTMONTH},
+      // days and weekdays only move to seconds: a duration still counts days or weekdays
+      {"data=half interval=weekday date='01MAR2027'd", zep::INTERVAL_WORKDAY, zep::INTERVAL_WORKDAY},
+      {"data=whole interval=dthour date='01MAR2027:08:00'dt", zep::INTERVAL_DTHOUR, zep::INTERVAL_DTHOUR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    EXPECT_EQ(ZqStep::run(std::string(c.options) + " out=sched nodisplay",
+                          {"activity act", "successor succ", "duration dur"},
+                          [&](ProjectDocument* d) {
+                            EXPECT_EQ(d->context->calendar.interval_code, c.run_interval);
+                            EXPECT_EQ(d->interval_option_code, c.document_interval);
+                          }),
+              zep::EXIT_OK);
+  }
+}
+
+// The table shows each task's calendar from the load on: its id (none for a task on DEFAULT
+// without one) and, with numeric ids, the calendar's name.
+TEST_F(ProjectDocumentTest, TasksNameTheirCalendarsFromTheLoad) {
+  write_data("named", "_CAL_,_SAT_,CALNAME\n7,workday,Seven days\n");
+  write_data("bynumber", "ACT,SUCC,DUR,_CAL_\nA,B,1,7\nB,,2,\n");
+  ASSERT_EQ(ZqStep::run("data=bynumber calendar=named out=sched nodisplay date='01MAR2027'd",
+                        {"activity act", "successor succ", "duration dur"},
+                        [](ProjectDocument* d) {
+                          EXPECT_EQ(activity(d, A)->calendar_id.number, 7);
+                          ASSERT_NE(activity(d, A)->calendar_name, nullptr);
+                          EXPECT_EQ(std::string(activity(d, A)->calendar_name, 10), "Seven days");
+                          EXPECT_TRUE(zep::is_missing(activity(d, B)->calendar_id.number));
+                        }),
+            zep::EXIT_OK);
+  write_data("shop", "_CAL_,_SAT_\nshop,workday\n");
+  write_data("bytext", "ACT,SUCC,DUR,_CAL_\nA,B,1,shop\nB,,2,\n");
+  ASSERT_EQ(ZqStep::run("data=bytext calendar=shop out=sched nodisplay date='01MAR2027'd",
+                        {"activity act", "successor succ", "duration dur"},
+                        [](ProjectDocument* d) {
+                          EXPECT_EQ(std::string(activity(d, A)->calendar_id.text, 8), "SHOP    ");
+                          EXPECT_EQ(std::string(activity(d, B)->calendar_id.text, 8), "        ");
+                        }),
+            zep::EXIT_OK);
 }
 
 TEST_F(ProjectDocumentTest, SetLagKeepsAPlainLinkPlain) {
