@@ -91,7 +91,7 @@ double snap_finish(ProjectContext* c, const ActivityRecord& a, double finish) {
 // already exclusive stay where they are. Both are then snapped onto the calendar.
 //
 // An activity without duration whose actual finish is not at its actual start ran until the end
-// of the day its finish names (ACT_FINISH_DAY_END). Its finish is made exclusive like any other,
+// of the day its finish names (ACT_FINISH_DAY_END); one given only a finish is an instant there. Its finish is made exclusive like any other,
 // so that its successors follow the end of that day and its working duration counts the day;
 // only the written rows show the day itself. A finish entered as its day after an earlier update
 // (the interactive table shows and takes the finishes of tasks without duration as they are) is
@@ -102,7 +102,7 @@ void actual_dates_to_run_unit(ProjectContext* c, ActivityRecord* a, FinishForm f
   bool has_finish = present(p.actual_finish);
   bool dated = c->calendar.interval_code != 0 && has_finish;
   bool finish_exclusive = dated && !is_zero(c, a->duration);
-  bool instant = a->duration_given == 0.0 && p.actual_finish == p.actual_start;
+  bool instant = a->duration_given == 0.0 && (!has_start || p.actual_finish == p.actual_start);
   bool day_end = dated && !finish_exclusive && !instant && (form == FinishForm::given || !has(*a, ACT_FINISH_DAY_END));
   if (has_start) p.actual_start = start_in_run_unit(c, p.actual_start);
   if (has_finish && form == FinishForm::given) {

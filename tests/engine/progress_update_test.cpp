@@ -460,6 +460,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A finish on Sunday ends with Friday's work.
         AgainCase{"FinishOnAWeekend", 3.0, {.actual_start = 10.0, .actual_finish = 16.0}, 10.0, 15.0, 5.0},
         AgainCase{"FinishOnly", 3.0, {.actual_finish = 13.0}, 11.0, 14.0, 3.0},
+        // A milestone given only its finish happened at that instant, its start with it.
+        AgainCase{"MilestoneFinishOnly", 0.0, {.actual_finish = 12.0}, 12.0, 12.0, 0.0},
         AgainCase{"StartAndRemaining", 2.0, {.actual_start = 13.0, .remaining = 4.0}, 13.0, kMissing, 9.0},
         AgainCase{"PercentOnly", 10.0, {.percent = 40.0}, 14.0, kMissing, 10.0}),
     [](const ::testing::TestParamInfo<AgainCase>& info) { return std::string(info.param.name); });
