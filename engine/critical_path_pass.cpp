@@ -187,7 +187,8 @@ void schedule_critical_path_pass(ProjectContext* context, bool structural) {
   PassNodeArray compact = pass_nodes_gather(context);
   if (compact.block != nullptr) {
     released = run_pass(CompactNodes{context, compact.nodes}, structural);
-    pass_nodes_write_back(context, compact);
+    // A batch run's time-constrained pass finds the same lists (pass_nodes.h, invariant (5)).
+    pass_nodes_write_back(context, compact, structural && released && context->embedded_mode == 0);
   } else {
     released = run_pass(RecordNodes{context}, structural);
   }

@@ -17,16 +17,37 @@ constexpr int32_t kLinkLoadsAhead = 32;
 
 // The compact array is worth its copy only while the records are in memory: a spilled array
 // keeps the memory figure for its windows.
-int64_t compact_bytes_if_possible(ProjectContext* context) {
+bool compact_way_possible(const ProjectContext* context) {
   const WindowedArray* records = context->activities;
-  if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return 0;
-  if (records->count != context->activity_count) return 0;
-  int64_t bytes = (static_cast<int64_t>(context->activity_count) + 1) * static_cast<int64_t>(sizeof(PassNode)) +
-                  static_cast<int64_t>(alignof(PassNode));  // room to align the first node
-  return bytes <= host_memory_available(qor_module_root->procedure_pool) ? bytes : 0;
+  if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return false;
+  return records->count == context->activity_count;
+}
+
+int64_t compact_bytes(const ProjectContext* context) {
+  return (static_cast<int64_t>(context->activity_count) + 1) * static_cast<int64_t>(sizeof(PassNode)) +
+         static_cast<int64_t>(alignof(PassNode));  // room to align the first node
 }
 
 void free_block(void* block) { host_pool_free(qor_module_root->main_pool, block, 0, 0); }
+
+// A new block for the array when it fits in the memory the host reports as free.
+void* allocate_block(const ProjectContext* context) {
+  int64_t bytes = compact_bytes(context);
+  if (bytes > host_memory_available(qor_module_root->procedure_pool)) return nullptr;
+  return host_pool_allocate(qor_module_root->main_pool, bytes, 0);
+}
+
+// The kept array, taken out of the context: null when there is none or it has another size
+// (then it is freed).
+void* take_kept_block(ProjectContext* context) {
+  void* block = context->kept_pass_nodes;
+  context->kept_pass_nodes = nullptr;
+  if (block != nullptr && context->kept_pass_node_count != context->activity_count) {
+    free_block(block);
+    return nullptr;
+  }
+  return block;
+}
 
 PassNode* first_aligned_node(void* block) {
   auto address = reinterpret_cast<uintptr_t>(block);
@@ -91,38 +112,68 @@ void hold_successors(ProjectContext* context, PassNode* n) {
   n->held_successors = held;
 }
 
-}  // namespace
-
-PassNodeArray pass_nodes_gather(ProjectContext* context) {
-  int64_t bytes = compact_bytes_if_possible(context);
-  if (bytes == 0) return PassNodeArray{nullptr, nullptr};
-  void* block = host_pool_allocate(qor_module_root->main_pool, bytes, 0);
-  if (block == nullptr) return PassNodeArray{nullptr, nullptr};  // the record way needs no more memory
-  PassNode* nodes = first_aligned_node(block);
-  new (&nodes[0]) PassNode{};
+// Fills the nodes' fields from the records. Returns false when a record needs the record way
+// (invariant (2)); *same_lists turns false when a node's successor list starts elsewhere.
+bool fill_from_records(ProjectContext* context, PassNode* nodes, bool reused, bool* same_lists) {
+  if (!reused) new (&nodes[0]) PassNode{};
   for (int32_t i = 1; i <= context->activity_count; ++i) {
     const ActivityRecord* record = activity_get(context, i, RECORD_READ);
-    if ((record->flags & kRecordOnly) != 0) {
-      free_block(block);
-      return PassNodeArray{nullptr, nullptr};
-    }
-    node_from_record(*record, new (&nodes[i]) PassNode);
+    if ((record->flags & kRecordOnly) != 0) return false;
+    PassNode* node = reused ? &nodes[i] : new (&nodes[i]) PassNode;
+    if (reused && node->first_successor_link != record->first_successor_link) *same_lists = false;
+    node_from_record(*record, node);
   }
-  // The links of consecutive activities lie anywhere: their loads are started a few nodes ahead.
+  return true;
+}
+
+// The links of consecutive activities lie anywhere: their loads are started a few nodes ahead.
+void hold_all_successors(ProjectContext* context, PassNode* nodes) {
   for (int32_t i = 1; i <= context->activity_count; ++i) {
     if (i + kLinkLoadsAhead <= context->activity_count) {
       prefetch_link(context, nodes[i + kLinkLoadsAhead].first_successor_link);
     }
     hold_successors(context, &nodes[i]);
   }
+}
+
+}  // namespace
+
+PassNodeArray pass_nodes_gather(ProjectContext* context) {
+  void* kept = take_kept_block(context);
+  if (!compact_way_possible(context)) {
+    if (kept != nullptr) free_block(kept);
+    return PassNodeArray{nullptr, nullptr};
+  }
+  void* block = kept != nullptr ? kept : allocate_block(context);
+  if (block == nullptr) return PassNodeArray{nullptr, nullptr};  // the record way needs no more memory
+  PassNode* nodes = first_aligned_node(block);
+  bool same_lists = kept != nullptr && context->kept_pass_link_count == windowed_array_count(context->links);
+  if (!fill_from_records(context, nodes, kept != nullptr, &same_lists)) {
+    free_block(block);
+    return PassNodeArray{nullptr, nullptr};
+  }
+  if (!same_lists) hold_all_successors(context, nodes);
   return PassNodeArray{block, nodes};
 }
 
-void pass_nodes_write_back(ProjectContext* context, PassNodeArray array) {
+void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, bool keep) {
   for (int32_t i = 1; i <= context->activity_count; ++i) {
     record_from_node(array.nodes[i], activity_get(context, i, RECORD_MODIFY));
   }
-  free_block(array.block);
+  if (!keep) {
+    free_block(array.block);
+    return;
+  }
+  pass_nodes_release_kept(context);
+  context->kept_pass_nodes = array.block;
+  context->kept_pass_node_count = context->activity_count;
+  context->kept_pass_link_count = windowed_array_count(context->links);
+}
+
+void pass_nodes_release_kept(ProjectContext* context) {
+  if (context->kept_pass_nodes == nullptr) return;
+  free_block(context->kept_pass_nodes);
+  context->kept_pass_nodes = nullptr;
 }
 
 }  // namespace zep

@@ -20,7 +20,13 @@
 //      record way serves every other run (the records must also be in memory, not spilled);
 //  (3) a node's held successors are its successor list, in list order, while the pass runs
 //      (the pass changes no links);
-//  (4) as for records, index 0 is reserved and 0 means "none" in every list field.
+//  (4) as for records, index 0 is reserved and 0 means "none" in every list field;
+//  (5) a batch run's structural pass leaves its array in the context for the time-constrained
+//      pass (ProjectContext.kept_pass_nodes), which refills every field from the records but
+//      keeps the held successors when the links are those they were taken from: between the
+//      two passes the batch phases rescale lag values but change no list, successor or lag kind.
+//      Any other pass (and the interactive procedure, whose edits change links) gathers afresh,
+//      and the kept array is freed by the next gather, by pass_nodes_release_kept or at the exit.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -175,11 +181,16 @@ struct PassNodeArray {
 };
 
 // A compact array of activities 1..activity_count filled from their records, or one without a
-// block when the record way must serve the run (invariant (2)).
+// block when the record way must serve the run (invariant (2)). Takes the kept array when there
+// is one (invariant (5)): it is reused when it has as many nodes, else freed.
 PassNodeArray pass_nodes_gather(ProjectContext* context);
 
 // Writes what a pass changes (times, counts, list links, flags, milestone flags, actual dates)
-// back into the records and frees the array.
-void pass_nodes_write_back(ProjectContext* context, PassNodeArray array);
+// back into the records; then keeps the array in the context when `keep` (invariant (5)), else
+// frees it.
+void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, bool keep);
+
+// Frees the kept array, if any: for a run in which no pass follows the structural one.
+void pass_nodes_release_kept(ProjectContext* context);
 
 }  // namespace zep

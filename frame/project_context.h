@@ -619,6 +619,11 @@ struct ProjectContext {
   CalendarDayIndex* calendar_day_indexes;  // day indexes built so far, in the calendar pool
   // ---- schedule rows ----
   const double* early_start_table;       // early start by activity while OUT= rows are written
+  // ---- critical-path passes ----
+  void* kept_pass_nodes;                 // the structural pass's compact nodes (main pool), held
+                                         // for the time-constrained pass of a batch run, else null
+  int32_t kept_pass_node_count;          // the activity count they were gathered for
+  int32_t kept_pass_link_count;          // the link count (index of the last link) then
 };
 
 // Sets the fields of a zero-filled context whose start value is not zero (and restates the

@@ -15,6 +15,7 @@
 #include "calendar/holiday_finalise.h"
 #include "calendar/holiday_reader.h"
 #include "engine/critical_path_pass.h"
+#include "engine/pass_nodes.h"
 #include "engine/pass_records.h"
 #include "engine/rcs_loop.h"
 #include "engine/rcs_setup.h"
@@ -130,7 +131,10 @@ void calendars_finish(ProjectContext* context) {
 void time_constrained_pass(ProjectContext* context) {
   bool dated = context->date_given || context->fbdate_given || context->aligndate_var_count > 0 ||
                context->progress_var_total > 0 || context->start_finish_vars != 0;
-  if (!dated) return;
+  if (!dated) {
+    pass_nodes_release_kept(context);  // the structural pass kept them for this pass alone
+    return;
+  }
   schedule_prepare_dates(context);
   schedule_critical_path_pass(context, false);
   schedule_end_on_cycle(context);

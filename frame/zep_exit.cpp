@@ -71,6 +71,10 @@ bool close_name_stores(ProjectContext* context) {
 }
 
 void destroy_pools(ProjectContext* context) {
+  if (context->kept_pass_nodes != nullptr) {  // the critical-path pass nodes, in the main pool
+    host_pool_free(qor_module_root->main_pool, context->kept_pass_nodes, 0, 0);
+    context->kept_pass_nodes = nullptr;
+  }
   if (context->work_pool != nullptr) {
     host_pool_destroy(context->work_pool);
     context->work_pool = nullptr;

@@ -23,25 +23,29 @@ constexpr double OutValues::*kCpmDateMembers[kCpmDateSlots] = {
     &OutValues::out_e_start,  &OutValues::out_e_finish,  &OutValues::out_l_start,  &OutValues::out_l_finish,
     &OutValues::out_ie_start, &OutValues::out_ie_finish, &OutValues::out_il_start, &OutValues::out_il_finish};
 
-}  // namespace
-
-double* row_date(ProjectContext* c, int32_t slot) {
+// row_date for the loops of this file, which every row runs: an exported function of a shared
+// module is called through the procedure linkage table even from its own file.
+double* date_slot(ProjectContext* c, int32_t slot) {
   if (slot == kSS) return &c->out_s_start;
   if (slot == kSF) return &c->out_s_finish;
   return &(c->out_values.*kCpmDateMembers[slot]);
 }
 
+}  // namespace
+
+double* row_date(ProjectContext* c, int32_t slot) { return date_slot(c, slot); }
+
 void shift_row_dates(ProjectContext* c, uint32_t slots, double offset) {
   for (int32_t i = 0; i < kRowDateSlots; ++i)
-    if ((slots & slot_bit(i)) != 0) *row_date(c, i) = shifted_unless_missing(*row_date(c, i), offset);
+    if ((slots & slot_bit(i)) != 0) *date_slot(c, i) = shifted_unless_missing(*date_slot(c, i), offset);
 }
 
 void snap_row_dates(ProjectContext* c, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) *row_date(c, i) = snap_time_value(*row_date(c, i), c->tolerance);
+  for (int32_t i = 0; i < count; ++i) *date_slot(c, i) = snap_time_value(*date_slot(c, i), c->tolerance);
 }
 
 void row_dates_to_seconds(ProjectContext* c, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) *row_date(c, i) = scaled_unless_missing(*row_date(c, i), SECONDS_PER_DAY);
+  for (int32_t i = 0; i < count; ++i) *date_slot(c, i) = scaled_unless_missing(*date_slot(c, i), SECONDS_PER_DAY);
 }
 
 void write_cpm_times(ProjectContext* c, const ActivityRecord& act) {
@@ -96,6 +100,20 @@ void store_activity_flags(ProjectContext* c, int32_t a, const ActivityRecord& ac
   if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
   record->flags = act.flags;
   record->milestone_flags = act.milestone_flags;
+}
+
+void row_record_open(ProjectContext* c, int32_t a, RowRecord* row) {
+  if (c->activities == nullptr || (c->activities->flags & WA_RESIDENT) == 0) {
+    row->copy = fetch_activity_copy(c, a);
+    row->act = &row->copy;
+    return;
+  }
+  row->act = activity_at(c->activities, a, RECORD_MODIFY);
+  if (row->act == nullptr) zep_exit(c, EXIT_INTERNAL);
+}
+
+void row_record_close(ProjectContext* c, int32_t a, const RowRecord& row) {
+  if (row.act == &row.copy) store_activity_flags(c, a, row.copy);
 }
 
 void append_out_row(ProjectContext* c, const void* observation) {

@@ -1,10 +1,12 @@
 // The pieces of an OUT= row that the two per-activity writers (schedule_write_activity.h after
 // the critical-path passes, schedule_write_activity_rcs.h after resource scheduling) fill the
 // same way: the date slots that move together, the status, the activity id of an ADDALLACT row,
-// the copy of the record a row is written from, and the append of the finished row.
+// the record a row is written from, and the append of the finished row.
 //
-// Invariant: a writer works on a copy of its activity record and puts back only the flags, since
-// fetching other records (floats, segments) moves the activity array's window.
+// Invariant: a writer changes only the flags of its activity record. It holds the element itself
+// only while the activity array is resident (no access moves an element then, and no writer
+// appends records); otherwise fetching other records (floats, segments) may move the window, so
+// it works on a copy and puts the flags back at the end.
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
 
@@ -69,6 +71,24 @@ ActivityRecord fetch_activity_copy(ProjectContext* context, int32_t activity);
 // Puts the flags and milestone flags of `act` back into the record of `activity`; ends the run
 // (9999) when it cannot be fetched.
 void store_activity_flags(ProjectContext* context, int32_t activity, const ActivityRecord& act);
+
+// The record a row is written from: `act` is the array element itself while the activity array
+// is resident, else `copy`, filled from the element. Not copyable (act may point into it).
+struct RowRecord {
+  ActivityRecord* act;
+  ActivityRecord copy;
+  RowRecord() = default;
+  RowRecord(const RowRecord&) = delete;
+  RowRecord& operator=(const RowRecord&) = delete;
+};
+
+// Points row->act at the record of `activity` (see RowRecord); ends the run (9999) when it cannot
+// be fetched.
+void row_record_open(ProjectContext* context, int32_t activity, RowRecord* row);
+
+// Puts the flags and milestone flags back into the record of `activity` when the row worked on a
+// copy; the element itself holds them already otherwise.
+void row_record_close(ProjectContext* context, int32_t activity, const RowRecord& row);
 
 // Transfers the filled slots and the carried values of `observation` to OUT= and appends the
 // row; ends the run (1020) when either fails.

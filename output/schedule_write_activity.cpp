@@ -1,8 +1,8 @@
 // Implements the per-activity writer of the schedule data set (see schedule_write_activity.h).
 //
-// The record is copied at the start: the float computation walks the successors through the
-// same activity array, which moves its window, so no element address is held across it. Only
-// the flags go back into the array at the end (invariant 2).
+// The row reads its record in place while the activity array is resident; otherwise it works
+// on a copy, since the float computation walks the successors through the same activity array,
+// which moves its window. Either way only the flags change in the record (invariant 2).
 #include "output/schedule_write_activity.h"
 
 #include <algorithm>
@@ -184,7 +184,9 @@ void schedule_write_carried_values(ProjectContext* c, int32_t a) {
 }
 
 void schedule_write_activity(ProjectContext* context, const void* observation, int32_t activity) {
-  ActivityRecord act = fetch_activity_copy(context, activity);
+  RowRecord row;
+  row_record_open(context, activity, &row);
+  ActivityRecord& act = *row.act;
   if (context->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
   if (context->embedded_mode)
     schedule_write_carried_values(context, activity);
@@ -210,7 +212,7 @@ void schedule_write_activity(ProjectContext* context, const void* observation, i
   if (context->rsched_ds != nullptr && (act.flags & ACT_OUTPUT_WRITTEN) == 0)
     ressched_write_activity(context, observation, act, true, false);
   act.flags |= ACT_OUTPUT_WRITTEN;
-  store_activity_flags(context, activity, act);
+  row_record_close(context, activity, row);
 }
 
 }  // namespace zep

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "frame/cache_prefetch.h"
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
@@ -20,6 +21,12 @@ namespace {
 
 constexpr int32_t kCatalogue = 224;
 constexpr int32_t kRereadCount = 320;  // DATA= gave another number of observations
+// How far ahead of the writer the loads of a row start: its record first, then the successor
+// links named in the record, then what the floats read of the successors named in the links,
+// each stage reading only what the one before it loaded.
+constexpr int64_t kRecordsAhead = 8;
+constexpr int64_t kLinksAhead = 4;
+constexpr int64_t kSuccessorsAhead = 2;
 
 // The per-activity writer of a loop.
 using RowWriter = void (*)(ProjectContext* context, const void* observation, int32_t activity);
@@ -56,6 +63,90 @@ int32_t activity_of(ProjectContext* c, int64_t observation) {
   return *entry;
 }
 
+// Element `index` of `array` when it lies in the window, else null (a look that never moves it).
+const uint8_t* element_in_window(const WindowedArray* array, int64_t index) {
+  if (array == nullptr || index < array->first || index > array->last) return nullptr;
+  return array->buffer + (index - array->first) * array->element_size;
+}
+
+// The record of the activity that observation `observation` describes when it and its index
+// entry lie in their windows, else null.
+const ActivityRecord* row_record_in_window(const ProjectContext* c, int64_t observation) {
+  int64_t activity = observation;
+  if (c->activity_index != nullptr) {
+    const uint8_t* entry = element_in_window(c->activity_index, observation - 1);
+    if (entry == nullptr) return nullptr;
+    activity = *reinterpret_cast<const int32_t*>(entry);
+  }
+  return reinterpret_cast<const ActivityRecord*>(element_in_window(c->activities, activity));
+}
+
+// The rows reach the records in observation order, which lies anywhere in the record array, and
+// the floats follow each record's successor links to the successors' early starts: without these
+// hints a row waits for each of those loads in turn. A hint never moves a window.
+
+// The base block of a record: the times, durations, calendar and flags.
+void prefetch_base_block(const ActivityRecord* record) {
+  constexpr int64_t kBaseBlock = ACT_TREE_BLOCK;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+  for (int64_t offset = 0; offset < kBaseBlock; offset += 64) prefetch_line(bytes + offset);
+  prefetch_line(bytes + kBaseBlock - 1);
+}
+
+// What every row reads of its record: the base block, and the requested requirement list that
+// the floats look at.
+void prefetch_row_record(const ProjectContext* c, int64_t observation) {
+  const ActivityRecord* record = row_record_in_window(c, observation);
+  if (record == nullptr) return;
+  prefetch_base_block(record);
+  prefetch_line(&record->ressched_block.requested);
+}
+
+// Link `index` when it lies in the window; null for 0, which ends a list.
+const PrecedenceLink* link_in_window(const ProjectContext* c, int32_t index) {
+  if (index <= 0) return nullptr;
+  return reinterpret_cast<const PrecedenceLink*>(element_in_window(c->links, index));
+}
+
+// The first successor link of the row's record (the links of one activity lie together).
+void prefetch_row_links(const ProjectContext* c, int64_t observation) {
+  const ActivityRecord* record = row_record_in_window(c, observation);
+  if (record == nullptr) return;
+  const PrecedenceLink* link = link_in_window(c, record->first_successor_link);
+  if (link == nullptr) return;
+  prefetch_line(link);
+  prefetch_line(reinterpret_cast<const uint8_t*>(link + 1) - 1);
+}
+
+// What the floats read of the row's first few successors: the early start from the early-start
+// table, or the record for a lagged link, whose lag rule reads the successor's times.
+void prefetch_row_successors(const ProjectContext* c, int64_t observation) {
+  constexpr int32_t kSuccessors = 8;
+  const ActivityRecord* record = row_record_in_window(c, observation);
+  if (record == nullptr || c->early_start_table == nullptr) return;
+  const PrecedenceLink* link = link_in_window(c, record->first_successor_link);
+  for (int32_t n = 0; n < kSuccessors && link != nullptr; ++n) {
+    if (link->successor > 0 && link->successor <= c->activity_count) {
+      const ActivityRecord* successor = nullptr;
+      if ((link->lag_flags & LAG_PRESENT) != 0) {
+        successor = reinterpret_cast<const ActivityRecord*>(element_in_window(c->activities, link->successor));
+      }
+      if (successor != nullptr) {
+        prefetch_base_block(successor);
+      } else {
+        prefetch_line(c->early_start_table + link->successor);
+      }
+    }
+    link = link_in_window(c, link->next_successor_link);
+  }
+}
+
+void prefetch_rows_ahead(const ProjectContext* c, int64_t read, int64_t expected) {
+  if (read + kRecordsAhead <= expected) prefetch_row_record(c, read + kRecordsAhead);
+  if (read + kLinksAhead <= expected) prefetch_row_links(c, read + kLinksAhead);
+  if (read + kSuccessorsAhead <= expected) prefetch_row_successors(c, read + kSuccessorsAhead);
+}
+
 // Written already, or a split segment, whose rows its activity writes.
 bool written(ProjectContext* c, int32_t a) {
   const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
@@ -83,7 +174,9 @@ void write_rows(ProjectContext* context, RowWriter writer, int32_t last) {
   int64_t read = 0;
   while (read_observation(context)) {
     ++read;
-    if (read <= expected) writer(context, nullptr, activity_of(context, read));
+    if (read > expected) continue;
+    prefetch_rows_ahead(context, read, expected);
+    writer(context, nullptr, activity_of(context, read));
   }
   if (read != expected) {
     message_issue(kCatalogue, kRereadCount, {msg_int(read), msg_int(expected)});

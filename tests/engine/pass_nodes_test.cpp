@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "calendar/interval_code.h"
 #include "engine/critical_path_pass.h"
 #include "frame/exit_codes.h"
+#include "input/precedence_links.h"
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
@@ -89,8 +91,40 @@ class PassNodes : public NetworkTest {
     return records;
   }
 
+  // The structural pass, `change` to the network, and the time-constrained pass, on `window`;
+  // returns the records.
+  std::vector<ActivityRecord> schedule_changed(const std::function<void(ProjectContext*)>& change, int32_t window) {
+    int32_t code = run(network(), [&change](ProjectContext* context) {
+      schedule_critical_path_pass(context, true);
+      change(context);
+      seed_time_pass(context, kMonday);
+      schedule_critical_path_pass(context, false);
+    }, window);
+    EXPECT_EQ(code, EXIT_OK);
+    return records;
+  }
+
   std::unique_ptr<TestCalendar> weekdays = monday_to_friday_days();
 };
+
+// A link from `from` to `to` made as the input makes one: first in the successor list, or last.
+void link_between(ProjectContext* c, int32_t from, int32_t to, bool first) {
+  c->reader.current_activity = from;
+  c->reader.current_successor = to;
+  ASSERT_EQ(first ? network_add_link(&c->reader) : network_append_link(&c->reader), EXIT_OK);
+}
+
+// Takes the first link off the successor list of `from` (the link stays in the array).
+void unlink_first(ProjectContext* c, int32_t from) {
+  ActivityRecord* a = activity_at(c->activities, from, RECORD_MODIFY);
+  int32_t first = a->first_successor_link;
+  const PrecedenceLink* link = link_at(c->links, first, RECORD_READ);
+  int32_t successor = link->successor;
+  int32_t next = link->next_successor_link;
+  a = activity_at(c->activities, from, RECORD_MODIFY);
+  a->first_successor_link = next;
+  activity_at(c->activities, successor, RECORD_MODIFY)->pending_predecessors -= 1;
+}
 
 TEST_F(PassNodes, CompactAndRecordWaysGiveTheSameRecords) {
   const Options cases[] = {
@@ -143,7 +177,7 @@ TEST_F(PassNodes, CompactWayOnlyWhereItHoldsEveryField) {
                 compact = array.block != nullptr;
                 if (compact) {
                   duration_of_3 = array.nodes[3].duration;
-                  pass_nodes_write_back(c, array);
+                  pass_nodes_write_back(c, array, false);
                 }
                 c->project_var_count = 0;
               }, k.window),
@@ -151,6 +185,83 @@ TEST_F(PassNodes, CompactWayOnlyWhereItHoldsEveryField) {
     EXPECT_EQ(compact, k.compact);
     if (compact) {
       EXPECT_DOUBLE_EQ(duration_of_3, 5.0);
+    }
+  }
+}
+
+// A batch run's structural pass leaves its nodes for the time-constrained pass, which takes
+// them; the interactive procedure, a spilled run and a time-constrained pass keep none.
+TEST_F(PassNodes, StructuralPassKeepsItsNodesForTheNextPassOfABatchRun) {
+  struct Case {
+    const char* name;
+    int32_t window;
+    bool embedded;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"batch", kAllInMemory, false, true},
+      {"interactive", kAllInMemory, true, false},
+      {"spilled records", kSpilling, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    bool kept_after_structural = false;
+    bool kept_after_constrained = true;
+    ASSERT_EQ(run(network(), [&](ProjectContext* c) {
+                c->embedded_mode = k.embedded ? 1 : 0;
+                schedule_critical_path_pass(c, true);
+                kept_after_structural = c->kept_pass_nodes != nullptr;
+                seed_time_pass(c, kMonday);
+                schedule_critical_path_pass(c, false);
+                kept_after_constrained = c->kept_pass_nodes != nullptr;
+                c->embedded_mode = 0;
+              }, k.window),
+              EXIT_OK);
+    EXPECT_EQ(kept_after_structural, k.kept);
+    EXPECT_FALSE(kept_after_constrained);
+  }
+}
+
+TEST_F(PassNodes, KeptNodesAreReleasedOnRequest) {
+  bool kept = false;
+  ASSERT_EQ(run(network(), [&](ProjectContext* c) {
+              schedule_critical_path_pass(c, true);
+              kept = c->kept_pass_nodes != nullptr;
+              pass_nodes_release_kept(c);
+              EXPECT_EQ(c->kept_pass_nodes, nullptr);
+              pass_nodes_release_kept(c);  // nothing kept: nothing to do
+            }),
+            EXIT_OK);
+  EXPECT_TRUE(kept);
+}
+
+// The kept nodes hold successor lists taken in the structural pass. When the lists change before
+// the time-constrained pass (whether the head of a list moves or not), that pass must see the
+// new ones: its records must be those of the record way, which reads the lists afresh.
+TEST_F(PassNodes, ChangedSuccessorListsAreTakenAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(ProjectContext*)> change;
+    bool later_start_of_10;  // the change delays activity 10 (so a stale list would show)
+  };
+  const Case cases[] = {
+      {"nothing changed", [](ProjectContext*) {}, false},
+      {"link put first in a list", [](ProjectContext* c) { link_between(c, 9, 10, true); }, true},
+      {"link added at the end of a list", [](ProjectContext* c) { link_between(c, 8, 10, false); }, true},
+      {"link taken off a list", [](ProjectContext* c) { unlink_first(c, 5); }, false},
+  };
+  const double unchanged_start_of_10 = schedule_changed([](ProjectContext*) {}, kAllInMemory).at(10).early_start;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<ActivityRecord> compact = schedule_changed(k.change, kAllInMemory);
+    std::vector<ActivityRecord> spilled = schedule_changed(k.change, kSpilling);
+    ASSERT_EQ(compact.size(), 13u);
+    ASSERT_EQ(spilled.size(), compact.size());
+    EXPECT_EQ(compact[10].early_start > unchanged_start_of_10, k.later_start_of_10);
+    for (size_t i = 1; i < compact.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "activity " << i);
+      EXPECT_DOUBLE_EQ(compact[i].early_start, spilled[i].early_start);  // a readable first hint
+      EXPECT_EQ(std::memcmp(&compact[i], &spilled[i], sizeof(ActivityRecord)), 0);
     }
   }
 }

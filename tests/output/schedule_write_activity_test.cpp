@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "frame/missing_value.h"
@@ -302,6 +304,77 @@ TEST_F(ScheduleWriteActivity, CollapseWritesAnActivityOnce) {
   EXPECT_EQ(twice.numbers.size(), 2u);
   ReadDataSet once = write([](ProjectContext* c) { c->collapse = 1; }, one_activity(0, 1, 0), {1, 1});
   EXPECT_EQ(once.numbers.size(), 1u);
+}
+
+// A row reads its record in place while the activity array is resident, and works on a copy
+// once the array has spilled: the floats then move the window to the successors, so an address
+// into it would go stale. Both ways give the same rows and leave the same flags in the records.
+TEST_F(ScheduleWriteActivity, SpilledRecordsGiveTheSameRowsAndFlags) {
+  struct Outcome {
+    ReadDataSet out;
+    std::vector<uint32_t> flags;  // flags and milestone flags of activities 1..4
+  };
+  auto write_all = [this](bool spill) {
+    Outcome o;
+    after_ = [&o](ProjectContext* c) {
+      for (int32_t a = 1; a <= 4; ++a) {
+        const ActivityRecord* r = activity_at(c->activities, a, RECORD_READ);
+        o.flags.push_back(r->flags);
+        o.flags.push_back(r->milestone_flags);
+      }
+    };
+    o.out = write(
+        [](ProjectContext* c) {
+          c->progress_mode = 1;
+          c->estpctcomp = 1;
+          c->setfinishmilestone = 1;
+          c->showfloat = 1;  // floats of started activities too, so every row walks its successors
+          c->timenow = 12;
+        },
+        [spill](ProjectContext* c) {
+          add_activities(c, 4, [](int32_t i, ActivityRecord& r) {
+            double es[] = {10, 5, 20, 8};
+            double d[] = {4, 3, 2, 0};
+            r.duration = r.effective_duration = r.duration_given = d[i - 1];
+            r.early_start = r.ind_early_start = es[i - 1];
+            r.early_finish = r.ind_early_finish = es[i - 1] + d[i - 1];
+            r.late_start = r.ind_late_start = r.early_start + 20;
+            r.late_finish = r.ind_late_finish = r.early_finish + 20;
+            if (i == 4) r.milestone_flags = FINMILE_EARLY;
+          });
+          add_link(c, 1, 3);
+          add_link(c, 2, 3, LAG_PRESENT | LAG_FS, 2);
+          add_link(c, 4, 1);
+          if (spill) {
+            ASSERT_EQ(windowed_array_flush(c->activities), 0);
+            ASSERT_EQ(windowed_array_load(c->activities, 1, 1), 0);
+            ASSERT_EQ(c->activities->flags & WA_RESIDENT, 0);
+          }
+        },
+        {1, 2, 3, 4});
+    return o;
+  };
+  Outcome resident = write_all(false);
+  Outcome spilled = write_all(true);
+  ASSERT_EQ(resident.out.numbers.size(), 4u);
+  EXPECT_EQ(resident.out.text(0, "STATUS"), "In Progress");
+  EXPECT_EQ(resident.out.number(0, "F_FLOAT"), 6);   // to its successor's start on day 20
+  EXPECT_EQ(resident.out.number(1, "F_FLOAT"), 10);  // finish to start with 2 days of lag
+  EXPECT_EQ(resident.out.number(2, "F_FLOAT"), 20);  // no successor: to its late finish
+  EXPECT_EQ(resident.out.number(3, "F_FLOAT"), 2);
+  ASSERT_EQ(spilled.out.numbers.size(), resident.out.numbers.size());
+  for (size_t row = 0; row < resident.out.numbers.size(); ++row) {
+    for (const auto& [name, value] : resident.out.numbers[row]) {
+      SCOPED_TRACE(::testing::Message() << "row " << row << ", " << name);
+      double other = spilled.out.number(row, name);
+      EXPECT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(other));  // missing values too
+    }
+  }
+  EXPECT_EQ(resident.out.texts, spilled.out.texts);
+  EXPECT_EQ(resident.flags, spilled.flags);
+  EXPECT_NE(resident.flags[0] & ACT_STARTED, 0u);
+  EXPECT_NE(resident.flags[0] & ACT_OUTPUT_WRITTEN, 0u);
+  EXPECT_NE(resident.flags[7] & FINMILE_ACTUAL, 0u);
 }
 
 }  // namespace

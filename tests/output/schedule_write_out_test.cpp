@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "frame/paged_record_store.h"
 #include "frame/project_context.h"
@@ -142,6 +144,47 @@ TEST_F(ScheduleWriteOut, RewindFailureEndsWith9999) {
 TEST_F(ScheduleWriteOut, AppendFailureEndsWith1020) {
   host.hooks.host_ds_append = [](QorDataSet*) { return -1; };
   EXPECT_EQ(write_all([](ProjectContext*) {}), 1020);
+}
+
+// The loop starts the loads of rows ahead of the writer (records, links, successors); the rows
+// must still be those of their activities, in observation order, wherever the activities lie and
+// whether their links carry lags or not.
+TEST_F(ScheduleWriteOut, RowsOfAShuffledNetworkWithLagsFollowTheirActivities) {
+  constexpr int32_t kActivities = 12;
+  const std::vector<int32_t> activity_of_row = {7, 2, 11, 5, 12, 1, 9, 3, 10, 6, 4, 8};
+  std::vector<std::string> rows;
+  for (int32_t a : activity_of_row) rows.push_back(std::to_string(a) + ",1");
+  put_data({"ACT", "DUR"}, rows);
+  ASSERT_EQ(run([&](ProjectContext* c) {
+              c->duration_var_count = 1;
+              c->duration_vars = variables(c, {"DUR"});
+              // Activity i: one day from day 2i, successors i + 1 (plain) and i + 2 (three days of
+              // finish-to-start lag), so its free float is 1 by the plain link and 0 by the
+              // lagged one.
+              add_activities(c, kActivities, [](int32_t i, ActivityRecord& r) {
+                r.duration_given = r.duration = r.effective_duration = 1;
+                r.early_start = r.ind_early_start = r.late_start = r.ind_late_start = 2.0 * i;
+                r.early_finish = r.ind_early_finish = 2.0 * i + 1;
+                r.late_finish = r.ind_late_finish = 100;
+              });
+              for (int32_t i = 1; i <= kActivities; ++i) {
+                if (i + 2 <= kActivities) add_link(c, i, i + 2, LAG_PRESENT | LAG_FS, 3);
+                if (i + 1 <= kActivities) add_link(c, i, i + 1);
+              }
+              set_activity_index(c, activity_of_row);
+              schedule_define_out(c);
+              schedule_write_out(c);
+            }),
+            0);
+  ReadDataSet out = read_out();
+  ASSERT_EQ(out.numbers.size(), activity_of_row.size());
+  for (size_t row = 0; row < activity_of_row.size(); ++row) {
+    int32_t a = activity_of_row[row];
+    SCOPED_TRACE(::testing::Message() << "row " << row << ", activity " << a);
+    EXPECT_EQ(out.number(row, "E_START"), 2.0 * a);
+    double free_float = a < kActivities - 1 ? 0 : a == kActivities - 1 ? 1 : 100 - (2.0 * a + 1);
+    EXPECT_EQ(out.number(row, "F_FLOAT"), free_float);
+  }
 }
 
 }  // namespace
