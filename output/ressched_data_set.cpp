@@ -59,12 +59,14 @@ void carried(Definer& d, const int32_t* variables, int32_t n) {
   }
 }
 
-// A DATA= variable's name and attributes with the value taken from `slot`.
-void bound_input(Definer& d, int32_t variable, void* slot) {
+// A DATA= variable with its own attributes whose value comes from `slot`; a character variable
+// is widened to `least_length` when that is longer.
+void bound_input(Definer& d, int32_t variable, void* slot, int32_t least_length = 0) {
   ++d.count;
   if (d.definition == nullptr) return;
   QorVariableAttributes a;
   if (host_var_attributes(d.context->data_ds, variable, &a) < 0) zep_exit(d.context, EXIT_IO);
+  if (a.type == QOR_VAR_CHARACTER) a.length = std::max(a.length, least_length);
   add_out_variable(d.context, d.definition, a, slot);
 }
 
@@ -79,7 +81,9 @@ void define_identity_rows(Definer& d) {
   }
   if (c->activity_var_count > 0) {
     if (c->addallact && c->out_values.out_activity_name != nullptr) {
-      bound_input(d, c->activity_vars[0], c->out_values.out_activity_name);
+      // As long as the longest activity name, like the ACTIVITY variable of OUT=.
+      bound_input(d, c->activity_vars[0], c->out_values.out_activity_name,
+                  c->read_layout.activity_key_compare);
     } else {
       carried(d, c->activity_vars, 1);
     }

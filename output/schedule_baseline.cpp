@@ -115,9 +115,12 @@ double variance(const ProjectContext* c, double base, double date, const Calenda
 
 }  // namespace
 
+// Only a variable the baseline is read from counts: when SET= makes a new baseline the binding
+// drops the variables, and a B_START of DATA= that is not read says nothing about the kind or
+// format of the dates computed in its place.
 int32_t schedule_baseline_variable(const ProjectContext* context, bool finish) {
-  if (finish) return context->bfinish_var_count > 0 ? context->bfinish_vars[0] : context->default_bfinish_var;
-  return context->bstart_var_count > 0 ? context->bstart_vars[0] : context->default_bstart_var;
+  if (finish) return context->bfinish_var_count > 0 ? context->bfinish_vars[0] : 0;
+  return context->bstart_var_count > 0 ? context->bstart_vars[0] : 0;
 }
 
 void schedule_baseline_to_datetimes(ProjectContext* context, const ActivityRecord* activity) {

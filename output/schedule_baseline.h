@@ -27,8 +27,9 @@ struct ActivityRecord;
 struct ProjectContext;
 
 // The baseline variable of DATA= that fixes the kind and format of B_START (finish = false) or
-// B_FINISH (true): the variable the BASELINE statement names, else the variable of that name;
-// 0 when DATA= has none, and the baseline then follows the run's date format.
+// B_FINISH (true): the variable the baseline is read from (named by the BASELINE statement, else
+// the variable of that name); 0 when none is read, and the baseline then follows the run's date
+// format.
 int32_t schedule_baseline_variable(const ProjectContext* context, bool finish);
 
 // Completes B_START and B_FINISH (already holding the activity's baseline dates, missing when it

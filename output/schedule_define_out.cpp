@@ -164,7 +164,9 @@ void define_project_rows(OutPass& p) {
 }
 
 // With ADDALLACT the activity id is written from a buffer, so that rows of activities without
-// an observation of their own can carry it.
+// an observation of their own can carry it. Those activities may be named only by a longer
+// SUCCESSOR or PROJECT variable, so a character id is as long as the longest of them: a
+// shorter variable would cut two ids such as P1 and P2 to one.
 void define_activity_row(OutPass& p) {
   ProjectContext* c = p.context;
   if (c->activity_var_count <= 0) return;
@@ -172,13 +174,17 @@ void define_activity_row(OutPass& p) {
     carried(p, c->activity_vars, 1);
     return;
   }
+  QorVariableAttributes a{};
   if (p.defining) {
-    QorVariableAttributes a;
     input_attributes(c, c->activity_vars[0], &a);
     int32_t bytes = std::max({c->read_layout.activity_key_length, a.length, 8});
     c->out_values.out_activity_name = static_cast<char*>(output_buffer_allocate(c, bytes));
   }
-  bound_input(p, c->activity_vars[0], c->out_values.out_activity_name);
+  int32_t key_length = c->read_layout.activity_key_compare;
+  if (a.type == QOR_VAR_CHARACTER && key_length > a.length)
+    bound_input_text(p, c->activity_vars[0], c->out_values.out_activity_name, key_length);
+  else
+    bound_input(p, c->activity_vars[0], c->out_values.out_activity_name);
 }
 
 void define_network_rows(OutPass& p) {

@@ -139,6 +139,8 @@ TEST_F(ScheduleDefineOut, LabelsFormatsTypeAndDataSetLabel) {
     c->progress_mode = 1;
     c->baseline_active = 1;
     c->default_bstart_var = variable_number(c, "B_START");
+    c->bstart_var_count = 1;
+    c->bstart_vars = variables(c, {"B_START"});
   });
   EXPECT_EQ(out.type, "SCHEDULE");
   EXPECT_EQ(out.label, "Project schedule in units: DAY");
@@ -229,6 +231,39 @@ TEST_F(ScheduleDefineOut, ActualStartVariableNamedA_STARTGivesWayToTheComputedOn
   EXPECT_EQ(out.variable("A_START")->label, "Actual Start");
   ASSERT_TRUE(host.has_message(224, 189));
   EXPECT_EQ(host.messages.back().args, std::vector<std::string>{"A_START"});
+}
+
+// With ADDALLACT, rows of activities named only as parents or successors carry their ids in the
+// ACTIVITY variable, which must hold the longest of those names.
+TEST_F(ScheduleDefineOut, AddedActivityRowsWidenTheActivityVariableToTheLongestName) {
+  const struct {
+    int32_t addallact;
+    int32_t key_length;
+    int32_t expected;
+  } cases[] = {{1, 12, 12}, {1, 5, 8}, {0, 12, 8}};
+  for (const auto& k : cases) {
+    ReadDataSet out = define([&](ProjectContext* c) {
+      c->addallact = k.addallact;
+      c->read_layout.activity_id_type = 2;
+      c->read_layout.activity_key_compare = k.key_length;
+      c->read_layout.activity_key_length = 16;
+    });
+    ASSERT_NE(out.variable("ACT"), nullptr);
+    EXPECT_EQ(out.variable("ACT")->length, k.expected) << k.addallact << " " << k.key_length;
+    EXPECT_EQ(out.variable("ACT")->type, QOR_VAR_CHARACTER);
+  }
+}
+
+// With SET= the baseline variables are not read (the binding drops them), so the computed
+// baseline is shown like the other dates, not in the format of DATA='s unread B_START.
+TEST_F(ScheduleDefineOut, NewBaselineTakesTheRunsDateFormat) {
+  ReadDataSet out = define([](ProjectContext* c) {
+    c->baseline_active = 1;
+    c->baseline_set = 1;
+    c->default_bstart_var = variable_number(c, "B_START");
+  });
+  ASSERT_NE(out.variable("B_START"), nullptr);
+  EXPECT_EQ(out.variable("B_START")->format, "DATE7.");
 }
 
 TEST_F(ScheduleDefineOut, DefinitionRefusedByTheHostEndsWith1020) {

@@ -299,6 +299,23 @@ TEST_F(ScheduleWriteActivity, BaselineAsDatetimesEndsWithTheEarlyFinish) {
   EXPECT_EQ(out.number(0, "B_FINISH"), 11 * 86400.0 - 1);
 }
 
+// SET= makes a new baseline and DATA='s own B_START and B_FINISH (datetimes here) are not read:
+// the computed dates follow the run's dates, converted to seconds like the others.
+TEST_F(ScheduleWriteActivity, NewBaselineIgnoresTheKindOfUnreadBaselineVariables) {
+  put_data({"ACT:$8", "DUR", "PARENT:$8", "B_START:DATETIME19.", "B_FINISH:DATETIME19."}, {"A,1,P,,"});
+  ReadDataSet out = write(
+      [](ProjectContext* c) {
+        c->output_datetime = 1;
+        c->baseline_active = 1;
+        c->baseline_set = BASELINE_EARLY;
+        c->default_bstart_var = variable_number(c, "B_START");
+        c->default_bfinish_var = variable_number(c, "B_FINISH");
+      },
+      one_activity(10, 1, 0), {1});
+  EXPECT_EQ(out.number(0, "B_START"), 10 * 86400.0);
+  EXPECT_EQ(out.number(0, "B_FINISH"), 11 * 86400.0 - 1);
+}
+
 TEST_F(ScheduleWriteActivity, CollapseWritesAnActivityOnce) {
   ReadDataSet twice = write(nothing, one_activity(0, 1, 0), {1, 1});
   EXPECT_EQ(twice.numbers.size(), 2u);
