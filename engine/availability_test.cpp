@@ -126,19 +126,33 @@ bool step_counts(ProjectContext* c, const SchedulerState* s, const Check& k, dou
   return std::fabs(checked_work(c, lo, hi, k.calendar)) > s->eps;
 }
 
-double needed_in_step(ProjectContext* c, const SchedulerState* s, const Check& k, double hi) {
+// What a requirement needs of a step ending at `hi` for each unit of its amount: one unit, or
+// for a consumable spread over the window the work done from the window start to the step's end.
+double step_weight(ProjectContext* c, const SchedulerState* s, const Check& k, double hi) {
   bool spread = resource_is_consumable(k.flags) && (k.flags & RES_USE_AT_MASK) == 0 && !s->trial.trial_milestone;
-  if (!spread) return k.amount;
-  return k.amount * checked_work(c, k.start, std::fmin(hi, k.finish), k.calendar);
+  return spread ? checked_work(c, k.start, std::fmin(hi, k.finish), k.calendar) : 1.0;
 }
 
-// Walks the steps of the profile that the window meets, from the cursor on.
-bool requirement_fits(ProjectContext* c, const SchedulerState* s, const Check& k) {
+// What a short step may draw on besides its free level: the supplementary level when the trial
+// may use it, else nothing (`allowed` false).
+struct Supplement {
+  bool allowed;
+  double level;
+};
+
+Supplement supplement_of(ProjectContext* c, const SchedulerState* s, int32_t resource) {
+  ResourceRecord r = *resource_fetch(c, resource, RECORD_READ);
+  if (!s->trial.supplementary_now) return {false, 0.0};
+  return {r.supp_head != -1, supplementary_level(c, s, r)};
+}
+
+// Calls visit(level, weight) for every step of the profile that the window of `k` meets and
+// that counts, from the cursor on, until visit gives false; gives false then.
+template <typename Visit>
+bool all_steps(ProjectContext* c, const SchedulerState* s, const Check& k, Visit visit) {
   ResourceRecord r = *resource_fetch(c, k.resource, RECORD_READ);
   bool consumable = resource_is_consumable(k.flags);
   bool zero_window = k.finish - k.start <= s->tol;
-  double supplementary = s->trial.supplementary_now ? supplementary_level(c, s, r) : 0.0;
-  bool may_supplement = s->trial.supplementary_now && r.supp_head != -1;
   int32_t p = r.primary_cursor;
   double level = availability_level_at(c, p);
   double date = p == -1 ? -DBL_MAX : avail_point_fetch(c, p, RECORD_READ)->date;
@@ -149,11 +163,9 @@ bool requirement_fits(ProjectContext* c, const SchedulerState* s, const Check& k
     double hi = consumable ? next_date : std::fmin(next_date, k.finish);
     if (!consumable && date >= k.finish - s->tol && !(zero_window && date <= k.start + s->tol)) break;
     bool meets = next_date > k.start + s->tol || (zero_window && next_date > k.start);
-    if (meets && (zero_window || (hi - lo > s->tol && step_counts(c, s, k, lo, hi)))) {
-      double needed = needed_in_step(c, s, k, hi);
-      bool is_short = needed - level >= s->eps;
-      if (is_short && !(may_supplement && needed - level <= supplementary + s->eps)) return false;
-    }
+    if (meets && (zero_window || (hi - lo > s->tol && step_counts(c, s, k, lo, hi))) &&
+        !visit(level, step_weight(c, s, k, hi)))
+      return false;
     if (next == -1) break;
     AvailabilityPoint at = *avail_point_fetch(c, next, RECORD_READ);
     level = at.level;
@@ -161,6 +173,35 @@ bool requirement_fits(ProjectContext* c, const SchedulerState* s, const Check& k
     next = at.next;
   }
   return true;
+}
+
+// Whether `k` fits: on every step that counts, what it needs is short of the free level by less
+// than the tolerance, or by no more than the supplementary level the trial may draw on.
+bool requirement_fits(ProjectContext* c, const SchedulerState* s, const Check& k) {
+  Supplement extra = supplement_of(c, s, k.resource);
+  return all_steps(c, s, k, [&](double level, double weight) {
+    double short_by = k.amount * weight - level;
+    return short_by < s->eps || (extra.allowed && short_by <= extra.level + s->eps);
+  });
+}
+
+// The largest amount that fits, computed rather than searched for, so that it is the free amount
+// itself and never up to the tolerance above it: on every step that counts, the free level (with
+// the supplementary level the trial may draw on) over what the step needs per unit. A step that
+// needs nothing limits nothing unless it is overbooked already.
+double fitting_amount(ProjectContext* c, const SchedulerState* s, const Check& k) {
+  Supplement extra = supplement_of(c, s, k.resource);
+  double most = DBL_MAX;
+  all_steps(c, s, k, [&](double level, double weight) {
+    double room = level + (extra.allowed ? std::fmax(extra.level, 0.0) : 0.0);
+    if (weight > 0.0) {
+      most = std::fmin(most, room / weight);
+    } else if (level <= -s->eps && !(extra.allowed && -level <= extra.level + s->eps)) {
+      most = 0.0;
+    }
+    return most > 0.0;
+  });
+  return std::fmax(most, 0.0);
 }
 
 // The window of a requirement, or false when the requirement is not tested at all.
@@ -255,22 +296,13 @@ void record_hold(ProjectContext* c, SchedulerState* s, int32_t r, const Hold& h)
   s->window_rows[r] = WindowRow{h.start, h.finish, k != nullptr ? k->holidays : nullptr, k};
 }
 
-// The amount of `resource` that is free over the whole hold, less what the trial took.
+// The amount of `resource` that is free over the whole hold, less what the trial took: exactly
+// what an alternate combined with others (MULTALT) takes, so it must not exceed the free amount.
 double free_over_window(ProjectContext* c, SchedulerState* s, int32_t resource, const Hold& h) {
-  double low = 0.0, high = DBL_MAX;
   uint32_t flags = resource_fetch(c, resource, RECORD_READ)->flags;
   Check k{resource, 0.0, 0.0, 0.0, flags, requirement_trial_calendar(c, s, resource)};
   if (!check_window(c, s, &k, h.start, h.finish)) return DBL_MAX;
-  for (int32_t i = 0; i < 60; ++i) {  // bisection on the amount that still fits
-    k.amount = high == DBL_MAX ? std::fmax(1.0, 2 * low) : (low + high) / 2;
-    if (requirement_fits(c, s, k)) {
-      low = k.amount;
-    } else {
-      high = k.amount;
-    }
-    if (high != DBL_MAX && high - low <= s->eps) break;
-  }
-  return low - held_in_trial(s->alternate_rows[resource]);
+  return fitting_amount(c, s, k) - held_in_trial(s->alternate_rows[resource]);
 }
 
 // Puts `amount` more of `resource` into the trial over the hold when it fits beside what the

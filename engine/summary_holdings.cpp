@@ -90,14 +90,15 @@ std::vector<int32_t> ancestors_of(ProjectContext* c, int32_t child) {
   return up;
 }
 
-// Step 1: extends every running holder forward to E. False (and the run stopped) when one
-// cannot hold its resources; *retest when a booking took resources the child may need.
-bool extend_running_holders(ProjectContext* c, SchedulerState* s, const std::vector<int32_t>& up, double t0, double e,
-                            bool* retest) {
+// Step 1: extends every running holder forward to E, from its finish or from `from` when that
+// is later (what an earlier extension for the same child booked). False (and the run stopped)
+// when one cannot hold its resources; *retest when a booking took resources the child may need.
+bool extend_running_holders(ProjectContext* c, SchedulerState* s, const std::vector<int32_t>& up, double t0,
+                            double from, double e, bool* retest) {
   for (int32_t a : up) {
     ActivityRecord holder = activity_load(c, a);
     if (!is_running_holder(holder, t0)) continue;
-    double f = holder.ressched_block.rcs_finish;
+    double f = std::fmax(holder.ressched_block.rcs_finish, from);
     if (!holding_test(c, s, a, f, std::fmax(f, e), true)) {
       s->stop = 1;
       message_issue(kCatalogue, kHoldingNotExtended);
@@ -207,6 +208,39 @@ void give_back_all(ProjectContext* c, SchedulerState* s, const std::vector<int32
   }
 }
 
+// The child's trial as set up before its test: a test that went to alternates has replaced the
+// requirement list by the allocated one and stretched the window. The set-up is done a second
+// time at the same time, so the start the requirements moved is kept as the first one noted it.
+void set_up_child_again(ProjectContext* c, SchedulerState* s, int32_t child, double time) {
+  double before = activity_load(c, child).ressched_block.start_before_requirements;
+  rcs_trial_setup(c, s, child, time);
+  activity_get(c, child, RECORD_MODIFY)->ressched_block.start_before_requirements = before;
+}
+
+// Tests the child again after the running holders' extensions took resources it may need, from
+// its own requirements. When it now lasts beyond *e (it went to an alternate at another rate),
+// the running holders are extended to its new finish too, and it is tested again; *e becomes
+// that finish. False when it does not fit or a holder cannot be extended (the run stopped).
+bool retest_child(ProjectContext* c, SchedulerState* s, int32_t child, double time, const std::vector<int32_t>& up,
+                  double t0, double* e) {
+  for (;;) {
+    if (s->trial.used_alternates) set_up_child_again(c, s, child, time);
+    availability_move_to(c, s, t0);
+    if (availability_test(c, s) == 0) return false;
+    double finish = s->trial.trial_finish;
+    if (s->stop || finish <= *e + s->tol) return true;
+    double extended_to = *e;
+    *e = finish;
+    bool retest = false;
+    s->saved = s->trial;
+    bool extended = extend_running_holders(c, s, up, t0, extended_to, *e, &retest);
+    s->trial = s->saved;
+    s->trial_activity = child;
+    if (!extended) return false;
+    if (!retest) return true;
+  }
+}
+
 }  // namespace
 
 void rcs_trial_from_summary(ProjectContext* context, SchedulerState* state, int32_t summary) {
@@ -232,7 +266,7 @@ void rcs_trial_from_summary(ProjectContext* context, SchedulerState* state, int3
 int32_t rcs_check_summary_holding(ProjectContext* context, SchedulerState* state, int32_t child, bool child_fits,
                                   double time) {
   const double t0 = state->trial.trial_start;
-  const double e = child_fits ? state->trial.trial_finish : t0;
+  double e = child_fits ? state->trial.trial_finish : t0;
   const bool p0 = state->trial.past_delay_limit != 0;
   // giving back what this check booked frees nothing: the candidates need no new scan for it,
   // and a scan would only try the same child at the same time again, without end
@@ -241,17 +275,20 @@ int32_t rcs_check_summary_holding(ProjectContext* context, SchedulerState* state
   if (!child_fits) rcs_trial_setup(context, state, child, time);
   std::vector<int32_t> up = ancestors_of(context, child);
   bool retest = false;
-  bool extended = extend_running_holders(context, state, up, t0, e, &retest);
+  bool extended = extend_running_holders(context, state, up, t0, -DBL_MAX, e, &retest);
   state->trial = state->saved;
   state->trial_activity = child;
   if (!extended) return 0;
   const bool independent = state->trial.independent_trial != 0;
   ChildPlacements placements;
-  if (retest || independent) {
+  if (independent) {
     state->outside_summary = 1;
     availability_move_to(context, state, t0);
-    if (independent) placements.before_test = schedules_of(context, state->trial.trial_requirements);
+    placements.before_test = schedules_of(context, state->trial.trial_requirements);
     child_fits = availability_test(context, state) != 0;
+  } else if (retest) {
+    state->outside_summary = 1;
+    child_fits = retest_child(context, state, child, time, up, t0, &e);
   }
   if (state->stop) return child_fits ? 1 : 0;
   std::vector<HeldWindow> held;

@@ -8,12 +8,17 @@
 //     forward, from its finish to E;
 //   a front holder (placed, with every child placed so far starting after T0, or none placed
 //     yet) is extended backward to T0 and forward to E.
+// When the running holders' extensions take resources the child needs, the child is tested
+// again from its own requirements (not from the alternates an earlier test gave it); should it
+// now last longer (on an alternate at another rate), E becomes its new finish and the running
+// holders are extended to it as well.
 //
 // Invariants:
 //  (1) the check returns 1 only with the ancestors' extensions and the child's own requirements
 //      booked; with 0, nothing of the child stays booked, and the running holders keep only
 //      the part of their extension up to T0 (their finish becomes at least T0);
-//  (2) the trial group of the child is the same after the check as before it.
+//  (2) the trial group of the child is the same after the check as before it, or that of its
+//      last test when it was tested again: the holders' own tests never leave theirs behind.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once

@@ -15,6 +15,7 @@
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
 #include "input/activity_record.h"
+#include "input/duration_limit.h"
 #include "input/record_access.h"
 #include "input/resource_records.h"
 #include "input/resource_statement.h"
@@ -26,6 +27,8 @@ constexpr int32_t kCatalogue = 224;
 
 // Messages of catalogue 224 issued here.
 enum : int32_t {
+  MSG_VALUE_TOO_LARGE = 50,
+  MSG_WORK_DURATION_TOO_LARGE = 51,
   MSG_PRIORITY_OR_DELAY_DIFFERS = 58,
   MSG_MINSEGMTDUR_REFUSED = 89,
   MSG_MINSEGMTDUR_DIFFERS = 90,
@@ -128,10 +131,42 @@ void node_fill(ProjectContext* c, int32_t index, double amount, int32_t resource
 
 // ---- one observation ----
 
+// The duration of a requirement of amount v on a resource with `flags`: work / amount where the
+// work drives it, else missing.
+double requirement_duration(const ProjectContext* c, const ActivityRecord* a, uint32_t flags, double v) {
+  double work = c->obs_work;
+  if (is_missing(work) || (flags & RES_DUR_SPANNING) != 0 || std::fabs(v) <= c->tolerance) return MISSING_VALUE;
+  if (!is_missing(a->duration) && (flags & RES_DUR_DRIVEN) == 0) return MISSING_VALUE;
+  return work / v;
+}
+
+// The first resource whose requirement the observation's work would give a duration too large
+// for exact date arithmetic (work / a small amount can be far larger than the work), else 0.
+int32_t requirement_lasting_too_long(ProjectContext* c, const ActivityRecord* a) {
+  for (int32_t i = 1; i <= c->resource_count; ++i) {
+    double v = c->obs_requirement_values[i - 1];
+    if (is_missing(v)) continue;
+    double d = requirement_duration(c, a, resource_fetch(c, i, RECORD_READ)->flags, v);
+    if (!is_missing(d) && duration_beyond_limit(d)) return i;
+  }
+  return 0;
+}
+
+// A negative WORK value, or one too large for exact date arithmetic itself or in the duration it
+// gives a requirement, is treated as missing.
 void work_read(ProjectContext* c, ActivityRecord* a, int32_t o) {
   double& work = c->obs_work;
   if (!is_missing(work) && work < 0) {
     observation_warning(c, MSG_NEGATIVE_WORK, {msg_int(o)});
+    work = MISSING_VALUE;
+  }
+  if (duration_beyond_limit(work)) {
+    observation_warning(c, MSG_VALUE_TOO_LARGE, {msg_int(o), msg_text("WORK value"), msg_double(work)});
+    work = MISSING_VALUE;
+  }
+  if (int32_t r = is_missing(work) ? 0 : requirement_lasting_too_long(c, a); r != 0) {
+    observation_warning(c, MSG_WORK_DURATION_TOO_LARGE,
+                        {msg_int(o), msg_double(work), name_arg(*resource_fetch(c, r, RECORD_READ))});
     work = MISSING_VALUE;
   }
   if (c->embedded_mode != 0 && !is_missing(work) && is_missing(a->ressched_block.work)) a->ressched_block.work = work;
@@ -174,15 +209,6 @@ void segment_limits_read(ProjectContext* c, ActivityRecord* a, int32_t o) {
   } else if (whole_int32(v - 1.0) != split.splits_left) {
     observation_warning(c, MSG_MAXNSEGMT_DIFFERS, {msg_int(o)});
   }
-}
-
-// The duration of a requirement of amount v on a resource with `flags`: work / amount where the
-// work drives it, else missing.
-double requirement_duration(const ProjectContext* c, const ActivityRecord* a, uint32_t flags, double v) {
-  double work = c->obs_work;
-  if (is_missing(work) || (flags & RES_DUR_SPANNING) != 0 || std::fabs(v) <= c->tolerance) return MISSING_VALUE;
-  if (!is_missing(a->duration) && (flags & RES_DUR_DRIVEN) == 0) return MISSING_VALUE;
-  return work / v;
 }
 
 // Where resource i goes in the list: after the nodes of smaller priority, or of equal priority

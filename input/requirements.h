@@ -91,9 +91,11 @@ void requirement_store_create(ProjectContext* context);
 void activity_input_bind_resource_vars(ProjectContext* context);
 
 // Applies the resource part of observation `observation` to `activity` (invariants (1), (2),
-// (4)). Warnings 252, 58, 89, 90, 91 and 92 belong to single observations: SUPPRESSOBSWARN
-// keeps them from the log. A different amount on a repeated observation gives message 141, a
-// different requirement duration message 221.
+// (4)). A negative WORK value (252), or one too large for exact date arithmetic itself (50) or
+// in the duration it gives a requirement (51), is treated as missing. Warnings 252, 50, 51, 58,
+// 89, 90, 91 and 92 belong to single observations: SUPPRESSOBSWARN keeps them from the log. A
+// different amount on a repeated observation gives message 141, a different requirement duration
+// message 221.
 void activity_read_requirements(ProjectContext* context, ActivityRecord* activity, int32_t observation);
 
 // Adds (`add`) or takes away the requirements that the activity's requirements imply on

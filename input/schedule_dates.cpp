@@ -23,6 +23,7 @@
 #include "frame/value_kind.h"
 #include "frame/zep_exit.h"
 #include "input/activity_report.h"
+#include "input/duration_limit.h"
 #include "input/progress_update.h"
 #include "input/record_access.h"
 
@@ -35,6 +36,7 @@ constexpr int32_t kObservationDiffers = 45;
 constexpr int32_t kAlignTypeBlank = 46;
 constexpr int32_t kAlignTypeUnknown = 47;
 constexpr int32_t kAlignTypeWithoutDate = 48;
+constexpr int32_t kValueTooLarge = 50;
 constexpr int32_t kFixedWidened = 68;
 constexpr int32_t kAlignOptionUnknown = 74;
 constexpr int32_t kAnchorNodesNotFound = 75;
@@ -118,6 +120,7 @@ void take_progress_kind(double value, int32_t* kind) {
   *kind = (value > kDateLow && value < kDateHigh) ? VALUE_KIND_DATE : VALUE_KIND_DATETIME;
 }
 
+// A remaining duration that is negative or too large for exact date arithmetic is not stored.
 void take_remaining(ProjectContext* c, ProgressBlock* p, double value, int32_t observation) {
   if (is_missing(value)) return;
   if (!is_missing(p->remaining_duration)) {
@@ -126,6 +129,10 @@ void take_remaining(ProjectContext* c, ProgressBlock* p, double value, int32_t o
   }
   if (value < 0.0) {
     observation_warning(c, kRemainingNegative, {msg_int(observation)});
+    return;
+  }
+  if (duration_beyond_limit(value)) {
+    observation_warning(c, kValueTooLarge, {msg_int(observation), msg_text("remaining duration"), msg_double(value)});
     return;
   }
   p->remaining_duration = value;

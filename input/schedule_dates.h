@@ -52,9 +52,10 @@ const char* align_type_text(int32_t code);
 void activity_read_alignment(ProjectContext* context, ActivityRecord* activity, int32_t observation);
 
 // Applies the actual start, actual finish, remaining duration and percent complete of the current
-// observation to `activity`'s ProgressBlock: a negative remaining duration (82) or a percent
-// outside 0..100 (83) is not stored; a remaining duration of 0 (95) or a percent of 100 (96)
-// without dates is reported whatever SUPPRESSOBSWARN says.
+// observation to `activity`'s ProgressBlock: a negative remaining duration (82), one too large
+// for exact date arithmetic (50) or a percent outside 0..100 (83) is not stored; a remaining
+// duration of 0 (95) or a percent of 100 (96) without dates is reported whatever
+// SUPPRESSOBSWARN says.
 // REQUIRES: progress mode or interactive mode (the ProgressBlock is set up).
 void activity_read_progress(ProjectContext* context, ActivityRecord* activity, int32_t observation);
 

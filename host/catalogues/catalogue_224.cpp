@@ -54,6 +54,8 @@ constexpr CatalogueEntry kEntries[] = {
     {47, Severity::Warning, "Observation %1 has an alignment type other than SGE, SEQ, SLE, FGE, FEQ, FLE, MS or MF; SGE is used."},
     {48, Severity::Warning, "Observation %1 has an alignment type but no alignment date; the activity is not aligned by it."},
     {49, Severity::Warning, "Observation %1 has a duration of %2, too large for exact date arithmetic (a duration must stay below 10000000000 units after INTPER= scaling); it is treated as missing."},
+    {50, Severity::Warning, "Observation %1 has a %2 of %3, too large for exact date arithmetic (it must stay below 10000000000 units); it is treated as missing."},
+    {51, Severity::Warning, "Observation %1 has a WORK value of %2, which would give its requirement of %3 a duration too large for exact date arithmetic (a duration must stay below 10000000000 units); the WORK value is treated as missing."},
     {55, Severity::Warning, "Both AUTOUPDT and NOAUTOUPDT were given in the ACTUAL statement; AUTOUPDT is used."},
     {56, Severity::Warning, "SPLITFLAG was given without a MAXNSEGMT= or MINSEGMTDUR= variable."},
     {57, Severity::Warning, "TIMENOWSPLT needs RESOURCEIN= and is ignored."},

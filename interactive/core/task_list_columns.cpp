@@ -43,8 +43,9 @@ struct ColumnPlan {
 };
 
 constexpr double kNoBound = DBL_MAX;
-// The largest duration the table accepts: the largest double below the input's duration limit,
-// since the bounds are inclusive and a duration at the limit would break the date arithmetic.
+// The largest duration (or work) the table accepts: the largest double below the input's
+// duration limit, since the bounds are inclusive and a duration at the limit would break the
+// date arithmetic.
 const double kLongestDuration = std::nextafter(zep::kDurationLimit, 0.0);
 constexpr int32_t CALENDAR_NAME_LENGTH = 200;  // characters of a calendar name compared and shown
 
@@ -115,8 +116,8 @@ std::vector<ColumnPlan> column_plans(const ProjectDocument* d) {
                    AT(duration_given), COLUMN_NUMERIC, 8, 0x10843, false, 0, kLongestDuration,
                    column_check_number});
   if (d->work_var_count > 0)
-    plans.push_back({"Work", "", "Work", AT(ressched_block.work), COLUMN_NUMERIC, 8, 0x883, false, 0, kNoBound,
-                     column_check_number});
+    plans.push_back({"Work", "", "Work", AT(ressched_block.work), COLUMN_NUMERIC, 8, 0x883, false, 0,
+                     kLongestDuration, column_check_number});
   if (d->res_alternates != 0 || d->res_auxiliaries != 0) add_usage_columns(d, plans);
   if (c != nullptr && c->calendar.data_has_id != 0) {
     bool text_ids = c->calendar.id_type == 2;

@@ -2,6 +2,7 @@
 #include "tests/engine/rcs_run.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -42,10 +43,9 @@ std::string allocation(ProjectContext* c, int32_t head) {
   std::string text;
   for (int32_t n = head; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
-    std::string amount = std::to_string(q.amount);
-    amount.erase(amount.find_last_not_of('0') + 1);
-    if (amount.back() == '.') amount.pop_back();
-    text += (text.empty() ? "" : " ") + resource_name(c, q.resource) + "=" + amount;
+    char amount[32];
+    char* end = std::to_chars(amount, amount + sizeof amount, q.amount).ptr;  // shortest exact form
+    text += (text.empty() ? "" : " ") + resource_name(c, q.resource) + "=" + std::string(amount, end);
     n = q.next;
   }
   return text;

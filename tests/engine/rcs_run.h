@@ -37,7 +37,7 @@ struct Scheduled {
   double duration_left;
   std::string delaying_resource;  // "" none
   std::string supplementary_resource;
-  std::string allocated;  // the allocated list when alternates were used: "B=1 C=2", else ""
+  std::string allocated;  // the allocated list when alternates were used: "B=1 C=2" (exact amounts), else ""
   double early_start;     // the critical-path times
   double early_finish;
   double late_start;

@@ -7,7 +7,9 @@
 
 #include <cfloat>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "calendar/interval_code.h"
 #include "frame/exit_codes.h"
@@ -16,6 +18,7 @@
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
+#include "tests/input/network_run.h"
 
 namespace zep::test {
 namespace {
@@ -154,6 +157,40 @@ TEST_F(ScheduleDates, ObservationProgressRules) {
   EXPECT_TRUE(host.has_message(224, 96));
   EXPECT_DOUBLE_EQ(at(1).progress_block.actual_start, 5.0);
   EXPECT_EQ(step.result.astart_kind, VALUE_KIND_DATE);
+}
+
+// A remaining duration too large for exact date arithmetic is not stored, like a negative one;
+// the limit itself is too large, anything below it is kept.
+TEST_F(ScheduleDates, ARemainingDurationTooLargeForDatesIsNotStored) {
+  struct Case {
+    double given;
+    double stored;  // missing: refused
+  };
+  const double m = MISSING_VALUE;
+  const Case cases[] = {{1e200, m}, {1e10, m}, {9999999999.0, 9999999999.0}, {4.0, 4.0}, {-1e200, m}};
+  constexpr int32_t kCases = static_cast<int32_t>(std::size(cases));
+  use_progress_blocks(&step.context);
+  ASSERT_EQ(run({{{1.0}, {1.0}, {1.0}, {1.0}, {1.0}}, {}},
+                [&](ProjectContext* c) {
+                  for (int32_t i = 1; i <= kCases; ++i) {
+                    c->obs_progress_values = {m, m, cases[i - 1].given, m};
+                    activity_read_progress(c, activity_at(c->activities, i, RECORD_MODIFY), i);
+                  }
+                }),
+            EXIT_OK);
+  for (int32_t i = 1; i <= kCases; ++i) {
+    SCOPED_TRACE(cases[i - 1].given);
+    double stored = at(i).progress_block.remaining_duration;
+    if (is_missing(cases[i - 1].stored)) {
+      EXPECT_TRUE(is_missing(stored)) << stored;
+    } else {
+      EXPECT_EQ(stored, cases[i - 1].stored);
+    }
+  }
+  EXPECT_EQ(messages_of(host, 224, 50),
+            (std::vector<std::string>{"1|remaining duration|1e+200", "2|remaining duration|10000000000"}));
+  EXPECT_EQ(messages_of(host, 224, 82), std::vector<std::string>{"5"});  // negative: not also too large
+  EXPECT_EQ(step.result.read_layout.obs_warning_seen, 1);
 }
 
 // ---- bounds of the alignment types ----

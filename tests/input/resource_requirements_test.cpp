@@ -126,6 +126,54 @@ TEST_F(ResourceRequirements, WorkDrivesTheDurationsOfItsRequirements) {
   EXPECT_EQ(activity("z").duration, 6);  // the longest requirement
 }
 
+// A WORK value too large for exact date arithmetic, or one that gives a requirement a duration
+// that is (work / a small amount), is treated as missing: the requirement lasts the activity's
+// duration. The limit itself is too large; a negative value has its own message.
+TEST_F(ResourceRequirements, WorkTooLargeForDatesIsTreatedAsMissing) {
+  struct Case {
+    const char* what;
+    const char* amount;
+    const char* work;
+    Requirements x;
+    Strings too_large;      // message 50
+    Strings too_long_for;   // message 51
+    Strings negative;       // message 252
+  };
+  const Case cases[] = {
+      {"far too large", "2", "1e200", {{"A", 2, 3, REQ_FIXED}}, {"1|WORK value|1e+200"}, {}, {}},
+      {"at the limit", "1", "1e10", {{"A", 1, 3, REQ_FIXED}}, {"1|WORK value|10000000000"}, {}, {}},
+      {"just below the limit", "1", "9999999999", {{"A", 1, 9999999999, REQ_DRIVEN}}, {}, {}, {}},
+      {"below the limit, but a small amount makes the duration too large", "0.05", "1e9",
+       {{"A", 0.05, 3, REQ_FIXED}}, {}, {"1|1000000000|A"}, {}},
+      {"an amount below 1 with a work that keeps the duration below the limit", "0.5", "4e9",
+       {{"A", 0.5, 8e9, REQ_DRIVEN}}, {}, {}, {}},
+      {"negative and large", "1", "-1e200", {{"A", 1, 3, REQ_FIXED}}, {}, {}, {"1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_.messages.clear();
+    const std::string acts = std::string("ACT,SUCC,DUR,A,WK\nx,y,3,") + c.amount + "," + c.work + "\ny,,1,,\n";
+    ASSERT_EQ(run_with(acts, "OBS,PER,A\nRESRCDUR,,1\nRESLEVEL,1,9\n", {"resource a / obstype=obs period=per work=wk"}),
+              EXIT_OK)
+        << log();
+    EXPECT_EQ(activity("x").requirements, c.x);
+    EXPECT_EQ(messages(50), c.too_large);
+    EXPECT_EQ(messages(51), c.too_long_for);
+    EXPECT_EQ(messages(252), c.negative);
+  }
+}
+
+// MINSEGMTDUR is never longer than the activity's duration, so one too large for exact date
+// arithmetic is refused as too long.
+TEST_F(ResourceRequirements, AMinimumSegmentTooLargeForDatesIsRefused) {
+  ASSERT_EQ(run_with("ACT,SUCC,DUR,A,MINSEG\nx,y,3,1,1e200\ny,,1,,\n", "PER,A\n1,9\n",
+                     {"resource a / period=per splitflag minsegmtdur=minseg"}),
+            EXIT_OK)
+      << log();
+  EXPECT_EQ(activity("x").min_segment, M);
+  EXPECT_EQ(messages(89), Strings{"1"});
+}
+
 TEST_F(ResourceRequirements, ADifferentWorkOnARepeatedObservation) {
   const std::string acts = "ACT,SUCC,DUR,A,WK\nx,y,3,2,10\nx,,3,2,12\ny,,1,,\n";
   ASSERT_EQ(run_with(acts, "OBS,PER,A\nRESRCDUR,,1\nRESLEVEL,1,9\n", {"resource a / obstype=obs period=per work=wk"}),

@@ -31,6 +31,7 @@ class TaskListColumnsTest : public test::TaskListFixture {
 constexpr double kMissing = zep::MISSING_VALUE;
 
 TEST_F(TaskListColumnsTest, ANumberIsCheckedAgainstItsRange) {
+  document_.work_var_count = 1;
   make(1);
   struct Case {
     const char* column;
@@ -43,6 +44,7 @@ TEST_F(TaskListColumnsTest, ANumberIsCheckedAgainstItsRange) {
       // durations stop below the size where date arithmetic loses whole units
       {"Duration", 9999999999, 0}, {"Duration", 1e10, 1}, {"Duration", 1e200, 1},
       {"REM_DUR", 9999999999, 0},  {"REM_DUR", 1e10, 1},
+      {"Work", 9999999999, 0},     {"Work", 1e10, 1},           {"Work", 1e200, 1},        {"Work", -1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.value));
