@@ -165,7 +165,7 @@ void backward_sweep(const Nodes& nodes, bool structural) {
     store_copy(nodes, index, copy);
     recount_successors(nodes, node);
     if constexpr (is_record_node<typename Nodes::Node>) {
-      if (has_tree(context)) tree_backward_step(context, index);
+      if (has_tree(context)) tree_backward_step(context, index, structural);
     }
   }
   context->processed_top = 0;

@@ -33,6 +33,17 @@ bool keeps_actual_finish(const ProjectContext* context, const ActivityRecord& re
   return has(record, ACT_FINISHED) && !context->showfloat;
 }
 
+// The finish that an activity running from `start` to `finish` on `calendar` gives its
+// summary. An activity of no length (a milestone, a summary of milestones) sits at the start
+// of the work after it, which can lie after a weekend; the summary holds only the work before
+// it, so for the summary it ends where that work ended. The structural pass counts plain
+// units, with no work time to move back over.
+double finish_for_summary(ProjectContext* context, double start, double finish, const CalendarDefinition* calendar,
+                          bool structural) {
+  if (structural || finish - start > context->tolerance) return finish;
+  return checked_add_finish(context, finish, 0.0, calendar);
+}
+
 // ---- forward ----
 
 // The children of `summary` (its record as visited) become eligible and, unless started or
@@ -53,21 +64,24 @@ void children_make_ready(ProjectContext* context, const ActivityRecord& summary)
 
 // An activity done widens its parent to hold it. A finished parent that it outlasts is not
 // finished after all.
-void roll_up(ProjectContext* context, const ActivityRecord& done) {
+void roll_up(ProjectContext* context, const ActivityRecord& done, bool structural) {
+  const double finish = finish_for_summary(context, done.early_start, done.early_finish, done.calendar, structural);
+  const double independent_finish =
+      finish_for_summary(context, done.ind_early_start, done.ind_early_finish, done.calendar, structural);
   const int32_t parent = done.tree_block.parent;
   ActivityRecord p = activity_load(context, parent);
-  if (has(p, ACT_FINISHED) && done.early_finish > p.early_finish) {
-    p.early_finish = done.early_finish;
+  if (has(p, ACT_FINISHED) && finish > p.early_finish) {
+    p.early_finish = finish;
     p.flags &= ~ACT_FINISHED;
     ProgressBlock& progress = p.progress_block;
     progress.actual_finish = progress.remaining_duration = progress.percent_complete = MISSING_VALUE;
   }
   bool fixed = has(p, ACT_FIXED_ALIGNMENT);
   if (has(p, ACT_FINISHED)) {
-    p.ind_early_finish = std::max(p.ind_early_finish, done.ind_early_finish);
+    p.ind_early_finish = std::max(p.ind_early_finish, independent_finish);
   } else if (!fixed) {
-    p.early_finish = std::max(p.early_finish, done.early_finish);
-    p.ind_early_finish = std::max(p.ind_early_finish, done.ind_early_finish);
+    p.early_finish = std::max(p.early_finish, finish);
+    p.ind_early_finish = std::max(p.ind_early_finish, independent_finish);
   }
   if (!has(p, ACT_STARTED) && !fixed) {
     p.early_start = std::min(p.early_start, done.early_start);
@@ -105,12 +119,21 @@ void late_finish_seed(ProjectContext* context, int32_t index, ActivityRecord* su
   context->project_finish_independent = std::max(context->project_finish_independent, independent_finish);
 }
 
-// A summary whose children are all done takes its span as its duration and is released.
+// A summary whose children are all done takes its span: it ends no earlier than it starts (a
+// summary of milestones only starts and ends with them), and the work between is its duration.
+void summary_close(ProjectContext* context, ActivityRecord* summary, bool structural) {
+  if (!has(*summary, ACT_FIXED_ALIGNMENT | ACT_FINISHED)) {
+    summary->early_finish = std::max(summary->early_finish, summary->early_start);
+    summary->ind_early_finish = std::max(summary->ind_early_finish, summary->ind_early_start);
+  }
+  summary->duration = summary->effective_duration =
+      structural ? summary->early_finish - summary->early_start
+                 : checked_work(context, summary->early_start, summary->early_finish, summary->calendar);
+}
+
+// A summary closed (summary_close) is released.
 void summary_release(ProjectContext* context, int32_t index, ActivityRecord* summary, bool structural) {
-  double span = structural ? summary->early_finish - summary->early_start
-                           : checked_work(context, summary->early_start, summary->early_finish, summary->calendar);
-  summary->duration = summary->effective_duration = span;
-  if (context->sepcrit) late_finish_seed(context, index, summary, span, structural);
+  if (context->sepcrit) late_finish_seed(context, index, summary, summary->duration, structural);
   activity_store(context, index, *summary);
   schedule_release_successors(context, index, *summary, structural);
 }
@@ -119,8 +142,12 @@ void summary_release(ProjectContext* context, int32_t index, ActivityRecord* sum
 
 // `activity` (not a summary) widens the late times of every ancestor that is not fixed; each
 // ancestor passes its own times on to the next one up.
-void ancestors_widen(ProjectContext* context, const ActivityRecord& activity) {
+void ancestors_widen(ProjectContext* context, const ActivityRecord& activity, bool structural) {
   ActivityRecord below = activity;
+  below.late_finish = finish_for_summary(context, activity.late_start, activity.late_finish, activity.calendar,
+                                         structural);
+  below.ind_late_finish = finish_for_summary(context, activity.ind_late_start, activity.ind_late_finish,
+                                             activity.calendar, structural);
   for (int32_t up = activity.tree_block.parent; up != 0;) {
     ActivityRecord a = activity_load(context, up);
     if (!has(a, ACT_FIXED_ALIGNMENT)) {
@@ -141,13 +168,15 @@ void ancestors_widen(ProjectContext* context, const ActivityRecord& activity) {
 
 // Summary `index` bounds the late finishes of its children by its own, and (unless fixed, or
 // finished without SHOWFLOAT) starts its late finishes over, to be widened by its descendants.
+// It counts its children open again, to be closed (children_closed) as the sweep passes them.
 void children_bound(ProjectContext* context, int32_t index, ActivityRecord summary) {
   const double bound = summary.late_finish;
   const double independent_bound = summary.ind_late_finish;
   if (!has(summary, ACT_FIXED_ALIGNMENT) && !keeps_actual_finish(context, summary)) {
     summary.late_finish = summary.ind_late_finish = -DBL_MAX;
-    activity_store(context, index, summary);
   }
+  summary.children_left = summary.tree_block.child_count;
+  activity_store(context, index, summary);
   for (int32_t child = summary.tree_block.first_child; child != 0;) {
     ActivityRecord* record = activity_get(context, child, RECORD_MODIFY);
     if (!has(*record, ACT_FIXED_ALIGNMENT) && !keeps_actual_finish(context, *record)) {
@@ -155,6 +184,24 @@ void children_bound(ProjectContext* context, int32_t index, ActivityRecord summa
       record->ind_late_finish = std::min(record->ind_late_finish, independent_bound);
     }
     child = record->tree_block.next_sibling;
+  }
+}
+
+// A child of `summary` has its late times: the summary, once its last child is done, ends no
+// earlier than it starts (its widened finish can lie before its start when it holds milestones
+// only), and counts as done for its own parent.
+void children_closed(ProjectContext* context, int32_t summary) {
+  for (int32_t s = summary; s != 0;) {
+    ActivityRecord a = activity_load(context, s);
+    a.children_left -= 1;
+    const bool done = a.children_left == 0;
+    if (done && !has(a, ACT_FIXED_ALIGNMENT) && !keeps_actual_finish(context, a)) {
+      a.late_finish = std::max(a.late_finish, a.late_start);
+      a.ind_late_finish = std::max(a.ind_late_finish, a.ind_late_start);
+    }
+    activity_store(context, s, a);
+    if (!done) return;
+    s = a.tree_block.parent;
   }
 }
 
@@ -182,16 +229,18 @@ void tree_forward_step(ProjectContext* context, int32_t index, bool structural) 
     context->ready_prev = index;  // waits in the list for its children
     return;
   }
-  if (record.tree_block.parent != 0) roll_up(context, record);
+  if (has(record, ACT_SUMMARY)) summary_close(context, &record, structural);
+  if (record.tree_block.parent != 0) roll_up(context, record, structural);
   if (has(record, ACT_SUMMARY)) summary_release(context, index, &record, structural);
 }
 
-void tree_backward_step(ProjectContext* context, int32_t index) {
+void tree_backward_step(ProjectContext* context, int32_t index, bool structural) {
   const ActivityRecord record = activity_load(context, index);
   if (has(record, ACT_SUMMARY)) {
     children_bound(context, index, record);
   } else if (record.tree_block.parent != 0) {
-    ancestors_widen(context, record);
+    ancestors_widen(context, record, structural);
+    children_closed(context, record.tree_block.parent);
   }
 }
 

@@ -19,7 +19,11 @@
 //      duration with USEPROJDUR), so its children are scheduled critically within it;
 //  (4) on the way back every child's late finish is bounded by its parent's, and every summary
 //      that is not fixed takes the earliest late start and the latest late finish below it
-//      (its started or finished end kept unless SHOWFLOAT).
+//      (its started or finished end kept unless SHOWFLOAT);
+//  (5) an activity of no length (a milestone, a summary of milestones) that sits at the start
+//      of work ends, for its summaries, at the end of the work before it, in both sweeps of the
+//      time-constrained pass: a summary that ends with a milestone placed after a weekend ends
+//      before the weekend. A summary never ends before it starts.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -45,6 +49,6 @@ void tree_forward_step(ProjectContext* context, int32_t index, bool structural);
 
 // After the late times of activity `index` in the backward sweep: its ancestors take the span of
 // its late times, and a summary bounds the late finishes of its children.
-void tree_backward_step(ProjectContext* context, int32_t index);
+void tree_backward_step(ProjectContext* context, int32_t index, bool structural);
 
 }  // namespace zep

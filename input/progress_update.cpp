@@ -38,6 +38,9 @@ constexpr int32_t kStartAfterFinish = 177;
 constexpr int32_t kSnappedOutOfOrder = 259;
 constexpr int32_t kDatesAsDatetimes = 261;
 constexpr int32_t kFinishedBeforeTimenow = 263;
+constexpr int32_t kActualsAfterTimenowOne = 281;
+constexpr int32_t kActualsAfterTimenowMore = 282;
+constexpr int32_t kActualsAfterTimenowCount = 283;
 
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int32_t kFormatText = 32;
@@ -169,16 +172,47 @@ bool timenow_settle_kind(ProjectContext* c) {
   return given;
 }
 
+// Whether activity `a` can be named here. The name stores are closed once the network is
+// checked unless later steps need them (a project tree, ADDALLACT); activities added without
+// a name (the root of a tree) have none.
+bool nameable(const ProjectContext* c, int32_t a) {
+  if (a > c->reader.names_added) return false;
+  return c->reader.activity_var_count > 0 ? c->activity_names.pages > 0 : c->reader.node_table != nullptr;
+}
+
+// One warning for all the activities whose actual dates were dropped: it names the first of
+// them and counts the others when the names are at hand, else it counts them all.
+void dropped_report(ProjectContext* c, int32_t first, int32_t count) {
+  if (count == 0) return;
+  if (!nameable(c, first)) {
+    if (count == 1) {
+      message_issue(kCatalogue, kActualsAfterTimenow);
+    } else {
+      message_issue(kCatalogue, kActualsAfterTimenowCount, {msg_int(count)});
+    }
+    return;
+  }
+  if (count == 1) {
+    message_issue(kCatalogue, kActualsAfterTimenowOne);
+  } else {
+    message_issue(kCatalogue, kActualsAfterTimenowMore, {msg_int(count - 1)});
+  }
+  int32_t rc = network_report_activity(&c->reader, first, 0, REPORT_LISTED);
+  if (rc != EXIT_OK) zep_exit(c, rc);
+}
+
 // Drops the actual dates after TIMENOW (DBL_MAX when not given) and gives the latest actual
 // date that stays: an actual start counts as start + finish offset. A finish that stands for the
 // end of its day is compared as the day it names: the data reported the activity finished by
 // then (it is not turned back into one in progress). A dropped finish takes its mark along.
 double drop_after_timenow(ProjectContext* c, double timenow) {
   double latest = -DBL_MAX;
-  bool dropped = false;
+  int32_t first_dropped = 0;
+  int32_t dropped_count = 0;
   for (int32_t i = 1; i <= c->activity_count; ++i) {
     ActivityRecord* a = activity_get(c, i, RECORD_MODIFY);
     ProgressBlock& p = a->progress_block;
+    bool dropped = false;
     if (present(p.actual_start) && p.actual_start >= timenow) {
       p.actual_start = MISSING_VALUE;
       dropped = true;
@@ -189,10 +223,11 @@ double drop_after_timenow(ProjectContext* c, double timenow) {
       a->flags &= ~ACT_FINISH_DAY_END;
       dropped = true;
     }
+    if (dropped && dropped_count++ == 0) first_dropped = i;
     if (present(p.actual_start)) latest = std::max(latest, p.actual_start + c->finish_offset);
     if (present(p.actual_finish)) latest = std::max(latest, p.actual_finish);
   }
-  if (dropped) message_issue(kCatalogue, kActualsAfterTimenow);
+  dropped_report(c, first_dropped, dropped_count);
   return latest;
 }
 

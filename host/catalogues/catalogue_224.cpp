@@ -263,6 +263,9 @@ constexpr CatalogueEntry kEntries[] = {
     {268, Severity::Warning, "%1 is not a SETFINISH= value (MAX, EARLY); MAX is used."},
     {269, Severity::Note, "Some resource requirements were cut to the early finish of their activity (SETFINISH=EARLY)."},
     {270, Severity::Warning, "The project starts before DATE=: actual or alignment dates come earlier."},
+    {281, Severity::Warning, "Actual dates after TIMENOW are ignored for this activity:"},
+    {282, Severity::Warning, "Actual dates after TIMENOW are ignored for this activity and %1 more:"},
+    {283, Severity::Warning, "Actual dates after TIMENOW are ignored for %1 activities."},
     {300, Severity::Error, "The value of %1 is %2 characters long; at most %3 are allowed."},
     {320, Severity::Error, "DATA= gave %1 observations when it was read again to write OUT=, but %2 when it was read to build the schedule; OUT= is not written."},
 };

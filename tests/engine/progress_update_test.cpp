@@ -1,13 +1,17 @@
 // Tests of the progress update against TIMENOW: derived actual dates, remaining durations and
-// percentages, TIMENOW defaults and kinds, actual dates after TIMENOW, finishes in another unit,
-// the summary check, and the update run again over what an update left.
+// percentages, TIMENOW defaults and kinds, actual dates after TIMENOW and the warning that names
+// them, finishes in another unit, the summary check, and the update run again over what an
+// update left.
 #include "input/progress_update.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calendar/interval_code.h"
 #include "frame/exit_codes.h"
@@ -111,7 +115,6 @@ TEST_F(ProgressUpdate, ActualDatesAfterTimenowAreDropped) {
               give(c, 2, {.actual_start = 12.0, .actual_finish = 21.0});
             }),
             EXIT_OK);
-  EXPECT_EQ(count_messages(224, 87), 1);
   EXPECT_TRUE(is_missing(progress(1).actual_start));
   EXPECT_TRUE(flagged(1, ACT_NOT_BEFORE_TIMENOW));
   // Its finish (21, exclusive 22) is after TIMENOW; what stays is the start, from which the
@@ -328,6 +331,56 @@ TEST_F(ProgressUpdate, DayEndFinishInARunInSeconds) {
   EXPECT_DOUBLE_EQ(progress(1).actual_start, 13.0 * kDay);
   EXPECT_DOUBLE_EQ(progress(1).actual_finish, 14.0 * kDay + 61200.0);
   EXPECT_TRUE(flagged(1, ACT_FINISH_DAY_END));
+}
+
+// The warning names the first activity whose dates were dropped and counts the others, or,
+// with the names no longer at hand, counts them all; it is issued once, however many there are.
+TEST_F(ProgressUpdate, DroppedDatesNameTheFirstActivityAndCountTheRest) {
+  using Given = std::vector<std::pair<int32_t, Progress>>;
+  const Given one = {{1, {.actual_start = 12.0}}, {2, {.actual_start = 25.0}}};
+  const Given three = {{1, {.actual_start = 12.0, .actual_finish = 21.0}},
+                       {2, {.actual_start = 15.0}},
+                       {3, {.actual_start = 30.0}},
+                       {4, {.actual_start = 21.0}}};
+  struct Case {
+    const char* name;
+    const Given& given;
+    bool named;
+    int32_t number;                 // the warning of catalogue 224
+    std::vector<std::string> args;  // its arguments
+    std::string listed;             // the activity named after it ("" for none)
+  };
+  const Case cases[] = {
+      {"one, named", one, true, 281, {}, "20"},
+      {"a finish and two starts, named", three, true, 282, {"2"}, "10"},
+      {"one, names closed", one, false, 87, {}, ""},
+      {"a finish and two starts, names closed", three, false, 283, {"3"}, ""},
+  };
+  step.context.autoupdt = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    host.messages.clear();
+    ASSERT_EQ(update({{{2.0}, {2.0}, {2.0}, {2.0}}, {}},
+                     [&k](ProjectContext* c) {
+                       if (k.named) name_activities(c);
+                       for (const auto& [i, p] : k.given) give(c, i, p);
+                     }),
+              EXIT_OK);
+    for (int32_t number : {87, 281, 282, 283}) {
+      EXPECT_EQ(count_messages(224, number), number == k.number ? 1 : 0) << number;
+    }
+    auto warning = std::find_if(host.messages.begin(), host.messages.end(), [&k](const qor::test::RecordedMessage& m) {
+      return m.catalogue == 224 && m.number == k.number;
+    });
+    ASSERT_NE(warning, host.messages.end());
+    EXPECT_EQ(warning->args, k.args);
+    EXPECT_EQ(count_messages(573, 19), k.listed.empty() ? 0 : 1);
+    if (k.listed.empty()) continue;
+    ASSERT_NE(warning + 1, host.messages.end());
+    EXPECT_EQ((warning + 1)->catalogue, 573);
+    EXPECT_EQ((warning + 1)->number, 19);
+    EXPECT_EQ((warning + 1)->args, std::vector<std::string>{k.listed});
+  }
 }
 
 // A finish after TIMENOW's day is dropped and takes its mark along: the activity, planned

@@ -1,7 +1,8 @@
 // The critical-path pass over a project tree: summaries span their children forward and bound
 // them backward, in plain and calendar arithmetic; SEPCRIT and USEPROJDUR seed a summary's late
 // finish; a finished summary that a child outlasts is reopened; a summary's finish is worked out
-// anew in each pass; parents that form a loop end the run as a cycle.
+// anew in each pass; a milestone child ends its summary with the work before it; parents that
+// form a loop end the run as a cycle.
 #include "engine/project_tree_steps.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,63 @@ TEST_F(ProjectTreeSteps, SummaryDurationIsWorkTimeOnItsCalendar) {
   expect_times(3, kMonday + 2, kMonday + 8, kMonday + 2, kMonday + 8);  // Wednesday to Monday
   expect_times(1, kMonday, kMonday + 8, kMonday, kMonday + 8);
   EXPECT_DOUBLE_EQ(at(1).duration, 6.0);
+}
+
+// A milestone sits at the start of the work after it, Monday after a weekend; for its summary
+// it ends with the work before it. Day 0 is a Friday, so 3 is Monday, 7 Friday, 8 the end of
+// Friday's work and 10 the next Monday. Children are listed before their summaries.
+TEST_F(ProjectTreeSteps, MilestoneChildEndsItsSummaryWithTheWorkBeforeIt) {
+  struct Times {
+    int32_t activity;
+    double es, ef, ls, lf;
+  };
+  struct Case {
+    const char* name;
+    std::vector<double> durations;  // the last one is the summary (several when nested)
+    std::vector<TestLink> links;
+    Parents parents;
+    bool completed;  // activities 1 and 2 are reported done: 3 to 8, and at 10
+    std::vector<Times> expected;
+  };
+  const Case cases[] = {
+      {"milestone last, after a weekend", {5, 0, 0}, {{1, 2}}, {{1, 3}, {2, 3}}, false,
+       {{2, 10, 10, 10, 10}, {3, 3, 8, 3, 8}}},
+      {"completed milestone last", {5, 0, 0}, {{1, 2}}, {{1, 3}, {2, 3}}, true,
+       {{2, 10, 10, 10, 10}, {3, 3, 8, 3, 8}}},
+      {"milestone in the middle", {5, 0, 2, 0}, {{1, 2}, {2, 3}}, {{1, 4}, {2, 4}, {3, 4}}, false,
+       {{2, 10, 10, 10, 10}, {4, 3, 12, 3, 12}}},
+      {"milestone on a Friday: the work before ends on Thursday", {4, 0, 0}, {{1, 2}}, {{1, 3}, {2, 3}}, false,
+       {{2, 7, 7, 7, 7}, {3, 3, 7, 3, 7}}},
+      {"summary of milestones only keeps its start and finish together", {0, 0, 0}, {}, {{1, 3}, {2, 3}}, false,
+       {{3, 3, 3, 3, 3}}},
+      {"summary of a milestone after a weekend, inside a summary", {5, 0, 0, 0}, {{1, 3}},
+       {{2, 3}, {1, 4}, {3, 4}}, false, {{3, 10, 10, 10, 10}, {4, 3, 8, 3, 8}}},
+  };
+  auto weekdays = monday_to_friday_days();
+  const CalendarDefinition* w = &weekdays->definition;
+  use_progress_blocks(&step.context);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TestNetwork n{{}, k.links};
+    for (double d : k.durations) n.activities.push_back({d, w});
+    ASSERT_EQ(run(n,
+                  [&k](ProjectContext* c) {
+                    tree_build(c, k.parents);
+                    if (k.completed) {
+                      const double done[][2] = {{kMonday, kMonday + 5}, {kMonday + 7, kMonday + 7}};
+                      for (int32_t i = 1; i <= 2; ++i) {
+                        ActivityRecord* r = activity_at(c->activities, i, RECORD_MODIFY);
+                        r->flags |= ACT_STARTED | ACT_FINISHED;
+                        r->progress_block.actual_start = done[i - 1][0];
+                        r->progress_block.actual_finish = done[i - 1][1];
+                      }
+                    }
+                    seed_time_pass(c, kMonday);
+                    schedule_critical_path_pass(c, false);
+                  }),
+              EXIT_OK);
+    for (const Times& t : k.expected) expect_times(t.activity, t.es, t.ef, t.ls, t.lf);
+  }
 }
 
 // A finish left by an earlier pass used to hold a summary open past its children: with the
