@@ -148,28 +148,36 @@ void place_slot(KeySlot* table, int32_t mask, KeySlot slot) {
   table[i & static_cast<uint32_t>(mask)] = slot;
 }
 
-// Makes room in the key table for one more record (invariant (2)); a grown table takes the
-// slots over by their tags, without reading any record.
-int32_t reserve_key_slot(PagedRecordStore* store) {
-  int64_t records = stored_records(store);
-  int64_t capacity = store->key_table == nullptr ? 0 : int64_t{store->key_table_mask} + 1;
-  if (2 * (records + 1) <= capacity) return 0;
-  int64_t grown = capacity == 0 ? kFirstKeyTable : 2 * capacity;
-  if (grown > std::numeric_limits<int32_t>::max()) return STORE_NO_MEMORY;
+// Replaces the key table with one of `capacity` slots (a power of two larger than the present
+// one); the slots are taken over by their tags, without reading any record.
+int32_t key_table_resize(PagedRecordStore* store, int64_t capacity) {
+  if (capacity > std::numeric_limits<int32_t>::max()) return STORE_NO_MEMORY;
   auto* table = static_cast<KeySlot*>(
-      host_pool_allocate(store->pool, grown * int64_t{sizeof(KeySlot)}, kAllocFlags | kZeroFill));
+      host_pool_allocate(store->pool, capacity * int64_t{sizeof(KeySlot)}, kAllocFlags | kZeroFill));
   if (table == nullptr) return STORE_NO_MEMORY;
   if (store->key_table != nullptr) {
-    for (int64_t i = 0; i < capacity; ++i) {
+    int64_t former = int64_t{store->key_table_mask} + 1;
+    for (int64_t i = 0; i < former; ++i) {
       if (store->key_table[i].position_1 != 0) {
-        place_slot(table, static_cast<int32_t>(grown - 1), store->key_table[i]);
+        place_slot(table, static_cast<int32_t>(capacity - 1), store->key_table[i]);
       }
     }
-    host_pool_free(store->pool, store->key_table, capacity * int64_t{sizeof(KeySlot)}, 0);
+    host_pool_free(store->pool, store->key_table, former * int64_t{sizeof(KeySlot)}, 0);
   }
   store->key_table = table;
-  store->key_table_mask = static_cast<int32_t>(grown - 1);
+  store->key_table_mask = static_cast<int32_t>(capacity - 1);
   return 0;
+}
+
+int64_t key_table_capacity(const PagedRecordStore* store) {
+  return store->key_table == nullptr ? 0 : int64_t{store->key_table_mask} + 1;
+}
+
+// Makes room in the key table for one more record (invariant (2)), doubling it when full.
+int32_t reserve_key_slot(PagedRecordStore* store) {
+  int64_t capacity = key_table_capacity(store);
+  if (2 * (stored_records(store) + 1) <= capacity) return 0;
+  return key_table_resize(store, capacity == 0 ? kFirstKeyTable : 2 * capacity);
 }
 
 // Completes an append: the record in `slot`, already counted, enters the key table with the
@@ -281,6 +289,14 @@ int32_t paged_store_insert_or_find(PagedRecordStore* store, const void* record, 
     return append_to_last_page(store, record, tag, stored);
   }
   return append_to_new_page(store, record, tag, stored);
+}
+
+int32_t paged_store_reserve(PagedRecordStore* store, int64_t records) {
+  if (records <= 0 || records > std::numeric_limits<int32_t>::max() / 2) return STORE_OUT_OF_RANGE;
+  int64_t capacity = kFirstKeyTable;
+  while (capacity < 2 * records) capacity *= 2;
+  if (capacity <= key_table_capacity(store)) return 0;
+  return key_table_resize(store, capacity);
 }
 
 int32_t paged_store_fetch(PagedRecordStore* store, int32_t number, int32_t base, uint8_t** record) {

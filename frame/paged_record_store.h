@@ -90,6 +90,13 @@ int32_t paged_store_insert_or_find(PagedRecordStore* store, const void* record, 
 // hash matches are read; the page read last stays resident.
 int32_t paged_store_find(PagedRecordStore* store, const void* key_record, uint8_t** found);
 
+// Sizes the key table for `records` records at once, so that a store whose final size is
+// known ahead takes no growth steps (each one allocates a table twice as large and places every
+// slot again). A table already that large is kept; later inserts still grow it as needed.
+// Returns 0; STORE_OUT_OF_RANGE for a count below 1 or beyond what a table can index;
+// STORE_NO_MEMORY when the table cannot be had (the store is unchanged then).
+int32_t paged_store_reserve(PagedRecordStore* store, int64_t records);
+
 // Starts loading the key-table slot where a lookup of the key inside `key_record` begins, so
 // that a caller about to look up several keys can overlap their first cache misses. Changes
 // nothing.

@@ -11,7 +11,6 @@
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
 #include "frame/missing_value.h"
-#include "frame/paged_record_store.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
 #include "input/lag_text.h"
@@ -174,15 +173,6 @@ int32_t successor_take(NetworkReader* reader, int32_t i) {
   return EXIT_OK;
 }
 
-// The successors' names are looked up one after another, each lookup waiting for its key-table
-// slot: starting the loads of all their slots first lets those waits overlap. Taking a key only
-// fills the key buffer (and the pending lag text), so taking it again for the lookup is safe.
-void successor_names_prefetch(NetworkReader* reader) {
-  for (int32_t i = 1; i <= reader->successor_var_count; ++i) {
-    if (reader->successor_key(reader, i)) paged_store_prefetch(reader->activity_names, reader->activity_key_buffer);
-  }
-}
-
 // One observation whose activity key is in the key buffer.
 int32_t observation_build(NetworkReader* reader) {
   int32_t rc = builder_take_activity(reader);
@@ -193,7 +183,6 @@ int32_t observation_build(NetworkReader* reader) {
   reader->current_activity_record = activity;
   reader->finish_observation(reader, activity);
   if (reader->callback_status != 0) return reader->callback_status;
-  successor_names_prefetch(reader);
   for (int32_t i = 1; i <= reader->successor_var_count; ++i) {
     rc = successor_take(reader, i);
     if (rc != EXIT_OK) return rc;

@@ -59,6 +59,19 @@ void store_create(ProjectContext* context, PagedRecordStore* store, int32_t reco
   if (rc != 0) zep_exit(context, EXIT_INTERNAL);
 }
 
+// Every observation names one activity, so the activity-name store is sized for the
+// observations that DATA= holds at once instead of growing its key table step by step. Only a
+// count the data set reports is used (not the guess the run makes without one), and this is a
+// saving only: when the table cannot be had now, the store grows as names come.
+void activity_names_reserve(ProjectContext* context) {
+  int64_t observations = -1;
+  if (context->data_ds == nullptr ||
+      host_ds_attribute(context->data_ds, QOR_DS_ATTR_OBSERVATIONS, &observations) < 0 || observations <= 0) {
+    return;
+  }
+  paged_store_reserve(&context->activity_names, observations);
+}
+
 }  // namespace
 
 int32_t name_store_records_per_page(const ProjectContext* context, int32_t record_size) {
@@ -84,6 +97,7 @@ void name_stores_create(ProjectContext* context) {
     store_create(context, &context->activity_names, records_per_page, layout.activity_name_record_size,
                  layout.activity_key_compare);
     layout.activity_key_buffer = key_buffer_allocate(context, layout.activity_name_record_size);
+    activity_names_reserve(context);
   }
   if (context->arc_form) {
     store_create(context, &context->node_names, records_per_page, layout.node_name_record_size,

@@ -29,8 +29,9 @@ struct ProjectContext;
 int32_t name_store_records_per_page(const ProjectContext* context, int32_t record_size);
 
 // Creates the name pool, the activity-name store (with an ACTIVITY variable) and the node-name
-// store (in activity-on-arc form), each with its key buffer. Ends the run through zep_exit with
-// 1016 when memory is short (reported to the host first).
+// store (in activity-on-arc form), each with its key buffer; the activity-name store's key
+// table is sized for the observation count of DATA= when the data set reports one. Ends the run
+// through zep_exit with 1016 when memory is short (reported to the host first).
 // REQUIRES: read_layout_build has laid out the keys.
 void name_stores_create(ProjectContext* context);
 

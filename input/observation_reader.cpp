@@ -13,6 +13,7 @@
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
 #include "frame/missing_value.h"
+#include "frame/paged_record_store.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
 #include "input/activity_record.h"
@@ -170,6 +171,19 @@ void anchor_check_arc(NetworkReader* reader) {
   }
 }
 
+// The activity-on-node builder looks up the observation's activity and successors one after
+// another, each lookup waiting for its key-table slot. Starting the loads of all those slots
+// as soon as the observation is in lets the waits overlap. Only the ids are taken here, not the
+// lag texts; the builder takes every key again for its lookup.
+void name_lookups_prefetch(NetworkReader* reader) {
+  if (!reader->node_form || reader->activity_var_count == 0) return;
+  PagedRecordStore* names = reader->activity_names;
+  if (activity_key_from(reader, SLOT_ACTIVITY, 1)) paged_store_prefetch(names, reader->activity_key_buffer);
+  for (int32_t i = 1; i <= reader->successor_var_count; ++i) {
+    if (activity_key_from(reader, SLOT_SUCCESSOR, i)) paged_store_prefetch(names, reader->activity_key_buffer);
+  }
+}
+
 }  // namespace
 
 int32_t reader_read_observation(NetworkReader* reader) {
@@ -183,6 +197,7 @@ int32_t reader_read_observation(NetworkReader* reader) {
   c->obs_work = MISSING_VALUE;
   if (host_ds_transfer_in(static_cast<QorTransfer*>(c->obs_reader), nullptr) < 0) zep_exit(c, EXIT_IO);
   if (c->duration_var_count > 0) duration_settle(c, reader->observation_number);
+  name_lookups_prefetch(reader);
   return 1;
 }
 

@@ -50,6 +50,11 @@ struct QorTransfer {
     size_t variable;          // 0-based
     void* address;
     int32_t length;           // capacity at address
+    // The variable's place in an observation, taken when it is bound: an input's variables
+    // and layout are fixed when its handle is made, so every transfer reuses them.
+    size_t offset;            // byte offset of the field in an observation
+    int32_t field_length;     // bytes of the field
+    bool numeric;
   };
   struct Source {             // output: where each defined variable's value comes from
     const void* slot;         // module address, or null when carried

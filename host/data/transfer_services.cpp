@@ -34,7 +34,7 @@ int32_t refuse(const QorDataSet& ds, const std::string& what) {
 void copy_text(char* to, size_t capacity, const char* from, size_t length) {
   const size_t n = std::min(capacity, length);
   std::memcpy(to, from, n);
-  std::memset(to + n, ' ', capacity - n);
+  if (n < capacity) std::memset(to + n, ' ', capacity - n);
 }
 
 // Sets a field to the missing value or to blanks.
@@ -111,7 +111,9 @@ int32_t host_transfer_bind(QorTransfer* transfer, int32_t variable, void* addres
     return refuse(ds, "host_transfer_bind: " + v.name + " cannot be bound to " +
                           std::to_string(length) + " bytes");
   }
-  t->bindings.push_back({static_cast<size_t>(variable) - 1, address, length});
+  const size_t index = static_cast<size_t>(variable) - 1;
+  t->bindings.push_back({index, address, length, static_cast<size_t>(ds.layout.offsets[index]),
+                         v.length, v.type == VarType::numeric});
   return 0;
 }
 
@@ -130,15 +132,13 @@ int32_t host_ds_transfer_in(QorTransfer* transfer, void* buffer) {
   if (t->output || observation == nullptr) {
     return refuse(ds, "host_ds_transfer_in: the data set is not an open input");
   }
-  const data::DataSetMeta& meta = data::variables_of(ds);
   for (const QorTransfer::Binding& b : t->bindings) {
-    const data::Variable& v = meta.variables[b.variable];
-    const char* field = observation + ds.layout.offsets[b.variable];
-    if (v.type == VarType::numeric) {
+    const char* field = observation + b.offset;
+    if (b.numeric) {
       std::memcpy(b.address, field, data::kNumericLength);
     } else {
       copy_text(static_cast<char*>(b.address), static_cast<size_t>(b.length), field,
-                static_cast<size_t>(v.length));
+                static_cast<size_t>(b.field_length));
     }
   }
   if (buffer != nullptr) std::memcpy(buffer, observation, static_cast<size_t>(ds.layout.length));

@@ -64,9 +64,22 @@ TEST_F(TransferServicesTest, BindingsCopyWithinTheirCapacity) {
     EXPECT_EQ(std::string(note_long, 16), "wet, deep       ");
     EXPECT_EQ(std::string(whole.data(), 6), "Dig   ");
     EXPECT_EQ(guard, 'G');
+    // A second list, bound out of variable order at exactly the fields' widths: every byte comes
+    // from its own field, none is left over from before.
+    QorTransfer* exact = svc::host_transfer_create(ds, 2);
+    ASSERT_NE(exact, nullptr);
+    char note_exact[12], act_exact[6];
+    std::memset(note_exact, 'X', sizeof note_exact);
+    std::memset(act_exact, 'X', sizeof act_exact);
+    ASSERT_EQ(svc::host_transfer_bind(exact, 3, note_exact, 12), 0);
+    ASSERT_EQ(svc::host_transfer_bind(exact, 1, act_exact, 6), 0);
+    ASSERT_EQ(svc::host_transfer_free(exact), 0);
     ASSERT_EQ(svc::host_ds_read(ds), QOR_DS_READ_OK);
     ASSERT_EQ(svc::host_ds_transfer_in(t, nullptr), 0);
     EXPECT_EQ(std::string(act_short, 3), "Pou");
+    ASSERT_EQ(svc::host_ds_transfer_in(exact, nullptr), 0);
+    EXPECT_EQ(std::string(act_exact, 6), "Pour  ");
+    EXPECT_EQ(std::string(note_exact, 12), std::string(12, ' '));
   });
 }
 

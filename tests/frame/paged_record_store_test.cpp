@@ -273,6 +273,61 @@ TEST_F(PagedStoreTest, KeyTableThatCannotGrowLeavesTheStoreUnchanged) {
   }
 }
 
+// A store sized ahead takes no growth step for the records it was sized for, keeps what it
+// holds when sized afterwards, and still grows past the count it was given.
+TEST_F(PagedStoreTest, ReservedKeyTableHoldsItsRecordsWithoutGrowing) {
+  struct Case {
+    const char* name;
+    int32_t inserted_before;  // records stored before the reservation
+    int64_t reserved;
+    int32_t inserted_after;   // records stored after it, all without growth
+  };
+  const Case cases[] = {
+      {"empty store", 0, 1000, 1000},
+      {"store that already holds records", 40, 300, 260},
+      {"smaller than the table it has", 60, 10, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    init(16, -7);
+    inserted = 0;
+    int32_t k = 0;
+    for (; k < c.inserted_before; ++k) ASSERT_EQ(insert(number_record(k)), 1);
+    ASSERT_EQ(paged_store_reserve(&store, c.reserved), 0);
+    const KeySlot* table = store.key_table;
+    for (int32_t end = k + c.inserted_after; k < end; ++k) ASSERT_EQ(insert(number_record(k)), 1);
+    EXPECT_EQ(store.key_table, table);
+    EXPECT_GE(int64_t{store.key_table_mask} + 1, 2 * int64_t{k});
+    ASSERT_EQ(insert(number_record(k)), 1);  // one past what was reserved still goes in
+    for (int32_t j = 0; j <= k; ++j) {
+      uint8_t* found = nullptr;
+      ASSERT_EQ(insert(number_record(j), &found), 0) << j;
+      EXPECT_EQ(number_of(found), j + 1);
+    }
+    paged_store_close(&store);
+  }
+}
+
+TEST_F(PagedStoreTest, ReservationRefusedOrFailedLeavesTheStoreUnchanged) {
+  init(4);
+  for (int32_t k = 0; k < 10; ++k) ASSERT_EQ(insert(text_record("K" + std::to_string(k))), 1);
+  const KeySlot* table = store.key_table;
+  int32_t mask = store.key_table_mask;
+  for (int64_t count : {int64_t{0}, int64_t{-3}, int64_t{std::numeric_limits<int32_t>::max()}}) {
+    EXPECT_EQ(paged_store_reserve(&store, count), STORE_OUT_OF_RANGE) << count;
+  }
+  host.allocations_before_failure = 0;
+  EXPECT_EQ(paged_store_reserve(&store, 5000), STORE_NO_MEMORY);
+  host.allocations_before_failure = -1;
+  EXPECT_EQ(store.key_table, table);
+  EXPECT_EQ(store.key_table_mask, mask);
+  for (int32_t k = 0; k < 10; ++k) {
+    uint8_t* found = nullptr;
+    ASSERT_EQ(insert(text_record("K" + std::to_string(k)), &found), 0) << k;
+    EXPECT_EQ(number_of(found), k + 1);
+  }
+}
+
 TEST_F(PagedStoreTest, InitRejectsBadShapes) {
   struct Case {
     const char* name;
