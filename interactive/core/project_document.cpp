@@ -203,12 +203,16 @@ void flags_reset(ProjectContext* c, ActivityRecord* a) {
   if (a->first_successor_link == 0) a->flags |= zep::ACT_NO_SUCCESSORS;
 }
 
-// The progress of an activity against a moved date line.
+// The progress of an activity against a moved date line. Without a resource schedule an
+// activity that has no actual start is left to the schedule, whose automatic update starts it
+// at its new early start when that lies before the date line: its old early start may be stale,
+// since a finish entered later than planned moves the date line past the old starts of its
+// successors, which could not have started then.
 void progress_reset(ProjectDocument* self, ActivityRecord* a) {
   ProjectContext* c = self->context;
   zep::ProgressBlock& p = a->progress_block;
   double start = p.actual_start;
-  if (is_missing(start)) start = self->resource_schedule ? a->ressched_block.rcs_start : a->early_start;
+  if (is_missing(start) && self->resource_schedule) start = a->ressched_block.rcs_start;
   if (!is_missing(start) && start < self->date_line) {
     if (c->autoupdt || (a->flags & zep::ACT_STARTED) != 0) {
       double left = a->effective_duration / c->unit_length - engine_work_between(c, a, start, self->date_line);

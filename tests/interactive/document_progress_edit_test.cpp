@@ -1,6 +1,6 @@
-// Tests of the document's progress edits on a one-task project run as a PROC ZQ step
-// (zq_step_fixture.h) in progress mode with the date line 10 days after the start: each case
-// edits one progress value, as the table would, and checks the other values and the duration.
+// Tests of the document's progress edits on small projects run as PROC ZQ steps
+// (zq_step_fixture.h) in progress mode: each edit changes one progress value, as the table
+// would, and the tests check the other values, the duration and the schedule that follows.
 // Questions are answered No (the fixture shows no dialog), so every question refuses its edit.
 #include <gtest/gtest.h>
 
@@ -101,6 +101,40 @@ TEST_F(DocumentProgressEditTest, AFinishMarksTheTaskDone) {
                   EXPECT_EQ(a->progress_block.remaining_duration, 0);
                   EXPECT_EQ(a->progress_block.percent_complete, 100);
                   EXPECT_EQ(document_ops(d)->reschedule(d), 0);
+                }),
+            zep::EXIT_OK);
+}
+
+// A finish entered later than planned moves the date line past the successors' old starts; the
+// successors were not running then (their predecessor had not finished), so the reschedule
+// must leave them pending and start them after the finish, as a run with that time-now does.
+TEST_F(DocumentProgressEditTest, ALateFinishDoesNotStartItsSuccessors) {
+  write_data("acts", "ACT,SUCC,DUR\nA,B,3\nB,C,2\nC,,4\n");
+  ASSERT_EQ(run("data=acts out=sched date='01MAR2027'd nodisplay",
+                {"activity act", "successor succ", "duration dur"},
+                [](ProjectDocument* d) {
+                  ASSERT_EQ(document_ops(d)->enter_progress_mode(d), 0);
+                  zep::ProjectContext* c = d->context;
+                  const double start = c->project_start;
+                  zep::ActivityRecord* a = activity(d, 1);
+                  a->progress_block.actual_start = start;
+                  a->flags |= zep::ACT_STARTED;
+                  d->date_line = c->timenow = start + 1;
+                  ASSERT_EQ(document_ops(d)->reschedule(d), 0);
+                  ASSERT_EQ(activity(d, 2)->early_start, start + 3);  // B as planned
+                  // the finish edit after its question is answered Yes (the fixture answers No)
+                  a = activity(d, 1);
+                  a->duration_given = 5;
+                  a->progress_block.actual_finish = start + 5;
+                  a->progress_block.remaining_duration = 0;
+                  a->flags |= zep::ACT_FINISHED;
+                  d->date_line = start + 5;  // past B's planned start
+                  ASSERT_EQ(document_ops(d)->reschedule(d), 0);
+                  const zep::ActivityRecord* b = activity(d, 2);
+                  EXPECT_EQ(b->flags & zep::ACT_STARTED, 0u);
+                  EXPECT_TRUE(zep::is_missing(b->progress_block.actual_start));
+                  EXPECT_GE(b->early_start, activity(d, 1)->progress_block.actual_finish);
+                  EXPECT_GE(activity(d, 1)->late_finish, activity(d, 1)->early_finish);  // no negative float
                 }),
             zep::EXIT_OK);
 }
