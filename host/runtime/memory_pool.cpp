@@ -26,9 +26,11 @@ int64_t& total_in_use() {
 
 constexpr uint32_t kZeroFillFlag = 0x1000;
 
-// Blocks this big are mapped on their own and marked for huge pages: the activity and link
-// arrays of a large project are first touched page by page, and with 4 KB pages the page faults
-// alone cost as much as filling the records. A mapping is zero-filled by the system.
+// Blocks this big (the activity and link arrays of a large project) are mapped on their own, so
+// that a free gives their memory back to the system at once; a mapping is zero-filled by the
+// system. They are not marked for huge pages: where the system compacts memory for such a
+// request at the first touch, a machine whose memory is filled by the file cache spent several
+// times the run's own time in that compaction.
 constexpr size_t kMappedBlockBytes = size_t{8} << 20;
 
 bool is_mapped_size(int64_t size) { return static_cast<size_t>(size) >= kMappedBlockBytes; }
@@ -36,9 +38,7 @@ bool is_mapped_size(int64_t size) { return static_cast<size_t>(size) >= kMappedB
 void* allocate_block(size_t bytes, bool zero_fill) {
   if (bytes >= kMappedBlockBytes) {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) return nullptr;
-    madvise(block, bytes, MADV_HUGEPAGE);
-    return block;
+    return block == MAP_FAILED ? nullptr : block;
   }
   return zero_fill ? std::calloc(1, bytes) : std::malloc(bytes);
 }
