@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/candidate_list.h"
+#include "engine/checked_calendar.h"
 #include "engine/lag_rules.h"
 #include "engine/pass_records.h"
 #include "engine/scheduler_lists.h"
@@ -79,6 +80,15 @@ void mark_released(ProjectContext* c, int32_t index) {
   link->lag_flags |= LAG_RELEASED;
 }
 
+// The finish that placed activity `a` gives its summaries (see rcs_update_parents). A time
+// already at the end of work stays where it is, so a summary's finish, built from such times,
+// passes up unchanged.
+double finish_for_parent(ProjectContext* c, const ActivityRecord& a) {
+  const ResourceSchedBlock& block = a.ressched_block;
+  if (block.rcs_finish - block.rcs_start > c->tolerance) return block.rcs_finish;
+  return checked_add_finish(c, block.rcs_finish, 0.0, a.calendar);
+}
+
 }  // namespace
 
 void rcs_release_links(ProjectContext* context, SchedulerState* state, int32_t activity, bool finished) {
@@ -111,7 +121,7 @@ void rcs_update_parents(ProjectContext* context, SchedulerState* state, int32_t 
   bool child_finished = child.rcs_state == RCS_FINISHED;
   bool milestone_trial = state->trial.trial_milestone != 0;
   bool main_phase = state->phase == SCHED_PHASE_MAIN;
-  double child_start = child.ressched_block.rcs_start, child_finish = child.ressched_block.rcs_finish;
+  double child_start = child.ressched_block.rcs_start, child_finish = finish_for_parent(context, child);
   for (int32_t p = child.tree_block.parent; p != 0;) {
     ActivityRecord parent = activity_load(context, p);
     ResourceSchedBlock& block = parent.ressched_block;
@@ -131,13 +141,20 @@ void rcs_update_parents(ProjectContext* context, SchedulerState* state, int32_t 
       parent.rcs_state = runs ? RCS_IN_PROGRESS : RCS_CHILDREN_PENDING;
     } else {
       parent.rcs_state = RCS_FINISHED;
+      block.rcs_finish = rcs_closed_finish(parent);
     }
     activity_store(context, p, parent);
     child_finished = parent.rcs_state == RCS_FINISHED;
     child_start = block.rcs_start;
-    child_finish = block.rcs_finish;
+    child_finish = finish_for_parent(context, parent);
     p = parent.tree_block.parent;
   }
+}
+
+double rcs_closed_finish(const ActivityRecord& summary) {
+  const ResourceSchedBlock& block = summary.ressched_block;
+  if ((summary.flags & (ACT_FIXED_ALIGNMENT | ACT_FINISHED)) != 0) return block.rcs_finish;
+  return std::fmax(block.rcs_finish, std::fmin(block.rcs_start, block.children_start));
 }
 
 }  // namespace zep

@@ -14,6 +14,7 @@
 
 namespace zep {
 
+struct ActivityRecord;
 struct ProjectContext;
 struct SchedulerState;
 
@@ -21,7 +22,16 @@ struct SchedulerState;
 void rcs_release_links(ProjectContext* context, SchedulerState* state, int32_t activity, bool finished);
 
 // Walks up from a placed (or finished) non-summary activity: each ancestor's window grows to
-// cover it, a finished child is counted off, and the ancestor's state follows.
+// cover it, a finished child is counted off, and the ancestor's state follows. An activity of
+// no length (a milestone, a summary of milestones) sits at the start of the work after it,
+// which can lie after a weekend; its summaries hold only the work before it, so for them it
+// ends where that work ended. A summary whose children are all finished here is closed
+// (rcs_closed_finish).
 void rcs_update_parents(ProjectContext* context, SchedulerState* state, int32_t activity);
+
+// The finish of a summary whose children are all finished: its finish so far, but never before
+// it starts (with its earliest child), since a summary of milestones only gets from them the end
+// of the work before them. A fixed or finished summary keeps its finish.
+double rcs_closed_finish(const ActivityRecord& summary);
 
 }  // namespace zep

@@ -81,10 +81,12 @@ double finish_event(const ProjectContext* c, const SchedulerState* s, double f) 
   return at_least_now ? std::fmax(f, s->now) : f;
 }
 
-// A summary whose children are all finished spans them and finishes.
+// A summary whose children are all finished spans them (ending no earlier than it starts) and
+// finishes.
 void finish_summary(ProjectContext* c, SchedulerState* s, int32_t a, int32_t previous) {
   ActivityRecord rec = activity_load(c, a);
   ResourceSchedBlock& block = rec.ressched_block;
+  block.rcs_finish = rcs_closed_finish(rec);
   block.rcs_start = std::fmin(block.rcs_start, block.children_start);
   rec.duration = rec.effective_duration = checked_work(c, block.rcs_start, block.rcs_finish, rec.calendar);
   activity_store(c, a, rec);
@@ -96,8 +98,8 @@ void after_finishing(ProjectContext* c, SchedulerState* s) {
     ActivityRecord rec = activity_load(c, a);
     int32_t next = rec.ressched_block.list_link;
     if (is_summary(rec)) {
-      if (rec.children_left == 0)
-        s->earliest_finish = std::fmin(s->earliest_finish, finish_event(c, s, rec.ressched_block.rcs_finish));
+      if (rec.children_left == 0)  // the finish that finish_summary will give it
+        s->earliest_finish = std::fmin(s->earliest_finish, finish_event(c, s, rcs_closed_finish(rec)));
       if (rec.rcs_state == RCS_IN_PROGRESS && (rec.flags & ACT_HAS_LAGS) != 0) rcs_release_links(c, s, a, false);
     }
     a = next;

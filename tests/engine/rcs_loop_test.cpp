@@ -1,10 +1,13 @@
 // Hand networks of the resource-constrained scheduler, run from statements and CSV data sets:
 // a capacity that delays an activity, priority rules and their tie breaks, availability that
 // changes on a calendar, supplementary levels, alternates, consumable resources, splitting into
-// segments, summary holdings, STOPDATE and infeasible runs.
+// segments, summary holdings and the finish milestones give their summaries, STOPDATE and
+// infeasible runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "frame/exit_codes.h"
@@ -197,6 +200,51 @@ TEST_F(RcsLoop, ASummaryHoldsItsResourcesOverItsChildren) {
     Strings got;
     for (const std::string& w : windows())
       if (w.rfind("(root)", 0) != 0) got.push_back(w);
+    EXPECT_EQ(got, c.windows) << log();
+  }
+}
+
+// On a Monday-to-Friday calendar a milestone sits at the start of the work after it, Monday after
+// a weekend; its summary holds only the work before it and ends on the Friday (finish Saturday
+// 00:00, day 5). A summary of milestones only starts and ends with them, and a milestone in the
+// middle leaves its summary to the work after it. Days count from Monday 1 March.
+TEST_F(RcsLoop, AMilestoneGivesItsSummaryTheEndOfTheWorkBeforeIt) {
+  struct Case {
+    const char* name;
+    const char* acts;  // ACT,PAR,SUCC,DUR,A
+    Strings windows;   // start-finish in days after kMon1Mar
+  };
+  const Case cases[] = {
+      {"milestone last after a weekend",
+       "ph,,,,\nwork,ph,done,5,1\ndone,ph,,0,\n",
+       {"done:7-7", "ph:0-5", "work:0-5"}},
+      {"summary of milestones only after the weekend",
+       "ph,,review,,\nwork,ph,done,5,1\ndone,ph,,0,\nreview,,,,\nsigned,review,,0,\nfiled,review,,0,\n",
+       {"done:7-7", "filed:7-7", "ph:0-5", "review:7-7", "signed:7-7", "work:0-5"}},
+      {"milestone in the middle",
+       "p,,,,\na,p,m,5,1\nm,p,b,0,\nb,p,,3,1\n",
+       {"a:0-5", "b:7-10", "m:7-7", "p:0-10"}},
+      {"nested summaries",
+       "outer,,,,\nph,outer,,,\nwork,ph,done,5,1\ndone,ph,,0,\n",
+       {"done:7-7", "outer:0-5", "ph:0-5", "work:0-5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(schedule(std::string("ACT,PAR,SUCC,DUR,A\n") + c.acts, "PER,A\n2027-03-01,1\n",
+                       {"project par", "resource a / period=per"}, "date='01MAR2027'd interval=weekday"),
+              EXIT_OK)
+        << log();
+    auto day = [](double t) {
+      std::ostringstream text;
+      text << t - kMon1Mar;
+      return text.str();
+    };
+    Strings got;
+    for (const Scheduled& r : records_) {
+      if (r.name.empty() || r.name.rfind("(root)", 0) == 0) continue;
+      got.push_back(r.name + ":" + day(r.start) + "-" + day(r.finish));
+    }
+    std::sort(got.begin(), got.end());
     EXPECT_EQ(got, c.windows) << log();
   }
 }
