@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "engine/candidate_list.h"
-#include "engine/checked_calendar.h"
 #include "engine/lag_rules.h"
 #include "engine/pass_records.h"
+#include "engine/project_tree_steps.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
@@ -80,13 +80,10 @@ void mark_released(ProjectContext* c, int32_t index) {
   link->lag_flags |= LAG_RELEASED;
 }
 
-// The finish that placed activity `a` gives its summaries (see rcs_update_parents). A time
-// already at the end of work stays where it is, so a summary's finish, built from such times,
-// passes up unchanged.
+// The finish that placed activity `a` gives its summaries (see rcs_update_parents); a summary's
+// finish, built from such times, passes up unchanged.
 double finish_for_parent(ProjectContext* c, const ActivityRecord& a) {
-  const ResourceSchedBlock& block = a.ressched_block;
-  if (block.rcs_finish - block.rcs_start > c->tolerance) return block.rcs_finish;
-  return checked_add_finish(c, block.rcs_finish, 0.0, a.calendar);
+  return tree_finish_for_summary(c, a.ressched_block.rcs_start, a.ressched_block.rcs_finish, a.calendar);
 }
 
 }  // namespace

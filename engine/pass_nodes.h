@@ -88,10 +88,7 @@ static_assert(sizeof(PassNode) == 192);
 // Starts loading precedence link `index` when it lies in the links' window (a hint never moves
 // the window).
 inline void prefetch_link(const ProjectContext* context, int32_t index) {
-  const WindowedArray* links = context->links;
-  if (links != nullptr && index >= links->first && index <= links->last) {
-    prefetch_line(links->buffer + static_cast<int64_t>(index - links->first) * links->element_size);
-  }
+  if (const void* link = windowed_array_in_window(context->links, index)) prefetch_line(link);
 }
 
 // Calls fn(link) for the links of the successor list that starts at `first`, in list order.

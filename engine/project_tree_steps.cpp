@@ -33,15 +33,11 @@ bool keeps_actual_finish(const ProjectContext* context, const ActivityRecord& re
   return has(record, ACT_FINISHED) && !context->showfloat;
 }
 
-// The finish that an activity running from `start` to `finish` on `calendar` gives its
-// summary. An activity of no length (a milestone, a summary of milestones) sits at the start
-// of the work after it, which can lie after a weekend; the summary holds only the work before
-// it, so for the summary it ends where that work ended. The structural pass counts plain
-// units, with no work time to move back over.
+// tree_finish_for_summary in the pass at hand: the structural pass counts plain units, with no
+// work time to move back over.
 double finish_for_summary(ProjectContext* context, double start, double finish, const CalendarDefinition* calendar,
                           bool structural) {
-  if (structural || finish - start > context->tolerance) return finish;
-  return checked_add_finish(context, finish, 0.0, calendar);
+  return structural ? finish : tree_finish_for_summary(context, start, finish, calendar);
 }
 
 // ---- forward ----
@@ -206,6 +202,11 @@ void children_closed(ProjectContext* context, int32_t summary) {
 }
 
 }  // namespace
+
+double tree_finish_for_summary(ProjectContext* context, double start, double finish, const CalendarDefinition* calendar) {
+  if (finish - start > context->tolerance) return finish;
+  return checked_add_finish(context, finish, 0.0, calendar);
+}
 
 void tree_pass_reset(ProjectContext*, ActivityRecord* activity) {
   if (has(*activity, ACT_SUMMARY)) {

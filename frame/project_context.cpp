@@ -58,6 +58,7 @@ void project_context_set_defaults(ProjectContext* context) {
   context->start_bound_set = 0;
   context->finish_bound_set = 0;
   context->unit_length = 1.0;
+  context->duration_interval_code = 0;
   context->tolerance = TIME_TOLERANCE;
   context->run_state = kRunStateStarted;
   context->var_name_limit = kDefaultVarNameLimit;

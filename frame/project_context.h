@@ -624,6 +624,9 @@ struct ProjectContext {
                                          // for the time-constrained pass of a batch run, else null
   int32_t kept_pass_node_count;          // the activity count they were gathered for
   int32_t kept_pass_link_count;          // the link count (index of the last link) then
+  // ---- time units ----
+  int32_t duration_interval_code;        // INTERVAL= when fractional durations moved the run to a
+                                         // finer interval (durations still count it), else 0
 };
 
 // Sets the fields of a zero-filled context whose start value is not zero (and restates the

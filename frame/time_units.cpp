@@ -464,8 +464,9 @@ void format_defaults(ProjectContext* c) {
 }
 
 // Fractional durations: the interval becomes the finer one, of which one duration unit holds
-// `unit_length`.
+// `unit_length`; durations are still given in the interval it replaces.
 void finer_interval(ProjectContext* c, int32_t finer, double unit_length) {
+  c->duration_interval_code = c->interval_option_code;
   change_interval(c, finer);
   set_unit_length(c, unit_length);
 }

@@ -68,6 +68,13 @@ int32_t windowed_array_create(WindowedArray** array, int64_t* budget_bytes, int3
 // windowed_array_get for an element outside the window: moves the window to it.
 void* windowed_array_get_moving(WindowedArray* array, int32_t index, int32_t mode);
 
+// Address of element `index` when it lies in the window, else null; never moves the window (for
+// hints such as prefetching).
+inline const void* windowed_array_in_window(const WindowedArray* array, int64_t index) {
+  if (array == nullptr || index < array->first || index > array->last) return nullptr;
+  return array->buffer + (index - array->first) * array->element_size;
+}
+
 // Address of element `index` (0 <= index <= count), moving the window when needed. `mode` is
 // a set of WA_READ, WA_MODIFY (the window becomes dirty) and WA_SEQUENTIAL (a miss on the
 // element right after the window starts the new window there; any other miss centres it).

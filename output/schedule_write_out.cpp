@@ -63,22 +63,16 @@ int32_t activity_of(ProjectContext* c, int64_t observation) {
   return *entry;
 }
 
-// Element `index` of `array` when it lies in the window, else null (a look that never moves it).
-const uint8_t* element_in_window(const WindowedArray* array, int64_t index) {
-  if (array == nullptr || index < array->first || index > array->last) return nullptr;
-  return array->buffer + (index - array->first) * array->element_size;
-}
-
 // The record of the activity that observation `observation` describes when it and its index
 // entry lie in their windows, else null.
 const ActivityRecord* row_record_in_window(const ProjectContext* c, int64_t observation) {
   int64_t activity = observation;
   if (c->activity_index != nullptr) {
-    const uint8_t* entry = element_in_window(c->activity_index, observation - 1);
+    const uint8_t* entry = static_cast<const uint8_t*>(windowed_array_in_window(c->activity_index, observation - 1));
     if (entry == nullptr) return nullptr;
     activity = *reinterpret_cast<const int32_t*>(entry);
   }
-  return reinterpret_cast<const ActivityRecord*>(element_in_window(c->activities, activity));
+  return static_cast<const ActivityRecord*>(windowed_array_in_window(c->activities, activity));
 }
 
 // The rows reach the records in observation order, which lies anywhere in the record array, and
@@ -105,7 +99,7 @@ void prefetch_row_record(const ProjectContext* c, int64_t observation) {
 // Link `index` when it lies in the window; null for 0, which ends a list.
 const PrecedenceLink* link_in_window(const ProjectContext* c, int32_t index) {
   if (index <= 0) return nullptr;
-  return reinterpret_cast<const PrecedenceLink*>(element_in_window(c->links, index));
+  return static_cast<const PrecedenceLink*>(windowed_array_in_window(c->links, index));
 }
 
 // The first successor link of the row's record (the links of one activity lie together).
@@ -129,7 +123,7 @@ void prefetch_row_successors(const ProjectContext* c, int64_t observation) {
     if (link->successor > 0 && link->successor <= c->activity_count) {
       const ActivityRecord* successor = nullptr;
       if ((link->lag_flags & LAG_PRESENT) != 0) {
-        successor = reinterpret_cast<const ActivityRecord*>(element_in_window(c->activities, link->successor));
+        successor = static_cast<const ActivityRecord*>(windowed_array_in_window(c->activities, link->successor));
       }
       if (successor != nullptr) {
         prefetch_base_block(successor);

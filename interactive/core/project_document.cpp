@@ -8,13 +8,11 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "calendar/calendar_context.h"
-#include "calendar/interval_code.h"
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/missing_value.h"
@@ -66,41 +64,11 @@ void* work_buffer(ProjectContext* context, int64_t size) {
   return buffer;
 }
 
-// One duration unit of a run with fractional durations holds several units of a finer
-// interval (60 minutes of an hour, 7 days of a week); these are the lengths the time units give.
-constexpr double kWeekDays = 7.0;
-constexpr double kMonthDays = 365.0 / 12;
-constexpr double kQuarterDays = 91.25;
-constexpr double kYearDays = 365.0;
-constexpr double kUnitTolerance = 1e-9;
-
-bool unit_is(double unit_length, double days) { return std::fabs(unit_length - days) <= kUnitTolerance; }
-
-// WEEK, MONTH, QTR or YEAR (from `week` on) by the days one duration unit holds; `day` when it
-// is none of them.
-int32_t interval_of_days(double unit_length, int32_t day, int32_t week) {
-  const double lengths[] = {kWeekDays, kMonthDays, kQuarterDays, kYearDays};
-  for (int32_t i = 0; i < 4; ++i)
-    if (unit_is(unit_length, lengths[i])) return week + i;
-  return day;
+// The interval a duration counts: fractional durations leave the run counting a finer interval
+// (minutes for DTHOUR, days for WEEK), but durations are still typed and shown in INTERVAL=.
+int32_t duration_interval(const ProjectContext* c) {
+  return c->duration_interval_code != 0 ? c->duration_interval_code : c->interval_option_code;
 }
-
-}  // namespace
-
-int32_t settled_duration_interval(const ProjectContext* c) {
-  const int32_t code = c->interval_option_code;
-  if (unit_is(c->unit_length, 1.0)) return code;
-  switch (code) {
-    case zep::INTERVAL_SECOND: case zep::INTERVAL_MINUTE:
-    case zep::INTERVAL_DTSECOND: case zep::INTERVAL_DTMINUTE:
-      return unit_is(c->unit_length, 60.0) ? code + 1 : code;
-    case zep::INTERVAL_DAY: return interval_of_days(c->unit_length, code, zep::INTERVAL_WEEK);
-    case zep::INTERVAL_DTDAY: return interval_of_days(c->unit_length, code, zep::INTERVAL_DTWEEK);
-    default: return code;
-  }
-}
-
-namespace {
 
 void copies_take(ProjectDocument* self) {
   ProjectContext* c = self->context;
@@ -120,7 +88,7 @@ void copies_take(ProjectDocument* self) {
   self->resource_count = c->resource_count;
   self->carried_resource_slot = c->carried_counts.carried_resource_slot;
   self->work_var_count = c->work_var_count;
-  self->interval_option_code = settled_duration_interval(c);
+  self->interval_option_code = duration_interval(c);
   self->calendar = &c->calendar;
 }
 

@@ -155,12 +155,6 @@ struct ProjectDocument : RootObject {
   zep::CalendarContext* calendar;
 };
 
-// The interval a duration counts, as INTERVAL= settled it: fractional durations leave the run
-// counting a finer interval (minutes for DTHOUR, days for WEEK) of which one duration unit holds
-// ProjectContext.unit_length, but durations are still typed and shown in the settled one. The
-// document's interval_option_code is this interval.
-int32_t settled_duration_interval(const zep::ProjectContext* context);
-
 // Makes the prototype and the class record and stores the prototype in registry word 3.
 // 0, or 1 when memory could not be had.
 int32_t register_project_class(ClassRegistry* registry);
