@@ -140,17 +140,16 @@ struct Supplement {
   double level;
 };
 
-Supplement supplement_of(ProjectContext* c, const SchedulerState* s, int32_t resource) {
-  ResourceRecord r = *resource_fetch(c, resource, RECORD_READ);
+Supplement supplement_of(ProjectContext* c, const SchedulerState* s, const ResourceRecord& r) {
   if (!s->trial.supplementary_now) return {false, 0.0};
   return {r.supp_head != -1, supplementary_level(c, s, r)};
 }
 
-// Calls visit(level, weight) for every step of the profile that the window of `k` meets and
-// that counts, from the cursor on, until visit gives false; gives false then.
+// Calls visit(level, weight) for every step of the profile of `r` (the resource of `k`) that the
+// window of `k` meets and that counts, from the cursor on, until visit gives false; gives false
+// then.
 template <typename Visit>
-bool all_steps(ProjectContext* c, const SchedulerState* s, const Check& k, Visit visit) {
-  ResourceRecord r = *resource_fetch(c, k.resource, RECORD_READ);
+bool all_steps(ProjectContext* c, const SchedulerState* s, const Check& k, const ResourceRecord& r, Visit visit) {
   bool consumable = resource_is_consumable(k.flags);
   bool zero_window = k.finish - k.start <= s->tol;
   int32_t p = r.primary_cursor;
@@ -178,8 +177,9 @@ bool all_steps(ProjectContext* c, const SchedulerState* s, const Check& k, Visit
 // Whether `k` fits: on every step that counts, what it needs is short of the free level by less
 // than the tolerance, or by no more than the supplementary level the trial may draw on.
 bool requirement_fits(ProjectContext* c, const SchedulerState* s, const Check& k) {
-  Supplement extra = supplement_of(c, s, k.resource);
-  return all_steps(c, s, k, [&](double level, double weight) {
+  ResourceRecord r = *resource_fetch(c, k.resource, RECORD_READ);
+  Supplement extra = supplement_of(c, s, r);
+  return all_steps(c, s, k, r, [&](double level, double weight) {
     double short_by = k.amount * weight - level;
     return short_by < s->eps || (extra.allowed && short_by <= extra.level + s->eps);
   });
@@ -190,9 +190,10 @@ bool requirement_fits(ProjectContext* c, const SchedulerState* s, const Check& k
 // the supplementary level the trial may draw on) over what the step needs per unit. A step that
 // needs nothing limits nothing unless it is overbooked already.
 double fitting_amount(ProjectContext* c, const SchedulerState* s, const Check& k) {
-  Supplement extra = supplement_of(c, s, k.resource);
+  ResourceRecord r = *resource_fetch(c, k.resource, RECORD_READ);
+  Supplement extra = supplement_of(c, s, r);
   double most = DBL_MAX;
-  all_steps(c, s, k, [&](double level, double weight) {
+  all_steps(c, s, k, r, [&](double level, double weight) {
     double room = level + (extra.allowed ? std::fmax(extra.level, 0.0) : 0.0);
     if (weight > 0.0) {
       most = std::fmin(most, room / weight);
