@@ -130,7 +130,7 @@ constexpr CatalogueEntry kEntries[] = {
     {128, Severity::Warning, "Only %2 of the %1 resource variables is a variable of RESOURCEIN=; the others are not limited."},
     {129, Severity::Warning, "Only %2 of the %1 resource variables are variables of RESOURCEIN=; the others are not limited."},
     {130, Severity::Warning, "Observation %1 of RESOURCEIN= has a blank OBSTYPE value; it is read as an availability (RESLEVEL) row."},
-    {131, Severity::Error, "The OBSTYPE value of observation %1 of RESOURCEIN= names no observation type."},
+    {131, Severity::Error, "The OBSTYPE value %2 of observation %1 of RESOURCEIN= names no observation type (RESLEVEL, SUPLEVEL, RESTYPE, RESPRTY, ALTPRTY, ALTRATE, RESRCDUR, MULTALT, MINARATE, AUXRES, RESUSAGE or CALENDAR)."},
     {132, Severity::Error, "Availability observation %1 of RESOURCEIN= has a missing PERIOD value."},
     {133, Severity::Error, "The PERIOD value of observation %1 of RESOURCEIN= is earlier than that of the availability row before it; RESOURCEIN= must be sorted by PERIOD."},
     {134, Severity::Warning, "More than one availability row of RESOURCEIN= has the PERIOD %1; for each resource the first value counts."},
@@ -229,7 +229,7 @@ constexpr CatalogueEntry kEntries[] = {
     {230, Severity::Warning, "The resource %1 is held over the whole span of its activities (RESRCDUR 2); its requirements are not driven by work."},
     {231, Severity::Warning, "The alternate resource %1 would hold two requirements of different durations for one activity; it is not used for the second."},
     {232, Severity::Error, "RESCALINTERSECT cannot combine the calendars of a run with more than 1024 calendars."},
-    {233, Severity::Error, "The calendars of an activity and of its resources have no work time in common (RESCALINTERSECT); the activity cannot be scheduled."},
+    {233, Severity::Error, "The calendars %1 of this activity and of its resources have no work time in common (RESCALINTERSECT); the activity cannot be scheduled:"},
     {234, Severity::Warning, "The availability of the consumable resource %1 goes down at observation %2 of RESOURCEIN=."},
     {235, Severity::Warning, "INDEPENDENTALLOC cannot be used with splitting and is ignored."},
     {236, Severity::Warning, "INDEPENDENTALLOC needs RESOURCEIN= and is ignored."},
@@ -271,6 +271,11 @@ constexpr CatalogueEntry kEntries[] = {
     {283, Severity::Warning, "Actual dates after TIMENOW are ignored for %1 activities."},
     {300, Severity::Error, "The value of %1 is %2 characters long; at most %3 are allowed."},
     {320, Severity::Error, "DATA= gave %1 observations when it was read again to write OUT=, but %2 when it was read to build the schedule; OUT= is not written."},
+    {330, Severity::Note, "The resource-constrained schedule is infeasible: no activity left could be scheduled from %1 on."},
+    {331, Severity::Warning, "The actual start of this activity is after its actual finish:"},
+    {332, Severity::Warning, "The actual start of this activity and of %1 more is after their actual finish:"},
+    {333, Severity::Warning, "Not in RESOURCEIN= and so not limited: %1."},
+    {334, Severity::Warning, "The resource %1 never has %2 free from then on, which this activity needs:"},
 };
 
 }  // namespace
