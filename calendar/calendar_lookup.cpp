@@ -17,6 +17,9 @@ namespace {
 
 constexpr int32_t kCatalogue = 187;
 constexpr int32_t MSG_UNKNOWN_CALENDAR = 20;
+constexpr int32_t MSG_UNKNOWN_RESOURCEIN_CALENDAR = 42;
+constexpr int32_t MSG_UNKNOWN_OPTION_CALENDAR = 43;
+constexpr int32_t MSG_UNKNOWN_CALENDAR_UNNAMED = 44;
 constexpr int16_t kCharacterIds = 2;
 constexpr int32_t kIdBytes = 8;
 constexpr int32_t kIdReadBytes = 256;  // room to left-justify an id read with leading blanks
@@ -61,6 +64,25 @@ bool read_id(const CalendarContext* calendar, QorDataSet* data_set, int32_t vari
   return true;
 }
 
+// Warns that the id looked up names no calendar, naming the id and where it came from.
+void report_unknown(const CalendarContext* calendar, const IdValue& id, const CalendarIdSource& source) {
+  QorMessageArg id_text = character_ids(calendar) ? msg_text_n(id.text, kIdBytes) : msg_double(id.number);
+  switch (source.kind) {
+    case CalendarIdSource::DATA_OBSERVATION:
+      message_issue(kCatalogue, MSG_UNKNOWN_CALENDAR, {msg_int(source.observation), id_text});
+      break;
+    case CalendarIdSource::RESOURCEIN_OBSERVATION:
+      message_issue(kCatalogue, MSG_UNKNOWN_RESOURCEIN_CALENDAR, {msg_int(source.observation), id_text});
+      break;
+    case CalendarIdSource::OPTION:
+      message_issue(kCatalogue, MSG_UNKNOWN_OPTION_CALENDAR, {msg_text(source.option), id_text});
+      break;
+    case CalendarIdSource::UNNAMED:
+      message_issue(kCatalogue, MSG_UNKNOWN_CALENDAR_UNNAMED, {id_text});
+      break;
+  }
+}
+
 }  // namespace
 
 IdValue default_calendar_id(const CalendarContext* calendar) {
@@ -70,7 +92,7 @@ IdValue default_calendar_id(const CalendarContext* calendar) {
   return id;
 }
 
-CalendarDefinition* calendar_lookup(CalendarContext* calendar, int32_t observation, int32_t* index) {
+CalendarDefinition* calendar_lookup(CalendarContext* calendar, const CalendarIdSource& source, int32_t* index) {
   CalendarEntry* head = calendar->calendar_list;
   if (head == nullptr) {
     *index = -1;
@@ -87,7 +109,7 @@ CalendarDefinition* calendar_lookup(CalendarContext* calendar, int32_t observati
   }
   CalendarEntry* entry = present ? find_entry(calendar, id) : head;
   if (entry == nullptr) {
-    message_issue(kCatalogue, MSG_UNKNOWN_CALENDAR, {msg_int(observation)});
+    report_unknown(calendar, id, source);
     entry = head;
   }
   *index = entry->index;

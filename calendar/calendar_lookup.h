@@ -4,7 +4,8 @@
 // Invariants:
 //  (1) numeric ids compare as numbers, character ids as 8 upper-cased, left-justified bytes;
 //  (2) a missing or blank id means DEFAULT, the head of the list; an id that is not found gives
-//      message (187, 20) and DEFAULT too, so a look-up never fails;
+//      a warning naming the id and where it came from, and DEFAULT too, so a look-up never
+//      fails;
 //  (3) a created calendar is appended with the next index and keeps it for the whole run; its
 //      records come from the calendar pool.
 //
@@ -25,11 +26,25 @@ enum CalendarFound : int32_t {
   CALENDAR_DEFAULT = 3,  // the id names DEFAULT (numeric 0 or "DEFAULT")
 };
 
+// Where a looked-up calendar id came from, named in the warning when the id is unknown:
+// an observation of DATA= or of RESOURCEIN=, an option, or nothing the user can point at (a
+// value chosen in the window).
+struct CalendarIdSource {
+  enum Kind : int32_t { DATA_OBSERVATION, RESOURCEIN_OBSERVATION, OPTION, UNNAMED };
+  Kind kind;
+  int32_t observation;  // for the observation kinds
+  const char* option;   // for OPTION: its name with "=", for example "ALAGCAL="
+};
+
+inline CalendarIdSource data_observation(int32_t observation) {
+  return {CalendarIdSource::DATA_OBSERVATION, observation, nullptr};
+}
+
 // The definition of the calendar whose id the caller put in `lookup_number` (numeric ids) or
 // `lookup_text` (character ids; upper-cased and left-justified here), with its index in
-// *index. `observation` is named in message (187, 20) when the id is unknown. Null and -1
-// when the run has no calendar list.
-CalendarDefinition* calendar_lookup(CalendarContext* calendar, int32_t observation, int32_t* index);
+// *index. An unknown id is reported with `source`. Null and -1 when the run has no calendar
+// list.
+CalendarDefinition* calendar_lookup(CalendarContext* calendar, const CalendarIdSource& source, int32_t* index);
 
 // Reads the id of the current observation of `data_set` (variable `id_variable`) and finds
 // its calendar, creating it when it is new (see CalendarFound; a new calendar has a blank

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "calendar/day_patterns.h"
@@ -13,6 +15,7 @@
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
+#include "input/activity_report.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
@@ -26,6 +29,7 @@ constexpr int32_t MSG_TOO_MANY_CALENDARS = 232;
 constexpr int32_t MSG_COMBINED_WITHOUT_WORK = 233;
 constexpr int32_t MSG_ALTERNATES_NOT_COMBINED = 260;
 constexpr int32_t kReleaseMode = 4;
+constexpr int16_t kCharacterIds = 2;
 
 void* work_allocate(ProjectContext* c, int64_t bytes) {
   void* block = host_pool_allocate(c->work_pool, bytes, QOR_ALLOC_MAY_FAIL);
@@ -188,6 +192,37 @@ CalendarDefinition* combined_for_set(ProjectContext* c, const std::vector<int32_
   return definition;
 }
 
+// The ids of the calendars `members` (by index), as a message lists them: "1, 4" or
+// "DAYS, NIGHTS".
+std::string calendar_ids_text(const CalendarContext& calendar, const std::vector<int32_t>& members) {
+  std::string text;
+  for (int32_t index : members) {
+    const CalendarEntry* e = calendar.calendar_list;
+    while (e != nullptr && e->index != index) e = e->next;
+    if (e == nullptr) continue;
+    if (!text.empty()) text += ", ";
+    if (calendar.id_type == kCharacterIds) {
+      std::string id(e->id.text, sizeof e->id.text);
+      text += id.substr(0, id.find_last_not_of(' ') + 1);
+    } else {
+      char number[32];
+      std::snprintf(number, sizeof number, "%.15g", e->id.number);
+      text += number;
+    }
+  }
+  return text;
+}
+
+// Message (224, 233) for activity `a`, naming its calendars and, when the names are at hand,
+// the activity.
+void report_without_work(ProjectContext* c, int32_t a, const std::vector<int32_t>& members) {
+  std::string ids = calendar_ids_text(c->calendar, members);
+  message_issue(kCatalogue, MSG_COMBINED_WITHOUT_WORK, {msg_text(ids.c_str())});
+  if (!activity_nameable(c, a)) return;
+  int32_t rc = network_report_activity(&c->reader, a, 0, REPORT_LISTED);
+  if (rc != EXIT_OK) zep_exit(c, rc);
+}
+
 }  // namespace
 
 CalendarDefinition* calendar_definitions_combine(ProjectContext* context, const CalendarDefinition* const* members,
@@ -228,7 +263,7 @@ void calendar_combine_for_activities(ProjectContext* context) {
     if (members.size() < 2) continue;
     CalendarDefinition* definition = combined_for_set(c, members, by_index);
     if (definition == nullptr) {
-      message_issue(kCatalogue, MSG_COMBINED_WITHOUT_WORK);
+      report_without_work(c, i, members);
       if (!c->embedded_mode) zep_exit(c, EXIT_BAD_DATA);
       c->run_state = RUN_RES_INFEASIBLE;
       return;

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cstring>
 
+#include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
 #include "engine/rcs_loop.h"
 #include "engine/scheduler_state.h"
@@ -21,17 +22,19 @@ namespace zep {
 namespace {
 
 constexpr int32_t kCatalogue = 224;
-constexpr int32_t kEndedAt = 99;
+constexpr int32_t kStoppedAt = 99;
 constexpr int32_t kUnscheduledMissing = 155;
 constexpr int32_t kStoppedAtStopdate = 179;
 constexpr int32_t kStoppedMissing = 180;
 constexpr int32_t kInfeasible = 181;
 constexpr int32_t kUsageIncludesUnscheduled = 197;
 constexpr int32_t kUsageExcludesUnscheduled = 198;
+constexpr int32_t kInfeasibleAfter = 330;
 constexpr int32_t kTimeText = 20;
 
-// The time the loop ended, as its period kind shows it: upper case, left-justified.
-void report_time(ProjectContext* c, double now) {
+// The time the loop ended, as its period kind shows it (upper case, left-justified), in
+// message `message`: where STOPDATE= stopped it, or where the schedule found nothing more to do.
+void report_time(ProjectContext* c, double now, int32_t message) {
   const char* format = "F7.";
   int32_t width = 7;
   switch (c->period_kind) {
@@ -59,7 +62,7 @@ void report_time(ProjectContext* c, double now) {
   for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   int32_t length = 0;
   text_justify(text, sizeof text, 'L', &length, nullptr);
-  message_issue(kCatalogue, kEndedAt, {msg_text_n(text, length)});
+  message_issue(kCatalogue, message, {msg_text_n(text, length)});
 }
 
 }  // namespace
@@ -80,7 +83,9 @@ void rcs_end_unschedulable(ProjectContext* context, SchedulerState* state) {
     }
     context->run_state = RUN_RES_INFEASIBLE;
   }
-  if (state->now > -DBL_MAX && state->now < DBL_MAX) report_time(context, state->now);
+  if (state->now > -DBL_MAX && state->now < DBL_MAX)
+    report_time(context, state->now, state->stopped ? kStoppedAt : kInfeasibleAfter);
+  if (!state->stopped) rcs_report_stopping_resource(context, state);
   if (context->usage_output)
     message_issue(kCatalogue, context->inclunsched ? kUsageIncludesUnscheduled : kUsageExcludesUnscheduled);
   if (context->updtunsched) {

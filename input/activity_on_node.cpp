@@ -85,7 +85,9 @@ void default_lag_calendar_settle(ProjectContext* c, CalendarContext* calendars) 
     lookup = lag_calendar_option_take(c, calendars);
   }
   if (lookup) {
-    c->default_lag_calendar = calendar_lookup(calendars, 0, &c->default_lag_calendar_index);
+    const char* option = calendars->id_type == kCharacterIds ? "ALAGCAL=" : "NLAGCAL=";
+    c->default_lag_calendar =
+        calendar_lookup(calendars, {CalendarIdSource::OPTION, 0, option}, &c->default_lag_calendar_index);
     calendars->lookup_number = MISSING_VALUE;
     std::memset(calendars->lookup_text, BLANK, kIdBytes);
   } else if (calendars->calendar_list != nullptr) {

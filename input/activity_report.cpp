@@ -11,6 +11,10 @@
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
 #include "frame/paged_record_store.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
 #include "input/network_reader.h"
 #include "input/record_access.h"
 
@@ -124,6 +128,31 @@ int32_t network_report_activity(NetworkReader* reader, int32_t a, int32_t b, int
   int32_t rc = node_names(reader, a, &tail, &head);
   if (rc == EXIT_OK) issue_with_punctuation(number, kind, {tail.argument(), head.argument()});
   return rc;
+}
+
+bool activity_nameable(const ProjectContext* c, int32_t a) {
+  if (a > c->reader.names_added) return false;
+  return c->reader.activity_var_count > 0 ? c->activity_names.pages > 0 : c->reader.node_table != nullptr;
+}
+
+void activity_set_report(ProjectContext* c, const ActivitySetMessages& messages, int32_t first, int32_t count) {
+  constexpr int32_t kProcedureCatalogue = 224;
+  if (count == 0) return;
+  if (!activity_nameable(c, first)) {
+    if (count == 1) {
+      message_issue(kProcedureCatalogue, messages.unnamed_one);
+    } else {
+      message_issue(kProcedureCatalogue, messages.unnamed_count, {msg_int(count)});
+    }
+    return;
+  }
+  if (count == 1) {
+    message_issue(kProcedureCatalogue, messages.named_one);
+  } else {
+    message_issue(kProcedureCatalogue, messages.named_more, {msg_int(count - 1)});
+  }
+  int32_t rc = network_report_activity(&c->reader, first, 0, REPORT_LISTED);
+  if (rc != EXIT_OK) zep_exit(c, rc);
 }
 
 }  // namespace zep

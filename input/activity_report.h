@@ -24,6 +24,7 @@
 namespace zep {
 
 struct NetworkReader;
+struct ProjectContext;
 
 enum ReportKind : int32_t {
   REPORT_CYCLE_FIRST = 1,
@@ -40,5 +41,23 @@ enum ReportKind : int32_t {
 // after (573, 8) when the activity has no name record, or after (573, 9) for any other failure
 // to reach its name. Kinds outside the table issue nothing.
 int32_t network_report_activity(NetworkReader* reader, int32_t a, int32_t b, int32_t kind);
+
+// Whether activity `a` can be named in a message now. The name stores are closed once the
+// network is checked unless later steps need them (a project tree, ADDALLACT,
+// RESCALINTERSECT); activities added without a name (the root of a tree) have none.
+bool activity_nameable(const ProjectContext* context, int32_t a);
+
+// The four forms of one warning about a set of activities (catalogue 224).
+struct ActivitySetMessages {
+  int32_t unnamed_one;    // one activity, its name not at hand
+  int32_t unnamed_count;  // %1 activities, their names not at hand
+  int32_t named_one;      // "... this activity:", followed by the line naming it
+  int32_t named_more;     // "... this activity and %1 more:", followed by the line naming it
+};
+
+// One warning for `count` activities of which `first` is the first: it names the first and
+// counts the others when the names are at hand, else it counts them all. Nothing when count
+// is 0. A name that cannot be reached ends the run as network_report_activity says.
+void activity_set_report(ProjectContext* context, const ActivitySetMessages& messages, int32_t first, int32_t count);
 
 }  // namespace zep

@@ -57,7 +57,7 @@ bool find_lag_calendar(NetworkReader* reader, const char* id, int32_t length) {
     return false;
   }
   int32_t index = -1;
-  lag.calendar = calendar_lookup(calendars, reader->observation_number, &index);
+  lag.calendar = calendar_lookup(calendars, data_observation(reader->observation_number), &index);
   lag.calendar_index = index;
   calendars->lookup_number = MISSING_VALUE;
   text_copy_padded(nullptr, 0, calendars->lookup_text, kIdBytes);

@@ -185,10 +185,12 @@ void store_close(ProjectContext* c, PagedRecordStore* store) {
   if (paged_store_close(store) != 0) zep_exit(c, EXIT_IO);
 }
 
-// The stores stay open only when the writers still need names: those of parents, or of the
-// activities that ADDALLACT adds.
+// The stores stay open only when later steps still need names: the writers (those of parents,
+// or of the activities that ADDALLACT adds), and the progress update, the combined calendars
+// and the resource-constrained schedule, whose messages name the activities they are about.
 void name_stores_close(ProjectContext* c) {
   if (c->project_var_count > 0 || c->addallact) return;
+  if (c->progress_mode || c->rescalintersect || c->resource_scheduling) return;
   if (c->activity_var_count > 0) store_close(c, &c->activity_names);
   if (!c->arc_form) return;
   store_close(c, &c->node_names);

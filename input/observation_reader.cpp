@@ -139,7 +139,7 @@ void calendar_take(NetworkReader* reader, ActivityRecord* activity) {
   CalendarContext& calendars = reader->context->calendar;
   if (calendars.data_id_var <= 0 || !calendar_id_present(calendars)) return;
   int32_t index = -1;
-  activity->calendar = calendar_lookup(&calendars, reader->observation_number, &index);
+  activity->calendar = calendar_lookup(&calendars, data_observation(reader->observation_number), &index);
   activity->calendar_index = index;
 }
 

@@ -41,6 +41,13 @@ constexpr int32_t kFinishedBeforeTimenow = 263;
 constexpr int32_t kActualsAfterTimenowOne = 281;
 constexpr int32_t kActualsAfterTimenowMore = 282;
 constexpr int32_t kActualsAfterTimenowCount = 283;
+constexpr int32_t kStartAfterFinishOne = 331;
+constexpr int32_t kStartAfterFinishMore = 332;
+
+constexpr ActivitySetMessages kActualsAfterTimenowMessages = {
+    kActualsAfterTimenow, kActualsAfterTimenowCount, kActualsAfterTimenowOne, kActualsAfterTimenowMore};
+constexpr ActivitySetMessages kStartAfterFinishMessages = {
+    kStartAfterFinish, kStartAfterFinish, kStartAfterFinishOne, kStartAfterFinishMore};
 
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int32_t kFormatText = 32;
@@ -57,7 +64,8 @@ enum class FinishForm { given, exclusive };
 
 // What the first loop of the update remembers for its messages.
 struct UpdateNotes {
-  bool start_after_finish;  // (224, 177)
+  int32_t start_after_finish_first;  // the first activity whose actual start is after its finish
+  int32_t start_after_finish_count;
   bool snapped_disorder;    // (224, 259)
   bool any_progress;        // some activity has a progress value (interactive mode)
 };
@@ -99,7 +107,8 @@ double snap_finish(ProjectContext* c, const ActivityRecord& a, double finish) {
 // only the written rows show the day itself. A finish entered as its day after an earlier update
 // (the interactive table shows and takes the finishes of tasks without duration as they are) is
 // made exclusive the same way.
-void actual_dates_to_run_unit(ProjectContext* c, ActivityRecord* a, FinishForm form, UpdateNotes* notes) {
+void actual_dates_to_run_unit(ProjectContext* c, int32_t activity, ActivityRecord* a, FinishForm form,
+                              UpdateNotes* notes) {
   ProgressBlock& p = a->progress_block;
   bool has_start = present(p.actual_start);
   bool has_finish = present(p.actual_finish);
@@ -115,7 +124,8 @@ void actual_dates_to_run_unit(ProjectContext* c, ActivityRecord* a, FinishForm f
   }
   if (day_end) a->flags |= ACT_FINISH_DAY_END;
   bool in_order = has_start && has_finish && p.actual_start <= p.actual_finish;
-  if (has_start && has_finish && !in_order) notes->start_after_finish = true;
+  if (has_start && has_finish && !in_order && notes->start_after_finish_count++ == 0)
+    notes->start_after_finish_first = activity;
   if (c->fixastart) return;
   if (has_start) p.actual_start = checked_add_start(c, p.actual_start, 0.0, a->calendar);
   if (has_finish) p.actual_finish = snap_finish(c, *a, p.actual_finish);
@@ -123,10 +133,10 @@ void actual_dates_to_run_unit(ProjectContext* c, ActivityRecord* a, FinishForm f
 }
 
 UpdateNotes update_units(ProjectContext* c, FinishForm form) {
-  UpdateNotes notes{false, false, false};
+  UpdateNotes notes{0, 0, false, false};
   for (int32_t i = 1; i <= c->activity_count; ++i) {
     ActivityRecord a = activity_load(c, i);
-    actual_dates_to_run_unit(c, &a, form, &notes);
+    actual_dates_to_run_unit(c, i, &a, form, &notes);
     const ProgressBlock& p = a.progress_block;
     if (present(p.actual_start) || present(p.actual_finish) || present(p.remaining_duration) ||
         present(p.percent_complete)) {
@@ -134,7 +144,7 @@ UpdateNotes update_units(ProjectContext* c, FinishForm form) {
     }
     activity_store(c, i, a);
   }
-  if (notes.start_after_finish) message_issue(kCatalogue, kStartAfterFinish);
+  activity_set_report(c, kStartAfterFinishMessages, notes.start_after_finish_first, notes.start_after_finish_count);
   if (notes.snapped_disorder) message_issue(kCatalogue, kSnappedOutOfOrder);
   c->astart_kind = c->afinish_kind = c->time_unit_kind;
   return notes;
@@ -172,35 +182,6 @@ bool timenow_settle_kind(ProjectContext* c) {
   return given;
 }
 
-// Whether activity `a` can be named here. The name stores are closed once the network is
-// checked unless later steps need them (a project tree, ADDALLACT); activities added without
-// a name (the root of a tree) have none.
-bool nameable(const ProjectContext* c, int32_t a) {
-  if (a > c->reader.names_added) return false;
-  return c->reader.activity_var_count > 0 ? c->activity_names.pages > 0 : c->reader.node_table != nullptr;
-}
-
-// One warning for all the activities whose actual dates were dropped: it names the first of
-// them and counts the others when the names are at hand, else it counts them all.
-void dropped_report(ProjectContext* c, int32_t first, int32_t count) {
-  if (count == 0) return;
-  if (!nameable(c, first)) {
-    if (count == 1) {
-      message_issue(kCatalogue, kActualsAfterTimenow);
-    } else {
-      message_issue(kCatalogue, kActualsAfterTimenowCount, {msg_int(count)});
-    }
-    return;
-  }
-  if (count == 1) {
-    message_issue(kCatalogue, kActualsAfterTimenowOne);
-  } else {
-    message_issue(kCatalogue, kActualsAfterTimenowMore, {msg_int(count - 1)});
-  }
-  int32_t rc = network_report_activity(&c->reader, first, 0, REPORT_LISTED);
-  if (rc != EXIT_OK) zep_exit(c, rc);
-}
-
 // Drops the actual dates after TIMENOW (DBL_MAX when not given) and gives the latest actual
 // date that stays: an actual start counts as start + finish offset. A finish that stands for the
 // end of its day is compared as the day it names: the data reported the activity finished by
@@ -227,7 +208,7 @@ double drop_after_timenow(ProjectContext* c, double timenow) {
     if (present(p.actual_start)) latest = std::max(latest, p.actual_start + c->finish_offset);
     if (present(p.actual_finish)) latest = std::max(latest, p.actual_finish);
   }
-  dropped_report(c, first_dropped, dropped_count);
+  activity_set_report(c, kActualsAfterTimenowMessages, first_dropped, dropped_count);
   return latest;
 }
 

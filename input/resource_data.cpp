@@ -188,7 +188,7 @@ int32_t row_code(ProjectContext* c, const ResourceRow* row, int32_t o) {
   for (const RowText& candidate : kRowTexts) {
     if (std::memcmp(text, candidate.text, std::strlen(candidate.text)) == 0) return candidate.code;
   }
-  fatal(c, MSG_UNKNOWN_OBSTYPE, {msg_int(o)});
+  fatal(c, MSG_UNKNOWN_OBSTYPE, {msg_int(o), msg_text_n(row->obstype, sizeof row->obstype)});
 }
 
 // ---- attribute rows ----
@@ -253,7 +253,7 @@ bool calendar_row(ProjectContext* c, const ResourceRow* row, int32_t o) {
     if (resource_fetch(c, i, RECORD_READ)->calendar_index >= 0) return;
     calendars->lookup_number = v;
     int32_t index = -1;
-    CalendarDefinition* definition = calendar_lookup(calendars, o, &index);
+    CalendarDefinition* definition = calendar_lookup(calendars, {CalendarIdSource::RESOURCEIN_OBSERVATION, o, nullptr}, &index);
     ResourceRecord* r = resource_fetch(c, i, RECORD_MODIFY);
     r->calendar = definition;
     r->calendar_index = index;

@@ -29,6 +29,8 @@ constexpr int32_t kNoResourceInResourcein = 127;
 constexpr int32_t kOneResourceInResourcein = 128;
 constexpr int32_t kSomeResourcesInResourcein = 129;
 constexpr int32_t kOutputNamesClash = 149;
+constexpr int32_t kNotInResourcein = 333;
+constexpr size_t kNamedMissingLimit = 10;
 constexpr int32_t kGrowthStepLimit = 100;
 constexpr int32_t kNameBytes = 32;
 constexpr uint32_t kZeroFill = 0x1000;
@@ -130,6 +132,24 @@ void records_append(ProjectContext* c) {
 
 // ---- RESOURCEIN= ----
 
+// Names the resource variables that RESOURCEIN= lacks, the first few of them when there are
+// many, so that a misspelt column can be found from the log.
+void missing_resources_report(ProjectContext* c) {
+  std::string names;
+  size_t named = 0;
+  int32_t missing = 0;
+  for (int32_t i = 1; i <= c->resource_count; ++i) {
+    const ResourceRecord* r = resource_fetch(c, i, RECORD_READ);
+    if ((r->flags & RES_IN_RESOURCEIN) != 0) continue;
+    ++missing;
+    if (named == kNamedMissingLimit) continue;
+    if (named++ > 0) names += ", ";
+    names.append(r->name, static_cast<size_t>(r->name_length));
+  }
+  if (missing > static_cast<int32_t>(named)) names += " and " + std::to_string(missing - static_cast<int32_t>(named)) + " more";
+  message_issue(kCatalogue, kNotInResourcein, {msg_text(names.c_str())});
+}
+
 void resourcein_open(ProjectContext* c) {
   if (c->resin_ds == nullptr) return;
   // a data set that cannot be read is an input failure, not a fault of the procedure
@@ -146,6 +166,7 @@ void resourcein_open(ProjectContext* c) {
   } else {
     message_issue(kCatalogue, kSomeResourcesInResourcein, {msg_int(n), msg_int(found)});
   }
+  missing_resources_report(c);
 }
 
 // ---- output names ----

@@ -194,7 +194,8 @@ bool routcal_choose(ProjectContext* c) {
 const CalendarDefinition* output_calendar(ProjectContext* c) {
   if (routcal_choose(c)) {
     int32_t index = -1;
-    const CalendarDefinition* found = calendar_lookup(&c->calendar, 0, &index);
+    const char* option = c->calendar.id_type == kCharacterIds ? "AROUTCAL=" : "NROUTCAL=";
+    const CalendarDefinition* found = calendar_lookup(&c->calendar, {CalendarIdSource::OPTION, 0, option}, &index);
     if (c->routnobreak) {
       message_issue(kCatalogue, MSG_ROUTNOBREAK_DROPPED);
       c->routnobreak = 0;

@@ -24,7 +24,7 @@ constexpr CatalogueEntry kEntries[] = {
     {17, Severity::Warning, "Observation %1 of the calendar data set describes a calendar already described and is ignored."},
     {18, Severity::Warning, "%1 in observation %2 of the calendar data set names no shift and is neither WORKDAY nor HOLIDAY; it is ignored."},
     {19, Severity::Warning, "The day length of observation %1 of the calendar data set is not above 0 and at most 86400 seconds; it is ignored."},
-    {20, Severity::Warning, "Observation %1 names a calendar that does not exist; the DEFAULT calendar is used."},
+    {20, Severity::Warning, "Observation %1 names the calendar %2, which does not exist; the DEFAULT calendar is used."},
     {21, Severity::Note, "Some holiday start variables have no HOLIDUR= or HOLIFIN= variable:"},
     {22, Severity::Note, "the holidays they give last one %1."},
     {23, Severity::Note, "%1 of them; the holidays they give last one %2."},
@@ -44,6 +44,9 @@ constexpr CatalogueEntry kEntries[] = {
     {39, Severity::Warning, "Observation %1 of the holiday data set: the holiday starts after it finishes, so it lasts one interval."},
     {40, Severity::Warning, "Observation %1 of the holiday data set: the holiday's duration is not above 0, so it lasts one interval."},
     {41, Severity::Note, "Holidays given without a finish or a duration last one %1."},
+    {42, Severity::Warning, "Observation %1 of RESOURCEIN= names the calendar %2, which does not exist; the DEFAULT calendar is used."},
+    {43, Severity::Warning, "%1%2 names a calendar that does not exist; the DEFAULT calendar is used."},
+    {44, Severity::Warning, "The calendar %1 does not exist; the DEFAULT calendar is used."},
 };
 
 }  // namespace

@@ -264,13 +264,13 @@ TEST_F(CalendarData, LookupByIdWithDefaultForUnknownAndMissing) {
               int32_t index = -9;
               for (const char* id : {"  South ", "NORTH   ", "        ", "west    "}) {
                 std::memcpy(c->lookup_text, id, 8);
-                calendar_lookup(c, 12, &index);
+                calendar_lookup(c, data_observation(12), &index);
                 indexes.push_back(index);
               }
             }),
             EXIT_OK);
   EXPECT_EQ(indexes, (std::vector<int32_t>{2, 1, 0, 0}));
-  EXPECT_EQ(args(20), std::vector<std::string>{"12"});
+  EXPECT_EQ(args(20), (std::vector<std::string>{"12", "WEST"}));
 }
 
 TEST_F(CalendarData, NumericLookup) {
@@ -282,7 +282,7 @@ TEST_F(CalendarData, NumericLookup) {
               int32_t index = -9;
               for (double id : {4.0, 0.0, MISSING_VALUE}) {
                 c->lookup_number = id;
-                calendar_lookup(c, 1, &index);
+                calendar_lookup(c, data_observation(1), &index);
                 indexes.push_back(index);
               }
             }),
@@ -294,7 +294,7 @@ TEST(CalendarLookup, WithoutCalendarsThereIsNone) {
   qor::test::FakeHost host;
   CalendarContext c{};
   int32_t index = 5;
-  EXPECT_EQ(calendar_lookup(&c, 1, &index), nullptr);
+  EXPECT_EQ(calendar_lookup(&c, data_observation(1), &index), nullptr);
   EXPECT_EQ(index, -1);
 }
 

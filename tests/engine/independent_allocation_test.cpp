@@ -81,7 +81,7 @@ TEST_F(IndependentAllocation, ASpanningRequirementIsHeldWithoutABreak) {
   EXPECT_EQ(run_state_, RUN_RES_INFEASIBLE) << log();
   EXPECT_EQ(at("x").state, RCS_PARTLY_ALLOCATED) << log();
   EXPECT_EQ(messages(155).size(), 1u) << log();
-  EXPECT_EQ(messages(99).back(), "2");  // where x had to extend its hold of the van
+  EXPECT_EQ(messages(330).back(), "2");  // where x had to extend its hold of the van
 }
 
 // The wing holds the van over the span of its children. When the truck has the van at 0, frame

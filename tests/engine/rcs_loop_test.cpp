@@ -280,7 +280,9 @@ TEST_F(RcsLoop, ALevelNeverHighEnoughMakesTheRunInfeasible) {
         << log();
     EXPECT_EQ(run_state_, RUN_RES_INFEASIBLE);
     EXPECT_EQ(messages(c.message).size(), 1u) << log();
-    EXPECT_EQ(messages(99).back(), "3");  // the last time the loop reached
+    EXPECT_EQ(messages(330).back(), "3");  // the last time the loop reached
+    EXPECT_TRUE(messages(99).empty());      // nothing stopped it: the schedule is infeasible
+    EXPECT_EQ(messages(334).back(), "A|3");  // y needs 3 of A, never free
     EXPECT_EQ(at("x").state, RCS_FINISHED);
     EXPECT_EQ(at("y").state, RCS_UNPLACED);
     EXPECT_EQ(at("end").state, RCS_UNPLACED);

@@ -113,7 +113,7 @@ TEST_F(ActivityOnNodeTest, LagCalendarsByNameAndTheDefaultLagCalendar) {
   ASSERT_EQ(run.code, EXIT_OK);
   EXPECT_EQ(run["A"].successors, (std::vector<LinkView>{{"C", kSF, 2.0, 1}, {"B", kSS, 1.0, 1}}));
   EXPECT_EQ(run["B"].successors, (std::vector<LinkView>{{"D", kFF, 1.0, 0}}));  // unknown: DEFAULT
-  EXPECT_EQ(messages_of(host, 187, 20), Strings{"2"});
+  EXPECT_EQ(messages_of(host, 187, 20), Strings{"2|NOSUCH"});
 }
 
 TEST_F(ActivityOnNodeTest, LagCalendarOptionOfTheWrongIdTypeIsIgnored) {
@@ -138,7 +138,7 @@ TEST_F(ActivityOnNodeTest, ActivityCalendarsByTheCalendarIdVariable) {
   EXPECT_EQ(run["A"].calendar_index, 1);
   EXPECT_EQ(run["B"].calendar_index, 0);
   EXPECT_EQ(run["C"].calendar_index, 0);
-  EXPECT_EQ(messages_of(host, 187, 20), Strings{"2"});
+  EXPECT_EQ(messages_of(host, 187, 20), Strings{"2|NOSUCH"});
 }
 
 TEST_F(ActivityOnNodeTest, StartAndEndActivities) {

@@ -150,7 +150,7 @@ TEST_F(NetworkEndToEnd, LagCalendarsOfACalendarDataSet) {
   EXPECT_EQ(activity("B").calendar_index, 0);
   EXPECT_EQ(activity("A").successors[0].lag_calendar_index, 1);
   EXPECT_EQ(activity("B").successors[0].lag_calendar_index, 0);  // unknown: DEFAULT
-  EXPECT_EQ(messages_of(host_, 187, 20), Strings{"2"});
+  EXPECT_EQ(messages_of(host_, 187, 20), Strings{"2|NOSUCH"});
 }
 
 TEST_F(NetworkEndToEnd, CycleIsNamedAndEndsTheRun) {

@@ -77,7 +77,7 @@ TEST_F(ResourceData, RowsThatEndTheRun) {
     const char* args;
   };
   const Case cases[] = {
-      {"unknown type", "OBS,PER,A\nRESLEVEL,1,2\nFOO,2,3\n", "obstype=obs period=per", EXIT_BAD_DATA, 131, "2"},
+      {"unknown type", "OBS,PER,A\nRESLEVEL,1,2\nFOO,2,3\n", "obstype=obs period=per", EXIT_BAD_DATA, 131, "2|FOO"},
       {"blank type is a level", "OBS,PER,A\nRESLEVEL,1,2\n,2,3\n", "obstype=obs period=per", EXIT_OK, 130, "2"},
       {"missing period", "OBS,PER,A\nRESLEVEL,1,2\nRESLEVEL,,3\n", "obstype=obs period=per", EXIT_BAD_DATA, 132, "2"},
       {"no period variable", "OBS,A\nRESLEVEL,2\n", "obstype=obs", EXIT_BAD_DATA, 109, "1"},
@@ -315,7 +315,7 @@ TEST_F(ResourceData, ResourceCalendars) {
   EXPECT_EQ(resource("B").calendar_index, 0);  // no calendar 5: DEFAULT
   EXPECT_EQ(resource("C").calendar_index, 1);
   EXPECT_EQ(resource("D").calendar_index, -1);
-  EXPECT_EQ(messages(20, 187), Strings{"1"});
+  EXPECT_EQ(messages(42, 187), Strings{"1|5"});
   EXPECT_EQ(messages(136), Strings{"CALENDAR"});
   EXPECT_EQ(snapshot_.facts.res_calendars, 1);
   EXPECT_EQ(snapshot_.facts.req_schedules, 1);  // two calendars in use

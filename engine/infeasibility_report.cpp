@@ -1,0 +1,72 @@
+// Implements the naming of the resource that stops the schedule (see infeasibility_report.h).
+#include "engine/infeasibility_report.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "engine/pass_records.h"
+#include "engine/scheduler_state.h"
+#include "frame/exit_codes.h"
+#include "frame/host_access.h"
+#include "frame/project_context.h"
+#include "frame/zep_exit.h"
+#include "input/activity_report.h"
+#include "input/activity_record.h"
+#include "input/requirements.h"
+#include "input/resource_records.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kNeverEnough = 334;
+
+// The most that resource `r` has free at any time from its cursor on, its supplementary level
+// included; -DBL_MAX when the resource cannot be judged this way.
+double most_ever_free(ProjectContext* c, int32_t r) {
+  const ResourceRecord resource = *resource_fetch(c, r, RECORD_READ);
+  if ((resource.flags & RES_REPLENISHABLE) == 0 || resource.alternate_count > 0) return -DBL_MAX;
+  double most = 0.0;
+  int32_t p = resource.primary_cursor != -1 ? resource.primary_cursor : resource.primary_head;
+  for (; p != -1; p = avail_point_fetch(c, p, RECORD_READ)->next) most = std::max(most, avail_point_fetch(c, p, RECORD_READ)->level);
+  double supplementary = 0.0;
+  for (int32_t s = resource.supp_head; s != -1; s = avail_point_fetch(c, s, RECORD_READ)->next)
+    supplementary = std::max(supplementary, avail_point_fetch(c, s, RECORD_READ)->level);
+  return most + supplementary;
+}
+
+// The first resource of activity `a`'s requirements that never has enough free, or 0; its
+// amount in *amount.
+int32_t stopping_resource(ProjectContext* c, SchedulerState* s, int32_t a, double* amount) {
+  ActivityRecord record = activity_load(c, a);
+  for (int32_t n = record.ressched_block.requested; n != -1;) {
+    RequirementNode node = *requirement_fetch(c, n, RECORD_READ);
+    n = node.next;
+    if (node.amount > most_ever_free(c, node.resource) + s->eps) {
+      *amount = node.amount;
+      return node.resource;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void rcs_report_stopping_resource(ProjectContext* context, SchedulerState* state) {
+  for (int32_t list : {state->candidates, state->overdue, state->waiting}) {
+    for (int32_t a = list; a != 0; a = activity_load(context, a).ressched_block.list_link) {
+      double amount = 0.0;
+      int32_t r = stopping_resource(context, state, a, &amount);
+      if (r == 0) continue;
+      if (!activity_nameable(context, a)) return;
+      const ResourceRecord* resource = resource_fetch(context, r, RECORD_READ);
+      message_issue(kCatalogue, kNeverEnough,
+                    {msg_text_n(resource->name, resource->name_length), msg_double(amount)});
+      int32_t rc = network_report_activity(&context->reader, a, 0, REPORT_LISTED);
+      if (rc != EXIT_OK) zep_exit(context, rc);
+      return;
+    }
+  }
+}
+
+}  // namespace zep
