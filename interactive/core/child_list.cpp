@@ -1,6 +1,8 @@
 // The child-list class: objects that keep their children in a ring (invariant (3) of
 // object_system.h) and the tree operations over it: clone, unlink-and-destroy, deep copy,
 // tree destroy, append, insert and the walks to parent, descendant, ancestor and n-th child.
+// Every change of a ring goes through append, insert and destroy here, which keep each
+// object's `parent` and `last_child` (invariant (3a)) with the ring.
 #include "interactive/core/object_system.h"
 
 namespace zq {
@@ -11,12 +13,6 @@ bool is_last(const ChildList* child) { return (child->flags & LAST_SIBLING) != 0
 
 RootClass* root_class(RootObject* object) {
   return registry_prototype(object->class_record->registry, RegistryWord::root_object)->class_record;
-}
-
-ChildList* last_child(ChildList* self) {
-  ChildList* child = self->first_child;
-  while (child != nullptr && !is_last(child)) child = child->next;
-  return child;
 }
 
 }  // namespace
@@ -32,6 +28,8 @@ int32_t childlist_clone(RootObject* self, RootObject** out) {
   auto* copy = static_cast<ChildList*>(*out);
   copy->first_child = nullptr;
   copy->next = nullptr;
+  copy->parent = nullptr;
+  copy->last_child = nullptr;
   copy->flags |= LAST_SIBLING;
   return 0;
 }
@@ -42,11 +40,13 @@ int32_t childlist_destroy(RootObject** object) {
   ChildList* parent = class_of<ChildListClass>(self)->parent(self);
   if (parent != nullptr && parent->first_child == self) {
     parent->first_child = self->next == parent ? nullptr : self->next;
+    if (parent->last_child == self) parent->last_child = nullptr;
   } else if (parent != nullptr) {
     ChildList* before = parent->first_child;
     while (before->next != self) before = before->next;
     before->next = self->next;
     before->flags |= self->flags & LAST_SIBLING;
+    if (parent->last_child == self) parent->last_child = before;
   }
   return root_class(self)->destroy(object);
 }
@@ -89,7 +89,7 @@ int32_t childlist_create_child(ChildList* self, ChildList* prototype, ChildList*
 }
 
 int32_t childlist_append_child(ChildList* self, ChildList* child) {
-  ChildList* last = last_child(self);
+  ChildList* last = self->first_child != nullptr ? self->last_child : nullptr;
   if (last != nullptr) {
     last->flags &= ~LAST_SIBLING;
     last->next = child;
@@ -98,6 +98,8 @@ int32_t childlist_append_child(ChildList* self, ChildList* child) {
   }
   child->flags |= LAST_SIBLING;
   child->next = self;
+  child->parent = self;
+  self->last_child = child;
   return 0;
 }
 
@@ -120,14 +122,11 @@ int32_t childlist_insert_child(ChildList* self, ChildList* child, int32_t index)
   }
   child->next = current;
   child->flags &= ~LAST_SIBLING;
+  child->parent = self;
   return 0;
 }
 
-ChildList* childlist_parent(ChildList* self) {
-  ChildList* sibling = self;
-  while (!is_last(sibling)) sibling = sibling->next;
-  return sibling->next;
-}
+ChildList* childlist_parent(ChildList* self) { return self->parent; }
 
 ChildList* childlist_descendant(ChildList* self, int32_t n) {
   ChildList* object = self;

@@ -15,6 +15,10 @@
 //  (3) Children of a `ChildList` form a ring: `first_child` leads to the first child, each
 //      child's `next` to its next sibling, and the last child (flag `LAST_SIBLING`) has `next`
 //      pointing back at the parent. A detached object has `LAST_SIBLING` and a null `next`.
+//  (3a) Beside the ring each object keeps `parent` (the object whose ring it is in, null when
+//      detached) and `last_child` (the child with `LAST_SIBLING`, null without children). Only
+//      the ring operations of child_list.cpp change the ring, and they keep both, so finding a
+//      parent and appending a child take constant time however many siblings there are.
 //  (4) Objects, records and prototypes are trivially copyable plain records allocated from the
 //      host's main pool; cloning copies them field by field.
 //
@@ -129,6 +133,8 @@ struct ChildList : RootObject {
   uint32_t flags;          // LAST_SIBLING and derived classes' bits
   ChildList* first_child;  // first child, or null
   ChildList* next;         // next sibling; the parent for the last child; null when detached
+  ChildList* parent;       // invariant (3a): the parent, null when detached
+  ChildList* last_child;   // invariant (3a): the child with LAST_SIBLING, or null
 };
 
 // ---- typed access ----

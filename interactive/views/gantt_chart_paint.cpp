@@ -19,6 +19,8 @@
 #include "interactive/core/task_list.h"
 #include "interactive/core/window_base.h"
 #include "interactive/views/gantt_chart_view.h"
+#include "interactive/views/gantt_rows.h"
+#include "interactive/views/link_arcs.h"
 #include "interactive/views/project_window.h"
 
 namespace zq {
@@ -115,6 +117,37 @@ void paint_row_lines(const ChartPen& pen, const GanttView* view) {
     if (y >= oy) host_gfx_line_to(pen.surface, 0, clamp_device(y - oy), pen.width, clamp_device(y - oy));
 }
 
+// The class record of the prototype in `word`.
+const RootClass* class_in(const GanttView* view, RegistryWord word) {
+  const RootObject* prototype = registry_prototype(class_of<RootClass>(view)->registry, word);
+  return prototype != nullptr ? prototype->class_record : nullptr;
+}
+
+// The chart's children drawn onto the image, in child order, as the view base draws them: a
+// row or an arc that lies wholly off the image would draw nothing there, so it is passed over
+// on its stored geometry without being called. Drawing an arc sets the line attributes, which
+// the next child drawn may rely on, so they are set before it when arcs were passed over.
+void draw_children_on_image(GanttView* view, const ChartPen& pen, int32_t a, int32_t b) {
+  if (view->visible == 0) return;
+  QorSurface* surface = pen.surface;
+  // while printing every view draws (as the rows do on their own)
+  const RootClass* row_class = pen.printing ? nullptr : class_in(view, RegistryWord::gantt_row);
+  const RootClass* arc_class = pen.printing ? nullptr : class_in(view, RegistryWord::arc_view);
+  bool arc_line_owed = false;
+  for_each_child_view(view, [&](ViewBase* child) {
+    if (child->class_record == row_class && child->visible != 0 && ganttrow_off_surface(child, pen)) return;
+    if (child->class_record == arc_class && child->visible != 0 &&
+        arcview_off_surface(static_cast<const ArcView*>(child), pen)) {
+      arc_line_owed = true;
+      return;
+    }
+    if (arc_line_owed) arcview_set_line(surface);
+    arc_line_owed = false;
+    view_class(child)->draw(child, surface, a, b);
+  });
+  if (arc_line_owed) arcview_set_line(surface);
+}
+
 }  // namespace
 
 // ---- the pen ----
@@ -180,7 +213,7 @@ int32_t ganttview_paint(ViewBase* self, QorSurface* surface, int32_t a, int32_t 
   paint_ticks(pen, view, span);
   paint_date_line(pen, view);
   paint_row_lines(pen, view);
-  if (view_draw(self, surface, a, b) != 0) return 1;
+  draw_children_on_image(view, pen, a, b);
   host_menu_check(view->frame, MENU_ACTUAL, view->show_actual);
   host_menu_check(view->frame, MENU_RESOURCE, view->show_resource);
   host_menu_check(view->frame, MENU_BASELINE, view->show_baseline);

@@ -60,9 +60,7 @@ int32_t row_draw(ViewBase* self, QorSurface* surface, int32_t a, int32_t b) {
   const MainContext* main = class_of<RootClass>(self)->context;
   if (main == nullptr || main->printing == 0) {
     // a stack wholly above or below the rendered part of the chart image is not drawn
-    ChartPen pen = ganttview_pen(chart_of(self), surface);
-    const double top = ganttrow_center_y(self);
-    if (!pen.overlaps_rows(top - self->height, top + self->height)) return 0;
+    if (ganttrow_off_surface(self, ganttview_pen(chart_of(self), surface))) return 0;
   }
   return view_draw(self, surface, a, b);
 }
@@ -87,6 +85,11 @@ double ganttrow_center_y(ViewBase* self) {
   const int32_t row = row_of(self)->row;
   const double y = tasks->rows != nullptr && row > 0 ? tasks->rows[row].y : 0.0;
   return std::trunc((tasks->row_height - tasks->bar_height) * 0.5) + y;
+}
+
+bool ganttrow_off_surface(ViewBase* self, const ChartPen& pen) {
+  const double top = ganttrow_center_y(self);
+  return !pen.overlaps_rows(top - self->height, top + self->height);
 }
 
 GanttBar* ganttrow_early_bar(const ViewBase* self) {

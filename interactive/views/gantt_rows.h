@@ -19,6 +19,7 @@
 namespace zq {
 
 struct GanttBar;
+struct ChartPen;
 
 struct GanttRow : ViewBase {
   using Base = ViewBase;
@@ -31,6 +32,10 @@ int32_t register_gantt_row(ClassRegistry* registry);
 
 // The top of the row's bar stack (invariant (2)), in chart pixels.
 double ganttrow_center_y(ViewBase* self);
+
+// True when the row's bar stack lies wholly above or below the surface that `pen` draws on:
+// the row then draws nothing there.
+bool ganttrow_off_surface(ViewBase* self, const ChartPen& pen);
 
 // The row's early bar (invariant (3)), or null before layout.
 GanttBar* ganttrow_early_bar(const ViewBase* self);

@@ -122,9 +122,13 @@ int32_t arc_clone(RootObject* self, RootObject** out) {
   return view_clone(self, out);
 }
 
+// The arrow head's radii across and along the chart, in chart pixels.
+double arrow_rx(const GanttView* chart) { return 0.8 * chart->link_last_leg; }
+double arrow_ry(const GanttView* chart) { return 0.5 * chart->bar_height; }
+
 void draw_route(ArcView* arc, QorSurface* surface, const ChartPen& pen) {
   const ArcRoute r = arcview_route(arc);
-  host_gfx_set_line(surface, 2, 0, 1, 0);
+  arcview_set_line(surface);
   host_gfx_line_to(surface, pen.x(r.x0), pen.y(r.y0), pen.x(r.x1), pen.y(r.y0));
   host_gfx_move_to(surface, pen.x(r.x1), pen.y(r.y2));
   host_gfx_move_to(surface, pen.x(r.x3), pen.y(r.y2));
@@ -137,8 +141,8 @@ void draw_route(ArcView* arc, QorSurface* surface, const ChartPen& pen) {
   }
   const GanttView* chart = chart_of(arc);
   const int32_t start = arc_arrow_points_right(r) ? 10240 : 21760;
-  host_gfx_polygon(surface, pen.x(end_x), pen.y(end_y), pen.rx(0.8 * chart->link_last_leg),
-                   pen.ry(0.5 * chart->bar_height), start, 2560);
+  host_gfx_polygon(surface, pen.x(end_x), pen.y(end_y), pen.rx(arrow_rx(chart)), pen.ry(arrow_ry(chart)), start,
+                   2560);
 }
 
 int32_t arc_draw(ViewBase* self, QorSurface* surface, int32_t a, int32_t b) {
@@ -159,6 +163,24 @@ int32_t arc_help(ViewBase* self) {
 }
 
 }  // namespace
+
+void arcview_set_line(QorSurface* surface) { host_gfx_set_line(surface, 2, 0, 1, 0); }
+
+bool arcview_off_surface(const ArcView* arc, const ChartPen& pen) {
+  const ArcRoute r = arcview_route(arc);
+  double left = std::min({r.x0, r.x1, r.x3}), right = std::max({r.x0, r.x1, r.x3});
+  double top = std::min(r.y0, r.y2), bottom = std::max(r.y0, r.y2);
+  if (r.five_segments) {
+    left = std::min(left, r.x4);
+    right = std::max(right, r.x4);
+    top = std::min(top, r.y3);
+    bottom = std::max(bottom, r.y3);
+  }
+  // the arrow head reaches its radii beyond the route's end, the two-pixel line one more pixel
+  const auto* chart = static_cast<const GanttView*>(arc->parent);
+  const double mx = arrow_rx(chart) + 2.0, my = arrow_ry(chart) + 2.0;
+  return !pen.overlaps(left - mx, top - my, right - left + 2 * mx, bottom - top + 2 * my);
+}
 
 ArcRoute arcview_route(const ArcView* arc) {
   const double* r = arc->route;

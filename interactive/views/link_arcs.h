@@ -20,6 +20,7 @@
 namespace zq {
 
 struct GanttBar;
+struct ChartPen;
 
 struct ArcView : ViewBase {
   using Base = ViewBase;
@@ -57,6 +58,13 @@ bool arc_arrow_points_right(const ArcRoute& route);
 // Makes the ArcView prototype and class record. 0, or 1 when memory could not be had.
 // REQUIRES: ViewBase is registered.
 int32_t register_arc_view(ClassRegistry* registry);
+
+// True when the arc's route and arrow head, as its last update placed them, lie wholly off the
+// surface that `pen` draws on: the arc then draws nothing there.
+bool arcview_off_surface(const ArcView* arc, const ChartPen& pen);
+
+// The line attributes that drawing an arc leaves on the surface.
+void arcview_set_line(QorSurface* surface);
 
 // The route the arc computed at its last update.
 ArcRoute arcview_route(const ArcView* arc);

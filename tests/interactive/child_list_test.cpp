@@ -40,17 +40,20 @@ class ChildListTest : public zep::test::StepPools {
   }
 
   // The children of `parent` in ring order, checking the ring's links on the way: only the last
-  // child carries LAST_SIBLING, and its next link leads back to the parent.
+  // child carries LAST_SIBLING, and its next link leads back to the parent; every child names
+  // the parent as its own, and the parent names the last child as its last.
   static std::vector<ChildList*> ring(ChildList* parent) {
     std::vector<ChildList*> seen;
     for (ChildList* child = parent->first_child; child != nullptr; child = child->next) {
       seen.push_back(child);
+      EXPECT_EQ(child->parent, parent);
       if ((child->flags & LAST_SIBLING) != 0) {
         EXPECT_EQ(child->next, parent);
         break;
       }
       EXPECT_NE(child->next, parent) << "a child without LAST_SIBLING links to the parent";
     }
+    EXPECT_EQ(parent->last_child, seen.empty() ? nullptr : seen.back());
     return seen;
   }
 
@@ -175,11 +178,18 @@ TEST_F(ChildListTest, DestroyUnlinksFromTheRing) {
     EXPECT_EQ(cell, nullptr);
     children.erase(children.begin() + doomed);
     EXPECT_EQ(ring(parent), children);
+    children.push_back(make());  // a child appended afterwards follows the ones left
+    ops(parent)->append_child(parent, children.back());
+    EXPECT_EQ(ring(parent), children);
   }
   std::vector<ChildList*> only;
   ChildList* parent = family(1, only);
   destroy_object(&only[0]);
   EXPECT_EQ(parent->first_child, nullptr);
+  EXPECT_EQ(ring(parent), std::vector<ChildList*>{});
+  only.push_back(make());
+  ops(parent)->append_child(parent, only.back());
+  EXPECT_EQ(ring(parent), std::vector<ChildList*>{only.back()});
   ChildList* detached = make();
   destroy_object(&detached);  // no parent to unlink from
   EXPECT_EQ(detached, nullptr);

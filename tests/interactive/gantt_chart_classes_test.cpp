@@ -262,6 +262,50 @@ TEST_F(GanttChartClassesTest, GridLinesStartAtTheFirstTickGroupAndFollowEveryUni
   EXPECT_TRUE(grid.empty());
 }
 
+// An arc is drawn on the image only when its route or arrow head reaches the image: the image
+// starts at chart x 0, 135, 145 or 900 (the chart scrolled to 0, 235, 245 or 1000). Link 1 -> 2
+// ends at x 130, where its arrow head reaches 6.4 pixels to the right; link 2 -> 3 runs from x 180
+// to 230. However many arcs are passed over, the line attributes that drawing an arc leaves hold
+// when the paint ends.
+TEST_F(GanttChartClassesTest, APaintDrawsOnlyTheArcsThatReachTheImage) {
+  QorSurface* image = open_with_image();
+  struct Case {
+    int16_t scrolled;
+    int32_t image_x;
+    size_t arrows;
+  };
+  const Case cases[] = {{0, 0, 2}, {235, 135, 2}, {245, 145, 1}, {1000, 900, 0}};
+  std::vector<int32_t> arrows;  // x of every arrow head drawn on the image
+  struct Line {
+    int32_t width, dash, cap, join;
+  } last_line{};
+  host.hooks.host_gfx_polygon = [&arrows, image](QorSurface* s, int32_t cx, int32_t, int32_t, int32_t, int32_t,
+                                                 int32_t) {
+    if (s == image) arrows.push_back(cx);
+    return 0;
+  };
+  host.hooks.host_gfx_set_line = [&last_line, image](QorSurface* s, int32_t w, int32_t d, int32_t cap, int32_t j) {
+    if (s == image) last_line = Line{w, d, cap, j};
+    return 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scrolled);
+    arrows.clear();
+    last_line = Line{};
+    window_->chart_offset = {c.scrolled, 0};
+    window_->chart_image_origin = {0, 0};
+    chart->changed = 1;
+    ASSERT_EQ(view_class(chart)->paint(chart, image, 0, 0), 0);
+    ASSERT_EQ(window_->chart_image_origin.x, c.image_x);
+    EXPECT_EQ(arrows.size(), c.arrows);
+    for (int32_t x : arrows) EXPECT_GT(x, -8) << "an arrow head wholly left of the image was drawn";
+    EXPECT_EQ(last_line.width, 2);
+    EXPECT_EQ(last_line.dash, 0);
+    EXPECT_EQ(last_line.cap, 1);
+    EXPECT_EQ(last_line.join, 0);
+  }
+}
+
 // A bar kind switched off (command 7043 hides the resource-constrained bars) makes the rows
 // shorter: the image is filled with the background first, so no bar of the old layout stays.
 TEST_F(GanttChartClassesTest, APaintFillsTheWholeImageBeforeAnythingIsDrawnOnIt) {
