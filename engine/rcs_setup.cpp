@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/checked_calendar.h"
 #include "engine/pass_records.h"
@@ -96,6 +97,14 @@ void settle_delay(ProjectContext* c, SchedulerState* s, ActivityRecord* a) {
   }
 }
 
+// As many splits as minimum segments fit into duration d; more than the count holds is no limit
+// in practice and is kept at its largest value.
+int32_t splits_fitting(const ProjectContext* c, double d, double min_segment) {
+  if (min_segment < c->tolerance) return 0;
+  double fit = std::floor(d / min_segment);
+  return fit >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(fit);
+}
+
 void settle_split_limits(ProjectContext* c, SchedulerState* s, ActivityRecord* a) {
   SplitBlock& split = a->split_block;
   double d = a->duration;
@@ -107,8 +116,7 @@ void settle_split_limits(ProjectContext* c, SchedulerState* s, ActivityRecord* a
   } else {
     split.min_segment *= c->unit_length;
   }
-  if (split.splits_left == -1)
-    split.splits_left = split.min_segment < c->tolerance ? 0 : static_cast<int32_t>(std::floor(d / split.min_segment));
+  if (split.splits_left == -1) split.splits_left = splits_fitting(c, d, split.min_segment);
   if (split.splits_left != 0 && d >= 2 * split.min_segment) a->flags |= ACT_SPLITTABLE;
 }
 

@@ -173,6 +173,19 @@ TEST_F(RcsLoop, ASplittableActivityRunsAroundAGap) {
   EXPECT_EQ(records_.size(), 4u);
 }
 
+// The splits an activity allows are as many as its minimum segment fits into its duration: a
+// tiny minimum segment in a long activity allows more than the count holds, which is no limit.
+// (x needs no resource, so it is placed whole rather than segment by segment.)
+TEST_F(RcsLoop, SplitsAllowedBeyondTheirCountAreNoLimit) {
+  ASSERT_EQ(schedule("ACT,SUCC,DUR,A,MINSEG\nx,end,100000,,2e-5\ny,end,10,1,2\nend,,0,,\n", "PER,A\n0,2\n",
+                     {"resource a / period=per splitflag minsegmtdur=minseg"}),
+            EXIT_OK)
+      << log();
+  EXPECT_EQ(at("x").splits_left, INT32_MAX);
+  EXPECT_EQ(at("y").splits_left, 5);
+  EXPECT_EQ(windows(), (Strings{"end:100000-100000", "x:0-100000", "y:0-10"})) << log();
+}
+
 TEST_F(RcsLoop, WithoutSplittingTheActivityWaitsForTheWholeWindow) {
   ASSERT_EQ(schedule("ACT,SUCC,DUR,A\nx,end,10,1\nend,,0,\n", "PER,A\n0,1\n4,0\n6,1\n", {"resource a / period=per"}),
             EXIT_OK)
