@@ -84,6 +84,16 @@ TEST_F(RcsLoop, ALevelChangeOnTheCalendarStartsTheWaitingActivity) {
   EXPECT_EQ(at("y").finish, kMon1Mar + 9);
 }
 
+// 1 - 0.3 - 0.6 - 0.1 is a little below 0 in floating point: the test lets the third activity
+// in (its shortfall is below eps), and booking it takes that level as 0, not as a deficit.
+TEST_F(RcsLoop, ALevelJustBelowZeroAfterBookingIsNoDeficit) {
+  ASSERT_EQ(schedule("ACT,SUCC,DUR,A\nx,end,3,0.3\ny,end,2,0.6\nz,end,1,0.1\nend,,0,\n", "PER,A\n0,1\n",
+                     {"resource a / period=per"}),
+            EXIT_OK)
+      << log();
+  EXPECT_EQ(windows(), (Strings{"end:3-3", "x:0-3", "y:0-2", "z:0-1"})) << log();
+}
+
 TEST_F(RcsLoop, SupplementaryLevelsCarryWhatThePrimaryLevelCannot) {
   struct Case {
     const char* name;
