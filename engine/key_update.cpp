@@ -29,10 +29,11 @@ constexpr int32_t kStackLeft = 156;
 bool is_released(const PrecedenceLink& link) { return (link.lag_flags & LAG_RELEASED) != 0; }
 bool is_lagged(const PrecedenceLink& link) { return (link.lag_flags & LAG_PRESENT) != 0; }
 
-// The activities the loop holds: running, candidates, waiting and overdue, chained into a stack.
+// The activities the loop holds: running, candidates, waiting, overdue and those released by a
+// predecessor's start in this step (not yet sorted into the other lists), chained into a stack.
 int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s) {
   int32_t stack = 0;
-  for (int32_t head : {s->running, s->candidates, s->waiting, s->overdue}) {
+  for (int32_t head : {s->running, s->candidates, s->waiting, s->overdue, s->released}) {
     for (int32_t a = head; a != 0; a = list_next(c, a)) {
       activity_get(c, a, RECORD_MODIFY)->pending_predecessors = stack;
       stack = a;
@@ -163,6 +164,9 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
     activity_store(context, a, rec);
     a = rec.processed_link;
   }
+  // at once: the loop may finish activities, and so release their links, before its next time
+  // step
+  rcs_restore_counts(context, state);
 }
 
 void rcs_restore_counts(ProjectContext* context, SchedulerState* state) {

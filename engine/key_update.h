@@ -8,8 +8,8 @@
 //
 // Invariants:
 //  (1) the forward pass borrows ActivityRecord.pending_predecessors as its stack link and counts
-//      down the links not yet released, so afterwards SchedulerState.counts_valid is 0 and the
-//      loop restores the counts before it next relies on them (rcs_restore_counts);
+//      down the links not yet released; the key update gives the counts back before it returns
+//      (rcs_restore_counts), since finishing an activity releases its links on those counts;
 //  (2) finished activities keep their keys (their own windows).
 //
 // Without a project tree only: UPDTSCHED and UPDTUNSCHED are off in a run with one, whether

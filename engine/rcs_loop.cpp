@@ -408,6 +408,8 @@ void rcs_try_overdue(ProjectContext* context, SchedulerState* state) {
 }
 
 void rcs_place_list(ProjectContext* context, SchedulerState* state, int32_t* list, double* from) {
+  // an empty list has no start: moving the cursors to its DBL_MAX would pass every point
+  if (*list == 0) return;
   state->now = *from;
   availability_move_to(context, state, state->now);
   while (*list != 0) {

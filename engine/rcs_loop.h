@@ -43,7 +43,8 @@ void rcs_finish_due(ProjectContext* context, SchedulerState* state);
 // Tries the overdue activities at successive work units from their starts up to now.
 void rcs_try_overdue(ProjectContext* context, SchedulerState* state);
 
-// Books the activities of *list (fixed dates or in progress) without a test, from *from on.
+// Books the activities of *list (fixed dates or in progress) without a test, from *from on. An
+// empty list leaves the cursors and the profiles as they are.
 void rcs_place_list(ProjectContext* context, SchedulerState* state, int32_t* list, double* from);
 
 // Reports a loop that stopped at STOPDATE or found no further event; the latter marks the run

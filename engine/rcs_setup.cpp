@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/checked_calendar.h"
 #include "engine/pass_records.h"
@@ -16,6 +17,7 @@
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
+#include "input/consumable_amounts.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
@@ -95,6 +97,14 @@ void settle_delay(ProjectContext* c, SchedulerState* s, ActivityRecord* a) {
   }
 }
 
+// As many splits as minimum segments fit into duration d; more than the count holds is no limit
+// in practice and is kept at its largest value.
+int32_t splits_fitting(const ProjectContext* c, double d, double min_segment) {
+  if (min_segment < c->tolerance) return 0;
+  double fit = std::floor(d / min_segment);
+  return fit >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(fit);
+}
+
 void settle_split_limits(ProjectContext* c, SchedulerState* s, ActivityRecord* a) {
   SplitBlock& split = a->split_block;
   double d = a->duration;
@@ -106,8 +116,7 @@ void settle_split_limits(ProjectContext* c, SchedulerState* s, ActivityRecord* a
   } else {
     split.min_segment *= c->unit_length;
   }
-  if (split.splits_left == -1)
-    split.splits_left = split.min_segment < c->tolerance ? 0 : static_cast<int32_t>(std::floor(d / split.min_segment));
+  if (split.splits_left == -1) split.splits_left = splits_fitting(c, d, split.min_segment);
   if (split.splits_left != 0 && d >= 2 * split.min_segment) a->flags |= ACT_SPLITTABLE;
 }
 
@@ -159,17 +168,6 @@ void enter_early_lists(ProjectContext* c, SchedulerState* s, int32_t i, Activity
   list_insert_by_dates(c, &s->in_progress_list, i);
 }
 
-// Consumption on consumable resources is counted in usage units.
-void scale_consumable_amounts(ProjectContext* c, const ActivityRecord& a) {
-  for (int32_t n = a.ressched_block.requested; n > 0;) {
-    int32_t resource = requirement_fetch(c, n, RECORD_READ)->resource;
-    bool consumable = resource_is_consumable(resource_fetch(c, resource, RECORD_READ)->flags);
-    RequirementNode* node = requirement_fetch(c, n, RECORD_MODIFY);
-    if (consumable) node->amount /= c->usage_unit_length;
-    n = node->next;
-  }
-}
-
 void classify_one(ProjectContext* c, SchedulerState* s, int32_t i, Classification* found) {
   ActivityRecord a = activity_load(c, i);
   classify_summary(c, &a, found);
@@ -184,8 +182,9 @@ void classify_one(ProjectContext* c, SchedulerState* s, int32_t i, Classificatio
   settle_splitting(c, s, &a);
   activity_store(c, i, a);
   enter_early_lists(c, s, i, &a);
-  bool usage_units = c->usage_unit_length > c->tolerance && std::fabs(c->usage_unit_length - 1.0) > c->tolerance;
-  if (c->consumable_usage && usage_units) scale_consumable_amounts(c, a);
+  // the interactive procedure takes its amounts into usage units as it reads them, once, since it
+  // schedules the same lists again after every edit
+  if (!c->embedded_mode) requirements_to_usage_units(c, a);
 }
 
 }  // namespace

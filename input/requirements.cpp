@@ -39,6 +39,7 @@ enum : int32_t {
   MSG_REQUIREMENT_DURATION_DIFFERS = 221,
   MSG_DRIVEN_ON_SPANNING = 230,
   MSG_NEGATIVE_WORK = 252,
+  MSG_NEGATIVE_AMOUNT_WITH_WORK = 297,
 };
 
 constexpr double kSmallestSegment = 1.053671212772351e-8;
@@ -131,13 +132,17 @@ void node_fill(ProjectContext* c, int32_t index, double amount, int32_t resource
 
 // ---- one observation ----
 
+// Whether the observation's work gives a requirement of amount v on a resource with `flags` its
+// duration (work / amount).
+bool work_drives(const ProjectContext* c, const ActivityRecord* a, uint32_t flags, double v) {
+  if (is_missing(c->obs_work) || (flags & RES_DUR_SPANNING) != 0 || std::fabs(v) <= c->tolerance) return false;
+  return is_missing(a->duration) || (flags & RES_DUR_DRIVEN) != 0;
+}
+
 // The duration of a requirement of amount v on a resource with `flags`: work / amount where the
-// work drives it, else missing.
+// work drives it, else missing. A negative amount gives none: its duration would be negative.
 double requirement_duration(const ProjectContext* c, const ActivityRecord* a, uint32_t flags, double v) {
-  double work = c->obs_work;
-  if (is_missing(work) || (flags & RES_DUR_SPANNING) != 0 || std::fabs(v) <= c->tolerance) return MISSING_VALUE;
-  if (!is_missing(a->duration) && (flags & RES_DUR_DRIVEN) == 0) return MISSING_VALUE;
-  return work / v;
+  return work_drives(c, a, flags, v) && v > 0 ? c->obs_work / v : MISSING_VALUE;
 }
 
 // The first resource whose requirement the observation's work would give a duration too large
@@ -256,6 +261,8 @@ void requirement_repeat(ProjectContext* c, ActivityRecord* a, int32_t at, double
 void requirement_add(ProjectContext* c, ActivityRecord* a, int32_t i, double v, int32_t o) {
   uint32_t flags = resource_fetch(c, i, RECORD_READ)->flags;
   double d = requirement_duration(c, a, flags, v);
+  if (v < 0 && work_drives(c, a, flags, v))
+    observation_warning(c, MSG_NEGATIVE_AMOUNT_WITH_WORK, {msg_int(o), name_arg(*resource_fetch(c, i, RECORD_READ))});
   Place place = place_find(c, a, i);
   if (place.at != -1 && requirement_fetch(c, place.at, RECORD_READ)->resource == i) {
     requirement_repeat(c, a, place.at, v, d, o);

@@ -75,6 +75,7 @@ enum : int32_t {
   MSG_AUXILIARY_OF_ITSELF = 258,
   MSG_BAD_RESUSAGE = 264,
   MSG_REPLENISHABLE_USED_AT_POINT = 265,
+  MSG_NEGATIVE_LEVEL = 296,
 };
 
 constexpr int32_t kUnknownObservations = 100;
@@ -656,18 +657,32 @@ const char* period_format(int32_t kind, int32_t* width) {
   }
 }
 
-void period_repeated_note(ProjectContext* c, double period) {
+// A PERIOD value as the log shows it: formatted by the period's kind, upper-cased and
+// left-justified into `text`; gives its length.
+int32_t period_text(ProjectContext* c, double period, char (&text)[kFormatText]) {
   int32_t width = 0;
   const char* format = period_format(c->period_kind, &width);
   int32_t handle = 0;
   int64_t name_length = static_cast<int64_t>(std::strlen(format));
   if (host_format_lookup(owning_task_handle(), format, name_length, 'F', 0, &handle) != 0) zep_exit(c, EXIT_INTERNAL);
-  char text[kFormatText];
   std::memset(text, BLANK, sizeof text);
   host_format_value(period, width, handle, 0, text, sizeof text);
   host_text_upcase(text, sizeof text);
-  int32_t length = text_justify_length(text, sizeof text, 'L');
+  return text_justify_length(text, sizeof text, 'L');
+}
+
+void period_repeated_note(ProjectContext* c, double period) {
+  char text[kFormatText];
+  int32_t length = period_text(c, period, text);
   note(MSG_PERIOD_REPEATED, {msg_text_n(text, length)});
+}
+
+// A negative level is kept (no requirement fits while it holds), but it is most likely a slip in
+// the data: the log names the row, the resource and the period.
+void negative_level_note(ProjectContext* c, const ResourceRecord& r, double period, int32_t o) {
+  char text[kFormatText];
+  int32_t length = period_text(c, period, text);
+  note(MSG_NEGATIVE_LEVEL, {msg_int(o), name_arg(r), msg_text_n(text, length)});
 }
 
 double period_checked(ProjectContext* c, ResourceRow* row, int32_t o) {
@@ -691,6 +706,7 @@ void level_step(ProjectContext* c, int32_t i, double v, double p, int32_t o) {
     in_force = point->level;
   }
   if (v == in_force) return;
+  if (v < 0) negative_level_note(c, *r, p, o);
   if (resource_is_consumable(r->flags) && v < in_force) note(MSG_CONSUMABLE_STEPS_DOWN, {name_arg(*r), msg_int(o)});
   int32_t added = point_append(c, v, p);
   if (last == -1) {

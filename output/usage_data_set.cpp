@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -33,6 +32,7 @@ constexpr int32_t kCatalogue = 224;
 constexpr int32_t MSG_DATE_LIMIT_UNIT = 104;
 constexpr int32_t MSG_MINDATE_AFTER_MAXDATE = 117;
 constexpr int32_t MSG_TOO_MANY_PERIODS = 162;
+constexpr int32_t MSG_ENDLESS_GRID = 298;
 constexpr int32_t MSG_ROUTCAL_WRONG_TYPE = 201;
 constexpr int32_t MSG_ROUTNOBREAK_DROPPED = 204;
 constexpr int32_t MSG_NO_TIME = 266;
@@ -294,16 +294,19 @@ double default_last_date(const ProjectContext* c, const UsageOutputState* s) {
   return last;
 }
 
-int64_t period_count(ProjectContext* c, const UsageOutputState* s) {
-  if (s->first_date == -DBL_MAX || s->last_date == DBL_MAX) return INT_MAX;
+// The number of grid points from the first date to the last, counted in double: a tiny step
+// gives more than any integer holds. A step too small to move the first date on would repeat
+// that date without end: infinitely many.
+double period_count(ProjectContext* c, const UsageOutputState* s) {
+  if (s->first_date == -DBL_MAX || s->last_date == DBL_MAX) return HUGE_VAL;
   double span = calendar_duration_with_holidays(c->stepint_code, s->first_date, s->last_date, s->calendar,
                                                 s->holidays);
   if (is_missing(span)) {
     message_issue(kCatalogue, MSG_NO_TIME);
     zep_exit(c, EXIT_BAD_DATA);
   }
-  double periods = std::floor(span / c->stepsize) + 1.0;
-  return periods >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int64_t>(periods);
+  if (span > 0 && !(grid_add(c, s, s->first_date, c->stepsize) > s->first_date)) return HUGE_VAL;
+  return std::floor(span / c->stepsize) + 1.0;
 }
 
 void grid_settle(ProjectContext* c, UsageOutputState* s) {
@@ -316,9 +319,13 @@ void grid_settle(ProjectContext* c, UsageOutputState* s) {
     if (s->last_date > -DBL_MAX) s->last_date = grid_add(c, s, s->last_date, 0.0);
   }
   if (s->first_date == DBL_MAX || s->last_date == -DBL_MAX) return;
-  int64_t periods = period_count(c, s);
-  if (periods > c->maxobs) {
-    message_issue(kCatalogue, MSG_TOO_MANY_PERIODS, {msg_int(periods)});
+  double periods = period_count(c, s);
+  if (std::isinf(periods)) {
+    message_issue(kCatalogue, MSG_ENDLESS_GRID, {msg_double(c->stepsize)});
+    zep_exit(c, EXIT_BAD_DATA);
+  }
+  if (periods > static_cast<double>(c->maxobs)) {
+    message_issue(kCatalogue, MSG_TOO_MANY_PERIODS, {msg_double(periods)});
     zep_exit(c, EXIT_BAD_DATA);
   }
   if (s->first_date > -DBL_MAX) s->first_date = grid_add(c, s, s->first_date, 0.0);

@@ -13,6 +13,7 @@
 #include "frame/exit_codes.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
+#include "input/consumable_amounts.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "interactive/core/message_dialog.h"
@@ -87,6 +88,7 @@ void requirements_rebuild(ProjectContext* c, int32_t row, ActivityRecord* a, con
   durations_to_time_units(c, *a);
   activity_fix_durations(c, row, a);
   if (c->res_auxiliaries && block.requested > 0) zep::requirements_apply_auxiliary(c, a, true, nullptr);
+  zep::requirements_to_usage_units(c, *a);
 }
 
 void amounts_of(ProjectContext* c, ActivityRecord* record, double* amounts) {

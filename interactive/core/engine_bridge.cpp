@@ -35,6 +35,7 @@
 #include "input/network_checks.h"
 #include "input/network_input.h"
 #include "input/progress_update.h"
+#include "input/consumable_amounts.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
@@ -182,6 +183,12 @@ void engine_load(ProjectContext* context) {
   if (context->run_state == zep::RUN_RES_INFEASIBLE) zq_exit(context, zep::EXIT_BAD_DATA);
   if (is_dated(context)) zep::schedule_prepare_dates(context);
   if (context->resource_scheduling) zep::availability_snapshot(context);
+  // the scheduling passes after every edit take the amounts as they stand
+  for (int32_t i = 1; i <= context->activity_count; ++i) {
+    const zep::ActivityRecord* record = zep::activity_at(context->activities, i, zep::RECORD_READ);
+    if (record == nullptr) zq_exit(context, zep::EXIT_INTERNAL);
+    zep::requirements_to_usage_units(context, *record);
+  }
   observation_slots_clear(context);
 }
 

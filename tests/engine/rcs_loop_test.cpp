@@ -84,6 +84,16 @@ TEST_F(RcsLoop, ALevelChangeOnTheCalendarStartsTheWaitingActivity) {
   EXPECT_EQ(at("y").finish, kMon1Mar + 9);
 }
 
+// 1 - 0.3 - 0.6 - 0.1 is a little below 0 in floating point: the test lets the third activity
+// in (its shortfall is below eps), and booking it takes that level as 0, not as a deficit.
+TEST_F(RcsLoop, ALevelJustBelowZeroAfterBookingIsNoDeficit) {
+  ASSERT_EQ(schedule("ACT,SUCC,DUR,A\nx,end,3,0.3\ny,end,2,0.6\nz,end,1,0.1\nend,,0,\n", "PER,A\n0,1\n",
+                     {"resource a / period=per"}),
+            EXIT_OK)
+      << log();
+  EXPECT_EQ(windows(), (Strings{"end:3-3", "x:0-3", "y:0-2", "z:0-1"})) << log();
+}
+
 TEST_F(RcsLoop, SupplementaryLevelsCarryWhatThePrimaryLevelCannot) {
   struct Case {
     const char* name;
@@ -171,6 +181,19 @@ TEST_F(RcsLoop, ASplittableActivityRunsAroundAGap) {
   // merged continuations give their records back for the next split: x, end, the segment and
   // one record on the free list
   EXPECT_EQ(records_.size(), 4u);
+}
+
+// The splits an activity allows are as many as its minimum segment fits into its duration: a
+// tiny minimum segment in a long activity allows more than the count holds, which is no limit.
+// (x needs no resource, so it is placed whole rather than segment by segment.)
+TEST_F(RcsLoop, SplitsAllowedBeyondTheirCountAreNoLimit) {
+  ASSERT_EQ(schedule("ACT,SUCC,DUR,A,MINSEG\nx,end,100000,,2e-5\ny,end,10,1,2\nend,,0,,\n", "PER,A\n0,2\n",
+                     {"resource a / period=per splitflag minsegmtdur=minseg"}),
+            EXIT_OK)
+      << log();
+  EXPECT_EQ(at("x").splits_left, INT32_MAX);
+  EXPECT_EQ(at("y").splits_left, 5);
+  EXPECT_EQ(windows(), (Strings{"end:100000-100000", "x:0-100000", "y:0-10"})) << log();
 }
 
 TEST_F(RcsLoop, WithoutSplittingTheActivityWaitsForTheWholeWindow) {

@@ -95,7 +95,8 @@ void snapshot_take(ProjectContext* c, const std::vector<std::string>& input_name
     ActivityRecord a = *activity_at(c->activities, i, RECORD_READ);
     const ResourceSchedBlock& b = a.ressched_block;
     records->push_back(Scheduled{names[static_cast<size_t>(i)], shown(b.rcs_start), shown(b.rcs_finish), a.rcs_state,
-                                 a.flags, a.split_block.segment_no, shown(a.split_block.duration_left),
+                                 a.flags, a.split_block.segment_no, a.split_block.splits_left,
+                                 shown(a.split_block.duration_left),
                                  resource_name(c, b.delay_resource), resource_name(c, b.supplementary_resource),
                                  allocation(c, b.allocated), a.early_start, a.early_finish, a.late_start, a.late_finish,
                                  requirement_durations(c, b.requested), requirement_windows(c, b.requested),

@@ -34,6 +34,7 @@ struct Scheduled {
   int32_t state;  // RCS_*
   uint32_t flags;
   int32_t segment_no;
+  int32_t splits_left;  // SplitBlock.splits_left
   double duration_left;
   std::string delaying_resource;  // "" none
   std::string supplementary_resource;

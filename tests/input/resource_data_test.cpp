@@ -67,6 +67,19 @@ TEST_F(ResourceData, AConsumableLevelThatStepsDownIsKept) {
   EXPECT_EQ(messages(234), Strings{"A|3"});
 }
 
+TEST_F(ResourceData, ANegativeLevelIsKeptAndNamedWithItsResourceAndPeriod) {
+  ASSERT_EQ(run_with("OBS,PER,A,B\n"
+                     "RESLEVEL,1,2,-1\n"
+                     "RESLEVEL,3,-4,-1\n"   // B unchanged: no second note
+                     "RESLEVEL,3,-5,\n"     // the first value for a date wins: not noted
+                     "RESLEVEL,6,2,0\n",
+                     "obstype=obs period=per"),
+            EXIT_OK);
+  EXPECT_EQ(resource("A").levels, (Steps{{1, 2}, {3, -4}, {6, 2}}));
+  EXPECT_EQ(resource("B").levels, (Steps{{1, -1}, {6, 0}}));
+  EXPECT_EQ(messages(296), (Strings{"1|B|1", "2|A|3"}));
+}
+
 TEST_F(ResourceData, RowsThatEndTheRun) {
   struct Case {
     const char* name;

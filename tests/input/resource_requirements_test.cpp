@@ -163,6 +163,27 @@ TEST_F(ResourceRequirements, WorkTooLargeForDatesIsTreatedAsMissing) {
   }
 }
 
+// A negative amount with a WORK value would last a negative time: it keeps the activity's
+// duration, with a warning naming the observation and the resource (and SUPPRESSOBSWARN holds it
+// back). A negative amount without WORK, or on a resource the work does not drive, is no concern.
+TEST_F(ResourceRequirements, ANegativeAmountGetsNoDurationFromTheWork) {
+  const std::string acts =
+      "ACT,SUCC,DUR,A,B,WK\n"
+      "x,y,3,-2,-1,10\n"  // A is driven by work, B is not
+      "y,z,3,-2,,\n"      // no work
+      "z,,,-1,,4\n";      // no duration: the work would drive it
+  const std::string avail = "OBS,PER,A,B\nRESRCDUR,,1,0\nRESLEVEL,1,9,9\n";
+  for (const char* suppress : {"", " suppressobswarn"}) {
+    SCOPED_TRACE(suppress);
+    host_.messages.clear();
+    ASSERT_EQ(run_with(acts, avail, {"resource a b / obstype=obs period=per work=wk"}, suppress), EXIT_OK) << log();
+    EXPECT_EQ(activity("x").requirements, (Requirements{{"A", -2, 3, REQ_FIXED}, {"B", -1, 3, REQ_FIXED}}));
+    EXPECT_EQ(activity("y").requirements, (Requirements{{"A", -2, 3, REQ_FIXED}}));
+    EXPECT_EQ(activity("z").requirements, (Requirements{{"A", -1, 0, REQ_FIXED}}));  // a milestone
+    EXPECT_EQ(messages(297), *suppress == '\0' ? (Strings{"1|A", "3|A"}) : Strings{});
+  }
+}
+
 // MINSEGMTDUR is never longer than the activity's duration, so one too large for exact date
 // arithmetic is refused as too long.
 TEST_F(ResourceRequirements, AMinimumSegmentTooLargeForDatesIsRefused) {

@@ -196,6 +196,39 @@ TEST_F(DocumentResourcesTest, AnEditedRequirementIsReadAgainAndRescheduled) {
   }
 }
 
+// Cement (consumable) is drawn by the bag for each week of work, while durations of one and a
+// half weeks make the scheduler count in days: its amounts are taken into days once, whatever
+// the number of passes, and an edited amount joins the others in the same unit. Ten bags carry
+// the footing (2 a week, 1.5 weeks) and the wall (4 a week, 1.5 weeks) one after the other.
+TEST_F(DocumentResourcesTest, ConsumableAmountsAreInUsageUnitsOnEveryPass) {
+  write_data("cement", "obs,per,cement\nrestype,,2\nreslevel,2027-03-01,10\n");
+  write_data("tasks", "act,succ,dur,cement\nfooting,wall,1.5,2\nwall,,1.5,4\n");
+  auto amount = [](ProjectDocument* d, int32_t index) {
+    return zep::requirement_fetch(d->context, activity(d, index)->ressched_block.requested, zep::RECORD_READ)->amount;
+  };
+  ASSERT_EQ(run("data=tasks resourcein=cement date='01MAR2027'd interval=week nodisplay",
+                {"activity act", "duration dur", "successor succ", "resource cement / period=per obstype=obs"},
+                [&](ProjectDocument* d) {
+                  const double unit = d->context->usage_unit_length;
+                  ASSERT_NE(unit, 1.0);
+                  const Offsets finishes = scheduled_finishes(d);
+                  for (int pass = 0; pass < 2; ++pass) {
+                    SCOPED_TRACE(pass);
+                    ASSERT_EQ(document_ops(d)->reschedule(d), 0);
+                    EXPECT_EQ(amount(d, 1), 2 / unit);
+                    EXPECT_EQ(amount(d, 2), 4 / unit);
+                    EXPECT_EQ(scheduled_finishes(d), finishes);
+                  }
+                  begin_edit(d, 2);
+                  set_crews(d, 2, 3);
+                  EXPECT_EQ(document_ops(d)->update_requirements(d, 2), 0);
+                  ASSERT_EQ(document_ops(d)->reschedule(d), 0);
+                  EXPECT_EQ(amount(d, 1), 2 / unit);
+                  EXPECT_EQ(amount(d, 2), 3 / unit);
+                }),
+            zep::EXIT_OK);
+}
+
 TEST_F(DocumentResourcesTest, ARequirementNoScheduleCanMeetIsUndoneWithANotice) {
   ASSERT_EQ(run_crews([](ProjectDocument* d) {
               begin_edit(d, SURVEY);

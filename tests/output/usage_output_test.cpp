@@ -115,6 +115,22 @@ TEST_F(UsageOutput, MorePeriodsThanMaxobsEndTheRunWithoutOutput) {
   EXPECT_EQ(run_with("ess maxobs=6"), EXIT_OK) << log();
 }
 
+// The count of periods is taken in double: a tiny step gives more periods than a 32-bit count
+// holds, and the log shows how many. A step too small to move a date on at all would give the
+// same grid point without end, whatever MAXOBS= allows.
+TEST_F(UsageOutput, ATinyStepIsCountedWithoutOverflow) {
+  EXPECT_EQ(run_with("ess maxobs=5 stepsize=1e-9"), EXIT_BAD_DATA);
+  EXPECT_EQ(messages(162), Strings{"5000000001"});
+  EXPECT_EQ(read("usage"), "");
+  host_.messages.clear();
+  EXPECT_EQ(run_with("ess maxobs=1e30 stepsize=1e-300"), EXIT_BAD_DATA);
+  EXPECT_EQ(messages(298), Strings{"1e-300"});
+  EXPECT_EQ(read("usage"), "");
+  host_.messages.clear();
+  EXPECT_EQ(run_with("ess maxobs=1e30 stepsize=0.5"), EXIT_OK) << log();
+  EXPECT_EQ(messages(162), Strings{});
+}
+
 TEST_F(UsageOutput, ROUTNOBREAKGivesWayToAnOutputCalendar) {
   put_file("cals.csv", "_CAL_,_SAT_,_SUN_\n1,WORKDAY,WORKDAY\n");
   ASSERT_EQ(run("data=acts resourceout=usage date='10MAR2027'd interval=weekday calendar=cals",
