@@ -334,7 +334,7 @@ int32_t paged_store_write_page(PagedRecordStore* store) {
   if (store->spill_file == nullptr && spill_file_open(&store->spill_file) != 0)
     return STORE_FILE_ERROR;
   int32_t page = store->resident->page_number;
-  if (host_util_write(store->spill_file, page_offset(store, page), store->page_buffer,
+  if (spill_file_write(store->spill_file, page_offset(store, page), store->page_buffer,
                       page_length(store, page)) != 0) {
     return STORE_FILE_ERROR;
   }
@@ -349,7 +349,7 @@ int32_t paged_store_read_page(PagedRecordStore* store, int32_t page) {
     int32_t rc = paged_store_write_page(store);  // never lose the resident page's changes
     if (rc != 0) return rc;
   }
-  if (host_util_read(store->spill_file, page_offset(store, page), store->page_buffer,
+  if (spill_file_read(store->spill_file, page_offset(store, page), store->page_buffer,
                      page_length(store, page)) != 0) {
     store->resident = nullptr;
     return STORE_FILE_ERROR;

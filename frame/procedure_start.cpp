@@ -10,6 +10,7 @@
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
+#include "frame/spill_file.h"
 #include "frame/zep_exit.h"
 #include "qor/host_calls.h"
 
@@ -57,6 +58,7 @@ void trace_switches_read(ParserSession* session) {
 }  // namespace
 
 void procedure_start() {
+  spill_failure_clear();
   auto* session = static_cast<ParserSession*>(
       host_pool_allocate(qor_module_root->main_pool, sizeof(ParserSession), QOR_ALLOC_CONTEXT));
   if (session == nullptr) no_memory(static_cast<int64_t>(sizeof(ParserSession)));

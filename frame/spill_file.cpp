@@ -8,6 +8,13 @@
 namespace zep {
 namespace {
 
+bool g_spill_failed = false;
+
+int32_t noted(int32_t rc) {
+  if (rc != 0) g_spill_failed = true;
+  return rc;
+}
+
 // The descriptor: blanks for the library and member names, the role "UTILITY ", the private
 // kind and version 1; every other byte 0.
 QorUtilDescriptor spill_descriptor() {
@@ -29,7 +36,19 @@ int32_t spill_file_open(QorUtilFile** handle) {
   *handle = nullptr;
   int32_t rc = host_util_open(handle, &descriptor);
   if (rc != 0) *handle = nullptr;
-  return rc;
+  return noted(rc);
 }
+
+int32_t spill_file_write(QorUtilFile* file, int64_t offset, const void* buffer, int64_t length) {
+  return noted(host_util_write(file, offset, buffer, length));
+}
+
+int32_t spill_file_read(QorUtilFile* file, int64_t offset, void* buffer, int64_t length) {
+  return noted(host_util_read(file, offset, buffer, length));
+}
+
+bool spill_failure_noted() { return g_spill_failed; }
+
+void spill_failure_clear() { g_spill_failed = false; }
 
 }  // namespace zep

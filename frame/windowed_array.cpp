@@ -49,7 +49,7 @@ void make_window_empty(WindowedArray* array) {
 // SPILL: writes the window to the file. A failure leaves the window dirty (invariant (6)).
 int32_t write_window(WindowedArray* array) {
   if (array->spill_file == nullptr && spill_file_open(&array->spill_file) != 0) return EXIT_IO;
-  if (host_util_write(array->spill_file, element_offset(array, array->first), array->buffer,
+  if (spill_file_write(array->spill_file, element_offset(array, array->first), array->buffer,
                       element_offset(array, array->in_window)) != 0) {
     return EXIT_IO;
   }
@@ -67,7 +67,7 @@ int32_t write_window_if_needed(WindowedArray* array) {
 // failure leaves the window empty (invariant (6)).
 int32_t read_window(WindowedArray* array, int32_t first, int32_t last) {
   int32_t n = last - first + 1;
-  if (host_util_read(array->spill_file, element_offset(array, first), array->buffer,
+  if (spill_file_read(array->spill_file, element_offset(array, first), array->buffer,
                      element_offset(array, n)) != 0) {
     make_window_empty(array);
     return EXIT_IO;

@@ -14,6 +14,7 @@
 #include "frame/host_access.h"
 #include "frame/paged_record_store.h"
 #include "frame/project_context.h"
+#include "frame/spill_file.h"
 #include "frame/windowed_array.h"
 
 namespace zep {
@@ -100,7 +101,17 @@ void completion_status_publish(const CompletionStatus& status) {
 
 void (*zep_embedded_exit)(ProjectContext* context, int32_t code) = nullptr;
 
+namespace {
+
+// A record out of reach after a spill file failed is that failure, not a fault of ours.
+int32_t after_spill_failure(int32_t code) {
+  return code == EXIT_INTERNAL && spill_failure_noted() ? EXIT_IO : code;
+}
+
+}  // namespace
+
 CompletionStatus zep_exit_publish(ProjectContext* context, int32_t code) {
+  code = after_spill_failure(code);
   bool cleanup_ok = close_data_sets(context);
   cleanup_ok &= destroy_work_arrays(context);
   cleanup_ok &= close_name_stores(context);
@@ -112,6 +123,7 @@ CompletionStatus zep_exit_publish(ProjectContext* context, int32_t code) {
 }
 
 void zep_exit(ProjectContext* context, int32_t code) {
+  code = after_spill_failure(code);
   if (context->embedded_mode && zep_embedded_exit != nullptr) zep_embedded_exit(context, code);
   CompletionStatus status = zep_exit_publish(context, code);
   host_pool_free(qor_module_root->main_pool, context, 0, 4);

@@ -2,6 +2,7 @@
 //                       [--events FILE] PROGRAM|-
 // Reads the program (from standard input for "-"), runs it and exits with its outcome:
 // 0 every step succeeded, 1 a step or statement failed, 2 the program could not be run.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,9 @@ bool read_program(const std::string& path, std::string* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file that reaches the process's size limit fails its write, which is reported and ends
+  // the step, instead of killing qor with its outputs half made.
+  std::signal(SIGXFSZ, SIG_IGN);
   qor::runtime::Session& session = qor::runtime::session();
   std::string program_path, log_path;
   for (int i = 1; i < argc; ++i) {

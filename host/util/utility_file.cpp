@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -40,6 +41,13 @@ int create_scratch_file() {
   return fd;
 }
 
+// Logs the first failure of a scratch file, naming where it lives and the system's reason;
+// later failures of the same file say nothing new.
+void report_failure(QorUtilFile* file, const char* what, const std::string& reason) {
+  if (file->error != 0) return;
+  log::error("A scratch file in " + scratch_directory() + " could not be " + what + ": " + reason + ".");
+}
+
 int close_file(QorUtilFile* file) {
   int rc = close(file->descriptor) == 0 ? 0 : kIoError;
   open_files().erase(file);
@@ -71,7 +79,8 @@ int32_t host_util_open(QorUtilFile** handle, const QorUtilDescriptor* descriptor
   *handle = nullptr;
   int fd = util::create_scratch_file();
   if (fd < 0) {
-    log::error("A utility file could not be created in " + util::scratch_directory() + ".");
+    log::error("A scratch file could not be created in " + util::scratch_directory() + ": " +
+               std::strerror(errno) + ".");
     return util::kIoError;
   }
   auto* file = new QorUtilFile;
@@ -90,7 +99,10 @@ int32_t host_util_read(QorUtilFile* file, int64_t offset, void* buffer, int64_t 
   while (done < length) {
     ssize_t n = pread(file->descriptor, out + done, static_cast<size_t>(length - done), offset + done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return util::kIoError;  // a short read means the data is not there
+    if (n <= 0) {  // a short read means the data is not there
+      util::report_failure(file, "read", n < 0 ? std::strerror(errno) : "the data is not there");
+      return util::kIoError;
+    }
     done += n;
   }
   return 0;
@@ -105,6 +117,7 @@ int32_t host_util_write(QorUtilFile* file, int64_t offset, const void* buffer, i
     ssize_t n = pwrite(file->descriptor, in + done, static_cast<size_t>(length - done), offset + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      util::report_failure(file, "written", n < 0 ? std::strerror(errno) : "nothing could be written");
       file->error = util::kIoError;
       return file->error;
     }

@@ -178,4 +178,36 @@ TEST_F(ProgramRunner, TheScheduleDoesNotDependOnTheMemoryFigure) {
   EXPECT_EQ(a, read("tight.csv"));
 }
 
+// A scratch file that cannot be made or written (a missing TMPDIR, a full disk: here the file
+// size limit) ends the step with 1020 and a line naming the folder and the system's reason,
+// not with an internal error; the output is not written.
+TEST_F(ProgramRunner, ScratchFileFailuresAreInputOutputErrors) {
+  std::ofstream(dir_ / "net.csv") << layered_network_csv(1500);
+  const std::string program =
+      "proc zep data=net out=sched date='01MAR2027'd;\n"
+      "  activity act; duration dur; successor succ;\n"
+      "run;\n"
+      "%put &_QXZEP_;\n";
+  std::filesystem::path scratch = dir_ / "scratch";
+  std::filesystem::create_directories(scratch);
+  struct Case {
+    std::string environment;
+    std::string reason;
+  };
+  std::string missing = (dir_ / "missing").string();
+  for (const Case& c : {Case{"TMPDIR=" + missing, "could not be created in " + missing + ": No such file or directory."},
+                        Case{"ulimit -f 8; TMPDIR=" + scratch.string(),
+                             "in " + scratch.string() + " could not be written: File too large."}}) {
+    SCOPED_TRACE(c.environment);
+    std::ofstream(dir_ / "program.qor") << program;
+    Outcome out = run_command(c.environment + " " + QOR_COMMAND + " --work " + dir_.string() +
+                              " --memsize 48K " + (dir_ / "program.qor").string() + " 2>&1");
+    EXPECT_EQ(out.status, 1) << out.log;
+    EXPECT_TRUE(contains(out.log, "ERROR: A scratch file " + c.reason)) << out.log;
+    EXPECT_TRUE(contains(out.log, "completion code 1020")) << out.log;
+    EXPECT_TRUE(contains(out.log, "REASON=IO_ERROR")) << out.log;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "sched.csv"));
+  }
+}
+
 }  // namespace
