@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -529,7 +530,9 @@ int32_t tableview_commit(ViewBase* view) {
   ColumnRecord* column = tableview_column(self, self->current_column);
   if (self->editing == 0 || column == nullptr || (column->flags & COL_EDITABLE) == 0) return 0;
   if (!validated(self, column) && !picked_instead(self, *column)) {
-    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeValueRefused, nullptr, 0);
+    const std::string accepted = column_accepted_values(*column);
+    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeValueRefused, accepted.data(),
+                  static_cast<int32_t>(accepted.size()));
     self->window->redraw_requested = 1;
     return 1;
   }
