@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "input/activity_record.h"
@@ -87,6 +88,21 @@ ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t l
   return r;
 }
 
+ArcLane arc_lane(std::vector<IncomingArc> incoming, int32_t link, double successor_top) {
+  std::sort(incoming.begin(), incoming.end(), [](const IncomingArc& a, const IncomingArc& b) {
+    return a.top != b.top ? a.top < b.top : a.link < b.link;
+  });
+  ArcLane lane{};
+  const auto at = std::find_if(incoming.begin(), incoming.end(), [link](const IncomingArc& i) { return i.link == link; });
+  if (at == incoming.end()) return lane;
+  lane.index = static_cast<int32_t>(at - incoming.begin());
+  lane.count = static_cast<int32_t>(incoming.size());
+  const bool above = at->top < successor_top;
+  for (const IncomingArc& other : incoming)
+    if ((other.top < successor_top) == above && (above ? other.top > at->top : other.top < at->top)) ++lane.offset;
+  return lane;
+}
+
 bool arc_route_hit(const ArcRoute& r, double px, double py, double tolerance) {
   if (near_horizontal(px, py, r.x0, r.x1, r.y0, tolerance)) return true;
   if (near_vertical(px, py, r.x1, r.y0, r.y2, tolerance)) return true;
@@ -127,18 +143,11 @@ const zep::PrecedenceLink* link_record(const ViewBase* arc) {
 
 bool enters_finish(const zep::PrecedenceLink* link) { return (link->lag_flags & (zep::LAG_SF | zep::LAG_FF)) != 0; }
 
-// The arc's lane among the arcs entering the same end of its successor (`to`): ordered by
-// their predecessors' rows, top first; the offset counts the arcs between this one and the
-// successor's row on the same side, so that arcs from farther rows turn farther out.
-ArcLane arc_lane(ViewBase* arc, const ArcEnd& to) {
+// The arc's lane among the arcs entering the same end of its successor (`to`).
+ArcLane lane_of(ViewBase* arc, const ArcEnd& to) {
   const ProjectDocument* d = arc->document;
   const zep::PrecedenceLink* link = link_record(arc);
-  const int32_t mine = static_cast<const ArcView*>(arc)->link;
-  struct Incoming {
-    double top;
-    int32_t link;
-  };
-  std::vector<Incoming> incoming;
+  std::vector<IncomingArc> incoming;
   const zep::ActivityRecord* successor = tasklist_activity(arc->task_list, link->successor);
   for (int32_t l = successor->first_predecessor_link; l > 0; l = link_at(d, l)->next_predecessor_link) {
     const zep::PrecedenceLink* other = link_at(d, l);
@@ -146,17 +155,7 @@ ArcLane arc_lane(ViewBase* arc, const ArcEnd& to) {
     if (enters_finish(other) == enters_finish(link) && arc_end(arc, other->predecessor, &from))
       incoming.push_back({from.stack_top, l});
   }
-  std::sort(incoming.begin(), incoming.end(),
-            [](const Incoming& a, const Incoming& b) { return a.top != b.top ? a.top < b.top : a.link < b.link; });
-  ArcLane lane{};
-  const auto at = std::find_if(incoming.begin(), incoming.end(), [mine](const Incoming& i) { return i.link == mine; });
-  if (at == incoming.end()) return lane;
-  lane.index = static_cast<int32_t>(at - incoming.begin());
-  lane.count = static_cast<int32_t>(incoming.size());
-  const bool above = at->top < to.stack_top;
-  for (const Incoming& other : incoming)
-    if ((other.top < to.stack_top) == above && (above ? other.top > at->top : other.top < at->top)) ++lane.offset;
-  return lane;
+  return arc_lane(std::move(incoming), static_cast<const ArcView*>(arc)->link, to.stack_top);
 }
 
 int32_t arc_clone(RootObject* self, RootObject** out) {
@@ -213,7 +212,7 @@ int32_t arcview_update(ViewBase* self) {
   ArcEnd from{}, to{};
   if (arc_end(self, link->predecessor, &from) && arc_end(self, link->successor, &to)) {
     const GanttView* chart = chart_of(self);
-    const ArcLane lane = arc_lane(self, to);
+    const ArcLane lane = lane_of(self, to);
     const ArcRoute r = arc_route(from, to, link->lag_flags, chart->link_first_leg, chart->link_last_leg, lane);
     const double route[7] = {r.x0, r.y0, r.x1, r.y2, r.x3, r.y3, r.x4};
     std::copy(std::begin(route), std::end(route), arc->route);

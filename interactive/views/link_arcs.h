@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "interactive/core/view_base.h"
 
@@ -52,6 +53,19 @@ struct ArcLane {
   int32_t count = 1;
   int32_t offset = 0;
 };
+
+// One arc entering an end of a successor's bar: the top of its predecessor's bar stack, and its
+// link number.
+struct IncomingArc {
+  double top;
+  int32_t link;
+};
+
+// The lane of link `link` among `incoming`, the arcs into the same end of a successor whose bar
+// stack starts at `successor_top`: ordered by their predecessors' rows, top first; the offset
+// counts the arcs between this one's predecessor and the successor on the same side. A link
+// that is not among them gets the single lane.
+ArcLane arc_lane(std::vector<IncomingArc> incoming, int32_t link, double successor_top);
 
 // Pixels between neighbouring lanes.
 inline constexpr double kArcLaneGap = 3.0;

@@ -75,14 +75,16 @@ void fit_printer_font(ProjectWindow* self, ViewBase* view, QorSurface* printer) 
   host_font_set_attribute(printer, nullptr, &current);
   const int32_t current_height = std::max(1, current.ascent + current.descent);
   const int32_t row_height = self->task_list != nullptr ? self->task_list->row_height : height;
-  const double wanted = std::min(height * std::min(main->scale_x, 1.4 * main->scale_y), row_height * main->scale_y);
+  const double limit = std::min(std::trunc(height * (main->scale_x + main->scale_y) + main->print_font_margin),
+                                row_height * main->scale_y);
+  const double wanted = std::min(height * std::min(main->scale_x, 1.4 * main->scale_y), limit);
   const char* family = screen.description.face != nullptr ? screen.description.face : "DejaVu Sans";
   int32_t size = static_cast<int32_t>(std::max(1, current.size) * wanted / current_height);
   QorFont* font = nullptr;
   int32_t fitted = load_printer_font(printer, family, size, &font);
-  while (fitted > wanted && size > 1) fitted = load_printer_font(printer, family, --size, &font);
+  while (fitted > limit && size > 1) fitted = load_printer_font(printer, family, --size, &font);
   if (fitted == 0) host_log_printf(" can't load font ");
-  if (fitted == 0 || fitted > wanted || fitted < 2 * main->print_font_minimum) {
+  if (fitted == 0 || fitted > limit || fitted < 2 * main->print_font_minimum) {
     host_font_set_size(printer, font);
     return;
   }

@@ -71,15 +71,18 @@ TEST_F(ZqEntryTest, WithoutADisplayTheScheduleIsWrittenAtOnce) {
 }
 
 // The note on nonstandard precedences speaks of lags that the data gives links, as in a batch
-// run: a project without LAG variables does not get it.
+// run: a project without lag variables does not get it. A saved project's LAG column counts.
 TEST_F(ZqEntryTest, NonstandardPrecedencesAreNotedOnlyWithLagVariables) {
-  std::ofstream(work_.path() / "acts.csv") << "ACT,SUCC,DUR,LAG\nA,B,3,SS\nB,,2,\n";
   struct Case {
+    const char* data;
     const char* successor;
     bool noted;
-  } cases[] = {{"successor succ", false}, {"successor succ / lag=lag", true}};
+  } cases[] = {{"ACT,SUCC,DUR\nA,B,3\nB,,2\n", "successor succ", false},
+               {"ACT,SUCC,DUR,LAG\nA,B,3,SS\nB,,2,\n", "successor succ", true},
+               {"ACT,SUCC,DUR,L\nA,B,3,SS\nB,,2,\n", "successor succ / lag=l", true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.successor);
+    SCOPED_TRACE(c.data);
+    std::ofstream(work_.path() / "acts.csv") << c.data;
     host_.messages.clear();
     EXPECT_EQ(run("nodisplay", c.successor), zep::EXIT_OK);
     EXPECT_EQ(host_.has_message(224, 62), c.noted);
