@@ -79,7 +79,7 @@ void fit_printer_font(ProjectWindow* self, ViewBase* view, QorSurface* printer) 
                                 row_height * main->scale_y);
   const double wanted = std::min(height * std::min(main->scale_x, 1.4 * main->scale_y), limit);
   const char* family = screen.description.face != nullptr ? screen.description.face : "DejaVu Sans";
-  int32_t size = static_cast<int32_t>(std::max(1, current.size) * wanted / current_height);
+  auto size = static_cast<int32_t>(std::lround(std::max(1, current.size) * wanted / current_height));
   QorFont* font = nullptr;
   int32_t fitted = load_printer_font(printer, family, size, &font);
   while (fitted > limit && size > 1) fitted = load_printer_font(printer, family, --size, &font);

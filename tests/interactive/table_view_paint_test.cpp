@@ -212,38 +212,38 @@ TEST_F(TableViewPaintTest, TheCurrentCellShowsItsSelectionAndCaret) {
   EXPECT_EQ(inverted[0].width, column(t->current_column).width - 20);
 }
 
-// Printed texts are never taller than the printed rows: at a scale too small for a legible
-// font the texts are left out; in every layout the lines are still printed.
+// Printed texts are never taller than the printed rows, in the scaled font; at a scale too
+// small for a legible font they are left out, and the grid lines are still printed.
 TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
-  with_tasks(150);
-  open({"{\"print_to\": \"" + path("tiles.pdf") + "\"}", R"({"command": 3045})",
-        "{\"print_to\": \"" + path("stretched.pdf") + "\"}", R"({"command": 3045})", R"({"command": 3001})"});
-  main_.print_font_minimum = 8.0;
-  struct Printed {
-    int32_t layout;
-    int32_t height;
-    double row_height;
-  };
-  std::vector<Printed> printed;
-  int32_t lines = 0;
-  host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t, int32_t, const char*, int32_t) {
-    QorFontMetrics metrics{};
-    host_gfx_font_info(s, &metrics);
-    printed.push_back({main_.print_mode, metrics.ascent + metrics.descent, tasks->row_height * main_.scale_y});
-    return 0;
-  };
-  host_.hooks.host_gfx_line_to = [&](QorSurface*, int32_t, int32_t, int32_t, int32_t) {
-    ++lines;
-    return 0;
-  };
-  int32_t status = 0, aux = 0;
-  window_class(window)->run_events(window, &status, &aux);  // the tiled print
-  const size_t tiled = printed.size();
-  main_.print_mode = 2;  // one page, rows squeezed to a third of a legible text's height
-  run();
-  EXPECT_GT(tiled, 0u);
-  EXPECT_GT(lines, 0);
-  for (const Printed& p : printed) EXPECT_LE(p.height, p.row_height) << "layout " << p.layout;
+  struct Case {
+    const char* layout;  // the third answer of the print options: p tiles, t one page stretched
+    int32_t rows;        // rows of the picture
+    bool texts;          // texts are printed
+  } cases[] = {{"p", 150, true}, {"t", 150, true}, {"t", 400, false}};
+  int32_t texts_printed = 0, lines = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.rows));
+    with_tasks(c.rows);
+    open({"{\"print_to\": \"" + path("table.pdf") + "\"}", "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" +
+          std::string(c.layout) + "\"]}", R"({"command": 3045})", R"({"command": 3001})"});
+    main_.print_font_minimum = 8.0;
+    window->chart_pane->row_extent = c.rows;
+    texts_printed = lines = 0;
+    host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t, int32_t, const char*, int32_t) {
+      QorFontMetrics metrics{};
+      host_gfx_font_info(s, &metrics);
+      EXPECT_LE(metrics.ascent + metrics.descent, tasks->row_height * main_.scale_y);
+      ++texts_printed;
+      return 0;
+    };
+    host_.hooks.host_gfx_line_to = [&](QorSurface*, int32_t, int32_t, int32_t, int32_t) {
+      ++lines;
+      return 0;
+    };
+    EXPECT_GT(run(), 0);
+    EXPECT_EQ(texts_printed > 0, c.texts);
+    EXPECT_GT(lines, 0);
+  }
 }
 
 }  // namespace
