@@ -81,7 +81,9 @@ bool lag_calendar_option_take(ProjectContext* c, CalendarContext* calendars) {
 void default_lag_calendar_settle(ProjectContext* c, CalendarContext* calendars) {
   bool lookup = false;
   if (c->lag_var_count > 0 || c->embedded_mode != 0) {
-    message_issue(kCatalogue, kLagsUsed);
+    // the interactive procedure takes the lag calendar options for the lags the user may add,
+    // but notes nonstandard precedences only when the data gives links lags
+    if (c->lag_var_count > 0) message_issue(kCatalogue, kLagsUsed);
     lookup = lag_calendar_option_take(c, calendars);
   }
   if (lookup) {

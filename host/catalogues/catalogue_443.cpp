@@ -40,7 +40,7 @@ constexpr CatalogueEntry kEntries[] = {
     {30, Severity::Plain, "The task is finished. Give it remaining work again?"},
     {31, Severity::Plain, "The task is finished. Set its percentage below 100?"},
     {32, Severity::Plain, "Move the time-now date line to the new date and schedule the project again?"},
-    {33, Severity::Plain, "The value typed is not valid here. Nothing was changed."},
+    {33, Severity::Plain, "The value typed is not valid here: enter %1. Nothing was changed."},
     {34, Severity::Plain, "No resource has that name. The filter was not changed."},
     {35, Severity::Plain, "These two tasks are already linked this way. The link was not added."},
     {36, Severity::Plain, "The project summary cannot be deleted."},

@@ -106,18 +106,27 @@ void WindowSystem::prepare_dialog(Frame& dialog) {
     for (DialogItem* i : shown_items(dialog))
       if (i->area == p.get() && focusable(*i) && r >= i->record.row && r < i->record.row + i->record.height &&
           c >= i->record.column && c < i->record.column + std::max(1, i->record.width))
-        dialog.focus = i;
+        focus_item(dialog, i);
   }
   if (dialog.focus == nullptr || dialog.focus->sample) {
     dialog.focus = nullptr;
     for (int32_t kind : {QOR_ITEM_ENTRY, QOR_ITEM_BUTTON})
       for (DialogItem* i : shown_items(dialog))
-        if (dialog.focus == nullptr && i->record.kind == kind) dialog.focus = i;
+        if (dialog.focus == nullptr && i->record.kind == kind) focus_item(dialog, i);
   }
 }
 
+// Focus that reaches an entry selects its text, as in the desktop's entries: what is typed
+// next replaces it, so a full two-character field takes a new value without erasing first.
+void WindowSystem::focus_item(Frame& dialog, DialogItem* item) {
+  if (dialog.focus != nullptr) dialog.focus->text_selected = false;
+  dialog.focus = item;
+  if (item != nullptr) item->text_selected = item->record.kind == QOR_ITEM_ENTRY;
+}
+
 void WindowSystem::edit_entry(DialogItem& entry, const std::string& text, bool replace) {
-  std::string value = replace ? text : entry.text + text;
+  std::string value = replace || entry.text_selected ? text : entry.text + text;
+  entry.text_selected = false;
   if (value.size() > static_cast<size_t>(entry.record.width)) value.resize(entry.record.width);
   entry.text = value;
   if (entry.record.text != nullptr && entry.record.width > 0) {
@@ -145,7 +154,7 @@ void WindowSystem::move_focus(Frame& dialog, int32_t step) {
   auto at = std::find(order.begin(), order.end(), dialog.focus);
   int32_t n = static_cast<int32_t>(order.size());
   int32_t index = at == order.end() ? (step > 0 ? -1 : 0) : static_cast<int32_t>(at - order.begin());
-  dialog.focus = order[((index + step) % n + n) % n];
+  focus_item(dialog, order[((index + step) % n + n) % n]);
 }
 
 void WindowSystem::dialog_key(Frame& dialog, const KeyStroke& key) {
@@ -165,7 +174,7 @@ void WindowSystem::dialog_key(Frame& dialog, const KeyStroke& key) {
     if (key.is_character()) {
       edit_entry(*focus, key.character(), false);
     } else if (n == "backspace" && !focus->text.empty()) {
-      edit_entry(*focus, focus->text.substr(0, focus->text.size() - 1), true);
+      edit_entry(*focus, focus->text_selected ? "" : focus->text.substr(0, focus->text.size() - 1), true);
     }
   }
 }

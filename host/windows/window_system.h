@@ -222,6 +222,7 @@ class WindowSystem {
   void show_argument(size_t index);
   void end_of_input(Frame& frame);
   void move_focus(Frame& dialog, int32_t step);
+  void focus_item(Frame& dialog, DialogItem* item);
   void destroy_surface(Surface* surface);
   void destroy_scroll(ScrollBinding* binding);
 

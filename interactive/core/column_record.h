@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zep {
 struct ProjectContext;
@@ -99,5 +100,9 @@ int32_t column_check_calendar(TaskList* list, ColumnRecord* column, const char* 
 // missing.
 int32_t column_check_progress(TaskList* list, ColumnRecord* column, const char* text, int32_t length,
                               double value);
+
+// What `column` accepts, in words for the notice that refuses a typed value: "a number from 0
+// to 100", "a number of 0 or more", the alignment types, the project's calendars.
+std::string column_accepted_values(const ColumnRecord& column);
 
 }  // namespace zq

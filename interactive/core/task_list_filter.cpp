@@ -5,6 +5,8 @@
 // Uses only services reached through the service root.
 #include <cfloat>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
@@ -75,11 +77,12 @@ int32_t find_resource(const TaskList* self, const char* name, int32_t length) {
   return 0;
 }
 
-// Reads a number with `informat` (0: plain); false with the notice when it cannot be read.
-bool read_number(const std::string& text, int32_t informat, double* value) {
+// Reads a number with `informat` (0: plain); false with the notice, which names `expected`,
+// when it cannot be read.
+bool read_number(const std::string& text, int32_t informat, std::string_view expected, double* value) {
   if (host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, informat, value) != 0 ||
       zep::is_missing(*value)) {
-    notice(NOTICE_UNREADABLE);
+    dialog_notice(ZQ_CATALOGUE, NOTICE_TITLE, NOTICE_UNREADABLE, expected.data(), static_cast<int32_t>(expected.size()));
     return false;
   }
   return true;
@@ -110,7 +113,8 @@ int32_t start_filter(TaskList* self) {
     host_format_lookup(zep::owning_task_handle(), kind == 3 ? "TIME" : "DATE", 4, 'I', 0, &informat);
   std::string text;
   double value = zep::MISSING_VALUE;
-  if (!prompt(question, "Date Range", NUMBER_FIELD, text) || !read_number(text, informat, &value)) return 1;
+  const std::string_view expected = kind == 0 ? "a number" : kind <= 2 ? "a date such as 01MAR2027" : "a time such as 8:30";
+  if (!prompt(question, "Date Range", NUMBER_FIELD, text) || !read_number(text, informat, expected, &value)) return 1;
   self->start_threshold = value;
   self->filter = 7122;
   return 0;
@@ -120,7 +124,7 @@ int32_t linked_filter(TaskList* self) {
   std::string text;
   double value = zep::MISSING_VALUE;
   if (!prompt("Show tasks that are linked to Task numbered:", "Task Links", NUMBER_FIELD, text) ||
-      !read_number(text, 0, &value))
+      !read_number(text, 0, "a task number", &value))
     return 1;
   if (value < 1 || value > self->row_count) return 1;
   self->linked_task = static_cast<int32_t>(value);

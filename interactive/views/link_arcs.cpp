@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "input/activity_record.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
+#include "interactive/core/task_list_parts.h"
 #include "interactive/core/window_base.h"
 #include "interactive/views/edit_lag_dialog.h"
 #include "interactive/views/gantt_bars.h"
@@ -41,18 +44,19 @@ bool near_vertical(double px, double py, double x, double ya, double yb, double 
 }  // namespace
 
 ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t lag_flags, double first_leg,
-                   double last_leg) {
+                   double last_leg, const ArcLane& lane) {
   const GanttBar* p = predecessor.bar;
   const GanttBar* s = successor.bar;
+  const double shift = kArcLaneGap * lane.offset;
   ArcRoute r{};
   if ((lag_flags & (zep::LAG_SS | zep::LAG_SF)) == 0) {
     r.x0 = p->x + p->width;
     r.y0 = predecessor.stack_top + 0.5 * p->height;
-    r.x1 = r.x0 + first_leg;
+    r.x1 = r.x0 + first_leg + shift;
   } else {
     // out of the start, on the side that faces the successor
     r.x0 = p->x;
-    r.x1 = r.x0 - first_leg;
+    r.x1 = r.x0 - first_leg - shift;
     double share = successor.stack_top > predecessor.stack_top ? 0.75 : 0.25;
     r.y0 = predecessor.stack_top + share * p->height;
   }
@@ -61,11 +65,13 @@ ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t l
   const double start_x = s->x;
   const double finish_x = s->x + s->width;
   const int32_t entry = into_finish ? (lower ? UPPER_QUARTER : LOWER_QUARTER) : MIDDLE;
+  const double entry_y = lane.count > 1 ? s->y + s->height * (lane.index + 1.0) / (lane.count + 1.0)
+                                        : anchor(successor, entry);
   const bool straight = into_finish ? r.x1 >= finish_x + last_leg : r.x1 <= start_x - last_leg;
   const double entry_x = into_finish ? finish_x : start_x;
   r.x4 = -1.0;
   if (straight) {
-    r.y2 = anchor(successor, entry);
+    r.y2 = entry_y;
     r.x3 = entry_x;
     return r;
   }
@@ -74,11 +80,27 @@ ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t l
     r.y2 = anchor(successor, lower ? ABOVE_LOW : BELOW_HIGH);
   else
     r.y2 = anchor(successor, lower ? ABOVE_HIGH : BELOW_LOW);
-  r.x3 = into_finish ? finish_x + last_leg : start_x - last_leg;
-  r.y3 = anchor(successor, entry);
+  r.y2 += lower ? -shift : shift;
+  r.x3 = into_finish ? finish_x + last_leg + shift : start_x - last_leg - shift;
+  r.y3 = entry_y;
   r.x4 = entry_x;
   r.five_segments = true;
   return r;
+}
+
+ArcLane arc_lane(std::vector<IncomingArc> incoming, int32_t link, double successor_top) {
+  std::sort(incoming.begin(), incoming.end(), [](const IncomingArc& a, const IncomingArc& b) {
+    return a.top != b.top ? a.top < b.top : a.link < b.link;
+  });
+  ArcLane lane{};
+  const auto at = std::find_if(incoming.begin(), incoming.end(), [link](const IncomingArc& i) { return i.link == link; });
+  if (at == incoming.end()) return lane;
+  lane.index = static_cast<int32_t>(at - incoming.begin());
+  lane.count = static_cast<int32_t>(incoming.size());
+  const bool above = at->top < successor_top;
+  for (const IncomingArc& other : incoming)
+    if ((other.top < successor_top) == above && (above ? other.top > at->top : other.top < at->top)) ++lane.offset;
+  return lane;
 }
 
 bool arc_route_hit(const ArcRoute& r, double px, double py, double tolerance) {
@@ -99,13 +121,6 @@ constexpr int32_t PALETTE_LINK = 18, PALETTE_HIGHLIGHT = 19;
 
 GanttView* chart_of(ViewBase* arc) { return static_cast<GanttView*>(class_of<ChildListClass>(arc)->parent(arc)); }
 
-const zep::PrecedenceLink* link_record(const ViewBase* arc) {
-  const ProjectDocument* d = arc->document;
-  return reinterpret_cast<const zep::PrecedenceLink*>(reinterpret_cast<const char*>(d->links) +
-                                                      static_cast<int64_t>(static_cast<const ArcView*>(arc)->link) *
-                                                          d->link_record_size);
-}
-
 // The end of a link at `row`: its early bar and bar stack; false before the row is laid out.
 bool arc_end(ViewBase* arc, int32_t row, ArcEnd* end) {
   const TaskList* tasks = arc->task_list;
@@ -115,6 +130,32 @@ bool arc_end(ViewBase* arc, int32_t row, ArcEnd* end) {
   if (bar == nullptr) return false;
   *end = ArcEnd{bar, ganttrow_center_y(row_view), row_view->height};
   return true;
+}
+
+const zep::PrecedenceLink* link_at(const ProjectDocument* d, int32_t index) {
+  return reinterpret_cast<const zep::PrecedenceLink*>(reinterpret_cast<const char*>(d->links) +
+                                                      static_cast<int64_t>(index) * d->link_record_size);
+}
+
+const zep::PrecedenceLink* link_record(const ViewBase* arc) {
+  return link_at(arc->document, static_cast<const ArcView*>(arc)->link);
+}
+
+bool enters_finish(const zep::PrecedenceLink* link) { return (link->lag_flags & (zep::LAG_SF | zep::LAG_FF)) != 0; }
+
+// The arc's lane among the arcs entering the same end of its successor (`to`).
+ArcLane lane_of(ViewBase* arc, const ArcEnd& to) {
+  const ProjectDocument* d = arc->document;
+  const zep::PrecedenceLink* link = link_record(arc);
+  std::vector<IncomingArc> incoming;
+  const zep::ActivityRecord* successor = tasklist_activity(arc->task_list, link->successor);
+  for (int32_t l = successor->first_predecessor_link; l > 0; l = link_at(d, l)->next_predecessor_link) {
+    const zep::PrecedenceLink* other = link_at(d, l);
+    ArcEnd from{};
+    if (enters_finish(other) == enters_finish(link) && arc_end(arc, other->predecessor, &from))
+      incoming.push_back({from.stack_top, l});
+  }
+  return arc_lane(std::move(incoming), static_cast<const ArcView*>(arc)->link, to.stack_top);
 }
 
 int32_t arc_clone(RootObject* self, RootObject** out) {
@@ -193,7 +234,8 @@ int32_t arcview_update(ViewBase* self) {
   ArcEnd from{}, to{};
   if (arc_end(self, link->predecessor, &from) && arc_end(self, link->successor, &to)) {
     const GanttView* chart = chart_of(self);
-    const ArcRoute r = arc_route(from, to, link->lag_flags, chart->link_first_leg, chart->link_last_leg);
+    const ArcLane lane = lane_of(self, to);
+    const ArcRoute r = arc_route(from, to, link->lag_flags, chart->link_first_leg, chart->link_last_leg, lane);
     const double route[7] = {r.x0, r.y0, r.x1, r.y2, r.x3, r.y3, r.x4};
     std::copy(std::begin(route), std::end(route), arc->route);
     arc->five_segments = r.five_segments ? 1 : 0;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "interactive/core/view_base.h"
 
@@ -43,9 +44,36 @@ struct ArcEnd {
   int32_t stack_height;
 };
 
-// The route of a link with the LAG flags `lag_flags` between two rows' early bars.
+// Where an arc runs among the arcs that enter the same end (start or finish) of its successor's
+// bar, so that arcs from different predecessors keep apart: the arcs enter the bar at heights
+// spread over it in the order of their predecessors' rows (`index` of `count`, from the top),
+// and an arc turns `offset` lanes further out than the spec route, the arcs of the
+// predecessors farthest from the successor outermost, so that their paths do not overlap.
+struct ArcLane {
+  int32_t index = 0;
+  int32_t count = 1;
+  int32_t offset = 0;
+};
+
+// One arc entering an end of a successor's bar: the top of its predecessor's bar stack, and its
+// link number.
+struct IncomingArc {
+  double top;
+  int32_t link;
+};
+
+// The lane of link `link` among `incoming`, the arcs into the same end of a successor whose bar
+// stack starts at `successor_top`: ordered by their predecessors' rows, top first; the offset
+// counts the arcs between this one's predecessor and the successor on the same side. A link
+// that is not among them gets the single lane.
+ArcLane arc_lane(std::vector<IncomingArc> incoming, int32_t link, double successor_top);
+
+// Pixels between neighbouring lanes.
+inline constexpr double kArcLaneGap = 3.0;
+
+// The route of a link with the LAG flags `lag_flags` between two rows' early bars, in `lane`.
 ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t lag_flags, double first_leg,
-                   double last_leg);
+                   double last_leg, const ArcLane& lane = {});
 
 // Invariant (3), with the ends of each segment included.
 bool arc_route_hit(const ArcRoute& route, double px, double py, double tolerance);

@@ -24,6 +24,7 @@ constexpr int32_t kWhite = 17;
 constexpr double kTitleBandMillimetres = 12.7;
 constexpr int32_t kSolidFill = 2;
 constexpr const char* kPrintTitle = "Test Print of PROC ZQ";
+constexpr int32_t kLargestPoints = 200;  // the largest printer font size the host loads
 
 QorGfxState state_of(QorSurface* surface) {
   QorGfxState state{};
@@ -44,37 +45,51 @@ int32_t notice_for(int32_t result) {
   return kNoticeNoPage;
 }
 
+// Loads the printer font of `family` at `size` points and makes it the printer's current font;
+// its text height in printer pixels, or 0 when it cannot be loaded.
+int32_t load_printer_font(QorSurface* printer, const char* family, int32_t size, QorFont** font) {
+  QorFontRequest request{};
+  request.list = 1;
+  request.size = std::clamp(size, 1, kLargestPoints);
+  request.name = family;
+  QorFontMetrics metrics{};
+  if (host_font_load(printer, &request, font) != 0 || *font == nullptr ||
+      host_font_set_attribute(printer, *font, &metrics) != 0)
+    return 0;
+  return std::max(1, metrics.ascent + metrics.descent);
+}
+
 // A printer font for a view: the view's font family at the size its screen height takes at
-// the print scale; the printer's default when that cannot be loaded or would be too small or
-// too large.
+// the print scale, and never taller than a task row at that scale, so that printed rows keep
+// their texts apart however small the scale. A font that would be smaller than the smallest
+// legible text height, or that cannot be loaded, leaves the view's texts out of the page
+// (`PrintLayout.text_shown` 0): the lines and bars still print.
 void fit_printer_font(ProjectWindow* self, ViewBase* view, QorSurface* printer) {
-  MainContext* main = self->class_record->context;
+  const MainContext* main = self->class_record->context;
+  PrintLayout& layout = self->print;
+  layout.text_shown = 0;
   QorFontMetrics screen{};
   host_font_metrics(view->font, &screen);
   const int32_t height = screen.ascent + screen.descent;
   QorFontMetrics current{};
   host_font_set_attribute(printer, nullptr, &current);
   const int32_t current_height = std::max(1, current.ascent + current.descent);
-  const double scale = std::min(main->scale_x, 1.4 * main->scale_y);
-  QorFontRequest request{};
-  request.list = 1;
-  request.size = std::clamp(static_cast<int32_t>(height * (std::max(1, current.size) * scale / current_height)), 1, 200);
-  request.name = screen.description.face != nullptr ? screen.description.face : "DejaVu Sans";
+  const int32_t row_height = self->task_list != nullptr ? self->task_list->row_height : height;
+  const double limit = std::min(std::trunc(height * (main->scale_x + main->scale_y) + main->print_font_margin),
+                                row_height * main->scale_y);
+  const double wanted = std::min(height * std::min(main->scale_x, 1.4 * main->scale_y), limit);
+  const char* family = screen.description.face != nullptr ? screen.description.face : "DejaVu Sans";
+  auto size = static_cast<int32_t>(std::lround(std::max(1, current.size) * wanted / current_height));
   QorFont* font = nullptr;
-  if (host_font_load(printer, &request, &font) != 0 || font == nullptr) {
-    host_log_printf(" can't load font ");
-    host_font_set_size(printer, nullptr);
-    return;
-  }
-  QorFontMetrics fitted{};
-  host_font_set_attribute(printer, font, &fitted);
-  const int32_t limit = static_cast<int32_t>(height * (main->scale_x + main->scale_y) + main->print_font_margin);
-  const int32_t fitted_height = fitted.ascent + fitted.descent;
-  if (fitted_height > limit || fitted_height < 2 * main->print_font_minimum) {
+  int32_t fitted = load_printer_font(printer, family, size, &font);
+  while (fitted > limit && size > 1) fitted = load_printer_font(printer, family, --size, &font);
+  if (fitted == 0) host_log_printf(" can't load font ");
+  if (fitted == 0 || fitted > limit || fitted < 2 * main->print_font_minimum) {
     host_font_set_size(printer, font);
     return;
   }
   host_gfx_select_font(printer, font);
+  layout.text_shown = 1;
 }
 
 PrintInputs inputs_of(ProjectWindow* self, const QorGfxState& printer, const QorGfxState& chart) {

@@ -303,6 +303,7 @@ int32_t headingview_print(ViewBase* self, QorSurface* printer) {
     if ((column.flags & COL_HIDDEN) != 0) continue;
     const double left = (column.x - kBorderReach) * sx - page_x;
     host_gfx_rectangle(printer, clamp_device(left), 0, clamp_device(column.width * sx), bottom - top, 0);
+    if (layout.text_shown == 0) continue;
     for (const auto& [text, y] : {std::pair{line1(column), first_y}, std::pair{line2(column), second_y}}) {
       std::string_view fitted = text;
       while (!fitted.empty() &&

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "frame/host_access.h"
 #include "frame/missing_value.h"
@@ -56,6 +58,7 @@ constexpr int32_t EVENT_RETURN = 0;
 constexpr int32_t EVENT_ENTER = 5;
 constexpr int32_t EVENT_KEY = 1009;
 constexpr int32_t EVENT_CLICK = 1029;
+constexpr int32_t EVENT_DOUBLE_CLICK = 1030;
 
 TableView* table_of(ViewBase* view) { return static_cast<TableView*>(view); }
 
@@ -212,14 +215,19 @@ int32_t column_at(const TableView* self, int32_t x) {
   return 0;
 }
 
-// The cell under the pointer becomes current; a click on the current cell starts editing it.
-void tableview_click_cell(TableView* self) {
+// The row position and the column under the pointer (the current column when none is).
+std::pair<int32_t, int32_t> cell_under_pointer(const TableView* self) {
   const int32_t x = self->frame->pointer_x + self->x;
   const int32_t y = self->frame->pointer_y + self->y;
   const int32_t height = std::max(1, self->task_list->row_height);
-  const int32_t row = static_cast<int32_t>(std::ceil(static_cast<double>(y) / height));
   const int32_t picked = column_at(self, x);
-  const int32_t column = picked != 0 ? picked : self->current_column;
+  return {static_cast<int32_t>(std::ceil(static_cast<double>(y) / height)),
+          picked != 0 ? picked : self->current_column};
+}
+
+// The cell under the pointer becomes current; a click on the current cell starts editing it.
+void tableview_click_cell(TableView* self) {
+  const auto [row, column] = cell_under_pointer(self);
   const bool same = row == self->current_row && column == self->current_column;
   if (self->editing != 0 && !same && view_class(self)->commit_edit(self) != 0) return;
   if (row < 1) {
@@ -241,6 +249,23 @@ void tableview_click_cell(TableView* self) {
     self->edit_column = column;
     self->edit_row = row;
   }
+  redraw_cell(self);
+}
+
+// A double click makes the cell under the pointer current and starts editing it with its whole
+// text selected, so that what is typed next replaces the text.
+void tableview_double_click_cell(TableView* self) {
+  const auto [row, column] = cell_under_pointer(self);
+  if (row != self->current_row || column != self->current_column) tableview_click_cell(self);
+  const ColumnRecord* c = tableview_column(self, self->current_column);
+  if (row != self->current_row || c == nullptr || (c->flags & COL_EDITABLE) == 0 || self->entry == nullptr) return;
+  if (self->editing == 0) tableview_load_cell(self);
+  self->entry->caret = self->entry->length;
+  self->entry->selection_start = 0;
+  self->entry->selection_length = self->entry->length;
+  self->editing = 1;
+  self->edit_column = self->current_column;
+  self->edit_row = self->current_row;
   redraw_cell(self);
 }
 
@@ -346,6 +371,7 @@ int32_t table_handle_event(ViewBase* view, int32_t* event) {
     case EVENT_ENTER: key(self, ACTION_ENTER); return 1;
     case EVENT_KEY: key(self, self->entry != nullptr ? self->entry->action : ACTION_CHARACTER); return 1;
     case EVENT_CLICK: tableview_click_cell(self); return 1;
+    case EVENT_DOUBLE_CLICK: tableview_double_click_cell(self); return 1;
     default: return view_handle_event(view, event);
   }
 }
@@ -404,9 +430,20 @@ std::string_view tableview_cell_text(TableView* self, const ColumnRecord& column
     host_format_value(value, width, column.format_handle, column.decimals, buffer, capacity);
     return trim({buffer, static_cast<size_t>(width)});
   }
-  if (column.value_offset <= 0 || (column.flags & COL_POINTER_VALUE) != 0) return {};
+  if (column.value_offset <= 0) return {};
+  const char* field = reinterpret_cast<const char*>(task) + column.value_offset;
+  if ((column.flags & COL_POINTER_VALUE) != 0) {
+    // the WBS code: a pointer to its text and the text's length, shown blank-padded to the
+    // project's code width
+    zep::WbsCodeBlock code{};
+    std::memcpy(&code, field, sizeof code);
+    const int32_t width = std::min(self->document->wbs_code_length, capacity);
+    if (code.text == nullptr || width <= 0) return {};
+    std::memcpy(buffer, code.text, static_cast<size_t>(std::clamp(code.length, 0, width)));
+    return trim({buffer, static_cast<size_t>(width)});
+  }
   const int32_t length = std::min(column.value_length, capacity);
-  std::memcpy(buffer, reinterpret_cast<const char*>(task) + column.value_offset, static_cast<size_t>(length));
+  std::memcpy(buffer, field, static_cast<size_t>(length));
   return trim({buffer, static_cast<size_t>(length)});
 }
 
@@ -493,7 +530,9 @@ int32_t tableview_commit(ViewBase* view) {
   ColumnRecord* column = tableview_column(self, self->current_column);
   if (self->editing == 0 || column == nullptr || (column->flags & COL_EDITABLE) == 0) return 0;
   if (!validated(self, column) && !picked_instead(self, *column)) {
-    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeValueRefused, nullptr, 0);
+    const std::string accepted = column_accepted_values(*column);
+    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeValueRefused, accepted.data(),
+                  static_cast<int32_t>(accepted.size()));
     self->window->redraw_requested = 1;
     return 1;
   }

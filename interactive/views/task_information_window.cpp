@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/project_context.h"
@@ -455,7 +456,9 @@ void press_ok(TaskInfoDialog* self) {
   if (const std::optional<double> value = read_task_duration(text)) {
     self->new_duration = *value;
   } else {
-    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, NOTICE_BAD_DURATION, nullptr, 0);
+    constexpr std::string_view kDurations = "a duration of 0 or more";
+    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, NOTICE_BAD_DURATION, kDurations.data(),
+                  static_cast<int32_t>(kDurations.size()));
     self->result = TASK_INFO_RUNNING;
     item->flags |= QOR_ITEM_ERROR;
     self->pane->cursor_row = kDurationRow;

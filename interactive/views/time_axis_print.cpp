@@ -24,6 +24,7 @@ struct Strip {
   double start;     // printer x of the strip's left edge along the whole chart
   int32_t width;    // printer pixels
   int32_t height;
+  bool text_shown;  // the printer font is legible: labels are drawn
 };
 
 std::string_view label_of(char* buffer) {
@@ -43,7 +44,8 @@ bool datetime_project(const TimeAxisView* self) {
                     [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
-void print_label(QorSurface* printer, std::string_view text, double room, int32_t x, int32_t y) {
+void print_label(QorSurface* printer, const Strip& strip, std::string_view text, double room, int32_t x, int32_t y) {
+  if (!strip.text_shown) return;
   auto width = [&] { return host_gfx_text_clip(printer, text.data(), static_cast<int32_t>(text.size())); };
   while (!text.empty() && width() >= room) text.remove_suffix(1);
   if (!text.empty()) host_gfx_text(printer, clamp_device(x), clamp_device(y), text.data(), static_cast<int32_t>(text.size()));
@@ -72,11 +74,11 @@ void print_marks(TimeAxisView* self, QorSurface* printer, const Strip& strip, do
   while (x <= strip.width) {
     host_format_value_spec(self->major_format_handle, self->major_width, major_days ? t / kSecondsPerDay : t, buffer,
                            kLabelBuffer);
-    print_label(printer, label_of(buffer), step, static_cast<int32_t>(x + 2 * sx), major_y);
+    print_label(printer, strip, label_of(buffer), step, static_cast<int32_t>(x + 2 * sx), major_y);
     for (int32_t i = 0; i < self->increment; ++i) {
       if (self->minor_width != 0) {
         host_format_value(minor_days ? t / kSecondsPerDay : t, self->minor_width, self->minor_format_handle, 0, buffer, kLabelBuffer);
-        print_label(printer, label_of(buffer), step, static_cast<int32_t>(x + 2 * sx), minor_y);
+        print_label(printer, strip, label_of(buffer), step, static_cast<int32_t>(x + 2 * sx), minor_y);
       }
       x += unit;
       t = zep::calendar_add(self->interval, t, 1.0, nullptr, 1);
@@ -107,7 +109,7 @@ int32_t timeaxis_print(ViewBase* view, QorSurface* printer) {
   const int32_t bottom = static_cast<int32_t>(top + pane.pane_height * sy);
   const int32_t u = self->pixels_per_unit;
   const double start = main->print_switch_e == 0 ? 0.0 : std::trunc(u * sx * std::floor(window->chart_offset.x / u));
-  Strip strip{start, 0, bottom - top};
+  Strip strip{start, 0, bottom - top, layout.text_shown != 0};
   if (layout.page_column == layout.table_pages) {
     strip.width = static_cast<int32_t>(units.beside_table * u * sx);
     host_gfx_set_origin(printer, -layout.table_rest, -layout.title_height);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "tests/interactive/gantt_fixture.h"
 
 namespace zq {
@@ -88,6 +92,65 @@ TEST_F(LinkArcsTest, APointHitsTheRouteWithinOnePixelOfAnySegment) {
   // within a pixel of the first leg's line beyond its ends, but on the last segment
   const ArcRoute same_row{50, 26, 60, 26.5, 90, 0, -1, false};
   EXPECT_TRUE(arc_route_hit(same_row, 80, 26.2, 1.0));
+}
+
+// A horizontal or vertical piece of a route.
+struct Segment {
+  double x0, y0, x1, y1;
+};
+
+std::vector<Segment> segments(const ArcRoute& r) {
+  std::vector<Segment> out{{r.x0, r.y0, r.x1, r.y0}, {r.x1, r.y0, r.x1, r.y2}, {r.x1, r.y2, r.x3, r.y2}};
+  if (r.five_segments) {
+    out.push_back({r.x3, r.y2, r.x3, r.y3});
+    out.push_back({r.x3, r.y3, r.x4, r.y3});
+  }
+  return out;
+}
+
+// Two segments on one line that share more than a point: a reader cannot tell them apart.
+bool overlap(const Segment& a, const Segment& b) {
+  const auto shared = [](double a0, double a1, double b0, double b1) {
+    return std::min(std::max(a0, a1), std::max(b0, b1)) - std::max(std::min(a0, a1), std::min(b0, b1)) > 0.5;
+  };
+  if (a.y0 == a.y1 && b.y0 == b.y1 && std::fabs(a.y0 - b.y0) < 1.0) return shared(a.x0, a.x1, b.x0, b.x1);
+  if (a.x0 == a.x1 && b.x0 == b.x1 && std::fabs(a.x0 - b.x0) < 1.0) return shared(a.y0, a.y1, b.y0, b.y1);
+  return false;
+}
+
+TEST_F(LinkArcsTest, ArcsFromDifferentPredecessorsIntoOneSuccessorKeepApart) {
+  // Two predecessors one above the other, each finishing on day 105, and a third below the
+  // successor (top 60), all finish-to-start into the successor; each case places the successor.
+  struct Case {
+    const char* name;
+    double s_start, s_finish;
+  } cases[] = {{"straight across", 110, 115}, {"around the successor", 105, 110}};
+  GanttBar upper = on_row(100, 105, 20), middle = on_row(102, 105, 40), below = on_row(100, 105, 100);
+  const std::vector<IncomingArc> incoming{{40, 2}, {100, 3}, {20, 1}};
+  EXPECT_EQ(arc_lane(incoming, 1, 60).index, 0);
+  EXPECT_EQ(arc_lane(incoming, 1, 60).offset, 1);  // outside the arc from the nearer row
+  EXPECT_EQ(arc_lane(incoming, 2, 60).offset, 0);
+  EXPECT_EQ(arc_lane(incoming, 3, 60).index, 2);
+  EXPECT_EQ(arc_lane(incoming, 3, 60).offset, 0);
+  EXPECT_EQ(arc_lane(incoming, 9, 60).count, 1);  // not among them: the single lane
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GanttBar s = on_row(c.s_start, c.s_finish, 60);
+    const ArcEnd ends[] = {{&upper, 20, 12}, {&middle, 40, 12}, {&below, 100, 12}};
+    std::vector<ArcRoute> routes;
+    for (int32_t link = 1; link <= 3; ++link)
+      routes.push_back(arc_route(ends[link - 1], {&s, 60, 12}, 0, 10, LINK_LAST_LEG, arc_lane(incoming, link, 60)));
+    for (size_t i = 0; i < routes.size(); ++i)
+      for (size_t j = i + 1; j < routes.size(); ++j)
+        for (const Segment& a : segments(routes[i]))
+          for (const Segment& b : segments(routes[j])) EXPECT_FALSE(overlap(a, b)) << "arcs " << i + 1 << ", " << j + 1;
+    // each still ends on the successor's bar, at its entry side
+    for (const ArcRoute& r : routes) {
+      const double end_y = r.five_segments ? r.y3 : r.y2;
+      EXPECT_GT(end_y, s.y);
+      EXPECT_LT(end_y, s.y + s.height);
+    }
+  }
 }
 
 }  // namespace

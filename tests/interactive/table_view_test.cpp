@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -127,6 +128,32 @@ TEST_F(TableViewTest, RefusedInputChangesNothingAndSaysWhy) {
       EXPECT_EQ(table_view()->editing, 1);
       EXPECT_EQ(std::string(table_view()->edit_text, static_cast<size_t>(table_view()->edit_length)), c.text);
     }
+  }
+}
+
+// The notice that refuses a typed value says what the cell accepts.
+TEST_F(TableViewTest, TheRefusalSaysWhatTheCellAccepts) {
+  std::vector<std::string> inserts;
+  host_.hooks.host_message_text = [&inserts](int32_t catalogue, int32_t number, int32_t count,
+                                             const QorMessageArg* args, char* buffer, int32_t capacity) {
+    if (catalogue == 443 && number == 33)
+      inserts.push_back(count == 1 ? std::string(args[0].text, static_cast<size_t>(args[0].length)) : "");
+    std::snprintf(buffer, static_cast<size_t>(capacity), "refused");
+    return 7;
+  };
+  struct Case {
+    double maximum;
+    const char* accepted;
+  } cases[] = {{1e15, "a number of 0 or more; the cell cannot be left empty"},
+               {100, "a number from 0 to 100; the cell cannot be left empty"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accepted);
+    open({});
+    inserts.clear();
+    column(tasks->duration_column).maximum = c.maximum;
+    type_into(tasks->duration_column, 2, "-3");
+    EXPECT_EQ(view_class(table)->commit_edit(table), 1);
+    EXPECT_EQ(inserts, std::vector<std::string>{c.accepted});
   }
 }
 

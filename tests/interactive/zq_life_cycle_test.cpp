@@ -27,11 +27,11 @@ class ZqEntryTest : public ::testing::Test {
     std::ofstream(work_.path() / "acts.csv") << "ACT,SUCC,DUR\nA,B,3\nB,,2\n";
   }
 
-  int32_t run(const std::string& options) {
+  int32_t run(const std::string& options, const std::string& successor = "successor succ") {
     qor::runtime::StepSource step{"ZQ",
                                   {{"PROC ZQ data=acts out=sched " + options, 1, 1},
                                    {"activity act", 2, 1},
-                                   {"successor succ", 3, 1},
+                                   {successor, 3, 1},
                                    {"duration dur", 4, 1}}};
     return host_.run(&zq_entry, step);
   }
@@ -67,6 +67,25 @@ TEST_F(ZqEntryTest, WithoutADisplayTheScheduleIsWrittenAtOnce) {
               "LOGIC,1,2,3,A,B,,,,,,,,,\n");
     EXPECT_EQ(host_.macro("_QXZEP_"), "STATUS=SUCCESSFUL ");
     EXPECT_EQ(host_.macro("TIMENOW"), "");
+  }
+}
+
+// The note on nonstandard precedences speaks of lags that the data gives links, as in a batch
+// run: a project without lag variables does not get it. A saved project's LAG column counts.
+TEST_F(ZqEntryTest, NonstandardPrecedencesAreNotedOnlyWithLagVariables) {
+  struct Case {
+    const char* data;
+    const char* successor;
+    bool noted;
+  } cases[] = {{"ACT,SUCC,DUR\nA,B,3\nB,,2\n", "successor succ", false},
+               {"ACT,SUCC,DUR,LAG\nA,B,3,SS\nB,,2,\n", "successor succ", true},
+               {"ACT,SUCC,DUR,L\nA,B,3,SS\nB,,2,\n", "successor succ / lag=l", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    std::ofstream(work_.path() / "acts.csv") << c.data;
+    host_.messages.clear();
+    EXPECT_EQ(run("nodisplay", c.successor), zep::EXIT_OK);
+    EXPECT_EQ(host_.has_message(224, 62), c.noted);
   }
 }
 

@@ -141,6 +141,24 @@ TEST_F(WindowServices, DialogEntriesListsAndButtonsWorkAsTheModuleExpects) {
             "  focus i4\n");
 }
 
+// An entry that takes the focus has its text selected: typing replaces it, so the full
+// two-character type field takes a new type at once; a second entry of typing appends.
+TEST_F(WindowServices, TypingIntoAFocusedEntryReplacesItsText) {
+  start({R"({"type": "7"})", R"({"type": "5"})", R"({"key": "Tab"})", R"({"type": "SS"})",
+         R"({"fire": "OK"})"});
+  MiniWindow w;
+  open_mini_window(w);
+  LagDialog d;
+  open_lag_dialog(d);
+  d.area->cursor_row = 5;  // the module puts the text cursor in the value field
+  d.area->cursor_column = 17;
+  ASSERT_EQ(host_event_take(d.frame), kEventNextField);
+  EXPECT_EQ(std::string(d.value_text, 5), "75   ");
+  ASSERT_EQ(host_event_take(d.frame), kEventItemFired);
+  EXPECT_EQ(std::string(d.type_text, 2), "SS");
+  EXPECT_TRUE(d.type->flags & QOR_ITEM_MODIFIED);
+}
+
 TEST_F(WindowServices, SampleControlsAreMeasuredAndNeverShown) {
   start({R"({"answer": "ok"})"});
   QorFrameRecord* dialog = nullptr;

@@ -76,6 +76,27 @@ TEST_F(WindowServices, PrintingWritesPagesToThePdfTheScriptNames) {
   EXPECT_NE(host_printer_close(printer), 0);  // the page is gone with its job
 }
 
+// A dotted grid over a page, as the Gantt chart prints it, makes a small file: each dashed line
+// is one stroke, not a mark per dot.
+TEST_F(WindowServices, DashedLinesOnAPageKeepThePrintSmall) {
+  std::string pdf = path("out/grid.pdf");
+  start({R"({"print_to": ")" + pdf + R"("})", R"({"click": "chart", "at": [1, 1]})"});
+  MiniWindow w;
+  open_mini_window(w);
+  ASSERT_EQ(host_event_take(w.frame), kEventClick);
+  QorSurface* printer = nullptr;
+  ASSERT_EQ(host_printer_open(&printer, -1, -1, -1, -1, 0, nullptr), 0);
+  for (int32_t dash : {1, 2}) {
+    ASSERT_EQ(host_gfx_set_line(printer, 0, dash, 1, 0), 0);
+    for (int32_t x = 0; x < 3000; x += 30) ASSERT_EQ(host_gfx_line_to(printer, x, 0, x, 2200), 0);
+    for (int32_t y = 0; y < 2200; y += 80) ASSERT_EQ(host_gfx_line_to(printer, 0, y, 3000, y), 0);
+    ASSERT_EQ(host_gfx_rectangle(printer, 10, 10, 2000, 1500, 0), 0);
+  }
+  ASSERT_EQ(host_printer_close(printer), 0);
+  EXPECT_EQ(pdf_pages(pdf), 1);
+  EXPECT_LT(file_text(pdf).size(), 40000u);
+}
+
 TEST_F(WindowServices, PrinterOpenGivesOnlyItsFourResults) {
   start({R"({"print": "cancel"})", R"({"click": "chart", "at": [1, 1]})",
          R"({"print_to": "/proc/no-such-folder/plan.pdf"})", R"({"click": "chart", "at": [1, 1]})"});

@@ -134,6 +134,7 @@ struct DialogItem {
   int32_t list_top = 1;
   int32_t list_rows = 1;
   bool sample = false;        // measured, never shown
+  bool text_selected = false; // an entry's whole text is selected: typing replaces it
 };
 
 struct Frame {

@@ -131,6 +131,29 @@ void Canvas::apply_stroke(cairo_t* cr) const {
   }
 }
 
+void Canvas::stroke_dashed_run(bool horizontal, int32_t first, int32_t step, int32_t count, int32_t across,
+                               int32_t thick, int32_t dash) {
+  cairo_t* cr = begin(surface_, PxPoint{});
+  set_colour(cr, state_.colour);
+  // from the outer edge of the first pixel to the outer edge of the last, through the middle
+  const double start = step > 0 ? first : first + 1.0, end = start + static_cast<double>(step) * count;
+  const double middle = across + thick / 2.0;
+  if (horizontal) {
+    cairo_move_to(cr, start, middle);
+    cairo_line_to(cr, end, middle);
+  } else {
+    cairo_move_to(cr, middle, start);
+    cairo_line_to(cr, middle, end);
+  }
+  const double length = dash == 1 ? 4 : 1;
+  const double pattern[] = {length, length};
+  cairo_set_dash(cr, pattern, 2, 0);
+  cairo_set_line_width(cr, thick);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+}
+
 void Canvas::draw(const PathFn& path, Paint paint, bool invert) {
   if (invert && !page_) {
     draw_inverted_image(path, paint);
@@ -217,6 +240,14 @@ void Canvas::rectangle(PxRect r, int32_t fill) {
   }
   int32_t dash = state_.line.dash;
   t = std::min({t, r.w, r.h});
+  if (page_ && dash != 0 && !invert) {
+    int32_t right = r.x + r.w - 1, bottom = r.y + r.h - 1;
+    stroke_dashed_run(true, r.x, 1, r.w, r.y, t, dash);
+    stroke_dashed_run(false, r.y, 1, r.h, right - t + 1, t, dash);
+    stroke_dashed_run(true, right, -1, r.w, bottom - t + 1, t, dash);
+    stroke_dashed_run(false, bottom, -1, r.h, r.x, t, dash);
+    return;
+  }
   draw(
       [r, t, dash](cairo_t* cr) {
         int32_t right = r.x + r.w - 1, bottom = r.y + r.h - 1;
@@ -255,6 +286,10 @@ void Canvas::line(PxPoint a, PxPoint b) {
   if (count <= 0) return;
   int32_t across = (horizontal ? a.y : a.x) - half;
   int32_t dash = l.dash;
+  if (page_ && dash != 0 && !invert) {
+    stroke_dashed_run(horizontal, from, step, count, across, thick, dash);
+    return;
+  }
   draw([=](cairo_t* cr) { add_run(cr, horizontal, from, step, count, across, thick, dash); },
        Paint::fill, invert);
 }

@@ -108,6 +108,11 @@ class Canvas {
   void draw(const PathFn& path, Paint paint, bool invert);
   void draw_inverted_image(const PathFn& path, Paint paint);
   void apply_stroke(cairo_t* cr) const;
+  // On a printer page a dashed run is one dashed stroke instead of a rectangle per dash, which
+  // keeps printouts of dotted grids small. The same pixels as add_run: `count` pixels from
+  // `first` in direction `step`, `thick` across from `across`.
+  void stroke_dashed_run(bool horizontal, int32_t first, int32_t step, int32_t count, int32_t across, int32_t thick,
+                         int32_t dash);
   FontDevice device() const { return page_ ? FontDevice::printer : FontDevice::screen; }
 
   FontStack& fonts_;

@@ -1,0 +1,31 @@
+// Implements the fitting of a cell's text to its column (see cell_text_fit.h).
+#include "interactive/views/cell_text_fit.h"
+
+namespace zq {
+namespace {
+
+constexpr double kColumnSlack = 10;  // the text room is the width less this
+constexpr double kNumberRoom = 20;   // numbers end this far left of the column's right border
+
+// The length of `text` without its last character.
+size_t without_last_character(std::string_view text) {
+  size_t n = text.size() - 1;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
+}  // namespace
+
+FittedCellText fit_cell_text(std::string_view text, bool numeric, double column_x, double width, double scale,
+                             const TextMeasure& measure) {
+  const double room = (width - kColumnSlack) * scale;
+  double measured = text.empty() ? 0.0 : measure(text);
+  if (numeric && measured <= room) return {text, (column_x + width - kNumberRoom) * scale - measured, measured};
+  while (!text.empty() && measured > room) {
+    text = text.substr(0, without_last_character(text));
+    measured = text.empty() ? 0.0 : measure(text);
+  }
+  return {text, column_x * scale, measured};
+}
+
+}  // namespace zq

@@ -1,0 +1,250 @@
+// Tests what the table view draws, read from the drawn-text and rectangle log of its image and
+// of the printer: cell texts fitted to their columns, the WBS code, the level marks of the row
+// number column, the current cell's selection and caret, and printed texts no taller than the
+// printed rows.
+#include "interactive/views/table_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/interactive/project_window_fixture.h"
+
+namespace zq {
+namespace {
+
+struct DrawnRectangle {
+  QorSurface* surface;
+  int32_t x, y, width, height, fill;
+};
+
+class TableViewPaintTest : public test::ProjectWindowFixture {
+ protected:
+  void SetUp() override {
+    ProjectWindowFixture::SetUp();
+    with_tasks(3);
+  }
+
+  // Records the rectangles drawn from now on (they are not drawn).
+  void record_rectangles() {
+    rectangles.clear();
+    host_.hooks.host_gfx_rectangle = [this](QorSurface* s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t fill) {
+      rectangles.push_back({s, x, y, w, h, fill});
+      return 0;
+    };
+  }
+
+  // Paints the table image again, recording what is drawn.
+  void repaint() {
+    record_texts();
+    record_rectangles();
+    table->changed = 1;
+    view_class(table)->update(table);
+  }
+
+  // The first column whose name starts with `name`.
+  int32_t column_named(const std::string& name) {
+    for (int32_t c = 1; c <= tasks->column_count; ++c)
+      if (std::string(column(c).name, name.size()) == name) return c;
+    return 0;
+  }
+
+  int32_t width_of(const std::string& text) {
+    return host_text_extent(table->font, text.data(), static_cast<int32_t>(text.size()));
+  }
+
+  int32_t baseline_of(int32_t position) {
+    const TableView* t = table_view();
+    return (position - 1) * tasks->row_height + (tasks->row_height - t->text_height) / 2 + t->text_ascent -
+           window->table_image_origin.y;
+  }
+
+  std::vector<DrawnRectangle> rectangles_on(QorSurface* surface, int32_t fill) const {
+    std::vector<DrawnRectangle> out;
+    for (const DrawnRectangle& r : rectangles)
+      if (r.surface == surface && r.fill == fill) out.push_back(r);
+    return out;
+  }
+
+  std::vector<DrawnRectangle> rectangles;
+};
+
+// Every text drawn into the table lies between its column's borders, whatever the width, and
+// numbers end 20 pixels before the right border unless they had to be cut.
+TEST_F(TableViewPaintTest, CellTextIsFittedToItsColumn) {
+  open({});
+  const int32_t date = column_named("E_START"), duration = tasks->duration_column;
+  ASSERT_NE(date, 0);
+  struct Case {
+    int32_t date_width, duration_width;
+  } cases[] = {{120, 80}, {40, 24}, {12, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date_width);
+    column(date).width = c.date_width;
+    column(duration).width = c.duration_width;
+    class_of<TaskListClass>(tasks)->layout(tasks);
+    repaint();
+    ASSERT_FALSE(texts.empty());
+    for (const test::DrawnText& t : texts) {
+      ASSERT_EQ(t.surface, window->table_image);
+      const int32_t x = t.x + window->table_image_origin.x;
+      int32_t owner = 0;
+      for (int32_t n = 1; n <= tasks->column_count; ++n)
+        if ((column(n).flags & COL_HIDDEN) == 0 && x >= column(n).x - 10 && x < column(n).x + column(n).width - 10)
+          owner = n;
+      ASSERT_NE(owner, 0) << t.text;
+      EXPECT_LE(x + width_of(t.text), column(owner).x + column(owner).width - 10) << t.text;
+      if (owner == duration && width_of(t.text) <= column(owner).width - 10) {
+        EXPECT_EQ(x + width_of(t.text), column(owner).x + column(owner).width - 20) << t.text;
+      }
+    }
+    // a date cut to its column starts at the column's text start and keeps its beginning
+    const std::vector<std::string> row1 = texts_at(window->table_image, baseline_of(1));
+    const bool cut = std::any_of(row1.begin(), row1.end(), [](const std::string& s) { return s.rfind("01M", 0) == 0; });
+    EXPECT_TRUE(cut || c.date_width < 30);
+  }
+}
+
+// The WBS code is a pointer and a length in the activity record; the cell shows the code.
+TEST_F(TableViewPaintTest, TheWbsCodeColumnShowsTheCode) {
+  open({});
+  ColumnRecord& wbs = column(column_named("E_START"));
+  wbs.value_type = COLUMN_CHARACTER;
+  wbs.flags |= COL_POINTER_VALUE;
+  wbs.value_offset = static_cast<int32_t>(offsetof(zep::ActivityRecord, wbs_block));
+  wbs.value_length = sizeof(zep::WbsCodeBlock);
+  wbs.width = 200;
+  document->wbs_code_length = 6;
+  char codes[3][8] = {"1", "1.2", "1.2.10"};
+  for (int32_t i = 1; i <= 3; ++i)
+    act(i).wbs_block = {codes[i - 1], static_cast<int32_t>(std::strlen(codes[i - 1]))};
+  class_of<TaskListClass>(tasks)->layout(tasks);
+  repaint();
+  for (int32_t i = 1; i <= 3; ++i) {
+    const std::vector<std::string> row = texts_at(window->table_image, baseline_of(i));
+    EXPECT_NE(std::find(row.begin(), row.end(), codes[i - 1]), row.end()) << i;
+  }
+}
+
+// With a project tree the row number column starts with a mark per level, filled for a task
+// with subtasks, as many as the column has room for; the number follows them.
+TEST_F(TableViewPaintTest, TheRowNumberColumnShowsTheTreeLevels) {
+  open({});
+  document->project_var_count = 1;
+  act(1).tree_block.level = 1;
+  act(1).tree_block.child_count = 1;
+  act(2).tree_block.level = 2;
+  act(3).tree_block.level = 3;
+  column(1).width = 35;  // room for two marks
+  class_of<TaskListClass>(tasks)->layout(tasks);
+  repaint();
+  struct Case {
+    int32_t position, marks, fill;
+  } cases[] = {{1, 1, 1}, {2, 2, 0}, {3, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    int32_t marks = 0;
+    for (const DrawnRectangle& r : rectangles)
+      if (r.surface == window->table_image && r.width == 8 && r.height == 6 && r.y == baseline_of(c.position) - 8) {
+        EXPECT_EQ(r.fill, c.fill);
+        EXPECT_EQ(r.x, column(1).x + 10 * marks - window->table_image_origin.x);
+        ++marks;
+      }
+    EXPECT_EQ(marks, c.marks);
+    const ColumnRecord& second = column(column(1).next);
+    for (const test::DrawnText& t : texts) {
+      if (t.y == baseline_of(c.position) && t.x < second.x - 10 - window->table_image_origin.x) {
+        EXPECT_EQ(t.x, column(1).x + 10 * c.marks - window->table_image_origin.x);
+      }
+    }
+  }
+}
+
+// A double click selects the cell's text (shown inverted), so typing replaces it; then the
+// caret shows where typing goes. A read-only current cell is marked by an inverted block.
+TEST_F(TableViewPaintTest, TheCurrentCellShowsItsSelectionAndCaret) {
+  open({});
+  const int32_t duration = tasks->duration_column;
+  TableView* t = table_view();
+  window->frame->pointer_x = static_cast<int16_t>(column(duration).x + 5 - t->x);
+  window->frame->pointer_y = static_cast<int16_t>(tasks->row_height + 5 - t->y);
+  record_rectangles();
+  int32_t event = 1030;
+  view_class(table)->handle_event(table, &event);
+  EXPECT_EQ(t->current_row, 2);
+  EXPECT_EQ(t->current_column, duration);
+  EXPECT_EQ(t->editing, 1);
+  ASSERT_NE(t->entry, nullptr);
+  EXPECT_EQ(t->entry->selection_start, 0);
+  EXPECT_EQ(t->entry->selection_length, 1);
+  repaint();
+  const int32_t right = column(duration).x + column(duration).width - 20 - window->table_image_origin.x;
+  std::vector<DrawnRectangle> inverted = rectangles_on(window->table_image, 101);
+  ASSERT_EQ(inverted.size(), 1u);
+  EXPECT_EQ(inverted[0].x + inverted[0].width, right);  // over the whole text "5"
+  EXPECT_EQ(inverted[0].width, width_of("5"));
+  EXPECT_EQ(inverted[0].height, t->text_height);
+
+  // the host's line editor replaced the selection by the typed "12"; the caret follows it
+  std::memcpy(t->entry->buffer, "12", 2);
+  t->entry->length = t->entry->caret = 2;
+  t->entry->selection_length = 0;
+  t->entry->insert_mode = 1;
+  t->entry->action = 0;
+  event = 1009;
+  view_class(table)->handle_event(table, &event);
+  repaint();
+  inverted = rectangles_on(window->table_image, 101);
+  ASSERT_EQ(inverted.size(), 1u);
+  EXPECT_EQ(inverted[0].x, right);
+  EXPECT_EQ(inverted[0].width, 1);
+
+  // a read-only current cell
+  t->current_column = column_named("E_START");
+  tableview_clear_edit(t);
+  repaint();
+  inverted = rectangles_on(window->table_image, 101);
+  ASSERT_EQ(inverted.size(), 1u);
+  EXPECT_EQ(inverted[0].x, column(t->current_column).x - window->table_image_origin.x);
+  EXPECT_EQ(inverted[0].width, column(t->current_column).width - 20);
+}
+
+// Printed texts are never taller than the printed rows, in the scaled font; at a scale too
+// small for a legible font they are left out, and the grid lines are still printed.
+TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
+  struct Case {
+    const char* layout;  // the third answer of the print options: p tiles, t one page stretched
+    int32_t rows;        // rows of the picture
+    bool texts;          // texts are printed
+  } cases[] = {{"p", 150, true}, {"t", 150, true}, {"t", 400, false}};
+  int32_t texts_printed = 0, lines = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.rows));
+    with_tasks(c.rows);
+    open({"{\"print_to\": \"" + path("table.pdf") + "\"}", "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" +
+          std::string(c.layout) + "\"]}", R"({"command": 3045})", R"({"command": 3001})"});
+    main_.print_font_minimum = 8.0;
+    window->chart_pane->row_extent = c.rows;
+    texts_printed = lines = 0;
+    host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t, int32_t, const char*, int32_t) {
+      QorFontMetrics metrics{};
+      host_gfx_font_info(s, &metrics);
+      EXPECT_LE(metrics.ascent + metrics.descent, tasks->row_height * main_.scale_y);
+      ++texts_printed;
+      return 0;
+    };
+    host_.hooks.host_gfx_line_to = [&](QorSurface*, int32_t, int32_t, int32_t, int32_t) {
+      ++lines;
+      return 0;
+    };
+    EXPECT_GT(run(), 0);
+    EXPECT_EQ(texts_printed > 0, c.texts);
+    EXPECT_GT(lines, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zq
