@@ -83,6 +83,11 @@ constexpr CatalogueEntry kEntries[] = {
     {85, Severity::Error, "The project is too long to show at the opening scale of the window."},
     {86, Severity::Plain, "OK"},
     {87, Severity::Plain, "Cancel"},
+    {90, Severity::Plain, "Type a date like 01MAR2027 or 2027-03-01; a number alone is not read as a date."},
+    {91, Severity::Plain, "Type a date and time like 01MAR2027:08:30, or a date like 01MAR2027; a number alone is "
+                          "not read as a date."},
+    {92, Severity::Plain, "Type a time of day like 8:30; a number alone is not read as a time."},
+    {93, Severity::Plain, "Type a month like MAR2027; a number alone is not read as a month."},
 };
 
 }  // namespace

@@ -79,6 +79,9 @@ struct ColumnRecord {
   void* choice_list;           // filled by the table view
 };
 
+// Whether the column's own format is `name` (compared blank-padded and without case).
+bool column_format_is(const ColumnRecord& column, const char* name);
+
 // ---- the validators ----
 
 // Refuses a value outside [minimum, maximum] and a missing value when the column has

@@ -193,6 +193,13 @@ int32_t tasklist_renumber(TaskList* self) {
   return 0;
 }
 
+int32_t tasklist_summary_first(TaskList* self) {
+  const ProjectDocument* document = self->document;
+  const int32_t root = document->project_var_count > 0 ? document->summary_activity : 0;
+  if (root > 0 && unlink_row(self, root)) link_after(self, 0, root);
+  return tasklist_renumber(self);
+}
+
 int32_t tasklist_row_at(TaskList* self, int32_t position, int32_t* row) {
   *row = 0;
   position = std::min(position, self->shown_count);

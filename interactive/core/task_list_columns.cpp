@@ -189,11 +189,6 @@ void fill_column(ColumnRecord& column, const ColumnPlan& plan, const ProjectDocu
   column.validator = plan.validator;
 }
 
-bool same_format(const char* name, int32_t length, const char* wanted) {
-  int32_t n = zep::text_trimmed_length(name, length);
-  return n == static_cast<int32_t>(std::strlen(wanted)) && zep::text_compare_padded(name, n, wanted, n, 0) == 0;
-}
-
 // The display format and width of a column, and its host format handle.
 void set_up_format(ColumnRecord& column) {
   if (column.format_length == 0) {
@@ -208,10 +203,10 @@ void set_up_format(ColumnRecord& column) {
   } else {
     column.format_given = 1;
     std::memcpy(column.display_format, column.format_name, sizeof column.display_format);
-    if (same_format(column.format_name, column.format_length, "DATE")) {
+    if (column_format_is(column, "DATE")) {
       column.display_format_length = 4;
       column.display_width = 7;
-    } else if (same_format(column.format_name, column.format_length, "DATETIME")) {
+    } else if (column_format_is(column, "DATETIME")) {
       column.display_format_length = 8;
       column.display_width = 16;
     } else {
@@ -309,6 +304,12 @@ zep::ProjectContext* context_of(const TaskList* list) {
 }
 
 }  // namespace
+
+bool column_format_is(const ColumnRecord& column, const char* name) {
+  int32_t n = zep::text_trimmed_length(column.format_name, column.format_length);
+  return n == static_cast<int32_t>(std::strlen(name)) &&
+         zep::text_compare_padded(column.format_name, n, name, n, 0) == 0;
+}
 
 // ---- building ----
 

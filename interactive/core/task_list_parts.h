@@ -26,6 +26,9 @@ int32_t tasklist_insert_row(TaskList* self, int32_t after, int32_t row);  // 1 w
 int32_t tasklist_remove_row(TaskList* self, int32_t row);
 int32_t tasklist_move_row(TaskList* self, int32_t from, int32_t to);
 int32_t tasklist_renumber(TaskList* self);
+// The project summary row (with a project tree) becomes the first of the display order, and the
+// rows are numbered again: the summary is number 1, so its saved ACTID is 0.
+int32_t tasklist_summary_first(TaskList* self);
 int32_t tasklist_row_at(TaskList* self, int32_t position, int32_t* row);
 int32_t tasklist_row_position(TaskList* self, int32_t row, int32_t* position);
 int32_t tasklist_rows_per_page(TaskList* self);

@@ -149,7 +149,8 @@ int32_t window_handle_command(WindowBase* self, int32_t command) {
   } else if (in(command, 7078, 7085) || in(command, 7109, 7113)) {
     baseline_command(self, command);
   } else if (command == 7000 || in(command, 7011, 7016)) {
-    ops->sort_rows(self, command);
+    // a sort reads the schedule and moves rows, and a pending edit belongs to a row position
+    if (committed(self)) ops->sort_rows(self, command);
   } else if (command == 7114) {
     ops->save_settings(self);
   } else if (command == 7115) {

@@ -54,14 +54,19 @@ void window_help(WindowBase* self) {
     host_catalog_entry_attach(self->frame, entry);
 }
 
+// Ending the window saves the project, so the value still being typed in a cell is committed
+// first: a refused value (its refusal already shown) keeps the window open with the text as
+// typed, rather than saving the project without it.
+bool edits_committed(WindowBase* self) { return window_class(self)->commit_edits(self) == 0; }
+
 // A menu command. True when the window ends (status 1).
 bool command_event(WindowBase* self, int32_t command) {
   if (command == COMMAND_EXIT || command == COMMAND_CLOSE_BUTTON) {
     int32_t answer = 0;
     dialog_question(ZQ_CATALOGUE, NOTICE_TITLE, CLOSE_QUESTION, nullptr, 0, &answer);
-    return answer == 1;
+    return answer == 1 && edits_committed(self);
   }
-  if (command == COMMAND_END || command == COMMAND_SAVE_AND_CLOSE) return true;
+  if (command == COMMAND_END || command == COMMAND_SAVE_AND_CLOSE) return edits_committed(self);
   if (command == COMMAND_HELP_VIEW || command == COMMAND_HELP_CHART || command == COMMAND_HELP_TABLE) {
     show_help(self, command);
   } else {

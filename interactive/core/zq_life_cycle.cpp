@@ -17,6 +17,7 @@
 #include "interactive/core/object_system.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
+#include "interactive/core/task_list_parts.h"
 #include "interactive/core/view_base.h"
 #include "interactive/core/window_base.h"
 #include "interactive/core/zq_exit.h"
@@ -86,9 +87,12 @@ void display_decide(MainContext* main, ProjectDocument* document) {
 }
 
 // The output path: the data set's definition, its rows in display order, the resource output,
-// then the finish, which ends the procedure. The first step that fails ends the path.
+// then the finish, which ends the procedure. The first step that fails ends the path. The rows
+// are ordered and numbered as an opened window orders them, so that a project saved without a
+// window names its tasks as one saved from the window does.
 void output_path(ProjectDocument* document, TaskList* tasks) {
   ProjectDocumentClass* ops = document_ops(document);
+  tasklist_summary_first(tasks);
   if (ops->write_output(document) != 0) return;
   if (class_of<TaskListClass>(tasks)->write_project_data(tasks) != 0) return;
   if (ops->write_resource_output(document) != 0) return;

@@ -14,6 +14,7 @@
 #include "interactive/core/project_document.h"
 #include "interactive/core/settings_rows.h"
 #include "interactive/core/task_list.h"
+#include "interactive/core/task_list_parts.h"
 #include "interactive/core/window_base.h"
 #include "interactive/views/gantt_bars.h"
 #include "interactive/views/gantt_rows.h"
@@ -178,14 +179,8 @@ void hide_tree_root(GanttView* view) {
   TaskListClass* ops = class_of<TaskListClass>(tasks);
   if (document->project_var_count == 0) return;
   if (tasks->dirty != 0) ops->layout(tasks);
-  int32_t root = document->summary_activity;
-  if (root > 1) {
-    if (root > 2) ops->move_row(tasks, root, 1);
-    ops->move_row(tasks, 1, 2);
-    ops->renumber(tasks);
-    root = document->summary_activity;
-  }
-  if (root > 0) ops->set_row_shown(tasks, root, 0);
+  tasklist_summary_first(tasks);
+  if (document->summary_activity > 0) ops->set_row_shown(tasks, document->summary_activity, 0);
 }
 
 // Every row view in display order.

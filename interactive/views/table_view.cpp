@@ -24,6 +24,7 @@
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/window_base.h"
+#include "interactive/views/table_cell_reading.h"
 
 namespace zq {
 namespace {
@@ -34,7 +35,6 @@ constexpr int32_t kNoticeValueRefused = 33;
 constexpr int32_t kNoticeCalendarRefused = 57;
 constexpr int32_t kLineNotEditable = 1;
 constexpr int32_t kLineTooLong = 3;
-constexpr int32_t kLineUnreadable = 4;
 constexpr int32_t kRowItems[] = {2776, 2777, 2778, 2780, 2798, 1956};
 
 // Entry actions of the table keys.
@@ -104,7 +104,27 @@ void put_in_entry(TableView* self, std::string_view text) {
   entry->selection_length = entry->length;
 }
 
+// The number a numeric cell shows: the row number, a usage amount or the record's value (a
+// finish one unit earlier, see `adjusted`). False when the column holds no number.
+bool cell_number(const TableView* self, const ColumnRecord& column, int32_t row, double* value) {
+  const TaskList* list = self->task_list;
+  const zep::ActivityRecord* task = tasklist_activity(list, row);
+  if (&column == &list->columns[1]) {
+    *value = list->rows[row].number - (self->document->project_var_count > 0 ? 1 : 0);
+  } else if (tasklist_usage_amount(list, column, row, value)) {
+    // a Usage column: the amount comes from the task's requirements, not from its record
+  } else if (column.value_offset > 0) {
+    std::memcpy(value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof *value);
+    if (adjusted(column, *task) && !zep::is_missing(*value)) *value -= 1.0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The current cell's text into the entry and the pending edit; a read-only column loads none.
+// A missing value loads no text: the mark the cell shows for it is not part of the value, and
+// what is typed into the cell must not be read after it.
 void tableview_load_cell(TableView* self) {
   tableview_clear_edit(self);
   if (self->current_row < 1 || self->current_row > shown_rows(self)) {
@@ -114,6 +134,12 @@ void tableview_load_cell(TableView* self) {
   self->current_row_index = row_index_at(self, self->current_row);
   const ColumnRecord* column = tableview_column(self, self->current_column);
   if (column == nullptr || (column->flags & COL_EDITABLE) == 0) return;
+  double value = 0;
+  if (column->value_type == COLUMN_NUMERIC && cell_number(self, *column, self->current_row_index, &value) &&
+      zep::is_missing(value)) {
+    put_in_entry(self, "");
+    return;
+  }
   char buffer[kEditTextLength];
   put_in_entry(self, tableview_cell_text(self, *column, self->current_row_index, buffer, sizeof buffer));
 }
@@ -269,17 +295,6 @@ void tableview_double_click_cell(TableView* self) {
   redraw_cell(self);
 }
 
-// Reads a number from the edited text: plain, then with the column's informat. False when
-// neither reads.
-bool read_number(const ColumnRecord& column, std::string_view text, double* value) {
-  if (host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, value) == 0) return true;
-  if (column.format_length <= 0) return false;
-  int32_t informat = 0;
-  if (host_format_lookup(zep::owning_task_handle(), column.format_name, column.format_length, 'I', 0, &informat) != 0)
-    return false;
-  return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), column.decimals, informat, value) == 0;
-}
-
 bool validated(TableView* self, ColumnRecord* column) {
   if ((column->flags & COL_VALIDATED) == 0 || column->validator == nullptr) return true;
   return column->validator(self->task_list, column, self->edit_text, self->edit_length, self->entered_value) == 0;
@@ -416,16 +431,7 @@ std::string_view tableview_cell_text(TableView* self, const ColumnRecord& column
   std::memset(buffer, ' ', static_cast<size_t>(capacity));
   if (column.value_type == COLUMN_NUMERIC) {
     double value = 0;
-    if (&column == &list->columns[1]) {
-      value = list->rows[row].number - (self->document->project_var_count > 0 ? 1 : 0);
-    } else if (tasklist_usage_amount(list, column, row, &value)) {
-      // a Usage column: the amount comes from the task's requirements, not from its record
-    } else if (column.value_offset > 0) {
-      std::memcpy(&value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof value);
-      if (adjusted(column, *task) && !zep::is_missing(value)) value -= 1.0;
-    } else {
-      return {};
-    }
+    if (!cell_number(self, column, row, &value)) return {};
     const int32_t width = std::min(std::max(1, column.display_width), capacity);
     host_format_value(value, width, column.format_handle, column.decimals, buffer, capacity);
     return trim({buffer, static_cast<size_t>(width)});
@@ -512,8 +518,9 @@ int32_t tableview_commit_edit(ViewBase* view) {
   if (column != nullptr && (column->flags & COL_EDITABLE) != 0 && column->value_type == COLUMN_NUMERIC) {
     const std::string_view text = trim({self->edit_text, static_cast<size_t>(self->edit_length)});
     double value = zep::MISSING_VALUE;
-    if (!read_number(*column, text, &value)) {
-      message_line(self, kLineUnreadable);
+    int32_t unreadable = 0;
+    if (!table_cell_read(*column, text, &value, &unreadable)) {
+      message_line(self, unreadable);
       return 1;
     }
     self->entered_value = value;

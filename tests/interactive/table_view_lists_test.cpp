@@ -169,7 +169,7 @@ TEST_F(TableViewListsTest, ARefusedTypedAlignmentOffersTheListAndTakesTheChoice)
     std::vector<std::string> answer;  // what follows the typed text in the script
     const char* stored;
     long notices;
-  } cases[] = {{{R"({"choose": 3})"}, "SEQ", 0}, {{}, "   ", 1}};
+  } cases[] = {{{R"({"choose": 3})"}, "SEQ", 0}, {{R"({"answer": "ok"})"}, "   ", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     int32_t type = 0;
@@ -177,14 +177,16 @@ TEST_F(TableViewListsTest, ARefusedTypedAlignmentOffersTheListAndTakesTheChoice)
       type = column_named("ALGNTYPE");
       std::vector<std::string> script{at_cell("click", type, 2), R"({"type": "xyz"})", R"({"key": "Return"})"};
       script.insert(script.end(), c.answer.begin(), c.answer.end());
-      script.push_back(R"({"command": 3001})");
       return script;
     });
     std::memset(act(2).align_block.align_text, ' ', 3);
     host_.calls.clear();
-    run();
+    // one pass each for the click, the three characters and the Return with what it asks; a
+    // value refused for good then stays in its cell
+    EXPECT_EQ(run(5), -1);
     EXPECT_EQ(align_text(2), c.stored);
     EXPECT_EQ(notices(), c.notices);
+    EXPECT_EQ(table_view()->editing, c.notices);
   }
 }
 
@@ -197,11 +199,13 @@ TEST_F(TableViewListsTest, TypingBelowTheLastRowAppendsATaskOnlyForAnAcceptedVal
     SCOPED_TRACE(c.typed);
     open_with([&] {
       return std::vector<std::string>{at_cell("click", tasks->duration_column, 4),
-                                      std::string(R"({"type": ")") + c.typed + "\"}", R"({"key": "Return"})",
-                                      R"({"command": 3001})"};
+                                      std::string(R"({"type": ")") + c.typed + "\"}", R"({"key": "Return"})"};
     });
-    run();
+    // one pass each for the click, every character typed and the Return; a refused value then
+    // stays in its cell
+    EXPECT_EQ(run(2 + static_cast<int>(std::strlen(c.typed))), -1);
     EXPECT_EQ(test::document_calls, c.calls);
+    EXPECT_EQ(table_view()->editing, c.calls.empty() ? 1 : 0);
   }
 }
 

@@ -157,6 +157,54 @@ TEST_F(TableViewTest, TheRefusalSaysWhatTheCellAccepts) {
   }
 }
 
+// A date cell reads the dates of its format; a number alone is refused with the message that
+// names the form the column expects, and the cell keeps the text as typed.
+TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
+  constexpr double kNinthOfMarch = test::kFirstOfMarch2027 + 8;
+  constexpr double kNoChange = -1;
+  struct Case {
+    const char* column;
+    const char* format;
+    std::string text;
+    double stored;         // in the task's record; kNoChange when refused
+    int32_t message_line;  // catalogue × 1000 + number, 0 for none
+  } cases[] = {
+      {"B_START", "DATE", "3", kNoChange, 443090},
+      {"B_START", "DATE", "09MAR27", kNinthOfMarch, 0},
+      {"B_START", "DATETIME", "691200", kNoChange, 443091},
+      {"B_START", "DATETIME", "09MAR27", kNinthOfMarch * 86400, 0},
+      {"B_START", "DATETIME", "09MAR27:08:30", kNinthOfMarch * 86400 + 8.5 * 3600, 0},
+      // a finish typed as a day is its end: the last second, stored one second later
+      {"B_FINISH", "DATETIME", "09MAR27", (kNinthOfMarch + 1) * 86400, 0},
+      {"B_START", "HHMM", "830", kNoChange, 443092},
+      {"B_START", "MONYY", "3", kNoChange, 443093},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.format + " " + c.text);
+    project(c.format, 0, 30, zep::INTERVAL_DAY);
+    open({});
+    int32_t number = 0;
+    for (int32_t n = 1; n <= tasks->column_count; ++n)
+      if (std::string_view(column(n).name, column(n).name_length) == c.column) number = n;
+    ASSERT_NE(number, 0);
+    column(number).flags |= COL_CALENDAR_INTERVAL;  // as in a project with an interval
+    double& field = std::string_view(c.column) == "B_START" ? act(2).baseline_block.baseline_start
+                                                             : act(2).baseline_block.baseline_finish;
+    field = zep::MISSING_VALUE;
+    message_lines.clear();
+    type_into(number, 2, c.text);
+    const int32_t result = view_class(table)->commit_edit(table);
+    EXPECT_EQ(result, c.stored == kNoChange ? 1 : 0);
+    EXPECT_EQ(message_lines, c.message_line == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.message_line});
+    if (c.stored == kNoChange) {
+      EXPECT_TRUE(zep::is_missing(field));
+      EXPECT_EQ(std::string(table_view()->edit_text, static_cast<size_t>(table_view()->edit_length)), c.text);
+    } else {
+      EXPECT_DOUBLE_EQ(field, c.stored);
+    }
+  }
+}
+
 TEST_F(TableViewTest, RowCommandsWorkAtTheCurrentCell) {
   struct Case {
     int32_t command;

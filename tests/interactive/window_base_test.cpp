@@ -36,8 +36,8 @@ TEST_F(WindowBaseTest, CommandsGoToTheirTakers) {
     int32_t command;
     Log calls;
   } cases[] = {
-      {7000, {"tasks:sort 7000"}},
-      {7016, {"tasks:sort 7016"}},
+      {7000, {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "tasks:sort 7000"}},
+      {7016, {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "tasks:sort 7016"}},
       {7045, {"tasks:renumber"}},
       {7046, {"tasks:set_columns 7046"}},
       {7077, {"tasks:set_columns 7077"}},
@@ -64,7 +64,7 @@ TEST_F(WindowBaseTest, CommandsGoToTheirTakers) {
 
 TEST_F(WindowBaseTest, ARefusedEditStopsTheCommandThatNeedsItCommitted) {
   results["view 2:commit_edit"] = 1;
-  for (int32_t number : {7070, 7075, 7078, 7082, 7117}) {
+  for (int32_t number : {7000, 7070, 7075, 7078, 7082, 7117}) {
     SCOPED_TRACE(number);
     call_log.clear();
     command(number);

@@ -58,20 +58,37 @@ class WindowEventsTest : public qor::windows::WindowServices, public test::Windo
   std::vector<std::string> help;
 };
 
+// The pending cell edits are committed before the sort and before the window ends, not when the
+// question is answered No.
 TEST_F(WindowEventsTest, ExitEndsTheWindowOnlyWhenTheQuestionIsAnsweredYes) {
   open({R"({"command": 3029})", R"({"answer": "no"})", R"({"command": 7011})", R"({"close": true})",
         R"({"answer": "yes"})"});
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(call_log, (Log{"tasks:sort 7011"}));
+  EXPECT_EQ(call_log, (Log{"view 1:commit_edit", "view 2:commit_edit", "tasks:sort 7011", "view 1:commit_edit",
+                           "view 2:commit_edit"}));
 }
 
-TEST_F(WindowEventsTest, EndAndSaveCommandsEndTheWindowAtOnce) {
+TEST_F(WindowEventsTest, EndAndSaveCommandsCommitTheEditsAndEndTheWindow) {
   for (const char* entry : {R"({"command": 3001})", R"({"command": 3015})"}) {
     SCOPED_TRACE(entry);
     open({entry, R"({"command": 7011})"});
     EXPECT_EQ(run(), 1);
-    EXPECT_TRUE(call_log.empty());
+    EXPECT_EQ(call_log, (Log{"view 1:commit_edit", "view 2:commit_edit"}));
   }
+}
+
+// A value refused when the window would end keeps the window open, at Save and close as after
+// the close question: each time the next event (a move, which the view takes, so that the
+// routine returns) still reaches its view. Once the value is accepted, an end command ends it.
+TEST_F(WindowEventsTest, ARefusedCellEditKeepsTheWindowOpen) {
+  open({R"({"command": 3015})", R"({"move": "table", "at": [3, 3]})", R"({"close": true})", R"({"answer": "yes"})",
+        R"({"move": "table", "at": [4, 3]})", R"({"command": 3001})"});
+  results["view 1:commit_edit"] = 1;
+  results["view 2:hover"] = 1;
+  EXPECT_EQ(run(2), -1);
+  EXPECT_EQ(call_log, (Log{"view 1:commit_edit", "view 2:hover", "view 1:commit_edit", "view 2:hover"}));
+  results.erase("view 1:commit_edit");
+  EXPECT_EQ(run(), 1);
 }
 
 TEST_F(WindowEventsTest, HelpCommandsAskForTheChartTheTableOrTheViewUnderThePointerBefore) {
@@ -79,7 +96,8 @@ TEST_F(WindowEventsTest, HelpCommandsAskForTheChartTheTableOrTheViewUnderThePoin
         R"({"command": 1002})", R"({"command": 1002})", R"({"command": 3001})"});
   run();
   EXPECT_EQ(help, (Log{"GVIEW   ", "TVIEW   ", "TESTVIEW", "ZQWINDOW"}));
-  EXPECT_EQ(call_log, (Log{"view 1:hover"}));  // the move went to the chart's view
+  // the move went to the chart's view; the end commits the pending edits
+  EXPECT_EQ(call_log, (Log{"view 1:hover", "view 1:commit_edit", "view 2:commit_edit"}));
 }
 
 TEST_F(WindowEventsTest, PointerEventsGoToTheViewUnderThePointerFirst) {
@@ -87,14 +105,15 @@ TEST_F(WindowEventsTest, PointerEventsGoToTheViewUnderThePointerFirst) {
         R"({"context_click": "table", "at": [4, 4]})", R"({"command": 3001})"});
   results["view 1:press"] = 1;
   EXPECT_EQ(run(), 3);  // the chart's view took its press, and the table's view its help
-  EXPECT_EQ(call_log, (Log{"view 2:press", "view 1:press", "view 2:help"}));
+  EXPECT_EQ(call_log,
+            (Log{"view 2:press", "view 1:press", "view 2:help", "view 1:commit_edit", "view 2:commit_edit"}));
 }
 
 TEST_F(WindowEventsTest, ADirtyTaskListIsLaidOutBeforeTheNextEvent) {
   open({R"({"command": 3001})"});
   tasks->dirty = 1;
   run();
-  EXPECT_EQ(call_log, (Log{"tasks:layout"}));
+  EXPECT_EQ(call_log, (Log{"tasks:layout", "view 1:commit_edit", "view 2:commit_edit"}));
 }
 
 // A host that refuses to wait used to make the event loop call the routine forever.

@@ -1,0 +1,58 @@
+// Implements reading a typed cell text as its column's value (see table_cell_reading.h).
+#include "interactive/views/table_cell_reading.h"
+
+#include "frame/host_access.h"
+#include "frame/missing_value.h"
+
+namespace zq {
+namespace {
+
+// Message-line texts of catalogue 443 for a text that does not read.
+constexpr int32_t kLineNotANumber = 4;
+constexpr int32_t kLineDateExpected = 90;
+constexpr int32_t kLineDatetimeExpected = 91;
+constexpr int32_t kLineTimeExpected = 92;
+constexpr int32_t kLineMonthExpected = 93;
+
+constexpr double kSecondsPerDay = 86400.0;
+
+bool read_plain(std::string_view text, double* value) {
+  return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, value) == 0;
+}
+
+bool read_with_informat(const char* name, int32_t length, int32_t decimals, std::string_view text, double* value) {
+  int32_t informat = 0;
+  if (host_format_lookup(zep::owning_task_handle(), name, length, 'I', 0, &informat) != 0) return false;
+  return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), decimals, informat, value) == 0;
+}
+
+// A date alone in a DATETIME column: the first second of the day, or the last one in a finish
+// column, where a day typed means the end of that day.
+bool read_date_alone(const ColumnRecord& column, std::string_view text, double* value) {
+  double day = zep::MISSING_VALUE;
+  if (!read_with_informat("DATE", 4, 0, text, &day) || zep::is_missing(day)) return false;
+  *value = day * kSecondsPerDay + ((column.flags & COL_FINISH) != 0 ? kSecondsPerDay - 1 : 0);
+  return true;
+}
+
+// The message naming the form a date column expects.
+int32_t expected_form(const ColumnRecord& column) {
+  if (column_format_is(column, "DATETIME")) return kLineDatetimeExpected;
+  if (column_format_is(column, "TIME") || column_format_is(column, "HHMM")) return kLineTimeExpected;
+  if (column_format_is(column, "MONYY")) return kLineMonthExpected;
+  return kLineDateExpected;
+}
+
+}  // namespace
+
+bool table_cell_read(const ColumnRecord& column, std::string_view text, double* value, int32_t* message) {
+  const bool dated = (column.flags & COL_CALENDAR_INTERVAL) != 0 && column.format_length > 0;
+  *message = dated ? expected_form(column) : kLineNotANumber;
+  if (!dated && read_plain(text, value)) return true;
+  if (column.format_length > 0 &&
+      read_with_informat(column.format_name, column.format_length, column.decimals, text, value))
+    return true;
+  return dated && column_format_is(column, "DATETIME") && read_date_alone(column, text, value);
+}
+
+}  // namespace zq

@@ -1,0 +1,24 @@
+// Reading the text typed into a numeric cell of the task table as the column's value.
+//
+// Invariants:
+//  (1) a date column (a column shown in the project's date format) takes only the forms its
+//      format's informat reads, and in a DATETIME column also a date alone (its first second,
+//      or its last one in a finish column): a bare number there is not read as a count of days
+//      or seconds from the epoch;
+//  (2) every other numeric column takes a plain number first, then the forms of its informat;
+//  (3) a blank text or a missing-value mark reads as a missing value.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "interactive/core/column_record.h"
+
+namespace zq {
+
+// Reads `text` as a value of `column` into *value. False when it does not read; *message is
+// then the number of the message-line text of catalogue 443 that names the form the column
+// expects.
+bool table_cell_read(const ColumnRecord& column, std::string_view text, double* value, int32_t* message);
+
+}  // namespace zq
