@@ -87,7 +87,7 @@ class Parser {
 void Parser::run() {
   stack_.push_back(tables_.start_symbol());
   long steps = 0;
-  while (!stack_.empty()) {
+  while (!stack_.empty() && !diagnostics_.exhausted()) {
     if (++steps > kMaxSteps || stack_.size() > kMaxStackDepth) {
       diagnostics_.blocking_error(here(), "the statement is too complex to parse; the rest of "
                                           "it is ignored.");
