@@ -9,6 +9,8 @@
 // resource schedule data set.
 #include "frame/zep_driver.h"
 
+#include <new>
+
 #include "calendar/calendar_data.h"
 #include "calendar/calendar_setup.h"
 #include "calendar/combined_calendars.h"
@@ -44,6 +46,9 @@
 
 namespace zep {
 namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kSystemRefusedMemory = 331;
 
 // Passes a phase's nonzero status to the exit path.
 void check(ProjectContext* context, int32_t status) {
@@ -106,13 +111,22 @@ void resources_read(ProjectContext* context) {
   if (context->resin_ds != nullptr) resource_read_resourcein(context);
 }
 
-ProjectContext* run_begin() {
-  procedure_start();
-  ProjectContext* context = project_context_create();
+namespace {
+
+// Phases 3 to 12 on a fresh context.
+void run_setup(ProjectContext* context) {
   statements_bind(context);
   calendars_read(context);
   work_storage_create(context);
   resources_read(context);
+}
+
+}  // namespace
+
+ProjectContext* run_begin() {
+  procedure_start();
+  ProjectContext* context = project_context_create();
+  run_setup(context);
   return context;
 }
 
@@ -156,9 +170,11 @@ void usage_output(ProjectContext* context, UsageOutputState* usage) {
   usage_write_periods(context, usage);
 }
 
-void zep_entry() {
+namespace {
+
+void run_phases(ProjectContext* context) {
   UsageOutputState usage{};
-  ProjectContext* context = run_begin();
+  run_setup(context);
   network_read_input(context);
   network_finish_input(context);
   calendars_finish(context);
@@ -172,6 +188,23 @@ void zep_entry() {
   if (context->run_state == RUN_RES_INFEASIBLE) zep_exit(context, EXIT_UNKNOWN);
   context->run_state = RUN_DONE;
   zep_exit(context, EXIT_OK);
+}
+
+}  // namespace
+
+// Memory the system refuses to a container of the module or of a host service ends the run like
+// any other want of memory: with 1016, an ERROR line and the status published.
+void zep_entry() {
+  ProjectContext* context = nullptr;
+  try {
+    procedure_start();
+    context = project_context_create();
+    run_phases(context);
+  } catch (const std::bad_alloc&) {
+    message_issue(kCatalogue, kSystemRefusedMemory);
+    if (context == nullptr) zep_end_without_context(EXIT_NO_MEMORY);
+    zep_exit(context, EXIT_NO_MEMORY);
+  }
 }
 
 }  // namespace zep

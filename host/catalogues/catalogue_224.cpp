@@ -268,6 +268,9 @@ constexpr CatalogueEntry kEntries[] = {
     {283, Severity::Warning, "Actual dates after TIMENOW are ignored for %1 activities."},
     {300, Severity::Error, "The value of %1 is %2 characters long; at most %3 are allowed."},
     {320, Severity::Error, "DATA= gave %1 observations when it was read again to write OUT=, but %2 when it was read to build the schedule; OUT= is not written."},
+    {330, Severity::Error, "The run ends for want of memory: it needed more than it could have (%1 bytes of the memory figure were left; --memsize or OPTIONS MEMSIZE= sets the figure)."},
+    {331, Severity::Error, "Out of memory: the system refused memory that the run asked for."},
+    {332, Severity::Error, "Out of memory: the store of activity and node names could not grow."},
 };
 
 }  // namespace
