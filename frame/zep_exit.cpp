@@ -88,7 +88,8 @@ void destroy_pools(ProjectContext* context) {
   if (context->work_pool != nullptr) {
     host_pool_destroy(context->work_pool);
     context->work_pool = nullptr;
-    context->early_start_table = nullptr;  // it lived in that pool
+    context->early_start_table = nullptr;  // they lived in that pool
+    context->free_float_bound_table = nullptr;
   }
   if (context->calendar.pool != nullptr) {
     host_pool_destroy(context->calendar.pool);
