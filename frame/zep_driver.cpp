@@ -9,6 +9,7 @@
 // resource schedule data set.
 #include "frame/zep_driver.h"
 
+#include <exception>
 #include <new>
 
 #include "calendar/calendar_data.h"
@@ -49,6 +50,7 @@ namespace {
 
 constexpr int32_t kCatalogue = 224;
 constexpr int32_t kSystemRefusedMemory = 331;
+constexpr int32_t kRunFailed = 333;
 
 // Passes a phase's nonzero status to the exit path.
 void check(ProjectContext* context, int32_t status) {
@@ -192,8 +194,16 @@ void run_phases(ProjectContext* context) {
 
 }  // namespace
 
+// Ends the run with `code` after an exception, with the context when it was made.
+[[noreturn]] void end_after_exception(ProjectContext* context, int32_t code) {
+  if (context == nullptr) zep_end_without_context(code);
+  zep_exit(context, code);
+}
+
 // Memory the system refuses to a container of the module or of a host service ends the run like
-// any other want of memory: with 1016, an ERROR line and the status published.
+// any other want of memory: with 1016, an ERROR line and the status published; any other
+// exception ends it with 9999, its status published too, so that an earlier step's success is
+// never left in _QXZEP_.
 void zep_entry() {
   ProjectContext* context = nullptr;
   try {
@@ -202,8 +212,10 @@ void zep_entry() {
     run_phases(context);
   } catch (const std::bad_alloc&) {
     message_issue(kCatalogue, kSystemRefusedMemory);
-    if (context == nullptr) zep_end_without_context(EXIT_NO_MEMORY);
-    zep_exit(context, EXIT_NO_MEMORY);
+    end_after_exception(context, EXIT_NO_MEMORY);
+  } catch (const std::exception& e) {
+    message_issue(kCatalogue, kRunFailed, {msg_text(e.what())});
+    end_after_exception(context, EXIT_INTERNAL);
   }
 }
 

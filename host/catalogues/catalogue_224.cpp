@@ -271,6 +271,7 @@ constexpr CatalogueEntry kEntries[] = {
     {330, Severity::Error, "The run ends for want of memory: it needed more than it could have (%1 bytes of the memory figure were left; --memsize or OPTIONS MEMSIZE= sets the figure)."},
     {331, Severity::Error, "Out of memory: the system refused memory that the run asked for."},
     {332, Severity::Error, "Out of memory: the store of activity and node names could not grow."},
+    {333, Severity::Error, "The run failed: %1."},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "frame/exit_codes.h"
@@ -67,6 +68,14 @@ TEST_F(ZepDriverRun, MemoryTheSystemRefusesEndsWith1016AndTheStatus) {
   EXPECT_EQ(host.macro("_QXZEP_"), "STATUS=ERROR_EXIT REASON=MEMORY_ERROR ");
   EXPECT_TRUE(host.has_message(224, 331));
   EXPECT_TRUE(host.has_message(224, 330));
+}
+
+// Any other exception used to leave _QXZEP_ as an earlier step had set it.
+TEST_F(ZepDriverRun, AnyOtherExceptionEndsWith9999AndTheStatus) {
+  host.hooks.host_ds_read = [](QorDataSet*) -> int32_t { throw std::runtime_error("disk on fire"); };
+  EXPECT_EQ(run(), EXIT_INTERNAL);
+  EXPECT_EQ(host.macro("_QXZEP_"), "STATUS=ERROR_EXIT REASON=ZEP_BUG ");
+  EXPECT_TRUE(host.has_message(224, 333));
 }
 
 // A memory figure used up before the work arrays (as --memsize 1K leaves it) used to end the run
