@@ -190,10 +190,14 @@ std::string layered_network_csv(int n) {
     for (int k = 0; k < successors; ++k) {
       int s = a + 1 + static_cast<int>(next() % 20);
       if (s > n) continue;
-      csv += "A" + std::to_string(a) + "," + std::to_string(1 + next() % 9) + ",A" + std::to_string(s) + "\n";
+      csv += 'A';  // appended: GCC 12 at -O3 warns falsely about "A" + a temporary string
+      csv += std::to_string(a) + "," + std::to_string(1 + next() % 9) + ",A" + std::to_string(s) + "\n";
       wrote = true;
     }
-    if (!wrote) csv += "A" + std::to_string(a) + "," + std::to_string(1 + next() % 9) + ",\n";
+    if (!wrote) {
+      csv += 'A';
+      csv += std::to_string(a) + "," + std::to_string(1 + next() % 9) + ",\n";
+    }
   }
   return csv;
 }
