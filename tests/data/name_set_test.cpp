@@ -22,7 +22,11 @@ TEST(NameSet, GivesThePositionOfTheNameRepeated) {
 TEST(NameSet, FindsARepeatAmongManyNames) {
   constexpr size_t kNames = 40000;
   NameSet names;
-  for (size_t i = 1; i <= kNames; ++i) ASSERT_EQ(names.add("c" + std::to_string(i)), 0u);
+  for (size_t i = 1; i <= kNames; ++i) {
+    std::string name(1, 'c');  // appended: GCC 12 at -O3 warns falsely about "c" + a temporary
+    name += std::to_string(i);
+    ASSERT_EQ(names.add(name), 0u);
+  }
   EXPECT_EQ(names.add("C1"), 1u);
   EXPECT_EQ(names.add("C40000"), kNames);
   EXPECT_EQ(names.add("c40001"), 0u);
