@@ -1,6 +1,7 @@
 # Entry points: `make example` builds and runs an example schedule; `make test` builds and runs
-# every test with AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes the statement
-# parser for 30 seconds; `make build` builds only.
+# every test twice, with AddressSanitizer and UndefinedBehaviorSanitizer and in the optimized
+# Release configuration (where faults that only optimization shows come out), both with warnings
+# as errors, then runs each fuzz target for a short while; `make build` builds only.
 .PHONY: deps build example test clean
 
 deps:
@@ -19,10 +20,13 @@ example: build
 	      -f print_table.awk renovation_schedule.csv
 
 test: deps
-	cmake -S . -B build/test -G Ninja -DQOR_SANITIZE=ON
+	cmake -S . -B build/test -G Ninja -DQOR_SANITIZE=ON -DQOR_WERROR=ON
 	cmake --build build/test
 	ctest --test-dir build/test --output-on-failure -j4
-	tests/lang/run_fuzz.sh 30 build/fuzz
+	cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_WERROR=ON -DQOR_BENCH=OFF
+	cmake --build build/test-release
+	ctest --test-dir build/test-release --output-on-failure -j4
+	tests/run_fuzz.sh 20 build/fuzz
 
 clean:
 	rm -rf build

@@ -17,7 +17,7 @@
 //      every page is then in the spill file.
 //
 // Results: 0 done or found; 1 appended (insert) or absent (find); STORE_NO_MEMORY,
-// STORE_FILE_ERROR, STORE_OUT_OF_RANGE. Callers log "Memory problem" (1016), "Utility file
+// STORE_FILE_ERROR, STORE_OUT_OF_RANGE. Callers log an out-of-memory error (1016), "Utility file
 // problem" (1020) or end with 9999 for the three failures. After a failed write the page stays
 // dirty and resident.
 //

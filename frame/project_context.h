@@ -619,6 +619,8 @@ struct ProjectContext {
   CalendarDayIndex* calendar_day_indexes;  // day indexes built so far, in the calendar pool
   // ---- schedule rows ----
   const double* early_start_table;       // early start by activity while OUT= rows are written
+  double* free_float_bound_table;        // free-float bound by activity while OUT= rows are
+                                         // written, kFreeFloatBoundUnknown until worked out
   // ---- critical-path passes ----
   void* kept_pass_nodes;                 // the structural pass's compact nodes (main pool), held
                                          // for the time-constrained pass of a batch run, else null

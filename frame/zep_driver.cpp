@@ -9,6 +9,9 @@
 // resource schedule data set.
 #include "frame/zep_driver.h"
 
+#include <exception>
+#include <new>
+
 #include "calendar/calendar_data.h"
 #include "calendar/calendar_setup.h"
 #include "calendar/combined_calendars.h"
@@ -44,6 +47,10 @@
 
 namespace zep {
 namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kSystemRefusedMemory = 341;
+constexpr int32_t kRunFailed = 343;
 
 // Passes a phase's nonzero status to the exit path.
 void check(ProjectContext* context, int32_t status) {
@@ -106,13 +113,22 @@ void resources_read(ProjectContext* context) {
   if (context->resin_ds != nullptr) resource_read_resourcein(context);
 }
 
-ProjectContext* run_begin() {
-  procedure_start();
-  ProjectContext* context = project_context_create();
+namespace {
+
+// Phases 3 to 12 on a fresh context.
+void run_setup(ProjectContext* context) {
   statements_bind(context);
   calendars_read(context);
   work_storage_create(context);
   resources_read(context);
+}
+
+}  // namespace
+
+ProjectContext* run_begin() {
+  procedure_start();
+  ProjectContext* context = project_context_create();
+  run_setup(context);
   return context;
 }
 
@@ -156,9 +172,11 @@ void usage_output(ProjectContext* context, UsageOutputState* usage) {
   usage_write_periods(context, usage);
 }
 
-void zep_entry() {
+namespace {
+
+void run_phases(ProjectContext* context) {
   UsageOutputState usage{};
-  ProjectContext* context = run_begin();
+  run_setup(context);
   network_read_input(context);
   network_finish_input(context);
   calendars_finish(context);
@@ -172,6 +190,33 @@ void zep_entry() {
   if (context->run_state == RUN_RES_INFEASIBLE) zep_exit(context, EXIT_UNKNOWN);
   context->run_state = RUN_DONE;
   zep_exit(context, EXIT_OK);
+}
+
+}  // namespace
+
+// Ends the run with `code` after an exception, with the context when it was made.
+[[noreturn]] void end_after_exception(ProjectContext* context, int32_t code) {
+  if (context == nullptr) zep_end_without_context(code);
+  zep_exit(context, code);
+}
+
+// Memory the system refuses to a container of the module or of a host service ends the run like
+// any other want of memory: with 1016, an ERROR line and the status published; any other
+// exception ends it with 9999, its status published too, so that an earlier step's success is
+// never left in _QXZEP_.
+void zep_entry() {
+  ProjectContext* context = nullptr;
+  try {
+    procedure_start();
+    context = project_context_create();
+    run_phases(context);
+  } catch (const std::bad_alloc&) {
+    message_issue(kCatalogue, kSystemRefusedMemory);
+    end_after_exception(context, EXIT_NO_MEMORY);
+  } catch (const std::exception& e) {
+    message_issue(kCatalogue, kRunFailed, {msg_text(e.what())});
+    end_after_exception(context, EXIT_INTERNAL);
+  }
 }
 
 }  // namespace zep

@@ -21,6 +21,16 @@ namespace zep {
 namespace {
 
 constexpr char kStatusVariable[] = "_QXZEP_";
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kWantOfMemory = 340;
+
+// A run that ends with 1016 says so in an ERROR line with what is left of the memory figure,
+// whichever phase ran short (some only return the code).
+void report_want_of_memory(int32_t code) {
+  if (code != EXIT_NO_MEMORY) return;
+  MemoryPool* pool = qor_module_root != nullptr ? qor_module_root->procedure_pool : nullptr;
+  message_issue(kCatalogue, kWantOfMemory, {msg_int(host_memory_available(pool))});
+}
 
 // Closes one data set handle if it is open; an output is finished before it is closed.
 // Returns false when the finish or the close failed.
@@ -79,7 +89,8 @@ void destroy_pools(ProjectContext* context) {
   if (context->work_pool != nullptr) {
     host_pool_destroy(context->work_pool);
     context->work_pool = nullptr;
-    context->early_start_table = nullptr;  // it lived in that pool
+    context->early_start_table = nullptr;  // they lived in that pool
+    context->free_float_bound_table = nullptr;
   }
   if (context->calendar.pool != nullptr) {
     host_pool_destroy(context->calendar.pool);
@@ -112,6 +123,7 @@ int32_t after_spill_failure(int32_t code) {
 
 CompletionStatus zep_exit_publish(ProjectContext* context, int32_t code) {
   code = after_spill_failure(code);
+  report_want_of_memory(code);
   bool cleanup_ok = close_data_sets(context);
   cleanup_ok &= destroy_work_arrays(context);
   cleanup_ok &= close_name_stores(context);
@@ -131,6 +143,7 @@ void zep_exit(ProjectContext* context, int32_t code) {
 }
 
 void zep_end_without_context(int32_t code) {
+  report_want_of_memory(code);
   CompletionStatus status = completion_status_build(code, RUN_STARTED);
   completion_status_publish(status);
   host_procedure_end(status.code, 0);

@@ -17,6 +17,9 @@
 namespace zep {
 namespace {
 
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kNameStoreFull = 342;  // the store could not grow
+
 constexpr int64_t kPoolSlack = 1024;
 constexpr int64_t kPoolIncrement = 1024;
 constexpr int32_t kOrdinaryPool = 2;
@@ -118,7 +121,7 @@ int32_t network_lookup_name(NetworkReader* reader, PagedRecordStore* store, uint
 
 int32_t name_store_failure(int32_t store_result) {
   if (store_result == STORE_NO_MEMORY) {
-    host_log_diagnostic("Memory problem");
+    message_issue(kCatalogue, kNameStoreFull);
     return EXIT_NO_MEMORY;
   }
   if (store_result == STORE_FILE_ERROR) {

@@ -37,11 +37,11 @@ void name_stores_create(ProjectContext* context);
 
 // Inserts the name record in `key_buffer` unless its key is stored, and gives the stored record
 // in *record (valid until the next use of the store). Sets the reader's name-added flag when the
-// name was new. Returns 0, or after logging the failure: 1016 ("Memory problem"), 1020 ("Utility
+// name was new. Returns 0, or after logging the failure: 1016 (message (224, 342)), 1020 ("Utility
 // file problem"), 9999 for anything else; the reader's store status then holds the same code.
 int32_t network_lookup_name(NetworkReader* reader, PagedRecordStore* store, uint8_t* key_buffer, uint8_t** record);
 
-// The code a run ends with for a failed name-store result, after logging "Memory problem" or
+// The code a run ends with for a failed name-store result, after logging message (224, 342) or
 // "Utility file problem" for the first two kinds of failure.
 int32_t name_store_failure(int32_t store_result);
 

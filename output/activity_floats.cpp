@@ -69,6 +69,14 @@ double free_float_bound(ProjectContext* c, int32_t a, const FloatInputs& activit
 
 bool same_value(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
+// The bound from the table when an earlier row of the activity worked it out.
+double known_free_float_bound(ProjectContext* c, int32_t a, const FloatInputs& activity) {
+  double* table = c->free_float_bound_table;
+  if (table == nullptr) return free_float_bound(c, a, activity);
+  if (same_value(table[a], kFreeFloatBoundUnknown)) table[a] = free_float_bound(c, a, activity);
+  return table[a];
+}
+
 // The work from a to b; the calendar's day index answers when the holidays are its own.
 double work_between(ProjectContext* c, double a, double b, const CalendarDefinition* calendar,
                     HolidayList holidays) {
@@ -84,7 +92,7 @@ double work_between(ProjectContext* c, double a, double b, const CalendarDefinit
 double activity_compute_floats(ProjectContext* context, int32_t activity, const CalendarDefinition* calendar,
                                HolidayList holidays) {
   FloatInputs record = float_inputs(context, activity);
-  double bound = free_float_bound(context, activity, record);
+  double bound = known_free_float_bound(context, activity, record);
   double finish = record.early_finish;
   double total = work_between(context, finish, record.late_finish, calendar, holidays);
   double free = same_value(bound, record.late_finish)  // as often: the work between is the same

@@ -6,12 +6,17 @@
 // the successor's early start, a link with a lag by the engine's lag rule
 // (lag_free_float_bound), which also sees the activity's requirement schedules when it has them.
 //
+// An activity described by many observations has one OUT= row per observation; the bound walks
+// all of its successor links, so while ProjectContext.free_float_bound_table is set the bound is
+// worked out once per activity and read from the table for its other rows.
+//
 // Times are the record's, exclusive finishes included; work time is measured in interval units
 // on the calendar passed in. The values needed of a record are copied as it is read, so no element
 // address is held while another record is fetched. Uses only services reached through the service root. Called
 // only on the module thread.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "calendar/calendar_context.h"
@@ -19,6 +24,11 @@
 namespace zep {
 
 struct ProjectContext;
+
+// The entry of an activity whose bound is not worked out yet: a NaN that no computation gives
+// (the bound of an activity may itself be missing).
+inline constexpr uint64_t kFreeFloatBoundUnknownBits = 0x7FF8F1EEF1EEF1EEull;
+inline const double kFreeFloatBoundUnknown = std::bit_cast<double>(kFreeFloatBoundUnknownBits);
 
 // Stores total float and free float of activity `activity` in ProjectContext.out_values (T_FLOAT,
 // F_FLOAT), divided by the unit length when durations are fractional, unsnapped; returns the free

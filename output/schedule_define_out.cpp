@@ -247,7 +247,8 @@ void define_usage_rows(OutPass& p) {
   }
   for (int32_t r = 1; r <= c->resource_count; ++r) {
     const ResourceRecord* resource = resource_fetch(c, r, RECORD_READ);
-    std::string name = "U" + std::string(resource->out_name, static_cast<size_t>(resource->out_name_length));
+    std::string name(1, 'U');  // appended: GCC 12 at -O3 warns falsely about "U" + a temporary
+    name.append(resource->out_name, static_cast<size_t>(resource->out_name_length));
     std::string label = "Usage of " + std::string(resource->name, static_cast<size_t>(resource->name_length));
     if (!p.defining) {
       ++p.count;

@@ -1,6 +1,7 @@
 // Implements the batch output loop of the schedule data set (see schedule_write_out.h).
 #include "output/schedule_write_out.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/cache_prefetch.h"
@@ -11,6 +12,7 @@
 #include "frame/project_context.h"
 #include "frame/zep_exit.h"
 #include "input/record_access.h"
+#include "output/activity_floats.h"
 #include "output/output_buffer.h"
 #include "output/schedule_write_activity.h"
 #include "output/schedule_write_activity_rcs.h"
@@ -201,14 +203,33 @@ double* early_start_table_build(ProjectContext* c) {
   return table;
 }
 
+// One free-float bound per activity, each unknown until the activity's first row works it out.
+// Null when the work pool cannot spare the array (every row then works out its own).
+double* free_float_bound_table_build(ProjectContext* c) {
+  if (c->work_pool == nullptr) return nullptr;
+  const int64_t bytes = (int64_t{c->activity_count} + 1) * int64_t{sizeof(double)};
+  auto* table = static_cast<double*>(host_pool_allocate(c->work_pool, bytes, QOR_ALLOC_MAY_FAIL));
+  if (table == nullptr) return nullptr;
+  std::fill(table, table + c->activity_count + 1, kFreeFloatBoundUnknown);
+  return table;
+}
+
+void free_table(ProjectContext* c, double* table) {
+  if (table != nullptr) host_pool_free(c->work_pool, table, 0, 0);
+}
+
 }  // namespace
 
 void schedule_write_out(ProjectContext* context) {
-  double* table = early_start_table_build(context);
-  context->early_start_table = table;
+  double* early_starts = early_start_table_build(context);
+  double* bounds = free_float_bound_table_build(context);
+  context->early_start_table = early_starts;
+  context->free_float_bound_table = bounds;
   write_rows(context, &schedule_write_activity, context->activity_count);
   context->early_start_table = nullptr;
-  if (table != nullptr) host_pool_free(context->work_pool, table, 0, 0);
+  context->free_float_bound_table = nullptr;
+  free_table(context, bounds);
+  free_table(context, early_starts);
 }
 
 void schedule_write_out_rcs(ProjectContext* context) {

@@ -279,6 +279,10 @@ constexpr CatalogueEntry kEntries[] = {
     {332, Severity::Warning, "The actual start of this activity and of %1 more is after their actual finish:"},
     {333, Severity::Warning, "Not in RESOURCEIN= and so not limited: %1."},
     {334, Severity::Warning, "The resource %1 never has %2 free from then on, which this activity needs:"},
+    {340, Severity::Error, "The run ends for want of memory: it needed more than it could have (%1 bytes of the memory figure were left; --memsize or OPTIONS MEMSIZE= sets the figure)."},
+    {341, Severity::Error, "Out of memory: the system refused memory that the run asked for."},
+    {342, Severity::Error, "Out of memory: the store of activity and node names could not grow."},
+    {343, Severity::Error, "The run failed: %1."},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "host/data/data_set_writer.h"
 #include "host/data/keyed_table.h"
 #include "host/data/library.h"
+#include "host/data/name_set.h"
 #include "host/data/variable.h"
 #include "qor/abi.h"
 
@@ -67,6 +68,7 @@ struct QorTransfer {
   bool complete = false;            // binding or definition ended
   std::vector<Binding> bindings;    // input lists
   qor::data::DataSetMeta defined;   // output definitions: the variables in order
+  qor::data::NameSet defined_names; // the names of `defined`, to refuse one defined twice
   std::vector<Source> sources;      // one per defined variable
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "host/data/name_set.h"
+
 namespace qor::data {
 namespace {
 
@@ -255,12 +257,11 @@ bool project_variables(const DataSetMeta& from, const DataSetOptions& options,
     kept.push_back(static_cast<int>(i));
   }
   if (!apply_renames(from, options.rename, display, result, kept, error)) return false;
-  for (size_t i = 0; i < result.variables.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) {
-      if (names_equal(result.variables[i].name, result.variables[j].name)) {
-        return fail(error, ErrorKind::duplicate_variable, display, 0, 0,
-                    "RENAME= gives two variables the name " + result.variables[i].name);
-      }
+  NameSet names;
+  for (const Variable& v : result.variables) {
+    if (names.add(v.name) != 0) {
+      return fail(error, ErrorKind::duplicate_variable, display, 0, 0,
+                  "RENAME= gives two variables the name " + v.name);
     }
   }
   to = std::move(result);

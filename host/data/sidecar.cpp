@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/data/json.h"
+#include "host/data/name_set.h"
 
 namespace qor::data {
 namespace {
@@ -44,11 +45,12 @@ class SidecarReader {
     if (columns == nullptr || !columns->is(Kind::array)) {
       return bad("tableSchema.columns is missing or not an array");
     }
+    NameSet names;
     for (const JsonValue& c : columns->items()) {
       column_ = static_cast<int>(meta.variables.size()) + 1;
       Variable v;
       if (!column(c, v)) return false;
-      if (find_variable(meta, v.name) != 0) return bad("the name " + v.name + " is repeated");
+      if (names.add(v.name) != 0) return bad("the name " + v.name + " is repeated");
       meta.variables.push_back(std::move(v));
     }
     return true;

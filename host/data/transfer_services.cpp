@@ -60,7 +60,7 @@ QorTransfer* open_definition(QorTransfer* definition, const char* service) {
 
 // Adds `v` to the definition unless its name is taken, invariant (2).
 int32_t define(QorTransfer& t, const data::Variable& v, QorTransfer::Source source) {
-  if (data::find_variable(t.defined, v.name) != 0) {
+  if (t.defined_names.add(v.name) != 0) {
     return refuse(*t.data_set, "the variable " + v.name + " is defined twice");
   }
   t.defined.variables.push_back(v);

@@ -5,6 +5,7 @@
 
 #include "host/data/cell_codec.h"
 #include "host/data/csv_scanner.h"
+#include "host/data/name_set.h"
 
 namespace qor::data {
 namespace {
@@ -63,6 +64,7 @@ Variable decide(std::string_view name, const ColumnEvidence& e) {
 
 bool check_header_names(const std::vector<std::string_view>& cells, const std::string& display,
                         DataError& error) {
+  NameSet names;
   for (size_t i = 0; i < cells.size(); ++i) {
     const int32_t column = static_cast<int32_t>(i) + 1;
     if (!valid_name(cells[i])) {
@@ -71,11 +73,9 @@ bool check_header_names(const std::vector<std::string_view>& cells, const std::s
       detail += "\" is not a valid variable name";
       return fail(error, ErrorKind::bad_header, display, 1, column, std::move(detail));
     }
-    for (size_t j = 0; j < i; ++j) {
-      if (names_equal(cells[i], cells[j])) {
-        return fail(error, ErrorKind::bad_header, display, 1, column,
-                    std::string(cells[i]) + " repeats column " + std::to_string(j + 1));
-      }
+    if (size_t earlier = names.add(cells[i]); earlier != 0) {
+      return fail(error, ErrorKind::bad_header, display, 1, column,
+                  std::string(cells[i]) + " repeats column " + std::to_string(earlier));
     }
   }
   return true;

@@ -90,7 +90,10 @@ std::string weekdate_layout(const DayParts& p, int width) {
 
 std::string worddate_layout(const DayParts& p, int width) {
   std::string_view month = kMonthNames[p.date.month];
-  std::string rest = " " + std::to_string(p.date.day) + ", " + std::to_string(p.date.year);
+  std::string rest(1, ' ');  // appended: GCC 12 at -O3 warns falsely about " " + a temporary
+  rest += std::to_string(p.date.day);
+  rest += ", ";
+  rest += std::to_string(p.date.year);
   if (width <= 11) return title_abbreviation(month);
   if (width <= 17) return title_abbreviation(month) + rest;
   return std::string(month) + rest;

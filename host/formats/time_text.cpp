@@ -47,7 +47,13 @@ int64_t units_per_hour(const ClockLayout& c) {
   }
 }
 
-std::string two_digits(int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+// Texts are built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about a literal put
+// before a temporary string.
+std::string two_digits(int64_t n) {
+  std::string text(n < 10 ? 1 : 0, '0');
+  text += std::to_string(n);
+  return text;
+}
 
 // "8:30:00.00", "8:30", "8" for a count of the layout's units; a datetime's clock pads its
 // hours to two digits ("08:30"), a time's does not.
@@ -56,13 +62,17 @@ std::string clock_text(int64_t count, const ClockLayout& c, bool pad_hours) {
   std::string text = pad_hours ? two_digits(count / per_hour) : std::to_string(count / per_hour);
   if (c.parts == ClockParts::kHours) return text;
   int64_t per_minute = per_hour / 60;
-  text += ":" + two_digits(count / per_minute % 60);
+  text += ':';
+  text += two_digits(count / per_minute % 60);
   if (c.parts == ClockParts::kMinutes) return text;
   int64_t per_second = per_minute / 60;
-  text += ":" + two_digits(count / per_second % 60);
+  text += ':';
+  text += two_digits(count / per_second % 60);
   if (c.decimals > 0) {
     std::string fraction = std::to_string(count % per_second);
-    text += "." + std::string(static_cast<size_t>(c.decimals) - fraction.size(), '0') + fraction;
+    text += '.';
+    text.append(static_cast<size_t>(c.decimals) - fraction.size(), '0');
+    text += fraction;
   }
   return text;
 }
@@ -102,7 +112,10 @@ std::optional<std::string> datetime_text(double seconds, const ClockLayout& c, b
   }
   if (!day || *day < kFirstDay || *day > kLastDay) return std::nullopt;
   std::string text = day_month_year_text(*day, four_digit_year);
-  if (c.parts != ClockParts::kNone) text += ":" + clock_text(count, c, true);
+  if (c.parts != ClockParts::kNone) {
+    text += ':';
+    text += clock_text(count, c, true);
+  }
   return text;
 }
 

@@ -33,6 +33,10 @@ Substitution substitute_macros(std::string_view statement, const QorMacroTable& 
     std::string_view name = statement.substr(i + 1, end - i - 1);
     size_t after = (end < statement.size() && statement[end] == '.') ? end + 1 : end;
     if (auto value = runtime::macro_get(macros, name)) {
+      if (out.text.size() + value->size() > kMaxExpandedStatementLength) {
+        out.too_long = true;
+        return out;
+      }
       out.text += *value;
     } else {
       out.unresolved.emplace_back(name);

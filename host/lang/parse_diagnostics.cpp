@@ -12,15 +12,18 @@ void ParseDiagnostics::begin_statement(std::string_view text, int line, int colu
   line_ = line;
   column_ = column;
   lexical_offsets_.clear();
+  line_starts_.clear();
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') line_starts_.push_back(i + 1);
 }
 
 SourcePosition ParseDiagnostics::position(size_t offset) const {
   offset = std::min(offset, text_.size());
-  std::string_view before = text_.substr(0, offset);
-  size_t newlines = static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+  auto after = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset);
+  size_t newlines = static_cast<size_t>(after - line_starts_.begin());
   if (newlines == 0) return {line_, column_ + static_cast<int>(offset)};
-  size_t last = before.rfind('\n');
-  return {line_ + static_cast<int>(newlines), static_cast<int>(offset - last)};
+  size_t line_start = line_starts_[newlines - 1];
+  return {line_ + static_cast<int>(newlines), static_cast<int>(offset - line_start) + 1};
 }
 
 std::string ParseDiagnostics::where(size_t offset) const {
@@ -28,27 +31,34 @@ std::string ParseDiagnostics::where(size_t offset) const {
   return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
 }
 
-void ParseDiagnostics::blocking_error(size_t offset, std::string_view text) {
-  ++blocking_errors_;
+bool ParseDiagnostics::count_error(bool blocking) {
+  if (exhausted()) return false;
+  if (blocking) ++blocking_errors_;
   ++errors_;
+  if (!exhausted()) return true;
+  log::error("More than " + std::to_string(kMaxStepErrors) +
+             " errors in this step; the rest of it is not read.");
+  return false;
+}
+
+void ParseDiagnostics::blocking_error(size_t offset, std::string_view text) {
+  if (!count_error(true)) return;
   log::error("Syntax error at " + where(offset) + ": " + std::string(text));
 }
 
 void ParseDiagnostics::lexical_error(size_t offset, std::string_view text) {
-  if (!lexical_offsets_.insert(offset).second) return;
-  ++blocking_errors_;
-  ++errors_;
+  if (exhausted() || !lexical_offsets_.insert(offset).second) return;
+  if (!count_error(true)) return;
   log::error("At " + where(offset) + ": " + std::string(text));
 }
 
 void ParseDiagnostics::semantic_error(size_t offset, std::string_view text) {
-  ++errors_;
+  if (!count_error(false)) return;
   log::error("At " + where(offset) + ": " + std::string(text));
 }
 
 void ParseDiagnostics::general_error(std::string_view text) {
-  ++errors_;
-  ++blocking_errors_;
+  if (!count_error(true)) return;
   log::error(text);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -84,9 +85,13 @@ std::vector<std::string> option_words(std::string_view text) {
 
 class Runner {
  public:
+  explicit Runner(const StepRunner& run_step) : run_step_(run_step) {}
   int run(std::string_view program);
 
  private:
+  bool run_statement(const runtime::SourceStatement& raw, bool unterminated);
+  template <typename Body>
+  bool guarded(const runtime::SourceStatement& statement, Body body);
   bool run_global(const runtime::SourceStatement& statement, const std::string& word,
                   std::string_view rest);
   void do_let(const runtime::SourceStatement& statement, std::string_view rest);
@@ -95,7 +100,9 @@ class Runner {
   void finish_step();
   void statement_error(const runtime::SourceStatement& statement, const std::string& text);
 
+  const StepRunner& run_step_;
   std::optional<runtime::StepSource> step_;  // the step being collected
+  bool step_in_error_ = false;                // a statement of that step could not be read
   int status_ = kProgramOk;
 };
 
@@ -111,7 +118,12 @@ void Runner::do_let(const runtime::SourceStatement& statement, std::string_view 
     statement_error(statement, "%LET needs a valid macro variable name, an equals sign and a value.");
     return;
   }
-  runtime::macro_set(runtime::global_macros(), name, trim(rest.substr(eq + 1)));
+  std::string value = trim(rest.substr(eq + 1));
+  if (!runtime::macro_set(runtime::global_macros(), name, value)) {
+    statement_error(statement, "The value of macro variable " + upper(name) + " would be " +
+                                   std::to_string(value.size()) + " bytes long; a macro value holds at most " +
+                                   std::to_string(runtime::kMaxMacroValueLength) + " bytes.");
+  }
 }
 
 void Runner::do_libname(const runtime::SourceStatement& statement, std::string_view rest) {
@@ -151,7 +163,12 @@ void Runner::finish_step() {
   if (!step_) return;
   runtime::StepSource step = std::move(*step_);
   step_.reset();
-  runtime::StepResult result = runtime::run_step(step);
+  if (step_in_error_) {
+    step_in_error_ = false;
+    log::note("The step PROC " + upper(step.procedure) + " was not run: one of its statements is in error.");
+    return;
+  }
+  runtime::StepResult result = run_step_(step);
   if (!result.ran)
     status_ = kProgramNotRun;
   else if (result.code != 0 && status_ == kProgramOk)
@@ -177,6 +194,58 @@ bool Runner::run_global(const runtime::SourceStatement& statement, const std::st
   return true;
 }
 
+// Runs `body` (which gives false when the program is to stop); memory that cannot be had while
+// it runs fails the statement, and a step being collected is not run.
+template <typename Body>
+bool Runner::guarded(const runtime::SourceStatement& statement, Body body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    if (step_) step_in_error_ = true;
+    statement_error(statement, "Out of memory: the memory this statement needed could not be had.");
+    return true;
+  }
+}
+
+// Resolves the macro references of one statement and runs it; false when the program stops.
+bool Runner::run_statement(const runtime::SourceStatement& raw, bool unterminated) {
+  Substitution sub = substitute_macros(raw.text, runtime::global_macros());
+  if (sub.too_long) {
+    if (step_) step_in_error_ = true;
+    statement_error(raw, "With its macro references resolved the statement would be longer than " +
+                             std::to_string(kMaxExpandedStatementLength) + " bytes; it is not run.");
+    return true;
+  }
+  for (const std::string& name : sub.unresolved)
+    log::warning("The macro variable reference &" + name + " could not be resolved" + where(raw) + ".");
+  runtime::SourceStatement statement{std::move(sub.text), raw.line, raw.column};
+  std::string_view rest;
+  std::string word = first_word(statement.text, &rest);
+  if (unterminated) {
+    statement_error(statement, "The last statement of the program is not ended by a semicolon.");
+    return false;
+  }
+  if (word == "PROC") {
+    finish_step();
+    std::string_view after;
+    std::string name = first_word(rest, &after);
+    if (name.empty()) {
+      statement_error(statement, "PROC must be followed by a procedure name.");
+      return true;
+    }
+    step_ = runtime::StepSource{name, {statement}};
+  } else if (word == "RUN" || word == "QUIT") {
+    finish_step();
+  } else if (run_global(statement, word, rest)) {
+    return true;
+  } else if (step_) {
+    step_->statements.push_back(statement);
+  } else if (!word.empty()) {
+    statement_error(statement, "The statement " + word + " is not valid outside a procedure step.");
+  }
+  return true;
+}
+
 int Runner::run(std::string_view program) {
   SplitResult split = split_statements(program);
   if (!split.error.empty()) {
@@ -184,44 +253,27 @@ int Runner::run(std::string_view program) {
     return kProgramNotRun;
   }
   for (const runtime::SourceStatement& raw : split.statements) {
-    Substitution sub = substitute_macros(raw.text, runtime::global_macros());
-    for (const std::string& name : sub.unresolved)
-      log::warning("The macro variable reference &" + name + " could not be resolved" + where(raw) + ".");
-    runtime::SourceStatement statement{sub.text, raw.line, raw.column};
-    std::string_view rest;
-    std::string word = first_word(statement.text, &rest);
-    if (split.trailing_text && &raw == &split.statements.back()) {
-      statement_error(statement, "The last statement of the program is not ended by a semicolon.");
-      break;
-    }
-    if (word == "PROC") {
-      finish_step();
-      std::string_view after;
-      std::string name = first_word(rest, &after);
-      if (name.empty()) {
-        statement_error(statement, "PROC must be followed by a procedure name.");
-        continue;
-      }
-      step_ = runtime::StepSource{name, {statement}};
-    } else if (word == "RUN" || word == "QUIT") {
-      finish_step();
-    } else if (run_global(statement, word, rest)) {
-      continue;
-    } else if (step_) {
-      step_->statements.push_back(statement);
-    } else if (!word.empty()) {
-      statement_error(statement, "The statement " + word + " is not valid outside a procedure step.");
-    }
+    bool unterminated = split.trailing_text && &raw == &split.statements.back();
+    if (!guarded(raw, [&] { return run_statement(raw, unterminated); })) break;
   }
-  finish_step();
+  runtime::SourceStatement end{"", 0, 0};
+  if (!split.statements.empty()) end = split.statements.back();
+  guarded(end, [&] {
+    finish_step();
+    return true;
+  });
   return status_;
 }
 
 }  // namespace
 
 int run_program(std::string_view program) {
+  return run_program(program, [](const runtime::StepSource& step) { return runtime::run_step(step); });
+}
+
+int run_program(std::string_view program, const StepRunner& run_step) {
   data::install_data_library_resolver();
-  Runner runner;
+  Runner runner(run_step);
   return runner.run(program);
 }
 

@@ -8,17 +8,32 @@
 // affects the statements after it and a step's status is visible to the statements after the
 // step. %LET, %PUT, LIBNAME and OPTIONS inside a step take effect at once, as globals do.
 //
+// Bounds: a macro value holds at most kMaxMacroValueLength bytes and a statement may grow by its
+// macro references to at most kMaxExpandedStatementLength bytes; going past either is an error of
+// the statement (a step with such a statement is not run). Memory that cannot be had while a
+// statement runs is an error of that statement, and the program goes on with the next one.
+//
 // The outcome: 0 when every step ended with code 0 and every statement was valid; 1 when a
 // step ended with another code or a statement was in error; 2 when the program could not be
 // run (unreadable text, an unclosed comment or quote, a procedure whose module is missing).
 #pragma once
 
+#include <functional>
 #include <string_view>
+
+#include "host/runtime/step_runner.h"
 
 namespace qor::lang {
 
 enum ProgramStatus { kProgramOk = 0, kProgramStepFailed = 1, kProgramNotRun = 2 };
 
+// Runs one collected step and says how it ended.
+using StepRunner = std::function<runtime::StepResult(const runtime::StepSource& step)>;
+
+// Runs the program; each step through the module of its procedure (runtime::run_step).
 int run_program(std::string_view program);
+
+// The same with the steps run by `run_step` (a fuzzer runs them without writing outputs).
+int run_program(std::string_view program, const StepRunner& run_step);
 
 }  // namespace qor::lang

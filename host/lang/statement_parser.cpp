@@ -1,6 +1,8 @@
 // Implements the table-driven LL(1) parser of one statement (see statement_parser.h).
 #include "host/lang/statement_parser.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/lang/error_repair.h"
@@ -38,6 +40,15 @@ const char* action_name(int kind) {
     case GRAMMAR_ACTION_LITERAL_CALLBACK: return "LITERAL_CALLBACK";
     default: return "UNKNOWN";
   }
+}
+
+// The text in double quotes, built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about
+// a literal put before a temporary string.
+std::string quoted(std::string_view text) {
+  std::string out(1, '"');
+  out += text;
+  out += '"';
+  return out;
 }
 
 LexerMode mode_of(int parameter) {
@@ -87,7 +98,7 @@ class Parser {
 void Parser::run() {
   stack_.push_back(tables_.start_symbol());
   long steps = 0;
-  while (!stack_.empty()) {
+  while (!stack_.empty() && !diagnostics_.exhausted()) {
     if (++steps > kMaxSteps || stack_.size() > kMaxStackDepth) {
       diagnostics_.blocking_error(here(), "the statement is too complex to parse; the rest of "
                                           "it is ignored.");
@@ -149,10 +160,15 @@ void Parser::predict(int symbol, int rule) {
 void Parser::accept() {
   if (trace_ & kTraceSyntax) {
     const Token& token = tokens_.peek();
-    diagnostics_.trace("SYN", token.position,
-                       "token " + describe(token.terminal) +
-                           (token.source.empty() ? std::string(" (inserted)")
-                                                 : " " + found_text(token)));
+    std::string text = "token ";
+    text += describe(token.terminal);
+    if (token.source.empty()) {
+      text += " (inserted)";
+    } else {
+      text += ' ';
+      text += found_text(token);
+    }
+    diagnostics_.trace("SYN", token.position, text);
   }
   if (!tokens_.consume()) return;
   repaired_without_progress_ = false;
@@ -198,15 +214,15 @@ std::string Parser::describe(int terminal) const {
   std::string_view text = tables_.text(terminal);
   if (terminal <= GRAMMAR_TOKEN_CLASS_COUNT || terminal == tables_.end_marker())
     return std::string(text);
-  return "\"" + std::string(text) + "\"";
+  return quoted(text);
 }
 
 std::string Parser::found_text(const Token& token) const {
   if (token.terminal == GRAMMAR_TOKEN_ENDJB || token.terminal == tables_.end_marker())
     return "the end of the statement";
   std::string_view source = token.source;
-  if (source.size() > kMaxFoundShown) return "\"" + std::string(source.substr(0, kMaxFoundShown)) + "...\"";
-  return "\"" + std::string(source) + "\"";
+  if (source.size() > kMaxFoundShown) return quoted(std::string(source.substr(0, kMaxFoundShown)) + "...");
+  return quoted(source);
 }
 
 std::string Parser::expected_text() const {

@@ -26,7 +26,7 @@ int parse_step(const StepParse& parse, const runtime::StepSource& step, ParserSe
   ParseResultBuilder builder(*parse.state->tables, parse.pool, session, parse.resolver,
                              diagnostics);
   session.parse_result = nullptr;
-  for (size_t i = 0; i < step.statements.size(); ++i) {
+  for (size_t i = 0; i < step.statements.size() && !diagnostics.exhausted(); ++i) {
     const runtime::SourceStatement& statement = step.statements[i];
     diagnostics.begin_statement(statement.text, statement.line, statement.column);
     builder.start_statement();

@@ -6,7 +6,7 @@
 // statements form one chain whose head is the PROC node (session.parse_result). The session's
 // error count receives the number of errors of the whole step; after the first lexical or syntax
 // error no semantic action runs, but every later statement is still read so that all its syntax
-// errors are reported.
+// errors are reported, up to kMaxStepErrors errors (parse_diagnostics.h), where reading stops.
 // Called on the module thread only; the result lives in `pool`, which belongs to the step.
 #pragma once
 

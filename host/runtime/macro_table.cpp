@@ -27,8 +27,10 @@ bool macro_name_valid(std::string_view name) {
   return true;
 }
 
-void macro_set(QorMacroTable& table, std::string_view name, std::string_view value) {
+bool macro_set(QorMacroTable& table, std::string_view name, std::string_view value) {
+  if (value.size() > kMaxMacroValueLength) return false;
   table.values[upper(name)] = std::string(value);
+  return true;
 }
 
 std::optional<std::string> macro_get(const QorMacroTable& table, std::string_view name) {

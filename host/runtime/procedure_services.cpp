@@ -70,8 +70,7 @@ int32_t host_macro_set(QorMacroTable* table, const char* name, int32_t name_leng
   std::string_view value_text = value != nullptr
                                     ? std::string_view(value, static_cast<size_t>(value_length))
                                     : std::string_view();
-  runtime::macro_set(*table, name_text, value_text);
-  return 0;
+  return runtime::macro_set(*table, name_text, value_text) ? 0 : -1;
 }
 
 const char* host_option_get(const char* name, int64_t* length) {

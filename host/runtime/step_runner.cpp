@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ int32_t call_entry(void (*entry)(void), const std::string& procedure) {
     return kCodeInternal;
   } catch (const ProcedureEnd& end) {
     return end.code;
+  } catch (const std::bad_alloc&) {
+    log::error("Out of memory: the system refused memory that procedure " + procedure + " asked for.");
+    return kCodeNoMemory;
   } catch (const std::exception& e) {
     log::error("Procedure " + procedure + " failed: " + e.what());
     return kCodeInternal;

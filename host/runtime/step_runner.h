@@ -3,7 +3,8 @@
 // States of a step: LOADING -> RUNNING [run_step calls the procedure entry] -> ENDED [the
 // procedure calls host_procedure_end, which throws ProcedureEnd, caught only here] ->
 // RELEASED [step-end hooks commit or discard outputs and close data sets; utility files and
-// pools the step left are reclaimed]. A procedure that returns instead of ending, or throws
+// pools the step left are reclaimed]. A procedure that lets out an allocation failure ends with
+// the out-of-memory code 1016 and an ERROR line; one that returns instead of ending, or throws
 // anything else, ends with the internal-error code; nothing it did is silently accepted.
 #pragma once
 
@@ -15,6 +16,7 @@
 
 namespace qor::runtime {
 
+constexpr int32_t kCodeNoMemory = 1016;
 constexpr int32_t kCodeInternal = 9999;
 
 struct StepResult {

@@ -75,9 +75,15 @@ std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLi
   // The link keeps its lag in working intervals, the data's value times INTPER= and the unit
   // length; the text gives the data's value.
   double lag = zep::is_missing(link.lag_block.lag) ? 0.0 : link.lag_block.lag / c->unit_length;
-  if (std::fabs(lag) > c->tolerance) text += "_" + lag_value_text(c, lag / c->intper);
-  if (has_calendar(c, link.lag_block.calendar_index))
-    text += "_" + calendar_id_text(c, link.lag_block.calendar_index);
+  // Parts are appended: GCC 12 at -O3 warns falsely about "_" + a temporary string.
+  if (std::fabs(lag) > c->tolerance) {
+    text += '_';
+    text += lag_value_text(c, lag / c->intper);
+  }
+  if (has_calendar(c, link.lag_block.calendar_index)) {
+    text += '_';
+    text += calendar_id_text(c, link.lag_block.calendar_index);
+  }
   return text;
 }
 

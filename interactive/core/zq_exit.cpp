@@ -7,6 +7,8 @@
 #include "interactive/core/zq_exit.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "frame/completion_status.h"
 #include "frame/exit_codes.h"
@@ -76,7 +78,10 @@ bool timenow_macro_text(const zep::ProjectContext* context, std::string* text) {
   char buffer[kFormatBuffer];
   std::memset(buffer, ' ', sizeof buffer);
   host_format_value(context->timenow, style.width, handle, 0, buffer, kFormatBuffer);
-  *text = style.prefix + trimmed(buffer, kFormatBuffer) + style.suffix;
+  std::string value = style.prefix;  // appended: GCC 12 at -O3 warns falsely about a literal + a temporary
+  value += trimmed(buffer, kFormatBuffer);
+  value += style.suffix;
+  *text = std::move(value);
   return true;
 }
 

@@ -28,6 +28,13 @@ struct NameRecord {
   uint8_t bytes[kRecordSize] = {};
 };
 
+// "K<n>", appended: GCC 12 at -O3 warns falsely about "K" + a temporary string.
+std::string key_text(int64_t n) {
+  std::string key(1, 'K');
+  key += std::to_string(n);
+  return key;
+}
+
 NameRecord text_record(const std::string& key, int32_t number = 0) {
   NameRecord r;
   std::memcpy(r.bytes, &number, sizeof number);
@@ -259,7 +266,7 @@ TEST_F(PagedStoreTest, TextKeysOfEveryLengthAndNotANumber) {
 TEST_F(PagedStoreTest, KeyTableThatCannotGrowLeavesTheStoreUnchanged) {
   init(4);
   int32_t k = 0;
-  for (; k < 32; ++k) ASSERT_EQ(insert(text_record("K" + std::to_string(k))), 1);
+  for (; k < 32; ++k) ASSERT_EQ(insert(text_record(key_text(k))), 1);
   host.allocations_before_failure = 0;  // the 33rd key needs a larger table
   EXPECT_EQ(insert(text_record("K32")), STORE_NO_MEMORY);
   EXPECT_EQ(store.pages, 8);
@@ -268,7 +275,7 @@ TEST_F(PagedStoreTest, KeyTableThatCannotGrowLeavesTheStoreUnchanged) {
   ASSERT_EQ(insert(text_record("K32")), 1);
   for (k = 0; k < 33; ++k) {
     uint8_t* found = nullptr;
-    ASSERT_EQ(insert(text_record("K" + std::to_string(k)), &found), 0) << k;
+    ASSERT_EQ(insert(text_record(key_text(k)), &found), 0) << k;
     EXPECT_EQ(number_of(found), k + 1);
   }
 }
@@ -310,7 +317,7 @@ TEST_F(PagedStoreTest, ReservedKeyTableHoldsItsRecordsWithoutGrowing) {
 
 TEST_F(PagedStoreTest, ReservationRefusedOrFailedLeavesTheStoreUnchanged) {
   init(4);
-  for (int32_t k = 0; k < 10; ++k) ASSERT_EQ(insert(text_record("K" + std::to_string(k))), 1);
+  for (int32_t k = 0; k < 10; ++k) ASSERT_EQ(insert(text_record(key_text(k))), 1);
   const KeySlot* table = store.key_table;
   int32_t mask = store.key_table_mask;
   for (int64_t count : {int64_t{0}, int64_t{-3}, int64_t{std::numeric_limits<int32_t>::max()}}) {
@@ -323,7 +330,7 @@ TEST_F(PagedStoreTest, ReservationRefusedOrFailedLeavesTheStoreUnchanged) {
   EXPECT_EQ(store.key_table_mask, mask);
   for (int32_t k = 0; k < 10; ++k) {
     uint8_t* found = nullptr;
-    ASSERT_EQ(insert(text_record("K" + std::to_string(k)), &found), 0) << k;
+    ASSERT_EQ(insert(text_record(key_text(k)), &found), 0) << k;
     EXPECT_EQ(number_of(found), k + 1);
   }
 }
@@ -453,7 +460,7 @@ TEST_F(PagedStoreTest, MatchesAMapUnderFailures) {
     bool inject = random() % 6 == 0;
     host.util_writes_before_failure = inject ? 0 : -1;
     fail_reads = inject;
-    std::string key = "K" + std::to_string(random() % 60);
+    std::string key = key_text(static_cast<int64_t>(random() % 60));
     if (random() % 3 != 0) {
       uint8_t* stored = nullptr;
       int32_t rc = insert(text_record(key), &stored);

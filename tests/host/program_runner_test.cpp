@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,49 @@ TEST_F(ProgramRunner, ProgramsThatCannotRun) {
   EXPECT_EQ(usage.status, 2) << usage.log;
 }
 
+size_t longest_line(const std::string& text) {
+  size_t longest = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    longest = std::max(longest, end - start);
+    start = end + 1;
+  }
+  return longest;
+}
+
+// A value doubled again and again used to grow until the machine's memory was gone: past the
+// limit the %LET is an error, the value stays as it was and the program goes on.
+TEST_F(ProgramRunner, AMacroValueHasALimit) {
+  std::string program = "%let a=xxxxxxxx;\n";
+  for (int i = 0; i < 16; ++i) program += "%let a=&a&a;\n";
+  program += "%put &a;\n%put done;\n";
+  Outcome out = run(program);
+  EXPECT_EQ(out.status, 1) << out.log.substr(0, 2000);
+  EXPECT_TRUE(contains(out.log, "a macro value holds at most 65536 bytes")) << out.log.substr(0, 2000);
+  EXPECT_TRUE(contains(out.log, "line 15")) << out.log.substr(0, 2000);  // the first %LET past it
+  EXPECT_EQ(longest_line(out.log), 65536u);
+  EXPECT_TRUE(contains(out.log, "\ndone\n"));
+}
+
+// References repeated in one statement are bounded too; a step with such a statement is not run.
+TEST_F(ProgramRunner, AStatementGrownByItsReferencesHasALimit) {
+  std::string big = "%let a=" + std::string(60000, 'y') + ";\n";
+  std::string references;
+  for (int i = 0; i < 20; ++i) references += "&a";
+  Outcome out = run(big + "%put " + references + ";\nproc zep data=acts;\n id " + references +
+                    ";\nrun;\n%put after;\n");
+  EXPECT_EQ(out.status, 1) << out.log.substr(0, 2000);
+  EXPECT_TRUE(contains(out.log, "ERROR: With its macro references resolved the statement would be longer than "
+                                "1048576 bytes; it is not run. (line 2, column 1)"))
+      << out.log.substr(0, 2000);
+  EXPECT_TRUE(contains(out.log, "(line 4, column 2)")) << out.log.substr(0, 2000);
+  EXPECT_TRUE(contains(out.log, "The step PROC ZEP was not run")) << out.log.substr(0, 2000);
+  EXPECT_FALSE(contains(out.log, "PROCEDURE ZEP ended")) << out.log.substr(0, 2000);
+  EXPECT_TRUE(contains(out.log, "\nafter\n"));
+  EXPECT_LT(longest_line(out.log), 2000u);
+}
+
 TEST_F(ProgramRunner, InvalidStatementsAreErrorsWithTheirPlace) {
   Outcome out = run("%put before;\n  data x;\n%put after;\n");
   EXPECT_EQ(out.status, 1) << out.log;
@@ -146,10 +190,14 @@ std::string layered_network_csv(int n) {
     for (int k = 0; k < successors; ++k) {
       int s = a + 1 + static_cast<int>(next() % 20);
       if (s > n) continue;
-      csv += "A" + std::to_string(a) + "," + std::to_string(1 + next() % 9) + ",A" + std::to_string(s) + "\n";
+      csv += 'A';  // appended: GCC 12 at -O3 warns falsely about "A" + a temporary string
+      csv += std::to_string(a) + "," + std::to_string(1 + next() % 9) + ",A" + std::to_string(s) + "\n";
       wrote = true;
     }
-    if (!wrote) csv += "A" + std::to_string(a) + "," + std::to_string(1 + next() % 9) + ",\n";
+    if (!wrote) {
+      csv += 'A';
+      csv += std::to_string(a) + "," + std::to_string(1 + next() % 9) + ",\n";
+    }
   }
   return csv;
 }

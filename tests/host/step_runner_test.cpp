@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "host/runtime/memory_pool.h"
@@ -21,6 +22,7 @@ StepSource zep_step() { return StepSource{"ZEP", {{"PROC ZEP", 1, 1}}}; }
 void ends_with_1008() { svc::host_procedure_end(1008, 0); }
 void returns() {}
 void throws() { throw std::runtime_error("boom"); }
+void runs_out_of_memory() { throw std::bad_alloc(); }
 
 int64_t g_in_use_during_step = 0;
 void leaves_things_behind() {
@@ -39,6 +41,7 @@ TEST(StepRunner, EveryWayOutBecomesACode) {
   EXPECT_EQ(run_procedure(root, zep_step(), &ends_with_1008), 1008);
   EXPECT_EQ(run_procedure(root, zep_step(), &returns), kCodeInternal);
   EXPECT_EQ(run_procedure(root, zep_step(), &throws), kCodeInternal);
+  EXPECT_EQ(run_procedure(root, zep_step(), &runs_out_of_memory), kCodeNoMemory);
   EXPECT_EQ(root.current_task, nullptr);  // no task outside a step
 }
 

@@ -366,10 +366,11 @@ TEST_F(GanttDialogsTest, TaskInformationListsTheLinkedTasksAndKeepsTheChosenOne)
 }
 
 TEST_F(GanttDialogsTest, TaskInformationLaysEveryItemInsideTheDialogWithoutOverlap) {
-  char blank[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  zep::IdValue ids[1]{};
-  zep::CalendarTableEntry table[1] = {{&ids[0], blank}};
-  zep::CalendarEntry listed{};
+  // The context keeps pointing at these after the test, so they outlive it.
+  static char blank[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  static zep::IdValue ids[1]{};
+  static zep::CalendarTableEntry table[1] = {{&ids[0], blank}};
+  static zep::CalendarEntry listed{};
   context_->calendar_table = table;
   struct Case {
     bool calendars;

@@ -135,6 +135,7 @@ TEST_F(TaskListColumnsTest, CalendarsMustBeInTheCalendarList) {
       EXPECT_EQ(std::string(calendars.lookup_text, 8), c.edited);
     }
   }
+  calendars.calendar_list = nullptr;  // the entries are this test's own; the context outlives them
 }
 
 TEST_F(TaskListColumnsTest, CalendarNamesMatchAsTypedAndThenInUpperCase) {
@@ -167,6 +168,7 @@ TEST_F(TaskListColumnsTest, CalendarNamesMatchAsTypedAndThenInUpperCase) {
       EXPECT_EQ(calendars.lookup_number, c.id);
     }
   }
+  calendars.calendar_list = nullptr;  // the entries are this test's own; the context outlives them
 }
 
 TEST_F(TaskListColumnsTest, TheDurationHeadingNamesTheIntervalUnit) {

@@ -129,6 +129,26 @@ TEST(StatementParser, LexicalErrorsAreReportedOnceAndStopTheActions) {
   EXPECT_FALSE(bit_set(parsed.node(0), 2));  // COLLAPSE came after the first error
 }
 
+// A line of a million bad tokens used to give a million ERROR lines, each counting the newlines
+// before it: the step now stops after kMaxStepErrors errors with one line saying so, and the
+// positions still name the right line and column.
+TEST(StatementParser, AStepStopsReadingAfterTooManyErrors) {
+  std::string bad_line;
+  for (int i = 0; i < 5 * lang::kMaxStepErrors; ++i) bad_line += " @";
+  ZepParser parser;
+  runtime::StepSource step{"ZEP", {{"PROC ZEP data=acts", 1, 1},
+                                   {"ID a1\n" + bad_line, 2, 1},
+                                   {"ACTUAL /", 4, 1}}};
+  ParsedStep parsed = parser.parse_step(step);
+  EXPECT_EQ(parsed.errors(), lang::kMaxStepErrors + 1);
+  int error_lines = 0;
+  for (const std::string& line : parsed.log) error_lines += line.rfind("ERROR:", 0) == 0;
+  EXPECT_EQ(error_lines, lang::kMaxStepErrors + 1);
+  EXPECT_TRUE(parsed.logged({"ERROR:", "line 3, column 2:", "\"@\""}));
+  EXPECT_TRUE(parsed.logged({"ERROR:", "More than 300 errors", "the rest of it is not read"}));
+  EXPECT_FALSE(parsed.logged({"line 4"}));  // the statement after the cap is not read
+}
+
 TEST(StatementParser, ParseAlwaysEndsOnGarbage) {
   const char* garbage[] = {
       "",

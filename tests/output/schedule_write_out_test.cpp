@@ -187,5 +187,50 @@ TEST_F(ScheduleWriteOut, RowsOfAShuffledNetworkWithLagsFollowTheirActivities) {
   }
 }
 
+// An activity described by many observations (one successor per row) used to walk all of its
+// successor links again for each of its rows. The bound is worked out on an activity's first row:
+// once every activity has had a row, the links are taken away and the later rows still give the
+// same floats.
+TEST_F(ScheduleWriteOut, FreeFloatIsWorkedOutOncePerActivity) {
+  constexpr int32_t kSuccessors = 3;  // activities 3..5 follow both 1 and 2
+  const std::vector<int32_t> activity_of_row = {1, 2, 1, 2, 1, 2};
+  std::vector<std::string> rows;
+  for (int32_t a : activity_of_row) rows.push_back(std::to_string(a) + ",1");
+  put_data({"ACT", "DUR"}, rows);
+  ProjectContext* context = nullptr;
+  int reads = 0;
+  host.hooks.host_ds_read = [&](QorDataSet* ds) {
+    if (++reads == 3) context->links = nullptr;
+    return qor::svc::host_ds_read(ds);
+  };
+  ASSERT_EQ(run([&](ProjectContext* c) {
+              context = c;
+              c->duration_var_count = 1;
+              c->duration_vars = variables(c, {"DUR"});
+              // Activity 1 ends on day 2 and 2 on day 4; the successors start on days 10, 11, 12.
+              add_activities(c, 2 + kSuccessors, [](int32_t i, ActivityRecord& r) {
+                r.duration_given = r.duration = r.effective_duration = 1;
+                r.early_start = r.ind_early_start = r.late_start = r.ind_late_start = i <= 2 ? 2.0 * i - 1 : 7.0 + i;
+                r.early_finish = r.ind_early_finish = r.early_start + 1;
+                r.late_finish = r.ind_late_finish = 100;
+              });
+              for (int32_t s = 3; s <= 2 + kSuccessors; ++s) {
+                add_link(c, 1, s);
+                add_link(c, 2, s);
+              }
+              set_activity_index(c, activity_of_row);
+              schedule_define_out(c);
+              schedule_write_out(c);
+            }),
+            0);
+  host.hooks.host_ds_read = nullptr;
+  ReadDataSet out = read_out();
+  ASSERT_EQ(out.numbers.size(), activity_of_row.size());
+  for (size_t row = 0; row < activity_of_row.size(); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(out.number(row, "F_FLOAT"), activity_of_row[row] == 1 ? 8 : 6);
+  }
+}
+
 }  // namespace
 }  // namespace zep::test

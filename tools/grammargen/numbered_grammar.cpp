@@ -234,7 +234,10 @@ std::string Grammar::item_text(int item) const {
   if (item < 0) {
     const Action& action = actions[-item - 1];
     std::string text = std::string("{") + action_kind_name(action.kind);
-    for (long param : action.params) text += " " + std::to_string(param);
+    for (long param : action.params) {
+      text += ' ';  // appended: GCC 12 at -O3 warns falsely about " " + a temporary string
+      text += std::to_string(param);
+    }
     return text + "}";
   }
   if (is_nonterminal(item)) return nonterminal_names[nonterminal_of(item)];
@@ -244,7 +247,10 @@ std::string Grammar::item_text(int item) const {
 
 std::string Grammar::rule_text(int rule) const {
   std::string text = nonterminal_names[rules[rule].lhs] + " :";
-  for (int item : rules[rule].items) text += " " + item_text(item);
+  for (int item : rules[rule].items) {
+    text += ' ';
+    text += item_text(item);
+  }
   if (rules[rule].items.empty()) text += " (empty)";
   return text;
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "qor/grammar.h"
 
@@ -59,7 +60,10 @@ std::vector<std::string> read_bracketed(const std::string& line, size_t& at, cha
       return parts;
     }
     if (line[at] == '"') {
-      parts.push_back("\"" + read_quoted(line, at, where) + "\"");
+      std::string part(1, '"');  // appended: GCC 12 at -O3 warns falsely about a literal + a temporary
+      part += read_quoted(line, at, where);
+      part += '"';
+      parts.push_back(std::move(part));
       continue;
     }
     size_t start = at;

@@ -193,7 +193,16 @@ std::string ScriptEntry::describe() const {
     case EntryKind::command: return where + "command " + std::to_string(number);
     case EntryKind::key: return where + "key " + name;
     case EntryKind::type: return where + "type \"" + text + "\"";
-    case EntryKind::fire: return where + "fire " + (name.empty() ? "i" + std::to_string(number) : "\"" + name + "\"");
+    case EntryKind::fire: {
+      std::string target = where + "fire ";  // appended: GCC 12 at -O3 warns falsely about "i" + a temporary
+      if (name.empty()) {
+        target += 'i';
+        target += std::to_string(number);
+      } else {
+        target += "\"" + name + "\"";
+      }
+      return target;
+    }
     case EntryKind::choose_list:
       return where + "choose_list i" + std::to_string(number) + " position " + std::to_string(position);
     case EntryKind::answer: return where + "answer " + name;

@@ -316,7 +316,14 @@ int32_t HeadlessBackend::choose(WindowSystem& windows, const ChoiceRequest& requ
     mismatch(windows, shown + ": " + e.describe() + " names no entry");
     return 0;
   }
-  note(e.describe() + " -> " + shown + (choice ? " " + in_quotes(request.labels[choice - 1]) : " dismissed"));
+  std::string line = e.describe() + " -> " + shown;  // appended: GCC 12 at -O3 warns falsely about " " + a temporary
+  if (choice) {
+    line += ' ';
+    line += in_quotes(request.labels[choice - 1]);
+  } else {
+    line += " dismissed";
+  }
+  note(line);
   return choice;
 }
 

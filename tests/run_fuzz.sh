@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs each for a bounded time over its seed corpus:
+#
+#   statement_parser_fuzz  statement text through the ZEP and ZQ grammars  tests/lang/fuzz/corpus
+#   program_fuzz           whole programs: macros, global statements,      tests/lang/fuzz/program_corpus
+#                          binding of steps to data
+#   data_set_reader_fuzz   CSV files, sidecars and data-set options        tests/data/fuzz/corpus
+#
+#   tests/run_fuzz.sh [SECONDS] [BUILD_DIR] [TARGET...]
+#
+# SECONDS (each target's time) defaults to 30, BUILD_DIR to build-fuzz in the repository, the
+# targets to all three; `make test` runs each briefly, a longer run by hand looks deeper (for
+# example `tests/run_fuzz.sh 3600 build/fuzz program_fuzz`). Needs clang++ and the libFuzzer
+# runtime (Debian: clang, libclang-rt-14-dev). The seed corpora are only read; new inputs go to
+# a temporary folder (copy the interesting ones into the corpus by hand). Exits non-zero when a
+# fuzzer finds a crash, a hang or a sanitizer report; the input that caused it is left in
+# BUILD_DIR (crash-*, timeout-*, leak-*).
+set -euo pipefail
+
+seconds="${1:-30}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${2:-$root/build-fuzz}"
+shift $(( $# < 2 ? $# : 2 ))
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(statement_parser_fuzz program_fuzz data_set_reader_fuzz)
+fi
+
+corpus_of() {
+  case "$1" in
+    statement_parser_fuzz) echo "$root/tests/lang/fuzz/corpus" ;;
+    program_fuzz) echo "$root/tests/lang/fuzz/program_corpus" ;;
+    data_set_reader_fuzz) echo "$root/tests/data/fuzz/corpus" ;;
+    *) echo "run_fuzz.sh: unknown target $1" >&2; exit 2 ;;
+  esac
+}
+for target in "${targets[@]}"; do corpus_of "$target" > /dev/null; done
+
+if ! command -v clang++ > /dev/null; then
+  echo "run_fuzz.sh: clang++ is not installed (the fuzz targets need clang and libFuzzer)" >&2
+  exit 2
+fi
+
+generator=()
+if command -v ninja > /dev/null; then generator=(-G Ninja); fi
+
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"  # the fuzzers run from inside the build folder
+# Warnings are the gcc build's business; this build only looks for crashes.
+if ! cmake -S "$root" -B "$build" "${generator[@]}" \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQOR_FUZZ=ON -DQOR_SANITIZE=ON -DQOR_WERROR=OFF -DQOR_BENCH=OFF \
+    > "$build/fuzz-configure.log" 2>&1; then
+  tail -n 40 "$build/fuzz-configure.log" >&2
+  exit 2
+fi
+if ! cmake --build "$build" --target "${targets[@]}" -j "${QOR_FUZZ_JOBS:-4}" \
+    > "$build/fuzz-build.log" 2>&1; then
+  tail -n 40 "$build/fuzz-build.log" >&2
+  exit 2
+fi
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+cd "$build"
+for target in "${targets[@]}"; do
+  echo "run_fuzz.sh: $target for $seconds seconds"
+  mkdir -p "$scratch/$target"
+  "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 "$scratch/$target" "$(corpus_of "$target")"
+done
