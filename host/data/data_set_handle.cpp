@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "host/data/output_commit.h"
+#include "host/data/sidecar.h"
 #include "host/log/log.h"
 #include "host/runtime/session.h"
 #include "host/runtime/step_runner.h"
@@ -53,6 +54,9 @@ QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_
       return nullptr;
     }
     ds->layout = layout_of(ds->visible);
+    for (const std::string& sentence : unknown_format_names(ds->stored, name.display())) {
+      log::warning(sentence);
+    }
   }
   ds->owner_step = runtime::session().step_id;
   install_step_hook();
