@@ -5,7 +5,8 @@
 // Invariants:
 //  (1) No output of a step replaces its target before the step has ended.
 //  (2) end_step() leaves no pending output and no temporary file behind, whatever the code.
-//  (3) An output that cannot be finished or committed is reported and does not stop the others.
+//  (3) An output that cannot be finished or committed is reported and does not stop the others;
+//      the step then ends with kCodeOutputFailed (data_set_handle.h).
 #pragma once
 
 #include <cstdint>

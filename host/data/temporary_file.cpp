@@ -50,8 +50,10 @@ int create_temporary(const std::filesystem::path& target, const char* extension,
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     path = temporary_name(target, extension);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
   }
+  path.clear();  // the name tried last may be another's file: it must not be removed as ours
   return -1;
 }
 

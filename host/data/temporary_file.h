@@ -30,7 +30,7 @@ std::filesystem::path temporary_name(const std::filesystem::path& target, const 
 
 // Creates a new temporary beside `target` with `extension` (".tmp" for data, other extensions
 // for records that are not removed as plain temporaries) and opens it for writing. Gives the
-// descriptor and sets `path`; -1 with errno set when no file could be created.
+// descriptor and sets `path`; -1 with errno set and `path` empty when no file could be created.
 int create_temporary(const std::filesystem::path& target, const char* extension,
                      std::filesystem::path& path);
 

@@ -3,7 +3,10 @@
 // replacement that fails leaves the old pair; and folders are recovered when a library opens them.
 #include "host/data/commit_journal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +189,34 @@ TEST_F(CommitJournalTest, AFolderInPlaceOfATargetIsRefusedBeforeAnythingChanges)
   EXPECT_EQ(slurp(csv()), "old csv");
   EXPECT_TRUE(std::filesystem::is_directory(sidecar()));
   EXPECT_TRUE(target_is_replaceable(dir_.path() / "new.csv", reason));
+}
+
+// Sets or clears the immutable mark of `file`; false where the file system or the process's
+// rights do not allow it.
+bool mark_immutable(const std::filesystem::path& file, bool on) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return ok;
+}
+
+TEST_F(CommitJournalTest, AnImmutableTargetIsRefusedBeforeAnythingChanges) {
+  put(csv(), "old csv");
+  put(sidecar(), "old sidecar");
+  if (!mark_immutable(csv(), true)) GTEST_SKIP() << "files cannot be marked immutable here";
+  std::string reason;
+  const bool replaceable = target_is_replaceable(csv(), reason);
+  const bool replaced = replace_files(new_pair(), reason);
+  mark_immutable(csv(), false);
+  EXPECT_FALSE(replaceable);
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(reason, csv().string() + ": Operation not permitted");
+  EXPECT_EQ(slurp(csv()), "old csv");
+  EXPECT_EQ(slurp(sidecar()), "old sidecar");
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ TEST(TemporaryFileTest, CreatesANewFileOnly) {
   std::filesystem::path missing;
   EXPECT_LT(create_temporary(dir.path() / "no" / "acts.csv", ".tmp", missing), 0);
   EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(missing.empty());
 }
 
 TEST(TemporaryFileTest, RemovesOnlyTheTemporariesOfDeadProcesses) {
