@@ -18,17 +18,11 @@
 #include "host/data/data_set_writer.h"
 #include "host/data/library.h"
 #include "host/data/temporary_file.h"
+#include "tests/data/file_text.h"
 #include "tests/data/temp_directory.h"
 
 namespace qor::data {
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> files_in(const std::filesystem::path& dir) {
   std::vector<std::string> names;

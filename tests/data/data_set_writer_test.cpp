@@ -18,17 +18,11 @@
 #include "host/data/missing_value.h"
 #include "host/formats/civil_date.h"
 #include "tests/data/file_size_limit.h"
+#include "tests/data/file_text.h"
 #include "tests/data/temp_directory.h"
 
 namespace qor::data {
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 size_t files_in(const std::filesystem::path& dir) {
   size_t n = 0;
