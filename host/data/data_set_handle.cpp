@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "host/data/output_commit.h"
+#include "host/data/sidecar.h"
 #include "host/log/log.h"
 #include "host/runtime/session.h"
 #include "host/runtime/step_runner.h"
@@ -17,6 +18,7 @@ struct Registry {
   std::unordered_set<const QorDataSet*> live;
   std::unordered_set<const QorTransfer*> live_transfers;
   PendingOutputs pending;
+  bool output_lost = false;  // an output of the running step could not be finished
   std::unique_ptr<DataLibrary> library;
   bool hook_installed = false;
 };
@@ -52,6 +54,9 @@ QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_
       return nullptr;
     }
     ds->layout = layout_of(ds->visible);
+    for (const std::string& sentence : unknown_format_names(ds->stored, name.display())) {
+      log::warning(sentence);
+    }
   }
   ds->owner_step = runtime::session().step_id;
   install_step_hook();
@@ -163,6 +168,7 @@ bool finish_output(QorDataSet& ds) {
     std::unique_ptr<DataSetWriter> writer = table->write_back(ds.location, error);
     if (writer == nullptr || !writer->finish()) {
       log_data_error(writer == nullptr ? error : writer->error());
+      r.output_lost = true;
       return false;
     }
     r.pending.add(std::move(writer), ds.name, true);
@@ -171,19 +177,24 @@ bool finish_output(QorDataSet& ds) {
   if (ds.role != DataSetRole::output || ds.output_finished || ds.writer == nullptr) return true;
   ds.output_finished = true;
   if (!ds.writer->finish()) {
-    log_data_error(ds.writer->error());
+    if (!ds.error_logged) log_data_error(ds.writer->error());  // a failed append logged it
     ds.writer.reset();
+    r.output_lost = true;
     return false;
   }
   r.pending.add(std::move(ds.writer), ds.name, false);
   return true;
 }
 
-void end_step_data_sets(int64_t step, int32_t code) {
+int32_t end_step_data_sets(int64_t step, int32_t code) {
   Registry& r = registry();
   release_handles(step);
+  // A step whose output was lost did not do its work, whatever code its procedure gave.
+  int32_t step_code = r.output_lost && step_code_keeps_outputs(code) ? kCodeOutputFailed : code;
+  r.output_lost = false;
   for (const OutputOutcome& o : r.pending.end_step(code, session_library())) {
     log_outcome(o, code);
+    if (o.kind == OutputOutcome::Kind::failed) step_code = kCodeOutputFailed;
   }
   auto owned = [step](const std::unique_ptr<QorDataSet>& h) { return h->owner_step == step; };
   for (const auto& h : r.handles) {
@@ -193,6 +204,7 @@ void end_step_data_sets(int64_t step, int32_t code) {
     if (h->definition != nullptr) r.live_transfers.erase(h->definition.get());
   }
   r.handles.erase(std::remove_if(r.handles.begin(), r.handles.end(), owned), r.handles.end());
+  return step_code;
 }
 
 size_t live_data_set_count() { return registry().live.size(); }

@@ -144,7 +144,9 @@ void log_data_error(const DataError& error);
 
 // Releases every handle of `step`: closes inputs, then commits the step's outputs when `code`
 // is 0 or 1012 and discards them otherwise, logging what happened to each (invariants 3, 4).
-void end_step_data_sets(int64_t step, int32_t code);
+// Gives the code the step ends with: `code`, or 1020 when an output could not be finished or
+// committed while `code` would have kept it.
+int32_t end_step_data_sets(int64_t step, int32_t code);
 
 // Finishes output `ds` (no more observations) and hands it to the step's pending outputs; for
 // a data set open for update, writes back its rows if any changed. False (logged) on failure.

@@ -4,25 +4,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
+#include "host/data/commit_journal.h"
 #include "host/data/sidecar.h"
+#include "host/data/temporary_file.h"
 
 namespace qor::data {
 namespace {
 
 constexpr size_t kFlushBytes = size_t{1} << 20;
 
-std::atomic<int64_t> g_temp_counter{0};
-
-std::filesystem::path temporary_beside(const std::filesystem::path& target) {
-  std::string name(1, '.');  // appended to: GCC 12 warns falsely at -O3 about a prefix
-  name += target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-          std::to_string(++g_temp_counter) + ".tmp";
-  return target.parent_path() / name;
+std::string system_reason(const std::filesystem::path& file) {
+  return file.string() + ": " + std::strerror(errno);
 }
 
 }  // namespace
@@ -61,11 +57,11 @@ std::unique_ptr<DataSetWriter> DataSetWriter::create(const DataSetLocation& targ
 }
 
 bool DataSetWriter::start(DataError& error) {
-  temp_csv_ = temporary_beside(target_.csv);
-  temp_sidecar_ = temporary_beside(target_.sidecar);
-  file_ = std::fopen(temp_csv_.c_str(), "wb");
+  int fd = create_temporary(target_.csv, ".tmp", temp_csv_);
+  file_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     state_ = State::failed;
+    if (fd >= 0) ::close(fd);
     return fail(error, ErrorKind::file_open, target_.csv.string(), 0, 0, std::strerror(errno));
   }
   max_row_bytes_ = max_record_bytes(columns_);
@@ -157,14 +153,34 @@ bool DataSetWriter::finish() {
   file_ = nullptr;
   if (ok && !closed) return failed(ErrorKind::file_write, 0, 0, std::strerror(errno));
   if (!ok) return false;
-  std::string sidecar = write_sidecar(stored_, target_.csv.filename().string());
-  std::FILE* f = std::fopen(temp_sidecar_.c_str(), "wb");
-  if (f == nullptr) return failed(ErrorKind::file_open, 0, 0, temp_sidecar_.string());
-  bool written = std::fwrite(sidecar.data(), 1, sidecar.size(), f) == sidecar.size();
-  if (std::fclose(f) != 0 || !written) {
-    return failed(ErrorKind::file_write, 0, 0, temp_sidecar_.string());
+  std::string reason;
+  if (!target_is_replaceable(target_.csv, reason) ||
+      !target_is_replaceable(target_.sidecar, reason)) {
+    return failed(ErrorKind::file_replace, 0, 0, reason);
   }
+  if (!write_sidecar_file()) return false;
   state_ = State::finished;
+  return true;
+}
+
+// Writes the sidecar's new version to its temporary; a failure names the sidecar and the
+// system's reason.
+bool DataSetWriter::write_sidecar_file() {
+  const std::string text = write_sidecar(stored_, target_.csv.filename().string());
+  int fd = create_temporary(target_.sidecar, ".tmp", temp_sidecar_);
+  if (fd < 0) return failed(ErrorKind::file_open, 0, 0, system_reason(target_.sidecar));
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0 && errno != EINTR) {
+      if (n == 0) errno = ENOSPC;
+      std::string reason = system_reason(target_.sidecar);
+      ::close(fd);
+      return failed(ErrorKind::file_write, 0, 0, reason);
+    }
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) return failed(ErrorKind::file_write, 0, 0, system_reason(target_.sidecar));
   return true;
 }
 
@@ -172,12 +188,9 @@ bool DataSetWriter::commit() {
   if (state_ != State::finished) {
     return failed(ErrorKind::bad_request, 0, 0, "the new version is not finished");
   }
-  std::error_code ec;
-  std::filesystem::rename(temp_csv_, target_.csv, ec);
-  if (ec) return failed(ErrorKind::file_replace, 0, 0, target_.csv.string() + ": " + ec.message());
-  std::filesystem::rename(temp_sidecar_, target_.sidecar, ec);
-  if (ec) {
-    return failed(ErrorKind::file_replace, 0, 0, target_.sidecar.string() + ": " + ec.message());
+  std::string reason;
+  if (!replace_files({{temp_csv_, target_.csv}, {temp_sidecar_, target_.sidecar}}, reason)) {
+    return failed(ErrorKind::file_replace, 0, 0, reason);
   }
   state_ = State::committed;
   return true;
@@ -195,8 +208,8 @@ void DataSetWriter::discard() {
 
 void DataSetWriter::remove_temporaries() {
   std::error_code ec;
-  std::filesystem::remove(temp_csv_, ec);
-  std::filesystem::remove(temp_sidecar_, ec);
+  if (!temp_csv_.empty()) std::filesystem::remove(temp_csv_, ec);
+  if (!temp_sidecar_.empty()) std::filesystem::remove(temp_sidecar_, ec);
 }
 
 }  // namespace qor::data

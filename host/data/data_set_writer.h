@@ -8,11 +8,13 @@
 //   any failure -> FAILED (sticky: later calls fail with the first error; commit refuses)
 //
 // Invariants:
-//  (1) The target files are touched only by commit(): first the CSV, then the sidecar, each by
-//      rename(2) within one directory, so each file is either the old or the new version.
-//  (2) Temporary files are named ".<target file name>.<process id>-<n>.tmp" in the target's
-//      directory, and no longer exist after commit, discard or destruction.
-//  (3) write() takes observations in the layout of the variables as the procedure defined them;
+//  (1) The target files are touched only by commit(), which replaces the CSV and the sidecar
+//      as one change (commit_journal.h): a reader sees the old pair or the new pair.
+//  (2) Temporary files are created new beside their targets under unpredictable names
+//      (temporary_file.h), and no longer exist after commit, discard or destruction.
+//  (3) finish() fails when a target could not be replaced (a folder in its place, a file
+//      marked immutable), so that the step learns it while it can still end with an error.
+//  (4) write() takes observations in the layout of the variables as the procedure defined them;
 //      the stored variables are those left by KEEP=, DROP= and RENAME=, with LABEL= applied.
 //
 // Called on one thread. The writer owns its temporary files. Past its first megabyte, a big
@@ -59,7 +61,8 @@ class DataSetWriter {
   // keeps its label.
   void set_type_and_label(std::string type, std::string label);
 
-  // Flushes and closes the temporary CSV and writes the temporary sidecar.
+  // Flushes and closes the temporary CSV, checks that the targets can be replaced, and writes
+  // the temporary sidecar, invariant (3).
   bool finish();
 
   // Replaces the target with the new version. REQUIRES: finish() succeeded.
@@ -85,6 +88,7 @@ class DataSetWriter {
   bool bad_text(const EncodedColumn& c);
   bool flush_buffer();
   bool failed(ErrorKind kind, int64_t row, int32_t column, std::string detail);
+  bool write_sidecar_file();
   void remove_temporaries();
 
   DataSetLocation target_;

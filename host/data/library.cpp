@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/data/commit_journal.h"
 #include "host/data/variable.h"
 
 namespace qor::data {
@@ -124,7 +125,14 @@ bool parse_data_set_spec(std::string_view text, DataSetName& name, std::string& 
   return true;
 }
 
-DataLibrary::DataLibrary(std::filesystem::path work_directory) : work_(std::move(work_directory)) {}
+DataLibrary::DataLibrary(std::filesystem::path work_directory) : work_(std::move(work_directory)) {
+  open_folder(work_);
+}
+
+void DataLibrary::open_folder(const std::filesystem::path& folder) const {
+  std::filesystem::path key = folder.empty() ? std::filesystem::path(".") : folder;
+  if (opened_folders_.insert(key.lexically_normal()).second) recover_folder(key);
+}
 
 bool DataLibrary::assign(std::string_view ref, const std::filesystem::path& directory,
                          DataError& error) {
@@ -137,6 +145,7 @@ bool DataLibrary::assign(std::string_view ref, const std::filesystem::path& dire
     return fail(error, ErrorKind::file_open, directory.string(), 0, 0,
                 "the library's directory does not exist");
   }
+  open_folder(directory);
   refs_[upper_name(ref)] = directory;
   return true;
 }
@@ -161,6 +170,7 @@ bool DataLibrary::locate(const DataSetName& name, bool for_input, DataSetLocatio
   if (name.is_path()) {
     std::filesystem::path csv = name.path;
     if (lower(csv.extension().string()) != ".csv") csv += ".csv";
+    open_folder(csv.parent_path());
     if (for_input && !std::filesystem::is_regular_file(csv, ec)) {
       return fail(error, ErrorKind::not_found, name.display(), 0, 0, csv.string());
     }

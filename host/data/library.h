@@ -11,12 +11,17 @@
 //      member name in lower case. An existing file is found under the lower-case name, the name
 //      as written, or else a unique case-insensitive match in the directory.
 //  (2) new_output_name() never gives a name that exists in WORK or was given before.
+//  (3) A folder is recovered (commit_journal.h) when the library first uses it: WORK when the
+//      library is made, a LIBNAME folder when it is assigned, the folder of a quoted path when
+//      the path is located; so a replacement a killed run left half done is finished, and its
+//      temporaries removed, before any data set there is read or written.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -70,11 +75,13 @@ class DataLibrary {
  private:
   bool directory_of(const DataSetName& name, std::filesystem::path& directory,
                     DataError& error) const;
+  void open_folder(const std::filesystem::path& folder) const;  // invariant (3)
 
   std::filesystem::path work_;
   std::map<std::string, std::filesystem::path> refs_;  // upper-case reference -> directory
   std::optional<DataSetName> last_created_;
   int64_t generated_ = 0;  // last number used by new_output_name
+  mutable std::set<std::filesystem::path> opened_folders_;  // recovered already
 };
 
 }  // namespace qor::data

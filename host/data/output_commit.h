@@ -5,9 +5,11 @@
 // Invariants:
 //  (1) No output of a step replaces its target before the step has ended.
 //  (2) end_step() leaves no pending output and no temporary file behind, whatever the code.
-//  (3) An output that cannot be finished or committed is reported and does not stop the others.
+//  (3) An output that cannot be finished or committed is reported and does not stop the others;
+//      the step then ends with kCodeOutputFailed (data_set_handle.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@ namespace qor::data {
 
 // True for the step codes under which outputs are kept: 0 and 1012.
 bool step_code_keeps_outputs(int code);
+
+// The code a step ends with when one of its outputs could not be committed: an input/output
+// failure, so that a run whose data set was not replaced never reports success.
+constexpr int32_t kCodeOutputFailed = 1020;
 
 // What happened to one output at the end of a step; the host logs it.
 struct OutputOutcome {

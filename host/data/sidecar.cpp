@@ -5,6 +5,7 @@
 
 #include "host/data/json.h"
 #include "host/data/name_set.h"
+#include "host/formats/format_spec.h"
 
 namespace qor::data {
 namespace {
@@ -161,6 +162,34 @@ std::string write_sidecar(const DataSetMeta& meta, std::string_view csv_file_nam
   schema.set("columns", std::move(columns));
   doc.set("tableSchema", std::move(schema));
   return write_json(doc);
+}
+
+namespace {
+
+// Whether the host shows (or, for an informat, reads) values through the name `name`.
+bool is_known_format(const std::string& name, formats::FormatKind kind) {
+  formats::FormatSpec spec;
+  return formats::parse_format_name(name, kind, &spec) == formats::LookupStatus::kOk &&
+         spec.id != formats::FormatId::kUnknown;
+}
+
+}  // namespace
+
+std::vector<std::string> unknown_format_names(const DataSetMeta& meta,
+                                              const std::string& display_name) {
+  std::vector<std::string> sentences;
+  for (const Variable& v : meta.variables) {
+    if (!v.format.name.empty() && !is_known_format(v.format.name, formats::FormatKind::kFormat)) {
+      sentences.push_back(display_name + ": the format " + v.format.name + " of variable " +
+                          v.name + " is not known to the host; it is kept but not used.");
+    }
+    if (!v.informat.name.empty() &&
+        !is_known_format(v.informat.name, formats::FormatKind::kInformat)) {
+      sentences.push_back(display_name + ": the informat " + v.informat.name + " of variable " +
+                          v.name + " is not known to the host; it is kept but not used.");
+    }
+  }
+  return sentences;
 }
 
 bool read_sidecar(std::string_view text, const std::string& display_name, DataSetMeta& meta,

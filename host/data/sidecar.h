@@ -27,6 +27,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/data/data_error.h"
 #include "host/data/variable.h"
@@ -35,6 +36,12 @@ namespace qor::data {
 
 // The sidecar document for `meta`; `csv_file_name` goes into "url".
 std::string write_sidecar(const DataSetMeta& meta, std::string_view csv_file_name);
+
+// One sentence for each format or informat name in `meta` that the host does not know (a
+// sidecar written by hand may name any), naming `display_name`, the variable and the name.
+// Such a name is kept with the variable, but no value is shown or read through it.
+std::vector<std::string> unknown_format_names(const DataSetMeta& meta,
+                                              const std::string& display_name);
 
 // Reads a sidecar document. False (with `error` naming `display_name`) when it is not valid
 // JSON or does not describe valid variables; `meta` is then empty.

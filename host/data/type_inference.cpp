@@ -95,12 +95,13 @@ bool infer_meta(const std::filesystem::path& csv, const std::string& display, Da
   if (!check_header_names(scanner.cells(), display, error)) return false;
   std::vector<ColumnEvidence> evidence(names.size());
   DataSetMeta result;
-  while ((r = scanner.next_row(names.size(), error)) == CsvScanner::Result::record) {
+  // A bad record ends the evidence and is left to the reader (see the header).
+  DataError bad_record;
+  while (scanner.next_row(names.size(), bad_record) == CsvScanner::Result::record) {
     for (size_t i = 0; i < names.size(); ++i) {
       observe(evidence[i], scanner.cells()[i], scanner.row());
     }
   }
-  if (r == CsvScanner::Result::error) return false;
   for (size_t i = 0; i < names.size(); ++i) {
     Variable v = decide(names[i], evidence[i]);
     if (v.type == VarType::character && evidence[i].too_long_row > 0) {

@@ -10,7 +10,13 @@
 //   anything else (text, two ISO kinds, a number beyond range)  character, the length of the
 //                                                               longest value (at least 1)
 // Trailing blanks do not count in a character value's length. Header names must be valid
-// variable names (variable.h) and distinct; records must have as many cells as the header.
+// variable names (variable.h) and distinct.
+//
+// A bad record (a malformed quote, more or fewer cells than the header, a failed read) ends
+// the evidence: the columns are typed from the records before it, and the reader reports the
+// record, with its row and column, when the data set is read, as it does for a data set with
+// a sidecar. So a bad record is one error with one reason whenever it is found, and never an
+// error of the statement that merely names the data set.
 #pragma once
 
 #include <filesystem>
@@ -26,8 +32,8 @@ namespace qor::data {
 bool check_header_names(const std::vector<std::string_view>& cells, const std::string& display,
                         DataError& error);
 
-// Infers the variables of `csv` (shown as `display` in errors). False with the error of the
-// first bad record or header name; `meta` is then empty.
+// Infers the variables of `csv` (shown as `display` in errors). False with the error of a bad
+// header name or of a value too long for any character column; `meta` is then empty.
 bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta,
                 DataError& error);
 

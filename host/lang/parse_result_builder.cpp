@@ -250,9 +250,11 @@ void ParseResultBuilder::end_element(int form, const Token* last) {
 }
 
 // The variables of the data set in PROC slot `from_slot`; null after reporting why there are
-// none (once per list, and once per data set that cannot be read).
+// none (once per list, and once per data set that cannot be read). A data set that was named
+// but refused has had its one error: the statements that use it add none.
 const std::vector<VariableInfo>* ParseResultBuilder::variables_of(int from_slot) {
   OptionSlot* slot = proc_slot(from_slot);
+  if (unusable_data_sets_.count(slot) != 0) return nullptr;
   if (slot == nullptr || !slot->present || slot->value.data_set == nullptr || resolver_ == nullptr) {
     if (!list_.no_data_set_reported)
       diagnostics_.semantic_error(list_.offset, "The " + keyword_ + " statement names variables "
@@ -342,6 +344,7 @@ void ParseResultBuilder::finish_data_set() {
   QorDataSet* handle = resolver_->name_data_set(request, error);
   if (handle == nullptr) {
     diagnostics_.semantic_error(data_set_.offset, error);
+    unusable_data_sets_.insert(slot);
     return;
   }
   slot->value.data_set = handle;

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -137,6 +138,7 @@ class ParseResultBuilder : public ParseActions {
   StatementNode* tail_ = nullptr;  // last node of the chain
   bool out_of_memory_ = false;
   std::map<QorDataSet*, std::optional<std::vector<VariableInfo>>> variables_;  // per handle
+  std::set<const OptionSlot*> unusable_data_sets_;  // named, but refused with an error logged
 
   // The statement being read.
   Node current_;

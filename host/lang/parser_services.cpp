@@ -26,7 +26,10 @@ void release_states_at_step_end() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  runtime::add_step_end_hook([](int64_t step, int32_t) { release_parser_states(step); });
+  runtime::add_step_end_hook([](int64_t step, int32_t code) {
+    release_parser_states(step);
+    return code;
+  });
 }
 
 ParserState* new_state(GrammarDescriptor& descriptor) {

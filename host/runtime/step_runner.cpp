@@ -59,12 +59,14 @@ int32_t call_entry(void (*entry)(void), const std::string& procedure) {
   }
 }
 
-// Releases what the step left behind. Runs after every step, whatever its code.
-void release_step(int64_t step, int32_t code) {
-  for (const StepEndHook& hook : step_end_hooks()) hook(step, code);
+// Releases what the step left behind. Runs after every step, whatever its code; gives the
+// code the step ends with.
+int32_t release_step(int64_t step, int32_t code) {
+  for (const StepEndHook& hook : step_end_hooks()) code = hook(step, code);
   util::release_step_utility_files(step);
   release_step_callbacks(step);
   release_step_pools(step);
+  return code;
 }
 
 }  // namespace
@@ -101,7 +103,7 @@ int32_t run_procedure(ServiceRoot& root, const StepSource& step, void (*entry)(v
   root.current_task = nullptr;
   root.main_pool = nullptr;
   root.procedure_pool = nullptr;
-  release_step(step_id, code);
+  code = release_step(step_id, code);
   s.step_id = 0;
   return code;
 }

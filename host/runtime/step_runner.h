@@ -25,14 +25,17 @@ struct StepResult {
 };
 
 // Called after every step with the step's number and completion code, in registration order.
-using StepEndHook = std::function<void(int64_t step, int32_t code)>;
+// Gives the code the step ends with: the code it was given, or a failure code when the step's
+// work cannot be kept (a data set that cannot be replaced by its new version makes it 1020),
+// which the later hooks then see.
+using StepEndHook = std::function<int32_t(int64_t step, int32_t code)>;
 void add_step_end_hook(StepEndHook hook);
 
 // Runs `step` with the host's service root.
 StepResult run_step(const StepSource& step);
 
 // Runs `entry` as the procedure of a step on `root` (the fake host of the tests uses this
-// with its own root). Returns the completion code.
+// with its own root). Returns the completion code, as the step-end hooks left it.
 int32_t run_procedure(ServiceRoot& root, const StepSource& step, void (*entry)(void));
 
 // The statements of the running step (null between steps).

@@ -201,5 +201,16 @@ TEST_F(DataSetServicesTest, NamesThatCannotBeUsedAreErrors) {
   });
 }
 
+TEST_F(DataSetServicesTest, AnUnknownFormatInASidecarIsAWarning) {
+  put_file("odd.csv", "T\n1\n");
+  put_file("odd.csv-metadata.json", R"({"tableSchema": {"columns": [
+      {"name": "T", "datatype": "number", "qor:format": {"name": "NOSUCHF", "width": 8}}]}})");
+  int32_t code = step([] { named("odd", DataSetRole::input); });
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(log_text().find("WARNING: WORK.ODD: the format NOSUCHF of variable T is not known"),
+            std::string::npos)
+      << log_text();
+}
+
 }  // namespace
 }  // namespace qor::data

@@ -3,6 +3,7 @@
 #include "host/data/data_set_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
@@ -16,17 +17,12 @@
 #include "host/data/data_set_reader.h"
 #include "host/data/missing_value.h"
 #include "host/formats/civil_date.h"
+#include "tests/data/file_size_limit.h"
+#include "tests/data/file_text.h"
 #include "tests/data/temp_directory.h"
 
 namespace qor::data {
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 size_t files_in(const std::filesystem::path& dir) {
   size_t n = 0;
@@ -374,6 +370,64 @@ TEST_F(WriterTest, InvalidUtf8DeepInABigWriteFailsItsOwnRow) {
     w.reset();
     EXPECT_EQ(files_in(dir_.path()), 0u);
   }
+}
+
+TEST_F(WriterTest, SidecarWriteFailureNamesTheSidecarAndTheReason) {
+  DataSetMeta meta;
+  meta.variables = {{"x", VarType::numeric, 8, "", {}, {}}};
+  DataError e;
+  auto w = DataSetWriter::create(target("s"), meta, {}, e);
+  const double one = 1;
+  ASSERT_TRUE(w->write(reinterpret_cast<const char*>(&one)));
+  {
+    FileSizeLimit limit(16);  // room for the CSV "x\n1\n", not for the sidecar
+    EXPECT_FALSE(w->finish());
+  }
+  EXPECT_EQ(w->error().kind, ErrorKind::file_write);
+  EXPECT_EQ(describe(w->error()), "WORK.s: cannot write the file (" + target("s").sidecar.string() +
+                                      ": File too large)");
+  w.reset();
+  EXPECT_EQ(files_in(dir_.path()), 0u);
+}
+
+TEST_F(WriterTest, AFolderInPlaceOfATargetFailsTheFinish) {
+  std::ofstream(target("d").csv) << "old\n1\n";
+  std::filesystem::create_directory(target("d").sidecar);
+  DataSetMeta meta;
+  meta.variables = {{"x", VarType::numeric, 8, "", {}, {}}};
+  DataError e;
+  auto w = DataSetWriter::create(target("d"), meta, {}, e);
+  EXPECT_FALSE(w->finish());
+  EXPECT_EQ(describe(w->error()), "WORK.d: cannot replace the data set with its new version (" +
+                                      target("d").sidecar.string() + ": Is a directory)");
+  w.reset();
+  EXPECT_EQ(files_in(dir_.path()), 2u);
+  EXPECT_EQ(slurp(target("d").csv), "old\n1\n");
+}
+
+TEST_F(WriterTest, APlantedLinkIsNeverFollowed) {
+  // Links under every name the writer could have chosen by counting, pointing at a file of
+  // the user's that a writer must not touch.
+  const std::filesystem::path victim = dir_.path() / "victim";
+  std::ofstream(victim) << "precious";
+  const std::string pid = std::to_string(::getpid());
+  for (int n = 1; n <= 4096; ++n) {
+    for (const char* file : {".p.csv.", ".p.csv-metadata.json."}) {
+      std::filesystem::create_symlink(victim, dir_.path() / (file + pid + "-" +
+                                                              std::to_string(n) + ".tmp"));
+    }
+  }
+  DataSetMeta meta;
+  meta.variables = {{"x", VarType::numeric, 8, "", {}, {}}};
+  DataError e;
+  auto w = DataSetWriter::create(target("p"), meta, {}, e);
+  ASSERT_NE(w, nullptr) << describe(e);
+  const double one = 1;
+  ASSERT_TRUE(w->write(reinterpret_cast<const char*>(&one)));
+  ASSERT_TRUE(w->finish());
+  ASSERT_TRUE(w->commit());
+  EXPECT_EQ(slurp(victim), "precious");
+  EXPECT_EQ(slurp(target("p").csv), "x\n1\n");
 }
 
 TEST_F(WriterTest, UnwritableDirectoryFailsAtCreate) {

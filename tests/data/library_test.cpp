@@ -2,6 +2,7 @@
 #include "host/data/library.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -113,6 +114,29 @@ TEST_F(LibraryTest, GeneratedNamesSkipExistingAndGivenOnes) {
   EXPECT_FALSE(lib.last_created().has_value());
   lib.note_created({"WORK", "DATA3", ""});
   EXPECT_EQ(lib.last_created()->member, "DATA3");
+}
+
+TEST_F(LibraryTest, OpeningAFolderRemovesTheTemporariesOfKilledRuns) {
+  TempDirectory quoted;
+  // 999999999 is above any process id the system gives, so its process is not running.
+  const std::string stale = ".acts.csv.999999999-0123456789abcdef.tmp";
+  const std::string running =
+      ".acts.csv." + std::to_string(::getpid()) + "-0123456789abcdef.tmp";
+  for (const TempDirectory* d : {&work_, &other_, &quoted}) {
+    for (const std::string& name : {stale, running, std::string("acts.csv")}) {
+      std::ofstream(d->path() / name) << "x";
+    }
+  }
+  DataLibrary library(work_.path());
+  DataError e;
+  ASSERT_TRUE(library.assign("other", other_.path(), e));
+  DataSetLocation loc;
+  ASSERT_TRUE(library.locate({"", "", (quoted.path() / "acts").string()}, true, loc, e));
+  for (const TempDirectory* d : {&work_, &other_, &quoted}) {
+    EXPECT_FALSE(std::filesystem::exists(d->path() / stale)) << d->path();
+    EXPECT_TRUE(std::filesystem::exists(d->path() / running)) << d->path();
+    EXPECT_TRUE(std::filesystem::exists(d->path() / "acts.csv")) << d->path();
+  }
 }
 
 }  // namespace

@@ -9,17 +9,11 @@
 #include <sstream>
 
 #include "host/data/data_set_reader.h"
+#include "tests/data/file_text.h"
 #include "tests/data/temp_directory.h"
 
 namespace qor::data {
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class CommitTest : public ::testing::Test {
  protected:

@@ -85,5 +85,18 @@ TEST(Sidecar, BadSidecarsAreReported) {
   }
 }
 
+TEST(UnknownFormatNames, NamesEachFormatTheHostDoesNotKnow) {
+  DataSetMeta meta = sample_meta();  // DATE, $, w.d: all known
+  EXPECT_TRUE(unknown_format_names(meta, "WORK.S").empty());
+  meta.variables.push_back({"X", VarType::numeric, 8, "", {"NOSUCHF", 8, 0}, {"BEST", 12, 0}});
+  meta.variables.push_back({"Y", VarType::numeric, 8, "", {"BEST", 12, 0}, {"NOREAD", 8, 0}});
+  EXPECT_EQ(unknown_format_names(meta, "WORK.S"),
+            (std::vector<std::string>{
+                "WORK.S: the format NOSUCHF of variable X is not known to the host; it is kept "
+                "but not used.",
+                "WORK.S: the informat NOREAD of variable Y is not known to the host; it is kept "
+                "but not used."}));
+}
+
 }  // namespace
 }  // namespace qor::data

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/data/missing_value.h"
+#include "tests/data/file_size_limit.h"
 #include "tests/data/step_fixture.h"
 
 namespace qor::data {
@@ -36,6 +37,19 @@ class TransferServicesTest : public StepFixture {
         {"name": "ACT", "datatype": "string", "qor:length": 6},
         {"name": "DUR", "datatype": "number"},
         {"name": "NOTE", "datatype": "string", "qor:length": 12, "titles": "Note"}]}})");
+  }
+
+  // Writes `rows` observations of one numeric variable NEW to WORK.KEEP; gives the close's result.
+  static int32_t write_keep(int rows) {
+    QorDataSet* out = named("keep", DataSetRole::output);
+    QorTransfer* def = svc::host_out_define_begin(out, 1, 0);
+    static double x = 12345.5;
+    auto a = attributes("NEW", QOR_VAR_NUMERIC, 8);
+    svc::host_out_add_variable(def, &a, &x);
+    svc::host_out_define_end(def);
+    svc::host_ds_transfer_out(def, nullptr);
+    for (int i = 0; i < rows; ++i) svc::host_ds_append(out);
+    return svc::host_ds_close(out, 0);
   }
 };
 
@@ -214,6 +228,50 @@ TEST_F(TransferServicesTest, FailedStepDiscardsItsOutputs) {
   }
   EXPECT_NE(log_text().find("WORK.KEEP was not written because the step ended with code 1008"),
             std::string::npos);
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(TransferServicesTest, AnOutputThatCannotReplaceItsDataSetFailsTheStep) {
+  // The procedure ends with 0 whatever its close said; the data set is still not replaced.
+  for (bool folder_before_close : {true, false}) {
+    SCOPED_TRACE(folder_before_close);
+    put_file("keep.csv", "OLD\n1\n");
+    std::filesystem::remove_all(work_.path() / "keep.csv-metadata.json");
+    const std::filesystem::path sidecar = work_.path() / "keep.csv-metadata.json";
+    const std::string reason = sidecar.string() + ": Is a directory";
+    const size_t logged = count(log_text(), "Is a directory");
+    int32_t code = step([&] {
+      if (folder_before_close) std::filesystem::create_directory(sidecar);
+      EXPECT_EQ(write_keep(1) == 0, !folder_before_close);
+      if (!folder_before_close) std::filesystem::create_directory(sidecar);
+    });
+    EXPECT_EQ(code, 1020);
+    EXPECT_EQ(file("keep.csv"), "OLD\n1\n");
+    EXPECT_TRUE(std::filesystem::is_directory(sidecar));
+    const std::string log = log_text();
+    EXPECT_EQ(count(log, "Is a directory"), logged + 1) << log;  // once, naming the sidecar
+    EXPECT_NE(log.rfind(reason), std::string::npos) << log;
+    for (const auto& f : std::filesystem::directory_iterator(work_.path())) {
+      EXPECT_NE(f.path().filename().string()[0], '.') << "temporary file left: " << f.path();
+    }
+  }
+}
+
+TEST_F(TransferServicesTest, AWriteFailureIsLoggedOnceAndFailsTheStep) {
+  put_file("keep.csv", "OLD\n1\n");
+  int32_t code;
+  {
+    FileSizeLimit limit(256 * 1024);  // the first megabyte of rows cannot be written
+    code = step([] { EXPECT_LT(write_keep(200000), 0); });
+  }
+  EXPECT_EQ(code, 1020);
+  EXPECT_EQ(file("keep.csv"), "OLD\n1\n");
+  EXPECT_EQ(count(log_text(), "File too large"), 1u) << log_text();
 }
 
 TEST_F(TransferServicesTest, OutputMayNameItsOwnInputAndDefaultsFollowIt) {

@@ -1,11 +1,12 @@
-// Tests the typing of CSV files without a sidecar: the rule table column by column, and the
-// header and record errors that stop it.
+// Tests the typing of CSV files without a sidecar: the rule table column by column, the header
+// errors that stop it, and the bad records that end its evidence and are reported by the reader.
 #include "host/data/type_inference.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "host/data/data_set_reader.h"
 #include "tests/data/temp_directory.h"
 
 namespace qor::data {
@@ -83,8 +84,6 @@ TEST_F(TypeInferenceTest, BadFilesAreReportedWhereTheyAreBad) {
       {"empty name", "a,,c\n", ErrorKind::bad_header, 1, 2},
       {"repeated name", "a,b,A\n", ErrorKind::bad_header, 1, 3},
       {"long name", "a," + std::string(33, 'n') + "\n", ErrorKind::bad_header, 1, 2},
-      {"short record", "a,b\n1,2\n3\n", ErrorKind::wrong_cell_count, 3, 2},
-      {"bad quote", "a,b\n1,2\n3,\"x\"y\n", ErrorKind::malformed_quote, 3, 2},
       {"too long", "a\n" + std::string(40000, 'z') + "\n", ErrorKind::value_too_long, 2, 1},
   };
   for (const Case& c : cases) {
@@ -97,6 +96,41 @@ TEST_F(TypeInferenceTest, BadFilesAreReportedWhereTheyAreBad) {
     EXPECT_EQ(error.row, c.row);
     EXPECT_EQ(error.column, c.column);
     EXPECT_TRUE(meta.variables.empty());
+  }
+}
+
+TEST_F(TypeInferenceTest, ABadRecordIsReportedByTheReaderWhereItStands) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    VarType b_type;  // as the records before the bad one show it
+    ErrorKind kind;
+    int64_t row;
+    int32_t column;
+  };
+  const Case cases[] = {
+      {"short record", "a,b\n1,x\n3\n4,y\n", VarType::character, ErrorKind::wrong_cell_count, 3,
+       2},
+      {"bad quote", "a,b\n1,2\n3,\"x\"y\n", VarType::numeric, ErrorKind::malformed_quote, 3, 2},
+      {"unclosed quote", "a,b\n1,2\n3,\"x\n", VarType::numeric, ErrorKind::malformed_quote, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataSetMeta meta;
+    DataError error;
+    ASSERT_TRUE(infer(c.bytes, meta, error)) << describe(error);
+    ASSERT_EQ(meta.variables.size(), 2u);
+    EXPECT_EQ(meta.variables[0].type, VarType::numeric);
+    EXPECT_EQ(meta.variables[1].type, c.b_type);
+
+    DataSetLocation location{dir_.path() / "hand.csv", dir_.path() / "none.json", "WORK.HAND"};
+    std::unique_ptr<DataSetReader> reader = DataSetReader::open(location, meta, {}, error);
+    ASSERT_NE(reader, nullptr) << describe(error);
+    while (reader->next() == DataSetReader::ReadResult::row) {
+    }
+    EXPECT_EQ(reader->error().kind, c.kind);
+    EXPECT_EQ(reader->error().row, c.row);
+    EXPECT_EQ(reader->error().column, c.column);
   }
 }
 

@@ -312,6 +312,11 @@ TEST(ParseResultBuilder, ReportsVariablesWithoutTheirDataSet) {
   parsed = parser.parse("PROC ZEP data=missing", {"ACTIVITY act", "ID act"});
   EXPECT_EQ(parsed.errors(), 1);  // the unreadable data set is reported once
   EXPECT_TRUE(parsed.logged({"WORK.MISSING does not exist"}));
+
+  // A data set named but refused has had its error; the statements that use it add none.
+  parsed = parser.parse("PROC ZEP data=acts(bogus=1)", {"ACTIVITY act", "DURATION dur"});
+  EXPECT_EQ(parsed.errors(), 1);
+  EXPECT_TRUE(parsed.logged({"column 15", "options of acts are not valid"}));
 }
 
 TEST(ParseResultBuilder, KeepsCalidAsATextList) {

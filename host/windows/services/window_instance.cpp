@@ -32,11 +32,12 @@ void install_step_hook() {
   Instance& i = instance();
   if (i.hook_installed) return;
   i.hook_installed = true;
-  runtime::add_step_end_hook([](int64_t, int32_t) {
+  runtime::add_step_end_hook([](int64_t, int32_t code) {
     Instance& now = instance();
-    if (!now.windows) return;
+    if (!now.windows) return code;
     now.windows->end_step();
     if (now.after_step) now.after_step(*now.windows);
+    return code;
   });
 }
 

@@ -1,0 +1,205 @@
+// Implements the journaled replacement of a data set's files (see commit_journal.h).
+#include "host/data/commit_journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "host/data/temporary_file.h"
+
+namespace qor::data {
+namespace {
+
+constexpr char kTemporary[] = ".tmp";
+constexpr char kJournal[] = ".commit";
+
+ReplaceStepHook g_step_hook = nullptr;
+
+void step_done(size_t files_replaced) {
+  if (g_step_hook != nullptr) g_step_hook(files_replaced);
+}
+
+std::string system_reason(const std::filesystem::path& file, int error_number) {
+  return file.string() + ": " + std::strerror(error_number);
+}
+
+// A file marked so that no process may replace or remove it: its rename would fail.
+bool is_marked_unchangeable(const std::filesystem::path& target) {
+#if defined(FS_IOC_GETFLAGS)
+  int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;  // what cannot be opened is left to the rename to judge
+  int flags = 0;
+  bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+  ::close(fd);
+  return marked;
+#else
+  (void)target;
+  return false;
+#endif
+}
+
+// The previous version of one target, kept until the replacement is over.
+struct Previous {
+  bool existed = false;          // the target existed before
+  std::filesystem::path backup;  // a hard link to it, empty when none could be made
+};
+
+std::vector<Previous> keep_previous_versions(const std::vector<FileReplacement>& files) {
+  std::vector<Previous> previous(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    struct stat st;
+    previous[i].existed = ::lstat(files[i].target.c_str(), &st) == 0;
+    if (!previous[i].existed || !S_ISREG(st.st_mode)) continue;
+    std::filesystem::path backup = temporary_name(files[i].target, kTemporary);
+    if (::link(files[i].target.c_str(), backup.c_str()) == 0) previous[i].backup = backup;
+  }
+  return previous;
+}
+
+// Puts back the previous versions of the first `replaced` targets, invariant (2).
+void restore_previous_versions(const std::vector<FileReplacement>& files,
+                               const std::vector<Previous>& previous, size_t replaced,
+                               std::string& reason) {
+  for (size_t i = 0; i < replaced; ++i) {
+    const char* target = files[i].target.c_str();
+    if (!previous[i].backup.empty()) {
+      if (::rename(previous[i].backup.c_str(), target) == 0) continue;
+    } else if (!previous[i].existed) {
+      if (::unlink(target) == 0) continue;
+    }
+    reason += "; " + files[i].target.string() + " could not be given back its previous version";
+  }
+}
+
+// Writes the journal naming the temporaries in the order they are renamed. It appears under
+// its own name only whole (written under a temporary name, then renamed).
+bool write_journal(const std::vector<FileReplacement>& files, std::filesystem::path& journal,
+                   std::string& reason) {
+  std::string text;
+  for (const FileReplacement& f : files) text += f.temporary.filename().string() + "\n";
+  const std::filesystem::path& first = files.front().target;
+  std::filesystem::path staging;
+  int fd = create_temporary(first, kTemporary, staging);
+  int error_number = errno;
+  bool ok = fd >= 0;
+  if (ok) {
+    ssize_t written = ::write(fd, text.data(), text.size());
+    ok = written == static_cast<ssize_t>(text.size());
+    error_number = written < 0 ? errno : ENOSPC;  // a short write means the disk is full
+  }
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    error_number = errno;
+  }
+  std::filesystem::path named = temporary_name(first, kJournal);
+  if (ok && ::rename(staging.c_str(), named.c_str()) != 0) {
+    ok = false;
+    error_number = errno;
+  }
+  if (!ok) {
+    if (fd >= 0) ::unlink(staging.c_str());
+    reason = first.string() + ": the record of the replacement cannot be written: " +
+             std::strerror(error_number);
+    return false;
+  }
+  journal = named;
+  return true;
+}
+
+// The temporaries a journal of process `owner` names, in order; empty when any line is not
+// the name of one of that process's temporaries, invariant (3).
+std::vector<std::string> journal_entries(const std::filesystem::path& journal, pid_t owner) {
+  std::ifstream in(journal, std::ios::binary);
+  std::vector<std::string> entries;
+  for (std::string line; std::getline(in, line);) {
+    TemporaryName name = parse_temporary(line, kTemporary);
+    if (name.target.empty() || name.owner != owner || line.find('/') != std::string::npos) {
+      return {};
+    }
+    entries.push_back(line);
+  }
+  return entries;
+}
+
+// Finishes the replacement that a dead process's journal records.
+void roll_forward(const std::filesystem::path& folder, const std::filesystem::path& journal,
+                  pid_t owner) {
+  std::vector<std::string> entries = journal_entries(journal, owner);
+  if (entries.empty()) return;
+  for (const std::string& entry : entries) {
+    std::filesystem::path temporary = folder / entry;
+    struct stat st;
+    if (::lstat(temporary.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // done before
+    ::rename(temporary.c_str(), (folder / parse_temporary(entry, kTemporary).target).c_str());
+  }
+  ::unlink(journal.c_str());
+}
+
+}  // namespace
+
+bool target_is_replaceable(const std::filesystem::path& target, std::string& reason) {
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0) return true;  // a new file
+  if (S_ISDIR(st.st_mode)) {
+    reason = system_reason(target, EISDIR);
+    return false;
+  }
+  if (S_ISREG(st.st_mode) && is_marked_unchangeable(target)) {
+    reason = system_reason(target, EPERM);
+    return false;
+  }
+  return true;
+}
+
+bool replace_files(const std::vector<FileReplacement>& files, std::string& reason) {
+  for (const FileReplacement& f : files) {
+    if (!target_is_replaceable(f.target, reason)) return false;
+  }
+  std::vector<Previous> previous = keep_previous_versions(files);
+  std::filesystem::path journal;
+  bool ok = write_journal(files, journal, reason);
+  size_t replaced = 0;
+  if (ok) step_done(replaced);
+  while (ok && replaced < files.size()) {
+    const FileReplacement& f = files[replaced];
+    if (::rename(f.temporary.c_str(), f.target.c_str()) != 0) {
+      reason = system_reason(f.target, errno);
+      ok = false;
+    } else {
+      step_done(++replaced);
+    }
+  }
+  if (!ok) restore_previous_versions(files, previous, replaced, reason);
+  if (!journal.empty()) ::unlink(journal.c_str());
+  for (const Previous& p : previous) {
+    if (!p.backup.empty()) ::unlink(p.backup.c_str());  // gone already when it was put back
+  }
+  return ok;
+}
+
+void recover_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    TemporaryName name = parse_temporary(entry.path().filename().string(), kJournal);
+    if (name.target.empty() || process_is_running(name.owner)) continue;
+    std::error_code ignored;
+    if (entry.symlink_status(ignored).type() == std::filesystem::file_type::regular) {
+      roll_forward(folder, entry.path(), name.owner);
+    }
+  }
+  remove_dead_temporaries(folder);
+}
+
+void set_replace_step_hook(ReplaceStepHook hook) { g_step_hook = hook; }
+
+}  // namespace qor::data

@@ -1,0 +1,53 @@
+// Implements the replacement of a data set's files (the CSV file and its sidecar) by their new
+// versions as one change, and the recovery of a replacement that a dead process left half done.
+//
+// A replacement goes:
+//   1. each existing target gets a hard link under a temporary name (its backup);
+//   2. the journal `.<first target>.<pid>-<hex>.commit` is written whole (under a temporary
+//      name, then renamed), naming the new versions' temporaries in the order of step 3;
+//   3. each temporary is renamed over its target;
+//   4. the journal is removed, then the backups.
+// When a rename of step 3 fails, the targets already replaced get their backups back (or are
+// removed when there was no previous version), so the failure leaves the previous version.
+// When the process dies between 2 and 4, recover_folder() finishes step 3 the next time the
+// folder is opened: a journal exists only when every new version is whole.
+//
+// Invariants:
+//  (1) Whatever moment a process dies, once its folder has been recovered a reader sees either
+//      every previous version or every new version of one replacement's files.
+//  (2) A failed replacement leaves every target as it was, and says why in `reason`.
+//  (3) Only files named as our temporaries are renamed by recovery, and only those of dead
+//      processes (temporary_file.h).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qor::data {
+
+struct FileReplacement {
+  std::filesystem::path temporary;  // the new version, a temporary beside the target
+  std::filesystem::path target;     // the file it replaces (need not exist)
+};
+
+// Whether `target` could be replaced by a rename: false with `reason` ("<target>: <system's
+// reason>") when it is a folder, or is marked immutable or append-only.
+bool target_is_replaceable(const std::filesystem::path& target, std::string& reason);
+
+// Replaces every target by its temporary as one change (invariants 1, 2). All files are in
+// one folder. False with `reason` naming the file and the system's reason; the temporaries not
+// renamed are then left to the caller.
+bool replace_files(const std::vector<FileReplacement>& files, std::string& reason);
+
+// Finishes the replacements of dead processes in `folder` and removes their temporaries.
+void recover_folder(const std::filesystem::path& folder);
+
+// For tests: called during replace_files() after the journal is written and after each
+// rename, with the number of files replaced so far. A hook that ends the process there shows
+// what a kill at that moment leaves.
+using ReplaceStepHook = void (*)(size_t files_replaced);
+void set_replace_step_hook(ReplaceStepHook hook);
+
+}  // namespace qor::data

@@ -1,0 +1,101 @@
+// Implements the temporary files beside a data set's files (see temporary_file.h).
+#include "host/data/temporary_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+#include <system_error>
+
+namespace qor::data {
+namespace {
+
+constexpr int kHexDigits = 16;
+constexpr int kCreateAttempts = 16;  // each with new random digits; a clash is already unlikely
+
+// Drawn from the system's source of randomness for every name, so that the names seen in a
+// folder tell nothing about the next one.
+std::string random_hex() {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::random_device device;
+  uint64_t bits = (uint64_t{device()} << 32) ^ device();
+  std::string text(kHexDigits, '0');
+  for (char& c : text) {
+    c = kDigits[bits & 15];
+    bits >>= 4;
+  }
+  return text;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
+
+std::filesystem::path temporary_name(const std::filesystem::path& target, const char* extension) {
+  std::string name(1, '.');  // appended to: GCC 12 warns falsely at -O3 about a prefix
+  name += target.filename().string() + "." + std::to_string(::getpid()) + "-" + random_hex() +
+          extension;
+  return target.parent_path() / name;
+}
+
+int create_temporary(const std::filesystem::path& target, const char* extension,
+                     std::filesystem::path& path) {
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    path = temporary_name(target, extension);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  path.clear();  // the name tried last may be another's file: it must not be removed as ours
+  return -1;
+}
+
+TemporaryName parse_temporary(const std::string& file_name, const char* extension) {
+  // "." target "." pid "-" hex extension
+  const std::string end = extension;
+  if (file_name.size() < 1 + end.size() || file_name[0] != '.' || !ends_with(file_name, end)) {
+    return {};
+  }
+  const std::string stem = file_name.substr(1, file_name.size() - 1 - end.size());
+  const size_t dash = stem.rfind('-');
+  const size_t dot = stem.rfind('.', dash);
+  if (dash == std::string::npos || dot == std::string::npos || dot == 0 ||
+      stem.size() - dash - 1 != kHexDigits || dash - dot - 1 == 0 || dash - dot - 1 > 9) {
+    return {};
+  }
+  for (size_t i = dash + 1; i < stem.size(); ++i) {
+    if (!is_hex(stem[i])) return {};
+  }
+  pid_t pid = 0;
+  for (size_t i = dot + 1; i < dash; ++i) {
+    if (stem[i] < '0' || stem[i] > '9') return {};
+    pid = pid * 10 + (stem[i] - '0');
+  }
+  return {stem.substr(0, dot), pid};
+}
+
+bool process_is_running(pid_t pid) {
+  if (pid <= 0) return true;  // not a process we could have been: leave its files alone
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+void remove_dead_temporaries(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    TemporaryName name = parse_temporary(entry.path().filename().string(), ".tmp");
+    if (name.target.empty() || process_is_running(name.owner)) continue;
+    std::error_code ignored;  // another process may be removing it at the same moment
+    if (entry.symlink_status(ignored).type() == std::filesystem::file_type::regular) {
+      std::filesystem::remove(entry.path(), ignored);
+    }
+  }
+}
+
+}  // namespace qor::data
