@@ -106,6 +106,15 @@ gboolean on_child_position(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocat
   return TRUE;
 }
 
+// Puts a widget over the drawing area on `place`, asking the overlay again only on a change.
+void place_widget(FrameWindow& w, GtkWidget* widget, GdkRectangle place) {
+  auto [at, added] = w.places.try_emplace(widget, place);
+  if (!added && gdk_rectangle_equal(&at->second, &place)) return;
+  at->second = place;
+  gtk_widget_queue_resize(widget);
+}
+
+
 // A press on an item's widget is a press on the item's cells: the model moves the focus or
 // fires the button. GTK still shows the press in its own way.
 gboolean on_item_press(GtkWidget*, GdkEventButton* event, gpointer data) {
@@ -341,8 +350,7 @@ void GtkBackend::update_item_widgets(WindowSystem& windows, FrameWindow& w, Fram
     gint height = 0, natural = 0;
     gtk_widget_show(widget);  // a hidden widget asks for no room
     gtk_widget_get_preferred_height(widget, &height, &natural);
-    w.places[widget] = GdkRectangle{x, y, std::max(1, r.width) * cell_.width, std::max(height, cell_.height)};
-    gtk_widget_queue_resize(widget);
+    place_widget(w, widget, GdkRectangle{x, y, std::max(1, r.width) * cell_.width, std::max(height, cell_.height)});
     if (r.kind == QOR_ITEM_ENTRY) {
       if (item->text != gtk_entry_get_text(GTK_ENTRY(widget))) {
         gtk_entry_set_text(GTK_ENTRY(widget), item->text.c_str());
@@ -376,13 +384,20 @@ GtkWidget* GtkBackend::item_widget(int32_t frame_id, int32_t number) const {
   return item->second->widget;
 }
 
+
 void GtkBackend::update_scroll_bars(WindowSystem& windows, FrameWindow& w, Frame& frame) {
-  for (auto& [key, bar] : w.scroll_bars) gtk_widget_hide(bar->bar);
-  if (frame.is_dialog()) return;
+  auto bound = [&](const std::pair<int32_t, bool>& key) -> const ScrollBinding* {
+    if (frame.is_dialog() || key.first < 1 || key.first > static_cast<int32_t>(frame.panes.size())) return nullptr;
+    const Pane& pane = *frame.panes[key.first - 1];
+    const ScrollBinding* b = key.second ? pane.row_scroll : pane.column_scroll;
+    return b && (key.second || (b->extent && b->column && b->page)) ? b : nullptr;
+  };
+  for (auto& [key, bar] : w.scroll_bars)
+    if (bound(key) == nullptr) gtk_widget_hide(bar->bar);
   for (auto& pane : frame.panes)
     for (bool vertical : {false, true}) {
-      const ScrollBinding* binding = vertical ? pane->row_scroll : pane->column_scroll;
-      if (binding == nullptr || (!vertical && (!binding->extent || !binding->column || !binding->page))) continue;
+      const ScrollBinding* binding = bound({pane->index, vertical});
+      if (binding == nullptr) continue;
       std::unique_ptr<ScrollBarWidget>& made = w.scroll_bars[{pane->index, vertical}];
       if (!made) {
         made = std::make_unique<ScrollBarWidget>(ScrollBarWidget{&w, pane->index, vertical, nullptr});
@@ -407,8 +422,7 @@ void GtkBackend::update_scroll_bars(WindowSystem& windows, FrameWindow& w, Frame
       GdkRectangle place{o.x, (frame.rows() - 2) * cell_.height, r.visible_columns * cell_.width, cell_.height};
       if (vertical) place = {o.x + r.visible_columns * cell_.width - thickness, o.y, thickness,
                              r.visible_rows * cell_.height};
-      w.places[made->bar] = place;
-      gtk_widget_queue_resize(made->bar);
+      place_widget(w, made->bar, place);
     }
 }
 
