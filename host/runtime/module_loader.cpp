@@ -27,23 +27,6 @@ std::string executable_directory() {
   return ec ? std::string() : exe.parent_path().string();
 }
 
-std::string find_module_file(const std::string& module_name) {
-  std::string file_name = module_name + ".so";
-  std::string path = module_search_path();
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find(':', start);
-    if (end == std::string::npos) end = path.size();
-    std::string dir = path.substr(start, end - start);
-    if (!dir.empty()) {
-      std::filesystem::path candidate = std::filesystem::path(dir) / file_name;
-      if (access(candidate.c_str(), R_OK) == 0) return candidate.string();
-    }
-    start = end + 1;
-  }
-  return std::string();
-}
-
 std::map<std::string, std::unique_ptr<LoadedModule>>& loaded_modules() {
   static std::map<std::string, std::unique_ptr<LoadedModule>> modules;
   return modules;
@@ -66,6 +49,23 @@ std::string module_search_path() {
   path += std::string(":") + QOR_MODULE_DIR;
 #endif
   return path;
+}
+
+std::string module_file(const std::string& module_name) {
+  std::string file_name = module_name + ".so";
+  std::string path = module_search_path();
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(start, end - start);
+    if (!dir.empty()) {
+      std::filesystem::path candidate = std::filesystem::path(dir) / file_name;
+      if (access(candidate.c_str(), R_OK) == 0) return candidate.string();
+    }
+    start = end + 1;
+  }
+  return std::string();
 }
 
 std::string check_image(const ImageInformation* image, std::string_view module_name) {
@@ -96,7 +96,7 @@ const LoadedModule* module_for_procedure(std::string_view procedure, ServiceRoot
   auto& modules = loaded_modules();
   if (auto it = modules.find(module_name); it != modules.end()) return it->second.get();
 
-  std::string path = find_module_file(module_name);
+  std::string path = module_file(module_name);
   if (path.empty()) {
     *error = "The module " + module_name + ".so of procedure " + upper(procedure) +
              " was not found (searched " + module_search_path() + ").";

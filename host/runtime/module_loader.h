@@ -25,6 +25,9 @@ std::string module_name_for_procedure(std::string_view procedure);
 // Folders searched for modules, in order: beside the executable, $QOR_MODULE_PATH, the install.
 std::string module_search_path();
 
+// The first readable `<name>.so` in the module folders, or empty when there is none.
+std::string module_file(const std::string& module_name);
+
 // Loads (or finds already loaded) the module of `procedure`. Null with *error set on failure.
 const LoadedModule* module_for_procedure(std::string_view procedure, ServiceRoot& root,
                                          std::string* error);

@@ -258,4 +258,40 @@ TEST_F(ProgramRunner, ScratchFileFailuresAreInputOutputErrors) {
   }
 }
 
+// A run without a window loads none of the window system's libraries: they come with the window
+// library at the first window call. The dynamic loader names every library it opens.
+TEST_F(ProgramRunner, ABatchRunLoadsNoWindowLibrary) {
+  std::ofstream(dir_ / "net.csv") << layered_network_csv(20);
+  std::filesystem::path file = dir_ / "program.qor";
+  std::ofstream(file) << "%put hello;\n"
+                         "proc zep data=net out=plan date='01MAR2027'd;\n"
+                         "  activity act; duration dur; successor succ;\n"
+                         "run;\n";
+  Outcome out = run_command("LD_DEBUG=files " + std::string(QOR_COMMAND) + " --work " + dir_.string() + " " +
+                            file.string() + " 2>&1");
+  ASSERT_EQ(out.status, 0) << out.log;
+  EXPECT_TRUE(contains(out.log, "qorzep.so")) << out.log;
+  for (const char* library : {"qorwindows.so", "libgtk-3", "libgdk-3", "libcairo", "libpango", "libfontconfig"})
+    EXPECT_FALSE(contains(out.log, library)) << library;
+}
+
+// Without its window library beside it, `qor` says so and runs a window step as with no display.
+TEST_F(ProgramRunner, WithoutTheWindowLibraryAWindowStepRunsWithoutADisplay) {
+  std::filesystem::path command = QOR_COMMAND, bin = dir_ / "bin";
+  std::filesystem::create_directories(bin);
+  for (const char* file : {"qorzq.so", "qorzep.so"})
+    std::filesystem::copy_file(command.parent_path() / file, bin / file);
+  std::filesystem::copy_file(command, bin / "qor");
+  std::ofstream(dir_ / "net.csv") << layered_network_csv(20);
+  std::filesystem::path file = dir_ / "program.qor";
+  std::ofstream(file) << "proc zq data=net out=plan date='01MAR2027'd;\n"
+                         "  activity act; duration dur; successor succ;\n"
+                         "run;\n";
+  Outcome out = run_command("QOR_MODULE_PATH= " + (bin / "qor").string() + " --display headless --work " +
+                            dir_.string() + " " + file.string() + " 2>&1");
+  EXPECT_EQ(out.status, 0) << out.log;
+  EXPECT_TRUE(contains(out.log, "The window library qorwindows.so is not found")) << out.log;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "plan.csv")) << out.log;
+}
+
 }  // namespace

@@ -26,6 +26,15 @@ void settle() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
+// Runs GTK for a while: widgets added to a shown window get their place at a later frame of
+// the frame clock.
+void settle_layout() {
+  for (int i = 0; i < 20; ++i) {
+    g_usleep(5000);
+    settle();
+  }
+}
+
 GtkWidget* find_widget(GtkWidget* w, bool (*match)(GtkWidget*, const char*), const char* text) {
   if (match(w, text)) return w;
   if (GTK_IS_MENU_ITEM(w))
@@ -257,6 +266,86 @@ TEST_F(GtkBackendTest, TheWheelRunsTheScrollRoutineInsideTake) {
   EXPECT_EQ(scroll_action, 2);
 }
 
+// The module's side of a column bar: where its pane starts, moved by the scroll routine.
+struct ColumnBar {
+  int32_t extent = 100, column = 1, page = 30;
+  std::vector<std::pair<int32_t, int32_t>> actions;
+};
+int32_t scroll_columns(int32_t action, int32_t position, int32_t, void* context) {
+  auto& bar = *static_cast<ColumnBar*>(context);
+  bar.actions.push_back({action, position});
+  if (action == 7) bar.column = position;
+  return 0;
+}
+
+// Where a widget over a frame's drawing area lies, in the area's pixels.
+GdkRectangle place_over(GtkWidget* widget, GtkWidget* area) {
+  GdkRectangle r{0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)};
+  gtk_widget_translate_coordinates(widget, area, 0, 0, &r.x, &r.y);
+  return r;
+}
+
+double bar_value(GtkWidget* bar) { return gtk_adjustment_get_value(gtk_range_get_adjustment(GTK_RANGE(bar))); }
+
+TEST_F(GtkBackendTest, ScrollBarsShowThePanesPlaceAndMovingOneScrollsIt) {
+  ColumnBar columns;
+  ScrollBinding* b = windows_->bind_scroll(*chart_, false, scroll_columns, 0, &columns);
+  b->extent = &columns.extent;
+  b->column = &columns.column;
+  b->page = &columns.page;
+  chart_->record.row_extent = 50;
+  chart_->record.top_row = 5;
+  windows_->bind_scroll(*chart_, true, on_scroll, 0, nullptr);
+  show();
+  GtkWidget* across = backend_->scroll_bar(main_->record.id, chart_->index, false);
+  GtkWidget* down = backend_->scroll_bar(main_->record.id, chart_->index, true);
+  ASSERT_NE(across, nullptr);
+  ASSERT_NE(down, nullptr);
+  EXPECT_EQ(backend_->scroll_bar(main_->record.id, table_->index, false), nullptr);
+  settle_layout();
+  ASSERT_TRUE(gtk_widget_get_mapped(across) && gtk_widget_get_mapped(down));
+  // The column bar lies in the strip above the message line, as wide as its pane; the row
+  // bar down the pane's right edge, as high as the pane.
+  GdkRectangle a = place_over(across, area_), d = place_over(down, area_);
+  EXPECT_EQ(a.x, 0);
+  EXPECT_EQ(a.y, (main_->rows() - 2) * cell_.height);
+  EXPECT_EQ(a.width, chart_->record.visible_columns * cell_.width);
+  EXPECT_EQ(d.x + d.width, chart_->record.visible_columns * cell_.width);
+  EXPECT_EQ(d.height, chart_->record.visible_rows * cell_.height);
+  // Each covers its own place only: the panes around stay in sight.
+  for (auto [bar, place] : {std::pair{across, a}, std::pair{down, d}}) {
+    GdkWindow* holder = gtk_widget_get_parent_window(bar);
+    EXPECT_EQ(gdk_window_get_width(holder), place.width);
+    EXPECT_EQ(gdk_window_get_height(holder), place.height);
+  }
+  GtkAdjustment* adj = gtk_range_get_adjustment(GTK_RANGE(across));
+  EXPECT_EQ(gtk_adjustment_get_page_size(adj), 30);
+  EXPECT_EQ(gtk_adjustment_get_upper(adj), 100);
+  EXPECT_EQ(bar_value(across), 1);
+  EXPECT_EQ(bar_value(down), 5);
+
+  // The slider dragged to column 40: the routine runs inside take and the bar follows it.
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(across, "change-value", GTK_SCROLL_JUMP, 40.0, &handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(bar_value(across), 1);  // the module has not scrolled yet
+  close(window_);
+  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(columns.actions, (std::vector<std::pair<int32_t, int32_t>>{{7, 40}}));
+  EXPECT_EQ(columns.column, 40);
+  show();
+  EXPECT_EQ(bar_value(across), 40);
+
+  // A page down on the row bar is the routine's page action; the module's new top row shows.
+  g_signal_emit_by_name(down, "change-value", GTK_SCROLL_PAGE_FORWARD, 0.0, &handled);
+  close(window_);
+  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(scroll_action, 4);
+  chart_->record.top_row = 12;
+  show();
+  EXPECT_EQ(bar_value(down), 12);
+}
+
 TEST_F(GtkBackendTest, AResizedWindowResizesTheFrameInWholeCells) {
   gint width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
@@ -297,6 +386,61 @@ TEST_F(GtkBackendTest, AModalDialogTakesTheInputAndTheMainCloseBecomesANotice) {
   show();
   EXPECT_EQ(toplevel("Edit Lag"), nullptr);
   EXPECT_TRUE(gtk_widget_is_sensitive(file));
+}
+
+// The family GTK draws a widget's text in.
+std::string font_family(GtkWidget* w) {
+  PangoContext* context = gtk_widget_get_pango_context(w);
+  return pango_font_description_get_family(pango_context_get_font_description(context));
+}
+
+TEST_F(GtkBackendTest, DialogItemsAreGtkWidgetsInTheDesktopsFont) {
+  Frame& dialog = windows_->create_frame(kDialogKind, "Edit Lag");
+  windows_->place_frame(dialog, 3, 3, 8, 40);
+  Pane& items = windows_->create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
+  DialogItem& text = windows_->add_item(items, QOR_ITEM_STATIC, 0, 2, 2, 12, 1, "Lag Value:", nullptr);
+  DialogItem& lag = windows_->add_item(items, QOR_ITEM_ENTRY, 0, 2, 17, 6, 1, "2.50", nullptr);
+  DialogItem& ok = windows_->add_item(items, QOR_ITEM_BUTTON, 7, 6, 3, 6, 1, "OK", nullptr);
+  windows_->show_frame(dialog);
+  windows_->activate_frame(dialog);
+  show();
+  GtkWidget* label = backend_->item_widget(dialog.record.id, text.number);
+  GtkWidget* entry = backend_->item_widget(dialog.record.id, lag.number);
+  GtkWidget* button = backend_->item_widget(dialog.record.id, ok.number);
+  ASSERT_TRUE(label && entry && button);
+  ASSERT_TRUE(GTK_IS_LABEL(label) && GTK_IS_ENTRY(entry) && GTK_IS_BUTTON(button));
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "Lag Value:");
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "2.50");
+  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(button)), "OK");
+  EXPECT_NE(font_family(entry), FontStack::cell_font().family);
+  settle_layout();
+  // Over the item's cells, and no taller than the rows between items.
+  GdkRectangle a = place_over(entry, find_widget(toplevel("Edit Lag"), is_area, nullptr));
+  EXPECT_EQ(a.x, 16 * cell_.width);
+  EXPECT_EQ(a.y, cell_.height);
+  EXPECT_EQ(a.width, 6 * cell_.width);
+  EXPECT_LT(a.height, 3 * cell_.height);
+
+  // Typing goes to the model's entry, which the widget shows; its error mark shows too.
+  key(GDK_KEY_5, GdkModifierType(0), toplevel("Edit Lag"));
+  close(toplevel("Edit Lag"));
+  EXPECT_EQ(windows_->take(dialog), kEventCloseDialog);
+  lag.record.flags |= QOR_ITEM_ERROR;
+  show();
+  EXPECT_EQ(lag.text, "2.505");
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "2.505");
+  EXPECT_TRUE(gtk_style_context_has_class(gtk_widget_get_style_context(entry), GTK_STYLE_CLASS_ERROR));
+
+  // A press on the button's widget fires the button.
+  GdkEvent* press = event(GDK_BUTTON_PRESS, button);
+  press->button.button = 1;
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(button, "button-press-event", press, &handled);
+  gdk_event_free(press);
+  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(dialog.record.fired_item, 7);
+  windows_->destroy_frame(dialog);
+  show();
 }
 
 TEST_F(GtkBackendTest, TheCursorShowsThePointerShapeOfThePaneUnderThePointer) {

@@ -237,6 +237,17 @@ TEST(GtkPointerEvents, WheelStepsScrollRowsOrSideways) {
   }
 }
 
+TEST(GtkScrollBars, MovesAreTheScrollRoutinesActions) {
+  const std::pair<GtkScrollType, int32_t> cases[] = {
+      {GTK_SCROLL_STEP_BACKWARD, 1}, {GTK_SCROLL_STEP_LEFT, 1},  {GTK_SCROLL_STEP_UP, 1},
+      {GTK_SCROLL_STEP_FORWARD, 2},  {GTK_SCROLL_STEP_RIGHT, 2}, {GTK_SCROLL_STEP_DOWN, 2},
+      {GTK_SCROLL_PAGE_BACKWARD, 3}, {GTK_SCROLL_PAGE_UP, 3},    {GTK_SCROLL_PAGE_FORWARD, 4},
+      {GTK_SCROLL_PAGE_DOWN, 4},     {GTK_SCROLL_START, 5},      {GTK_SCROLL_END, 6},
+      {GTK_SCROLL_JUMP, 7},
+  };
+  for (auto [type, action] : cases) EXPECT_EQ(scroll_bar_action(type), action) << type;
+}
+
 TEST(GtkChoosers, FontDescriptionsBecomePinnedFonts) {
   struct Case {
     const char* description;

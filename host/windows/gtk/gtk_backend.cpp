@@ -3,6 +3,7 @@
 #include "host/windows/gtk/gtk_backend.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/windows/gtk/gtk_cursor.h"
 #include "host/windows/gtk/gtk_menus.h"
@@ -82,6 +83,78 @@ void on_size(GtkWidget*, GdkRectangle* allocation, gpointer data) {
   in.rows = allocation->height / std::max(1, w.backend->cell().height);
   in.columns = allocation->width / std::max(1, w.backend->cell().width);
   w.backend->note(in);
+}
+
+// A move of a scroll bar widget is the module's to make: the widget keeps its value until the
+// module has scrolled and present() shows the new one.
+gboolean on_scroll_bar(GtkRange*, GtkScrollType type, gdouble value, gpointer data) {
+  auto& bar = *static_cast<GtkBackend::ScrollBarWidget*>(data);
+  UserInput in = input_of(*bar.window, UserInput::Kind::scroll_bar);
+  in.scroll_bar = ScrollBarInput{bar.pane, bar.vertical, scroll_bar_action(type),
+                                 static_cast<int32_t>(std::lround(value))};
+  bar.window->backend->note(in);
+  return TRUE;
+}
+
+// Places a widget over the drawing area exactly on its rectangle (margins would make the
+// overlay's window for it cover the area from the corner).
+gboolean on_child_position(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer data) {
+  FrameWindow& w = window_of(data);
+  auto place = w.places.find(widget);
+  if (place == w.places.end()) return FALSE;
+  *allocation = place->second;
+  return TRUE;
+}
+
+// Puts a widget over the drawing area on `place`, asking the overlay again only on a change.
+void place_widget(FrameWindow& w, GtkWidget* widget, GdkRectangle place) {
+  auto [at, added] = w.places.try_emplace(widget, place);
+  if (!added && gdk_rectangle_equal(&at->second, &place)) return;
+  at->second = place;
+  gtk_widget_queue_resize(widget);
+}
+
+
+// A press on an item's widget is a press on the item's cells: the model moves the focus or
+// fires the button. GTK still shows the press in its own way.
+gboolean on_item_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto& item = *static_cast<GtkBackend::ItemWidget*>(data);
+  if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
+  UserInput in = input_of(*item.window, UserInput::Kind::pointer);
+  in.pointer = PointerInput{PointerAction::down, 1, false, item.at};
+  in.time = event->time;
+  item.window->backend->note(in);
+  return FALSE;
+}
+
+// Dialog widgets keep to the cell grid's rows: no minimum height, margins or vertical padding.
+void use_compact_dialog_style() {
+  static const bool added = [] {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css,
+                                    ".qor-dialog { min-height: 0; margin: 0; padding-top: 0; padding-bottom: 0; }",
+                                    -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+    return true;
+  }();
+  (void)added;
+}
+
+GtkWidget* item_widget_for(int32_t kind) {
+  GtkWidget* widget = nullptr;
+  if (kind == QOR_ITEM_ENTRY) {
+    widget = gtk_entry_new();
+    gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
+  } else if (kind == QOR_ITEM_BUTTON) {
+    widget = gtk_button_new_with_label("");
+  } else {
+    widget = gtk_label_new("");
+    gtk_label_set_xalign(GTK_LABEL(widget), 0);
+  }
+  gtk_style_context_add_class(gtk_widget_get_style_context(widget), "qor-dialog");
+  return widget;
 }
 
 void on_menu_item(GtkMenuItem* item, gpointer data) {
@@ -188,11 +261,14 @@ FrameWindow& GtkBackend::window_for(WindowSystem& windows, Frame& frame) {
       w->menu_bar = build_menu_bar(*bar, G_CALLBACK(on_menu_item), w.get(), w->menu_items);
       gtk_box_pack_start(GTK_BOX(box), w->menu_bar, FALSE, FALSE, 0);
     }
+  w->overlay = gtk_overlay_new();
+  g_signal_connect(w->overlay, "get-child-position", G_CALLBACK(on_child_position), w.get());
   w->area = gtk_drawing_area_new();
   gtk_widget_set_size_request(w->area, cell_.width * 10, cell_.height * 3);
   gtk_widget_add_events(w->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                      GDK_SCROLL_MASK);
-  gtk_box_pack_start(GTK_BOX(box), w->area, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(w->overlay), w->area);
+  gtk_box_pack_start(GTK_BOX(box), w->overlay, TRUE, TRUE, 0);
   g_signal_connect(w->area, "draw", G_CALLBACK(on_draw), w.get());
   g_signal_connect(w->area, "button-press-event", G_CALLBACK(on_pointer), w.get());
   g_signal_connect(w->area, "button-release-event", G_CALLBACK(on_pointer), w.get());
@@ -246,6 +322,116 @@ void GtkBackend::update_window(WindowSystem& windows, FrameWindow& w, Frame& fra
   if (w.menu_bar)
     if (const MenuBar* bar = windows.menu_bar(frame))
       show_menu_states(frame, *bar, w.menu_items, G_CALLBACK(on_menu_item), &w);
+  update_scroll_bars(windows, w, frame);
+  if (frame.is_dialog()) update_item_widgets(windows, w, frame);
+}
+
+void GtkBackend::update_item_widgets(WindowSystem& windows, FrameWindow& w, Frame& dialog) {
+  use_compact_dialog_style();
+  std::vector<DialogItem*> shown = windows.shown_items(dialog);
+  for (auto& [number, made] : w.item_widgets)
+    if (std::none_of(shown.begin(), shown.end(), [&](DialogItem* i) { return i->number == number; }))
+      gtk_widget_hide(made->widget);
+  for (DialogItem* item : shown) {
+    const QorDialogItem& r = item->record;
+    if (r.kind == QOR_ITEM_LIST) continue;
+    std::unique_ptr<ItemWidget>& made = w.item_widgets[item->number];
+    if (!made) {
+      made = std::make_unique<ItemWidget>(ItemWidget{&w, item->number, item_widget_for(r.kind), PxPoint{}});
+      if (r.kind != QOR_ITEM_STATIC)
+        g_signal_connect(made->widget, "button-press-event", G_CALLBACK(on_item_press), made.get());
+      gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), made->widget);
+    }
+    PxPoint o = windows.pane_origin(*item->area);
+    int32_t x = o.x + (r.column - 1) * cell_.width, y = o.y + (r.row - 1) * cell_.height;
+    made->at = PxPoint{x + cell_.width / 2, y + cell_.height / 2};
+    GtkWidget* widget = made->widget;
+    // As wide as the item's cells; as high as the widget needs, at least a row.
+    gint height = 0, natural = 0;
+    gtk_widget_show(widget);  // a hidden widget asks for no room
+    gtk_widget_get_preferred_height(widget, &height, &natural);
+    place_widget(w, widget, GdkRectangle{x, y, std::max(1, r.width) * cell_.width, std::max(height, cell_.height)});
+    if (r.kind == QOR_ITEM_ENTRY) {
+      if (item->text != gtk_entry_get_text(GTK_ENTRY(widget))) {
+        gtk_entry_set_text(GTK_ENTRY(widget), item->text.c_str());
+        gtk_editable_set_position(GTK_EDITABLE(widget), -1);
+      }
+      GtkStyleContext* style = gtk_widget_get_style_context(widget);
+      if (r.flags & QOR_ITEM_ERROR)
+        gtk_style_context_add_class(style, GTK_STYLE_CLASS_ERROR);
+      else
+        gtk_style_context_remove_class(style, GTK_STYLE_CLASS_ERROR);
+    } else if (r.kind == QOR_ITEM_BUTTON) {
+      if (item->text != gtk_button_get_label(GTK_BUTTON(widget)))
+        gtk_button_set_label(GTK_BUTTON(widget), item->text.c_str());
+    } else if (item->text != gtk_label_get_text(GTK_LABEL(widget))) {
+      gtk_label_set_text(GTK_LABEL(widget), item->text.c_str());
+    }
+    if (dialog.focus == item && gtk_widget_get_can_focus(widget) && !gtk_widget_has_focus(widget)) {
+      if (GTK_IS_ENTRY(widget))
+        gtk_entry_grab_focus_without_selecting(GTK_ENTRY(widget));
+      else
+        gtk_widget_grab_focus(widget);
+    }
+  }
+}
+
+GtkWidget* GtkBackend::item_widget(int32_t frame_id, int32_t number) const {
+  auto w = frame_windows_.find(frame_id);
+  if (w == frame_windows_.end()) return nullptr;
+  auto item = w->second->item_widgets.find(number);
+  if (item == w->second->item_widgets.end() || !gtk_widget_get_visible(item->second->widget)) return nullptr;
+  return item->second->widget;
+}
+
+
+void GtkBackend::update_scroll_bars(WindowSystem& windows, FrameWindow& w, Frame& frame) {
+  auto bound = [&](const std::pair<int32_t, bool>& key) -> const ScrollBinding* {
+    if (frame.is_dialog() || key.first < 1 || key.first > static_cast<int32_t>(frame.panes.size())) return nullptr;
+    const Pane& pane = *frame.panes[key.first - 1];
+    const ScrollBinding* b = key.second ? pane.row_scroll : pane.column_scroll;
+    return b && (key.second || (b->extent && b->column && b->page)) ? b : nullptr;
+  };
+  for (auto& [key, bar] : w.scroll_bars)
+    if (bound(key) == nullptr) gtk_widget_hide(bar->bar);
+  for (auto& pane : frame.panes)
+    for (bool vertical : {false, true}) {
+      const ScrollBinding* binding = bound({pane->index, vertical});
+      if (binding == nullptr) continue;
+      std::unique_ptr<ScrollBarWidget>& made = w.scroll_bars[{pane->index, vertical}];
+      if (!made) {
+        made = std::make_unique<ScrollBarWidget>(ScrollBarWidget{&w, pane->index, vertical, nullptr});
+        made->bar = gtk_scrollbar_new(vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, nullptr);
+        g_signal_connect(made->bar, "change-value", G_CALLBACK(on_scroll_bar), made.get());
+        gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), made->bar);
+      }
+      // A pane's visible part runs from its top (row bar) or first column (column bars) to
+      // its extent; the bar's page is what the pane shows.
+      const QorPaneRecord& r = pane->record;
+      int32_t value = vertical ? r.top_row : *binding->column;
+      int32_t page = vertical ? r.visible_rows : *binding->page;
+      int32_t extent = vertical ? r.row_extent : *binding->extent;
+      gtk_adjustment_configure(gtk_range_get_adjustment(GTK_RANGE(made->bar)), value, 1, std::max(extent, page + 1),
+                               1, std::max(1, page), std::max(1, page));
+      // Column bars lie in the strip above the message line under their pane; the row bar
+      // lies over the pane's right edge.
+      PxPoint o = windows.pane_origin(*pane);
+      gtk_widget_show(made->bar);  // a hidden widget asks for no room
+      gint thickness = 0, natural = 0;
+      if (vertical) gtk_widget_get_preferred_width(made->bar, &thickness, &natural);
+      GdkRectangle place{o.x, (frame.rows() - 2) * cell_.height, r.visible_columns * cell_.width, cell_.height};
+      if (vertical) place = {o.x + r.visible_columns * cell_.width - thickness, o.y, thickness,
+                             r.visible_rows * cell_.height};
+      place_widget(w, made->bar, place);
+    }
+}
+
+GtkWidget* GtkBackend::scroll_bar(int32_t frame_id, int32_t pane, bool vertical) const {
+  auto w = frame_windows_.find(frame_id);
+  if (w == frame_windows_.end()) return nullptr;
+  auto bar = w->second->scroll_bars.find({pane, vertical});
+  if (bar == w->second->scroll_bars.end() || !gtk_widget_get_visible(bar->second->bar)) return nullptr;
+  return bar->second->bar;
 }
 
 void GtkBackend::present(WindowSystem& windows) {
@@ -300,7 +486,7 @@ void GtkBackend::draw(int32_t frame_id, cairo_t* cr) {
   cairo_paint(cr);
   Frame* f = frame_of(frame_id);
   if (f == nullptr) return;
-  std::unique_ptr<Canvas> picture = paint_frame(*windows_, *f);
+  std::unique_ptr<Canvas> picture = paint_frame(*windows_, *f, ItemsDrawn::lists_only);
   cairo_surface_flush(picture->surface());
   cairo_set_source_surface(cr, picture->surface(), 0, 0);
   cairo_paint(cr);
@@ -316,14 +502,20 @@ void GtkBackend::note(UserInput input) {
     if (w != frame_windows_.end() && !w->second->dialog) input.kind = UserInput::Kind::notice;
   }
   bool user_input = input.kind == UserInput::Kind::pointer || input.kind == UserInput::Kind::key ||
-                    input.kind == UserInput::Kind::wheel || input.kind == UserInput::Kind::menu_item;
+                    input.kind == UserInput::Kind::wheel || input.kind == UserInput::Kind::scroll_bar ||
+                    input.kind == UserInput::Kind::menu_item;
   if (prompt_holds_ > 0 && user_input) return;
   if (!inputs_.empty()) {
     UserInput& last = inputs_.back();
     bool both_motion = input.kind == UserInput::Kind::pointer && last.kind == UserInput::Kind::pointer &&
                        input.pointer.action == PointerAction::motion && last.pointer.action == PointerAction::motion;
     bool both_resize = input.kind == UserInput::Kind::resize && last.kind == UserInput::Kind::resize;
-    if ((both_motion || both_resize) && last.frame_id == input.frame_id) {
+    // A dragged slider reports every position it passes; the latest is where it is.
+    bool both_slid = input.kind == UserInput::Kind::scroll_bar && last.kind == UserInput::Kind::scroll_bar &&
+                     input.scroll_bar.action == 7 && last.scroll_bar.action == 7 &&
+                     input.scroll_bar.pane == last.scroll_bar.pane &&
+                     input.scroll_bar.vertical == last.scroll_bar.vertical;
+    if ((both_motion || both_resize || both_slid) && last.frame_id == input.frame_id) {
       last = input;
       return;
     }
@@ -385,6 +577,13 @@ void GtkBackend::apply(WindowSystem& windows, const UserInput& in) {
         for (auto& p : f->panes)
           if (binding == nullptr) binding = p->row_scroll;
       if (binding) windows.queue_scroll(*f, *binding, in.wheel.action, 0);
+      return;
+    }
+    case UserInput::Kind::scroll_bar: {
+      if (blocked || in.scroll_bar.pane < 1 || in.scroll_bar.pane > static_cast<int32_t>(f->panes.size())) return;
+      Pane& pane = *f->panes[in.scroll_bar.pane - 1];
+      ScrollBinding* binding = in.scroll_bar.vertical ? pane.row_scroll : pane.column_scroll;
+      if (binding) windows.queue_scroll(*f, *binding, in.scroll_bar.action, in.scroll_bar.position);
       return;
     }
     case UserInput::Kind::menu_item:

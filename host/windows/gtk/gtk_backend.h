@@ -1,6 +1,7 @@
 // The GTK 3 backend: every shown frame is a top-level window whose drawing area shows the frame
 // as the renderer composes it from the panes' surfaces (and a dialog's items), a main frame has
-// a GTK menu bar built from the model's bar, and the host's own prompts are GTK dialogs.
+// a GTK menu bar built from the model's bar and a GtkScrollbar over the drawing area for each
+// scroll bar a pane has, and the host's own prompts are GTK dialogs.
 //
 // Invariants:
 //  (1) Signal handlers only note what the user did (gtk_input.h); the notes are applied to the
@@ -13,6 +14,9 @@
 //      a notice (1037); while a dialog is modal, other frames get no pointer, key or menu input
 //      and their close request is a notice too. Modality is the model's, never a GTK grab: a
 //      grab would make GTK drop the other windows' close requests.
+//  (4) A scroll bar widget shows what the module's values say at the last present(): a move of
+//      it becomes a scroll action for the module, and the widget follows only when the module
+//      has scrolled (so wheel, keys and bar always agree).
 #pragma once
 
 #include <gtk/gtk.h>
@@ -60,6 +64,28 @@ class GtkBackend : public Backend {
   // Draws frame `frame_id` as the renderer composes it (the drawing area's draw handler).
   void draw(int32_t frame_id, cairo_t* cr);
   CellSize cell() const { return cell_; }
+  // The scroll bar widget of pane `pane` of frame `frame_id`, null when it has none shown.
+  GtkWidget* scroll_bar(int32_t frame_id, int32_t pane, bool vertical) const;
+  // The widget of item `number` of dialog `frame_id`, null when it has none shown.
+  GtkWidget* item_widget(int32_t frame_id, int32_t number) const;
+
+  struct FrameWindow;
+  // The GtkScrollbar of a pane's row bar (vertical) or column bar.
+  struct ScrollBarWidget {
+    FrameWindow* window = nullptr;
+    int32_t pane = 0;  // index in the frame
+    bool vertical = false;
+    GtkWidget* bar = nullptr;
+  };
+
+  // The widget showing a dialog item: a GtkLabel (static text), GtkEntry or GtkButton in the
+  // desktop's own font and look, over the item's cells.
+  struct ItemWidget {
+    FrameWindow* window = nullptr;
+    int32_t number = 0;  // the item's number in its dialog
+    GtkWidget* widget = nullptr;
+    PxPoint at;          // the middle of the item's first cell, in the window's pixels
+  };
 
   // The top-level window of a shown frame and what was last given to it.
   struct FrameWindow {
@@ -68,6 +94,10 @@ class GtkBackend : public Backend {
     bool dialog = false;
     GtkWidget* window = nullptr;
     GtkWidget* area = nullptr;      // the drawing area showing the frame's grid
+    GtkWidget* overlay = nullptr;   // holds the area and, over it, the scroll bars
+    std::map<std::pair<int32_t, bool>, std::unique_ptr<ScrollBarWidget>> scroll_bars;  // (pane, vertical)
+    std::map<int32_t, std::unique_ptr<ItemWidget>> item_widgets;  // by item number
+    std::map<GtkWidget*, GdkRectangle> places;  // where each widget over the area lies
     GtkWidget* menu_bar = nullptr;  // main frames with a bar
     std::map<int32_t, GtkWidget*> menu_items;
     std::string title;
@@ -93,6 +123,11 @@ class GtkBackend : public Backend {
   Frame* frame_of(int32_t id) const;
   FrameWindow& window_for(WindowSystem& windows, Frame& frame);
   void update_window(WindowSystem& windows, FrameWindow& w, Frame& frame);
+  // Places the scroll bar widgets over the panes that have scroll bars and shows their values.
+  void update_scroll_bars(WindowSystem& windows, FrameWindow& w, Frame& frame);
+  // Places the widgets of a dialog's static texts, entries and buttons over their cells and
+  // shows the model's texts, error marks and focus in them (lists stay drawn).
+  void update_item_widgets(WindowSystem& windows, FrameWindow& w, Frame& dialog);
   GtkWindow* parent_window() const;
   // Applies the notes, oldest first, until `asked` has an event or a scroll action queued.
   void apply_inputs(WindowSystem& windows, Frame* asked);

@@ -112,4 +112,16 @@ std::optional<WheelInput> wheel_input(const GdkEventScroll& event) {
   return std::nullopt;
 }
 
+int32_t scroll_bar_action(GtkScrollType type) {
+  switch (type) {
+    case GTK_SCROLL_STEP_BACKWARD: case GTK_SCROLL_STEP_UP: case GTK_SCROLL_STEP_LEFT: return 1;
+    case GTK_SCROLL_STEP_FORWARD: case GTK_SCROLL_STEP_DOWN: case GTK_SCROLL_STEP_RIGHT: return 2;
+    case GTK_SCROLL_PAGE_BACKWARD: case GTK_SCROLL_PAGE_UP: case GTK_SCROLL_PAGE_LEFT: return 3;
+    case GTK_SCROLL_PAGE_FORWARD: case GTK_SCROLL_PAGE_DOWN: case GTK_SCROLL_PAGE_RIGHT: return 4;
+    case GTK_SCROLL_START: return 5;
+    case GTK_SCROLL_END: return 6;
+    default: return 7;
+  }
+}
+
 }  // namespace qor::windows

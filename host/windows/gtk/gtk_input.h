@@ -6,7 +6,7 @@
 // The translations are pure: they read the event's fields and need no display.
 #pragma once
 
-#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include <cstdint>
 #include <optional>
@@ -23,13 +23,23 @@ struct WheelInput {
   PxPoint at;  // window pixels
 };
 
+// A move of a pane's scroll bar widget: the pane (index in its frame), which bar, the scroll
+// action (1-6, or 7 to `position`).
+struct ScrollBarInput {
+  int32_t pane = 0;
+  bool vertical = false;
+  int32_t action = 0;
+  int32_t position = 0;
+};
+
 struct UserInput {
-  enum class Kind { pointer, key, wheel, menu_item, close, notice, resize, grab_lost };
+  enum class Kind { pointer, key, wheel, scroll_bar, menu_item, close, notice, resize, grab_lost };
   Kind kind = Kind::pointer;
   int32_t frame_id = 0;
   PointerInput pointer;
   KeyStroke key;
   WheelInput wheel;
+  ScrollBarInput scroll_bar;
   int32_t item = 0;     // menu_item
   int32_t rows = 0;     // resize: the whole cells the window's drawing area holds
   int32_t columns = 0;
@@ -47,5 +57,9 @@ std::optional<PointerInput> pointer_input(const GdkEvent& event);
 
 // A wheel step; Shift turns the wheel sideways. Nullopt for a smooth scroll too small to count.
 std::optional<WheelInput> wheel_input(const GdkEventScroll& event);
+
+// The scroll action of a GtkRange's move: 1 a step back, 2 forward, 3 a page back, 4 forward,
+// 5 to the start, 6 to the end; 7 (to a position) for a drag of the slider or a jump.
+int32_t scroll_bar_action(GtkScrollType type);
 
 }  // namespace qor::windows

@@ -92,7 +92,7 @@ void paint_item(Canvas& c, const DialogItem& item, PxPoint origin, CellSize cell
 
 }  // namespace
 
-std::unique_ptr<Canvas> paint_frame(WindowSystem& windows, const Frame& frame) {
+std::unique_ptr<Canvas> paint_frame(WindowSystem& windows, const Frame& frame, ItemsDrawn items) {
   CellSize cell = windows.cell();
   auto c = std::make_unique<Canvas>(windows.fonts(), frame.columns() * cell.width, frame.rows() * cell.height);
   c->state().font = FontStack::cell_font();
@@ -103,7 +103,9 @@ std::unique_ptr<Canvas> paint_frame(WindowSystem& windows, const Frame& frame) {
       c->blit(*p->surface->canvas, {0, 0}, o, p->record.visible_columns * cell.width,
               p->record.visible_rows * cell.height);
     for (const auto& item : frame.items)
-      if (item->area == p.get() && !item->sample) paint_item(*c, *item, o, cell, frame.focus == item.get());
+      if (item->area == p.get() && !item->sample &&
+          (items == ItemsDrawn::all || item->record.kind == QOR_ITEM_LIST))
+        paint_item(*c, *item, o, cell, frame.focus == item.get());
   }
   if (frame.kind == kMainFrameKind && frame.rows() >= 2) {
     int32_t scroll_y = (frame.rows() - 2) * cell.height, message_y = (frame.rows() - 1) * cell.height;

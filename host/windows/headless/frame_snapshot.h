@@ -10,7 +10,11 @@
 
 namespace qor::windows {
 
-std::unique_ptr<Canvas> paint_frame(WindowSystem& windows, const Frame& frame);
+// Which of a dialog's items a frame picture draws: all, or only the lists (the gtk display shows
+// the other items as widgets of its own).
+enum class ItemsDrawn { all, lists_only };
+
+std::unique_ptr<Canvas> paint_frame(WindowSystem& windows, const Frame& frame, ItemsDrawn items = ItemsDrawn::all);
 
 // The dump: every frame with its panes, greyed and checked items, message line and pointer
 // shapes, and every dialog with its items in creation order.
