@@ -280,9 +280,11 @@ void start_finish_pair(ProjectContext* c, int32_t index, ProjectDates* dates, bo
   align.finish_bound = DBL_MAX;
   if (has_start && has_finish && (is_missing(a.duration_given) || c->overridedur)) {
     a.duration = checked_work(c, start, finish, a.calendar);
+    // The dates' duration replaces the one given (OVERRIDEDUR) or stands for a missing one: the
+    // activity lasts as long as it or a longer requirement, never as long as the old duration.
     if (!has(a, ACT_SUMMARY)) {
-      a.effective_duration = is_missing(a.effective_duration) ? a.duration : std::max(a.duration, a.effective_duration);
-      if (c->resources_present && a.ressched_block.requested > 0) requirements_take_duration(c, a);
+      a.effective_duration = a.duration;
+      if (c->resources_present && a.ressched_block.requested > 0) a.effective_duration = requirements_take_duration(c, a);
     }
     a.duration_given = a.duration / c->unit_length;
   }
