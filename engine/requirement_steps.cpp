@@ -167,11 +167,14 @@ double requirements_backward_bound(ProjectContext* context, double x, double bou
   return bound;
 }
 
-void requirements_take_duration(ProjectContext* context, const ActivityRecord& activity) {
-  if (!context->req_schedules) return;
+double requirements_take_duration(ProjectContext* context, const ActivityRecord& activity) {
+  double longest = activity.duration;
+  if (!context->req_schedules) return longest;
   each_requirement(context, activity.ressched_block.requested, [&](RequirementNode&, RequirementSchedule& s) {
     if ((s.kind & REQ_FIXED) != 0) s.duration = activity.duration;
+    if (has_duration(s)) longest = std::fmax(longest, s.duration);
   });
+  return longest;
 }
 
 void requirements_widen_alignment(ProjectContext* context, ActivityRecord* activity, double t, double t_exclusive) {

@@ -41,8 +41,9 @@ double requirements_forward_bound(ProjectContext* context, double x, double boun
 // requirement's calendar), over the requirements of list `requirement_head`.
 double requirements_backward_bound(ProjectContext* context, double x, double bound, int32_t requirement_head);
 
-// The requirements of `activity` marked fixed take its duration.
-void requirements_take_duration(ProjectContext* context, const ActivityRecord& activity);
+// The requirements of `activity` marked fixed take its duration; gives the longest of that
+// duration and the durations of its requirements.
+double requirements_take_duration(ProjectContext* context, const ActivityRecord& activity);
 
 // Widens the alignment bounds of `activity` (a copy, updated) for its requirements: finish
 // types lower the start bound to t' less each requirement duration, start types raise the

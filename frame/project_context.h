@@ -441,7 +441,7 @@ struct ProjectContext {
   WindowedArray* links;                  // PrecedenceLinks
   int32_t link_record_size;              // 48
   int32_t link_lag_block;                // LagSpec inside a PrecedenceLink: 24
-  WindowedArray* activity_index;         // observation -> activity number (node form)
+  WindowedArray* activity_index;         // observation -> activity number (with ACTIVITY variables)
   WindowedArray* node_table;             // node table (arc form)
   // ---- current observation values and work variables ----
   double out_algndate;                   // ALGNDATE slot / alignment date of the observation

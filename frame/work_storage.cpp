@@ -73,7 +73,7 @@ void grow_in_memory(WindowedArray* array, int64_t increment) {
   array->grow_increment = static_cast<int32_t>(at_most_max_elements(increment > 0 ? increment : 1));
 }
 
-// ---- the observation index (node form) and the node table (arc form) ----
+// ---- the observation index (ACTIVITY variables) and the node table (arc form) ----
 
 // Elements of a window over n observations: n itself when it fits the budget, else as many
 // elements as the budget holds. 0 means no window is possible.
@@ -221,8 +221,10 @@ int32_t work_storage_setup(ProjectContext* context) {
   }
   Memory memory = memory_budgets();
   int32_t rc = EXIT_OK;
-  if (context->node_form && context->activity_var_count > 0)
-    rc = create_activity_index(context, n, memory);
+  // Observations name their activities in both forms, several observations may describe one
+  // activity and a parent may be created between two: the writers find each observation's
+  // activity through the index, never by counting.
+  if (context->activity_var_count > 0) rc = create_activity_index(context, n, memory);
   if (rc == EXIT_OK && context->arc_form) rc = create_node_table(context, n, memory);
   if (rc != EXIT_OK) return rc;
   set_record_layouts(context);

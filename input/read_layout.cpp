@@ -94,9 +94,13 @@ void id_types_differ(ProjectContext* context, int32_t variable, const char* role
   zep_exit(context, EXIT_BAD_DATA);
 }
 
-// Adds one more id variable to a key layout: same type as the first, longer texts widen it.
+// Adds one more id variable to a key layout: same type as the first, longer texts widen it. A
+// variable without values whose type no sidecar declared (an empty SUCCESSOR column of a sheet)
+// takes the first one's type.
 void key_add(ProjectContext* context, KeyLayout* key, int32_t variable, const char* role) {
   QorVariableAttributes attributes = attributes_of(context, variable);
+  if (attributes.type != key->id_type && host_var_settle_type(context->data_ds, variable, key->id_type) == 0)
+    attributes = attributes_of(context, variable);
   if (attributes.type != key->id_type) id_types_differ(context, variable, role, *key);
   if (value_length(attributes) > key->length) key->length = value_length(attributes);
 }

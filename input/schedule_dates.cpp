@@ -230,6 +230,13 @@ void anchor_alignment(ProjectContext* c, ProjectDates* dates) {
   }
 }
 
+// FBDATE= names the last day on which the project may work, whatever the interval. The bound
+// is an exclusive finish: in a run in days the start of the next day; in a run in seconds the
+// date was taken to the end of its day when it came into the run's unit.
+double fbdate_finish_bound(const ProjectContext* c) {
+  return c->time_unit_kind == TIME_UNIT_DAYS ? c->finish_before_date + 1.0 : c->finish_before_date;
+}
+
 void project_bounds(ProjectContext* c, ProjectDates* dates) {
   bool anchor_found = c->anchor_state >= 1;
   if (c->date_given && !anchor_found) {
@@ -246,7 +253,7 @@ void project_bounds(ProjectContext* c, ProjectDates* dates) {
     anchor_alignment(c, dates);
   }
   if (c->fbdate_given) {
-    c->finish_bound = std::min(c->finish_before_date, c->finish_bound);
+    c->finish_bound = std::min(fbdate_finish_bound(c), c->finish_bound);
     c->finish_bound_set = 1;
     dates->anchor_offset = c->project_finish;
   }
@@ -280,9 +287,11 @@ void start_finish_pair(ProjectContext* c, int32_t index, ProjectDates* dates, bo
   align.finish_bound = DBL_MAX;
   if (has_start && has_finish && (is_missing(a.duration_given) || c->overridedur)) {
     a.duration = checked_work(c, start, finish, a.calendar);
+    // The dates' duration replaces the one given (OVERRIDEDUR) or stands for a missing one: the
+    // activity lasts as long as it or a longer requirement, never as long as the old duration.
     if (!has(a, ACT_SUMMARY)) {
-      a.effective_duration = is_missing(a.effective_duration) ? a.duration : std::max(a.duration, a.effective_duration);
-      if (c->resources_present && a.ressched_block.requested > 0) requirements_take_duration(c, a);
+      a.effective_duration = a.duration;
+      if (c->resources_present && a.ressched_block.requested > 0) a.effective_duration = requirements_take_duration(c, a);
     }
     a.duration_given = a.duration / c->unit_length;
   }

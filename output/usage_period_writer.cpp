@@ -22,6 +22,7 @@
 #include "input/resource_records.h"
 #include "output/usage_data_set.h"
 #include "output/usage_profiles.h"
+#include "output/written_values.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -547,9 +548,21 @@ void usage_available_levels(Writer& w, bool full) {
 
 // ---- one step ----
 
+// The amounts of the row are settled where they are kept, so that what is written is what a
+// person reads and the sums carried to the next step (cumulative usage, amounts available)
+// carry no rounding of their own forward.
+void amounts_settle(const Writer& w) {
+  int32_t n = w.c->resource_count;
+  for (double* block : {w.s->ess_values, w.s->lss_values, w.s->rcs_values, w.s->avl_values}) {
+    if (block == nullptr) continue;
+    for (int32_t i = 0; i < n; ++i) block[i] = settle_amount(block[i]);
+  }
+}
+
 void row_write(const Writer& w) {
   ProjectContext* c = w.c;
   UsageOutputState* s = w.s;
+  amounts_settle(w);
   double time = s->amount_mode ? s->period_start : s->period_end;
   c->usage_time_value = c->output_datetime ? time * 86400.0 : time;
   if (host_ds_transfer_out(static_cast<QorTransfer*>(c->resout_list), nullptr) < 0) zep_exit(c, EXIT_IO);

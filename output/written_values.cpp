@@ -23,4 +23,14 @@ double shifted_unless_missing(double v, double offset) { return is_missing(v) ? 
 
 double scaled_unless_missing(double v, double factor) { return is_missing(v) ? v : v * factor; }
 
+double settle_amount(double v) {
+  constexpr double kWholeLimit = 0x1p52;  // from here on every double is a whole number
+  if (is_missing(v) || !std::isfinite(v)) return v;
+  // m / 10^k with an exact power of ten is the double nearest to that decimal, which is what
+  // the shortest text of the number shows.
+  double scale = 1e9;
+  while (scale > 1.0 && std::fabs(v) * scale >= kWholeLimit) scale /= 10.0;
+  return std::round(v * scale) / scale + 0.0;  // + 0.0 turns -0 into 0
+}
+
 }  // namespace zep

@@ -1,5 +1,6 @@
 // The rules every time value and float of the schedule output follows when it is written:
-// snapping to whole units, inclusive finishes and the conversion of dates to datetimes.
+// snapping to whole units, inclusive finishes and the conversion of dates to datetimes; and
+// the rule of the amounts of the usage output.
 //
 // Invariants:
 //  (1) a missing value stays missing under every rule here (none of them does arithmetic on it);
@@ -29,5 +30,11 @@ double shifted_unless_missing(double v, double offset);
 
 // v x factor, or v when it is missing.
 double scaled_unless_missing(double v, double factor);
+
+// An amount of resource usage or availability as a person reads it: the nearest value with at
+// most nine decimals (amounts are equal for the scheduler within 1e-9), so that 0.1 + 0.2 is
+// written as 0.3 and a level used up to the last bit of rounding as 0, never as -0. Amounts
+// too large for nine decimals in a double keep as many as it holds; missing stays missing.
+double settle_amount(double v);
 
 }  // namespace zep

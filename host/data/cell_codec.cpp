@@ -90,6 +90,18 @@ bool parse_date(std::string_view text, int64_t& days) {
   return true;
 }
 
+// "YYYY-MM-DDTHH:MM[:SS[.fff]]" (or with a blank for the T): the day number and the seconds
+// into that day.
+bool parse_date_and_clock(std::string_view text, int64_t& days, double& seconds) {
+  return text.size() > 10 && (text[10] == 'T' || text[10] == ' ') && parse_date(text, days) &&
+         parse_clock(text.substr(11), true, seconds);
+}
+
+// A date and time of day in a date column counts days: the day and the part of it.
+double days_with_time_of_day(int64_t days, double seconds) {
+  return static_cast<double>(days) + seconds / kSecondsPerDay;
+}
+
 CellForm parse_iso(std::string_view text, double& value) {
   int64_t days = 0;
   if (parse_date(text, days)) {
@@ -98,7 +110,7 @@ CellForm parse_iso(std::string_view text, double& value) {
       return CellForm::iso_date;
     }
     double seconds = 0.0;
-    if ((text[10] == 'T' || text[10] == ' ') && parse_clock(text.substr(11), true, seconds)) {
+    if (parse_date_and_clock(text, days, seconds)) {
       value = static_cast<double>(days) * kSecondsPerDay + seconds;
       return CellForm::iso_datetime;
     }
@@ -407,11 +419,46 @@ int format_short_fraction(double v, char* out) {
   return 0;
 }
 
+// The decimals of a second that a date with a time of day may show: with nine, every day with
+// a part of a day at least 256 days from 1960-01-01 (where the last bit of a day number is
+// 5.7e-14 of a day, 5 nanoseconds) has a text that reads back to it.
+constexpr int kMaxSecondDecimals = 9;
+
+CellForm parse_date_cell(std::string_view text, double& value);
+
+// Writes a day with a part of a day as "YYYY-MM-DD HH:MM:SS" with the fewest decimals of a
+// second that read back to v in a date column; 0 when none does (v is then written as a
+// number). The blank in place of the T is what spreadsheets take for a date and time.
+int write_date_with_time(double v, char* out) {
+  const double day = std::floor(v);
+  const double seconds = (v - day) * kSecondsPerDay;  // any rounding is caught by the reading back
+  for (int k = 0; k <= kMaxSecondDecimals; ++k) {
+    const auto units = static_cast<int64_t>(std::round(seconds * kPowersOfTen[k]));
+    const auto per_second = static_cast<int64_t>(kWholePowersOfTen[k]);
+    if (units >= static_cast<int64_t>(kSecondsPerDay) * per_second) continue;  // the next day
+    int n = write_date(static_cast<int64_t>(day), out);
+    out[n++] = ' ';
+    n += write_clock(units / per_second, out + n);
+    if (k > 0) {
+      out[n++] = '.';
+      write_digits(static_cast<uint64_t>(units % per_second), k, out + n);
+      n += k;
+    }
+    double back = 0.0;
+    if (parse_date_cell(std::string_view(out, static_cast<size_t>(n)), back) == CellForm::iso_datetime &&
+        std::bit_cast<uint64_t>(back) == std::bit_cast<uint64_t>(v)) {
+      return n;
+    }
+  }
+  return 0;
+}
+
 int format_iso(double v, TimeKind kind, char* out) {
   const double first = static_cast<double>(kFirstIsoDay), last = static_cast<double>(kLastIsoDay);
   switch (kind) {
     case TimeKind::date:
       if (whole_in(v, first, last)) return write_date(static_cast<int64_t>(v), out);
+      if (v > first && v < last + 1) return write_date_with_time(v, out);
       break;
     case TimeKind::datetime:
       if (whole_in(v, first * kSecondsPerDay, (last + 1) * kSecondsPerDay - 1)) {
@@ -447,11 +494,9 @@ CellForm parse_general(std::string_view text, double& value) {
   return parse_number(text, value);
 }
 
-}  // namespace
-
 // The writer's own forms first, each of which is a text of no other form (nor of one with
 // blanks around it, or of a missing value); then the general reader.
-CellForm parse_numeric_cell(std::string_view text, double& value) {
+CellForm parse_cell(std::string_view text, double& value) {
   if (text.size() >= 10 && text[4] == '-') {  // may be an ISO date or datetime
     const CellForm form = word_iso(text, value);
     if (form != CellForm::not_numeric) return form;
@@ -459,6 +504,23 @@ CellForm parse_numeric_cell(std::string_view text, double& value) {
     return CellForm::number;
   }
   return parse_general(text, value);
+}
+
+// In a date column a date with a time of day counts days; every other text reads as anywhere.
+CellForm parse_date_cell(std::string_view text, double& value) {
+  int64_t days = 0;
+  double seconds = 0.0;
+  if (parse_date_and_clock(trim_blanks(text), days, seconds)) {
+    value = days_with_time_of_day(days, seconds);
+    return CellForm::iso_datetime;
+  }
+  return parse_cell(text, value);
+}
+
+}  // namespace
+
+CellForm parse_numeric_cell(std::string_view text, double& value, TimeKind kind) {
+  return kind == TimeKind::date ? parse_date_cell(text, value) : parse_cell(text, value);
 }
 
 int format_numeric_cell(double value, TimeKind kind, char* out) {

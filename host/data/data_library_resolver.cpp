@@ -36,9 +36,15 @@ class DataLibraryResolver final : public lang::DataSetResolver {
       return false;
     }
     for (const Variable& v : variables_of(*ds).variables) {
-      variables.push_back({v.name, v.type == VarType::numeric});
+      variables.push_back({v.name, v.type == VarType::numeric, v.open_type});
     }
     return true;
+  }
+
+  bool settle_type(QorDataSet* data_set, int32_t variable, bool numeric) override {
+    QorDataSet* ds = live_data_set(data_set, "settle_type");
+    return ds != nullptr &&
+           settle_variable_type(*ds, variable, numeric ? VarType::numeric : VarType::character);
   }
 
   std::string display_name(QorDataSet* data_set) override {

@@ -152,6 +152,33 @@ const DataSetMeta& variables_of(const QorDataSet& ds) {
   return ds.definition != nullptr ? ds.definition->defined : kNone;
 }
 
+bool settle_variable_type(QorDataSet& ds, int variable, VarType type) {
+  if (ds.role != DataSetRole::input || variable < 1 ||
+      static_cast<size_t>(variable) > ds.visible.variables.size()) {
+    return false;
+  }
+  const Variable& seen = ds.visible.variables[static_cast<size_t>(variable) - 1];
+  if (!seen.open_type) return seen.type == type;
+  const bool retyped = seen.type != type;
+  const bool read_from = ds.reader != nullptr && ds.reader->observation_number() > 0;
+  if (retyped && (read_from || ds.table != nullptr || !ds.transfers.empty())) return false;
+  DataError error;
+  std::vector<int> source;
+  DataSetMeta visible;
+  if (!project_variables(ds.stored, ds.options, ds.name.display(), visible, source, error)) return false;
+  Variable& stored = ds.stored.variables[static_cast<size_t>(source[static_cast<size_t>(variable) - 1])];
+  stored.type = type;
+  stored.length = type == VarType::character ? 1 : kNumericLength;
+  stored.open_type = false;
+  if (!project_variables(ds.stored, ds.options, ds.name.display(), ds.visible, source, error)) return false;
+  ds.layout = layout_of(ds.visible);
+  if (!retyped || ds.reader == nullptr) return true;
+  // Opened before any read: opened again, to decode the column with its new type.
+  ds.reader = DataSetReader::open(ds.location, ds.stored, ds.options, error);
+  if (ds.reader == nullptr) log_data_error(error);
+  return ds.reader != nullptr;
+}
+
 const char* current_observation(const QorDataSet& ds) {
   if (ds.table != nullptr) return ds.table->current_row();
   return ds.reader != nullptr ? ds.reader->observation() : nullptr;

@@ -139,6 +139,13 @@ const DataSetMeta& variables_of(const QorDataSet& ds);
 // host_ds_open. Laid out as layout_of(variables_of(ds)).
 const char* current_observation(const QorDataSet& ds);
 
+// Gives visible variable `variable` (1-based) of input `ds` the type `type` when its type is
+// open (variable.h): for the rest of the step it is a character variable of length 1 or a
+// numeric one, and every cell of its column reads as blank or missing. True when the variable
+// has that type now; false when it has the other one, or when observations or bindings of
+// the data set already depend on its type.
+bool settle_variable_type(QorDataSet& ds, int variable, VarType type);
+
 // Logs a data error as the host's ERROR line.
 void log_data_error(const DataError& error);
 

@@ -94,7 +94,8 @@ bool DataSetReader::start(DataError& error) {
   layout_ = layout_of(visible_);
   for (size_t i = 0; i < visible_.variables.size(); ++i) {
     const Variable& v = visible_.variables[i];
-    decoder_.columns.push_back({source[i], v.type, v.length, layout_.offsets[i]});
+    decoder_.columns.push_back(
+        {source[i], v.type, v.length, layout_.offsets[i], time_kind_of_format(v.format.name)});
   }
   for (const Variable& v : stored_.variables) decoder_.names.push_back(v.name);
   observation_.assign(static_cast<size_t>(layout_.length) + kFieldSlack, ' ');

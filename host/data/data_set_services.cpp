@@ -250,6 +250,13 @@ int32_t host_var_attributes(QorDataSet* data_set, int32_t variable,
   return 0;
 }
 
+int32_t host_var_settle_type(QorDataSet* data_set, int32_t variable, int32_t type) {
+  QorDataSet* ds = data::live_data_set(data_set, "host_var_settle_type");
+  if (ds == nullptr || (type != QOR_VAR_NUMERIC && type != QOR_VAR_CHARACTER)) return kFailed;
+  const VarType wanted = type == QOR_VAR_NUMERIC ? VarType::numeric : VarType::character;
+  return data::settle_variable_type(*ds, variable, wanted) ? 0 : kFailed;
+}
+
 int32_t host_ds_read(QorDataSet* data_set) {
   QorDataSet* ds = data::live_data_set(data_set, "host_ds_read");
   if (ds == nullptr) return QOR_DS_READ_ERROR;

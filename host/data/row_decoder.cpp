@@ -84,7 +84,7 @@ bool decode_row(const RowDecoder& decoder, const std::string_view* cells, char* 
       continue;
     }
     double value = 0.0;
-    const CellForm form = parse_numeric_cell(text, value);
+    const CellForm form = parse_numeric_cell(text, value, c.kind);
     if (form == CellForm::not_numeric) {
       return bad_cell(decoder, c, text, ErrorKind::text_in_numeric, written, fault);
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/data/data_error.h"
+#include "host/data/format_family.h"
 #include "host/data/variable.h"
 
 namespace qor::data {
@@ -31,6 +32,7 @@ struct DecodedColumn {
   VarType type;
   int32_t length;
   int32_t offset;  // in the row
+  TimeKind kind;   // of the format of a numeric variable: how ISO cells read
 };
 
 struct RowDecoder {

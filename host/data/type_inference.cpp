@@ -12,6 +12,7 @@ namespace {
 
 // What one column has shown so far.
 struct ColumnEvidence {
+  bool valued = false;    // a cell that is not empty (blanks alone count as empty)
   bool text = false;      // a cell that is no number, missing value or ISO time
   bool date = false;
   bool datetime = false;
@@ -29,6 +30,7 @@ size_t trimmed_length(std::string_view cell) {
 void observe(ColumnEvidence& e, std::string_view cell, int64_t row) {
   size_t length = trimmed_length(cell);
   e.longest = std::max(e.longest, length);
+  if (length > 0) e.valued = true;
   if (length > static_cast<size_t>(kMaxCharLength) && e.too_long_row == 0) e.too_long_row = row;
   if (e.text) return;
   double value = 0.0;
@@ -57,6 +59,7 @@ Variable decide(std::string_view name, const ColumnEvidence& e) {
   } else if (e.time) {
     v.format = {"TIME", 8, 0};
   }
+  v.open_type = !e.valued;
   return v;
 }
 

@@ -6,7 +6,9 @@
 //   ... and ISO dates among them (no other ISO kind)            numeric, DATE9.
 //   ... and ISO datetimes among them (no other ISO kind)        numeric, DATETIME19.
 //   ... and ISO times among them (no other ISO kind)            numeric, TIME8.
-//   no non-empty cell at all                                    numeric, no format
+//   no non-empty cell at all                                    numeric, no format, and open:
+//                                                               the first use that needs
+//                                                               character makes it character
 //   anything else (text, two ISO kinds, a number beyond range)  character, the length of the
 //                                                               longest value (at least 1)
 // Trailing blanks do not count in a character value's length. Header names must be valid

@@ -42,6 +42,9 @@ struct Variable {
   std::string label;                 // may be empty
   FormatSpec format;                 // display format, may be empty
   FormatSpec informat;               // reading format, may be empty
+  // Inferred from a column without a sidecar and without a single value: the first use that
+  // needs a type decides it (an exported sheet leaves a SUCCESSOR or LAG column empty).
+  bool open_type = false;
 
   bool operator==(const Variable&) const = default;
 };

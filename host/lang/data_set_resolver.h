@@ -28,8 +28,9 @@ struct DataSetRequest {
 };
 
 struct VariableInfo {
-  std::string name;      // as stored
-  bool numeric = false;  // false: character
+  std::string name;        // as stored
+  bool numeric = false;    // false: character
+  bool open_type = false;  // either type serves until a use settles it (settle_type)
 };
 
 class DataSetResolver {
@@ -44,6 +45,15 @@ class DataSetResolver {
   // with `error` set when they cannot be had (for example an input that does not exist).
   virtual bool variables(QorDataSet* data_set, std::vector<VariableInfo>& variables,
                          std::string& error) = 0;
+
+  // Gives variable `variable` (1-based) of `data_set`, whose type is open, the numeric or the
+  // character type for the rest of the step. False when it cannot (it then keeps its type).
+  virtual bool settle_type(QorDataSet* data_set, int32_t variable, bool numeric) {
+    (void)data_set;
+    (void)variable;
+    (void)numeric;
+    return false;
+  }
 
   // The name of `data_set` as messages show it (WORK.ACTS).
   virtual std::string display_name(QorDataSet* data_set) = 0;

@@ -242,11 +242,34 @@ void ParseResultBuilder::end_element(int form, const Token* last) {
   const std::vector<VariableInfo>* variables = variables_of(list_.from_slot);
   if (variables == nullptr) return;
   std::vector<VariableProblem> problems;
+  const size_t first_new = list_.numbers.size();
   resolve_element(element, *variables, need_of(list_.type),
                   resolver_->display_name(proc_slot(list_.from_slot)->value.data_set),
                   list_.numbers, problems);
+  settle_open_types(first_new, element.offset);
   for (const VariableProblem& problem : problems)
     diagnostics_.semantic_error(problem.offset, problem.message);
+}
+
+// A list that needs one type gives it to the variables of open type it took from `first_new`
+// on, in the data set and in the variables known of it.
+void ParseResultBuilder::settle_open_types(size_t first_new, size_t offset) {
+  const VariableNeed need = need_of(list_.type);
+  if (need == VariableNeed::either) return;
+  QorDataSet* data_set = proc_slot(list_.from_slot)->value.data_set;
+  std::vector<VariableInfo>& variables = *variables_[data_set];
+  for (size_t i = first_new; i < list_.numbers.size(); ++i) {
+    VariableInfo& v = variables[static_cast<size_t>(list_.numbers[i]) - 1];
+    if (!v.open_type) continue;
+    const bool numeric = need == VariableNeed::numeric;
+    if (!resolver_->settle_type(data_set, list_.numbers[i], numeric)) {
+      diagnostics_.semantic_error(offset, "Variable " + v.name + " has no values, but its type "
+                                          "cannot be settled for this use.");
+      continue;
+    }
+    v.numeric = numeric;
+    v.open_type = false;
+  }
 }
 
 // The variables of the data set in PROC slot `from_slot`; null after reporting why there are

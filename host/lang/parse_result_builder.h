@@ -124,6 +124,7 @@ class ParseResultBuilder : public ParseActions {
   OptionSlot* proc_slot(int slot);
   void* allocate(size_t bytes);
   const std::vector<VariableInfo>* variables_of(int from_slot);
+  void settle_open_types(size_t first_new, size_t offset);
   std::string data_set_option_name(int slot) const;
   size_t here() const;
 

@@ -38,8 +38,9 @@ struct Resolution {
   // Adds variable `index` when its type is the one the list needs.
   void add(int index, size_t offset) {
     const VariableInfo& v = variables[index];
-    if ((need == VariableNeed::numeric && !v.numeric) ||
-        (need == VariableNeed::character && v.numeric)) {
+    const bool mistyped = (need == VariableNeed::numeric && !v.numeric) ||
+                          (need == VariableNeed::character && v.numeric);
+    if (mistyped && !v.open_type) {
       problem(offset, "Variable " + v.name + " in data set " + data_set + " is " +
                           (v.numeric ? "numeric" : "character") + ", but a " +
                           (v.numeric ? "character" : "numeric") + " variable is needed here.");

@@ -9,7 +9,8 @@
 //   9 _ALL_        every variable
 // Names compare without regard to ASCII case. Variables are numbered from 1 in the data set's
 // order. Every variable the element selects must have the type the list needs (numeric,
-// character or either); a missing or mistyped one is a problem that names it, and is left out.
+// character or either), or an open type, which the caller settles; a missing or mistyped one
+// is a problem that names it, and is left out.
 //
 // Invariants: (1) numbers appended are in 1..variables.size(); (2) the work done is bounded by
 // the number of variables (a numbered range stops at its first missing name).

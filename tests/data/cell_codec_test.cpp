@@ -133,7 +133,12 @@ TEST(CellCodec, WritesTheStoredForm) {
       {0.1, TimeKind::none, "0.1"},
       {-0.0, TimeKind::date, "-0"},
       {day, TimeKind::date, "2027-03-01"},
-      {day + 0.5, TimeKind::date, "24531.5"},
+      // a date with a part of a day: a date and time that reads back to the same days
+      {day + 0.5, TimeKind::date, "2027-03-01 12:00:00"},
+      {day + 1.0 / 3.0, TimeKind::date, "2027-03-01 08:00:00"},
+      {day + 1.5 / 86400.0, TimeKind::date, "2027-03-01 00:00:01.5"},
+      {-0.75, TimeKind::date, "1959-12-31 06:00:00"},
+      {std::nextafter(0.1, 1.0), TimeKind::date, "0.10000000000000002"},  // no such text
       {0.0, TimeKind::date, "1960-01-01"},
       {-1.0, TimeKind::date, "1959-12-31"},
       {day * 86400 + 8.5 * 3600, TimeKind::datetime, "2027-03-01T08:30:00"},
@@ -178,10 +183,34 @@ TEST(CellCodec, RandomDoublesRoundTripBitForBit) {
     TimeKind kind = kinds[i % 4];
     std::string text = stored(v, kind);
     double back = 0.0;
-    CellForm form = parse_numeric_cell(text, back);
+    CellForm form = parse_numeric_cell(text, back, kind);
     ASSERT_NE(form, CellForm::not_numeric) << text;
     ASSERT_EQ(bits(back), bits(v)) << text;
   }
+}
+
+// Days with a part of a day, as fractional durations make them, from 1960 to 2100: each is
+// written as a date and time (a day's last bit in that range is a few hundred-thousandths of a
+// microsecond, within the nine decimals of a second) and reads back to the same double.
+TEST(CellCodec, FractionalDaysRoundTripAsDatesAndTimes) {
+  std::mt19937_64 random(20270306);
+  std::uniform_real_distribution<double> days(256.0, 51000.0);
+  for (int i = 0; i < 100000; ++i) {
+    double v = days(random);
+    if (i % 2 == 1) v = std::floor(v) + static_cast<double>(1 + random() % 95) / 96.0;  // quarter hours
+    const std::string text = stored(v, TimeKind::date);
+    ASSERT_TRUE(text.size() >= 19 && text[10] == ' ') << text;
+    double back = 0.0;
+    ASSERT_EQ(parse_numeric_cell(text, back, TimeKind::date), CellForm::iso_datetime) << text;
+    ASSERT_EQ(bits(back), bits(v)) << text;
+  }
+  double back = 0.0;  // the T of the ISO form is read too, and datetimes elsewhere are seconds
+  ASSERT_EQ(parse_numeric_cell("2027-03-01T06:00:00", back, TimeKind::date), CellForm::iso_datetime);
+  EXPECT_EQ(back, static_cast<double>(days_from_civil(2027, 3, 1)) + 0.25);
+  ASSERT_EQ(parse_numeric_cell(" 2027-03-01 18:00 ", back, TimeKind::date), CellForm::iso_datetime);
+  EXPECT_EQ(back, static_cast<double>(days_from_civil(2027, 3, 1)) + 0.75);
+  ASSERT_EQ(parse_numeric_cell("2027-03-01 06:00:00", back), CellForm::iso_datetime);
+  EXPECT_EQ(back, static_cast<double>(days_from_civil(2027, 3, 1)) * 86400 + 6 * 3600);
 }
 
 // The stored text of a number in a column without a time format, from its definition: plain

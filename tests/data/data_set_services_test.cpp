@@ -159,6 +159,44 @@ TEST_F(DataSetServicesTest, GetValuesOfTheObservationRead) {
   });
 }
 
+// A column that a sheet left empty, with no sidecar to type it, is read as whichever type the
+// procedure needs; a column with a type of its own keeps it.
+TEST_F(DataSetServicesTest, AColumnWithoutValuesTakesTheTypeItsUseNeeds) {
+  put_file("sheet.csv", "ACT,SUCC,LAG,DOT\nA,,  ,.\nB,,,\n");
+  step([] {
+    QorDataSet* ds = named("sheet(rename=(lag=delay))", DataSetRole::input);
+    ASSERT_EQ(svc::host_ds_open(ds), 0);
+    QorVariableAttributes a;
+    ASSERT_EQ(svc::host_var_attributes(ds, 2, &a), 0);
+    EXPECT_EQ(a.type, QOR_VAR_NUMERIC);  // until a use settles it
+    EXPECT_EQ(svc::host_var_settle_type(ds, 2, QOR_VAR_CHARACTER), 0);
+    EXPECT_EQ(svc::host_var_settle_type(ds, 3, QOR_VAR_NUMERIC), 0);
+    EXPECT_LT(svc::host_var_settle_type(ds, 3, QOR_VAR_CHARACTER), 0);  // settled as numeric
+    EXPECT_LT(svc::host_var_settle_type(ds, 1, QOR_VAR_NUMERIC), 0);    // it has values
+    EXPECT_LT(svc::host_var_settle_type(ds, 4, QOR_VAR_CHARACTER), 0);  // "." is a value
+    EXPECT_LT(svc::host_var_settle_type(ds, 5, QOR_VAR_CHARACTER), 0);  // no such variable
+    ASSERT_EQ(svc::host_var_attributes(ds, 2, &a), 0);
+    EXPECT_EQ(a.type, QOR_VAR_CHARACTER);
+    EXPECT_EQ(a.length, 1);
+    EXPECT_EQ(attribute(ds, QOR_DS_ATTR_OBSERVATION_LENGTH), 1 + 1 + 8 + 8);
+
+    ASSERT_EQ(svc::host_ds_read(ds), QOR_DS_READ_OK);
+    char succ[4];
+    ASSERT_EQ(svc::host_ds_get_char(ds, 2, 4, succ), 0);
+    EXPECT_EQ(std::string(succ, 4), "    ");
+    double delay = 0;
+    ASSERT_EQ(svc::host_ds_get_num(ds, 3, &delay), 0);
+    EXPECT_EQ(missing_code(delay), '.');
+    EXPECT_LT(svc::host_var_settle_type(ds, 2, QOR_VAR_NUMERIC), 0);
+  });
+  step([] {  // a later step starts from the file again
+    QorDataSet* ds = named("sheet", DataSetRole::input);
+    ASSERT_EQ(svc::host_ds_open(ds), 0);
+    ASSERT_EQ(svc::host_ds_read(ds), QOR_DS_READ_OK);  // the first read fixes the types
+    EXPECT_LT(svc::host_var_settle_type(ds, 2, QOR_VAR_CHARACTER), 0);
+  });
+}
+
 TEST_F(DataSetServicesTest, ClearObservationAndInvalidHandles) {
   step([] {
     QorDataSet* ds = named("acts", DataSetRole::input);

@@ -203,7 +203,7 @@ TEST_F(ParallelRowsTest, ARecordLongerThanTheChunksHandsBackToTheScanner) {
   const std::string long_number = "1" + std::string(100, '0');
   const DataSetLocation loc = put("resume", "n\n1\n2\n" + long_number + "\n3\n", m);
   RowDecoder decoder;
-  decoder.columns = {{0, VarType::numeric, 8, 0}};
+  decoder.columns = {{0, VarType::numeric, 8, 0, TimeKind::none}};
   decoder.names = {"n"};
   auto rows = ParallelRows::start(loc.csv, "resume.csv", 2, 1, 1, decoder, 8, threads(16));
   ASSERT_NE(rows, nullptr);
@@ -220,7 +220,7 @@ TEST_F(ParallelRowsTest, ARecordLongerThanTheChunksHandsBackToTheScanner) {
 
 TEST_F(ParallelRowsTest, SmallFilesAndWideRowsStayOnOneThread) {
   RowDecoder decoder;
-  decoder.columns = {{0, VarType::character, 1 << 20, 0}};
+  decoder.columns = {{0, VarType::character, 1 << 20, 0, TimeKind::none}};
   decoder.names = {"t"};
   ParallelReadTuning tuning = threads(size_t{512} << 10);
   EXPECT_EQ(ParallelRows::start(dir_.path() / "none.csv", "x", 0, 1, 1, decoder, 1 << 20, tuning),

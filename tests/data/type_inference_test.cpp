@@ -59,6 +59,20 @@ TEST_F(TypeInferenceTest, DecidesEachColumnByItsCells) {
   }
 }
 
+// Only a column without a single value (blanks count as none) leaves its type open.
+TEST_F(TypeInferenceTest, OnlyColumnsWithoutValuesHaveAnOpenType) {
+  DataSetMeta meta;
+  DataError error;
+  ASSERT_TRUE(infer("empty,blank,dot,number\n,  ,.,1\n,,,\n", meta, error)) << describe(error);
+  ASSERT_EQ(meta.variables.size(), 4u);
+  const bool open[] = {true, true, false, false};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(meta.variables[i].name);
+    EXPECT_EQ(meta.variables[i].type, VarType::numeric);
+    EXPECT_EQ(meta.variables[i].open_type, open[i]);
+  }
+}
+
 TEST_F(TypeInferenceTest, ColumnsAreIndependent) {
   DataSetMeta meta;
   DataError error;

@@ -285,7 +285,7 @@ TEST_F(ScheduleDates, DateSeedsOnlyTheStartActivities) {
 TEST_F(ScheduleDates, FinishBeforeDateWithNegativeFloat) {
   use_aligndate();
   step.context.fbdate_given = 1;
-  step.context.finish_before_date = 110.0;
+  step.context.finish_before_date = 109.0;  // work may go on through day 109: finishes by 110
   // Aligned to start on 105, the two activities need 7 days: 2 days more than the bound allows.
   ASSERT_EQ(schedule({{{4.0}, {3.0}}, {{1, 2}}}, [](ProjectContext* c) { align(c, 1, 105.0, ALIGN_SGE); }), EXIT_OK);
   EXPECT_DOUBLE_EQ(step.result.project_finish, 110.0);

@@ -132,6 +132,17 @@ TEST_F(WorkStorageTest, ArcFormWithSplittingDoublesTheEstimate) {
   EXPECT_EQ(context->splitting, 1);
 }
 
+// With activity names an arc-form observation may describe a known activity, and a parent may
+// be created between two observations: the rows need the observation-to-activity index.
+TEST_F(WorkStorageTest, ArcFormWithActivityNamesIndexesObservations) {
+  context->arc_form = 1;
+  context->activity_var_count = 1;
+  ASSERT_EQ(setup(1000), EXIT_OK);
+  ASSERT_NE(context->activity_index, nullptr);
+  EXPECT_EQ(context->activity_index->capacity, 1000);
+  EXPECT_EQ(context->node_table->capacity, 1001);
+}
+
 TEST_F(WorkStorageTest, RecordLayouts) {
   node_form(1);
   context->resource_count = 2;

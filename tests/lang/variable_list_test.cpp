@@ -86,6 +86,20 @@ TEST(VariableList, ReportsWhatCannotBeResolvedByName) {
   }
 }
 
+// A variable whose type is open (an empty column of a sheet) serves a list of either type;
+// settling its type is the caller's.
+TEST(VariableList, AVariableOfOpenTypeServesEitherNeed) {
+  const std::vector<VariableInfo> variables = {{"id", false}, {"lag", true, true}};
+  for (VariableNeed need : {VariableNeed::numeric, VariableNeed::character, VariableNeed::either}) {
+    ListElement element{GRAMMAR_ELEMENT_ONE, {{"lag", 0}}, 0};
+    std::vector<int32_t> numbers;
+    std::vector<VariableProblem> problems;
+    resolve_element(element, variables, need, "WORK.ACTS", numbers, problems);
+    EXPECT_EQ(numbers, std::vector<int32_t>{2});
+    EXPECT_TRUE(problems.empty());
+  }
+}
+
 TEST(VariableList, ProblemsPointAtTheNameTheyConcern) {
   ListElement element{GRAMMAR_ELEMENT_POSITION_RANGE, {{"id", 4}, {"nosuch", 9}}, 15};
   std::vector<int32_t> numbers;

@@ -1,4 +1,5 @@
-// Tests the rules of written values: snapping near whole units and the missing-value guards.
+// Tests the rules of written values: snapping near whole units, amounts as they are read and
+// the missing-value guards.
 #include "output/written_values.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,29 @@ TEST(WrittenValues, SnappingNearWholeUnits) {
     EXPECT_EQ(snap_float(c.value, kTol), c.float_);
   }
   EXPECT_FALSE(std::signbit(snap_float(-0.000005, kTol)));
+}
+
+// What a person reads of an amount is the amount, not the rounding of the sums behind it.
+TEST(WrittenValues, AmountsShowWithoutAccumulationNoise) {
+  struct Case {
+    double value;
+    double shown;
+  } cases[] = {
+      {0.1 + 0.2, 0.3},
+      {0.3 - (0.1 + 0.2), 0},
+      {1.0 / 3.0, 0.333333333},
+      {2.5, 2.5},
+      {-7.25, -7.25},
+      {10000000.1 + 0.2, 10000000.3},  // fewer decimals where nine do not fit a double
+      {1e20, 1e20},
+      {DBL_MAX, DBL_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(settle_amount(c.value), c.shown);
+  }
+  EXPECT_FALSE(std::signbit(settle_amount(0.3 - (0.1 + 0.2))));
+  EXPECT_EQ(std::bit_cast<uint64_t>(settle_amount(MISSING_VALUE)), MISSING_VALUE_BITS);
 }
 
 TEST(WrittenValues, MissingValuesStayMissing) {
