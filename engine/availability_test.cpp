@@ -682,12 +682,25 @@ int32_t test_held_first(ProjectContext* c, SchedulerState* s) {
 
 }  // namespace
 
-void rcs_trial_setup(ProjectContext* context, SchedulerState* state, int32_t activity, double time) {
-  ActivityRecord a = activity_load(context, activity);
+namespace {
+
+// Whether setting up a trial of `a` at `time` changes the record: a splittable activity past its
+// delay limit stops being splittable, a continuation may become a segment of its own, and the
+// requirements' own windows may move the start.
+bool trial_setup_changes(const ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, double time) {
+  bool summary = (a.flags & ACT_SUMMARY) != 0;
+  if (c->req_schedules && !summary) return true;
+  if (s->phase != SCHED_PHASE_MAIN) return false;
+  if ((a.flags & ACT_CONTINUATION) != 0) return true;
+  return (a.flags & ACT_SPLITTABLE) != 0 && time + s->tol >= a.ressched_block.delay_key;
+}
+
+// The part of the trial set-up read from the record before any change to it.
+void begin_trial(ProjectContext* c, SchedulerState* s, int32_t activity, const ActivityRecord& a, double time) {
   const ResourceSchedBlock& block = a.ressched_block;
   bool summary = (a.flags & ACT_SUMMARY) != 0;
-  TrialGroup& t = state->trial;
-  state->trial_activity = activity;
+  TrialGroup& t = s->trial;
+  s->trial_activity = activity;
   t = TrialGroup{};
   t.trial_calendar = a.calendar;
   t.trial_holidays = a.calendar != nullptr ? a.calendar->holidays : nullptr;
@@ -696,18 +709,40 @@ void rcs_trial_setup(ProjectContext* context, SchedulerState* state, int32_t act
   t.trial_delay_key = block.delay_key;
   t.trial_state = a.rcs_state;
   t.requirements_open = summary ? 0 : block.requirement_count;
-  t.trial_milestone = duration_is_zero(context, a.effective_duration) ? 1 : 0;
-  t.independent_trial = context->independentalloc && !summary && !t.trial_milestone;
+  t.trial_milestone = duration_is_zero(c, a.effective_duration) ? 1 : 0;
+  t.independent_trial = c->independentalloc && !summary && !t.trial_milestone;
   t.trial_start = block.rcs_start;
+  if (s->phase == SCHED_PHASE_MAIN) t.past_delay_limit = time + s->tol >= block.delay_key;
+}
+
+// The part of the trial set-up read from the record as the set-up leaves it.
+void end_trial(ProjectContext* c, SchedulerState* s, const ActivityRecord& a) {
+  TrialGroup& t = s->trial;
+  t.trial_flags = a.flags;
+  set_window(c, s, a);
+  t.segment_finish = t.trial_finish;
+  trial_count_requirements(c, s);
+}
+
+}  // namespace
+
+// Most trials leave the record as it is: they are set up from the record in place, without
+// copying it (the requirement and resource accesses of the set-up leave the activity array
+// alone). The others work on a copy written back at the end.
+void rcs_trial_setup(ProjectContext* context, SchedulerState* state, int32_t activity, double time) {
+  const ActivityRecord* record = activity_get(context, activity, RECORD_READ);
+  if (!trial_setup_changes(context, state, *record, time)) {
+    begin_trial(context, state, activity, *record, time);
+    end_trial(context, state, *record);
+    return;
+  }
+  ActivityRecord a = *record;
+  begin_trial(context, state, activity, a, time);
   if (state->phase == SCHED_PHASE_MAIN) {
-    t.past_delay_limit = time + state->tol >= block.delay_key;
-    if (t.past_delay_limit) a.flags &= ~ACT_SPLITTABLE;
+    if (state->trial.past_delay_limit) a.flags &= ~ACT_SPLITTABLE;
     number_after_gap(context, state, &a);
   }
-  t.trial_flags = a.flags;
-  set_window(context, state, a);
-  t.segment_finish = t.trial_finish;
-  trial_count_requirements(context, state);
+  end_trial(context, state, a);
   start_with_requirements(context, state, &a);
   activity_store(context, activity, a);
 }

@@ -72,9 +72,9 @@ void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_
   bool last = goes_last(context, a);
   int32_t previous = 0;
   for (int32_t e = state->candidates; e != 0; e = list_next(context, e)) {
-    ActivityRecord other = activity_load(context, e);
-    if (!last && goes_before(context, state, m, t, is_continuation(a), priority_key(context, other, false),
-                             priority_key(context, other, true), is_continuation(other)))
+    const ActivityRecord* other = activity_get(context, e, RECORD_READ);
+    if (!last && goes_before(context, state, m, t, is_continuation(a), priority_key(context, *other, false),
+                             priority_key(context, *other, true), is_continuation(*other)))
       break;
     previous = e;
   }
@@ -114,12 +114,22 @@ void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double 
   if (time == DBL_MAX) return;
   state->earliest_candidate = DBL_MAX;
   for (int32_t e = state->candidates; e != 0;) {
-    ActivityRecord a = activity_load(context, e);
-    bool moves = a.rcs_state != RCS_PARTLY_ALLOCATED && a.ressched_block.rcs_start < time;
-    if (moves) rcs_retime(context, &a, time);
-    state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, time));
-    if (moves || a.rcs_state == RCS_PARTLY_ALLOCATED) activity_store(context, e, a);
-    e = a.ressched_block.list_link;
+    // retiming reaches only the calendar, so a candidate that moves is changed in place; one
+    // partly allocated may reach other activities for its requirements' windows and is copied
+    ActivityRecord* in_place = activity_get(context, e, RECORD_READ);
+    if (in_place->rcs_state == RCS_PARTLY_ALLOCATED) {
+      ActivityRecord a = *in_place;
+      state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, time));
+      activity_store(context, e, a);
+      e = a.ressched_block.list_link;
+      continue;
+    }
+    if (in_place->ressched_block.rcs_start < time) {
+      in_place = activity_get(context, e, RECORD_MODIFY);
+      rcs_retime(context, in_place, time);
+    }
+    state->earliest_candidate = std::fmin(state->earliest_candidate, in_place->ressched_block.rcs_start);
+    e = in_place->ressched_block.list_link;
   }
 }
 

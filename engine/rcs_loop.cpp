@@ -126,9 +126,9 @@ void place(ProjectContext* c, SchedulerState* s, int32_t* list, int32_t previous
 // The trial of `a` at `time` with the summary-holding check; true when it fits (and, with
 // holdings, is booked: *booked).
 bool try_at(ProjectContext* c, SchedulerState* s, int32_t a, double time, bool* booked) {
-  ActivityRecord rec = activity_load(c, a);
+  const ActivityRecord* rec = activity_get(c, a, RECORD_READ);
+  bool child = (rec->flags & ACT_HAS_PARENT) != 0 && !is_summary(*rec);
   rcs_trial_setup(c, s, a, time);
-  bool child = (rec.flags & ACT_HAS_PARENT) != 0 && !is_summary(rec);
   s->outside_summary = !c->summary_holdings || !child ? 1 : 0;
   bool fit = availability_test(c, s) != 0;
   *booked = false;
@@ -319,10 +319,12 @@ void rcs_schedule_candidates(ProjectContext* context, SchedulerState* state, int
   if (context->summary_holdings) availability_next_change(context, state);
   int32_t previous = 0;
   for (int32_t a = state->candidates; a != 0;) {
-    ActivityRecord rec = activity_load(context, a);
-    int32_t next = rec.ressched_block.list_link;
-    if (rec.ressched_block.rcs_start > state->now + state->tol || (mode == 1 && !is_summary(rec))) {
-      state->earliest_candidate = std::fmin(state->earliest_candidate, rec.ressched_block.rcs_start);
+    // read in place: the trial below reaches the activity array again
+    const ActivityRecord* rec = activity_get(context, a, RECORD_READ);
+    int32_t next = rec->ressched_block.list_link;
+    double start = rec->ressched_block.rcs_start;
+    if (start > state->now + state->tol || (mode == 1 && !is_summary(*rec))) {
+      state->earliest_candidate = std::fmin(state->earliest_candidate, start);
       previous = a;
       a = next;
       continue;
@@ -331,8 +333,8 @@ void rcs_schedule_candidates(ProjectContext* context, SchedulerState* state, int
     bool fit = try_at(context, state, a, state->now, &booked);
     if (state->stop || state->abandoned) return;
     if (!fit) {
-      state->earliest_candidate =
-          std::fmin(state->earliest_candidate, activity_load(context, a).ressched_block.rcs_start);
+      state->earliest_candidate = std::fmin(state->earliest_candidate,
+                                            activity_get(context, a, RECORD_READ)->ressched_block.rcs_start);
       note_delaying_resource(context, state, a);
       previous = a;
     } else {
