@@ -421,14 +421,15 @@ TEST_F(GtkBackendTest, DialogItemsAreGtkWidgetsInTheDesktopsFont) {
   EXPECT_EQ(a.width, 6 * cell_.width);
   EXPECT_LT(a.height, 3 * cell_.height);
 
-  // Typing goes to the model's entry, which the widget shows; its error mark shows too.
+  // Typing goes to the model's entry, which the widget shows; its error mark shows too. The
+  // entry took the focus with its text selected, so what is typed replaces the text.
   key(GDK_KEY_5, GdkModifierType(0), toplevel("Edit Lag"));
   close(toplevel("Edit Lag"));
   EXPECT_EQ(windows_->take(dialog), kEventCloseDialog);
   lag.record.flags |= QOR_ITEM_ERROR;
   show();
-  EXPECT_EQ(lag.text, "2.505");
-  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "2.505");
+  EXPECT_EQ(lag.text, "5");
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "5");
   EXPECT_TRUE(gtk_style_context_has_class(gtk_widget_get_style_context(entry), GTK_STYLE_CLASS_ERROR));
 
   // A press on the button's widget fires the button.
