@@ -329,9 +329,11 @@ void GtkBackend::update_window(WindowSystem& windows, FrameWindow& w, Frame& fra
 void GtkBackend::update_item_widgets(WindowSystem& windows, FrameWindow& w, Frame& dialog) {
   use_compact_dialog_style();
   std::vector<DialogItem*> shown = windows.shown_items(dialog);
-  for (auto& [number, made] : w.item_widgets)
-    if (std::none_of(shown.begin(), shown.end(), [&](DialogItem* i) { return i->number == number; }))
-      gtk_widget_hide(made->widget);
+  for (auto& entry : w.item_widgets) {
+    const auto number = entry.first;
+    if (std::none_of(shown.begin(), shown.end(), [number](DialogItem* i) { return i->number == number; }))
+      gtk_widget_hide(entry.second->widget);
+  }
   for (DialogItem* item : shown) {
     const QorDialogItem& r = item->record;
     if (r.kind == QOR_ITEM_LIST) continue;
