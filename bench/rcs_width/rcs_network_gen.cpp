@@ -27,6 +27,8 @@
 #include <random>
 #include <string>
 
+#include "../layered_network.h"
+
 namespace {
 
 constexpr long kNarrowWidth = 50;
@@ -34,19 +36,7 @@ constexpr long kWideLayers = 100;
 constexpr int kResources = 3;
 constexpr long kLevels[kResources] = {30, 25, 20};
 
-struct Layers {
-  long activities;
-  long count;  // number of layers
-
-  long first(long layer) const { return layer * activities / count; }
-  long size(long layer) const { return first(layer + 1) - first(layer); }
-  long of(long activity) const {
-    long layer = activity * count / activities;
-    while (first(layer) > activity) --layer;
-    while (first(layer + 1) <= activity) ++layer;
-    return layer;
-  }
-};
+using bench::Layers;
 
 std::string name_of(long activity) {
   char text[24];
@@ -64,17 +54,8 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
     long successors[3] = {-1, -1, -1};
     const long layer = layers.of(a);
     if (layer < layers.count - 1) {
-      const long next = layer + 1;
-      const long width = layers.size(next);
-      successors[0] = layers.first(next) + (a - layers.first(layer)) * width / layers.size(layer);
-      const long wanted = std::min(width, 1 + static_cast<long>(g() % 3));
-      for (long k = 1; k < wanted; ++k) {
-        long s;
-        do {
-          s = layers.first(next) + static_cast<long>(g() % static_cast<unsigned long>(width));
-        } while (s == successors[0] || s == successors[1]);
-        successors[k] = s;
-      }
+      const long wanted = std::min(layers.size(layer + 1), 1 + static_cast<long>(g() % 3));
+      bench::pick_successors(layers, a, layer, wanted, g, successors);
     }
     long needs[kResources] = {0, 0, 0};
     needs[g() % kResources] = 1 + static_cast<long>(g() % 3);

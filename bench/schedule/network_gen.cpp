@@ -25,22 +25,13 @@
 #include <random>
 #include <string>
 
+#include "../layered_network.h"
+
 namespace {
 
 constexpr long kLayers = 100;
 
-struct Layers {
-  long activities;  // activities in the layers, N - 1
-
-  long first(long layer) const { return layer * activities / kLayers; }
-  long size(long layer) const { return first(layer + 1) - first(layer); }
-  long of(long activity) const {
-    long layer = activity * kLayers / activities;
-    while (first(layer) > activity) --layer;
-    while (first(layer + 1) <= activity) ++layer;
-    return layer;
-  }
-};
+using bench::Layers;
 
 std::string name_of(long activity, long count) {
   if (activity == count - 1) return "FINISH";
@@ -59,7 +50,7 @@ bool write_network(const std::filesystem::path& file, long count, unsigned long 
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
   std::mt19937_64 g(seed);
-  const Layers layers{count - 1};
+  const Layers layers{count - 1, kLayers};
   std::fputs("act,dur,succ1,succ2,succ3,lag1,lag2,lag3\n", out);
   for (long a = 0; a < count; ++a) {
     const long duration = a == count - 1 || g() % 50 == 0 ? 0 : 1 + static_cast<long>(g() % 10);
@@ -69,17 +60,7 @@ bool write_network(const std::filesystem::path& file, long count, unsigned long 
       if (layer == kLayers - 1) {
         successors[0] = count - 1;
       } else {
-        const long next = layer + 1;
-        const long width = layers.size(next);
-        successors[0] = layers.first(next) + (a - layers.first(layer)) * width / layers.size(layer);
-        const long wanted = 2 + static_cast<long>(g() % 2);
-        for (long k = 1; k < wanted; ++k) {
-          long s;
-          do {
-            s = layers.first(next) + static_cast<long>(g() % static_cast<unsigned long>(width));
-          } while (s == successors[0] || s == successors[1]);
-          successors[k] = s;
-        }
+        bench::pick_successors(layers, a, layer, 2 + static_cast<long>(g() % 2), g, successors);
       }
     }
     std::fprintf(out, "%s,%ld", name_of(a, count).c_str(), duration);

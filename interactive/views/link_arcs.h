@@ -47,7 +47,7 @@ struct ArcEnd {
 // Where an arc runs among the arcs that enter the same end (start or finish) of its successor's
 // bar, so that arcs from different predecessors keep apart: the arcs enter the bar at heights
 // spread over it in the order of their predecessors' rows (`index` of `count`, from the top),
-// and an arc turns `offset` lanes further out than the spec route, the arcs of the
+// and an arc turns `offset` lanes further out than the route it takes alone, the arcs of the
 // predecessors farthest from the successor outermost, so that their paths do not overlap.
 struct ArcLane {
   int32_t index = 0;
