@@ -21,25 +21,30 @@ namespace {
 constexpr int32_t kCatalogue = 224;
 constexpr int32_t kNeverEnough = 334;
 
+// The highest level of the points from `point` to the end of its list (0 for none).
+double highest_level(ProjectContext* c, int32_t point) {
+  double highest = 0.0;
+  while (point != -1) {
+    const AvailabilityPoint p = *avail_point_fetch(c, point, RECORD_READ);
+    highest = std::max(highest, p.level);
+    point = p.next;
+  }
+  return highest;
+}
+
 // The most that resource `r` has free at any time from its cursor on, its supplementary level
 // included; -DBL_MAX when the resource cannot be judged this way.
 double most_ever_free(ProjectContext* c, int32_t r) {
   const ResourceRecord resource = *resource_fetch(c, r, RECORD_READ);
   if ((resource.flags & RES_REPLENISHABLE) == 0 || resource.alternate_count > 0) return -DBL_MAX;
-  double most = 0.0;
-  int32_t p = resource.primary_cursor != -1 ? resource.primary_cursor : resource.primary_head;
-  for (; p != -1; p = avail_point_fetch(c, p, RECORD_READ)->next) most = std::max(most, avail_point_fetch(c, p, RECORD_READ)->level);
-  double supplementary = 0.0;
-  for (int32_t s = resource.supp_head; s != -1; s = avail_point_fetch(c, s, RECORD_READ)->next)
-    supplementary = std::max(supplementary, avail_point_fetch(c, s, RECORD_READ)->level);
-  return most + supplementary;
+  int32_t primary = resource.primary_cursor != -1 ? resource.primary_cursor : resource.primary_head;
+  return highest_level(c, primary) + highest_level(c, resource.supp_head);
 }
 
-// The first resource of activity `a`'s requirements that never has enough free, or 0; its
-// amount in *amount.
-int32_t stopping_resource(ProjectContext* c, SchedulerState* s, int32_t a, double* amount) {
-  ActivityRecord record = activity_load(c, a);
-  for (int32_t n = record.ressched_block.requested; n != -1;) {
+// The first resource of the requirement list `requested` that never has enough free, or 0;
+// its amount in *amount.
+int32_t stopping_resource(ProjectContext* c, SchedulerState* s, int32_t requested, double* amount) {
+  for (int32_t n = requested; n != -1;) {
     RequirementNode node = *requirement_fetch(c, n, RECORD_READ);
     n = node.next;
     if (node.amount > most_ever_free(c, node.resource) + s->eps) {
@@ -54,9 +59,11 @@ int32_t stopping_resource(ProjectContext* c, SchedulerState* s, int32_t a, doubl
 
 void rcs_report_stopping_resource(ProjectContext* context, SchedulerState* state) {
   for (int32_t list : {state->candidates, state->overdue, state->waiting}) {
-    for (int32_t a = list; a != 0; a = activity_load(context, a).ressched_block.list_link) {
+    for (int32_t a = list, next = 0; a != 0; a = next) {
+      const ResourceSchedBlock block = activity_load(context, a).ressched_block;
+      next = block.list_link;
       double amount = 0.0;
-      int32_t r = stopping_resource(context, state, a, &amount);
+      int32_t r = stopping_resource(context, state, block.requested, &amount);
       if (r == 0) continue;
       if (!activity_nameable(context, a)) return;
       const ResourceRecord* resource = resource_fetch(context, r, RECORD_READ);
