@@ -535,6 +535,9 @@ TEST_F(GtkBackendTest, ANoticeIsAnInformationMessageAndReturnAnswersWithItsButto
 }
 
 bool is_tree(GtkWidget* w, const char*) { return GTK_IS_TREE_VIEW(w); }
+bool is_label(GtkWidget* w, const char* text) {
+  return GTK_IS_LABEL(w) && g_strcmp0(gtk_label_get_text(GTK_LABEL(w)), text) == 0;
+}
 
 std::vector<std::string> tree_rows(GtkWidget* tree) {
   std::vector<std::string> rows;
@@ -566,7 +569,8 @@ TEST_F(GtkBackendTest, ADialogListIsAGtkListWhoseChoiceReachesTheDialog) {
   windows_->place_frame(dialog, 3, 3, 12, 40);
   Pane& items = windows_->create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
   DialogItem& lag = windows_->add_item(items, QOR_ITEM_ENTRY, 0, 2, 2, 6, 1, "2.50", nullptr);
-  DialogItem& list = windows_->add_item(items, QOR_ITEM_LIST, 2, 3, 20, 12, 5, "", nullptr);
+  DialogItem& list = windows_->add_item(items, QOR_ITEM_LIST, 2, 3, 20, 12, 6, "", nullptr);
+  list.title = "Calendar of the lag";
   list.list_rows = 5;
   list.list = {"Default", "NIGHT", "WEEKEND"};
   list.selected = 2;
@@ -584,10 +588,17 @@ TEST_F(GtkBackendTest, ADialogListIsAGtkListWhoseChoiceReachesTheDialog) {
   EXPECT_NE(font_family(tree), FontStack::cell_font().family);
   settle_layout();
   GdkRectangle a = place_over(scrolled, find_widget(window, is_area, nullptr));
+  // The rows under the title's row; the title a label that may run past the list, as drawn.
   EXPECT_EQ(a.x, 19 * cell_.width);
-  EXPECT_EQ(a.y, 2 * cell_.height);
+  EXPECT_EQ(a.y, 3 * cell_.height);
   EXPECT_EQ(a.width, 12 * cell_.width);
   EXPECT_EQ(a.height, 5 * cell_.height);
+  GtkWidget* title = find_widget(window, is_label, "Calendar of the lag");
+  ASSERT_NE(title, nullptr);
+  GdkRectangle t = place_over(title, find_widget(window, is_area, nullptr));
+  EXPECT_EQ(t.x, 19 * cell_.width);
+  EXPECT_EQ(t.y, 2 * cell_.height);
+  EXPECT_GT(t.width, a.width);
   EXPECT_FALSE(windows_->peek(dialog));  // showing the model's selection chose nothing
 
   // The user's choice, by click or double click, is the list's selection and the event 1028.

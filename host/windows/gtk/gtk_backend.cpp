@@ -381,8 +381,9 @@ void GtkBackend::update_item_widgets(WindowSystem& windows, FrameWindow& w, Fram
   std::vector<DialogItem*> shown = windows.shown_items(dialog);
   for (auto& entry : w.item_widgets) {
     const auto number = entry.first;
-    if (std::none_of(shown.begin(), shown.end(), [number](DialogItem* i) { return i->number == number; }))
-      gtk_widget_hide(entry.second->widget);
+    if (std::any_of(shown.begin(), shown.end(), [number](DialogItem* i) { return i->number == number; })) continue;
+    gtk_widget_hide(entry.second->widget);
+    if (entry.second->title) gtk_widget_hide(entry.second->title);
   }
   for (DialogItem* item : shown) {
     const QorDialogItem& r = item->record;
@@ -397,7 +398,8 @@ void GtkBackend::update_item_widgets(WindowSystem& windows, FrameWindow& w, Fram
     gint height = 0, natural = 0;
     gtk_widget_show(widget);  // a hidden widget asks for no room
     gtk_widget_get_preferred_height(widget, &height, &natural);
-    int32_t rows = r.kind == QOR_ITEM_LIST ? r.height : 1;
+    int32_t rows = r.kind == QOR_ITEM_LIST ? item->list_rows : 1;
+    if (r.kind == QOR_ITEM_LIST && !item->title.empty()) y = place_list_title(w, *made, *item, PxPoint{x, y});
     place_widget(w, widget, GdkRectangle{x, y, std::max(1, r.width) * cell_.width, std::max(height, rows * cell_.height)});
     if (dialog.focus == item) focus_widget(*made);
     if (r.kind == QOR_ITEM_ENTRY) {
@@ -419,6 +421,23 @@ void GtkBackend::update_item_widgets(WindowSystem& windows, FrameWindow& w, Fram
       gtk_label_set_text(GTK_LABEL(widget), item->text.c_str());
     }
   }
+}
+
+int32_t GtkBackend::place_list_title(FrameWindow& w, ItemWidget& made, const DialogItem& list, PxPoint at) {
+  if (made.title == nullptr) {
+    made.title = gtk_label_new("");
+    gtk_label_set_xalign(GTK_LABEL(made.title), 0);
+    gtk_style_context_add_class(gtk_widget_get_style_context(made.title), "qor-dialog");
+    gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), made.title);
+  }
+  if (list.title != gtk_label_get_text(GTK_LABEL(made.title))) gtk_label_set_text(GTK_LABEL(made.title), list.title.c_str());
+  gint height = 0, natural = 0;
+  gtk_widget_show(made.title);
+  gtk_widget_get_preferred_height(made.title, &height, &natural);
+  // A title may be wider than its list, as in the drawn dialog: it runs on to the right edge.
+  place_widget(w, made.title, GdkRectangle{at.x, at.y, std::max(cell_.width, w.columns * cell_.width - at.x),
+                                           std::max(height, cell_.height)});
+  return at.y + cell_.height;
 }
 
 std::unique_ptr<GtkBackend::ItemWidget> GtkBackend::make_item_widget(FrameWindow& w, const DialogItem& item) {

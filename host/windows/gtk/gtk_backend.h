@@ -93,6 +93,7 @@ class GtkBackend : public Backend {
     GtkWidget* widget = nullptr;
     PxPoint at;          // the middle of the item's first cell, in the window's pixels
     ListShown list;      // lists: the tree view and what it shows
+    GtkWidget* title = nullptr;  // lists with a title: a GtkLabel on the row above the rows
   };
 
   // The top-level window of a shown frame and what was last given to it.
@@ -135,6 +136,8 @@ class GtkBackend : public Backend {
   GtkWindow* owner_window(const Frame& frame) const;
   // Makes the widget of a dialog item and lays it over the dialog's drawing area.
   std::unique_ptr<ItemWidget> make_item_widget(FrameWindow& w, const DialogItem& item);
+  // Shows a list's title on the row at `at` (window pixels); the pixel row its rows start at.
+  int32_t place_list_title(FrameWindow& w, ItemWidget& made, const DialogItem& list, PxPoint at);
   void update_window(WindowSystem& windows, FrameWindow& w, Frame& frame);
   // Places the scroll bar widgets over the panes that have scroll bars and shows their values.
   void update_scroll_bars(WindowSystem& windows, FrameWindow& w, Frame& frame);

@@ -29,11 +29,6 @@ GtkWidget* dialog_list_new(ListShown& shown) {
 void show_list_state(ListShown& shown, const DialogItem& list) {
   shown.showing = true;
   GtkTreeView* tree = GTK_TREE_VIEW(shown.tree);
-  GtkTreeViewColumn* column = gtk_tree_view_get_column(tree, 0);
-  if (list.title != gtk_tree_view_column_get_title(column)) {
-    gtk_tree_view_column_set_title(column, list.title.c_str());
-    gtk_tree_view_set_headers_visible(tree, !list.title.empty());
-  }
   if (shown.rows != list.list) {
     GtkListStore* store = GTK_LIST_STORE(gtk_tree_view_get_model(tree));
     gtk_list_store_clear(store);

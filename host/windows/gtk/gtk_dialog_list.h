@@ -1,5 +1,5 @@
-// A dialog's list as the desktop shows one: a one-column GtkTreeView in a GtkScrolledWindow, in
-// the desktop's font, with the list's title as its column header.
+// A dialog's list as the desktop shows one: a one-column GtkTreeView without a header in a
+// GtkScrolledWindow, in the desktop's font. (The list's title is a label of the caller's.)
 //
 // Invariants:
 //  (1) The widget shows the model's list: its rows, its selection and, each time the module

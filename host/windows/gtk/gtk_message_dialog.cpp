@@ -47,7 +47,8 @@ int32_t button_of_response(const MessageShape& message, gint response) {
 }
 
 GtkWidget* message_dialog_new(GtkWindow* parent, const std::string& title, const MessageShape& message) {
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT,
+  // Destroyed with its frame only: the window system, not GTK, ends a dialog.
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(0),
                                              message.question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
                                              GTK_BUTTONS_NONE, "%s", message.text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());

@@ -1,7 +1,7 @@
 // A question or notice of the procedure as the desktop shows one: a dialog made of nothing but
 // lines of static text and one to three buttons is a message, and the gtk display shows it as a
-// GtkMessageDialog (question icon when it offers a choice, information icon for a lone button)
-// with the module's own button labels in the order the module made them.
+// GtkMessageDialog (a question when it offers a choice, an information message for a lone
+// button) with the module's own button labels in the order the module made them.
 //
 // Invariants:
 //  (1) Button i of the message (0-based, creation order) answers with response_of_button(m, i)
