@@ -160,6 +160,12 @@ class GtkBackendTest : public ::testing::Test {
     put(e);
   }
   void close(GtkWidget* window) { put(event(GDK_DELETE, window)); }
+  // The item area of a new dialog of `rows` x `columns` cells at (3, 3).
+  Pane& dialog_items(const char* title, int32_t rows, int32_t columns) {
+    Frame& dialog = windows_->create_frame(kDialogKind, title);
+    windows_->place_frame(dialog, 3, 3, rows, columns);
+    return windows_->create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
+  }
 
   int32_t command() { return windows_->command_context()->command; }
 
@@ -364,9 +370,8 @@ TEST_F(GtkBackendTest, AResizedWindowResizesTheFrameInWholeCells) {
 }
 
 TEST_F(GtkBackendTest, AModalDialogTakesTheInputAndTheMainCloseBecomesANotice) {
-  Frame& dialog = windows_->create_frame(kDialogKind, "Edit Lag");
-  windows_->place_frame(dialog, 3, 3, 6, 30);
-  Pane& items = windows_->create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
+  Pane& items = dialog_items("Edit Lag", 6, 30);
+  Frame& dialog = *items.frame;
   DialogItem& ok = windows_->add_item(items, QOR_ITEM_BUTTON, 7, 4, 3, 6, 1, "OK", nullptr);
   windows_->show_frame(dialog);
   windows_->activate_frame(dialog);
@@ -403,9 +408,8 @@ std::string font_family(GtkWidget* w) {
 }
 
 TEST_F(GtkBackendTest, DialogItemsAreGtkWidgetsInTheDesktopsFont) {
-  Frame& dialog = windows_->create_frame(kDialogKind, "Edit Lag");
-  windows_->place_frame(dialog, 3, 3, 8, 40);
-  Pane& items = windows_->create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
+  Pane& items = dialog_items("Edit Lag", 8, 40);
+  Frame& dialog = *items.frame;
   DialogItem& text = windows_->add_item(items, QOR_ITEM_STATIC, 0, 2, 2, 12, 1, "Lag Value:", nullptr);
   DialogItem& lag = windows_->add_item(items, QOR_ITEM_ENTRY, 0, 2, 17, 6, 1, "2.50", nullptr);
   DialogItem& ok = windows_->add_item(items, QOR_ITEM_BUTTON, 7, 6, 3, 6, 1, "OK", nullptr);
@@ -452,12 +456,11 @@ TEST_F(GtkBackendTest, DialogItemsAreGtkWidgetsInTheDesktopsFont) {
   show();
 }
 
-// A dialog made as the procedure makes its questions and notices: its text cut into lines of
-// static text, then its buttons (ids 0, 1, ...).
-Frame& message(WindowSystem& windows, const std::vector<const char*>& lines, const std::vector<const char*>& buttons) {
-  Frame& dialog = windows.create_frame(kDialogKind, "ZQ Message");
-  windows.place_frame(dialog, 10, 10, static_cast<int32_t>(lines.size()) + 4, 60);
-  Pane& items = windows.create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
+// Fills a dialog's item area as the procedure makes its questions and notices: the text cut
+// into lines of static text, then the buttons (ids 0, 1, ...); shows it.
+Frame& message(WindowSystem& windows, Pane& items, const std::vector<const char*>& lines,
+               const std::vector<const char*>& buttons) {
+  Frame& dialog = *items.frame;
   int32_t row = 2;
   for (const char* line : lines)
     windows.add_item(items, QOR_ITEM_STATIC, 0, row++, 2, static_cast<int32_t>(std::strlen(line)), 1, line, nullptr);
@@ -484,7 +487,8 @@ TEST_F(GtkBackendTest, AQuestionIsAGtkMessageDialogWhoseAnswerFiresTheModulesBut
   } cases[] = {{"Yes", kEventItemFired, 0}, {"No", kEventItemFired, 1}, {nullptr, kEventCloseDialog, 0}};
   for (const Case& c : cases) {
     const char* name = c.answer ? c.answer : "closed";
-    Frame& dialog = message(*windows_, {"Save the project", "and close the window?"}, {"Yes", "No"});
+    Frame& dialog = message(*windows_, dialog_items("ZQ Message", 6, 60),
+                            {"Save the project", "and close the window?"}, {"Yes", "No"});
     show();
     GtkWidget* window = toplevel("ZQ Message");
     ASSERT_NE(window, nullptr) << name;
@@ -518,7 +522,7 @@ TEST_F(GtkBackendTest, AQuestionIsAGtkMessageDialogWhoseAnswerFiresTheModulesBut
 }
 
 TEST_F(GtkBackendTest, ANoticeIsAnInformationMessageAndReturnAnswersWithItsButton) {
-  Frame& dialog = message(*windows_, {"This column cannot be edited."}, {"OK"});
+  Frame& dialog = message(*windows_, dialog_items("ZQ Message", 5, 60), {"This column cannot be edited."}, {"OK"});
   show();
   GtkWidget* window = toplevel("ZQ Message");
   ASSERT_TRUE(window && GTK_IS_MESSAGE_DIALOG(window));
@@ -565,9 +569,8 @@ void activate_row(GtkWidget* tree, int32_t row) {
 }
 
 TEST_F(GtkBackendTest, ADialogListIsAGtkListWhoseChoiceReachesTheDialog) {
-  Frame& dialog = windows_->create_frame(kDialogKind, "Edit Lag");
-  windows_->place_frame(dialog, 3, 3, 12, 40);
-  Pane& items = windows_->create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
+  Pane& items = dialog_items("Edit Lag", 12, 40);
+  Frame& dialog = *items.frame;
   DialogItem& lag = windows_->add_item(items, QOR_ITEM_ENTRY, 0, 2, 2, 6, 1, "2.50", nullptr);
   DialogItem& list = windows_->add_item(items, QOR_ITEM_LIST, 2, 3, 20, 12, 6, "", nullptr);
   list.title = "Calendar of the lag";

@@ -400,7 +400,8 @@ void GtkBackend::update_item_widgets(WindowSystem& windows, FrameWindow& w, Fram
     gtk_widget_get_preferred_height(widget, &height, &natural);
     int32_t rows = r.kind == QOR_ITEM_LIST ? item->list_rows : 1;
     if (r.kind == QOR_ITEM_LIST && !item->title.empty()) y = place_list_title(w, *made, *item, PxPoint{x, y});
-    place_widget(w, widget, GdkRectangle{x, y, std::max(1, r.width) * cell_.width, std::max(height, rows * cell_.height)});
+    place_widget(w, widget,
+                 GdkRectangle{x, y, std::max(1, r.width) * cell_.width, std::max(height, rows * cell_.height)});
     if (dialog.focus == item) focus_widget(*made);
     if (r.kind == QOR_ITEM_ENTRY) {
       if (item->text != gtk_entry_get_text(GTK_ENTRY(widget))) {
@@ -430,7 +431,8 @@ int32_t GtkBackend::place_list_title(FrameWindow& w, ItemWidget& made, const Dia
     gtk_style_context_add_class(gtk_widget_get_style_context(made.title), "qor-dialog");
     gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), made.title);
   }
-  if (list.title != gtk_label_get_text(GTK_LABEL(made.title))) gtk_label_set_text(GTK_LABEL(made.title), list.title.c_str());
+  if (list.title != gtk_label_get_text(GTK_LABEL(made.title)))
+    gtk_label_set_text(GTK_LABEL(made.title), list.title.c_str());
   gint height = 0, natural = 0;
   gtk_widget_show(made.title);
   gtk_widget_get_preferred_height(made.title, &height, &natural);
@@ -685,7 +687,8 @@ void GtkBackend::apply(WindowSystem& windows, const UserInput& in) {
       return;
     case UserInput::Kind::list_choice: {
       DialogItem* list = blocked ? nullptr : windows.item_by_number(*f, in.item);
-      if (list == nullptr || list->record.kind != QOR_ITEM_LIST || in.position > static_cast<int32_t>(list->list.size()))
+      if (list == nullptr || list->record.kind != QOR_ITEM_LIST ||
+          in.position > static_cast<int32_t>(list->list.size()))
         return;
       f->focus = list;
       windows.choose_list(*list, in.position);
