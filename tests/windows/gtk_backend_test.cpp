@@ -149,9 +149,23 @@ class GtkBackendTest : public ::testing::Test {
     GdkEvent* e = event(GDK_KEY_PRESS, window ? window : window_);
     e->key.keyval = keyval;
     e->key.state = state;
+    // GTK's key bindings (a dialog's default button, a list's cursor keys) look the key up by
+    // its hardware code.
+    GdkKeymapKey* codes = nullptr;
+    gint n = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &codes, &n) &&
+        n > 0)
+      e->key.hardware_keycode = static_cast<guint16>(codes[0].keycode);
+    g_free(codes);
     put(e);
   }
   void close(GtkWidget* window) { put(event(GDK_DELETE, window)); }
+  // The item area of a new dialog of `rows` x `columns` cells at (3, 3).
+  Pane& dialog_items(const char* title, int32_t rows, int32_t columns) {
+    Frame& dialog = windows_->create_frame(kDialogKind, title);
+    windows_->place_frame(dialog, 3, 3, rows, columns);
+    return windows_->create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
+  }
 
   int32_t command() { return windows_->command_context()->command; }
 
@@ -356,9 +370,8 @@ TEST_F(GtkBackendTest, AResizedWindowResizesTheFrameInWholeCells) {
 }
 
 TEST_F(GtkBackendTest, AModalDialogTakesTheInputAndTheMainCloseBecomesANotice) {
-  Frame& dialog = windows_->create_frame(kDialogKind, "Edit Lag");
-  windows_->place_frame(dialog, 3, 3, 6, 30);
-  Pane& items = windows_->create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
+  Pane& items = dialog_items("Edit Lag", 6, 30);
+  Frame& dialog = *items.frame;
   DialogItem& ok = windows_->add_item(items, QOR_ITEM_BUTTON, 7, 4, 3, 6, 1, "OK", nullptr);
   windows_->show_frame(dialog);
   windows_->activate_frame(dialog);
@@ -395,9 +408,8 @@ std::string font_family(GtkWidget* w) {
 }
 
 TEST_F(GtkBackendTest, DialogItemsAreGtkWidgetsInTheDesktopsFont) {
-  Frame& dialog = windows_->create_frame(kDialogKind, "Edit Lag");
-  windows_->place_frame(dialog, 3, 3, 8, 40);
-  Pane& items = windows_->create_pane(dialog, CellRect{1, 1, kToEdge, kToEdge});
+  Pane& items = dialog_items("Edit Lag", 8, 40);
+  Frame& dialog = *items.frame;
   DialogItem& text = windows_->add_item(items, QOR_ITEM_STATIC, 0, 2, 2, 12, 1, "Lag Value:", nullptr);
   DialogItem& lag = windows_->add_item(items, QOR_ITEM_ENTRY, 0, 2, 17, 6, 1, "2.50", nullptr);
   DialogItem& ok = windows_->add_item(items, QOR_ITEM_BUTTON, 7, 6, 3, 6, 1, "OK", nullptr);
@@ -440,6 +452,190 @@ TEST_F(GtkBackendTest, DialogItemsAreGtkWidgetsInTheDesktopsFont) {
   gdk_event_free(press);
   EXPECT_EQ(windows_->take(dialog), kEventItemFired);
   EXPECT_EQ(dialog.record.fired_item, 7);
+  windows_->destroy_frame(dialog);
+  show();
+}
+
+// Fills a dialog's item area as the procedure makes its questions and notices: the text cut
+// into lines of static text, then the buttons (ids 0, 1, ...); shows it.
+Frame& message(WindowSystem& windows, Pane& items, const std::vector<const char*>& lines,
+               const std::vector<const char*>& buttons) {
+  Frame& dialog = *items.frame;
+  int32_t row = 2;
+  for (const char* line : lines)
+    windows.add_item(items, QOR_ITEM_STATIC, 0, row++, 2, static_cast<int32_t>(std::strlen(line)), 1, line, nullptr);
+  int32_t id = 0, column = 10;
+  for (const char* label : buttons) {
+    windows.add_item(items, QOR_ITEM_BUTTON, id++, row + 1, column, 8, 1, label, nullptr);
+    column += 20;
+  }
+  windows.show_frame(dialog);
+  windows.activate_frame(dialog);
+  return dialog;
+}
+
+std::string button_label(GtkWidget* dialog, gint response) {
+  GtkWidget* b = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+  return b && GTK_IS_BUTTON(b) ? gtk_button_get_label(GTK_BUTTON(b)) : "";
+}
+
+TEST_F(GtkBackendTest, AQuestionIsAGtkMessageDialogWhoseAnswerFiresTheModulesButton) {
+  struct Case {
+    const char* answer;  // the button clicked, null: the window's close button
+    int32_t event;
+    int32_t fired;
+  } cases[] = {{"Yes", kEventItemFired, 0}, {"No", kEventItemFired, 1}, {nullptr, kEventCloseDialog, 0}};
+  for (const Case& c : cases) {
+    const char* name = c.answer ? c.answer : "closed";
+    Frame& dialog = message(*windows_, dialog_items("ZQ Message", 6, 60),
+                            {"Save the project", "and close the window?"}, {"Yes", "No"});
+    show();
+    GtkWidget* window = toplevel("ZQ Message");
+    ASSERT_NE(window, nullptr) << name;
+    ASSERT_TRUE(GTK_IS_MESSAGE_DIALOG(window)) << name;
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(window)), GTK_WINDOW(window_));
+    GtkMessageType type = GTK_MESSAGE_OTHER;
+    gchar* text = nullptr;
+    g_object_get(window, "message-type", &type, "text", &text, nullptr);
+    EXPECT_EQ(type, GTK_MESSAGE_QUESTION);
+    EXPECT_STREQ(text, "Save the project and close the window?");
+    g_free(text);
+    EXPECT_EQ(button_label(window, GTK_RESPONSE_YES), "Yes");
+    EXPECT_EQ(button_label(window, GTK_RESPONSE_NO), "No");
+    // Modal over the project window: its close button gives the notice.
+    close(window_);
+    EXPECT_EQ(windows_->take(*main_), kEventNotice) << name;
+
+    if (c.answer)
+      gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(
+          GTK_DIALOG(window), std::string(c.answer) == "Yes" ? GTK_RESPONSE_YES : GTK_RESPONSE_NO)));
+    else
+      close(window);
+    EXPECT_EQ(windows_->take(dialog), c.event) << name;
+    if (c.event == kEventItemFired) {
+      EXPECT_EQ(dialog.record.fired_item, c.fired) << name;
+    }
+    windows_->destroy_frame(dialog);
+    show();
+    EXPECT_EQ(toplevel("ZQ Message"), nullptr) << name;
+  }
+}
+
+TEST_F(GtkBackendTest, ANoticeIsAnInformationMessageAndReturnAnswersWithItsButton) {
+  Frame& dialog = message(*windows_, dialog_items("ZQ Message", 5, 60), {"This column cannot be edited."}, {"OK"});
+  show();
+  GtkWidget* window = toplevel("ZQ Message");
+  ASSERT_TRUE(window && GTK_IS_MESSAGE_DIALOG(window));
+  GtkMessageType type = GTK_MESSAGE_OTHER;
+  g_object_get(window, "message-type", &type, nullptr);
+  EXPECT_EQ(type, GTK_MESSAGE_INFO);
+  EXPECT_EQ(button_label(window, GTK_RESPONSE_OK), "OK");
+  settle_layout();
+  key(GDK_KEY_Return, GdkModifierType(0), window);
+  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(dialog.record.fired_item, 0);
+  windows_->destroy_frame(dialog);
+  show();
+}
+
+bool is_tree(GtkWidget* w, const char*) { return GTK_IS_TREE_VIEW(w); }
+bool is_label(GtkWidget* w, const char* text) {
+  return GTK_IS_LABEL(w) && g_strcmp0(gtk_label_get_text(GTK_LABEL(w)), text) == 0;
+}
+
+std::vector<std::string> tree_rows(GtkWidget* tree) {
+  std::vector<std::string> rows;
+  GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(tree));
+  GtkTreeIter at;
+  for (gboolean more = gtk_tree_model_get_iter_first(model, &at); more; more = gtk_tree_model_iter_next(model, &at)) {
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, &at, 0, &text, -1);
+    rows.push_back(text ? text : "");
+    g_free(text);
+  }
+  return rows;
+}
+
+void select_row(GtkWidget* tree, int32_t row) {
+  GtkTreePath* path = gtk_tree_path_new_from_indices(row - 1, -1);
+  gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(tree)), path);
+  gtk_tree_path_free(path);
+}
+
+void activate_row(GtkWidget* tree, int32_t row) {
+  GtkTreePath* path = gtk_tree_path_new_from_indices(row - 1, -1);
+  gtk_tree_view_row_activated(GTK_TREE_VIEW(tree), path, gtk_tree_view_get_column(GTK_TREE_VIEW(tree), 0));
+  gtk_tree_path_free(path);
+}
+
+TEST_F(GtkBackendTest, ADialogListIsAGtkListWhoseChoiceReachesTheDialog) {
+  Pane& items = dialog_items("Edit Lag", 12, 40);
+  Frame& dialog = *items.frame;
+  DialogItem& lag = windows_->add_item(items, QOR_ITEM_ENTRY, 0, 2, 2, 6, 1, "2.50", nullptr);
+  DialogItem& list = windows_->add_item(items, QOR_ITEM_LIST, 2, 3, 20, 12, 6, "", nullptr);
+  list.title = "Calendar of the lag";
+  list.list_rows = 5;
+  list.list = {"Default", "NIGHT", "WEEKEND"};
+  list.selected = 2;
+  windows_->add_item(items, QOR_ITEM_BUTTON, 7, 10, 3, 6, 1, "OK", nullptr);
+  windows_->show_frame(dialog);
+  windows_->activate_frame(dialog);
+  show();
+  GtkWidget* window = toplevel("Edit Lag");
+  GtkWidget* scrolled = backend_->item_widget(dialog.record.id, list.number);
+  ASSERT_TRUE(window && scrolled && GTK_IS_SCROLLED_WINDOW(scrolled));
+  GtkWidget* tree = find_widget(scrolled, is_tree, nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree_rows(tree), list.list);
+  EXPECT_EQ(list_row_selected(GTK_TREE_VIEW(tree)), 2);
+  EXPECT_NE(font_family(tree), FontStack::cell_font().family);
+  settle_layout();
+  GdkRectangle a = place_over(scrolled, find_widget(window, is_area, nullptr));
+  // The rows under the title's row; the title a label that may run past the list, as drawn.
+  EXPECT_EQ(a.x, 19 * cell_.width);
+  EXPECT_EQ(a.y, 3 * cell_.height);
+  EXPECT_EQ(a.width, 12 * cell_.width);
+  EXPECT_EQ(a.height, 5 * cell_.height);
+  GtkWidget* title = find_widget(window, is_label, "Calendar of the lag");
+  ASSERT_NE(title, nullptr);
+  GdkRectangle t = place_over(title, find_widget(window, is_area, nullptr));
+  EXPECT_EQ(t.x, 19 * cell_.width);
+  EXPECT_EQ(t.y, 2 * cell_.height);
+  EXPECT_GT(t.width, a.width);
+  EXPECT_FALSE(windows_->peek(dialog));  // showing the model's selection chose nothing
+
+  // The user's choice, by click or double click, is the list's selection and the event 1028.
+  select_row(tree, 3);
+  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(dialog.record.fired_item, 2);
+  EXPECT_EQ(list.selected, 3);
+  EXPECT_EQ(dialog.focus, &list);
+  activate_row(tree, 1);
+  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(list.selected, 1);
+
+  // The module's selection and its focus show in the widget and choose nothing.
+  list.selected = 2;
+  dialog.focus = &lag;
+  show();
+  dialog.focus = &list;
+  show();
+  EXPECT_TRUE(gtk_widget_has_focus(tree));
+  EXPECT_EQ(list_row_selected(GTK_TREE_VIEW(tree)), 2);
+  EXPECT_FALSE(windows_->peek(dialog));
+
+  // In the focused list the arrow keys move the choice as GTK moves its selection.
+  key(GDK_KEY_Down, GdkModifierType(0), window);
+  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(list.selected, 3);
+
+  // New rows from the module replace the shown ones.
+  list.list = {"Default"};
+  list.selected = 0;
+  show();
+  EXPECT_EQ(tree_rows(tree), list.list);
+  EXPECT_EQ(list_row_selected(GTK_TREE_VIEW(tree)), 0);
+  EXPECT_FALSE(windows_->peek(dialog));
   windows_->destroy_frame(dialog);
   show();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "host/windows/gtk/gtk_cursor.h"
 #include "host/windows/gtk/gtk_menus.h"
@@ -54,11 +55,19 @@ gboolean on_wheel(GtkWidget*, GdkEventScroll* event, gpointer data) {
   return TRUE;
 }
 
+// The keys that move through a list: in a focused list they are GTK's, which moves the
+// selection (and so makes the user's choice).
+bool moves_in_list(GtkWidget* window, const KeyStroke& key) {
+  static const char* const kMoves[] = {"up", "down", "page_up", "page_down", "home", "end"};
+  if (!GTK_IS_TREE_VIEW(gtk_window_get_focus(GTK_WINDOW(window)))) return false;
+  return std::any_of(std::begin(kMoves), std::end(kMoves), [&](const char* m) { return key.name == m; });
+}
+
 // Keys go to the frame before GTK sees them, so that the model's accelerators and help keys
 // work the same as in a script; keys the model has no name for are left to GTK.
-gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
+gboolean on_key(GtkWidget* window, GdkEventKey* event, gpointer data) {
   std::optional<KeyStroke> key = key_stroke(*event);
-  if (!key) return FALSE;
+  if (!key || moves_in_list(window, *key)) return FALSE;
   UserInput in = input_of(window_of(data), UserInput::Kind::key);
   in.key = *key;
   in.time = event->time;
@@ -127,6 +136,33 @@ gboolean on_item_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   return FALSE;
 }
 
+// The user chose row `row` of a list (the tree view's selection or a double click on a row).
+void note_list_choice(GtkBackend::ItemWidget& item, int32_t row) {
+  if (item.list.showing || row < 1) return;
+  UserInput in = input_of(*item.window, UserInput::Kind::list_choice);
+  in.item = item.number;
+  in.position = row;
+  item.window->backend->note(in);
+}
+
+void on_list_selection(GtkTreeSelection*, gpointer data) {
+  auto& item = *static_cast<GtkBackend::ItemWidget*>(data);
+  note_list_choice(item, list_row_selected(GTK_TREE_VIEW(item.list.tree)));
+}
+
+void on_list_activated(GtkTreeView*, GtkTreePath* path, GtkTreeViewColumn*, gpointer data) {
+  note_list_choice(*static_cast<GtkBackend::ItemWidget*>(data), gtk_tree_path_get_indices(path)[0] + 1);
+}
+
+// A message dialog's answer: the button chosen, or closing it.
+void on_message_response(GtkDialog*, gint response, gpointer data) {
+  FrameWindow& w = window_of(data);
+  int32_t button = button_of_response(*w.message, response);
+  UserInput in = input_of(w, button < 0 ? UserInput::Kind::close : UserInput::Kind::answer);
+  in.item = button;
+  w.backend->note(in);
+}
+
 // Dialog widgets keep to the cell grid's rows: no minimum height, margins or vertical padding.
 void use_compact_dialog_style() {
   static const bool added = [] {
@@ -142,19 +178,17 @@ void use_compact_dialog_style() {
   (void)added;
 }
 
-GtkWidget* item_widget_for(int32_t kind) {
-  GtkWidget* widget = nullptr;
-  if (kind == QOR_ITEM_ENTRY) {
-    widget = gtk_entry_new();
-    gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
-  } else if (kind == QOR_ITEM_BUTTON) {
-    widget = gtk_button_new_with_label("");
-  } else {
-    widget = gtk_label_new("");
-    gtk_label_set_xalign(GTK_LABEL(widget), 0);
-  }
-  gtk_style_context_add_class(gtk_widget_get_style_context(widget), "qor-dialog");
-  return widget;
+// Gives a dialog item's widget the keyboard focus. A list's tree view selects its cursor row as
+// it takes the focus: that is not the user's choice, and the caller shows the model's again.
+void focus_widget(GtkBackend::ItemWidget& item) {
+  GtkWidget* target = item.list.tree ? item.list.tree : item.widget;
+  if (!gtk_widget_get_can_focus(target) || gtk_widget_has_focus(target)) return;
+  item.list.showing = true;
+  if (GTK_IS_ENTRY(target))
+    gtk_entry_grab_focus_without_selecting(GTK_ENTRY(target));
+  else
+    gtk_widget_grab_focus(target);
+  item.list.showing = false;
 }
 
 void on_menu_item(GtkMenuItem* item, gpointer data) {
@@ -253,6 +287,19 @@ FrameWindow& GtkBackend::window_for(WindowSystem& windows, Frame& frame) {
   w->backend = this;
   w->frame_id = frame.record.id;
   w->dialog = frame.is_dialog();
+  if (w->dialog) w->message = message_shape(windows.shown_items(frame));
+  if (w->message) {
+    w->title = frame.title;
+    w->window = message_dialog_new(owner_window(frame), frame.title, *w->message);
+    g_signal_connect(w->window, "response", G_CALLBACK(on_message_response), w.get());
+    // GtkDialog answers a close request with a response; the window stays until the model
+    // destroys the frame.
+    g_signal_connect(w->window, "delete-event", G_CALLBACK(gtk_true), nullptr);
+    FrameWindow& made = *w;
+    frame_windows_[frame.record.id] = std::move(w);
+    gtk_widget_show(made.window);
+    return made;
+  }
   w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(w->window), box);
@@ -280,11 +327,7 @@ FrameWindow& GtkBackend::window_for(WindowSystem& windows, Frame& frame) {
   g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w.get());
   if (w->dialog) {
     gtk_window_set_type_hint(GTK_WINDOW(w->window), GDK_WINDOW_TYPE_HINT_DIALOG);
-    if (Frame* owner = frame.parent) {
-      auto parent = frame_windows_.find(owner->record.id);
-      if (parent != frame_windows_.end())
-        gtk_window_set_transient_for(GTK_WINDOW(w->window), GTK_WINDOW(parent->second->window));
-    }
+    gtk_window_set_transient_for(GTK_WINDOW(w->window), owner_window(frame));
   }
   FrameWindow& made = *w;
   frame_windows_[frame.record.id] = std::move(w);
@@ -295,11 +338,18 @@ FrameWindow& GtkBackend::window_for(WindowSystem& windows, Frame& frame) {
   return made;
 }
 
+GtkWindow* GtkBackend::owner_window(const Frame& frame) const {
+  if (frame.parent == nullptr) return nullptr;
+  auto owner = frame_windows_.find(frame.parent->record.id);
+  return owner == frame_windows_.end() ? nullptr : GTK_WINDOW(owner->second->window);
+}
+
 void GtkBackend::update_window(WindowSystem& windows, FrameWindow& w, Frame& frame) {
   if (w.title != frame.title) {
     w.title = frame.title;
     gtk_window_set_title(GTK_WINDOW(w.window), frame.title.c_str());
   }
+  if (w.message) return;  // GTK sizes and places a message dialog itself
   if (w.rows != frame.rows() || w.columns != frame.columns()) {
     w.rows = frame.rows();
     w.columns = frame.columns();
@@ -331,28 +381,28 @@ void GtkBackend::update_item_widgets(WindowSystem& windows, FrameWindow& w, Fram
   std::vector<DialogItem*> shown = windows.shown_items(dialog);
   for (auto& entry : w.item_widgets) {
     const auto number = entry.first;
-    if (std::none_of(shown.begin(), shown.end(), [number](DialogItem* i) { return i->number == number; }))
-      gtk_widget_hide(entry.second->widget);
+    if (std::any_of(shown.begin(), shown.end(), [number](DialogItem* i) { return i->number == number; })) continue;
+    gtk_widget_hide(entry.second->widget);
+    if (entry.second->title) gtk_widget_hide(entry.second->title);
   }
   for (DialogItem* item : shown) {
     const QorDialogItem& r = item->record;
-    if (r.kind == QOR_ITEM_LIST) continue;
     std::unique_ptr<ItemWidget>& made = w.item_widgets[item->number];
-    if (!made) {
-      made = std::make_unique<ItemWidget>(ItemWidget{&w, item->number, item_widget_for(r.kind), PxPoint{}});
-      if (r.kind != QOR_ITEM_STATIC)
-        g_signal_connect(made->widget, "button-press-event", G_CALLBACK(on_item_press), made.get());
-      gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), made->widget);
-    }
+    if (!made) made = make_item_widget(w, *item);
     PxPoint o = windows.pane_origin(*item->area);
     int32_t x = o.x + (r.column - 1) * cell_.width, y = o.y + (r.row - 1) * cell_.height;
     made->at = PxPoint{x + cell_.width / 2, y + cell_.height / 2};
     GtkWidget* widget = made->widget;
-    // As wide as the item's cells; as high as the widget needs, at least a row.
+    // As wide as the item's cells; as high as its rows (a list) or as the widget needs, at
+    // least a row.
     gint height = 0, natural = 0;
     gtk_widget_show(widget);  // a hidden widget asks for no room
     gtk_widget_get_preferred_height(widget, &height, &natural);
-    place_widget(w, widget, GdkRectangle{x, y, std::max(1, r.width) * cell_.width, std::max(height, cell_.height)});
+    int32_t rows = r.kind == QOR_ITEM_LIST ? item->list_rows : 1;
+    if (r.kind == QOR_ITEM_LIST && !item->title.empty()) y = place_list_title(w, *made, *item, PxPoint{x, y});
+    place_widget(w, widget,
+                 GdkRectangle{x, y, std::max(1, r.width) * cell_.width, std::max(height, rows * cell_.height)});
+    if (dialog.focus == item) focus_widget(*made);
     if (r.kind == QOR_ITEM_ENTRY) {
       if (item->text != gtk_entry_get_text(GTK_ENTRY(widget))) {
         gtk_entry_set_text(GTK_ENTRY(widget), item->text.c_str());
@@ -366,16 +416,56 @@ void GtkBackend::update_item_widgets(WindowSystem& windows, FrameWindow& w, Fram
     } else if (r.kind == QOR_ITEM_BUTTON) {
       if (item->text != gtk_button_get_label(GTK_BUTTON(widget)))
         gtk_button_set_label(GTK_BUTTON(widget), item->text.c_str());
+    } else if (r.kind == QOR_ITEM_LIST) {
+      show_list_state(made->list, *item);
     } else if (item->text != gtk_label_get_text(GTK_LABEL(widget))) {
       gtk_label_set_text(GTK_LABEL(widget), item->text.c_str());
     }
-    if (dialog.focus == item && gtk_widget_get_can_focus(widget) && !gtk_widget_has_focus(widget)) {
-      if (GTK_IS_ENTRY(widget))
-        gtk_entry_grab_focus_without_selecting(GTK_ENTRY(widget));
-      else
-        gtk_widget_grab_focus(widget);
-    }
   }
+}
+
+int32_t GtkBackend::place_list_title(FrameWindow& w, ItemWidget& made, const DialogItem& list, PxPoint at) {
+  if (made.title == nullptr) {
+    made.title = gtk_label_new("");
+    gtk_label_set_xalign(GTK_LABEL(made.title), 0);
+    gtk_style_context_add_class(gtk_widget_get_style_context(made.title), "qor-dialog");
+    gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), made.title);
+  }
+  if (list.title != gtk_label_get_text(GTK_LABEL(made.title)))
+    gtk_label_set_text(GTK_LABEL(made.title), list.title.c_str());
+  gint height = 0, natural = 0;
+  gtk_widget_show(made.title);
+  gtk_widget_get_preferred_height(made.title, &height, &natural);
+  // A title may be wider than its list, as in the drawn dialog: it runs on to the right edge.
+  place_widget(w, made.title, GdkRectangle{at.x, at.y, std::max(cell_.width, w.columns * cell_.width - at.x),
+                                           std::max(height, cell_.height)});
+  return at.y + cell_.height;
+}
+
+std::unique_ptr<GtkBackend::ItemWidget> GtkBackend::make_item_widget(FrameWindow& w, const DialogItem& item) {
+  auto made = std::make_unique<ItemWidget>();
+  made->window = &w;
+  made->number = item.number;
+  const int32_t kind = item.record.kind;
+  if (kind == QOR_ITEM_LIST) {
+    made->widget = dialog_list_new(made->list);
+    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(made->list.tree)), "changed",
+                     G_CALLBACK(on_list_selection), made.get());
+    g_signal_connect(made->list.tree, "row-activated", G_CALLBACK(on_list_activated), made.get());
+  } else if (kind == QOR_ITEM_ENTRY) {
+    made->widget = gtk_entry_new();
+    gtk_entry_set_width_chars(GTK_ENTRY(made->widget), 1);
+  } else if (kind == QOR_ITEM_BUTTON) {
+    made->widget = gtk_button_new_with_label("");
+  } else {
+    made->widget = gtk_label_new("");
+    gtk_label_set_xalign(GTK_LABEL(made->widget), 0);
+  }
+  gtk_style_context_add_class(gtk_widget_get_style_context(made->widget), "qor-dialog");
+  if (kind == QOR_ITEM_ENTRY || kind == QOR_ITEM_BUTTON)
+    g_signal_connect(made->widget, "button-press-event", G_CALLBACK(on_item_press), made.get());
+  gtk_overlay_add_overlay(GTK_OVERLAY(w.overlay), made->widget);
+  return made;
 }
 
 GtkWidget* GtkBackend::item_widget(int32_t frame_id, int32_t number) const {
@@ -452,7 +542,7 @@ void GtkBackend::present(WindowSystem& windows) {
     if (!f->shown) continue;
     FrameWindow& w = window_for(windows, *f);
     update_window(windows, w, *f);
-    gtk_widget_queue_draw(w.area);
+    if (w.area) gtk_widget_queue_draw(w.area);
   }
   show_cursor(windows);
   Frame* active = windows.active_frame();
@@ -488,7 +578,7 @@ void GtkBackend::draw(int32_t frame_id, cairo_t* cr) {
   cairo_paint(cr);
   Frame* f = frame_of(frame_id);
   if (f == nullptr) return;
-  std::unique_ptr<Canvas> picture = paint_frame(*windows_, *f, ItemsDrawn::lists_only);
+  std::unique_ptr<Canvas> picture = paint_frame(*windows_, *f, ItemsDrawn::none);
   cairo_surface_flush(picture->surface());
   cairo_set_source_surface(cr, picture->surface(), 0, 0);
   cairo_paint(cr);
@@ -505,7 +595,8 @@ void GtkBackend::note(UserInput input) {
   }
   bool user_input = input.kind == UserInput::Kind::pointer || input.kind == UserInput::Kind::key ||
                     input.kind == UserInput::Kind::wheel || input.kind == UserInput::Kind::scroll_bar ||
-                    input.kind == UserInput::Kind::menu_item;
+                    input.kind == UserInput::Kind::menu_item || input.kind == UserInput::Kind::answer ||
+                    input.kind == UserInput::Kind::list_choice;
   if (prompt_holds_ > 0 && user_input) return;
   if (!inputs_.empty()) {
     UserInput& last = inputs_.back();
@@ -591,6 +682,18 @@ void GtkBackend::apply(WindowSystem& windows, const UserInput& in) {
     case UserInput::Kind::menu_item:
       if (!blocked) windows.choose_menu_item(*f, in.item, std::nullopt);
       return;
+    case UserInput::Kind::answer:
+      if (DialogItem* button = blocked ? nullptr : windows.button(*f, in.item)) windows.fire_item(*button);
+      return;
+    case UserInput::Kind::list_choice: {
+      DialogItem* list = blocked ? nullptr : windows.item_by_number(*f, in.item);
+      if (list == nullptr || list->record.kind != QOR_ITEM_LIST ||
+          in.position > static_cast<int32_t>(list->list.size()))
+        return;
+      f->focus = list;
+      windows.choose_list(*list, in.position);
+      return;
+    }
     case UserInput::Kind::close:
       if (f->is_dialog())
         windows.queue_event(*f, Event(kEventCloseDialog));
@@ -655,21 +758,12 @@ void GtkBackend::apply_pointer(WindowSystem& windows, Frame& frame, const UserIn
 void GtkBackend::dialog_pointer(WindowSystem& windows, Frame& dialog, PxPoint at) {
   for (DialogItem* item : windows.shown_items(dialog)) {
     const QorDialogItem& r = item->record;
+    if (r.kind != QOR_ITEM_ENTRY && r.kind != QOR_ITEM_BUTTON) continue;
     PxPoint o = windows.pane_origin(*item->area);
     int32_t x = o.x + (r.column - 1) * cell_.width, y = o.y + (r.row - 1) * cell_.height;
-    int32_t w = std::max(1, r.width) * cell_.width;
-    if (r.kind == QOR_ITEM_ENTRY || r.kind == QOR_ITEM_BUTTON) {
-      if (!PxRect{x, y, w, cell_.height}.contains(at)) continue;
-      dialog.focus = item;
-      if (r.kind == QOR_ITEM_BUTTON) windows.fire_item(*item);
-      return;
-    }
-    if (r.kind != QOR_ITEM_LIST) continue;
-    int32_t top = y + (item->title.empty() ? 0 : cell_.height);
-    if (!PxRect{x, top, w, item->list_rows * cell_.height}.contains(at)) continue;
+    if (!PxRect{x, y, std::max(1, r.width) * cell_.width, cell_.height}.contains(at)) continue;
     dialog.focus = item;
-    int32_t position = item->list_top + (at.y - top) / cell_.height;
-    if (position >= 1 && position <= static_cast<int32_t>(item->list.size())) windows.choose_list(*item, position);
+    if (r.kind == QOR_ITEM_BUTTON) windows.fire_item(*item);
     return;
   }
 }

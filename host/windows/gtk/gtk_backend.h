@@ -1,7 +1,8 @@
 // The GTK 3 backend: every shown frame is a top-level window whose drawing area shows the frame
-// as the renderer composes it from the panes' surfaces (and a dialog's items), a main frame has
-// a GTK menu bar built from the model's bar and a GtkScrollbar over the drawing area for each
-// scroll bar a pane has, and the host's own prompts are GTK dialogs.
+// as the renderer composes it from the panes' surfaces, a main frame has a GTK menu bar built
+// from the model's bar and a GtkScrollbar over the drawing area for each scroll bar a pane has,
+// a dialog's items are GTK widgets over their cells, a dialog that is only a message is a
+// GtkMessageDialog, and the host's own prompts are GTK dialogs.
 //
 // Invariants:
 //  (1) Signal handlers only note what the user did (gtk_input.h); the notes are applied to the
@@ -17,6 +18,9 @@
 //  (4) A scroll bar widget shows what the module's values say at the last present(): a move of
 //      it becomes a scroll action for the module, and the widget follows only when the module
 //      has scrolled (so wheel, keys and bar always agree).
+//  (5) Whether a dialog is shown as a message dialog is decided once, when its window is made
+//      at the first present() after it is shown; its answer reaches the model as the firing of
+//      the button the user chose, or as closing the dialog, as a click in the drawn one would.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -25,10 +29,13 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/windows/backend.h"
+#include "host/windows/gtk/gtk_dialog_list.h"
 #include "host/windows/gtk/gtk_input.h"
+#include "host/windows/gtk/gtk_message_dialog.h"
 #include "host/windows/gtk/pointer_gestures.h"
 
 namespace qor::windows {
@@ -78,13 +85,15 @@ class GtkBackend : public Backend {
     GtkWidget* bar = nullptr;
   };
 
-  // The widget showing a dialog item: a GtkLabel (static text), GtkEntry or GtkButton in the
-  // desktop's own font and look, over the item's cells.
+  // The widget showing a dialog item: a GtkLabel (static text), GtkEntry, GtkButton or a list's
+  // scrolled GtkTreeView in the desktop's own font and look, over the item's cells.
   struct ItemWidget {
     FrameWindow* window = nullptr;
     int32_t number = 0;  // the item's number in its dialog
     GtkWidget* widget = nullptr;
     PxPoint at;          // the middle of the item's first cell, in the window's pixels
+    ListShown list;      // lists: the tree view and what it shows
+    GtkWidget* title = nullptr;  // lists with a title: a GtkLabel on the row above the rows
   };
 
   // The top-level window of a shown frame and what was last given to it.
@@ -92,9 +101,10 @@ class GtkBackend : public Backend {
     GtkBackend* backend = nullptr;
     int32_t frame_id = 0;
     bool dialog = false;
+    std::optional<MessageShape> message;  // a message dialog: `window` is its GtkMessageDialog
     GtkWidget* window = nullptr;
-    GtkWidget* area = nullptr;      // the drawing area showing the frame's grid
-    GtkWidget* overlay = nullptr;   // holds the area and, over it, the scroll bars
+    GtkWidget* area = nullptr;      // the drawing area showing the frame's grid (none for a message)
+    GtkWidget* overlay = nullptr;   // holds the area and, over it, the scroll bars and item widgets
     std::map<std::pair<int32_t, bool>, std::unique_ptr<ScrollBarWidget>> scroll_bars;  // (pane, vertical)
     std::map<int32_t, std::unique_ptr<ItemWidget>> item_widgets;  // by item number
     std::map<GtkWidget*, GdkRectangle> places;  // where each widget over the area lies
@@ -122,11 +132,17 @@ class GtkBackend : public Backend {
   GtkBackend(int32_t rows, int32_t columns, GdkRectangle work_area, CellSize cell);
   Frame* frame_of(int32_t id) const;
   FrameWindow& window_for(WindowSystem& windows, Frame& frame);
+  // The window of the frame owning dialog `frame`, null when it has none.
+  GtkWindow* owner_window(const Frame& frame) const;
+  // Makes the widget of a dialog item and lays it over the dialog's drawing area.
+  std::unique_ptr<ItemWidget> make_item_widget(FrameWindow& w, const DialogItem& item);
+  // Shows a list's title on the row at `at` (window pixels); the pixel row its rows start at.
+  int32_t place_list_title(FrameWindow& w, ItemWidget& made, const DialogItem& list, PxPoint at);
   void update_window(WindowSystem& windows, FrameWindow& w, Frame& frame);
   // Places the scroll bar widgets over the panes that have scroll bars and shows their values.
   void update_scroll_bars(WindowSystem& windows, FrameWindow& w, Frame& frame);
-  // Places the widgets of a dialog's static texts, entries and buttons over their cells and
-  // shows the model's texts, error marks and focus in them (lists stay drawn).
+  // Places the widgets of a dialog's items over their cells and shows the model's texts, error
+  // marks, list rows and selections, and focus in them.
   void update_item_widgets(WindowSystem& windows, FrameWindow& w, Frame& dialog);
   GtkWindow* parent_window() const;
   // Applies the notes, oldest first, until `asked` has an event or a scroll action queued.

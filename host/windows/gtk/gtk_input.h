@@ -33,14 +33,15 @@ struct ScrollBarInput {
 };
 
 struct UserInput {
-  enum class Kind { pointer, key, wheel, scroll_bar, menu_item, close, notice, resize, grab_lost };
+  enum class Kind { pointer, key, wheel, scroll_bar, menu_item, answer, list_choice, close, notice, resize, grab_lost };
   Kind kind = Kind::pointer;
   int32_t frame_id = 0;
   PointerInput pointer;
   KeyStroke key;
   WheelInput wheel;
   ScrollBarInput scroll_bar;
-  int32_t item = 0;     // menu_item
+  int32_t item = 0;     // menu_item: its number; answer: the button (0-based); list_choice: the list's item number
+  int32_t position = 0; // list_choice: the 1-based row chosen
   int32_t rows = 0;     // resize: the whole cells the window's drawing area holds
   int32_t columns = 0;
   guint32 time = 0;     // the X server's time of a pointer or key event

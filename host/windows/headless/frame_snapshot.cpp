@@ -102,10 +102,9 @@ std::unique_ptr<Canvas> paint_frame(WindowSystem& windows, const Frame& frame, I
     if (p->surface && p->record.visible_rows > 0 && p->record.visible_columns > 0)
       c->blit(*p->surface->canvas, {0, 0}, o, p->record.visible_columns * cell.width,
               p->record.visible_rows * cell.height);
-    for (const auto& item : frame.items)
-      if (item->area == p.get() && !item->sample &&
-          (items == ItemsDrawn::all || item->record.kind == QOR_ITEM_LIST))
-        paint_item(*c, *item, o, cell, frame.focus == item.get());
+    if (items == ItemsDrawn::all)
+      for (const auto& item : frame.items)
+        if (item->area == p.get() && !item->sample) paint_item(*c, *item, o, cell, frame.focus == item.get());
   }
   if (frame.kind == kMainFrameKind && frame.rows() >= 2) {
     int32_t scroll_y = (frame.rows() - 2) * cell.height, message_y = (frame.rows() - 1) * cell.height;

@@ -10,9 +10,9 @@
 
 namespace qor::windows {
 
-// Which of a dialog's items a frame picture draws: all, or only the lists (the gtk display shows
-// the other items as widgets of its own).
-enum class ItemsDrawn { all, lists_only };
+// Whether a frame picture draws a dialog's items (the gtk display shows them as widgets of its
+// own).
+enum class ItemsDrawn { all, none };
 
 std::unique_ptr<Canvas> paint_frame(WindowSystem& windows, const Frame& frame, ItemsDrawn items = ItemsDrawn::all);
 
