@@ -60,6 +60,7 @@ enum : int32_t {
   MSG_NETWORK_FORM_INTERACTIVE = 250,
   MSG_ATTRIBUTE_TEXT_TOO_SHORT = 251,
   MSG_VALUE_TOO_LONG = 300,
+  MSG_CALENDAR_INPUT_NOT_OPENED = 344,
 };
 
 void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
@@ -219,18 +220,22 @@ void attribute_data_bind(ProjectContext* context) {
 
 // ---- opening the input data sets ----
 
-void calendar_input_open(ProjectContext* context, QorDataSet* data_set) {
+// A holiday, calendar or work-shift data set that cannot be opened is a failure of the run's
+// input, like DATA=: the host has logged why, and the message says which option named it.
+void calendar_input_open(ProjectContext* context, QorDataSet* data_set, const char* option) {
   if (data_set == nullptr) return;
   int32_t variables = 0;
-  if (host_ds_variable_count(data_set, &variables) != 0) zep_exit(context, EXIT_INTERNAL);
-  if (host_ds_open(data_set) != 0) zep_exit(context, EXIT_INTERNAL);
+  if (host_ds_variable_count(data_set, &variables) != 0 || host_ds_open(data_set) != 0) {
+    note(MSG_CALENDAR_INPUT_NOT_OPENED, {msg_text(option)});
+    zep_exit(context, EXIT_IO);
+  }
 }
 
 void inputs_open(ProjectContext* context) {
   if (host_ds_open(context->data_ds) < 0) zep_exit(context, EXIT_IO);
-  calendar_input_open(context, context->calendar.holidata_ds);
-  calendar_input_open(context, context->calendar.calendar_ds);
-  calendar_input_open(context, context->calendar.workdata_ds);
+  calendar_input_open(context, context->calendar.holidata_ds, "HOLIDATA");
+  calendar_input_open(context, context->calendar.calendar_ds, "CALENDAR");
+  calendar_input_open(context, context->calendar.workdata_ds, "WORKDATA");
   int64_t usable = -1;
   if (host_ds_attribute(context->data_ds, QOR_DS_ATTR_USABLE, &usable) < 0 || usable == -1) {
     fatal(context, MSG_DATA_NOT_USABLE);

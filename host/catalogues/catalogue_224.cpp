@@ -283,6 +283,7 @@ constexpr CatalogueEntry kEntries[] = {
     {341, Severity::Error, "Out of memory: the system refused memory that the run asked for."},
     {342, Severity::Error, "Out of memory: the store of activity and node names could not grow."},
     {343, Severity::Error, "The run failed: %1."},
+    {344, Severity::Error, "The %1= data set cannot be opened, so the run ends."},
 };
 
 }  // namespace

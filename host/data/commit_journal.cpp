@@ -23,6 +23,7 @@ constexpr char kTemporary[] = ".tmp";
 constexpr char kJournal[] = ".commit";
 
 ReplaceStepHook g_step_hook = nullptr;
+SyncHook g_sync_hook = nullptr;
 
 void step_done(size_t files_replaced) {
   if (g_step_hook != nullptr) g_step_hook(files_replaced);
@@ -30,6 +31,37 @@ void step_done(size_t files_replaced) {
 
 std::string system_reason(const std::filesystem::path& file, int error_number) {
   return file.string() + ": " + std::strerror(error_number);
+}
+
+// Flushes what the open file or folder `fd` holds to the disk; -1 with errno set on failure.
+int flush_to_disk(int fd, const std::filesystem::path& what) {
+  return g_sync_hook != nullptr ? g_sync_hook(fd, what) : ::fsync(fd);
+}
+
+// Flushes the file or folder `what` to the disk, so that what a rename will name survives a
+// power loss; false with `reason` naming it and the system's reason.
+bool sync_path(const std::filesystem::path& what, int open_flags, std::string& reason) {
+  int fd = ::open(what.c_str(), open_flags | O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && flush_to_disk(fd, what) == 0;
+  int error_number = errno;
+  if (fd >= 0) ::close(fd);
+  if (!ok) reason = what.string() + " cannot be flushed to the disk: " + std::strerror(error_number);
+  return ok;
+}
+
+// The folder of every target (replace_files() keeps them in one folder).
+std::filesystem::path folder_of(const std::vector<FileReplacement>& files) {
+  std::filesystem::path folder = files.front().target.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// Every new version is on the disk before any record or rename names it: a journal must never
+// name a temporary that a power loss could leave empty or partial.
+bool sync_new_versions(const std::vector<FileReplacement>& files, std::string& reason) {
+  for (const FileReplacement& f : files) {
+    if (!sync_path(f.temporary, 0, reason)) return false;
+  }
+  return true;
 }
 
 // A file marked so that no process may replace or remove it: its rename would fail.
@@ -97,6 +129,10 @@ bool write_journal(const std::vector<FileReplacement>& files, std::filesystem::p
     ok = written == static_cast<ssize_t>(text.size());
     error_number = written < 0 ? errno : ENOSPC;  // a short write means the disk is full
   }
+  if (ok && flush_to_disk(fd, staging) != 0) {
+    ok = false;
+    error_number = errno;
+  }
   if (fd >= 0 && ::close(fd) != 0 && ok) {
     ok = false;
     error_number = errno;
@@ -113,6 +149,12 @@ bool write_journal(const std::vector<FileReplacement>& files, std::filesystem::p
     return false;
   }
   journal = named;
+  // The journal's name, and the temporaries' names, reach the disk before any target changes.
+  if (!sync_path(folder_of(files), O_DIRECTORY, reason)) {
+    ::unlink(journal.c_str());
+    journal.clear();
+    return false;
+  }
   return true;
 }
 
@@ -165,6 +207,7 @@ bool replace_files(const std::vector<FileReplacement>& files, std::string& reaso
   for (const FileReplacement& f : files) {
     if (!target_is_replaceable(f.target, reason)) return false;
   }
+  if (!sync_new_versions(files, reason)) return false;
   std::vector<Previous> previous = keep_previous_versions(files);
   std::filesystem::path journal;
   bool ok = write_journal(files, journal, reason);
@@ -179,6 +222,8 @@ bool replace_files(const std::vector<FileReplacement>& files, std::string& reaso
       step_done(++replaced);
     }
   }
+  // The renames reach the disk while the journal still stands for them.
+  if (ok) ok = sync_path(folder_of(files), O_DIRECTORY, reason);
   if (!ok) restore_previous_versions(files, previous, replaced, reason);
   if (!journal.empty()) ::unlink(journal.c_str());
   for (const Previous& p : previous) {
@@ -201,5 +246,7 @@ void recover_folder(const std::filesystem::path& folder) {
 }
 
 void set_replace_step_hook(ReplaceStepHook hook) { g_step_hook = hook; }
+
+void set_sync_hook(SyncHook hook) { g_sync_hook = hook; }
 
 }  // namespace qor::data

@@ -2,15 +2,18 @@
 // versions as one change, and the recovery of a replacement that a dead process left half done.
 //
 // A replacement goes:
+//   0. each temporary is flushed to the disk (fsync);
 //   1. each existing target gets a hard link under a temporary name (its backup);
-//   2. the journal `.<first target>.<pid>-<hex>.commit` is written whole (under a temporary
-//      name, then renamed), naming the new versions' temporaries in the order of step 3;
-//   3. each temporary is renamed over its target;
+//   2. the journal `.<first target>.<pid>-<hex>.commit` is written whole and flushed (under a
+//      temporary name, then renamed), naming the new versions' temporaries in the order of
+//      step 3; the folder is flushed, so that the journal and the names it holds are on disk;
+//   3. each temporary is renamed over its target, then the folder is flushed;
 //   4. the journal is removed, then the backups.
 // When a rename of step 3 fails, the targets already replaced get their backups back (or are
 // removed when there was no previous version), so the failure leaves the previous version.
-// When the process dies between 2 and 4, recover_folder() finishes step 3 the next time the
-// folder is opened: a journal exists only when every new version is whole.
+// When the process dies, or the power fails, between 2 and 4, recover_folder() finishes
+// step 3 the next time the folder is opened: a journal exists only when every new version is
+// whole on the disk. A flush that fails fails the replacement like a failed rename.
 //
 // Invariants:
 //  (1) Whatever moment a process dies, once its folder has been recovered a reader sees either
@@ -49,5 +52,11 @@ void recover_folder(const std::filesystem::path& folder);
 // what a kill at that moment leaves.
 using ReplaceStepHook = void (*)(size_t files_replaced);
 void set_replace_step_hook(ReplaceStepHook hook);
+
+// For tests: called in place of fsync() for every flush of replace_files(), with the open
+// descriptor and the path of the file or folder; null restores fsync(). A hook sees the order
+// of the flushes and may make one fail (-1 with errno set).
+using SyncHook = int (*)(int fd, const std::filesystem::path& what);
+void set_sync_hook(SyncHook hook);
 
 }  // namespace qor::data

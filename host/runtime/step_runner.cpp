@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/log/log.h"
+#include "host/runtime/completion_status_variable.h"
 #include "host/runtime/macro_table.h"
 #include "host/runtime/memory_pool.h"
 #include "host/runtime/module_loader.h"
@@ -97,13 +98,14 @@ int32_t run_procedure(ServiceRoot& root, const StepSource& step, void (*entry)(v
   root.procedure_pool = pool_create(step_id);
   running_step() = &step;
 
-  int32_t code = call_entry(entry, name);
+  const int32_t procedure_code = call_entry(entry, name);
 
   running_step() = nullptr;
   root.current_task = nullptr;
   root.main_pool = nullptr;
   root.procedure_pool = nullptr;
-  code = release_step(step_id, code);
+  const int32_t code = release_step(step_id, procedure_code);
+  settle_completion_status(name, procedure_code, code, *handle.macros);
   s.step_id = 0;
   return code;
 }

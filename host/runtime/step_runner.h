@@ -3,7 +3,8 @@
 // States of a step: LOADING -> RUNNING [run_step calls the procedure entry] -> ENDED [the
 // procedure calls host_procedure_end, which throws ProcedureEnd, caught only here] ->
 // RELEASED [step-end hooks commit or discard outputs and close data sets; utility files and
-// pools the step left are reclaimed]. A procedure that lets out an allocation failure ends with
+// pools the step left are reclaimed; a completion status that the procedure published is
+// made to tell a failure of that release (completion_status_variable.h)]. A procedure that lets out an allocation failure ends with
 // the out-of-memory code 1016 and an ERROR line; one that returns instead of ending, or throws
 // anything else, ends with the internal-error code; nothing it did is silently accepted.
 #pragma once

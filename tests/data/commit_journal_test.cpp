@@ -41,7 +41,10 @@ void die_at_step(size_t files_replaced) {
 
 class CommitJournalTest : public ::testing::Test {
  protected:
-  ~CommitJournalTest() override { set_replace_step_hook(nullptr); }
+  ~CommitJournalTest() override {
+    set_replace_step_hook(nullptr);
+    set_sync_hook(nullptr);
+  }
 
   std::filesystem::path csv() const { return dir_.path() / "acts.csv"; }
   std::filesystem::path sidecar() const { return dir_.path() / "acts.csv-metadata.json"; }
@@ -211,6 +214,66 @@ TEST_F(CommitJournalTest, AnImmutableTargetIsRefusedBeforeAnythingChanges) {
   EXPECT_EQ(reason, csv().string() + ": Operation not permitted");
   EXPECT_EQ(slurp(csv()), "old csv");
   EXPECT_EQ(slurp(sidecar()), "old sidecar");
+}
+
+// What the flush hook saw, in order, and which flush (from 0) it makes fail.
+struct FlushWatch {
+  std::vector<FileReplacement> files;  // the replacement under way
+  std::filesystem::path folder;
+  std::vector<std::string> seen;
+  int fail_at = -1;
+};
+FlushWatch g_flushes;
+
+int watch_flush(int fd, const std::filesystem::path& what) {
+  const FlushWatch& w = g_flushes;
+  std::string seen = "journal";
+  if (what == w.files[0].temporary) seen = "new csv";
+  if (what == w.files[1].temporary) seen = "new sidecar";
+  if (what == w.folder) {
+    seen = "folder with the " + slurp(w.files[0].target) + " in place";
+  }
+  g_flushes.seen.push_back(seen);
+  if (static_cast<int>(g_flushes.seen.size()) - 1 == w.fail_at) {
+    errno = EIO;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+
+// A power loss cannot be shown; the order that makes it harmless can: the new versions are on
+// disk before the journal names them, the journal and its folder before any rename, and the
+// folder again after the renames.
+TEST_F(CommitJournalTest, EverythingANameWillPointToIsOnDiskFirst) {
+  put(csv(), "old csv");
+  put(sidecar(), "old sidecar");
+  g_flushes = {new_pair(), dir_.path(), {}, -1};
+  set_sync_hook(watch_flush);
+  std::string reason;
+  EXPECT_TRUE(replace_files(g_flushes.files, reason)) << reason;
+  EXPECT_EQ(g_flushes.seen,
+            (std::vector<std::string>{"new csv", "new sidecar", "journal",
+                                      "folder with the old csv in place",
+                                      "folder with the new csv in place"}));
+}
+
+TEST_F(CommitJournalTest, AFailedFlushLeavesThePreviousVersion) {
+  for (int fail_at = 0; fail_at < 5; ++fail_at) {
+    SCOPED_TRACE(fail_at);
+    for (const std::string& name : files_in(dir_.path())) std::filesystem::remove(dir_.path() / name);
+    put(csv(), "old csv");
+    put(sidecar(), "old sidecar");
+    g_flushes = {new_pair(), dir_.path(), {}, fail_at};
+    set_sync_hook(watch_flush);
+    std::string reason;
+    EXPECT_FALSE(replace_files(g_flushes.files, reason));
+    set_sync_hook(nullptr);
+    EXPECT_NE(reason.find("Input/output error"), std::string::npos) << reason;
+    EXPECT_EQ(slurp(csv()), "old csv");
+    EXPECT_EQ(slurp(sidecar()), "old sidecar");
+    // No journal or backup is left; only the temporaries not renamed, which the caller removes.
+    EXPECT_EQ(files_in(dir_.path()).size(), fail_at < 4 ? 4u : 2u);
+  }
 }
 
 }  // namespace

@@ -69,23 +69,32 @@ TEST_F(StatementsBind, InputFailuresEndWithTheirCodes) {
     std::function<void(StatementsBind&)> given;
     int32_t code;
     int32_t message;
+    const char* option = nullptr;  // the message's argument
   } cases[] = {
       {"DATA= cannot be opened", [](StatementsBind& f) { f.data_sets[f.data].open_result = -1; },
        EXIT_IO, 0},
       {"DATA= is not usable", [](StatementsBind& f) { f.data_sets[f.data].usable = -1; },
        EXIT_BAD_DATA, 3},
+      // The calendar inputs are data sets of the run like DATA=: a failure is an input
+      // failure, named by its option, not an internal error.
+      {"HOLIDATA= cannot be opened",
+       [](StatementsBind& f) {
+         f.data_sets[f.handle(4)].open_result = -1;
+         f.parse.data_set(f.parse.proc(), PROC_SLOT_HOLIDATA, f.handle(4));
+       },
+       EXIT_IO, 344, "HOLIDATA"},
       {"CALENDAR= cannot be opened",
        [](StatementsBind& f) {
          f.data_sets[f.handle(5)].open_result = -1;
          f.parse.data_set(f.parse.proc(), PROC_SLOT_CALENDAR, f.handle(5));
        },
-       EXIT_INTERNAL, 0},
+       EXIT_IO, 344, "CALENDAR"},
       {"WORKDATA= cannot be described",
        [](StatementsBind& f) {
          f.data_sets[f.handle(6)].variable_count_result = -1;
          f.parse.data_set(f.parse.proc(), PROC_SLOT_WORKDATA, f.handle(6));
        },
-       EXIT_INTERNAL, 0},
+       EXIT_IO, 344, "WORKDATA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,7 +106,12 @@ TEST_F(StatementsBind, InputFailuresEndWithTheirCodes) {
     if (c.message != 0) {
       EXPECT_TRUE(issued(c.message));
     }
+    if (c.option != nullptr) {
+      ASSERT_FALSE(host.messages.empty());
+      EXPECT_EQ(host.messages.back().args, std::vector<std::string>{c.option});
+    }
     data_sets[data] = saved;
+    parse.clear(parse.proc(), PROC_SLOT_HOLIDATA);
     parse.clear(parse.proc(), PROC_SLOT_CALENDAR);
     parse.clear(parse.proc(), PROC_SLOT_WORKDATA);
   }

@@ -46,92 +46,99 @@ int32_t record_lag(ProjectDocument*, int32_t link, int32_t kind, double lag, int
 }
 
 // A dialog the host never shows: items are records of the test, events come from a script.
+// Its hooks point at it, so it gives the host back the hooks it replaced when it goes.
 class ScriptedDialogs {
  public:
+  ScriptedDialogs(const ScriptedDialogs&) = delete;
+  ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+  ~ScriptedDialogs() {
+    for (auto restore = restores_.rbegin(); restore != restores_.rend(); ++restore) (*restore)();
+  }
+
   explicit ScriptedDialogs(qor::test::FakeHost& host) {
-    host.hooks.host_dialog_create = [this](QorFrameRecord** d, int32_t, const char*, int32_t) {
+    install(host.hooks.host_dialog_create, [this](QorFrameRecord** d, int32_t, const char*, int32_t) {
       *d = &frame;
       return 0;
-    };
-    host.hooks.host_window_create = [this](QorFrameRecord*, QorPaneRecord** pane, int32_t, int32_t, int32_t, int32_t,
+    });
+    install(host.hooks.host_window_create, [this](QorFrameRecord*, QorPaneRecord** pane, int32_t, int32_t, int32_t, int32_t,
                                            int32_t) {
       *pane = &area;
       return 0;
-    };
-    host.hooks.host_window_add_frame = [this](QorPaneRecord*, QorDialogItem** item, int32_t row, int32_t column,
+    });
+    install(host.hooks.host_window_add_frame, [this](QorPaneRecord*, QorDialogItem** item, int32_t row, int32_t column,
                                               int32_t width, int32_t, int32_t style, char* text) {
       *item = make(row, column, width, -1, text);
       if (style == 2 && entry_a == nullptr) entry_a = *item;
       else if (style == 258 || (style == 2 && entry_a != *item)) entry_b = *item;
       return 0;
-    };
-    host.hooks.host_control_create_field = [this](QorPaneRecord*, QorDialogItem** item, int32_t id, int32_t row,
+    });
+    install(host.hooks.host_control_create_field, [this](QorPaneRecord*, QorDialogItem** item, int32_t id, int32_t row,
                                                   int32_t column, int32_t, const char* label, int32_t width) {
       *item = make(row, column, width, id, nullptr);
       buttons.emplace_back(id, label != nullptr ? std::string(label, strnlen(label, static_cast<size_t>(width))) : "");
       return 0;
-    };
-    host.hooks.host_control_create_label = [this](QorPaneRecord*, QorDialogItem** list, const char*, int32_t row,
+    });
+    install(host.hooks.host_control_create_label, [this](QorPaneRecord*, QorDialogItem** list, const char*, int32_t row,
                                                   int32_t column, int32_t rows, int32_t width, int32_t, int32_t,
                                                   uint32_t, int32_t id, const char* const* items, int32_t count) {
       *list = make(row, column, width, id, nullptr, rows + 1);
       (*list)->kind = QOR_ITEM_LIST;
       lists[id] = std::vector<std::string>(items, items + count);
       return 0;
-    };
+    });
     // Sample controls, made once per run to measure the extra cells of each kind.
-    host.hooks.host_control_create_entry = [this](QorPaneRecord*, QorDialogItem** item, int32_t, int32_t, int32_t,
+    install(host.hooks.host_control_create_entry, [this](QorPaneRecord*, QorDialogItem** item, int32_t, int32_t, int32_t,
                                                   int32_t, const char*, int32_t width) {
       *item = make(1, 1, width, -1, nullptr);
       return 0;
-    };
-    host.hooks.host_control_create_static = [this](QorPaneRecord*, QorDialogItem** item, int32_t, int32_t, int32_t,
+    });
+    install(host.hooks.host_control_create_static, [this](QorPaneRecord*, QorDialogItem** item, int32_t, int32_t, int32_t,
                                                    int32_t, int32_t width, int32_t) {
       *item = make(1, 1, width, -1, nullptr);
       return 0;
-    };
-    host.hooks.host_control_create_entry_alt = [this](QorDialogItem*, QorDialogItem** item, int32_t, int32_t,
+    });
+    install(host.hooks.host_control_create_entry_alt, [this](QorDialogItem*, QorDialogItem** item, int32_t, int32_t,
                                                       int32_t, int32_t, const char*, int32_t width) {
       *item = make(1, 1, width, -1, nullptr);
       return 0;
-    };
-    host.hooks.host_control_set_limit = [this](QorControlSize* size, int32_t, QorDialogItem* control) {
+    });
+    install(host.hooks.host_control_set_limit, [this](QorControlSize* size, int32_t, QorDialogItem* control) {
       size->width = control->width + 2;
       size->height = 2;
       samples.insert(control);
       return 0;
-    };
-    host.hooks.host_control_refresh = [](QorDialogItem*) { return 0; };
-    host.hooks.host_window_set_attribute = [](QorFrameRecord*, int32_t) { return 0; };
-    host.hooks.host_catalog_entry_find = [](QorFrameRecord*, int32_t, const char*, const QorName32*,
-                                            const QorName32*, QorHelpEntry**) { return 0; };
-    host.hooks.host_control_get_value = [this](QorDialogItem*, int32_t, int32_t* value) {
+    });
+    install(host.hooks.host_control_refresh, [](QorDialogItem*) { return 0; });
+    install(host.hooks.host_window_set_attribute, [](QorFrameRecord*, int32_t) { return 0; });
+    install(host.hooks.host_catalog_entry_find, [](QorFrameRecord*, int32_t, const char*, const QorName32*,
+                                                   const QorName32*, QorHelpEntry**) { return 0; });
+    install(host.hooks.host_control_get_value, [this](QorDialogItem*, int32_t, int32_t* value) {
       *value = list_choice;
       return 0;
-    };
-    host.hooks.host_control_set_attribute = [](QorDialogItem*, int32_t, const char* const*, int32_t, int32_t) {
+    });
+    install(host.hooks.host_control_set_attribute, [](QorDialogItem*, int32_t, const char* const*, int32_t, int32_t) {
       return 0;
-    };
-    host.hooks.host_message_text = [this](int32_t, int32_t number, int32_t, const QorMessageArg*, char* buffer,
+    });
+    install(host.hooks.host_message_text, [this](int32_t, int32_t number, int32_t, const QorMessageArg*, char* buffer,
                                           int32_t capacity) {
       texts_asked.push_back(number);
       std::strncpy(buffer, "Text", static_cast<size_t>(capacity));
       return 4;
-    };
-    host.hooks.host_window_position = [this](QorFrameRecord*, int32_t, int32_t, int32_t rows, int32_t columns) {
+    });
+    install(host.hooks.host_window_position, [this](QorFrameRecord*, int32_t, int32_t, int32_t rows, int32_t columns) {
       shown_rows = rows;
       shown_columns = columns;
       return 0;
-    };
-    host.hooks.host_window_run_modal = [](QorFrameRecord*) { return 0; };
-    host.hooks.host_window_set_state = [](QorFrameRecord*, int32_t) { return 0; };
-    host.hooks.host_window_destroy = [](QorFrameRecord*) { return 0; };
-    host.hooks.host_event_take = [this](QorFrameRecord*) {
+    });
+    install(host.hooks.host_window_run_modal, [](QorFrameRecord*) { return 0; });
+    install(host.hooks.host_window_set_state, [](QorFrameRecord*, int32_t) { return 0; });
+    install(host.hooks.host_window_destroy, [](QorFrameRecord*) { return 0; });
+    install(host.hooks.host_event_take, [this](QorFrameRecord*) {
       if (script.empty()) return 1005;
       std::function<int32_t()> next = script.front();
       script.pop_front();
       return next();
-    };
+    });
   }
 
   // Types `text` into an entry (as the user would) and fires nothing.
@@ -161,6 +168,13 @@ class ScriptedDialogs {
   std::vector<std::unique_ptr<QorDialogItem>> items;  // every item made, in order
 
  private:
+  // Sets `hook` to `function` until this object goes.
+  template <typename Hook, typename Function>
+  void install(Hook& hook, Function function) {
+    restores_.push_back([&hook, previous = hook] { hook = previous; });
+    hook = std::move(function);
+  }
+
   QorDialogItem* make(int32_t row, int32_t column, int32_t width, int32_t id, char* text, int32_t height = 1) {
     items.push_back(std::make_unique<QorDialogItem>());
     QorDialogItem* item = items.back().get();
@@ -172,6 +186,8 @@ class ScriptedDialogs {
     item->text = text;
     return item;
   }
+
+  std::vector<std::function<void()>> restores_;  // put back the host's hooks, in the order set
 };
 
 class GanttDialogsTest : public test::TaskListFixture {
@@ -248,6 +264,16 @@ class GanttDialogsTest : public test::TaskListFixture {
   ProjectWindow* window_ = nullptr;
   GanttView view_{};
 };
+
+// A scripted dialog that has gone leaves no hook of the host pointing at it.
+TEST_F(GanttDialogsTest, ScriptedDialogsGiveTheHostItsHooksBack) {
+  const qor::test::FakeHooks before = host.hooks;
+  { ScriptedDialogs dialogs(host); }
+  EXPECT_EQ(host.hooks.host_event_take.target_type(), before.host_event_take.target_type());
+  EXPECT_EQ(host.hooks.host_dialog_create.target_type(), before.host_dialog_create.target_type());
+  EXPECT_EQ(host.hooks.host_message_text.target_type(), before.host_message_text.target_type());
+  EXPECT_EQ(host.hooks.host_window_destroy.target_type(), before.host_window_destroy.target_type());
+}
 
 TEST_F(GanttDialogsTest, TaskInformationAppliesAChangedDurationOnOk) {
   ScriptedDialogs dialogs(host);
