@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "interactive/core/task_list_parts.h"
 #include "tests/interactive/project_window_fixture.h"
 
 namespace zq {
@@ -244,6 +245,55 @@ TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
     EXPECT_EQ(texts_printed > 0, c.texts);
     EXPECT_GT(lines, 0);
   }
+}
+
+int32_t row_lookups = 0;
+
+int32_t counted_row_at(TaskList* self, int32_t position, int32_t* row) {
+  ++row_lookups;
+  return tasklist_row_at(self, position, row);
+}
+
+// Painting and printing find the first row of the run they draw and follow the display chain
+// from there, past hidden rows, instead of looking each row up from the start of the chain:
+// the rows drawn are the shown ones in display order.
+TEST_F(TableViewPaintTest, RowsAreFollowedAlongTheChainNotLookedUpOneByOne) {
+  with_tasks(12);
+  open({});
+  TaskListClass* ops = class_of<TaskListClass>(tasks);
+  for (int32_t row : {2, 5, 6}) ops->set_row_shown(tasks, row, 0);
+  ops->layout(tasks);
+  ops->row_at = counted_row_at;
+  row_lookups = 0;
+  repaint();
+  EXPECT_EQ(row_lookups, 1);
+  const int32_t shown[] = {1, 3, 4, 7, 8, 9, 10, 11, 12};
+  for (int32_t position = 1; position <= 9; ++position) {
+    SCOPED_TRACE(position);
+    const std::vector<std::string> row = texts_at(window->table_image, baseline_of(position));
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(row.front(), std::to_string(shown[position - 1]));
+  }
+}
+
+TEST_F(TableViewPaintTest, APrintedPageLooksUpOnlyItsFirstRow) {
+  constexpr int32_t kRows = 150;
+  with_tasks(kRows);
+  open({"{\"print_to\": \"" + path("rows.pdf") + "\"}", R"({"command": 7052, "args": ["a", "e", "p"]})",
+        R"({"command": 3045})", R"({"command": 3001})"});
+  main_.print_font_minimum = 8.0;
+  window->chart_pane->row_extent = kRows;
+  class_of<TaskListClass>(tasks)->row_at = counted_row_at;
+  row_lookups = 0;
+  int32_t texts_printed = 0;
+  host_.hooks.host_gfx_text = [&](QorSurface*, int32_t, int32_t, const char*, int32_t) {
+    ++texts_printed;
+    return 0;
+  };
+  EXPECT_GT(run(), 0);
+  EXPECT_GE(texts_printed, kRows);
+  EXPECT_GT(row_lookups, 0);
+  EXPECT_LE(row_lookups, kRows / 10);  // one per printed page of the table
 }
 
 }  // namespace
