@@ -109,6 +109,36 @@ TEST_F(TableViewPaintTest, CellTextIsFittedToItsColumn) {
   }
 }
 
+// By default a column in a date format is wide enough for its dates: each date is drawn whole,
+// right-aligned 20 pixels before the right border, and no further left than the column's text
+// start, even where the two heading lines ("Early" over "Start") are narrower than a date.
+TEST_F(TableViewPaintTest, DateColumnsShowWholeDatesByDefault) {
+  struct Case {
+    const char* format;
+    size_t length;  // characters of a date in the format's default width
+  } cases[] = {{"DATE", 7}, {"DATETIME", 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    project(c.format, 0, 30, zep::INTERVAL_DAY);
+    open({});
+    repaint();
+    for (const char* name : {"E_START", "E_FINISH", "L_START", "L_FINISH"}) {
+      SCOPED_TRACE(name);
+      const ColumnRecord& date = column(column_named(name));
+      int32_t drawn = 0;
+      for (const test::DrawnText& t : texts) {
+        const int32_t x = t.x + window->table_image_origin.x;
+        if (t.surface != window->table_image || x < date.x - 10 || x >= date.x + date.width - 10) continue;
+        ++drawn;
+        EXPECT_EQ(t.text.size(), c.length) << t.text;
+        EXPECT_GE(x, date.x) << t.text;
+        EXPECT_EQ(x + width_of(t.text), date.x + date.width - 20) << t.text;
+      }
+      EXPECT_EQ(drawn, 3);
+    }
+  }
+}
+
 // The WBS code is a pointer and a length in the activity record; the cell shows the code.
 TEST_F(TableViewPaintTest, TheWbsCodeColumnShowsTheCode) {
   open({});
