@@ -6,10 +6,12 @@
 #   open   the same statements as PROC ZQ in the headless window, closed at once (load, schedule,
 #          first layout and paint of every pane, save of OUT=);
 #   edit   as open, with EDITS duration edits typed into the table's first row before closing
-#          (each one reschedules the project and repaints the window).
-# It prints the median of each, open / batch, the cost of one edit ((edit - open) / EDITS) and
-# the peak resident memory of the open run, and checks that every run saved the same OUT= as
-# the first build's.
+#          (each one reschedules the project and repaints the window);
+#   print  as open, with every row of the table and the shown part of the chart printed to a
+#          PDF file, page by page at the screen's scale, before closing.
+# It prints the median of each, open / batch, the cost of one edit ((edit - open) / EDITS), the
+# cost of the print ((print - open) / 1000 rows) and the peak resident memory of the open run,
+# and checks that every run saved the same OUT= as the first build's.
 #
 # Usage: bench/zq_window/run.sh BUILD_DIR[,BUILD_DIR...] [SIZE...]
 #   BUILD_DIR  configured builds without sanitizers (for example build/release, as `make build`);
@@ -44,6 +46,8 @@ write_scripts() {
   local dir="$1"
   local header='{"display": {"rows": 40, "columns": 120}, "strict": true}'
   printf '%s\n{"close": true}\n' "$header" >"$dir/open.jsonl"
+  printf '%s\n%s\n%s\n%s\n%s\n' "$header" '{"print_to": "print.pdf"}' \
+    '{"command": 7052, "args": ["a", "s", "p"]}' '{"command": 3045}' '{"close": true}' >"$dir/print.jsonl"
   {
     echo "$header"
     for ((e = 0; e < edits; e++)); do
@@ -72,11 +76,12 @@ measure() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One line per size and build for each clock (wall, cpu): medians of batch, open and edit,
-# open / batch, seconds per edit, and the open run's peak memory.
+# One line per size and build for each clock (wall, cpu): medians of batch, open, edit and
+# print, open / batch, seconds per edit, seconds of print per 1000 rows, and the open run's
+# peak memory.
 header() {
-  printf '%-8s %-7s %-5s | %8s %8s %8s | %10s %8s | %8s %8s\n' tasks build clock "batch s" "open s" "edit s" \
-    "open/batch" "s/edit" "open MB" "KB/task"
+  printf '%-8s %-7s %-5s | %8s %8s %8s %8s | %10s %8s %8s | %8s %8s\n' tasks build clock "batch s" "open s" \
+    "edit s" "print s" "open/batch" "s/edit" "s/1k pr" "open MB" "KB/task"
 }
 header
 for n in "${sizes[@]}"; do
@@ -93,11 +98,12 @@ for n in "${sizes[@]}"; do
   for ((r = 0; r < runs; r++)); do
     for i in "${chosen[@]}"; do
       bin="${builds[$i]}/bin"
-      for kind in batch open edit; do
+      for kind in batch open edit print; do
         case $kind in
           batch) set -- "$bin/qor" --work . schedule.qor ;;
           open) set -- "$bin/qor" --work . --display headless --events open.jsonl window.qor ;;
           edit) set -- "$bin/qor" --work . --display headless --events edit.jsonl window.qor ;;
+          print) set -- "$bin/qor" --work . --display headless --events print.jsonl window.qor ;;
         esac
         read -r wall kb cpu < <(measure "$dir" "$scratch/log" "$@")
         echo "$wall" >>"$scratch/$n.$i.$kind.wall"
@@ -105,6 +111,7 @@ for n in "${sizes[@]}"; do
         echo "$kb" >>"$scratch/$n.$i.$kind.kb"
         if [ "$kind" != batch ]; then
           # every build saves the same project as the first one chosen
+          rm -f "$dir/print.pdf"
           if [ -f "$scratch/$n.$kind.csv" ]; then
             cmp -s "$dir/saved.csv" "$scratch/$n.$kind.csv" || { echo "run.sh: OUT= of $kind differs at $n" >&2; exit 1; }
           else
@@ -122,9 +129,10 @@ for n in "${sizes[@]}"; do
       b=$(median <"$scratch/$n.$i.batch.$clock")
       o=$(median <"$scratch/$n.$i.open.$clock")
       e=$(median <"$scratch/$n.$i.edit.$clock")
-      awk -v n="$n" -v name="$name" -v c="$clock" -v b="$b" -v o="$o" -v e="$e" -v kb="$kb" -v k="$edits" 'BEGIN {
-        printf "%-8s %-7s %-5s | %8.3f %8.3f %8.3f | %10.1f %8.3f | %8.1f %8.2f\n", n, name, c, b, o, e,
-          o / (b > 0 ? b : 0.001), (e - o) / k, kb / 1024, kb / n }'
+      p=$(median <"$scratch/$n.$i.print.$clock")
+      awk -v n="$n" -v name="$name" -v c="$clock" -v b="$b" -v o="$o" -v e="$e" -v p="$p" -v kb="$kb" -v k="$edits" 'BEGIN {
+        printf "%-8s %-7s %-5s | %8.3f %8.3f %8.3f %8.3f | %10.1f %8.3f %8.3f | %8.1f %8.2f\n", n, name, c, b, o, e, p,
+          o / (b > 0 ? b : 0.001), (e - o) / k, (p - o) / (n / 1000), kb / 1024, kb / n }'
     done
   done
   rm -rf "$dir"

@@ -214,6 +214,13 @@ int32_t tasklist_row_at(TaskList* self, int32_t position, int32_t* row) {
   return 0;
 }
 
+int32_t tasklist_next_shown(const TaskList* self, int32_t row) {
+  if (row < 1 || row >= self->row_capacity) return 0;
+  for (int32_t r = self->rows[row].next; r != 0; r = self->rows[r].next)
+    if ((self->rows[r].flags & ROW_HIDDEN) == 0) return r;
+  return 0;
+}
+
 int32_t tasklist_row_position(TaskList* self, int32_t row, int32_t* position) {
   *position = 0;
   int32_t seen = 0;

@@ -30,6 +30,9 @@ int32_t tasklist_renumber(TaskList* self);
 // rows are numbered again: the summary is number 1, so its saved ACTID is 0.
 int32_t tasklist_summary_first(TaskList* self);
 int32_t tasklist_row_at(TaskList* self, int32_t position, int32_t* row);
+// The shown row that follows `row` in the display chain, or 0 after the last one (and for row
+// 0). Walking a run of positions from one row_at costs the run, not the chain up to each one.
+int32_t tasklist_next_shown(const TaskList* self, int32_t row);
 int32_t tasklist_row_position(TaskList* self, int32_t row, int32_t* position);
 int32_t tasklist_rows_per_page(TaskList* self);
 int32_t tasklist_layout(TaskList* self);

@@ -88,10 +88,12 @@ void display_decide(MainContext* main, ProjectDocument* document) {
 
 // The output path: the data set's definition, its rows in display order, the resource output,
 // then the finish, which ends the procedure. The first step that fails ends the path. The rows
-// are ordered and numbered as an opened window orders them, so that a project saved without a
-// window names its tasks as one saved from the window does.
-void output_path(ProjectDocument* document, TaskList* tasks) {
+// are ordered and numbered as an opened window orders them, and a scheduled project is settled
+// as a window settles it before showing it (summary tasks take their spans as durations), so
+// that a project saved without a window is the project saved from the window.
+void output_path(ProjectDocument* document, TaskList* tasks, bool scheduled) {
   ProjectDocumentClass* ops = document_ops(document);
+  if (scheduled) ops->compute_time_range(document);
   tasklist_summary_first(tasks);
   if (ops->write_output(document) != 0) return;
   if (class_of<TaskListClass>(tasks)->write_project_data(tasks) != 0) return;
@@ -177,11 +179,12 @@ void zq_run(MainContext* main) {
   ProjectDocumentClass* ops = document_ops(document);
   ops->load(document);
   display_decide(main, document);
-  if (ops->schedule(document) != 0) schedule_failed(document);
+  const bool scheduled = ops->schedule(document) == 0;
+  if (!scheduled) schedule_failed(document);
   TaskList* tasks = task_list_create(document);
   ops->prepare_baseline(document);
   if (!document->no_window && project_window_open(main, document, tasks)) return;
-  output_path(document, tasks);
+  output_path(document, tasks, scheduled);
 }
 
 // Runs the events of the active document's window until it reports status 1, closes it and

@@ -30,6 +30,7 @@ constexpr int32_t kShapeResize = 10;
 constexpr int32_t kNoBand = -32767;
 constexpr int32_t kDrawXor = 10;
 constexpr int32_t kDrawCopy = 3;
+constexpr int32_t kDateTextCapacity = 32;
 
 // A column move in progress, hung on the window while the drag lasts.
 struct MoveDrag {
@@ -53,6 +54,29 @@ std::string_view line2(const ColumnRecord& c) {
 
 int32_t text_width(QorFont* font, std::string_view text) {
   return text.empty() ? 0 : host_text_extent(font, text.data(), static_cast<int32_t>(text.size()));
+}
+
+// The widest text a column in a date format shows, measured in `font`; 0 for other columns.
+// The headings alone ("Early" over "Start") are narrower than a date, and a default width made
+// from them would cut every date of the table short. One sample date per month stands for all:
+// the day and year digits are equally wide, the month letters are not.
+int32_t widest_date(QorFont* font, const ColumnRecord& column) {
+  constexpr double kFirstSampleDay = 14;   // mid January of the first year of the date scale
+  constexpr double kMonthStep = 30.44;     // from the middle of one month to the next
+  constexpr double kSecondsPerDay = 86400;
+  const bool datetime = column_format_is(column, "DATETIME");
+  if (column.value_type != COLUMN_NUMERIC || (!datetime && !column_format_is(column, "DATE"))) return 0;
+  char buffer[kDateTextCapacity];
+  const int32_t width = std::clamp(column.display_width, 1, kDateTextCapacity);
+  int32_t widest = 0;
+  for (int32_t month = 0; month < 12; ++month) {
+    const double day = std::floor(kFirstSampleDay + kMonthStep * month);
+    const double value = datetime ? (day + 1) * kSecondsPerDay - 1 : day;
+    std::memset(buffer, ' ', sizeof buffer);
+    host_format_value(value, width, column.format_handle, column.decimals, buffer, kDateTextCapacity);
+    widest = std::max(widest, text_width(font, trimmed(buffer, static_cast<size_t>(width))));
+  }
+  return widest;
 }
 
 // Draws `text` at (x, y), shortened from its end until it fits `width` with pixels to spare.
@@ -191,7 +215,8 @@ int32_t headingview_set_font(ViewBase* self, QorFont* font) {
   for (int32_t c = 1; list != nullptr && c <= list->column_count; ++c) {
     ColumnRecord& column = list->columns[c];
     if ((column.flags & COL_WIDTH_FIXED) != 0) continue;
-    column.width = text_width(font, trimmed(column.name, std::min<size_t>(column.name_length, sizeof column.name))) +
+    column.width = std::max(text_width(font, trimmed(column.name, std::min<size_t>(column.name_length, sizeof column.name))),
+                            widest_date(font, column)) +
                    kHeadingPadding;
   }
   mark_for_layout(self);
@@ -203,10 +228,12 @@ int32_t headingview_layout(ViewBase* self) {
   QorFont* font = self->window != nullptr ? self->window->font : self->font;
   for (int32_t c = 1; list != nullptr && c <= list->column_count; ++c) {
     ColumnRecord& column = list->columns[c];
-    column.width = std::max(text_width(font, line1(column)), text_width(font, line2(column))) + kHeadingPadding;
     if (column.display_format_length > 0)
       host_format_lookup(zep::owning_task_handle(), column.display_format, column.display_format_length, 'F', 0,
                          &column.format_handle);
+    column.width =
+        std::max({text_width(font, line1(column)), text_width(font, line2(column)), widest_date(font, column)}) +
+        kHeadingPadding;
   }
   mark_for_layout(self);
   return view_class(self)->measure(self);

@@ -52,6 +52,7 @@ enum Action : int32_t {
   ACTION_PAGE_DOWN = 21,
   ACTION_COMMIT_HERE = 28,
   ACTION_COMMIT_HERE_2 = 29,
+  ACTION_ABANDON = 30,
 };
 
 constexpr int32_t EVENT_RETURN = 0;
@@ -204,6 +205,13 @@ void typed(TableView* self, int32_t action) {
   redraw_cell(self);
 }
 
+// Escape: the pending edit is dropped and the cell shows its stored value again, its whole text
+// selected, so that a value the table refuses never holds the user in the cell.
+void abandon_edit(TableView* self) {
+  tableview_load_cell(self);
+  redraw_cell(self);
+}
+
 void key(TableView* self, int32_t action) {
   switch (action) {
     case ACTION_UP: leave_cell(self, self->current_row > 1 ? -1 : 0, 0); break;
@@ -226,6 +234,7 @@ void key(TableView* self, int32_t action) {
     case 27: window_class(self->window)->scroll(self->window, 3028); break;
     case ACTION_COMMIT_HERE:
     case ACTION_COMMIT_HERE_2: leave_cell(self, 0, 0); break;
+    case ACTION_ABANDON: abandon_edit(self); break;
     default: typed(self, action); break;
   }
 }

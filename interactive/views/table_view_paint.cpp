@@ -178,9 +178,9 @@ void render(TableView* self, QorSurface* image, PanePoint size, PanePoint origin
   if (self->font != nullptr) host_gfx_select_font(image, self->font);
   char buffer[kEditTextLength];
   host_gfx_set_colour(image, palette_colour(self, kBlack));
-  for (int32_t position = first; position <= last; ++position) {
-    int32_t row = 0;
-    class_of<TaskListClass>(list)->row_at(list, position, &row);
+  int32_t row = 0;
+  class_of<TaskListClass>(list)->row_at(list, first, &row);
+  for (int32_t position = first; position <= last; ++position, row = tasklist_next_shown(list, row)) {
     const int32_t top = (position - 1) * height - origin.y;
     const int32_t baseline = top + (height - self->text_height) / 2 + self->text_ascent;
     for (int32_t c = list->first_column; c != 0; c = list->columns[c].next) {
@@ -265,9 +265,10 @@ int32_t tableview_print(ViewBase* view, QorSurface* printer) {
   QorFontMetrics metrics{};
   host_gfx_font_info(printer, &metrics);
   char buffer[kEditTextLength];
-  for (int32_t position = first; position <= last && layout.text_shown != 0; ++position) {
-    int32_t row = 0;
-    class_of<TaskListClass>(list)->row_at(list, position, &row);
+  int32_t row = 0;
+  class_of<TaskListClass>(list)->row_at(list, first, &row);
+  for (int32_t position = first; position <= last && layout.text_shown != 0;
+       ++position, row = tasklist_next_shown(list, row)) {
     const double top = (position - first) * row_height;
     const auto baseline =
         static_cast<int32_t>(top + (row_height - (metrics.ascent + metrics.descent)) / 2 + metrics.ascent);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "interactive/core/task_list_parts.h"
 #include "tests/interactive/project_window_fixture.h"
 
 namespace zq {
@@ -105,6 +106,36 @@ TEST_F(TableViewPaintTest, CellTextIsFittedToItsColumn) {
     const std::vector<std::string> row1 = texts_at(window->table_image, baseline_of(1));
     const bool cut = std::any_of(row1.begin(), row1.end(), [](const std::string& s) { return s.rfind("01M", 0) == 0; });
     EXPECT_TRUE(cut || c.date_width < 30);
+  }
+}
+
+// By default a column in a date format is wide enough for its dates: each date is drawn whole,
+// right-aligned 20 pixels before the right border, and no further left than the column's text
+// start, even where the two heading lines ("Early" over "Start") are narrower than a date.
+TEST_F(TableViewPaintTest, DateColumnsShowWholeDatesByDefault) {
+  struct Case {
+    const char* format;
+    size_t length;  // characters of a date in the format's default width
+  } cases[] = {{"DATE", 7}, {"DATETIME", 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    project(c.format, 0, 30, zep::INTERVAL_DAY);
+    open({});
+    repaint();
+    for (const char* name : {"E_START", "E_FINISH", "L_START", "L_FINISH"}) {
+      SCOPED_TRACE(name);
+      const ColumnRecord& date = column(column_named(name));
+      int32_t drawn = 0;
+      for (const test::DrawnText& t : texts) {
+        const int32_t x = t.x + window->table_image_origin.x;
+        if (t.surface != window->table_image || x < date.x - 10 || x >= date.x + date.width - 10) continue;
+        ++drawn;
+        EXPECT_EQ(t.text.size(), c.length) << t.text;
+        EXPECT_GE(x, date.x) << t.text;
+        EXPECT_EQ(x + width_of(t.text), date.x + date.width - 20) << t.text;
+      }
+      EXPECT_EQ(drawn, 3);
+    }
   }
 }
 
@@ -244,6 +275,55 @@ TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
     EXPECT_EQ(texts_printed > 0, c.texts);
     EXPECT_GT(lines, 0);
   }
+}
+
+int32_t row_lookups = 0;
+
+int32_t counted_row_at(TaskList* self, int32_t position, int32_t* row) {
+  ++row_lookups;
+  return tasklist_row_at(self, position, row);
+}
+
+// Painting and printing find the first row of the run they draw and follow the display chain
+// from there, past hidden rows, instead of looking each row up from the start of the chain:
+// the rows drawn are the shown ones in display order.
+TEST_F(TableViewPaintTest, RowsAreFollowedAlongTheChainNotLookedUpOneByOne) {
+  with_tasks(12);
+  open({});
+  TaskListClass* ops = class_of<TaskListClass>(tasks);
+  for (int32_t row : {2, 5, 6}) ops->set_row_shown(tasks, row, 0);
+  ops->layout(tasks);
+  ops->row_at = counted_row_at;
+  row_lookups = 0;
+  repaint();
+  EXPECT_EQ(row_lookups, 1);
+  const int32_t shown[] = {1, 3, 4, 7, 8, 9, 10, 11, 12};
+  for (int32_t position = 1; position <= 9; ++position) {
+    SCOPED_TRACE(position);
+    const std::vector<std::string> row = texts_at(window->table_image, baseline_of(position));
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(row.front(), std::to_string(shown[position - 1]));
+  }
+}
+
+TEST_F(TableViewPaintTest, APrintedPageLooksUpOnlyItsFirstRow) {
+  constexpr int32_t kRows = 150;
+  with_tasks(kRows);
+  open({"{\"print_to\": \"" + path("rows.pdf") + "\"}", R"({"command": 7052, "args": ["a", "e", "p"]})",
+        R"({"command": 3045})", R"({"command": 3001})"});
+  main_.print_font_minimum = 8.0;
+  window->chart_pane->row_extent = kRows;
+  class_of<TaskListClass>(tasks)->row_at = counted_row_at;
+  row_lookups = 0;
+  int32_t texts_printed = 0;
+  host_.hooks.host_gfx_text = [&](QorSurface*, int32_t, int32_t, const char*, int32_t) {
+    ++texts_printed;
+    return 0;
+  };
+  EXPECT_GT(run(), 0);
+  EXPECT_GE(texts_printed, kRows);
+  EXPECT_GT(row_lookups, 0);
+  EXPECT_LE(row_lookups, kRows / 10);  // one per printed page of the table
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST(Keys, TableKeysSendTheirEventsAndActions) {
       {"Up", kEventKey, 1},         {"Shift+Tab", kEventKey, 7},     {"Shift+Left", kEventKey, 11},
       {"Ctrl+Home", kEventKey, 26}, {"Ctrl+Page_Down", kEventKey, 22}, {"F2", kEventKey, 28},
       {"Ctrl+Return", kEventKey, 29}, {"Ctrl+BackSpace", kEventKey, 18}, {"Shift+End", kEventKey, 25},
+      {"Escape", kEventKey, 30},
   };
   for (const KeyCase& c : cases) {
     std::optional<KeyStroke> key = parse_key(c.name);
@@ -121,7 +122,7 @@ TEST(Keys, TableKeysSendTheirEventsAndActions) {
     EXPECT_EQ(t->event, c.event) << c.name;
     EXPECT_EQ(t->action, c.action) << c.name;
   }
-  EXPECT_FALSE(table_key(*parse_key("Escape")));
+  EXPECT_FALSE(table_key(*parse_key("F10")));
   EXPECT_FALSE(parse_key("Hyper+Q"));
   EXPECT_TRUE(is_help_key(*parse_key("F1")));
   EXPECT_TRUE(is_help_key(*parse_key("Shift+F10")));

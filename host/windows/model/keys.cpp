@@ -84,6 +84,7 @@ std::optional<TableKey> table_key(const KeyStroke& k) {
   if (n == "page_up") return key(k.ctrl ? 23 : 20);
   if (n == "page_down") return key(k.ctrl ? 22 : 21);
   if (n == "f2") return key(28);
+  if (n == "escape") return key(30);
   if (k.ctrl && (n == "a" || n == "c")) return key(11);
   if (k.ctrl && n == "u") return key(14);
   if (k.ctrl && n == "v") return key(15);

@@ -5,7 +5,8 @@
 // 8 Home; 9 End; 10 Insert; 11 selection keys (Shift+Left/Right, Ctrl+A, Ctrl+C); 12 BackSpace;
 // 13 Delete; 14 Ctrl+U; 15 Ctrl+V; 16 Ctrl+X; 17 Ctrl+K; 18 Ctrl+BackSpace; 19 Return;
 // 20 Page Up; 21 Page Down; 22 Ctrl+Page Down; 23 Ctrl+Page Up; 24 Shift+Home; 25 Shift+End;
-// 26 Ctrl+Home; 27 Ctrl+End; 28 F2; 29 Ctrl+Return.
+// 26 Ctrl+Home; 27 Ctrl+End; 28 F2; 29 Ctrl+Return; 30 Escape (the table abandons the cell's
+// edit and shows its stored value again; the line editor leaves the text to the table).
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,7 @@ struct TableKey {
   int32_t action = 0;
 };
 
-// The table's event and action for a key; nullopt for keys the table ignores (Escape).
+// The table's event and action for a key; nullopt for keys the table ignores.
 std::optional<TableKey> table_key(const KeyStroke& key);
 
 // True for the keys that ask for help at the pointer (F1, Menu, Shift+F10).
