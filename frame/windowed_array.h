@@ -155,10 +155,13 @@ int32_t windowed_array_fill_field(WindowedArray* array, int32_t last, const void
 int32_t windowed_array_copy_field(WindowedArray* from, WindowedArray* to, int32_t width,
                                   int32_t from_offset, int32_t to_offset, int32_t last);
 
-// Writes the window back to the spill file (opening it on first use). Returns 0 or 1020.
+// Writes the window back to the spill file (opening it on first use); a framed window writes
+// every dirty frame. Returns 0 or 1020.
 int32_t windowed_array_flush(WindowedArray* array);
 
-// Makes elements first..last the window, writing back a window that the file lacks first.
+// Makes elements first..last the window, writing back a window that the file lacks first. A
+// framed window writes its dirty frames back, forgets every frame (the file may have been
+// replaced) and reads the blocks of first..last, as many as the frames hold.
 // Returns 0; 1008 when the range is not within 0..count or exceeds the capacity; 1020.
 int32_t windowed_array_load(WindowedArray* array, int32_t first, int32_t last);
 
