@@ -9,6 +9,7 @@
 
 #include "frame/cache_prefetch.h"
 #include "frame/spill_file.h"
+#include "frame/window_frames.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -317,21 +318,29 @@ int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryP
     if (*pool == nullptr) return STORE_NO_MEMORY;
     store->owns_pool = 1;
   }
-  if (*page_buffer == nullptr) {
+  bool buffer_given = *page_buffer != nullptr;
+  if (!buffer_given)
     *page_buffer = static_cast<uint8_t*>(host_pool_allocate(*pool, page_bytes, kAllocFlags));
-    if (*page_buffer == nullptr) {
-      if (store->owns_pool) {
-        host_pool_destroy(*pool);
-        *pool = nullptr;
-      }
-      *store = PagedRecordStore{};
-      return STORE_NO_MEMORY;
+  int32_t slot_count = window_frame_count(records_per_page, record_size);
+  auto* slots = *page_buffer == nullptr ? nullptr
+                                        : static_cast<PageSlot*>(host_pool_allocate(
+                                              *pool, slot_count * int64_t{sizeof(PageSlot)}, kAllocFlags | kZeroFill));
+  if (slots == nullptr) {
+    if (store->owns_pool) {
+      host_pool_destroy(*pool);
+      *pool = nullptr;
+    } else if (!buffer_given && *page_buffer != nullptr) {
+      host_pool_free(*pool, *page_buffer, page_bytes, 0);
     }
+    if (!buffer_given) *page_buffer = nullptr;
+    *store = PagedRecordStore{};
+    return STORE_NO_MEMORY;
   }
   store->key_offset = key_offset;
   store->key_length = key_length;
   store->record_size = record_size;
-  store->slot_count = window_frame_count(records_per_page, record_size);
+  store->slots = slots;
+  store->slot_count = slot_count;
   store->records_per_page = records_per_page / store->slot_count;
   store->page_bytes = store->records_per_page * record_size;
   store->pool = *pool;
@@ -393,8 +402,9 @@ int32_t paged_store_close(PagedRecordStore* store) {
   }
   if (store->owns_pool && store->pool != nullptr) {
     host_pool_destroy(store->pool);
-  } else if (store->key_table != nullptr) {
-    host_pool_free(store->pool, store->key_table, 0, 0);  // a shared pool outlives the store
+  } else if (store->pool != nullptr) {  // a shared pool outlives the store
+    if (store->key_table != nullptr) host_pool_free(store->pool, store->key_table, 0, 0);
+    if (store->slots != nullptr) host_pool_free(store->pool, store->slots, 0, 0);
   }
   *store = PagedRecordStore{};
   return 0;

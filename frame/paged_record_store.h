@@ -33,7 +33,6 @@
 
 #include <cstdint>
 
-#include "frame/window_frames.h"
 #include "qor/abi.h"
 
 namespace zep {
@@ -77,7 +76,7 @@ struct PagedRecordStore {
   PageDescriptor* descriptors;  // all pages, newest first
   PageDescriptor* resident;     // the page in the current slot
   uint8_t* slot_buffers;        // the whole page buffer: slot s at s * page_bytes
-  PageSlot slots[WINDOW_FRAMES_MAX];  // the first slot_count are in use
+  PageSlot* slots;              // slot_count slots, from the pool
   int32_t slot_count;           // slots the page buffer divides into
   int32_t current_slot;         // the slot of page_buffer
   uint32_t use_clock;           // counts slot switches, for the least recently used slot

@@ -4,6 +4,7 @@
 #include "frame/window_frames.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame/exit_codes.h"
 #include "frame/spill_file.h"
@@ -51,9 +52,10 @@ void activate(WindowedArray* array, int32_t frame) {
   }
 }
 
+// The hints follow the frames in the frame table.
 int8_t& hint_of(WindowedArray* array, int32_t start) {
-  constexpr int32_t kHints = static_cast<int32_t>(sizeof array->frame_hint);
-  return array->frame_hint[start / array->frame_capacity % kHints];
+  auto* hints = reinterpret_cast<int8_t*>(array->frames + array->frame_count);
+  return hints[start / array->frame_capacity % WINDOW_FRAME_HINTS];
 }
 
 // The frame holding the block at `start`: the hint's frame most often, else found by a look
@@ -138,10 +140,11 @@ int32_t window_frame_count(int64_t capacity, int32_t element_size) {
 
 int64_t window_frame_table_bytes(int32_t frame_count) {
   if (frame_count <= 1) return 0;
-  return (frame_count * static_cast<int64_t>(sizeof(WindowFrame)) + 15) / 16 * 16;
+  return (frame_count * static_cast<int64_t>(sizeof(WindowFrame)) + WINDOW_FRAME_HINTS + 15) / 16 * 16;
 }
 
 void window_frames_adopt(WindowedArray* array) {
+  std::memset(array->frames + array->frame_count, 0, WINDOW_FRAME_HINTS);  // every hint: frame 0
   for (int32_t f = 0; f < array->frame_count; ++f) {
     int64_t start = static_cast<int64_t>(f) * array->frame_capacity;
     int64_t held = std::min<int64_t>(array->frame_capacity, array->count - start + 1);

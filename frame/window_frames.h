@@ -24,14 +24,16 @@ namespace zep {
 // the frames save. A window shorter than two frames keeps a single window.
 inline constexpr int64_t WINDOW_FRAME_MIN_BYTES = 16 * 1024;
 // Most frames of one window: a miss looks through all of them.
-inline constexpr int32_t WINDOW_FRAMES_MAX = WA_FRAMES_MAX;
+inline constexpr int32_t WINDOW_FRAMES_MAX = 64;
+// Hints of the frame table: block b's frame is most often hint b % WINDOW_FRAME_HINTS.
+inline constexpr int32_t WINDOW_FRAME_HINTS = 2 * WINDOW_FRAMES_MAX;
 
 // Frames a window of `capacity` elements of `element_size` bytes divides into: 1 (a single
 // window) when it holds less than two smallest frames or less than two elements.
 int32_t window_frame_count(int64_t capacity, int32_t element_size);
 
-// Bytes of the frame table of `frame_count` frames, a multiple of 16 (0 for a single window):
-// the table lies between the array's header and its window buffer.
+// Bytes of the frame table of `frame_count` frames and its hints, a multiple of 16 (0 for a
+// single window): the table lies between the array's header and its window buffer.
 int64_t window_frame_table_bytes(int32_t frame_count);
 
 // Divides the window of an array that has just written it back for the first time into frames:

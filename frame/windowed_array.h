@@ -52,9 +52,6 @@ inline constexpr int32_t WA_SEQUENTIAL = 1;  // a reload starts right after the 
 inline constexpr int32_t WA_READ = 2;
 inline constexpr int32_t WA_MODIFY = 8;      // mark the window dirty
 
-// Most frames of one window.
-inline constexpr int32_t WA_FRAMES_MAX = 64;
-
 // One frame of a framed window (see window_frames.h).
 struct WindowFrame {
   int32_t first;      // index of the first element of the frame's block; -1 for a free frame
@@ -81,7 +78,6 @@ struct WindowedArray {
   int32_t frame_capacity;  // elements per frame
   int32_t current_frame;   // the frame that first..last describe while framed
   uint32_t use_clock;      // counts frame switches, for the least recently used frame
-  int8_t frame_hint[2 * WA_FRAMES_MAX];  // block b's frame is most often frame_hint[b % size]
 };
 
 // Creates an empty array whose window holds floor(*budget_bytes / element_size) elements and
