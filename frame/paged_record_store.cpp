@@ -9,6 +9,7 @@
 
 #include "frame/cache_prefetch.h"
 #include "frame/spill_file.h"
+#include "frame/window_frames.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -37,9 +38,75 @@ PageDescriptor* descriptor_of(const PagedRecordStore* store, int32_t page) {
   return nullptr;
 }
 
-int32_t make_resident(PagedRecordStore* store, const PageDescriptor* d) {
-  if (store->resident == d) return 0;
-  return paged_store_read_page(store, d->page_number);
+int32_t make_resident(PagedRecordStore* store, int32_t page) {
+  if (store->resident != nullptr && store->resident->page_number == page) return 0;
+  return paged_store_read_page(store, page);
+}
+
+// ---- the page slots ----
+
+uint8_t* slot_buffer(const PagedRecordStore* store, int32_t slot) {
+  return store->slot_buffers + static_cast<int64_t>(slot) * store->page_bytes;
+}
+
+// Keeps the current slot's dirtiness in its entry (invariant (6)).
+void park_current(PagedRecordStore* store) {
+  store->slots[store->current_slot].dirty = store->dirty;
+}
+
+void activate(PagedRecordStore* store, int32_t slot) {
+  PageSlot& entry = store->slots[slot];
+  entry.last_use = ++store->use_clock;
+  store->current_slot = slot;
+  store->page_buffer = slot_buffer(store, slot);
+  store->resident = entry.page;
+  store->dirty = entry.dirty;
+}
+
+int32_t slot_holding(const PagedRecordStore* store, int32_t page) {
+  for (int32_t s = 0; s < store->slot_count; ++s) {
+    if (store->slots[s].page != nullptr && store->slots[s].page->page_number == page) return s;
+  }
+  return -1;
+}
+
+// A free slot, else the least recently used one; the current slot only when it is the only one.
+int32_t slot_to_replace(const PagedRecordStore* store) {
+  int32_t chosen = -1;
+  for (int32_t s = 0; s < store->slot_count; ++s) {
+    const PageSlot& slot = store->slots[s];
+    if (slot.page == nullptr) return s;
+    if (s == store->current_slot && store->slot_count > 1) continue;
+    if (chosen < 0 || slot.last_use < store->slots[chosen].last_use) chosen = s;
+  }
+  return chosen;
+}
+
+// SPILL: writes a parked slot back when dirty.
+int32_t write_slot(PagedRecordStore* store, int32_t s) {
+  PageSlot& slot = store->slots[s];
+  if (slot.page == nullptr || slot.dirty == 0) return 0;
+  if (store->spill_file == nullptr && spill_file_open(&store->spill_file) != 0) return STORE_FILE_ERROR;
+  int32_t page = slot.page->page_number;
+  if (spill_file_write(store->spill_file, page_offset(store, page), slot_buffer(store, s),
+                       page_length(store, page)) != 0) {
+    return STORE_FILE_ERROR;
+  }
+  slot.dirty = 0;
+  return 0;
+}
+
+// A slot for another page: the one to replace, written back first when dirty.
+int32_t free_a_slot(PagedRecordStore* store, int32_t* freed) {
+  park_current(store);
+  int32_t s = slot_to_replace(store);
+  int32_t rc = write_slot(store, s);
+  if (rc != 0) return rc;
+  if (s == store->current_slot) store->dirty = 0;
+  store->slots[s] = PageSlot{};
+  if (s == store->current_slot) store->resident = nullptr;
+  *freed = s;
+  return 0;
 }
 
 // ---- the key table ----
@@ -117,7 +184,7 @@ int64_t stored_records(const PagedRecordStore* store) {
 // Address of the record at `position`, reading its page in when another is resident.
 int32_t record_at(PagedRecordStore* store, int64_t position, uint8_t** record) {
   int64_t page = position / store->records_per_page;
-  int32_t rc = make_resident(store, descriptor_of(store, static_cast<int32_t>(page)));
+  int32_t rc = make_resident(store, static_cast<int32_t>(page));
   if (rc != 0) return rc;
   *record = store->page_buffer + (position % store->records_per_page) * store->record_size;
   return 0;
@@ -193,7 +260,7 @@ void commit_slot(PagedRecordStore* store, uint8_t* slot, uint32_t tag, uint8_t**
 // Appends the record to the last page, which has room.
 int32_t append_to_last_page(PagedRecordStore* store, const void* record, uint32_t tag,
                             uint8_t** stored) {
-  int32_t rc = make_resident(store, store->descriptors);
+  int32_t rc = make_resident(store, store->pages - 1);
   if (rc != 0) return rc;
   uint8_t* slot =
       store->page_buffer + static_cast<int64_t>(store->in_last_page) * store->record_size;
@@ -206,18 +273,21 @@ int32_t append_to_last_page(PagedRecordStore* store, const void* record, uint32_
 // Starts a new page whose first record is `record`.
 int32_t append_to_new_page(PagedRecordStore* store, const void* record, uint32_t tag,
                            uint8_t** stored) {
-  if (store->resident != nullptr && store->dirty) {
-    int32_t rc = paged_store_write_page(store);
-    if (rc != 0) return rc;
-  }
   auto* d = static_cast<PageDescriptor*>(
       host_pool_allocate(store->pool, sizeof(PageDescriptor), kAllocFlags));
   if (d == nullptr) return STORE_NO_MEMORY;
+  int32_t s = 0;
+  int32_t rc = free_a_slot(store, &s);
+  if (rc != 0) {
+    host_pool_free(store->pool, d, sizeof(PageDescriptor), 0);
+    return rc;
+  }
   *d = PageDescriptor{store->pages, store->descriptors};
+  store->slots[s] = PageSlot{d, 0, 1};
+  activate(store, s);
   uint8_t* slot = store->page_buffer;
   std::memcpy(slot, record, static_cast<size_t>(store->record_size));
   store->descriptors = d;
-  store->resident = d;
   store->pages += 1;
   store->in_last_page = 1;
   commit_slot(store, slot, tag, stored);
@@ -248,24 +318,34 @@ int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryP
     if (*pool == nullptr) return STORE_NO_MEMORY;
     store->owns_pool = 1;
   }
-  if (*page_buffer == nullptr) {
+  bool buffer_given = *page_buffer != nullptr;
+  if (!buffer_given)
     *page_buffer = static_cast<uint8_t*>(host_pool_allocate(*pool, page_bytes, kAllocFlags));
-    if (*page_buffer == nullptr) {
-      if (store->owns_pool) {
-        host_pool_destroy(*pool);
-        *pool = nullptr;
-      }
-      *store = PagedRecordStore{};
-      return STORE_NO_MEMORY;
+  int32_t slot_count = window_frame_count(records_per_page, record_size);
+  auto* slots = *page_buffer == nullptr ? nullptr
+                                        : static_cast<PageSlot*>(host_pool_allocate(
+                                              *pool, slot_count * int64_t{sizeof(PageSlot)}, kAllocFlags | kZeroFill));
+  if (slots == nullptr) {
+    if (store->owns_pool) {
+      host_pool_destroy(*pool);
+      *pool = nullptr;
+    } else if (!buffer_given && *page_buffer != nullptr) {
+      host_pool_free(*pool, *page_buffer, page_bytes, 0);
     }
+    if (!buffer_given) *page_buffer = nullptr;
+    *store = PagedRecordStore{};
+    return STORE_NO_MEMORY;
   }
   store->key_offset = key_offset;
   store->key_length = key_length;
   store->record_size = record_size;
-  store->records_per_page = records_per_page;
-  store->page_bytes = static_cast<int32_t>(page_bytes);
+  store->slots = slots;
+  store->slot_count = slot_count;
+  store->records_per_page = records_per_page / store->slot_count;
+  store->page_bytes = store->records_per_page * record_size;
   store->pool = *pool;
-  store->page_buffer = *page_buffer;
+  store->slot_buffers = *page_buffer;
+  activate(store, 0);
   return 0;
 }
 
@@ -308,7 +388,7 @@ int32_t paged_store_fetch(PagedRecordStore* store, int32_t number, int32_t base,
   int64_t in_page = position % store->records_per_page;
   if (page >= store->pages) return STORE_OUT_OF_RANGE;
   if (page == store->pages - 1 && in_page >= store->in_last_page) return STORE_OUT_OF_RANGE;
-  int32_t rc = make_resident(store, descriptor_of(store, static_cast<int32_t>(page)));
+  int32_t rc = make_resident(store, static_cast<int32_t>(page));
   if (rc != 0) return rc;
   *record = store->page_buffer + in_page * store->record_size;
   return 0;
@@ -322,8 +402,9 @@ int32_t paged_store_close(PagedRecordStore* store) {
   }
   if (store->owns_pool && store->pool != nullptr) {
     host_pool_destroy(store->pool);
-  } else if (store->key_table != nullptr) {
-    host_pool_free(store->pool, store->key_table, 0, 0);  // a shared pool outlives the store
+  } else if (store->pool != nullptr) {  // a shared pool outlives the store
+    if (store->key_table != nullptr) host_pool_free(store->pool, store->key_table, 0, 0);
+    if (store->slots != nullptr) host_pool_free(store->pool, store->slots, 0, 0);
   }
   *store = PagedRecordStore{};
   return 0;
@@ -331,31 +412,31 @@ int32_t paged_store_close(PagedRecordStore* store) {
 
 int32_t paged_store_write_page(PagedRecordStore* store) {
   if (store->resident == nullptr) return STORE_NO_MEMORY;
-  if (store->spill_file == nullptr && spill_file_open(&store->spill_file) != 0)
-    return STORE_FILE_ERROR;
-  int32_t page = store->resident->page_number;
-  if (spill_file_write(store->spill_file, page_offset(store, page), store->page_buffer,
-                      page_length(store, page)) != 0) {
-    return STORE_FILE_ERROR;
-  }
-  store->dirty = 0;
-  return 0;
+  park_current(store);
+  store->slots[store->current_slot].dirty = 1;  // written even when clean, as asked
+  int32_t rc = write_slot(store, store->current_slot);
+  if (rc == 0) store->dirty = 0;
+  return rc;
 }
 
 int32_t paged_store_read_page(PagedRecordStore* store, int32_t page) {
-  PageDescriptor* d = page >= 0 && page < store->pages ? descriptor_of(store, page) : nullptr;
-  if (d == nullptr) return STORE_NO_MEMORY;
-  if (store->resident != nullptr && store->dirty) {
-    int32_t rc = paged_store_write_page(store);  // never lose the resident page's changes
-    if (rc != 0) return rc;
+  if (page < 0 || page >= store->pages) return STORE_NO_MEMORY;
+  int32_t s = slot_holding(store, page);
+  if (s >= 0) {
+    park_current(store);
+    activate(store, s);
+    return 0;
   }
-  if (spill_file_read(store->spill_file, page_offset(store, page), store->page_buffer,
-                     page_length(store, page)) != 0) {
-    store->resident = nullptr;
+  PageDescriptor* d = descriptor_of(store, page);
+  if (d == nullptr) return STORE_NO_MEMORY;
+  int32_t rc = free_a_slot(store, &s);  // never lose the changes of the page it held
+  if (rc != 0) return rc;
+  if (spill_file_read(store->spill_file, page_offset(store, page), slot_buffer(store, s),
+                      page_length(store, page)) != 0) {
     return STORE_FILE_ERROR;
   }
-  store->resident = d;
-  store->dirty = 0;
+  store->slots[s] = PageSlot{d, 0, 0};
+  activate(store, s);
   return 0;
 }
 

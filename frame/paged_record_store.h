@@ -1,8 +1,13 @@
 // The paged record store: fixed-size records carrying a key, numbered in insertion order and
-// kept in pages of a fixed number of records. One page is resident in the page buffer, the
-// others in the store's utility (spill) file. A key table in memory (open addressing, linear
-// probing) maps the hash of every stored key to the record's position, so a lookup reads only
-// the pages of records whose hash matches, never the others.
+// kept in pages of a fixed number of records. The page buffer holds one or more page slots,
+// the other pages lie in the store's utility (spill) file. A key table in memory (open
+// addressing, linear probing) maps the hash of every stored key to the record's position, so a
+// lookup reads only the pages of records whose hash matches, never the others.
+//
+// A page buffer of at least two smallest frames of the windowed array is divided the same way:
+// into slots of a smaller page each (records_per_page is the slot's), the least recently used
+// slot giving way on a miss. Reading names of earlier pages while appending to the last one
+// then reloads nothing, where a single page would be written back and read again at every turn.
 //
 // Invariants:
 //  (1) records are only appended, never moved or removed: a record's number is stable;
@@ -13,8 +18,10 @@
 //  (3) page p lies in the spill file at byte offset p * page_bytes; the last page holds
 //      in_last_page records;
 //  (4) dirty means the page buffer holds changes not yet written to the spill file;
-//  (5) resident is null only when the buffer holds no page (after a failed read); the data of
-//      every page is then in the spill file.
+//  (5) resident is the page of the current slot (page_buffer); it is null only when that slot
+//      holds no page (after a failed read); the data of that page is then in the spill file;
+//  (6) no two slots hold the same page; the current slot's dirtiness is in dirty, the others'
+//      in their entries.
 //
 // Results: 0 done or found; 1 appended (insert) or absent (find); STORE_NO_MEMORY,
 // STORE_FILE_ERROR, STORE_OUT_OF_RANGE. Callers log an out-of-memory error (1016), "Utility file
@@ -41,6 +48,13 @@ struct PageDescriptor {
   PageDescriptor* next;  // next (older) page
 };
 
+// One slot of the page buffer.
+struct PageSlot {
+  PageDescriptor* page;  // the page it holds; null when free
+  uint32_t last_use;     // when the slot last became the current one
+  uint8_t dirty;         // changes not yet written back (the current slot's: the store's dirty)
+};
+
 // One slot of the key table (see invariant (2)).
 struct KeySlot {
   uint32_t hash_tag;     // high half of the key's hash
@@ -52,25 +66,31 @@ struct PagedRecordStore {
   int32_t key_length;           // key bytes; -7 for an 8-byte numeric key
   int32_t pages;                // pages created (0 for an empty store)
   int32_t record_size;          // bytes per record
-  int32_t records_per_page;     // records in a full page
+  int32_t records_per_page;     // records in a full page (a slot's)
   int32_t in_last_page;         // records in the last page
   int32_t page_bytes;           // record_size * records_per_page
   QorUtilFile* spill_file;      // null until the first page is written out
   MemoryPool* pool;             // pool of the page buffer and the page descriptors
-  uint8_t* page_buffer;         // the one resident page
+  uint8_t* page_buffer;         // the current slot's page
   uint8_t* last_record;         // slot of the last record of the last page in the buffer
   PageDescriptor* descriptors;  // all pages, newest first
-  PageDescriptor* resident;     // the page now in the buffer
+  PageDescriptor* resident;     // the page in the current slot
+  uint8_t* slot_buffers;        // the whole page buffer: slot s at s * page_bytes
+  PageSlot* slots;              // slot_count slots, from the pool
+  int32_t slot_count;           // slots the page buffer divides into
+  int32_t current_slot;         // the slot of page_buffer
+  uint32_t use_clock;           // counts slot switches, for the least recently used slot
   KeySlot* key_table;           // null until the first insert
   int32_t key_table_mask;       // capacity - 1
   uint8_t dirty;                // see invariant (4)
   uint8_t owns_pool;            // the store created its pool and destroys it at close
 };
 
-// Sets up an empty store of pages of records_per_page records of record_size bytes, keyed by
+// Sets up an empty store whose page buffer holds records_per_page records of record_size bytes
+// (one page, or several slots of smaller pages as the file comment says), keyed by
 // key_length bytes at key_offset (-7: an 8-byte number compared as a number). When *pool is
 // null a pool is created (and given back in *pool) that the store owns and destroys at close;
-// when *page_buffer is null one page is allocated from the pool (and given back).
+// when *page_buffer is null the page buffer is allocated from the pool (and given back).
 // REQUIRES: a page buffer passed in belongs to this store alone (a store's resident page
 // lives in it).
 // Returns 0; STORE_OUT_OF_RANGE for a null store or sizes or a key outside the record;
@@ -116,8 +136,10 @@ int32_t paged_store_close(PagedRecordStore* store);
 // Returns 0; STORE_NO_MEMORY without a resident page; STORE_FILE_ERROR.
 int32_t paged_store_write_page(PagedRecordStore* store);
 
-// Reads page `page` into the buffer and makes it resident. Returns 0; STORE_NO_MEMORY for a
-// page number not below pages; STORE_FILE_ERROR (no page is resident then).
+// Makes page `page` resident: its slot becomes the current one, reading it into the least
+// recently used slot (written back first when dirty) unless a slot holds it. Returns 0;
+// STORE_NO_MEMORY for a page number not below pages; STORE_FILE_ERROR (the slot read into then
+// holds no page; no page is resident when that was the current slot).
 int32_t paged_store_read_page(PagedRecordStore* store, int32_t page);
 
 }  // namespace zep

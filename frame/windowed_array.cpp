@@ -1,8 +1,9 @@
 // Implements the windowed array (see windowed_array.h for its states and invariants).
 //
 // Uses only services reached through the service root. Memory comes from the main pool: the
-// header and the first window in one allocation, a grown window in its own allocation (the
-// previous grown window is returned at once, so growth costs linear memory).
+// header, the frame table and the first window in one allocation, a grown window in its own
+// allocation (the previous grown window is returned at once, so growth costs linear memory).
+// Once framed, the window functions here hand every move over to window_frames.cpp.
 #include "frame/windowed_array.h"
 
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "frame/exit_codes.h"
 #include "frame/spill_file.h"
+#include "frame/window_frames.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -20,7 +22,17 @@ constexpr int64_t kHeaderBytes = (sizeof(WindowedArray) + 15) / 16 * 16;
 constexpr int32_t kMaxIndex = std::numeric_limits<int32_t>::max();
 
 uint8_t* first_buffer(WindowedArray* array) {
-  return reinterpret_cast<uint8_t*>(array) + kHeaderBytes;
+  return reinterpret_cast<uint8_t*>(array) + kHeaderBytes + window_frame_table_bytes(array->frame_count);
+}
+
+bool framed(const WindowedArray* array) {
+  return (array->flags & WA_FRAMED) != 0;
+}
+
+// A window that was never written back lies at the start of the first buffer; dividing it into
+// frames needs that buffer (a grown one has no frame table).
+bool may_frame(WindowedArray* array) {
+  return array->frame_count > 1 && array->grow_in_memory == 0 && array->buffer == first_buffer(array);
 }
 
 int64_t element_offset(const WindowedArray* array, int64_t index) {
@@ -53,7 +65,9 @@ int32_t write_window(WindowedArray* array) {
                       element_offset(array, array->in_window)) != 0) {
     return EXIT_IO;
   }
+  bool first_write_back = (array->flags & WA_RESIDENT) != 0;
   array->flags = static_cast<uint8_t>((array->flags & ~(WA_RESIDENT | WA_DIRTY)) | WA_SPILLED);
+  if (first_write_back && may_frame(array)) window_frames_adopt(array);
   return EXIT_OK;
 }
 
@@ -123,8 +137,10 @@ bool fits_window(const WindowedArray* array, int32_t index) {
 // Makes element `index` (0 <= index <= count) part of the window.
 int32_t bring_into_window(WindowedArray* array, int32_t index, int32_t mode) {
   if (index >= array->first && index <= array->last) return EXIT_OK;
+  if (framed(array)) return window_frames_bring(array, index);
   int32_t rc = write_window_if_needed(array);
   if (rc != EXIT_OK) return rc;
+  if (framed(array)) return window_frames_bring(array, index);  // divided at its first write-back
   int32_t first = window_start(array, index, mode);
   int64_t last = static_cast<int64_t>(first) + array->capacity - 1;
   if (last > array->count) last = array->count;
@@ -134,6 +150,7 @@ int32_t bring_into_window(WindowedArray* array, int32_t index, int32_t mode) {
 // Makes room in the window for the new element n = count + 1. The window takes it in place
 // only when it ends at the last element (a load or a failed read may have left it elsewhere).
 int32_t make_room_for(WindowedArray* array, int32_t n, int32_t mode) {
+  if (framed(array)) return window_frames_make_room(array, n);
   bool ends_at_count = array->last == array->count;
   if (ends_at_count && array->grow_in_memory != 0) {
     while (!fits_window(array, n)) {
@@ -145,6 +162,7 @@ int32_t make_room_for(WindowedArray* array, int32_t n, int32_t mode) {
   if (ends_at_count && fits_window(array, n)) return EXIT_OK;
   int32_t rc = write_window_if_needed(array);  // SPILL: the window moves on
   if (rc != EXIT_OK) return rc;
+  if (framed(array)) return window_frames_make_room(array, n);  // divided at its first write-back
   int32_t first = window_start(array, n, mode);
   if (first < n) return read_window(array, first, array->count);
   array->first = n;
@@ -183,6 +201,7 @@ int32_t fill_empty(WindowedArray* array, int32_t last, const void* source, int32
     if (rc != EXIT_OK) {
       array->count = -1;  // empty again: what reached the file is no element any more
       make_window_empty(array);
+      if (framed(array)) window_frames_clear(array);
       return rc;
     }
     if (source != nullptr) std::memcpy(element + offset, source, static_cast<size_t>(width));
@@ -198,7 +217,8 @@ int32_t windowed_array_create(WindowedArray** array, int64_t* budget_bytes, int3
   int64_t capacity = *budget_bytes / element_size;
   if (capacity < 1) return EXIT_NO_MEMORY;
   if (capacity > kMaxIndex) capacity = kMaxIndex;
-  int64_t bytes = kHeaderBytes + capacity * element_size;
+  int32_t frame_count = window_frame_count(capacity, element_size);
+  int64_t bytes = kHeaderBytes + window_frame_table_bytes(frame_count) + capacity * element_size;
   void* memory = host_pool_allocate(qor_module_root->main_pool, bytes, kAllocFlags);
   if (memory == nullptr) {
     host_memory_report_failure(bytes);
@@ -208,6 +228,10 @@ int32_t windowed_array_create(WindowedArray** array, int64_t* budget_bytes, int3
   std::memset(created, 0, sizeof *created);
   created->capacity = static_cast<int32_t>(capacity);
   created->element_size = element_size;
+  created->frame_count = frame_count;
+  created->frame_capacity = static_cast<int32_t>(capacity / frame_count);
+  if (frame_count > 1)
+    created->frames = reinterpret_cast<WindowFrame*>(static_cast<uint8_t*>(memory) + kHeaderBytes);
   created->buffer = first_buffer(created);
   created->flags = WA_RESIDENT;
   created->count = -1;
@@ -265,6 +289,7 @@ int32_t windowed_array_copy_field(WindowedArray* from, WindowedArray* to, int32_
 }
 
 int32_t windowed_array_flush(WindowedArray* array) {
+  if (framed(array)) return window_frames_write_back(array);
   return write_window(array);
 }
 
@@ -273,8 +298,10 @@ int32_t windowed_array_load(WindowedArray* array, int32_t first, int32_t last) {
       static_cast<int64_t>(last) - first + 1 > array->capacity) {
     return EXIT_BAD_DATA;
   }
+  if (framed(array)) return window_frames_reload(array, first, last);
   int32_t rc = write_window_if_needed(array);
   if (rc != EXIT_OK) return rc;
+  if (framed(array)) return window_frames_reload(array, first, last);  // divided at its first write-back
   return read_window(array, first, last);
 }
 
@@ -282,7 +309,7 @@ int32_t windowed_array_destroy(WindowedArray** array) {
   WindowedArray* doomed = *array;
   int32_t rc = EXIT_OK;
   if (doomed->spill_file != nullptr && host_util_close(doomed->spill_file, 0) != 0) rc = EXIT_IO;
-  if (doomed->buffer != first_buffer(doomed))
+  if (!framed(doomed) && doomed->buffer != first_buffer(doomed))
     host_pool_free(qor_module_root->main_pool, doomed->buffer, 0, 0);
   host_pool_free(qor_module_root->main_pool, doomed, 0, 0);
   *array = nullptr;

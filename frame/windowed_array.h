@@ -20,6 +20,14 @@
 //  (6) a failed spill-file write leaves the window dirty and the array unchanged; a failed
 //      read leaves the window empty, so the next access reads again.
 //
+// Frames: a window of at least two frames' worth of bytes (see window_frames.h) is divided into
+// frames when the array first spills. Each frame then holds one aligned block of elements
+// (block b: elements b * frame_capacity up to the next block), the least recently used frame
+// gives way on a miss, and first..last describe the current frame. An access pattern that
+// alternates between a few regions (a pass that reads one layer of the network and changes the
+// next) then reloads nothing, where one window would be written back and read again at every
+// turn. Small windows keep the single window (frame_count 1).
+//
 // An element address is valid only until the next call on the same array (or direct access
 // to it): code that holds two elements of one array fetches again before it writes.
 //
@@ -36,12 +44,21 @@ namespace zep {
 // Flags of WindowedArray.flags.
 inline constexpr uint8_t WA_RESIDENT = 1;  // never written to the spill file
 inline constexpr uint8_t WA_SPILLED = 2;   // the spill file holds the array
+inline constexpr uint8_t WA_FRAMED = 4;    // the window buffer is divided into frames
 inline constexpr uint8_t WA_DIRTY = 8;     // the window holds changes not yet written back
 
 // Access modes, a bit set: 2 reads, 10 reads and changes, 1 scans sequentially.
 inline constexpr int32_t WA_SEQUENTIAL = 1;  // a reload starts right after the current window
 inline constexpr int32_t WA_READ = 2;
 inline constexpr int32_t WA_MODIFY = 8;      // mark the window dirty
+
+// One frame of a framed window (see window_frames.h).
+struct WindowFrame {
+  int32_t first;      // index of the first element of the frame's block; -1 for a free frame
+  int32_t in_frame;   // elements of the block the frame holds
+  uint32_t last_use;  // when the frame last became the current one
+  uint8_t dirty;      // the frame holds changes not yet written back
+};
 
 struct WindowedArray {
   int32_t first;           // index of the first element in the window
@@ -56,6 +73,11 @@ struct WindowedArray {
   uint8_t* current;        // address of the element last reached by direct addressing
   int32_t grow_in_memory;  // nonzero: appends enlarge the buffer instead of moving the window
   int32_t grow_increment;  // least elements added at each growth (the capacity at least doubles)
+  WindowFrame* frames;     // frame_count frames; their state is current only while framed
+  int32_t frame_count;     // frames the window divides into once spilled (1: a single window)
+  int32_t frame_capacity;  // elements per frame
+  int32_t current_frame;   // the frame that first..last describe while framed
+  uint32_t use_clock;      // counts frame switches, for the least recently used frame
 };
 
 // Creates an empty array whose window holds floor(*budget_bytes / element_size) elements and
@@ -129,10 +151,13 @@ int32_t windowed_array_fill_field(WindowedArray* array, int32_t last, const void
 int32_t windowed_array_copy_field(WindowedArray* from, WindowedArray* to, int32_t width,
                                   int32_t from_offset, int32_t to_offset, int32_t last);
 
-// Writes the window back to the spill file (opening it on first use). Returns 0 or 1020.
+// Writes the window back to the spill file (opening it on first use); a framed window writes
+// every dirty frame. Returns 0 or 1020.
 int32_t windowed_array_flush(WindowedArray* array);
 
-// Makes elements first..last the window, writing back a window that the file lacks first.
+// Makes elements first..last the window, writing back a window that the file lacks first. A
+// framed window writes its dirty frames back, forgets every frame (the file may have been
+// replaced) and reads the blocks of first..last, as many as the frames hold.
 // Returns 0; 1008 when the range is not within 0..count or exceeds the capacity; 1020.
 int32_t windowed_array_load(WindowedArray* array, int32_t first, int32_t last);
 

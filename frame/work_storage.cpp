@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "frame/exit_codes.h"
+#include "frame/host_access.h"
 #include "frame/project_context.h"
 #include "frame/windowed_array.h"
 #include "frame/zep_exit.h"
@@ -25,6 +26,9 @@ constexpr int32_t kOrdinaryPool = 2;
 constexpr int32_t kGrowthStepLimit = 100;
 constexpr int32_t kIndexElementSize = 4;
 constexpr int32_t kNodeTableElementSize = 8;
+constexpr int64_t kSpillFloor = int64_t{2} << 20;  // see the NOTE in work_storage.h
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kSmallSpillFigure = 345;
 
 // Products and sums of non-negative figures, held at the int64 maximum instead of wrapping.
 int64_t times(int64_t a, int64_t b) {
@@ -167,6 +171,8 @@ int32_t create_activities(ProjectContext* context, int64_t estimate, const Memor
   int32_t rc =
       create_array(&context->activities, times(size, records), context->activity_record_size);
   if (rc == EXIT_OK && context->noutil) grow_in_memory(context->activities, records);
+  if (rc == EXIT_OK && !context->noutil && records < estimate && memory.figure < kSpillFloor)
+    message_issue(kCatalogue, kSmallSpillFigure, {msg_int(memory.figure), msg_int(kSpillFloor)});
   return rc;
 }
 

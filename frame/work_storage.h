@@ -9,7 +9,11 @@
 // record, within a third of what the activity and index windows leave, when the activity window
 // is smaller than that). With
 // NOUTIL the arrays grow in memory instead of spilling. Every figure is computed in 64 bits: a
-// figure that an array cannot hold ends the run with 1016, it never wraps.
+// figure that an array cannot hold ends the run with 1016, it never wraps. When the activities
+// will spill and less than 2M of the figure is left, a NOTE names that floor: below it the
+// windows are too small for the passes over a wide network to keep their reloads few (the
+// 100,000 activities of the schedule benchmark take about five times as long at 1M as in
+// memory, about as long at 2M).
 //
 // Uses only services reached through the service root. Called once per run, on the module
 // thread, after the statements are bound.

@@ -443,10 +443,45 @@ TEST_F(PagedStoreTest, WriteAndReadPageLimits) {
   EXPECT_EQ(paged_store_read_page(&store, 0), 0);
 }
 
+// ---- slots of a large page buffer ----
+
+// A page buffer of 2048 records of 40 bytes divides into five slots of 409 records.
+TEST_F(PagedStoreTest, LargePageBuffersHoldSeveralSlots) {
+  init(2048);
+  EXPECT_EQ(store.slot_count, 5);
+  EXPECT_EQ(store.records_per_page, 409);
+}
+
+// Looking up a name of an early page while appending new names to the last page used to write
+// the last page back and read the early one (and the last again) at every turn.
+TEST_F(PagedStoreTest, EarlyPagesAndTheLastShareTheSlots) {
+  init(2048);
+  for (int32_t k = 0; k < 3000; ++k) ASSERT_EQ(insert(number_record(k)), 1);
+  long before = calls_to("host_util_read") + calls_to("host_util_write");
+  for (int32_t k = 0; k < 50; ++k) {
+    uint8_t* found = nullptr;
+    NameRecord early = number_record(k);
+    ASSERT_EQ(paged_store_find(&store, early.bytes, &found), 0);
+    EXPECT_EQ(number_of(found), k + 1);
+    ASSERT_EQ(insert(number_record(5000 + k)), 1);
+  }
+  // Page 0 is read once, and a dirty slot written back to make room for it.
+  EXPECT_EQ(calls_to("host_util_read") + calls_to("host_util_write") - before, 2);
+}
+
 // ---- randomised comparison with a map ----
 
-TEST_F(PagedStoreTest, MatchesAMapUnderFailures) {
-  init(3);
+struct MapRun {
+  int32_t records_per_page;
+  int32_t keys;
+  int32_t steps;
+};
+
+class PagedStoreModel : public PagedStoreTest, public ::testing::WithParamInterface<MapRun> {};
+
+TEST_P(PagedStoreModel, MatchesAMapUnderFailures) {
+  const MapRun run = GetParam();
+  init(run.records_per_page);
   std::mt19937 random(11);
   bool fail_reads = false;
   host.hooks.host_util_read = [&](QorUtilFile* f, int64_t offset, void* b, int64_t length) {
@@ -455,12 +490,12 @@ TEST_F(PagedStoreTest, MatchesAMapUnderFailures) {
   };
   std::map<std::string, int32_t> model;  // key -> number
   std::vector<std::string> by_number;
-  for (int step = 0; step < 800; ++step) {
+  for (int step = 0; step < run.steps; ++step) {
     SCOPED_TRACE(step);
     bool inject = random() % 6 == 0;
     host.util_writes_before_failure = inject ? 0 : -1;
     fail_reads = inject;
-    std::string key = key_text(static_cast<int64_t>(random() % 60));
+    std::string key = key_text(static_cast<int64_t>(random() % static_cast<uint32_t>(run.keys)));
     if (random() % 3 != 0) {
       uint8_t* stored = nullptr;
       int32_t rc = insert(text_record(key), &stored);
@@ -496,6 +531,10 @@ TEST_F(PagedStoreTest, MatchesAMapUnderFailures) {
     EXPECT_EQ(number_of(found), number);
   }
 }
+
+// Pages of three records; and a buffer of two slots of 410 records.
+INSTANTIATE_TEST_SUITE_P(Runs, PagedStoreModel,
+                         ::testing::Values(MapRun{3, 60, 800}, MapRun{820, 5000, 4000}));
 
 }  // namespace
 }  // namespace zep

@@ -1,6 +1,7 @@
 // Tests of the windowed array against the fake host: window sizing, spilling, sequential and
-// random access, fill and copy over several windows, growth in memory, injected utility-file
-// and allocation failures, and a randomised comparison with a plain vector.
+// random access, fill and copy over several windows, growth in memory, frames of a large
+// window, injected utility-file and allocation failures, and a randomised comparison with a
+// plain vector.
 #include "frame/windowed_array.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "frame/exit_codes.h"
+#include "frame/window_frames.h"
 #include "host/runtime/services.h"
 #include "tests/frame/step_pools.h"
 
@@ -335,30 +337,140 @@ TEST_F(WindowedArrayTest, SpillOffsetsPass2GiB) {
   EXPECT_EQ(read_offsets.back(), static_cast<int64_t>(kElements - 2) * kSize);
 }
 
+// ---- frames of a large window ----
+
+// Elements of 1 KiB in a window of 64 of them: four frames of 16 elements.
+class FramedArrayTest : public WindowedArrayTest {
+ protected:
+  static constexpr int32_t kSize = 1024;
+  void SetUp() override {
+    WindowedArrayTest::SetUp();
+    create(64, kSize);
+    ASSERT_EQ(array->frame_count, 4);
+    ASSERT_EQ(array->frame_capacity, 16);
+  }
+  long file_calls() { return calls_to("host_util_read") + calls_to("host_util_write"); }
+};
+
+TEST(WindowFrameCount, SmallWindowsKeepOneWindow) {
+  EXPECT_EQ(window_frame_count(4, 24), 1);
+  EXPECT_EQ(window_frame_count(2 * WINDOW_FRAME_MIN_BYTES - 1, 1), 1);
+  EXPECT_EQ(window_frame_count(2 * WINDOW_FRAME_MIN_BYTES, 1), 2);
+  EXPECT_EQ(window_frame_count(1, 4 * WINDOW_FRAME_MIN_BYTES), 1);
+  EXPECT_EQ(window_frame_count(3, 4 * WINDOW_FRAME_MIN_BYTES), 3);
+  EXPECT_EQ(window_frame_count(int64_t{1} << 30, 504), WINDOW_FRAMES_MAX);
+}
+
+// A pass that reads one region of a spilled array and changes another used to write the whole
+// window back and read it again at every turn; with frames each block is read once.
+TEST_F(FramedArrayTest, AlternatingRegionsStayInMemory) {
+  append_numbered(256);
+  ASSERT_NE(array->flags & WA_FRAMED, 0);
+  ASSERT_EQ(number_at(0), 0);
+  long before = file_calls();
+  for (int32_t i = 0; i < 16; ++i) {
+    ASSERT_EQ(number_at(i), i);
+    ASSERT_EQ(number_at(192 + i, WA_READ | WA_MODIFY), 192 + i);
+    ASSERT_EQ(number_at(96 + i), 96 + i);
+  }
+  // Blocks 192 and 96 are read once each, two dirty frames written back to make room for them.
+  EXPECT_EQ(file_calls() - before, 4);
+}
+
+// Appending turns from the last block to an old one and back without writing either again.
+TEST_F(FramedArrayTest, AppendsAndLookupsShareTheFrames) {
+  append_numbered(100);
+  ASSERT_EQ(number_at(5), 5);
+  long before = file_calls();
+  for (int32_t i = 0; i < 10; ++i) {
+    ASSERT_EQ(number_at(5 + i), 5 + i);
+    append_numbered(1);
+  }
+  EXPECT_EQ(file_calls() - before, 0);
+  for (int32_t i = 0; i < 110; ++i) ASSERT_EQ(number_at(i), i);
+}
+
+// The least recently used frame gives way, and a dirty one is written back first.
+TEST_F(FramedArrayTest, LeastRecentlyUsedFrameIsReplaced) {
+  append_numbered(160);
+  for (int32_t block : {0, 1, 2, 3}) {
+    auto* element = static_cast<uint8_t*>(windowed_array_get(array, block * 16, WA_READ | WA_MODIFY));
+    ASSERT_NE(element, nullptr);
+    element[8] = static_cast<uint8_t>(block + 1);
+  }
+  ASSERT_EQ(number_at(0), 0);  // block 0 becomes the most recent; block 1 the least
+  long writes = calls_to("host_util_write");
+  ASSERT_EQ(number_at(80), 80);
+  EXPECT_EQ(calls_to("host_util_write") - writes, 1);
+  long reads = calls_to("host_util_read");
+  EXPECT_EQ(number_at(0), 0);
+  EXPECT_EQ(number_at(32), 32);
+  EXPECT_EQ(calls_to("host_util_read") - reads, 0);
+  EXPECT_EQ(static_cast<uint8_t*>(windowed_array_get(array, 16, WA_READ))[8], 2);  // read back
+}
+
+// Flush writes every dirty frame, so a file read from outside holds every change; a load
+// forgets the frames, so a replaced file's contents are what the array then holds.
+TEST_F(FramedArrayTest, FlushWritesEveryFrameAndLoadForgetsThem) {
+  append_numbered(100);
+  for (int32_t i : {3, 20, 40, 99}) {
+    auto* element = static_cast<uint8_t*>(windowed_array_get(array, i, WA_READ | WA_MODIFY));
+    ASSERT_NE(element, nullptr);
+    element[8] = 7;
+  }
+  ASSERT_EQ(windowed_array_flush(array), EXIT_OK);
+  EXPECT_EQ(array->flags & WA_DIRTY, 0);
+  for (int32_t i : {3, 20, 40, 99}) {
+    uint8_t byte = 0;
+    ASSERT_EQ(qor::svc::host_util_read(array->spill_file, int64_t{i} * kSize + 8, &byte, 1), 0);
+    EXPECT_EQ(byte, 7) << i;
+  }
+  uint8_t changed = 9;
+  ASSERT_EQ(qor::svc::host_util_write(array->spill_file, int64_t{40} * kSize + 8, &changed, 1), 0);
+  ASSERT_EQ(windowed_array_load(array, 33, 60), EXIT_OK);
+  EXPECT_EQ(array->first, 32);
+  EXPECT_EQ(static_cast<uint8_t*>(windowed_array_get(array, 40, WA_READ))[8], 9);
+  for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(number_at(i), i);
+}
+
+TEST_F(FramedArrayTest, FailedReadLeavesTheFrameFreeAndIsRetried) {
+  append_numbered(100);
+  bool fail_reads = true;
+  host.hooks.host_util_read = [&](QorUtilFile* file, int64_t offset, void* buffer, int64_t length) {
+    if (fail_reads) return -2;
+    return qor::svc::host_util_read(file, offset, buffer, length);
+  };
+  EXPECT_EQ(windowed_array_get(array, 0, WA_READ), nullptr);
+  EXPECT_EQ(number_at(99), 99);  // the last block is still in its frame
+  fail_reads = false;
+  for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(number_at(i), i);
+}
+
 // ---- randomised comparison with a plain vector ----
 
 struct ModelRun {
   int32_t capacity;
   bool growth;
   uint32_t seed;
+  int32_t element_size = 12;  // 4096 with capacity 16 gives four frames
 };
 
 class WindowedArrayModel : public WindowedArrayTest,
                            public ::testing::WithParamInterface<ModelRun> {};
 
-constexpr int32_t kModelSize = 12;
 using Element = std::vector<uint8_t>;
 
 Element read_element(WindowedArray* array, int32_t i) {
   auto* p = static_cast<uint8_t*>(windowed_array_get(array, i, WA_READ));
-  return p == nullptr ? Element() : Element(p, p + kModelSize);
+  return p == nullptr ? Element() : Element(p, p + array->element_size);
 }
 
 TEST_P(WindowedArrayModel, MatchesAVectorUnderFailures) {
   const ModelRun run = GetParam();
   std::mt19937 random(run.seed);
   auto pick = [&](int n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
-  create(run.capacity, kModelSize);
+  const int32_t size = run.element_size;
+  create(run.capacity, size);
   array->grow_in_memory = run.growth ? 1 : 0;
   array->grow_increment = 1;
   bool fail_reads = false;
@@ -381,9 +493,9 @@ TEST_P(WindowedArrayModel, MatchesAVectorUnderFailures) {
         ASSERT_TRUE(inject);
         continue;
       }
-      Element e(kModelSize);
+      Element e(size);
       for (auto& b : e) b = static_cast<uint8_t>(pick(256));
-      std::memcpy(p, e.data(), kModelSize);
+      std::memcpy(p, e.data(), size);
       model.push_back(e);
     } else if (op == 2) {  // get and change
       int32_t i = pick(count + 1);
@@ -392,12 +504,12 @@ TEST_P(WindowedArrayModel, MatchesAVectorUnderFailures) {
         ASSERT_TRUE(inject);
         continue;
       }
-      ASSERT_EQ(Element(p, p + kModelSize), model[i]);
-      p[pick(kModelSize)] ^= 0x5A;
-      model[i] = Element(p, p + kModelSize);
+      ASSERT_EQ(Element(p, p + size), model[i]);
+      p[pick(size)] ^= 0x5A;
+      model[i] = Element(p, p + size);
     } else if (op == 3) {  // fill a field; a failed fill is repeated without failures
       uint8_t value[4] = {static_cast<uint8_t>(pick(256)), 1, 2, 3};
-      int32_t offset = pick(kModelSize - 3);
+      int32_t offset = pick(size - 3);
       int32_t rc = windowed_array_fill_field(array, count, value, 4, offset);
       if (rc != EXIT_OK) {
         ASSERT_TRUE(inject);
@@ -440,7 +552,8 @@ TEST_P(WindowedArrayModel, MatchesAVectorUnderFailures) {
 INSTANTIATE_TEST_SUITE_P(Runs, WindowedArrayModel,
                          ::testing::Values(ModelRun{1, false, 1}, ModelRun{2, false, 2},
                                            ModelRun{3, false, 3}, ModelRun{5, false, 4},
-                                           ModelRun{64, false, 5}, ModelRun{2, true, 6}));
+                                           ModelRun{64, false, 5}, ModelRun{2, true, 6},
+                                           ModelRun{16, false, 7, 4096}, ModelRun{16, false, 8, 4096}));
 
 }  // namespace
 }  // namespace zep

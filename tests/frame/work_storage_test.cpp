@@ -119,6 +119,35 @@ TEST_F(WorkStorageTest, SizeTable) {
   }
 }
 
+// Below 2M of memory figure the windows of a spilling run are too small for wide networks: a
+// NOTE names the floor, but only when the activities spill and may spill.
+TEST_F(WorkStorageTest, SpillingBelowTheFloorIsNoted) {
+  struct Case {
+    const char* name;
+    int64_t memory;
+    int64_t observations;
+    bool noutil;
+    bool noted;
+  };
+  const Case cases[] = {
+      {"spills at 1M", 1 << 20, 100000, false, true},
+      {"spills at 2M", 2 << 20, 100000, false, false},
+      {"fits at 1M", 1 << 20, 300, false, false},
+      {"grows in memory at 1M", 1 << 20, 100000, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    memory = c.memory;
+    node_form(1);
+    context->noutil = c.noutil ? 1 : 0;
+    host.messages.clear();
+    ASSERT_EQ(setup(c.observations), EXIT_OK);
+    EXPECT_EQ(host.has_message(224, 345), c.noted);
+  }
+}
+
 TEST_F(WorkStorageTest, ArcFormWithSplittingDoublesTheEstimate) {
   context->arc_form = 1;
   context->splitflag = 1;

@@ -221,7 +221,7 @@ TEST_F(NetworkInputTest, PagesAreSizedFromTheContextsObservationCount) {
     bool known;
     int32_t nnodes;
     int32_t records_per_page;
-  } cases[] = {{true, 0, 3 * 2 + 1}, {false, 0, 3 * 300 + 1}, {false, 51, 51}};
+  } cases[] = {{true, 0, 3 * 2 + 1}, {false, 0, 3 * 300}, {false, 51, 51}};  // 901 in two slots of 450
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records_per_page);
     NetworkRun run = node_run(rows);

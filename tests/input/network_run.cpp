@@ -121,7 +121,8 @@ void network_entry() {
   if (run.configure) run.configure(c);
   work_storage_create(c);
   network_read_input(c);
-  run.records_per_page = c->arc_form ? c->node_names.records_per_page : c->activity_names.records_per_page;
+  const PagedRecordStore& sizing_store = c->arc_form ? c->node_names : c->activity_names;
+  run.records_per_page = sizing_store.records_per_page * sizing_store.slot_count;
   g_running->names = network_names(c);
   if (run.after_input) {
     int32_t rc = run.after_input(c);

@@ -64,7 +64,7 @@ struct NetworkRun {
   int32_t code = -1;
   std::string status;
   std::vector<ActivityView> activities;  // activity i at [i - 1]
-  int32_t records_per_page = 0;          // of the name store that sized the pages
+  int32_t records_per_page = 0;          // of the name store that sized the pages, all its slots
   int32_t anchor_index = 0;
   uint8_t has_backward_lags = 0;
   uint8_t fractional_durations = 0;
