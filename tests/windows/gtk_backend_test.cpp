@@ -35,6 +35,22 @@ void settle_layout() {
   }
 }
 
+// A callback that acts as the user from the main loop a prompt runs, removed when the scope
+// ends: one whose prompt never ran it to the end would otherwise stay on the main loop with a
+// pointer to what the scope held, and act on the prompts of the tests that come after.
+class UserInLoop {
+ public:
+  UserInLoop(GSourceFunc act, gpointer data) : source_(g_idle_add(act, data)) {}
+  ~UserInLoop() {
+    if (GSource* left = g_main_context_find_source_by_id(nullptr, source_)) g_source_destroy(left);
+  }
+  UserInLoop(const UserInLoop&) = delete;
+  UserInLoop& operator=(const UserInLoop&) = delete;
+
+ private:
+  guint source_;
+};
+
 GtkWidget* find_widget(GtkWidget* w, bool (*match)(GtkWidget*, const char*), const char* text) {
   if (match(w, text)) return w;
   if (GTK_IS_MENU_ITEM(w))
@@ -698,7 +714,7 @@ TEST_F(GtkPromptTest, APromptHoldsTheFramesInputAndAnswersWithItsEntry) {
   } cases[] = {{GTK_RESPONSE_OK, "4"}, {GTK_RESPONSE_CANCEL, std::nullopt}, {GTK_RESPONSE_DELETE_EVENT, std::nullopt}};
   for (const Case& c : cases) {
     PromptUser user{this, "4", c.response};
-    g_idle_add(act, &user);
+    UserInLoop acting(act, &user);
     EXPECT_EQ(windows_->prompt("Zoom", "Zoom factor", "2"), c.expected) << c.response;
     EXPECT_EQ(toplevel("Zoom"), nullptr);
     // The click made during the prompt is gone; the close request waited as a notice.
@@ -736,7 +752,7 @@ TEST_F(GtkBackendTest, APopupListGivesThePositionChosenOrNone) {
     button(GDK_BUTTON_PRESS, *chart_, {40, 20}, 3);
     button(GDK_BUTTON_RELEASE, *chart_, {40, 20}, 3);
     EXPECT_EQ(windows_->take(*main_), kEventContextClick);
-    g_idle_add(pick, const_cast<char*>(c.pick));
+    UserInLoop picking(pick, const_cast<char*>(c.pick));
     EXPECT_EQ(windows_->popup_choice(*chart_, labels), c.expected) << (c.pick ? c.pick : "dismissed");
   }
 }
