@@ -48,8 +48,8 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 printf '%-5s %8s %7s | %9s %9s %6s | %9s %9s %6s | %s\n' kind size memsize "mem wall" "spill wall" ratio \
   "mem cpu" "spill cpu" ratio output
-for spec in "${cases[@]}"; do
-  IFS=: read -r kind n memsize <<<"$spec"
+for entry in "${cases[@]}"; do
+  IFS=: read -r kind n memsize <<<"$entry"
   net="$scratch/net"
   rm -rf "$net" "$scratch/mem" "$scratch/spill"
   case "$kind" in
