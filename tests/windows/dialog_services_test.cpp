@@ -65,7 +65,8 @@ struct LagDialog {
   char type_text[3] = "FS";
 };
 
-// A dialog like Edit Lag: labels, two entries, a calendar list and OK / Cancel.
+// A dialog like Edit Lag: labels, two entries, a calendar list and OK / Cancel, with the text
+// cursor in the value field.
 void open_lag_dialog(LagDialog& d) {
   QorDialogItem* item = nullptr;
   ASSERT_EQ(host_dialog_create(&d.frame, 4096, "Edit Lag", 0), 0);
@@ -85,6 +86,8 @@ void open_lag_dialog(LagDialog& d) {
   ASSERT_EQ(host_window_position(d.frame, 8, 23, 14, 53), 0);
   ASSERT_EQ(host_window_run_modal(d.frame), 0);
   ASSERT_EQ(host_window_set_state(d.frame, 2), 0);
+  d.area->cursor_row = 5;  // the module puts the text cursor in the value field
+  d.area->cursor_column = 17;
 }
 
 TEST_F(WindowServices, DialogEntriesListsAndButtonsWorkAsTheModuleExpects) {
@@ -95,8 +98,6 @@ TEST_F(WindowServices, DialogEntriesListsAndButtonsWorkAsTheModuleExpects) {
   open_mini_window(w);
   LagDialog d;
   open_lag_dialog(d);
-  d.area->cursor_row = 5;  // the module puts the text cursor in the value field
-  d.area->cursor_column = 17;
 
   ASSERT_EQ(host_event_take(d.frame), kEventItemFired);
   EXPECT_EQ(d.frame->fired_item, 2);
@@ -150,8 +151,6 @@ TEST_F(WindowServices, TypingIntoAFocusedEntryReplacesItsText) {
   open_mini_window(w);
   LagDialog d;
   open_lag_dialog(d);
-  d.area->cursor_row = 5;  // the module puts the text cursor in the value field
-  d.area->cursor_column = 17;
   ASSERT_EQ(host_event_take(d.frame), kEventNextField);
   EXPECT_EQ(std::string(d.value_text, 5), "75   ");
   ASSERT_EQ(host_event_take(d.frame), kEventItemFired);
