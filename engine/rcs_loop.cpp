@@ -359,15 +359,16 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* pla
   s->earliest_candidate = std::fmin(earliest, index->parked_earliest());
 }
 
-// Uses the candidate index for the main phase when the run allows it (see candidate_index.h),
-// and puts the candidates back on the list when the loop ends, however it ends.
+// Uses the candidate index for the main phase when the run allows it (see candidate_index.h);
+// end() puts the candidates back on the list when the loop ends. A run that ends by an exit
+// from inside the loop frees the state before the stack unwinds, so the index is freed here
+// without touching the state.
 class IndexedLoop {
  public:
   IndexedLoop(ProjectContext* context, SchedulerState* state)
       : context_(context), state_(state), index_(candidate_index_open(context, state)) {
     state->candidate_index = index_.get();
   }
-  ~IndexedLoop() { state_->candidate_index = nullptr; }
   IndexedLoop(const IndexedLoop&) = delete;
   IndexedLoop& operator=(const IndexedLoop&) = delete;
   void end() { rcs_candidates_to_list(context_, state_); }

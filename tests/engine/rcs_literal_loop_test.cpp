@@ -1,10 +1,11 @@
-// The scheduler's indexes (the order index of the candidate list and the parking of candidates
-// that cannot fit yet) against its literal loop, which tries every candidate at every time and
-// walks the list for each insertion: seeded random projects, each run both ways through every
-// phase, must give byte for byte the same OUT=, RESOURCESCHED= and RESOURCEOUT= data sets. The
-// projects mix lags of every kind, calendars with weekends, alternates, supplementary levels,
-// splitting, progress at TIMENOW and a project tree, over levels that rise and fall, so that
-// many candidates wait.
+// The scheduler's candidate index (ordered trees, and candidates parked until their resource may
+// carry them) against its literal loop, which tries every candidate at every time and walks the
+// list for each insertion: seeded random projects, each run both ways through every phase, must
+// give byte for byte the same OUT=, RESOURCESCHED= and RESOURCEOUT= data sets. The first projects
+// mix lags of every kind, calendars with weekends, alternates, supplementary levels, splitting,
+// progress at TIMENOW and a project tree (most of which keep the literal loop); the wide ones are
+// made for the index: few links, so that many candidates wait on levels that rise and fall, on
+// several calendars, and some runs end early with candidates left.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -170,6 +171,86 @@ TEST_F(RcsLiteralLoop, RandomProjectsGetTheSameDataSetsBothWays) {
     if (expect_same(project_of(random, 30 + round % 4 * 10, f))) ++through;
   }
   // the comparison means something only when the runs get through
+  EXPECT_GE(through, rounds * 3 / 4);
+}
+
+// A wide project: most activities are free to start at once and wait on three resources.
+struct Wide {
+  bool calendars = false;
+  bool progress = false;
+  bool second_rule = false;
+  bool ends_early = false;  // STOPDATE= or an activity no level can carry
+  const char* rule = "lst";
+};
+
+std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
+  std::uniform_int_distribution<int> duration(1, 6), need(1, 3), other(0, 2), coin(0, 4), kind(0, 3), lag(0, 3),
+      ahead(1, 30), pick(0, 2);
+  const char* kinds[] = {"FS", "SS", "SF", "FF"};
+  const char* calendars[] = {"", "DAYS", "SIX"};
+  std::string text = "act,succ,lag,dur,r1,r2,r3";
+  if (w.calendars) text += ",cal";
+  if (w.progress) text += ",as,af";
+  text += "\n";
+  for (int i = 0; i < n; ++i) {
+    int dur = duration(random);
+    int r1 = w.ends_early && i == n / 2 ? 9 : need(random);
+    std::string row = name(i) + ",";
+    if (coin(random) == 0 && i + 1 < n) {
+      row += name(std::min(n - 1, i + ahead(random))) + "," + kinds[kind(random)] + "_" + std::to_string(lag(random));
+    } else {
+      row += ",";
+    }
+    row += "," + std::to_string(dur) + "," + std::to_string(r1) + "," + std::to_string(other(random)) + "," +
+           std::to_string(other(random));
+    if (w.calendars) row += std::string(",") + calendars[pick(random)];
+    if (w.progress) row += i == 0 ? "," + day(0) + "," + day(dur - 1) : i == 1 ? "," + day(1) + "," : ",,";
+    text += row + "\n";
+  }
+  return text;
+}
+
+std::string wide_levels(std::mt19937& random) {
+  std::uniform_int_distribution<int> r1(3, 6), r2(2, 5), r3(2, 4), gap(2, 6);
+  std::string text = "per,r1,r2,r3\n";
+  for (int t = 0; t < 60; t += gap(random))
+    text += day(t) + "," + std::to_string(r1(random)) + "," + std::to_string(r2(random)) + "," +
+            std::to_string(r3(random)) + "\n";
+  return text;
+}
+
+Project wide_project(std::mt19937& random, int n, const Wide& w) {
+  Project p;
+  p.tasks = wide_tasks(random, n, w);
+  p.avail = wide_levels(random);
+  p.calendars = "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\n";
+  p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
+                   "interval=day";
+  if (w.calendars) p.proc_options += " calendar=cals";
+  std::string options = std::string(" / period=per avl rule=") + w.rule;
+  if (w.second_rule) options += " schedrule2=shortdur";
+  if (w.ends_early) options += n % 2 == 0 ? " stopdate='20MAR2027'd updtunsched" : " updtunsched";
+  p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "resource r1 r2 r3" + options};
+  if (w.calendars) p.statements.push_back("calid cal");
+  if (w.progress) p.statements.push_back("actual / a_start=as a_finish=af timenow='04MAR2027'd");
+  return p;
+}
+
+TEST_F(RcsLiteralLoop, WideProjectsWithManyWaitingCandidatesGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20261215);
+  const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
+  int through = 0;
+  const int rounds = 40;
+  for (int round = 0; round < rounds; ++round) {
+    Wide w;
+    w.calendars = round % 2 == 1;
+    w.progress = round % 5 == 2;
+    w.second_rule = round % 3 == 1;
+    w.ends_early = round % 7 == 3;
+    w.rule = rules[round % 4];
+    SCOPED_TRACE(testing::Message() << "wide round " << round);
+    if (expect_same(wide_project(random, 60 + round % 5 * 20, w))) ++through;
+  }
   EXPECT_GE(through, rounds * 3 / 4);
 }
 
