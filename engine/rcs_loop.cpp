@@ -336,11 +336,11 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* pla
     if (s->stop || s->abandoned) return;
     if (!fit) {
       note_delaying_resource(c, s, a);
-      const ActivityRecord* rec = activity_get(c, a, RECORD_READ);
-      earliest = std::fmin(earliest, rec->ressched_block.rcs_start);
+      ActivityRecord rec = activity_load(c, a);
+      earliest = std::fmin(earliest, rec.ressched_block.rcs_start);
       ParkingRequirement why{};
-      if (parking_requirement(c, s, *rec, &why)) {
-        index->park(node, why.resource, why.amount, rec->ressched_block.rcs_start);
+      if (parking_requirement(c, s, rec, &why)) {
+        index->park(node, why.resource, why.amount, rec.ressched_block.rcs_start);
       } else {
         index->unpark(c, node);
       }
@@ -352,6 +352,7 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* pla
     if (leaves) index->remove(node);
     place(c, s, nullptr, 0, a, booked);
     if (s->abandoned) return;
+    if (!leaves) index->unpark(c, node);  // it holds part of its requirements: tried again next time
     int32_t next = index->next_to_visit(c, s, node);
     if (leaves) index->release(node);
     node = next;

@@ -67,7 +67,7 @@ class RcsRun : public ::testing::Test {
 
   // Runs the whole step, every phase through the output data sets, with the scheduler's literal
   // loop (every candidate tried at every time, its list walked for each insertion) or with its
-  // indexes; gives the completion code. The snapshot is not taken: the data sets are the files
+  // candidate index where the run allows it; gives the completion code. The snapshot is not taken: the data sets are the files
   // of the WORK directory.
   int32_t run_to_output(const std::string& proc_options, const Strings& statements, bool literal_loop);
 
