@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/candidate_index.h"
 #include "engine/pass_records.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
@@ -61,7 +62,30 @@ double earliest_try(ProjectContext* c, ActivityRecord* a, double time) {
   return first == DBL_MAX ? a->ressched_block.rcs_start : first;
 }
 
+// Moves candidate `e` to `time` (see rcs_move_candidates); gives the candidate after it on the list.
+int32_t move_candidate(ProjectContext* context, SchedulerState* state, int32_t e, double time) {
+  // retiming reaches only the calendar, so a candidate that moves is changed in place; one
+  // partly allocated may reach other activities for its requirements' windows and is copied
+  ActivityRecord* in_place = activity_get(context, e, RECORD_READ);
+  if (in_place->rcs_state == RCS_PARTLY_ALLOCATED) {
+    ActivityRecord a = *in_place;
+    state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, time));
+    activity_store(context, e, a);
+    return a.ressched_block.list_link;
+  }
+  if (in_place->ressched_block.rcs_start < time) {
+    in_place = activity_get(context, e, RECORD_MODIFY);
+    rcs_retime(context, in_place, time);
+  }
+  state->earliest_candidate = std::fmin(state->earliest_candidate, in_place->ressched_block.rcs_start);
+  return in_place->ressched_block.list_link;
+}
+
 }  // namespace
+
+bool rcs_has_candidates(const SchedulerState* state) {
+  return state->candidate_index != nullptr ? !state->candidate_index->empty() : state->candidates != 0;
+}
 
 void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_t activity) {
   ActivityRecord a = activity_load(context, activity);
@@ -69,6 +93,10 @@ void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_
   if (a.rcs_state == RCS_PARTLY_ALLOCATED) activity_store(context, activity, a);
   double m = priority_key(context, a, false);
   double t = priority_key(context, a, true);
+  if (state->candidate_index != nullptr) {
+    state->candidate_index->insert(activity, m, context->rule2 == RULE_NONE ? 0.0 : t, is_continuation(a), a.calendar);
+    return;
+  }
   bool last = goes_last(context, a);
   int32_t previous = 0;
   for (int32_t e = state->candidates; e != 0; e = list_next(context, e)) {
@@ -113,24 +141,15 @@ void rcs_route_ready(ProjectContext* context, SchedulerState* state, int32_t act
 void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double time) {
   if (time == DBL_MAX) return;
   state->earliest_candidate = DBL_MAX;
-  for (int32_t e = state->candidates; e != 0;) {
-    // retiming reaches only the calendar, so a candidate that moves is changed in place; one
-    // partly allocated may reach other activities for its requirements' windows and is copied
-    ActivityRecord* in_place = activity_get(context, e, RECORD_READ);
-    if (in_place->rcs_state == RCS_PARTLY_ALLOCATED) {
-      ActivityRecord a = *in_place;
-      state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, time));
-      activity_store(context, e, a);
-      e = a.ressched_block.list_link;
-      continue;
-    }
-    if (in_place->ressched_block.rcs_start < time) {
-      in_place = activity_get(context, e, RECORD_MODIFY);
-      rcs_retime(context, in_place, time);
-    }
-    state->earliest_candidate = std::fmin(state->earliest_candidate, in_place->ressched_block.rcs_start);
-    e = in_place->ressched_block.list_link;
+  // a parked candidate is moved late only while moves grow (candidate_index.h)
+  if (state->candidate_index != nullptr && time < state->candidate_index->last_move())
+    rcs_candidates_to_list(context, state);
+  if (CandidateIndex* index = state->candidate_index; index != nullptr) {
+    index->for_each_visited([&](int32_t e) { move_candidate(context, state, e, time); });
+    state->earliest_candidate = std::fmin(state->earliest_candidate, index->move_parked(context, time));
+    return;
   }
+  for (int32_t e = state->candidates; e != 0;) e = move_candidate(context, state, e, time);
 }
 
 void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state) {
@@ -154,6 +173,22 @@ void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state) {
       rcs_insert_candidate(context, state, e);
     }
     e = next;
+  }
+}
+
+void rcs_candidates_to_list(ProjectContext* context, SchedulerState* state) {
+  CandidateIndex* index = state->candidate_index;
+  if (index == nullptr) return;
+  state->candidate_index = nullptr;
+  int32_t previous = 0;
+  for (int32_t a : index->all_in_order(context)) {
+    list_set_next(context, a, 0);
+    if (previous == 0) {
+      state->candidates = a;
+    } else {
+      list_set_next(context, previous, a);
+    }
+    previous = a;
   }
 }
 

@@ -21,7 +21,10 @@ namespace zep {
 struct ProjectContext;
 struct SchedulerState;
 
-// Inserts `activity` into the candidate list (invariant (1)).
+// Whether any activity is a candidate (on the list or in the candidate index).
+bool rcs_has_candidates(const SchedulerState* state);
+
+// Inserts `activity` into the candidate list (invariant (1)), or into the candidate index.
 void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_t activity);
 
 // Appends `activity` at the tail of the waiting list.
@@ -31,11 +34,15 @@ void rcs_append_waiting(ProjectContext* context, SchedulerState* state, int32_t 
 // (SchedulerState.earliest_waiting follows), earlier to the overdue list.
 void rcs_route_ready(ProjectContext* context, SchedulerState* state, int32_t activity);
 
-// Every candidate not partly allocated moves its start to `time` (when later) and is retimed.
-// Nothing happens for DBL_MAX.
+// Every candidate not partly allocated moves its start to `time` (when later) and is retimed
+// (a parked one in the index when it is next visited). Nothing happens for DBL_MAX.
 void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double time);
 
 // REORDER or key updates: candidates out of key order are taken out and inserted again.
 void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state);
+
+// Puts the candidates of the index on the list, in order and caught up with the moves, and
+// stops using the index.
+void rcs_candidates_to_list(ProjectContext* context, SchedulerState* state);
 
 }  // namespace zep

@@ -5,11 +5,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 #include "engine/activity_start.h"
 #include "engine/availability_profile.h"
 #include "engine/availability_test.h"
+#include "engine/candidate_index.h"
 #include "engine/candidate_list.h"
+#include "engine/candidate_parking.h"
 #include "engine/checked_calendar.h"
 #include "engine/key_update.h"
 #include "engine/link_release.h"
@@ -255,7 +258,7 @@ bool time_step(ProjectContext* c, SchedulerState* s) {
     if (s->stop) return false;
   }
   if (s->waiting != 0 && s->earliest_waiting <= s->now + s->tol) promote_waiting(c, s);
-  if (s->candidates != 0 && s->earliest_candidate <= s->now + s->tol) {
+  if (rcs_has_candidates(s) && s->earliest_candidate <= s->now + s->tol) {
     s->rescan = 0;
     schedule_due_candidates(c, s);
     if (s->stop || s->abandoned) return false;
@@ -312,9 +315,78 @@ void end_complete(ProjectContext* c, const SchedulerState* s) {
   }
 }
 
+// The scan of rcs_schedule_candidates over the candidate index: the candidates in the same
+// order, passing those parked on a resource whose gate level keeps them from fitting. A
+// candidate that fails parks when one of its requirements fails for certain, else it is visited
+// again by the next scan.
+void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* placed) {
+  CandidateIndex* index = s->candidate_index;
+  double earliest = DBL_MAX;
+  for (int32_t node = index->next_to_visit(c, s, 0); node != 0;) {
+    index->catch_up(c, node);
+    int32_t a = index->activity_of(node);
+    double start = activity_get(c, a, RECORD_READ)->ressched_block.rcs_start;
+    if (start > s->now + s->tol) {
+      earliest = std::fmin(earliest, start);
+      node = index->next_to_visit(c, s, node);
+      continue;
+    }
+    bool booked = false;
+    bool fit = try_at(c, s, a, s->now, &booked);
+    if (s->stop || s->abandoned) return;
+    if (!fit) {
+      note_delaying_resource(c, s, a);
+      ActivityRecord rec = activity_load(c, a);
+      earliest = std::fmin(earliest, rec.ressched_block.rcs_start);
+      ParkingRequirement why{};
+      if (parking_requirement(c, s, rec, &why)) {
+        index->park(node, why.resource, why.amount, rec.ressched_block.rcs_start);
+      } else {
+        index->unpark(c, node);
+      }
+      node = index->next_to_visit(c, s, node);
+      continue;
+    }
+    *placed = true;
+    bool leaves = s->trial.constrained_requirements == s->trial.requirements_open;
+    if (leaves) index->remove(node);
+    place(c, s, nullptr, 0, a, booked);
+    if (s->abandoned) return;
+    if (!leaves) index->unpark(c, node);  // it holds part of its requirements: tried again next time
+    int32_t next = index->next_to_visit(c, s, node);
+    if (leaves) index->release(node);
+    node = next;
+  }
+  s->earliest_candidate = std::fmin(earliest, index->parked_earliest());
+}
+
+// Uses the candidate index for the main phase when the run allows it (see candidate_index.h);
+// end() puts the candidates back on the list when the loop ends. A run that ends by an exit
+// from inside the loop frees the state before the stack unwinds, so the index is freed here
+// without touching the state.
+class IndexedLoop {
+ public:
+  IndexedLoop(ProjectContext* context, SchedulerState* state)
+      : context_(context), state_(state), index_(candidate_index_open(context, state)) {
+    state->candidate_index = index_.get();
+  }
+  IndexedLoop(const IndexedLoop&) = delete;
+  IndexedLoop& operator=(const IndexedLoop&) = delete;
+  void end() { rcs_candidates_to_list(context_, state_); }
+
+ private:
+  ProjectContext* context_;
+  SchedulerState* state_;
+  std::unique_ptr<CandidateIndex> index_;
+};
+
 }  // namespace
 
 void rcs_schedule_candidates(ProjectContext* context, SchedulerState* state, int32_t mode, bool* placed) {
+  if (state->candidate_index != nullptr) {
+    schedule_indexed_candidates(context, state, placed);
+    return;
+  }
   state->earliest_candidate = DBL_MAX;
   if (context->summary_holdings) availability_next_change(context, state);
   int32_t previous = 0;
@@ -460,11 +532,12 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   place_early_lists(context, state);
   if (state->abandoned) return;
   state->phase = SCHED_PHASE_MAIN;
+  IndexedLoop indexed(context, state);
   collect_ready(context, state);
   state->next_start = std::fmin(state->earliest_waiting, state->earliest_candidate);
   state->now = std::fmin(state->earliest_finish, state->next_start);
   bool going = true;
-  while (state->left > 0 && going) {
+  while (state->left > 0 && going && !state->abandoned) {
     if (state->released != 0) {
       take_released(context, state);
     } else if (state->overdue != 0 || (state->running != 0 && state->now > state->earliest_finish + state->tol)) {
@@ -474,8 +547,9 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
     } else {
       going = time_step(context, state);
     }
-    if (state->abandoned) return;
   }
+  indexed.end();
+  if (state->abandoned) return;
   if (state->left > 0) {
     rcs_end_unschedulable(context, state);
     return;

@@ -35,6 +35,7 @@
 
 namespace zep {
 
+class CandidateIndex;
 struct CalendarDefinition;
 struct HolidayEntry;
 
@@ -109,13 +110,14 @@ struct SchedulerState {
   int32_t left;              // records not yet finished (invariant (2))
   int32_t running;           // placed, unfinished activities (pushed at the head)
   int32_t waiting;           // ready, start later than now (appended at the tail)
-  int32_t candidates;        // due activities in priority order
+  int32_t candidates;        // due activities in priority order (empty while candidate_index is used)
   int32_t in_progress_list;  // in progress at TIMENOW, ascending (S, F); phase 2
   int32_t fixed_list;        // fixed dates, ascending (S, F); phase 1
   int32_t overdue;           // ready, start before now (pushed at the head)
   int32_t released;          // released by a predecessor's start (pushed at the head)
   int32_t free_segments;     // records freed by merged segments
   int32_t free_links;        // links freed by merged segments
+  CandidateIndex* candidate_index;  // holds the candidates instead of `candidates` when not null
   // ---- tolerances and event times (invariant (3)) ----
   double eps;                 // SCHED_EPS
   double tol;                 // time tolerance: finish_offset x 1.053671212772351e-5

@@ -550,6 +550,8 @@ struct ProjectContext {
   uint8_t fixfinish;
   uint8_t setfinishmilestone;
   uint8_t noutil;                        // work arrays grow in memory instead of spilling
+  uint8_t rcs_literal_loop;              // set by tests only: the scheduler tries every candidate at every
+                                         // time and walks its list to insert one, without the candidate index
   uint8_t fixastart;
   uint8_t multiplealternates;
   uint8_t milestoneresource;

@@ -172,11 +172,8 @@ void usage_output(ProjectContext* context, UsageOutputState* usage) {
   usage_write_periods(context, usage);
 }
 
-namespace {
-
-void run_phases(ProjectContext* context) {
+void run_from_input(ProjectContext* context) {
   UsageOutputState usage{};
-  run_setup(context);
   network_read_input(context);
   network_finish_input(context);
   calendars_finish(context);
@@ -190,6 +187,13 @@ void run_phases(ProjectContext* context) {
   if (context->run_state == RUN_RES_INFEASIBLE) zep_exit(context, EXIT_UNKNOWN);
   context->run_state = RUN_DONE;
   zep_exit(context, EXIT_OK);
+}
+
+namespace {
+
+void run_phases(ProjectContext* context) {
+  run_setup(context);
+  run_from_input(context);
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ void resource_constrained_pass(ProjectContext* context);
 // the rates). REQUIRES: RESOURCEOUT= is defined and its intervals collected.
 void usage_output(ProjectContext* context, UsageOutputState* usage);
 
+// Phases 13 to the end on a context from run_begin: the network, the schedules, the output data
+// sets; ends the run through zep_exit.
+[[noreturn]] void run_from_input(ProjectContext* context);
+
 // The procedure entry of the batch module; ends through zep_exit and never returns.
 void zep_entry();
 

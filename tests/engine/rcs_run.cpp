@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "frame/exit_codes.h"
@@ -24,6 +25,7 @@ namespace zep::test {
 namespace {
 
 RcsRun* g_current = nullptr;
+bool g_literal_loop = false;
 
 std::string trimmed(const char* text, size_t length) {
   std::string s(text, length);
@@ -149,6 +151,27 @@ void RcsRun::entry() {
   g_current->run_state_ = c->run_state;
   c->run_state = RUN_DONE;
   zep_exit(c, EXIT_OK);
+}
+
+int32_t RcsRun::run_to_output(const std::string& proc_options, const Strings& statements, bool literal_loop) {
+  qor::runtime::StepSource step = qor::test::step_source("ZEP", proc_options, statements);
+  records_.clear();
+  profiles_.clear();
+  g_literal_loop = literal_loop;
+  int32_t code = host_.run(&entry_to_output, step);
+  status_ = host_.macro("_QXZEP_");
+  return code;
+}
+
+void RcsRun::entry_to_output() {
+  ProjectContext* c = run_begin();
+  c->rcs_literal_loop = g_literal_loop ? 1 : 0;
+  run_from_input(c);
+}
+
+std::string RcsRun::work_file(const std::string& name) const {
+  std::ifstream in(work_.path() / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 const Scheduled& RcsRun::at(const std::string& name) const {

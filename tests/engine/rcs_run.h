@@ -65,6 +65,15 @@ class RcsRun : public ::testing::Test {
   // taken only when the run gets through the schedule.
   int32_t run(const std::string& proc_options, const Strings& statements);
 
+  // Runs the whole step, every phase through the output data sets, with the scheduler's literal
+  // loop (every candidate tried at every time, its list walked for each insertion) or with its
+  // candidate index where the run allows it; gives the completion code. The snapshot is not taken: the data sets are the files
+  // of the WORK directory.
+  int32_t run_to_output(const std::string& proc_options, const Strings& statements, bool literal_loop);
+
+  // The text of a file of the WORK directory, "" when there is none.
+  std::string work_file(const std::string& name) const;
+
   // The record of an activity or segment by name.
   const Scheduled& at(const std::string& name) const;
   // Start and finish of each record, "name:start-finish", sorted by name (segments included,
@@ -85,6 +94,7 @@ class RcsRun : public ::testing::Test {
 
  private:
   static void entry();
+  static void entry_to_output();
   qor::data::TempDirectory work_;
 };
 

@@ -1,0 +1,334 @@
+// Implements the candidate index (see candidate_index.h): treaps over one node array, split and
+// merged by the exact order, each node keeping the smallest parked amount of its subtree.
+//
+// Uses only services reached through the service root.
+#include "engine/candidate_index.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "engine/candidate_parking.h"
+#include "engine/checked_calendar.h"
+#include "engine/pass_records.h"
+#include "engine/scheduler_lists.h"
+#include "engine/scheduler_state.h"
+#include "frame/project_context.h"
+#include "input/record_access.h"
+#include "input/resource_statement.h"
+
+namespace zep {
+
+CandidateIndex::CandidateIndex(int32_t resource_count)
+    : nodes_(1),
+      roots_(static_cast<size_t>(resource_count) + 1, 0),
+      busy_place_(static_cast<size_t>(resource_count) + 1, 0),
+      parked_count_(static_cast<size_t>(resource_count) + 1, 0) {
+  nodes_[0].least = DBL_MAX;
+}
+
+bool CandidateIndex::before(const Node& x, const Node& y) const {
+  if (x.first != y.first) return x.first < y.first;
+  if (x.second != y.second) return x.second < y.second;
+  if (x.continuation != y.continuation) return x.continuation;
+  return x.number > y.number;
+}
+
+void CandidateIndex::update(int32_t t) {
+  Node& n = nodes_[static_cast<size_t>(t)];
+  n.least = std::fmin(n.amount, std::fmin(nodes_[static_cast<size_t>(n.left)].least,
+                                          nodes_[static_cast<size_t>(n.right)].least));
+}
+
+// Splits tree `t` into the nodes before node `key` (*low) and the others (*high).
+void CandidateIndex::split(int32_t t, int32_t key, int32_t* low, int32_t* high) {
+  if (t == 0) {
+    *low = *high = 0;
+    return;
+  }
+  if (before(nodes_[static_cast<size_t>(t)], nodes_[static_cast<size_t>(key)])) {
+    int32_t right_low = 0;
+    split(nodes_[static_cast<size_t>(t)].right, key, &right_low, high);
+    nodes_[static_cast<size_t>(t)].right = right_low;
+    *low = t;
+  } else {
+    int32_t left_high = 0;
+    split(nodes_[static_cast<size_t>(t)].left, key, low, &left_high);
+    nodes_[static_cast<size_t>(t)].left = left_high;
+    *high = t;
+  }
+  update(t);
+}
+
+// Joins two trees, every node of `low` before every node of `high`.
+int32_t CandidateIndex::merge(int32_t low, int32_t high) {
+  if (low == 0) return high;
+  if (high == 0) return low;
+  if (nodes_[static_cast<size_t>(low)].priority > nodes_[static_cast<size_t>(high)].priority) {
+    int32_t joined = merge(nodes_[static_cast<size_t>(low)].right, high);
+    nodes_[static_cast<size_t>(low)].right = joined;
+    update(low);
+    return low;
+  }
+  int32_t joined = merge(low, nodes_[static_cast<size_t>(high)].left);
+  nodes_[static_cast<size_t>(high)].left = joined;
+  update(high);
+  return high;
+}
+
+int32_t CandidateIndex::tree_insert(int32_t t, int32_t x) {
+  Node& n = nodes_[static_cast<size_t>(x)];
+  if (t == 0 || n.priority > nodes_[static_cast<size_t>(t)].priority) {
+    int32_t low = 0, high = 0;
+    split(t, x, &low, &high);
+    nodes_[static_cast<size_t>(x)].left = low;
+    nodes_[static_cast<size_t>(x)].right = high;
+    update(x);
+    return x;
+  }
+  if (before(n, nodes_[static_cast<size_t>(t)])) {
+    int32_t left = tree_insert(nodes_[static_cast<size_t>(t)].left, x);
+    nodes_[static_cast<size_t>(t)].left = left;
+  } else {
+    int32_t right = tree_insert(nodes_[static_cast<size_t>(t)].right, x);
+    nodes_[static_cast<size_t>(t)].right = right;
+  }
+  update(t);
+  return t;
+}
+
+int32_t CandidateIndex::tree_erase(int32_t t, int32_t x) {
+  if (t == x) return merge(nodes_[static_cast<size_t>(t)].left, nodes_[static_cast<size_t>(t)].right);
+  if (before(nodes_[static_cast<size_t>(x)], nodes_[static_cast<size_t>(t)])) {
+    int32_t left = tree_erase(nodes_[static_cast<size_t>(t)].left, x);
+    nodes_[static_cast<size_t>(t)].left = left;
+  } else {
+    int32_t right = tree_erase(nodes_[static_cast<size_t>(t)].right, x);
+    nodes_[static_cast<size_t>(t)].right = right;
+  }
+  update(t);
+  return t;
+}
+
+// The first node of tree `t` after node `after` (0: any) whose amount may fit `gate`.
+int32_t CandidateIndex::first_after(int32_t t, int32_t after, double eps, double gate) const {
+  while (t != 0) {
+    const Node& n = nodes_[static_cast<size_t>(t)];
+    if (!parking_may_fit(eps, n.least, gate)) return 0;
+    if (after != 0 && !before(nodes_[static_cast<size_t>(after)], n)) {
+      t = n.right;
+      continue;
+    }
+    int32_t found = first_after(n.left, after, eps, gate);
+    if (found != 0) return found;
+    if (parking_may_fit(eps, n.amount, gate)) return t;
+    t = n.right;
+    after = 0;  // everything right of a node after `after` is after it too
+  }
+  return 0;
+}
+
+void CandidateIndex::insert(int32_t activity, double first, double second, bool continuation,
+                            const CalendarDefinition* calendar) {
+  int32_t x = 0;
+  if (free_.empty()) {
+    x = static_cast<int32_t>(nodes_.size());
+    nodes_.emplace_back();
+  } else {
+    x = free_.back();
+    free_.pop_back();
+  }
+  random_ ^= random_ << 13;
+  random_ ^= random_ >> 17;
+  random_ ^= random_ << 5;
+  Node& n = nodes_[static_cast<size_t>(x)];
+  n = Node{};
+  n.first = first;
+  n.second = second;
+  n.number = ++admitted_;
+  n.calendar = calendar;
+  n.activity = activity;
+  n.priority = random_;
+  n.continuation = continuation;
+  put_in(x, 0, -DBL_MAX);
+  count_ += 1;
+}
+
+int32_t CandidateIndex::next_to_visit(ProjectContext* context, const SchedulerState* state, int32_t after) {
+  int32_t best = first_after(roots_[0], after, state->eps, 0.0);
+  for (int32_t r : busy_) {
+    int32_t found = first_after(roots_[static_cast<size_t>(r)], after, state->eps, parking_gate(context, state, r));
+    if (found != 0 && (best == 0 || before(nodes_[static_cast<size_t>(found)], nodes_[static_cast<size_t>(best)])))
+      best = found;
+  }
+  return best;
+}
+
+void CandidateIndex::catch_up(ProjectContext* context, int32_t node) {
+  const Node& n = nodes_[static_cast<size_t>(node)];
+  if (n.resource == 0 || recent(n)) return;
+  ActivityRecord* a = activity_get(context, n.activity, RECORD_READ);
+  if (a->ressched_block.rcs_start >= last_move_) return;
+  a = activity_get(context, n.activity, RECORD_MODIFY);
+  rcs_retime(context, a, last_move_);
+}
+
+void CandidateIndex::take_out(int32_t node) {
+  Node& n = nodes_[static_cast<size_t>(node)];
+  size_t r = static_cast<size_t>(n.resource);
+  roots_[r] = tree_erase(roots_[r], node);
+  if (r == 0) return;
+  leave_group(node);
+  if (--parked_count_[r] > 0) return;
+  size_t place = static_cast<size_t>(busy_place_[r]) - 1;
+  busy_[place] = busy_.back();
+  busy_place_[static_cast<size_t>(busy_[place])] = static_cast<int32_t>(place) + 1;
+  busy_.pop_back();
+  busy_place_[r] = 0;
+}
+
+void CandidateIndex::put_in(int32_t node, int32_t resource, double amount) {
+  Node& n = nodes_[static_cast<size_t>(node)];
+  n.resource = resource;
+  n.amount = amount;
+  n.left = n.right = 0;
+  size_t r = static_cast<size_t>(resource);
+  roots_[r] = tree_insert(roots_[r], node);
+  if (r == 0 || parked_count_[r]++ > 0) return;
+  busy_.push_back(resource);
+  busy_place_[r] = static_cast<int32_t>(busy_.size());
+}
+
+void CandidateIndex::leave_group(int32_t node) {
+  Node& n = nodes_[static_cast<size_t>(node)];
+  Group& g = groups_[static_cast<size_t>(n.group)];
+  g.parked -= 1;
+  if (!recent(n)) return;
+  g.recent -= 1;
+  parked_since_move_.erase(n.since_move);
+}
+
+int32_t CandidateIndex::group_of(const CalendarDefinition* calendar) {
+  auto found = group_index_.find(calendar);
+  if (found != group_index_.end()) return found->second;
+  groups_.push_back(Group{calendar, 0, 0, DBL_MAX});
+  int32_t g = static_cast<int32_t>(groups_.size()) - 1;
+  group_index_.emplace(calendar, g);
+  return g;
+}
+
+void CandidateIndex::park(int32_t node, int32_t resource, double amount, double start) {
+  take_out(node);
+  put_in(node, resource, amount);
+  Node& n = nodes_[static_cast<size_t>(node)];
+  n.group = group_of(n.calendar);
+  n.moves_seen = moves_;
+  n.since_move = parked_since_move_.insert(start);
+  Group& g = groups_[static_cast<size_t>(n.group)];
+  g.parked += 1;
+  g.recent += 1;
+}
+
+void CandidateIndex::unpark(ProjectContext* context, int32_t node) {
+  catch_up(context, node);
+  take_out(node);
+  put_in(node, 0, -DBL_MAX);
+}
+
+void CandidateIndex::remove(int32_t node) {
+  take_out(node);
+  count_ -= 1;
+}
+
+double CandidateIndex::move_parked(ProjectContext* context, double time) {
+  moves_ += 1;
+  last_move_ = time;
+  parked_since_move_.clear();
+  for (Group& g : groups_) {
+    g.recent = 0;
+    if (g.parked > 0) g.start = checked_add_start(context, time, 0, g.calendar);
+  }
+  return parked_earliest();
+}
+
+double CandidateIndex::parked_earliest() const {
+  double earliest = parked_since_move_.empty() ? DBL_MAX : *parked_since_move_.begin();
+  for (const Group& g : groups_)
+    if (g.parked > g.recent) earliest = std::fmin(earliest, g.start);
+  return earliest;
+}
+
+std::vector<int32_t> CandidateIndex::all_in_order(ProjectContext* context) {
+  std::vector<int32_t> order;
+  order.reserve(static_cast<size_t>(count_));
+  for (int32_t root : roots_) {
+    std::vector<int32_t> stack;
+    for (int32_t t = root; t != 0 || !stack.empty();) {
+      for (; t != 0; t = nodes_[static_cast<size_t>(t)].left) stack.push_back(t);
+      t = stack.back();
+      stack.pop_back();
+      order.push_back(t);
+      t = nodes_[static_cast<size_t>(t)].right;
+    }
+  }
+  std::sort(order.begin(), order.end(),
+            [this](int32_t x, int32_t y) { return before(nodes_[static_cast<size_t>(x)], nodes_[static_cast<size_t>(y)]); });
+  for (int32_t& node : order) {
+    catch_up(context, node);
+    node = nodes_[static_cast<size_t>(node)].activity;
+  }
+  return order;
+}
+
+namespace {
+
+// Keys this many tolerances apart or more compare alike with and without the tolerance.
+constexpr double kKeyMargin = 4.0;
+
+bool run_allows_index(const ProjectContext* c, const SchedulerState* s) {
+  bool walks_each_event = c->delay_limit != DBL_MAX || c->actdelay_var_count > 0 || c->consumable_usage;
+  bool reorders = s->update_keys || s->reorder || c->project_var_count > 0;
+  return !c->rcs_literal_loop && !walks_each_event && !reorders && s->candidates == 0 &&
+         parking_allowed(c, s);
+}
+
+// The keys of every activity, and whether no record splits; false when a key is NaN.
+bool collect_keys(ProjectContext* c, std::vector<std::pair<double, double>>* keys) {
+  keys->reserve(static_cast<size_t>(c->activity_record_count));
+  for (int32_t i = 1; i <= c->activity_record_count; ++i) {
+    const ActivityRecord* a = activity_get(c, i, RECORD_READ);
+    if ((a->flags & (ACT_SPLITTABLE | ACT_CONTINUATION)) != 0) return false;
+    double first = priority_key(c, *a, false);
+    double second = c->rule2 == RULE_NONE ? 0.0 : priority_key(c, *a, true);
+    if (std::isnan(first) || std::isnan(second)) return false;
+    keys->emplace_back(first, second);
+  }
+  return true;
+}
+
+// Whether any two keys differ by too little to be told apart alike with the tolerance.
+bool keys_apart(std::vector<std::pair<double, double>>* keys, double tolerance) {
+  std::sort(keys->begin(), keys->end());
+  double margin = kKeyMargin * tolerance;
+  for (size_t i = 1; i < keys->size(); ++i) {
+    const auto& a = (*keys)[i - 1];
+    const auto& b = (*keys)[i];
+    if (b.first != a.first) {
+      if (b.first - a.first <= margin) return false;
+    } else if (b.second != a.second && b.second - a.second <= margin) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<CandidateIndex> candidate_index_open(ProjectContext* context, const SchedulerState* state) {
+  if (!run_allows_index(context, state)) return nullptr;
+  std::vector<std::pair<double, double>> keys;
+  if (!collect_keys(context, &keys) || !keys_apart(&keys, state->tol)) return nullptr;
+  return std::make_unique<CandidateIndex>(context->resource_count);
+}
+
+}  // namespace zep

@@ -1,0 +1,163 @@
+// The candidate list of a run whose order and trials allow it, kept as ordered trees instead of
+// a linked list: one tree of the candidates that every scan visits, and per resource one tree of
+// the candidates parked on it (candidate_parking.h), each node holding the smallest amount of
+// its subtree, so that a scan finds the next candidate that may fit without passing the others.
+// A parked candidate is not moved to the next event with the others: it remembers the moves it
+// missed, and takes the last of them when it is visited again.
+//
+// The order is (first key, second key or 0 without a second rule, continuation first, later
+// insertion first). It is the order the list's walk gives as long as no two keys that can meet
+// differ by the tolerance or less without being equal, which candidate_index_open checks over
+// every activity before it chooses the index.
+//
+// Moving a parked candidate late is exact because a move retimes to the first work time at or
+// after the event (rcs_retime) and events only grow: after moves to v1 < ... < vk the start is
+// that of the move to vk alone. So a parked candidate's start is either the one it parked with
+// (no move since) or the first work time of its calendar at or after the last move; the
+// earliest start among them is kept per calendar.
+//
+// Invariants:
+//  (1) every candidate is in exactly one tree: the visited tree (resource 0) or the tree of the
+//      resource it is parked on;
+//  (2) each tree is a binary search tree in the order above and a heap in the nodes'
+//      priorities; a node's `least` is the smallest `amount` in its subtree (the visited tree's
+//      amounts are -infinity);
+//  (3) a parked node with `moves_seen` below `moves_` missed moves; its activity's start is not
+//      yet retimed to `last_move_` (catch_up does it);
+//  (4) `parked_since_move_` holds the starts of the parked nodes that missed no move, and each
+//      calendar group counts its parked nodes, those that missed no move, and the start the
+//      others have once caught up.
+//
+// Called only on the module thread.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace zep {
+
+struct CalendarDefinition;
+struct ProjectContext;
+struct SchedulerState;
+
+class CandidateIndex {
+ public:
+  explicit CandidateIndex(int32_t resource_count);
+
+  bool empty() const { return count_ == 0; }
+
+  // Takes activity `activity` in as a candidate to visit, with its keys.
+  void insert(int32_t activity, double first, double second, bool continuation, const CalendarDefinition* calendar);
+
+  // The next node after node `after` (0: from the start) that a scan at the loop's time must
+  // visit: any node of the visited tree, or a parked one whose amount may fit its resource's
+  // gate level; 0 when there is none.
+  int32_t next_to_visit(ProjectContext* context, const SchedulerState* state, int32_t after);
+
+  int32_t activity_of(int32_t node) const { return nodes_[static_cast<size_t>(node)].activity; }
+
+  // Gives a node's activity the start of the moves it missed (invariant (3)).
+  void catch_up(ProjectContext* context, int32_t node);
+
+  // Parks a node (whose activity starts at `start`, caught up) on a requirement.
+  void park(int32_t node, int32_t resource, double amount, double start);
+
+  // Puts a node back among those visited, caught up first.
+  void unpark(ProjectContext* context, int32_t node);
+
+  // Takes a node out: its activity leaves the candidates. The node still compares in the order
+  // (as `after` of next_to_visit) until release gives it back.
+  void remove(int32_t node);
+  void release(int32_t node) { free_.push_back(node); }
+
+  // Calls visit(activity) for every visited node, in order.
+  template <typename Visit>
+  void for_each_visited(Visit visit) const {
+    walk(roots_[0], visit);
+  }
+
+  // The move of every parked node to `time` (when later), done for all at once; gives the
+  // earliest start of the parked nodes after it. REQUIRES: time >= last_move().
+  double move_parked(ProjectContext* context, double time);
+
+  double last_move() const { return last_move_; }
+
+  // The earliest start among the parked nodes, DBL_MAX without any.
+  double parked_earliest() const;
+
+  // Every candidate in order, each parked one caught up.
+  std::vector<int32_t> all_in_order(ProjectContext* context);
+
+ private:
+  struct Node {
+    double first;
+    double second;
+    int64_t number;
+    double amount;  // on `resource` when parked; -infinity when visited
+    double least;   // smallest amount in the subtree
+    const CalendarDefinition* calendar;
+    int32_t activity;
+    int32_t resource;  // 0 visited
+    int32_t left;
+    int32_t right;
+    uint32_t priority;
+    int32_t group;       // calendar group, when parked
+    int64_t moves_seen;  // `moves` when parked
+    std::multiset<double>::iterator since_move;  // valid while moves_seen == moves_
+    bool continuation;
+  };
+  struct Group {
+    const CalendarDefinition* calendar;
+    int64_t parked;  // parked nodes of the calendar
+    int64_t recent;  // of them parked since the last move; the others missed it
+    double start;    // the start of those that missed it: first work time at or after the last move
+  };
+
+  bool before(const Node& x, const Node& y) const;
+  void update(int32_t t);
+  void split(int32_t t, int32_t key, int32_t* low, int32_t* high);
+  int32_t merge(int32_t low, int32_t high);
+  int32_t tree_insert(int32_t t, int32_t x);
+  int32_t tree_erase(int32_t t, int32_t x);
+  int32_t first_after(int32_t t, int32_t after, double eps, double gate) const;
+  void take_out(int32_t node);
+  void put_in(int32_t node, int32_t resource, double amount);
+  bool recent(const Node& n) const { return n.moves_seen == moves_; }
+  void leave_group(int32_t node);
+  int32_t group_of(const CalendarDefinition* calendar);
+  template <typename Visit>
+  void walk(int32_t t, Visit& visit) const {
+    for (; t != 0; t = nodes_[static_cast<size_t>(t)].right) {
+      walk(nodes_[static_cast<size_t>(t)].left, visit);
+      visit(nodes_[static_cast<size_t>(t)].activity);
+    }
+  }
+
+  std::vector<Node> nodes_;  // [0] is the empty tree
+  std::vector<int32_t> free_;
+  std::vector<int32_t> roots_;         // [resource], 0 the visited tree
+  std::vector<int32_t> busy_;          // resources with parked nodes
+  std::vector<int32_t> busy_place_;    // [resource] its place in busy_ + 1, 0 none
+  std::vector<int32_t> parked_count_;  // [resource]
+  std::vector<Group> groups_;
+  std::unordered_map<const CalendarDefinition*, int32_t> group_index_;
+  std::multiset<double> parked_since_move_;
+  int64_t admitted_ = 0;
+  int64_t moves_ = 0;
+  double last_move_ = -DBL_MAX;
+  int64_t count_ = 0;
+  uint32_t random_ = 0x9E3779B9u;
+};
+
+// The index for this run's main phase, or null when the run keeps the linked list: options
+// that reorder the candidates or walk them at every event, trees, splitting, backward lags,
+// fall-backs that make a failed trial uncertain, or keys too close to order exactly.
+// Backward lags may place activities before the loop's time, but the loop's time and its moves
+// still only grow; a move that went back would end the index (rcs_move_candidates).
+std::unique_ptr<CandidateIndex> candidate_index_open(ProjectContext* context, const SchedulerState* state);
+
+}  // namespace zep

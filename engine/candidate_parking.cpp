@@ -1,0 +1,71 @@
+// Implements when failed candidates may park (see candidate_parking.h).
+//
+// Uses only services reached through the service root.
+#include "engine/candidate_parking.h"
+
+#include <cfloat>
+
+#include "engine/availability_profile.h"
+#include "engine/scheduler_lists.h"
+#include "engine/scheduler_state.h"
+#include "frame/project_context.h"
+#include "input/record_access.h"
+#include "input/requirements.h"
+#include "input/resource_records.h"
+
+namespace zep {
+namespace {
+
+// A trial window shorter than this many tolerances could miss the step at now (invariant (1)
+// asks for 3); the margin keeps rounding of calendar arithmetic far from it.
+constexpr double kWindowMargin = 1000.0;
+
+// Whether a shortage of resource `r` could be covered by something else than its free level.
+bool shortage_has_fallback(const ProjectContext* c, const ResourceRecord& r) {
+  return r.supp_head != -1 || (c->res_alternates && r.alternate_count > 0);
+}
+
+}  // namespace
+
+bool parking_allowed(const ProjectContext* c, const SchedulerState* s) {
+  bool auxiliaries = s->excluded != nullptr && s->alternate_rows != nullptr;
+  return !c->req_schedules && !c->ignoreholunavail && !c->independentalloc && !c->summary_holdings && !auxiliaries;
+}
+
+double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource) {
+  const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
+  int32_t cursor = r->primary_cursor;
+  int32_t next = r->primary_head;
+  if (cursor != -1) {
+    const AvailabilityPoint* at = avail_point_fetch(c, cursor, RECORD_READ);
+    if (at->date > s->now + s->tol) return DBL_MAX;
+    next = at->next;
+  }
+  if (next != -1 && avail_point_fetch(c, next, RECORD_READ)->date <= s->now + 3.0 * s->tol) return DBL_MAX;
+  return availability_level_at(c, cursor);
+}
+
+bool parking_requirement(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+                         ParkingRequirement* found) {
+  const ResourceSchedBlock& block = a.ressched_block;
+  if ((a.flags & (ACT_SUMMARY | ACT_SPLITTABLE | ACT_CONTINUATION)) != 0) return false;
+  if (a.rcs_state == RCS_PARTLY_ALLOCATED || block.delay_key != DBL_MAX || block.delay_resource == 0) return false;
+  if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return false;
+  if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return false;
+  if (block.rcs_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
+  for (int32_t n = block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    n = q.next;
+    const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
+    if (!resource_is_constrained(r->flags) || q.amount <= c->tolerance) continue;
+    if (resource_is_consumable(r->flags) || (r->flags & RES_USE_AT_MASK) != 0 || shortage_has_fallback(c, *r))
+      continue;
+    double gate = parking_gate(c, s, q.resource);
+    if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) continue;
+    *found = ParkingRequirement{q.resource, q.amount};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zep

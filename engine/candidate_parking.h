@@ -1,0 +1,54 @@
+// When a candidate whose trial failed may park: the runs where a failed trial leaves nothing
+// behind that a later trial would need, and the requirement that keeps the candidate from
+// fitting for certain as long as its resource's free level at the loop's time stays low.
+//
+// A parked candidate is skipped by the scans without a trial. That is exact only when the trial
+// it skips would fail and change nothing: its first failure already noted the delaying resource
+// and the first try, it is not past a delay limit, and no fall-back (alternates, supplementary
+// levels, auxiliaries, independent placement, windows of its own) could cover the shortage.
+// The shortage is read at the step of the profile in force at the loop's time, which every
+// trial window starting then tests first.
+//
+// Invariants:
+//  (1) parking_gate gives a finite level only when the step at the loop's time is one that every
+//      trial window of a parkable candidate due then must fit: the point in force began at or
+//      before now + tol and the next point lies more than 3 x tol after now;
+//  (2) while amount - parking_gate(resource) >= eps for the requirement parking_requirement
+//      named, a trial of the candidate at the loop's time fails with no other effect.
+//
+// Uses only services reached through the service root. Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+
+#include "input/activity_record.h"
+
+namespace zep {
+
+struct ProjectContext;
+struct SchedulerState;
+
+// What keeps a parked candidate waiting: `amount` of resource `resource`.
+struct ParkingRequirement {
+  int32_t resource;
+  double amount;
+};
+
+// Whether the run's options let failed candidates park at all.
+bool parking_allowed(const ProjectContext* context, const SchedulerState* state);
+
+// The free level of resource `resource` that a due candidate's trial tests first (invariant
+// (1)), or +infinity when that step cannot be told for certain.
+double parking_gate(ProjectContext* context, const SchedulerState* state, int32_t resource);
+
+// Whether a candidate parked on a requirement of `amount` may fit when the gate level is `gate`,
+// and so must be tried: exactly when the trial's test of that step would pass (SchedulerState.eps
+// is `eps`). Monotone in `amount`, so the smallest amount of a group decides for the group.
+inline bool parking_may_fit(double eps, double amount, double gate) { return amount * 1.0 - gate < eps; }
+
+// The requirement of `activity` (whose trial at the loop's time has just failed) that fails its
+// gate, so that the candidate may park on it; false when it may not park.
+bool parking_requirement(ProjectContext* context, const SchedulerState* state, const ActivityRecord& activity,
+                         ParkingRequirement* found);
+
+}  // namespace zep

@@ -1,0 +1,258 @@
+// The scheduler's candidate index (ordered trees, and candidates parked until their resource may
+// carry them) against its literal loop, which tries every candidate at every time and walks the
+// list for each insertion: seeded random projects, each run both ways through every phase, must
+// give byte for byte the same OUT=, RESOURCESCHED= and RESOURCEOUT= data sets. The first projects
+// mix lags of every kind, calendars with weekends, alternates, supplementary levels, splitting,
+// progress at TIMENOW and a project tree (most of which keep the literal loop); the wide ones are
+// made for the index: few links, so that many candidates wait on levels that rise and fall, on
+// several calendars, and some runs end early with candidates left.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frame/exit_codes.h"
+#include "tests/engine/rcs_run.h"
+
+namespace zep::test {
+namespace {
+
+// What one round's project uses besides two renewable resources.
+struct Features {
+  bool calendars = false;
+  bool alternates = false;
+  bool supplementary = false;
+  bool splitting = false;
+  bool progress = false;
+  bool tree = false;
+  bool priorities = false;  // RULE=ACTPRTY, some priorities equal and some a hair apart
+  const char* rule = "lst";
+};
+
+struct Project {
+  std::string tasks;
+  std::string avail;
+  std::string calendars;
+  Strings statements;
+  std::string proc_options;
+};
+
+std::string name(int i) { return "a" + std::to_string(i); }
+
+std::string day(int offset) {
+  // March 2027 has 31 days and April 30; offsets stay within them
+  int d = 1 + offset;
+  char text[32];
+  if (d <= 31) {
+    std::snprintf(text, sizeof text, "2027-03-%02d", d);
+  } else {
+    std::snprintf(text, sizeof text, "2027-04-%02d", d - 31);
+  }
+  return text;
+}
+
+std::string tasks_of(std::mt19937& random, int n, const Features& f) {
+  std::uniform_int_distribution<int> duration(1, 6), r1(0, 3), r2(0, 2), coin(0, 9), kind(0, 3), lag(0, 3), pick(0, 3);
+  const char* kinds[] = {"FS", "SS", "SF", "FF"};
+  std::string text = "act,succ,lag,dur,r1,r2";
+  if (f.alternates) text += ",r3";
+  if (f.calendars) text += ",cal";
+  if (f.progress) text += ",as,af";
+  if (f.tree) text += ",parent";
+  if (f.priorities) text += ",prio";
+  text += "\n";
+  const char* priorities[] = {"1", "1.000000001", "2", "2", "3.0000003"};
+  for (int i = 0; i < n; ++i) {
+    int dur = duration(random);
+    std::string rest = "," + std::to_string(dur) + "," + std::to_string(r1(random)) + "," + std::to_string(r2(random));
+    if (f.alternates) rest += ",";
+    if (f.calendars) rest += pick(random) == 0 ? ",DAYS" : ",";
+    if (f.progress) rest += i == 0 ? "," + day(0) + "," + day(dur - 1) : i == 1 ? "," + day(1) + "," : ",,";
+    if (f.tree) rest += i % 3 == 0 ? ",P" + std::to_string(i % 4) : ",";
+    if (f.priorities) rest += std::string(",") + priorities[pick(random) + (i % 2)];
+    rest += "\n";
+    std::vector<std::string> rows;
+    for (int j = i + 1; j < n && j < i + 12; ++j) {
+      if (coin(random) > 1) continue;
+      std::string link_lag = kinds[kind(random)] + std::string("_") + std::to_string(lag(random));
+      rows.push_back(name(i) + "," + name(j) + "," + link_lag + rest);
+    }
+    if (rows.empty()) rows.push_back(name(i) + ",," + rest);
+    for (const std::string& row : rows) text += row;
+  }
+  return text;
+}
+
+std::string avail_of(std::mt19937& random, const Features& f) {
+  std::uniform_int_distribution<int> level(3, 6), gap(2, 6);
+  std::string text = "obstype,per,r1,r2";
+  if (f.alternates) text += ",r3,rid";
+  text += "\n";
+  for (int t = 0; t < 50; t += gap(random)) {
+    text += "reslevel," + day(t) + "," + std::to_string(level(random)) + "," + std::to_string(level(random) - 1);
+    if (f.alternates) text += ",2,";
+    text += "\n";
+  }
+  if (f.supplementary) text += std::string("suplevel,,,1") + (f.alternates ? ",," : "") + "\n";
+  if (f.alternates) text += "altprty,,,,1,r1\n";
+  return text;
+}
+
+Project project_of(std::mt19937& random, int n, const Features& f) {
+  Project p;
+  p.tasks = tasks_of(random, n, f);
+  p.avail = avail_of(random, f);
+  p.calendars = "cal,_sat_,_sun_\nDAYS,holiday,holiday\n";
+  p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
+                   "interval=day";
+  if (f.calendars) p.proc_options += " calendar=cals";
+  std::string resources = f.alternates ? "r1 r2 r3" : "r1 r2";
+  std::string options = std::string(" / obstype=obstype period=per rcs avl rule=") + f.rule;
+  if (f.alternates) options += " resid=rid";
+  if (f.splitting) options += " splitflag";
+  if (f.priorities) options += " actprty=prio";
+  p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "resource " + resources + options};
+  if (f.calendars) p.statements.push_back("calid cal");
+  if (f.progress) p.statements.push_back("actual / a_start=as a_finish=af timenow='04MAR2027'd");
+  if (f.tree) p.statements.push_back("project parent");
+  return p;
+}
+
+class RcsLiteralLoop : public RcsRun {
+ protected:
+  struct Outputs {
+    int32_t code;
+    std::string sched, rsched, usage, log;
+  };
+
+  Outputs run_once(const Project& p, bool literal) {
+    Outputs out;
+    out.code = run_to_output(p.proc_options, p.statements, literal);
+    out.sched = work_file("sched.csv");
+    out.rsched = work_file("rsched.csv");
+    out.usage = work_file("usage.csv");
+    out.log = log();
+    return out;
+  }
+
+  // Runs the project both ways; true when the run went through (so that it counts).
+  bool expect_same(const Project& p) {
+    put_file("tasks.csv", p.tasks);
+    put_file("avail.csv", p.avail);
+    put_file("cals.csv", p.calendars);
+    SCOPED_TRACE(testing::Message() << p.proc_options << "\n" << p.tasks << p.avail);
+    Outputs literal = run_once(p, true);
+    Outputs indexed = run_once(p, false);
+    EXPECT_EQ(literal.code, indexed.code) << literal.log;
+    EXPECT_EQ(literal.sched, indexed.sched);
+    EXPECT_EQ(literal.rsched, indexed.rsched);
+    EXPECT_EQ(literal.usage, indexed.usage);
+    return literal.code == EXIT_OK && !literal.sched.empty() && !literal.usage.empty();
+  }
+};
+
+TEST_F(RcsLiteralLoop, RandomProjectsGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20271215);
+  const char* rules[] = {"lst", "lft", "shortdur"};
+  int through = 0;
+  const int rounds = 48;
+  for (int round = 0; round < rounds; ++round) {
+    Features f;
+    f.calendars = round % 2 == 1;
+    f.splitting = round % 3 == 1;
+    f.progress = round % 4 == 2;
+    f.tree = round % 5 == 3;
+    f.supplementary = round % 6 == 4;
+    f.alternates = round % 8 == 5;
+    f.priorities = round % 7 == 6;
+    f.rule = f.priorities ? "actprty" : rules[round % 3];
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    if (expect_same(project_of(random, 30 + round % 4 * 10, f))) ++through;
+  }
+  // the comparison means something only when the runs get through
+  EXPECT_GE(through, rounds * 3 / 4);
+}
+
+// A wide project: most activities are free to start at once and wait on three resources.
+struct Wide {
+  bool calendars = false;
+  bool progress = false;
+  bool second_rule = false;
+  bool ends_early = false;  // STOPDATE= or an activity no level can carry
+  const char* rule = "lst";
+};
+
+std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
+  std::uniform_int_distribution<int> duration(1, 6), need(1, 3), other(0, 2), coin(0, 4), kind(0, 3), lag(0, 3),
+      ahead(1, 30), pick(0, 2);
+  const char* kinds[] = {"FS", "SS", "SF", "FF"};
+  const char* calendars[] = {"", "DAYS", "SIX"};
+  std::string text = "act,succ,lag,dur,r1,r2,r3";
+  if (w.calendars) text += ",cal";
+  if (w.progress) text += ",as,af";
+  text += "\n";
+  for (int i = 0; i < n; ++i) {
+    int dur = duration(random);
+    int r1 = w.ends_early && i == n / 2 ? 9 : need(random);
+    std::string row = name(i) + ",";
+    if (coin(random) == 0 && i + 1 < n) {
+      row += name(std::min(n - 1, i + ahead(random))) + "," + kinds[kind(random)] + "_" + std::to_string(lag(random));
+    } else {
+      row += ",";
+    }
+    row += "," + std::to_string(dur) + "," + std::to_string(r1) + "," + std::to_string(other(random)) + "," +
+           std::to_string(other(random));
+    if (w.calendars) row += std::string(",") + calendars[pick(random)];
+    if (w.progress) row += i == 0 ? "," + day(0) + "," + day(dur - 1) : i == 1 ? "," + day(1) + "," : ",,";
+    text += row + "\n";
+  }
+  return text;
+}
+
+std::string wide_levels(std::mt19937& random) {
+  std::uniform_int_distribution<int> r1(3, 6), r2(2, 5), r3(2, 4), gap(2, 6);
+  std::string text = "per,r1,r2,r3\n";
+  for (int t = 0; t < 60; t += gap(random))
+    text += day(t) + "," + std::to_string(r1(random)) + "," + std::to_string(r2(random)) + "," +
+            std::to_string(r3(random)) + "\n";
+  return text;
+}
+
+Project wide_project(std::mt19937& random, int n, const Wide& w) {
+  Project p;
+  p.tasks = wide_tasks(random, n, w);
+  p.avail = wide_levels(random);
+  p.calendars = "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\n";
+  p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
+                   "interval=day";
+  if (w.calendars) p.proc_options += " calendar=cals";
+  std::string options = std::string(" / period=per avl rule=") + w.rule;
+  if (w.second_rule) options += " schedrule2=shortdur";
+  if (w.ends_early) options += n % 2 == 0 ? " stopdate='20MAR2027'd updtunsched" : " updtunsched";
+  p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "resource r1 r2 r3" + options};
+  if (w.calendars) p.statements.push_back("calid cal");
+  if (w.progress) p.statements.push_back("actual / a_start=as a_finish=af timenow='04MAR2027'd");
+  return p;
+}
+
+TEST_F(RcsLiteralLoop, WideProjectsWithManyWaitingCandidatesGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20261215);
+  const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
+  int through = 0;
+  const int rounds = 40;
+  for (int round = 0; round < rounds; ++round) {
+    Wide w;
+    w.calendars = round % 2 == 1;
+    w.progress = round % 5 == 2;
+    w.second_rule = round % 3 == 1;
+    w.ends_early = round % 7 == 3;
+    w.rule = rules[round % 4];
+    SCOPED_TRACE(testing::Message() << "wide round " << round);
+    if (expect_same(wide_project(random, 60 + round % 5 * 20, w))) ++through;
+  }
+  EXPECT_GE(through, rounds * 3 / 4);
+}
+
+}  // namespace
+}  // namespace zep::test
