@@ -1,8 +1,7 @@
 // Tests the table view and its heading in an opened project window over a hand-made project:
 // a duration typed into a cell and committed reaches the document and reschedules (for a summary
-// it is given, no longer its span); unreadable,
-// refused and misplaced input is turned away with its message and changes nothing; the heading
-// resizes and moves columns.
+// it is given, no longer its span); unreadable, refused and misplaced input is turned away with
+// its message and changes nothing; the heading resizes and moves columns.
 #include "interactive/views/table_view.h"
 
 #include <gtest/gtest.h>
