@@ -90,7 +90,7 @@ void roll_up(ProjectContext* context, const ActivityRecord& done, bool structura
 // SEPCRIT: the late finishes of a summary whose span is `span`, from the first rule that holds.
 void late_finish_seed(ProjectContext* context, int32_t index, ActivityRecord* summary, double span,
                       bool structural) {
-  if (context->useprojdur && !is_missing(summary->duration_given)) {
+  if (context->useprojdur && duration_was_given(*summary)) {
     span = context->unit_length * summary->duration_given;
   }
   const AlignmentBlock& align = summary->align_block;

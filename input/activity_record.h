@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "frame/fixed_text.h"
+#include "frame/missing_value.h"
 
 namespace zep {
 
@@ -43,6 +44,9 @@ inline constexpr uint32_t ACT_SEEN_IN_INPUT = 0x2000;
 inline constexpr uint32_t ACT_HAS_SPANNING = 0x4000;
 inline constexpr uint32_t ACT_FINISH_DAY_END = 0x10000;
 inline constexpr uint32_t ACT_SPLIT = 0x20000;
+// Interactive schedules only: the summary's duration_given holds its span, put there for the
+// views and the saved project; no duration was given for it.
+inline constexpr uint32_t ACT_SPAN_AS_DURATION = 0x40000;
 inline constexpr uint32_t ACT_SUMMARY = 0x1000000;
 inline constexpr uint32_t ACT_ELIGIBLE = 0x2000000;
 inline constexpr uint32_t ACT_HAS_PARENT = 0x4000000;
@@ -246,6 +250,12 @@ static_assert(sizeof(ActivityRecord) == ACTIVITY_RECORD_SIZE);
 static_assert(offsetof(PrecedenceLink, predecessor) == 12);
 static_assert(offsetof(PrecedenceLink, lag_block) == LINK_LAG_BLOCK);
 static_assert(sizeof(PrecedenceLink) == LINK_RECORD_SIZE);
+
+// Whether a duration was given for the activity (read from DURATION or typed by the user), as
+// opposed to none at all or a summary's span kept in duration_given for the views.
+inline bool duration_was_given(const ActivityRecord& activity) {
+  return !is_missing(activity.duration_given) && (activity.flags & ACT_SPAN_AS_DURATION) == 0;
+}
 
 // Initialises an activity record just appended (zero-filled) to the activity array: the
 // reader's `init_activity` slot, also used for split segments, the artificial root and the

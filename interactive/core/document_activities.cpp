@@ -124,9 +124,10 @@ void tree_insert(ProjectDocument* self, int32_t row, int32_t mode, int32_t n) {
 }
 
 // A supertask whose last subtask goes is a task again, with requirements of its own; work it
-// still has is kept, which the user is told when it is the task being deleted.
+// still has is kept, which the user is told when it is the task being deleted. The span it
+// showed as its duration becomes the task's duration.
 void supertask_end(ProjectDocument* self, int32_t p, int32_t row) {
-  activity(self, p)->flags &= ~zep::ACT_SUMMARY;
+  activity(self, p)->flags &= ~(zep::ACT_SUMMARY | zep::ACT_SPAN_AS_DURATION);
   if (self->resource_count == 0) return;
   document_update_requirements(self, p);
   if (!zep::is_missing(activity(self, p)->ressched_block.work) && row == self->delete_row)

@@ -58,6 +58,7 @@ void record_copy(ProjectDocument* self, int32_t source, int32_t copy) {
   to->calendar_index = from.calendar_index;
   to->calendar_name = from.calendar_name;
   to->duration_given = from.duration_given;
+  to->flags = (to->flags & ~zep::ACT_SPAN_AS_DURATION) | (from.flags & zep::ACT_SPAN_AS_DURATION);
   to->duration = from.duration;
   to->effective_duration = from.effective_duration;
   int32_t slot = c->carried_counts.carried_activity_slot;

@@ -297,8 +297,9 @@ void progress_from_schedule(ProjectDocument* self, ActivityRecord* a) {
 void range_scan_activity(ProjectDocument* self, int32_t index, RangeScan& scan) {
   ProjectContext* c = self->context;
   ActivityRecord* a = activity(self, index);
-  if ((a->flags & zep::ACT_SUMMARY) != 0 && !(c->useprojdur && !is_missing(a->duration_given))) {
+  if ((a->flags & zep::ACT_SUMMARY) != 0 && !(c->useprojdur && zep::duration_was_given(*a))) {
     a->duration_given = a->duration / c->unit_length;
+    a->flags |= zep::ACT_SPAN_AS_DURATION;
   }
   range_include(scan, a->early_start, a->early_finish);
   if (self->resource_schedule) resource_dates_settle(a, scan);

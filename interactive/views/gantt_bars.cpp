@@ -228,6 +228,7 @@ int32_t earlybar_commit(GanttView* view, int32_t row, GanttBar* bar) {
   } else {
     int32_t n = stretched_units(bar, view);
     activity->duration_given = engine_work_between(context, activity, bar->start, bar->start + n * view->unit_factor);
+    activity->flags &= ~zep::ACT_SPAN_AS_DURATION;
     if ((activity->flags & zep::ACT_REQ_SCHEDULES) != 0)
       activity->duration = activity->duration_given * context->unit_length;
     if ((activity->flags & zep::ACT_FIXED_ALIGNMENT) == zep::ACT_FIXED_ALIGNMENT)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -319,6 +320,9 @@ void write_value(TableView* self, ColumnRecord* column, zep::ActivityRecord* tas
     double value = self->entered_value;
     if (adjusted(*column, *task) && !zep::is_missing(value)) value += 1.0;
     std::memcpy(field, &value, sizeof value);
+    // a duration typed for a summary is given, no longer the span it showed
+    if (column->value_offset == offsetof(zep::ActivityRecord, duration_given))
+      task->flags &= ~zep::ACT_SPAN_AS_DURATION;
     if (column->format_length <= 0 && !zep::is_missing(value) && value != std::floor(value)) column->decimals = 2;
   } else if ((column->flags & COL_CALENDAR) == 0 && column->value_length > 0) {
     std::memset(field, ' ', static_cast<size_t>(column->value_length));

@@ -189,6 +189,7 @@ int32_t apply_task_duration(GanttView* view, int32_t row, double duration) {
     std::memcpy(static_cast<void*>(document->saved_activity), activity,
                 static_cast<size_t>(document->activity_record_size));
   activity->duration_given = duration;
+  activity->flags &= ~zep::ACT_SPAN_AS_DURATION;
   widen_duration_column(view->task_list, duration);
   ProjectDocumentClass* ops = document_ops(document);
   bool refused = ops->apply_activity_edit(document, row) != 0;

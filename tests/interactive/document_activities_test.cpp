@@ -1,6 +1,7 @@
 // Tests of the document's activity edits on small projects run as PROC ZQ steps
 // (zq_step_fixture.h): inserting tasks with their WBS codes, deleting tasks and supertasks, the
-// undo of a deletion, and alignments turned into bounds.
+// undo of a deletion, copies and the end of a supertask under USEPROJDUR, and alignments turned
+// into bounds.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -138,6 +139,41 @@ TEST_F(DocumentActivitiesTest, CopyingASupertaskCopiesItsSubtasksAndTheLinksAmon
                   EXPECT_EQ(activity(d, v)->first_successor_link, 0);  // not V' -> X
                   EXPECT_EQ(document_ops(d)->reschedule(d), 0);
                   EXPECT_EQ(activity(d, v)->early_start, activity(d, u)->early_finish);
+                }),
+            zep::EXIT_OK);
+}
+
+// With USEPROJDUR a supertask given no duration is measured by its span at every schedule:
+// R over S (none given) and X (9 days); S over U (2) -> V (3). Its copy, given none either,
+// follows its own subtasks when they grow; a supertask that is a task again keeps the span as
+// its duration, which counts as given once it has a subtask again.
+TEST_F(DocumentActivitiesTest, UnderUseprojdurASupertaskGivenNoDurationFollowsItsSpan) {
+  write_data("acts", "ACT,SUCC,PAR,DUR\nR,,,\nS,,R,\nU,V,S,2\nV,,S,3\nX,,R,9\n");
+  enum { R = 1, S, U, V, X };
+  ASSERT_EQ(run("data=acts out=sched nodisplay",
+                {"activity act", "successor succ", "duration dur", "project par / useprojdur"},
+                [](ProjectDocument* d) {
+                  ProjectDocumentClass* ops = document_ops(d);
+                  int32_t copy = 0;
+                  ASSERT_EQ(ops->copy_activity(d, S, &copy, R), 0);
+                  int32_t u = activity(d, U)->tree_block.work_link;
+                  ASSERT_EQ(ops->reschedule(d), 0);
+                  EXPECT_EQ(activity(d, copy)->duration_given, 5);
+                  activity(d, u)->duration_given = 4;
+                  ASSERT_EQ(ops->reschedule(d), 0);
+                  EXPECT_EQ(activity(d, copy)->duration_given, 7);
+                  EXPECT_EQ(activity(d, copy)->late_finish, 7);
+                  EXPECT_EQ(activity(d, u)->late_start, 0);
+                  ASSERT_EQ(ops->delete_activity(d, U), 0);
+                  ASSERT_EQ(ops->delete_activity(d, V), 0);  // S's last subtask: S is a task again
+                  ASSERT_EQ(ops->reschedule(d), 0);
+                  EXPECT_EQ(activity(d, S)->early_finish, 5);
+                  ASSERT_EQ(ops->insert_activity(d, S, 1), 0);  // S's subtask takes its 5 days
+                  int32_t w = d->inserted_activity;
+                  activity(d, w)->duration_given = 6;
+                  ASSERT_EQ(ops->reschedule(d), 0);
+                  EXPECT_EQ(activity(d, S)->early_finish, 6);
+                  EXPECT_EQ(activity(d, S)->late_finish, 5);  // from the 5 days given
                 }),
             zep::EXIT_OK);
 }

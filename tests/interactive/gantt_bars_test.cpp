@@ -248,11 +248,13 @@ TEST_F(GanttBarsTest, StretchingAnEarlyBarSetsTheDurationAndNeverBelowZero) {
   } cases[] = {{57, 5.0}, {10, 1.0}, {-40, 0.0}};
   for (const Case& c : cases) {
     act(1).early_start = 104, act(1).early_finish = 107, act(1).duration_given = 3;
+    act(1).flags = zep::ACT_SUMMARY | zep::ACT_SPAN_AS_DURATION;  // a summary showing its span
     GanttBar b = bar(104, 107);
     b.drag_width = c.drag_width;
     view.pending_changed_row = 1;
     earlybar_commit(&view, 1, &b);
     EXPECT_EQ(act(1).duration_given, c.duration) << c.drag_width;
+    EXPECT_EQ(act(1).flags, zep::ACT_SUMMARY) << "the stretched duration is given";
   }
 }
 

@@ -1,7 +1,7 @@
 // Tests the table view and its heading in an opened project window over a hand-made project:
-// a duration typed into a cell and committed reaches the document and reschedules; unreadable,
-// refused and misplaced input is turned away with its message and changes nothing; the heading
-// resizes and moves columns.
+// a duration typed into a cell and committed reaches the document and reschedules (for a summary
+// it is given, no longer its span); unreadable, refused and misplaced input is turned away with
+// its message and changes nothing; the heading resizes and moves columns.
 #include "interactive/views/table_view.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +77,24 @@ TEST_F(TableViewTest, ADurationTypedAndCommittedReschedules) {
   EXPECT_EQ(document->edited_activity, 2);
   EXPECT_EQ(table_view()->current_row, 3);  // Return moved down
   EXPECT_EQ(table_view()->editing, 0);
+}
+
+// A summary shows its span as its duration until a duration is typed for it; a value typed into
+// another of its cells leaves the span a span.
+TEST_F(TableViewTest, ADurationTypedForASummaryIsGivenNoLongerItsSpan) {
+  open({});
+  act(1).flags |= zep::ACT_SUMMARY | zep::ACT_SPAN_AS_DURATION;
+  int32_t baseline_start = 0;
+  for (int32_t n = 1; n <= tasks->column_count; ++n)
+    if (std::string_view(column(n).name, column(n).name_length) == "B_START") baseline_start = n;
+  ASSERT_NE(baseline_start, 0);
+  type_into(baseline_start, 1, "3");
+  ASSERT_EQ(view_class(table)->commit_edit(table), 0);
+  EXPECT_NE(act(1).flags & zep::ACT_SPAN_AS_DURATION, 0u);
+  type_into(tasks->duration_column, 1, "5");
+  ASSERT_EQ(view_class(table)->commit_edit(table), 0);
+  EXPECT_DOUBLE_EQ(act(1).duration_given, 5.0);
+  EXPECT_EQ(act(1).flags & zep::ACT_SPAN_AS_DURATION, 0u);
 }
 
 TEST_F(TableViewTest, AContextClickMakesTheCellUnderThePointerCurrent) {
