@@ -125,7 +125,7 @@ void draw_not_started(const ChartPen& pen, const GanttBar* b, const GanttView* c
   host_gfx_line_to(pen.surface, pen.x(b->x + 0.3 * w), pen.y(cy), pen.x(b->x + 0.8 * w), pen.y(cy));
   host_gfx_polygon(pen.surface, pen.x(b->x + 0.8 * w), pen.y(cy), pen.rx(0.8 * chart->link_last_leg),
                    pen.ry(0.5 * chart->bar_height), 10240, 2560);
-  host_gfx_set_line(pen.surface, 1, 0, 1, 0);
+  bar_set_marker_line(pen.surface);
 }
 
 // ---- drags ----
@@ -300,12 +300,24 @@ int32_t bar_layout(ViewBase* self) {
   return view_layout(self);
 }
 
+// False when everything the bar draws lies wholly off the surface (or the printed page's
+// part of the chart): it is then not drawn.
+bool reaches_surface(const ChartPen& pen, const GanttBar* b, const GanttView* chart) {
+  const BarReach reach = bar_reach(b->height, chart->link_last_leg);
+  const double x = b->x, width = b->width;
+  return pen.overlaps(std::min(x, x + width) - reach.side, b->y - reach.above, std::fabs(width) + 2 * reach.side,
+                      b->height + reach.above + reach.below);
+}
+
 int32_t ganttbar_draw(ViewBase* self, QorSurface* surface, int32_t a, int32_t c) {
   GanttBar* b = bar_of(self);
   if (b->visible == 0) return 0;
   GanttView* chart = chart_of(self);
   ChartPen pen = ganttview_pen(chart, surface);
-  if (!pen.printing && !pen.overlaps(b->x, b->y, b->width, b->height)) return 0;
+  if (!reaches_surface(pen, b, chart)) {
+    if (bar_draws_marker(b)) bar_set_marker_line(surface);
+    return 0;
+  }
   host_gfx_set_colour(surface, palette_colour(chart, b->style));
   if (b->duration != 0.0)
     draw_bar_body(pen, b, chart);
@@ -422,6 +434,10 @@ int32_t register_kind(ClassRegistry* registry, const KindClass& k) {
 }
 
 }  // namespace
+
+bool bar_draws_marker(const GanttBar* bar) { return bar->visible != 0 && bar->duration == 0.0 && bar->not_started != 0; }
+
+void bar_set_marker_line(QorSurface* surface) { host_gfx_set_line(surface, 1, 0, 1, 0); }
 
 int32_t bar_lane(BarKind kind) {
   switch (kind) {

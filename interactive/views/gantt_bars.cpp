@@ -175,6 +175,11 @@ void bar_set_geometry(GanttBar* bar, const GanttView* view, double stack_top, in
   bar->width = bar->drag_width = width;
 }
 
+BarReach bar_reach(int32_t bar_height, double last_leg) {
+  const double h = std::max(bar_height, 0);
+  return {std::max(h, 0.8 * last_leg) + 1.0, h, h + 1.0};
+}
+
 double bar_anchor_y(const GanttBar* bar, int32_t kind, double stack_top, int32_t stack_height) {
   double h = bar->height;
   switch (kind) {

@@ -96,6 +96,18 @@ int32_t segment_count(int32_t row, const ActivityFetch& fetch, int32_t limit);
 // duration; y is the row's stack top plus the lane offset; height the view's bar height.
 void bar_set_geometry(GanttBar* bar, const GanttView* view, double stack_top, int32_t lane_offset);
 
+// How far a bar's drawing may reach beyond its rectangle, in chart pixels, for bars
+// `bar_height` high and links whose last leg is `last_leg`: the summary wedges hang a bar
+// height below it and reach half a height beside its ends, the milestone wedges 0.575 heights
+// above and below it, the not-started arrow head 0.8 of the last leg beyond its point, the
+// shadow one pixel right of and below it.
+struct BarReach {
+  double side;
+  double above;
+  double below;
+};
+BarReach bar_reach(int32_t bar_height, double last_leg);
+
 // The y at which a link arrow meets the bar, for anchor kinds 0 to 7: 0 and 1 above the row's
 // stack, 2 to 5 on the bar, 6 and 7 below the stack; 0.0 for any other kind.
 double bar_anchor_y(const GanttBar* bar, int32_t kind, double stack_top, int32_t stack_height);
@@ -127,6 +139,12 @@ int32_t register_actual_bar(ClassRegistry* registry);
 int32_t register_resource_bar(ClassRegistry* registry);
 int32_t register_baseline_bar(ClassRegistry* registry);
 int32_t register_segment_bar(ClassRegistry* registry);
+
+// Drawing a not-started marker leaves one-pixel solid lines on the surface, which the next
+// shape drawn may rely on: true when the bar draws one. A bar passed over without drawing sets
+// them itself (bar_set_marker_line), so that what follows is drawn as if it had been drawn.
+bool bar_draws_marker(const GanttBar* bar);
+void bar_set_marker_line(QorSurface* surface);
 
 // The lane (LANE_* of gantt_chart_view.h) in which bars of `kind` lie.
 int32_t bar_lane(BarKind kind);

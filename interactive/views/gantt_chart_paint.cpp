@@ -6,7 +6,9 @@
 // The image is re-rendered only when the visible part leaves it or the content changed; a
 // re-rendered image is recentred on the visible part by half its spare size, so small scrolls
 // need no rendering. A printed page takes its place from the window's print layout, and its
-// chart rows line up with the table rows printed beside them.
+// chart rows line up with the table rows printed beside them. On the image and on a page alike
+// only the rows, bars and arcs that may reach the drawn part are drawn: the rest would be
+// clipped away, and drawing it made a print cost rows times pages.
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,7 @@
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/window_base.h"
+#include "interactive/views/gantt_bars.h"
 #include "interactive/views/gantt_chart_view.h"
 #include "interactive/views/gantt_rows.h"
 #include "interactive/views/link_arcs.h"
@@ -97,14 +100,15 @@ void paint_ticks(const ChartPen& pen, const GanttView* view, const TickSpan& spa
   }
 }
 
-void paint_date_line(const ChartPen& pen, const GanttView* view) {
+// The date line from the top down over `length` device pixels.
+void paint_date_line(const ChartPen& pen, const GanttView* view, int32_t length) {
   const double now = view->document->date_line;
   if (view->document->progress == 0 || zep::is_missing(now)) return;
   const double xd = ganttview_x_of(view, now) * pen.sx;
   host_gfx_set_line(pen.surface, 3, 0, 1, 0);
   host_gfx_set_colour(pen.surface, palette_colour(view, PALETTE_DATE_LINE));
   const int32_t x = clamp_device(xd - pen.ox);
-  host_gfx_line_to(pen.surface, x, 0, x, pen.height);
+  host_gfx_line_to(pen.surface, x, 0, x, length);
   host_gfx_set_colour(pen.surface, palette_colour(view, PALETTE_GRID));
   host_gfx_set_line(pen.surface, 0, 2, 1, 0);
 }
@@ -123,29 +127,32 @@ const RootClass* class_in(const GanttView* view, RegistryWord word) {
   return prototype != nullptr ? prototype->class_record : nullptr;
 }
 
-// The chart's children drawn onto the image, in child order, as the view base draws them: a
-// row or an arc that lies wholly off the image would draw nothing there, so it is passed over
-// on its stored geometry without being called. Drawing an arc sets the line attributes, which
-// the next child drawn may rely on, so they are set before it when arcs were passed over.
-void draw_children_on_image(GanttView* view, const ChartPen& pen, int32_t a, int32_t b) {
+// The chart's children drawn onto the image or the printed page, in child order, as the view
+// base draws them: a row or an arc that lies wholly off the surface would draw nothing there,
+// so it is passed over on its stored geometry without being called. Drawing an arc or a
+// not-started marker sets line attributes that the next child drawn may rely on, so the
+// attributes the last child passed over would have left are set before the next one drawn.
+void draw_children(GanttView* view, const ChartPen& pen, int32_t a, int32_t b) {
   if (view->visible == 0) return;
   QorSurface* surface = pen.surface;
-  // while printing every view draws (as the rows do on their own)
-  const RootClass* row_class = pen.printing ? nullptr : class_in(view, RegistryWord::gantt_row);
-  const RootClass* arc_class = pen.printing ? nullptr : class_in(view, RegistryWord::arc_view);
-  bool arc_line_owed = false;
+  const RootClass* row_class = class_in(view, RegistryWord::gantt_row);
+  const RootClass* arc_class = class_in(view, RegistryWord::arc_view);
+  void (*line_owed)(QorSurface*) = nullptr;
   for_each_child_view(view, [&](ViewBase* child) {
-    if (child->class_record == row_class && child->visible != 0 && ganttrow_off_surface(child, pen)) return;
-    if (child->class_record == arc_class && child->visible != 0 &&
-        arcview_off_surface(static_cast<const ArcView*>(child), pen)) {
-      arc_line_owed = true;
+    if (child->class_record == row_class && child->visible != 0 && ganttrow_off_surface(child, pen)) {
+      if (ganttrow_draws_marker(child)) line_owed = bar_set_marker_line;
       return;
     }
-    if (arc_line_owed) arcview_set_line(surface);
-    arc_line_owed = false;
+    if (child->class_record == arc_class && child->visible != 0 &&
+        arcview_off_surface(static_cast<const ArcView*>(child), pen)) {
+      line_owed = arcview_set_line;
+      return;
+    }
+    if (line_owed != nullptr) line_owed(surface);
+    line_owed = nullptr;
     view_class(child)->draw(child, surface, a, b);
   });
-  if (arc_line_owed) arcview_set_line(surface);
+  if (line_owed != nullptr) line_owed(surface);
 }
 
 }  // namespace
@@ -157,12 +164,29 @@ int32_t ChartPen::y(double v) const { return clamp_device(v * sy - oy); }
 int32_t ChartPen::rx(double r) const { return clamp_device(r * sx); }
 int32_t ChartPen::ry(double r) const { return clamp_device(r * sy); }
 
-bool ChartPen::overlaps(double cx, double cy, double w, double h) const {
-  const double left = cx * sx - ox, top = cy * sy - oy;
-  return left <= width && left + w * sx >= 0 && top <= height && top + h * sy >= 0;
+namespace {
+
+// Device pixels a shape may reach beyond its scaled geometry: coordinates are truncated, and
+// lines up to three pixels wide lie across their centre.
+constexpr double kDeviceSlack = 3.0;
+
+// Whether [start, start + length) along one axis meets [0, size) with the slack. The start is
+// clamped as drawing clamps it, and the length kept, so a shape whose clamped corner moves it
+// onto the surface counts as meeting it.
+bool meets(double start, double length, int32_t size) {
+  const double near = clamp_device(start);
+  return near - kDeviceSlack <= size && near + length + kDeviceSlack >= 0;
 }
 
-bool ChartPen::overlaps_rows(double top, double bottom) const { return bottom * sy - oy >= 0 && top * sy - oy <= height; }
+}  // namespace
+
+bool ChartPen::overlaps(double cx, double cy, double w, double h) const {
+  return meets(cx * sx - ox, w * sx, width) && meets(cy * sy - oy, h * sy, height);
+}
+
+bool ChartPen::overlaps_rows(double top, double bottom) const {
+  return meets(top * sy - oy, (bottom - top) * sy, height);
+}
 
 ChartPen ganttview_pen(const GanttView* view, QorSurface* surface) {
   const MainContext* main = class_of<RootClass>(view)->context;
@@ -177,6 +201,8 @@ ChartPen ganttview_pen(const GanttView* view, QorSurface* surface) {
   if (pen.printing) {
     pen.ox = window->print.chart_x;
     pen.oy = window->print.chart_y;
+    pen.width = window->print.chart_width;
+    pen.height = window->print.chart_height;
     return pen;
   }
   const PanePoint origin = surface == view->pane ? window->chart_offset : window->chart_image_origin;
@@ -211,9 +237,9 @@ int32_t ganttview_paint(ViewBase* self, QorSurface* surface, int32_t a, int32_t 
   const TickSpan span{pen.ox, pen.ox + pen.width, static_cast<double>(std::max(view->pixels_per_unit, 1)), pen.height,
                       pen.height};
   paint_ticks(pen, view, span);
-  paint_date_line(pen, view);
+  paint_date_line(pen, view, pen.height);
   paint_row_lines(pen, view);
-  draw_children_on_image(view, pen, a, b);
+  draw_children(view, pen, a, b);
   host_menu_check(view->frame, MENU_ACTUAL, view->show_actual);
   host_menu_check(view->frame, MENU_RESOURCE, view->show_resource);
   host_menu_check(view->frame, MENU_BASELINE, view->show_baseline);
@@ -290,25 +316,29 @@ int32_t ganttview_print(ViewBase* self, QorSurface* printer) {
   const MainContext* main = class_of<RootClass>(view)->context;
   PrintLayout& layout = window->print;
   if (main == nullptr || layout.page_column < layout.table_pages || view->pixels_per_unit < 1) return 0;
-  const PagePart part = page_part(view, window, main, state_of(printer).grid_width);
+  const QorGfxState page = state_of(printer);
+  const PagePart part = page_part(view, window, main, page.grid_width);
+  const int32_t width = clamp_device(part.x_end - part.x_start), height = clamp_device(part.y_bottom - part.y_top);
   layout.chart_x = part.x_start;
   layout.chart_y = part.y_top;
+  layout.chart_width = width;
+  layout.chart_height = height;
   host_gfx_set_origin(printer, -part.left_margin, -layout.body_top);
-  const int32_t width = clamp_device(part.x_end - part.x_start), height = clamp_device(part.y_bottom - part.y_top);
   const QorRect16 clip{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
   host_gfx_clip(printer, &clip, 1);
   host_gfx_set_colour(printer, palette_colour(view, PALETTE_GRID));
   host_gfx_set_line(printer, 0, 2, 1, 0);
   const ChartPen pen = ganttview_pen(view, printer);
   paint_ticks(pen, view, {pen.ox, static_cast<double>(part.x_end), view->pixels_per_unit * pen.sx, height - 1, height});
-  paint_date_line(pen, view);
+  // over the whole page height: the page's clip cuts it at the chart's bottom
+  paint_date_line(pen, view, page.pane_height);
   print_row_lines(pen, view, part);
-  const int32_t result = view_draw(self, printer, 0, 0) != 0 ? 1 : 0;
+  draw_children(view, pen, 0, 0);
   host_gfx_set_line(printer, 2, 0, 1, 0);
   host_gfx_rectangle(printer, 0, 0, width, height, 0);
   host_gfx_set_line(printer, 0, 0, 1, 0);
   host_gfx_clip(printer, nullptr, 0);
-  return result;
+  return 0;
 }
 
 }  // namespace zq

@@ -82,15 +82,16 @@ struct ChartPen {
   QorSurface* surface;
   double sx, sy;   // drawing scale (1.0 on the screen)
   double ox, oy;   // translation, device pixels
-  int32_t width, height;  // the surface's pixels
+  int32_t width, height;  // the surface's pixels; while printing, the page's part of the chart
   bool printing;
   int32_t x(double v) const;
   int32_t y(double v) const;
   int32_t rx(double r) const;  // a length across: scaled only
   int32_t ry(double r) const;
-  // True when the chart rectangle lies at least partly on the surface.
+  // True when the chart rectangle lies at least partly on the surface, or so near it that a
+  // shape drawn there may reach onto it.
   bool overlaps(double x, double y, double w, double h) const;
-  // True when chart rows between top and bottom lie at least partly on the surface.
+  // The same for chart rows between top and bottom.
   bool overlaps_rows(double top, double bottom) const;
 };
 

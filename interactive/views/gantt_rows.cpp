@@ -1,6 +1,7 @@
 // Gantt rows: the bars of one task-list row (see gantt_rows.h for the invariants).
 #include "interactive/views/gantt_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -57,10 +58,10 @@ int32_t row_clone(RootObject* self, RootObject** out) {
 
 int32_t row_draw(ViewBase* self, QorSurface* surface, int32_t a, int32_t b) {
   if (self->visible == 0) return 0;
-  const MainContext* main = class_of<RootClass>(self)->context;
-  if (main == nullptr || main->printing == 0) {
-    // a stack wholly above or below the rendered part of the chart image is not drawn
-    if (ganttrow_off_surface(self, ganttview_pen(chart_of(self), surface))) return 0;
+  // a stack wholly above or below the rendered part of the chart image or page is not drawn
+  if (ganttrow_off_surface(self, ganttview_pen(chart_of(self), surface))) {
+    if (ganttrow_draws_marker(self)) bar_set_marker_line(surface);
+    return 0;
   }
   return view_draw(self, surface, a, b);
 }
@@ -89,7 +90,16 @@ double ganttrow_center_y(ViewBase* self) {
 
 bool ganttrow_off_surface(ViewBase* self, const ChartPen& pen) {
   const double top = ganttrow_center_y(self);
-  return !pen.overlaps_rows(top - self->height, top + self->height);
+  const GanttView* chart = chart_of(self);
+  const BarReach reach = bar_reach(chart->bar_height, chart->link_last_leg);
+  return !pen.overlaps_rows(top - std::max<double>(reach.above, self->height), top + self->height + reach.below);
+}
+
+bool ganttrow_draws_marker(ViewBase* self) {
+  if (self->visible == 0) return false;
+  bool marker = false;
+  for_each_child_view(self, [&](ViewBase* bar) { marker = marker || bar_draws_marker(static_cast<GanttBar*>(bar)); });
+  return marker;
 }
 
 GanttBar* ganttrow_early_bar(const ViewBase* self) {

@@ -33,9 +33,13 @@ int32_t register_gantt_row(ClassRegistry* registry);
 // The top of the row's bar stack (invariant (2)), in chart pixels.
 double ganttrow_center_y(ViewBase* self);
 
-// True when the row's bar stack lies wholly above or below the surface that `pen` draws on:
-// the row then draws nothing there.
+// True when the row's bar stack, with what its bars draw above and below it, lies wholly
+// above or below the surface that `pen` draws on: the row then draws nothing there.
 bool ganttrow_off_surface(ViewBase* self, const ChartPen& pen);
+
+// True when drawing the row leaves the line attributes of a not-started marker (see
+// bar_draws_marker): a row passed over sets them with bar_set_marker_line.
+bool ganttrow_draws_marker(ViewBase* self);
 
 // The row's early bar (invariant (3)), or null before layout.
 GanttBar* ganttrow_early_bar(const ViewBase* self);

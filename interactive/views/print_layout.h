@@ -53,6 +53,7 @@ struct PrintLayout {
   double scale_x, scale_y;            // printer pixels per screen pixel
   int32_t page_row, page_column;      // the page being printed, from 1
   int32_t chart_x, chart_y;           // chart position of the page's corner, printer pixels
+  int32_t chart_width, chart_height;  // printer pixels of the page's part of the chart (its clip)
   int32_t text_shown;                 // the view being printed has a legible font: 1 draws its texts
 };
 

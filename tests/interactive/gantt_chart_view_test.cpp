@@ -1,5 +1,6 @@
 // Tests the Gantt chart view: the lane layout of the bar stack, the commit that turns the
-// pending edit into one document edit with its last-edit code, and the chart's commands.
+// pending edit into one document edit with its last-edit code, the chart's commands, and which
+// shapes the pen counts as reaching its surface.
 #include "interactive/views/gantt_chart_view.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,31 @@ TEST_F(GanttChartViewTest, ChartXCountsWholePixelsFromTheOrigin) {
   EXPECT_EQ(ganttview_x_of(&view, 100.0), 0);
   EXPECT_EQ(ganttview_x_of(&view, 103.55), 35);
   EXPECT_EQ(ganttview_x_of(&view, 99.0), -10);
+}
+
+// A shape is passed over only when nothing of it can reach the surface: not when a line drawn
+// along its edge reaches across, when it spans the surface, or when its clamped corner moves it
+// onto the surface.
+TEST(ChartPenTest, KeepsEveryShapeThatMayReachTheSurface) {
+  struct Case {
+    const char* what;
+    double sx, x, y, w, h;
+    bool overlaps;
+  } cases[] = {
+      {"inside", 1, 10, 10, 5, 5, true},
+      {"wholly left", 1, -20, 10, 10, 5, false},
+      {"two pixels left", 1, -12, 10, 10, 5, true},
+      {"wholly below", 1, 10, 60, 5, 5, false},
+      {"spanning, both ends outside", 1, -50, 10, 200, 5, true},
+      {"right of the surface once scaled", 3, 40, 10, 5, 5, false},
+      {"corner clamped onto the surface", 1, -20000, 10, 19990, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ChartPen pen{nullptr, c.sx, 1.0, 0.0, 0.0, 100, 50, true};
+    EXPECT_EQ(pen.overlaps(c.x, c.y, c.w, c.h), c.overlaps);
+    EXPECT_EQ(pen.overlaps_rows(c.y, c.y + c.h), c.y < 50);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Tests printing the project window with its Gantt chart on the headless window system: the
 // PDF has the pages of the layout, and on every page the chart lies below the time axis, on
-// the page, with its bars inside it.
+// the page, with its bars inside it; a page draws only the bars that reach its part of the
+// chart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +49,7 @@ class GanttPrintTest : public test::ProjectWindowFixture {
  protected:
   void SetUp() override {
     ProjectWindowFixture::SetUp();
-    project("DATE", 0, 200, zep::INTERVAL_DAY);
+    project("DATE", 0, 300, zep::INTERVAL_DAY);  // the 60 tasks of 5 days run over 300 days
     context_->calendar.interval_code = zep::INTERVAL_DAY;
     context_->unit_length = 1.0;
     with_tasks(60);
@@ -126,6 +127,7 @@ TEST_F(GanttPrintTest, EveryPageShowsTheChartBelowTheTimeAxis) {
     if (c.one_page) EXPECT_EQ(pages, 1);
     else EXPECT_GE(layout.pages_down, 2);  // 60 rows do not fit one page at the screen's scale
     int chart_pages = 0;
+    std::map<int, bool> bars_inside;  // by page row: a page of that row has bars inside its chart
     for (auto& [page, clips] : clips_) {
       SCOPED_TRACE("page " + std::to_string(page));
       if (clips.count("chart") == 0) continue;
@@ -135,14 +137,40 @@ TEST_F(GanttPrintTest, EveryPageShowsTheChartBelowTheTimeAxis) {
       EXPECT_LT(axis_band.top, axis_band.bottom);
       EXPECT_GE(chart_band.top, axis_band.bottom);
       EXPECT_LE(chart_band.bottom, page_height_);
-      // bars drawn outside the chart's band are clipped away; some must lie inside it
+      // a page's chart shows the bars of the rows printed beside it, on the page columns
+      // whose dates they span
       const bool inside = std::any_of(bars_[page].begin(), bars_[page].end(), [&](const Band& bar) {
         return bar.top >= chart_band.top && bar.bottom <= chart_band.bottom;
       });
-      EXPECT_TRUE(inside);
+      bars_inside[(page - 1) / layout.pages_across] |= inside;
     }
     EXPECT_EQ(chart_pages, layout.pages_down * (layout.pages_across - layout.table_pages + 1));
+    for (int page_row = 0; page_row < layout.pages_down; ++page_row) EXPECT_TRUE(bars_inside[page_row]) << page_row;
   }
+}
+
+TEST_F(GanttPrintTest, APageDrawsOnlyTheBarsThatReachIt) {
+  const std::string pdf = path("plan-tiles.pdf");
+  open_recording({R"({"command": 7052, "args": ["a", "e", "x"]})", "{\"print_to\": \"" + pdf + "\"}",
+                  R"({"command": 3045})", R"({"command": 3001})"});
+  ASSERT_GT(run(), 0);
+  ASSERT_GE(window->print.pages_down, 2);
+  // a bar's shapes reach less than a row beyond its stack, which lies inside its row
+  const int32_t row = static_cast<int32_t>(tasks->row_height * window->print.scale_y);
+  size_t drawn = 0;
+  for (auto& [page, clips] : clips_) {
+    if (clips.count("chart") == 0) continue;
+    SCOPED_TRACE("page " + std::to_string(page));
+    const Band chart_band = clips["chart"];
+    drawn += bars_[page].size();
+    for (const Band& bar : bars_[page]) {
+      EXPECT_GE(bar.bottom, chart_band.top - row);
+      EXPECT_LE(bar.top, chart_band.bottom + row);
+    }
+  }
+  // 60 bars, each drawn on the pages its row lies on, and none on the others
+  EXPECT_GT(drawn, 0u);
+  EXPECT_LT(drawn, 60u * 3 * clips_.size() / 2);
 }
 
 }  // namespace
