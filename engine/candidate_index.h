@@ -21,7 +21,7 @@
 //      resource it is parked on;
 //  (2) each tree is a binary search tree in the order above and a heap in the nodes'
 //      priorities; a node's `least` is the smallest `amount` in its subtree (the visited tree's
-//      amounts are -infinity);
+//      amounts are -DBL_MAX, which every gate passes);
 //  (3) a parked node with `moves_seen` below `moves_` missed moves; its activity's start is not
 //      yet retimed to `last_move_` (catch_up does it);
 //  (4) `parked_since_move_` holds the starts of the parked nodes that missed no move, and each
