@@ -25,6 +25,7 @@ CandidateIndex::CandidateIndex(int32_t resource_count)
       busy_place_(static_cast<size_t>(resource_count) + 1, 0),
       parked_count_(static_cast<size_t>(resource_count) + 1, 0) {
   nodes_[0].least = DBL_MAX;
+  nodes_[0].least_delay_key = DBL_MAX;
 }
 
 bool CandidateIndex::before(const Node& x, const Node& y) const {
@@ -36,8 +37,10 @@ bool CandidateIndex::before(const Node& x, const Node& y) const {
 
 void CandidateIndex::update(int32_t t) {
   Node& n = nodes_[static_cast<size_t>(t)];
-  n.least = std::fmin(n.amount, std::fmin(nodes_[static_cast<size_t>(n.left)].least,
-                                          nodes_[static_cast<size_t>(n.right)].least));
+  const Node& left = nodes_[static_cast<size_t>(n.left)];
+  const Node& right = nodes_[static_cast<size_t>(n.right)];
+  n.least = std::fmin(n.amount, std::fmin(left.least, right.least));
+  n.least_delay_key = std::fmin(n.delay_key, std::fmin(left.least_delay_key, right.least_delay_key));
 }
 
 // Splits tree `t` into the nodes before node `key` (*low) and the others (*high).
@@ -110,18 +113,20 @@ int32_t CandidateIndex::tree_erase(int32_t t, int32_t x) {
   return t;
 }
 
-// The first node of tree `t` after node `after` (0: any) whose amount may fit `gate`.
-int32_t CandidateIndex::first_after(int32_t t, int32_t after, double eps, double gate) const {
+// The first node of tree `t` after node `after` (0: any) whose amount may fit `gate` or whose
+// delay key is `due` or earlier.
+int32_t CandidateIndex::first_after(int32_t t, int32_t after, double eps, double gate, double due) const {
+  auto wanted = [&](double amount, double delay_key) { return parking_may_fit(eps, amount, gate) || delay_key <= due; };
   while (t != 0) {
     const Node& n = nodes_[static_cast<size_t>(t)];
-    if (!parking_may_fit(eps, n.least, gate)) return 0;
+    if (!wanted(n.least, n.least_delay_key)) return 0;
     if (after != 0 && !before(nodes_[static_cast<size_t>(after)], n)) {
       t = n.right;
       continue;
     }
-    int32_t found = first_after(n.left, after, eps, gate);
+    int32_t found = first_after(n.left, after, eps, gate, due);
     if (found != 0) return found;
-    if (parking_may_fit(eps, n.amount, gate)) return t;
+    if (wanted(n.amount, n.delay_key)) return t;
     t = n.right;
     after = 0;  // everything right of a node after `after` is after it too
   }
@@ -129,7 +134,7 @@ int32_t CandidateIndex::first_after(int32_t t, int32_t after, double eps, double
 }
 
 void CandidateIndex::insert(int32_t activity, double first, double second, bool continuation,
-                            const CalendarDefinition* calendar) {
+                            const CalendarDefinition* calendar, double delay_key) {
   int32_t x = 0;
   if (free_.empty()) {
     x = static_cast<int32_t>(nodes_.size());
@@ -150,14 +155,18 @@ void CandidateIndex::insert(int32_t activity, double first, double second, bool 
   n.activity = activity;
   n.priority = random_;
   n.continuation = continuation;
+  n.delay_key = delay_key;
+  n.delay_entry = delay_keys_.insert(delay_key);
   put_in(x, 0, -DBL_MAX);
   count_ += 1;
 }
 
 int32_t CandidateIndex::next_to_visit(ProjectContext* context, const SchedulerState* state, int32_t after) {
-  int32_t best = first_after(roots_[0], after, state->eps, 0.0);
+  const double due = state->now + state->tol;  // a trial from here on is past the delay key
+  int32_t best = first_after(roots_[0], after, state->eps, 0.0, due);
   for (int32_t r : busy_) {
-    int32_t found = first_after(roots_[static_cast<size_t>(r)], after, state->eps, parking_gate(context, state, r));
+    int32_t found =
+        first_after(roots_[static_cast<size_t>(r)], after, state->eps, parking_gate(context, state, r), due);
     if (found != 0 && (best == 0 || before(nodes_[static_cast<size_t>(found)], nodes_[static_cast<size_t>(best)])))
       best = found;
   }
@@ -237,6 +246,7 @@ void CandidateIndex::unpark(ProjectContext* context, int32_t node) {
 
 void CandidateIndex::remove(int32_t node) {
   take_out(node);
+  delay_keys_.erase(nodes_[static_cast<size_t>(node)].delay_entry);
   count_ -= 1;
 }
 
@@ -286,7 +296,7 @@ namespace {
 constexpr double kKeyMargin = 4.0;
 
 bool run_allows_index(const ProjectContext* c, const SchedulerState* s) {
-  bool walks_each_event = c->delay_limit != DBL_MAX || c->actdelay_var_count > 0 || c->consumable_usage;
+  bool walks_each_event = c->consumable_usage;
   bool reorders = s->update_keys || s->reorder || c->project_var_count > 0;
   return !c->rcs_literal_loop && !walks_each_event && !reorders && s->candidates == 0 &&
          parking_allowed(c, s);

@@ -21,7 +21,8 @@
 //      resource it is parked on;
 //  (2) each tree is a binary search tree in the order above and a heap in the nodes'
 //      priorities; a node's `least` is the smallest `amount` in its subtree (the visited tree's
-//      amounts are -DBL_MAX, which every gate passes);
+//      amounts are -DBL_MAX, which every gate passes), its `least_delay_key` the smallest
+//      delay key;
 //  (3) a parked node with `moves_seen` below `moves_` missed moves; its activity's start is not
 //      yet retimed to `last_move_` (catch_up does it);
 //  (4) `parked_since_move_` holds the starts of the parked nodes that missed no move, and each
@@ -50,12 +51,17 @@ class CandidateIndex {
 
   bool empty() const { return count_ == 0; }
 
-  // Takes activity `activity` in as a candidate to visit, with its keys.
-  void insert(int32_t activity, double first, double second, bool continuation, const CalendarDefinition* calendar);
+  // Takes activity `activity` in as a candidate to visit, with its keys and its delay key (the
+  // latest start before its trials may end the run, DBL_MAX none).
+  void insert(int32_t activity, double first, double second, bool continuation, const CalendarDefinition* calendar,
+              double delay_key);
+
+  // The smallest delay key among the candidates, DBL_MAX without any.
+  double least_delay_key() const { return delay_keys_.empty() ? DBL_MAX : *delay_keys_.begin(); }
 
   // The next node after node `after` (0: from the start) that a scan at the loop's time must
   // visit: any node of the visited tree, or a parked one whose amount may fit its resource's
-  // gate level; 0 when there is none.
+  // gate level or whose delay key the loop's time has reached; 0 when there is none.
   int32_t next_to_visit(ProjectContext* context, const SchedulerState* state, int32_t after);
 
   int32_t activity_of(int32_t node) const { return nodes_[static_cast<size_t>(node)].activity; }
@@ -97,8 +103,10 @@ class CandidateIndex {
     double first;
     double second;
     int64_t number;
-    double amount;  // on `resource` when parked; -infinity when visited
+    double amount;  // on `resource` when parked; -DBL_MAX when visited
     double least;   // smallest amount in the subtree
+    double delay_key;
+    double least_delay_key;  // smallest delay key in the subtree
     const CalendarDefinition* calendar;
     int32_t activity;
     int32_t resource;  // 0 visited
@@ -108,6 +116,7 @@ class CandidateIndex {
     int32_t group;       // calendar group, when parked
     int64_t moves_seen;  // `moves` when parked
     std::multiset<double>::iterator since_move;  // valid while moves_seen == moves_
+    std::multiset<double>::iterator delay_entry;  // its place in delay_keys_
     bool continuation;
   };
   struct Group {
@@ -123,7 +132,7 @@ class CandidateIndex {
   int32_t merge(int32_t low, int32_t high);
   int32_t tree_insert(int32_t t, int32_t x);
   int32_t tree_erase(int32_t t, int32_t x);
-  int32_t first_after(int32_t t, int32_t after, double eps, double gate) const;
+  int32_t first_after(int32_t t, int32_t after, double eps, double gate, double due) const;
   void take_out(int32_t node);
   void put_in(int32_t node, int32_t resource, double amount);
   bool recent(const Node& n) const { return n.moves_seen == moves_; }
@@ -146,6 +155,7 @@ class CandidateIndex {
   std::vector<Group> groups_;
   std::unordered_map<const CalendarDefinition*, int32_t> group_index_;
   std::multiset<double> parked_since_move_;
+  std::multiset<double> delay_keys_;  // of every candidate
   int64_t admitted_ = 0;
   int64_t moves_ = 0;
   double last_move_ = -DBL_MAX;
@@ -154,8 +164,8 @@ class CandidateIndex {
 };
 
 // The index for this run's main phase, or null when the run keeps the linked list: options
-// that reorder the candidates or walk them at every event, trees, splitting, backward lags,
-// fall-backs that make a failed trial uncertain, or keys too close to order exactly.
+// that reorder the candidates or walk them at every event, trees, splitting, fall-backs that
+// make a failed trial uncertain, or keys too close to order exactly.
 // Backward lags may place activities before the loop's time, but the loop's time and its moves
 // still only grow; a move that went back would end the index (rcs_move_candidates).
 std::unique_ptr<CandidateIndex> candidate_index_open(ProjectContext* context, const SchedulerState* state);

@@ -94,7 +94,8 @@ void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_
   double m = priority_key(context, a, false);
   double t = priority_key(context, a, true);
   if (state->candidate_index != nullptr) {
-    state->candidate_index->insert(activity, m, context->rule2 == RULE_NONE ? 0.0 : t, is_continuation(a), a.calendar);
+    state->candidate_index->insert(activity, m, context->rule2 == RULE_NONE ? 0.0 : t, is_continuation(a), a.calendar,
+                                   a.ressched_block.delay_key);
     return;
   }
   bool last = goes_last(context, a);

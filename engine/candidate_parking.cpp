@@ -49,7 +49,8 @@ bool parking_requirement(ProjectContext* c, const SchedulerState* s, const Activ
                          ParkingRequirement* found) {
   const ResourceSchedBlock& block = a.ressched_block;
   if ((a.flags & (ACT_SUMMARY | ACT_SPLITTABLE | ACT_CONTINUATION)) != 0) return false;
-  if (a.rcs_state == RCS_PARTLY_ALLOCATED || block.delay_key != DBL_MAX || block.delay_resource == 0) return false;
+  bool past_delay_key = s->now + s->tol >= block.delay_key;  // its trials may end the run
+  if (a.rcs_state == RCS_PARTLY_ALLOCATED || past_delay_key || block.delay_resource == 0) return false;
   if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return false;
   if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return false;
   if (block.rcs_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;

@@ -4,8 +4,9 @@
 //
 // A parked candidate is skipped by the scans without a trial. That is exact only when the trial
 // it skips would fail and change nothing: its first failure already noted the delaying resource
-// and the first try, it is not past a delay limit, and no fall-back (alternates, supplementary
-// levels, auxiliaries, independent placement, windows of its own) could cover the shortage.
+// and the first try, the loop's time has not reached its delay key (from there on the index
+// visits it), and no fall-back (alternates, supplementary levels, auxiliaries, independent
+// placement, windows of its own) could cover the shortage.
 // The shortage is read at the step of the profile in force at the loop's time, which every
 // trial window starting then tests first.
 //
@@ -14,7 +15,8 @@
 //      trial window of a parkable candidate due then must fit: the point in force began at or
 //      before now + tol and the next point lies more than 3 x tol after now;
 //  (2) while amount - parking_gate(resource) >= eps for the requirement parking_requirement
-//      named, a trial of the candidate at the loop's time fails with no other effect.
+//      named and the loop's time + tol stays before the candidate's delay key, a trial of the
+//      candidate at the loop's time fails with no other effect.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once

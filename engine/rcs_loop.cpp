@@ -152,6 +152,7 @@ void note_delaying_resource(ProjectContext* c, const SchedulerState* s, int32_t 
 // ---- the next event ----
 
 double candidates_delay_limit(ProjectContext* c, const SchedulerState* s) {
+  if (s->candidate_index != nullptr) return s->candidate_index->least_delay_key();
   double limit = DBL_MAX;
   for (int32_t a = s->candidates; a != 0; a = list_next(c, a))
     limit = std::fmin(limit, activity_get(c, a, RECORD_READ)->ressched_block.delay_key);

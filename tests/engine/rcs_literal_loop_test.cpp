@@ -5,7 +5,7 @@
 // mix lags of every kind, calendars with weekends, alternates, supplementary levels, splitting,
 // progress at TIMENOW and a project tree (most of which keep the literal loop); the wide ones are
 // made for the index: few links, so that many candidates wait on levels that rise and fall, on
-// several calendars, and some runs end early with candidates left.
+// several calendars, under delay limits, and some runs end early with candidates left.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -180,6 +180,9 @@ struct Wide {
   bool progress = false;
   bool second_rule = false;
   bool ends_early = false;  // STOPDATE= or an activity no level can carry
+  int delay = 0;            // DELAY= in days, 0 none
+  bool activity_delays = false;
+  bool awaitdelay = false;
   const char* rule = "lst";
 };
 
@@ -191,7 +194,9 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
   std::string text = "act,succ,lag,dur,r1,r2,r3";
   if (w.calendars) text += ",cal";
   if (w.progress) text += ",as,af";
+  if (w.activity_delays) text += ",adelay";
   text += "\n";
+  std::uniform_int_distribution<int> own_delay(0, 90);
   for (int i = 0; i < n; ++i) {
     int dur = duration(random);
     int r1 = w.ends_early && i == n / 2 ? 9 : need(random);
@@ -205,6 +210,7 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
            std::to_string(other(random));
     if (w.calendars) row += std::string(",") + calendars[pick(random)];
     if (w.progress) row += i == 0 ? "," + day(0) + "," + day(dur - 1) : i == 1 ? "," + day(1) + "," : ",,";
+    if (w.activity_delays) row += i % 3 == 0 ? "," : "," + std::to_string(own_delay(random));
     text += row + "\n";
   }
   return text;
@@ -230,6 +236,9 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   std::string options = std::string(" / period=per avl rule=") + w.rule;
   if (w.second_rule) options += " schedrule2=shortdur";
   if (w.ends_early) options += n % 2 == 0 ? " stopdate='20MAR2027'd updtunsched" : " updtunsched";
+  if (w.delay > 0) options += " delay=" + std::to_string(w.delay);
+  if (w.activity_delays) options += " actdelay=adelay";
+  if (w.awaitdelay) options += " awaitdelay";
   p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "resource r1 r2 r3" + options};
   if (w.calendars) p.statements.push_back("calid cal");
   if (w.progress) p.statements.push_back("actual / a_start=as a_finish=af timenow='04MAR2027'd");
@@ -248,10 +257,14 @@ TEST_F(RcsLiteralLoop, WideProjectsWithManyWaitingCandidatesGetTheSameDataSetsBo
     w.second_rule = round % 3 == 1;
     w.ends_early = round % 7 == 3;
     w.rule = rules[round % 4];
+    w.delay = round % 4 == 1 ? 200 : round % 4 == 3 ? 30 : 0;
+    w.activity_delays = round % 6 == 5;
+    w.awaitdelay = round % 8 == 7;
     SCOPED_TRACE(testing::Message() << "wide round " << round);
     if (expect_same(wide_project(random, 60 + round % 5 * 20, w))) ++through;
   }
-  EXPECT_GE(through, rounds * 3 / 4);
+  // short delay limits end some runs as infeasible: those still compare, but count less
+  EXPECT_GE(through, rounds / 2);
 }
 
 }  // namespace
