@@ -156,7 +156,6 @@ void CandidateIndex::insert(int32_t activity, double first, double second, bool 
   n.priority = random_;
   n.continuation = continuation;
   n.delay_key = delay_key;
-  n.delay_entry = delay_keys_.insert(delay_key);
   put_in(x, 0, -DBL_MAX);
   count_ += 1;
 }
@@ -246,8 +245,14 @@ void CandidateIndex::unpark(ProjectContext* context, int32_t node) {
 
 void CandidateIndex::remove(int32_t node) {
   take_out(node);
-  delay_keys_.erase(nodes_[static_cast<size_t>(node)].delay_entry);
   count_ -= 1;
+}
+
+double CandidateIndex::least_delay_key() const {
+  double least = nodes_[static_cast<size_t>(roots_[0])].least_delay_key;
+  for (int32_t r : busy_)
+    least = std::fmin(least, nodes_[static_cast<size_t>(roots_[static_cast<size_t>(r)])].least_delay_key);
+  return least;
 }
 
 double CandidateIndex::move_parked(ProjectContext* context, double time) {

@@ -57,7 +57,7 @@ class CandidateIndex {
               double delay_key);
 
   // The smallest delay key among the candidates, DBL_MAX without any.
-  double least_delay_key() const { return delay_keys_.empty() ? DBL_MAX : *delay_keys_.begin(); }
+  double least_delay_key() const;
 
   // The next node after node `after` (0: from the start) that a scan at the loop's time must
   // visit: any node of the visited tree, or a parked one whose amount may fit its resource's
@@ -116,7 +116,6 @@ class CandidateIndex {
     int32_t group;       // calendar group, when parked
     int64_t moves_seen;  // `moves` when parked
     std::multiset<double>::iterator since_move;  // valid while moves_seen == moves_
-    std::multiset<double>::iterator delay_entry;  // its place in delay_keys_
     bool continuation;
   };
   struct Group {
@@ -155,7 +154,6 @@ class CandidateIndex {
   std::vector<Group> groups_;
   std::unordered_map<const CalendarDefinition*, int32_t> group_index_;
   std::multiset<double> parked_since_move_;
-  std::multiset<double> delay_keys_;  // of every candidate
   int64_t admitted_ = 0;
   int64_t moves_ = 0;
   double last_move_ = -DBL_MAX;
