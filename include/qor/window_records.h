@@ -13,8 +13,7 @@
  * Invariants: every record is plain data with fixed-width fields; a record only grows at its
  * end; QorPopupItem is exactly 40 bytes (modules lay out pages of ten items).
  */
-#ifndef QOR_WINDOW_RECORDS_H
-#define QOR_WINDOW_RECORDS_H
+#pragma once
 
 #include <stdint.h>
 
@@ -317,5 +316,3 @@ enum { QOR_EVENT_WAITING = 30727 };
 }
 static_assert(sizeof(QorPopupItem) == 40, "a popup item is 40 bytes");
 #endif
-
-#endif /* QOR_WINDOW_RECORDS_H */
