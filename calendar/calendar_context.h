@@ -16,8 +16,8 @@
 //  (5) once finalised, a calendar's holidays are sorted by start, do not overlap, and each
 //      holds the work of the gaps between the holidays before it (HolidayEntry).
 //
-// Only the module reads these records, so they keep the field order of the design but no byte
-// layout. Called only on the module thread.
+// Only the module reads these records, so their fields are grouped by what they hold, with
+// no byte layout to keep. Called only on the module thread.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Calendar data (driver phase 8): reads the shifts of WORKDATA=, makes the standard day
+// Calendar data (the driver's calendars stage, after the set-up): reads the shifts of WORKDATA=, makes the standard day
 // patterns and the DEFAULT calendar, reads CALENDAR= (one observation per calendar), and
 // completes every calendar's week from the template week.
 //

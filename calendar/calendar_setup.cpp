@@ -57,7 +57,7 @@ int32_t find_variable(QorDataSet* data_set, const char* name, int32_t length) {
   return number > 0 ? number : 0;
 }
 
-// ---- step 2: intervals without calendars ----
+// ---- intervals without calendars ----
 
 bool is_day_based(int32_t code) {
   switch (code) {
@@ -71,7 +71,7 @@ bool is_day_based(int32_t code) {
 
 bool is_time_of_day(int32_t code) { return code >= INTERVAL_BLANK && code <= INTERVAL_HOUR; }
 
-// ---- step 4: the calendar-id variables ----
+// ---- the calendar-id variables ----
 
 // The id variable of one data set: the CALID name when given and present, else _CAL_.
 int32_t id_variable_of(const CalendarContext* calendar, QorDataSet* data_set) {
@@ -122,7 +122,7 @@ int32_t id_variables_find(CalendarContext* calendar, QorDataSet* data) {
   return EXIT_OK;
 }
 
-// ---- step 5: display names of numeric calendars ----
+// ---- display names of numeric calendars ----
 
 int32_t calendar_names_find(CalendarContext* calendar) {
   if (calendar->calendar_ds == nullptr || calendar->id_type != kNumericIds) return EXIT_OK;
@@ -138,7 +138,7 @@ int32_t calendar_names_find(CalendarContext* calendar) {
   return EXIT_OK;
 }
 
-// ---- steps 6 and 7: the calendar unit ----
+// ---- the calendar unit ----
 
 void calendar_unit_settle(CalendarContext* calendar) {
   bool seconds = calendar->unit_kind == TIME_UNIT_SECONDS;
@@ -169,7 +169,7 @@ int32_t day_length_variable_find(CalendarContext* calendar) {
   return EXIT_OK;
 }
 
-// ---- step 8: the HOLIDAY statement against HOLIDATA= ----
+// ---- the HOLIDAY statement against HOLIDATA= ----
 
 void holiday_lists_clear(CalendarContext* calendar) {
   calendar->holiday_var_count = calendar->holidur_var_count = 0;

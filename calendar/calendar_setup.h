@@ -1,4 +1,4 @@
-// Calendar set-up (driver phase 6): decides whether calendars are used, creates the calendar
+// Calendar set-up (the driver's calendars stage, first step): decides whether calendars are used, creates the calendar
 // pool, finds the calendar-id variables of DATA=, CALENDAR= and HOLIDATA=, settles the
 // calendar and holiday units, and checks the HOLIDAY statement against HOLIDATA=.
 //

@@ -15,7 +15,7 @@
 //
 // State: READ -> FINAL [holiday_finalise]; a definition built later (a combined calendar) with
 // holidays that have ends: RAW -> FINAL [holiday_normalise].
-// Called only on the module thread, once per run (driver phase 16).
+// Called only on the module thread, once per run (the driver's final calendars stage).
 #pragma once
 
 #include <cstdint>

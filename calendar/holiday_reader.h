@@ -1,4 +1,4 @@
-// Reading HOLIDATA= (driver phase 9): every observation gives, for each HOLIDAY start
+// Reading HOLIDATA= (the driver's calendars stage, last step): every observation gives, for each HOLIDAY start
 // variable, one holiday (start, exclusive end or duration, name) to all calendars or to the
 // calendar its id names. Holidays are finalised later (holiday_finalise.h).
 //

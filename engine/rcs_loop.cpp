@@ -275,7 +275,7 @@ bool time_step(ProjectContext* c, SchedulerState* s) {
   return true;
 }
 
-// Phase 3 begins with every ready record that is not a segment on the waiting list.
+// The main phase begins with every ready record that is not a segment on the waiting list.
 void collect_ready(ProjectContext* c, SchedulerState* s) {
   for (int32_t i = 1; i <= c->activity_record_count; ++i) {
     ActivityRecord a = activity_load(c, i);

@@ -147,7 +147,8 @@ void settle_splitting(ProjectContext* c, SchedulerState* s, ActivityRecord* a) {
     a->flags &= ~ACT_SPLITTABLE;
 }
 
-// Records with fixed dates go to phase 1, those already running at TIMENOW to phase 2.
+// Records with fixed dates go to the fixed phase, those already running at TIMENOW to the
+// in-progress phase.
 void enter_early_lists(ProjectContext* c, SchedulerState* s, int32_t i, ActivityRecord* a) {
   const ResourceSchedBlock& block = a->ressched_block;
   if ((a->flags & ACT_SUMMARY) != 0) return;

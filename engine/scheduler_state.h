@@ -111,8 +111,8 @@ struct SchedulerState {
   int32_t running;           // placed, unfinished activities (pushed at the head)
   int32_t waiting;           // ready, start later than now (appended at the tail)
   int32_t candidates;        // due activities in priority order (empty while candidate_index is used)
-  int32_t in_progress_list;  // in progress at TIMENOW, ascending (S, F); phase 2
-  int32_t fixed_list;        // fixed dates, ascending (S, F); phase 1
+  int32_t in_progress_list;  // in progress at TIMENOW, ascending (S, F); the in-progress phase
+  int32_t fixed_list;        // fixed dates, ascending (S, F); the fixed phase
   int32_t overdue;           // ready, start before now (pushed at the head)
   int32_t released;          // released by a predecessor's start (pushed at the head)
   int32_t free_segments;     // records freed by merged segments

@@ -90,7 +90,7 @@ std::vector<int32_t> ancestors_of(ProjectContext* c, int32_t child) {
   return up;
 }
 
-// Step 1: extends every running holder forward to E, from its finish or from `from` when that
+// First for a child: extends every running holder forward to E, from its finish or from `from` when that
 // is later (what an earlier extension for the same child booked). False (and the run stopped)
 // when one cannot hold its resources; *retest when a booking took resources the child may need.
 bool extend_running_holders(ProjectContext* c, SchedulerState* s, const std::vector<int32_t>& up, double t0,
@@ -115,7 +115,7 @@ bool extend_running_holders(ProjectContext* c, SchedulerState* s, const std::vec
   return true;
 }
 
-// Step 4.2: extends the front holders backward to T0 and forward to E, remembering what was
+// Once the child fits: extends the front holders backward to T0 and forward to E, remembering what was
 // booked. False when one cannot.
 bool extend_front_holders(ProjectContext* c, SchedulerState* s, const std::vector<int32_t>& up, double t0, double e,
                           bool p0, std::vector<HeldWindow>* held) {
@@ -192,7 +192,7 @@ void give_back_placements(ProjectContext* c, SchedulerState* s, const ChildPlace
   restore_schedules(c, placements.before_test);
 }
 
-// Step 5: the child is not placed; the running holders keep their extension up to T0.
+// When the child is not placed: the running holders keep their extension up to T0.
 void give_back_all(ProjectContext* c, SchedulerState* s, const std::vector<int32_t>& up, double t0, double e,
                    const std::vector<HeldWindow>& held) {
   for (int32_t a : up) {

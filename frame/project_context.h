@@ -12,8 +12,8 @@
 //  (4) fixed texts are blank-padded char arrays; an "int16 length + 32 characters" value is a
 //      CountedName.
 //
-// Only the module reads this record, so it keeps the field order of the design, group by
-// group, but no byte layout. Groups of related fields are small structs named after the group;
+// Only the module reads this record, so its fields are grouped by what they hold (the
+// banners below), with no byte layout to keep. Groups of related fields are small structs named after the group;
 // the network-input fields live in read_layout, the OUT= value slots in out_values and
 // out_values2, the block offsets in activity_layout, the carried-variable places in
 // carried_counts. The file is long because the record is: splitting it would scatter one

@@ -1,12 +1,27 @@
-// Implements the batch procedure's phase driver. Each phase either ends the run through
-// zep_exit itself or returns a status that is passed to zep_exit at once.
+// Implements the batch procedure's driver. Each stage either ends the run through zep_exit
+// itself or returns a status that is passed to zep_exit at once.
 //
-// Phases built so far: the procedure start (parser session and trace switches), the project
-// context and its defaults, the statement binding, the time units and calendars, the work
-// storage, the resource table and the resource data, the network input (with the activities'
-// resource requirements) and its checks, the time-constrained pass, the project tree and the
-// schedule data set, the resource usage data set, the resource-constrained schedule and the
-// resource schedule data set.
+// The stages of a run, in order (the names the comments of other files use):
+//   start                   procedure_start: the parser session and trace switches
+//   project context         project_context_create: the run's record and its defaults
+//   statement binding       statements_bind: data sets, variable lists, statement options
+//   calendars               calendars_read: time units, calendar set-up, WORKDATA= and
+//                           CALENDAR= (calendar data), HOLIDATA= (holiday reading)
+//   work storage            work_storage_create: the work pool and the windowed arrays
+//   resources               resources_read: the resource table, then RESOURCEIN=
+//   network input           network_read_input: DATA= into activities, links, requirements
+//   network checks          network_finish_input: structure, durations, classification
+//   final calendars         calendars_finish: final time units, holiday finalising, combined
+//                           calendars
+//   time-constrained pass   time_constrained_pass: early and late schedules, cycles
+//   resource-constrained    resource_constrained_pass: the resource-constrained schedule
+//     pass
+//   usage intervals         usage_collect_intervals, before and after the resource pass
+//   project tree output     project_tree_output: levels and ordering values
+//   schedule output         schedule_output: OUT=, the definitions of RESOURCESCHED= and
+//                           RESOURCEOUT=, the schedule rows with their resource schedule rows
+//   usage output            usage_output: the rows of RESOURCEOUT=
+//   exit                    zep_exit: closes, the completion status, the end of the step
 #include "frame/zep_driver.h"
 
 #include <exception>
@@ -57,12 +72,13 @@ void check(ProjectContext* context, int32_t status) {
   if (status != EXIT_OK) zep_exit(context, status);
 }
 
-// Phase 23: the levels and ordering values of the project tree, read only by the writers.
+// Project tree output: the levels and ordering values of the project tree, read only by the
+// writers.
 void project_tree_output(ProjectContext* context) {
   if (context->project_var_count > 0) project_tree_finish(context, false);
 }
 
-// Phases 24 to 28: the schedule data set, the definitions of the resource schedule and usage
+// Schedule output: the schedule data set, the definitions of the resource schedule and usage
 // data sets, and the schedule rows (with their resource schedule rows). The links are not
 // needed after the rows.
 void schedule_output(ProjectContext* context) {
@@ -93,7 +109,7 @@ ProjectContext* project_context_create() {
   return context;
 }
 
-// Phases 5 to 9: the time units and the calendars, work shifts and holidays. The calendar
+// Calendars: the time units and the calendars, work shifts and holidays. The calendar
 // context sees the unit kind of the moment before each step that depends on it.
 void calendars_read(ProjectContext* context) {
   CalendarContext& calendar = context->calendar;
@@ -106,7 +122,7 @@ void calendars_read(ProjectContext* context) {
   if (calendar.holidata_ds != nullptr) check(context, holiday_read_data(&calendar));
 }
 
-// Phases 11 and 12: the resources and their availability, before the activities that require
+// Resources: the resources and their availability, before the activities that require
 // them are read.
 void resources_read(ProjectContext* context) {
   if (context->resource_count > 0) resource_table_create(context);
@@ -115,7 +131,7 @@ void resources_read(ProjectContext* context) {
 
 namespace {
 
-// Phases 3 to 12 on a fresh context.
+// Statement binding to resources, on a fresh context.
 void run_setup(ProjectContext* context) {
   statements_bind(context);
   calendars_read(context);
@@ -132,7 +148,7 @@ ProjectContext* run_begin() {
   return context;
 }
 
-// Phases 15 to 18: the units are final once the input is read; holidays follow them, and with
+// Final calendars: the units are final once the input is read; holidays follow them, and with
 // RESCALINTERSECT the combined calendars of activities and their resources.
 void calendars_finish(ProjectContext* context) {
   CalendarContext& calendar = context->calendar;

@@ -17,7 +17,7 @@
 //      counts describe the network that is scheduled.
 //
 // Uses only services reached through the service root. Called once per run, on the module
-// thread (driver phase 14).
+// thread (the driver's network checks).
 #pragma once
 
 namespace zep {

@@ -14,7 +14,7 @@
 //      no longer needed; the exit path closes the rest).
 //
 // Uses only services reached through the service root. Called once per run, on the module
-// thread, after the work storage exists (driver phase 13).
+// thread, after the work storage exists (the driver's network input).
 #pragma once
 
 namespace zep {

@@ -10,8 +10,9 @@
 //      only until the next access to that array;
 //  (3) a nonzero callback_status set by a slot stops the builder.
 //
-// Only the module reads this record: it keeps the field order of the design, not a byte
-// layout. Called only on the module thread; the record is not reentrant.
+// Only the module reads this record: its fields are grouped by what they hold (callback
+// slots, the input, switches, builder position, lags, name stores, status, calendars), with
+// no byte layout to keep. Called only on the module thread; the record is not reentrant.
 #pragma once
 
 #include <cstdint>

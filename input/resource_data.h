@@ -24,7 +24,7 @@
 //      alternates, by ascending priority and, for equal priorities, ascending rate.
 //
 // Uses only services reached through the service root. Called once per run, on the module
-// thread, after the resource table exists (driver phase 12).
+// thread, after the resource table exists (the driver's resources stage).
 #pragma once
 
 #include <cstdint>

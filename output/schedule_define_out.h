@@ -43,7 +43,7 @@
 //
 // The definition handle is kept in ProjectContext.out_var_defs for the row writers.
 // Uses only services reached through the service root. Called once per run, on the module
-// thread, after the schedule is computed (driver phase 24).
+// thread, after the schedule is computed (the driver's schedule output).
 #pragma once
 
 namespace zep {

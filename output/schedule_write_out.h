@@ -13,7 +13,7 @@
 //  (2) rows of activities without an observation carry missing and blank input values.
 //
 // Uses only services reached through the service root. Batch procedure only, called once per
-// run on the module thread (driver phase 27).
+// run on the module thread (the driver's schedule output).
 #pragma once
 
 namespace zep {

@@ -1,5 +1,5 @@
 // Implements the text of a numeric cell: reading any accepted form into a double and writing
-// a double in its stored form (ARCHITECTURE.md section 5).
+// a double in its stored form (below).
 //
 // Stored form of a value v in a column whose format has time kind k:
 //   missing v            empty for the standard missing value, ".A" .. ".Z", "._" for special

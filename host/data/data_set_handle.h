@@ -1,7 +1,7 @@
 // Implements the data-set handles that modules hold (QorDataSet, QorTransfer, QorDataSetIndex)
 // and their life within a step: created when a statement names a data set, used through the
 // services of family 7, released when the step ends, when the commit rule decides the fate of
-// every output (ARCHITECTURE.md section 5).
+// every output (output_commit.h).
 //
 // States of a handle:
 //   input:  NAMED [data_set_for_statement: variables known] -> OPEN [host_ds_open]

@@ -1,6 +1,6 @@
 // Implements the commit rule for the outputs of one step: every new version of a data set
 // written during the step waits here, and when the step ends they all replace their targets
-// if the step's code is 0 or 1012, or are all discarded otherwise (ARCHITECTURE.md section 5).
+// if the step's code is 0 or 1012, or are all discarded otherwise (docs/ARCHITECTURE.md).
 //
 // Invariants:
 //  (1) No output of a step replaces its target before the step has ended.

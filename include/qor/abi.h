@@ -11,8 +11,7 @@
  *  (2) `usage[f]` is set to 1 by a module before every call into family f.
  *  (3) `abi_version` changes whenever a record here changes shape; families only grow at the end.
  */
-#ifndef QOR_ABI_H
-#define QOR_ABI_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -112,5 +111,3 @@ enum {
 #include "qor/data_set.h" /* the records of the data-set services */
 #include "qor/window_records.h" /* the records of the window-system services */
 #include "qor/sort_request.h" /* the request record of the external sort */
-
-#endif /* QOR_ABI_H */

@@ -12,8 +12,7 @@
  *  (5) Services give 0 for success and a negative value for failure, unless their comment in
  *      services.def says otherwise; a failure is logged by the host, naming the data set.
  */
-#ifndef QOR_DATA_SET_H
-#define QOR_DATA_SET_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -96,5 +95,3 @@ static_assert(sizeof(QorVariableAttributes) == 400);
 static_assert(offsetof(QorIndexDescription, key_variable) == 32);
 static_assert(sizeof(QorIndexDescription) == 40);
 #endif
-
-#endif /* QOR_DATA_SET_H */

@@ -75,8 +75,7 @@
  *     parameters) names no data set: it comes at the end of a statement, before END.
  * (5) Numbers: a number token (INT, NBR) carries its own sign; the grammars have no unary minus.
  */
-#ifndef QOR_GRAMMAR_H
-#define QOR_GRAMMAR_H
+#pragma once
 
 #include <assert.h>
 #include <stddef.h>
@@ -303,5 +302,3 @@ extern const GrammarDescriptor qor_grammar_zq_template;
 #ifdef __cplusplus
 }
 #endif
-
-#endif /* QOR_GRAMMAR_H */

@@ -8,8 +8,7 @@
  *  (2) `descriptor_list` points at `descriptors`, which holds one descriptor and a null pointer.
  *  (3) A descriptor's `module_name` is the 8-character, blank-padded module name.
  */
-#ifndef QOR_IMAGE_H
-#define QOR_IMAGE_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -100,5 +99,3 @@ static_assert(offsetof(ImageInformation, descriptors) == 112);
 static_assert(offsetof(ImageInformation, version) == 128);
 static_assert(sizeof(ImageInformation) == 336);
 #endif
-
-#endif /* QOR_IMAGE_H */

@@ -12,8 +12,7 @@
  *  (3) Option bit n of a node is the bit 0x80 >> (n % 8) of byte n / 8 of `bits`.
  *  (4) Everything the parse result points to belongs to the step and is freed when it ends.
  */
-#ifndef QOR_PARSE_RECORDS_H
-#define QOR_PARSE_RECORDS_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -119,5 +118,3 @@ static_assert(offsetof(ParserSession, trace_syntax) == 312);
 static_assert(offsetof(ParserSession, trace_semantics) == 313);
 static_assert(sizeof(ParserSession) == 328);
 #endif
-
-#endif /* QOR_PARSE_RECORDS_H */

@@ -7,8 +7,7 @@
  * registered callback handle, otherwise by the key (`key_offset`, `key_length`, `key_type`,
  * `key_descending`). The sort is stable: records that compare equal keep their order.
  */
-#ifndef QOR_SORT_REQUEST_H
-#define QOR_SORT_REQUEST_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -73,5 +72,3 @@ static_assert(offsetof(QorSortRequest, result_offset) == 72);
 static_assert(offsetof(QorSortRequest, runs) == 80);
 static_assert(sizeof(QorSortRequest) == 88);
 #endif
-
-#endif /* QOR_SORT_REQUEST_H */

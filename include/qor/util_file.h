@@ -5,8 +5,7 @@
  * the word 0x84000008, bytes 84-87 the word 1; every other byte 0. The host reads `kind` to
  * know the file is private to the step and deleted when closed.
  */
-#ifndef QOR_UTIL_FILE_H
-#define QOR_UTIL_FILE_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -39,5 +38,3 @@ static_assert(offsetof(QorUtilDescriptor, kind) == 80);
 static_assert(offsetof(QorUtilDescriptor, version) == 84);
 static_assert(sizeof(QorUtilDescriptor) == 240);
 #endif
-
-#endif /* QOR_UTIL_FILE_H */

@@ -13,8 +13,7 @@
  * Invariants: every record is plain data with fixed-width fields; a record only grows at its
  * end; QorPopupItem is exactly 40 bytes (modules lay out pages of ten items).
  */
-#ifndef QOR_WINDOW_RECORDS_H
-#define QOR_WINDOW_RECORDS_H
+#pragma once
 
 #include <stdint.h>
 
@@ -237,7 +236,7 @@ typedef struct QorEntryRecord {
   int32_t caret;             /* both: byte offset of the caret */
   int32_t reserved_a;
   int32_t reserved_b;
-  int32_t action;            /* host: action code of the last key (see WINDOWS.md) */
+  int32_t action;            /* host: action code of the last key (host/windows/model/keys.h) */
   int32_t insert_mode;       /* both: 1 inserts, 0 overwrites */
   int32_t selection_start;   /* both */
   int32_t selection_length;  /* both */
@@ -317,5 +316,3 @@ enum { QOR_EVENT_WAITING = 30727 };
 }
 static_assert(sizeof(QorPopupItem) == 40, "a popup item is 40 bytes");
 #endif
-
-#endif /* QOR_WINDOW_RECORDS_H */

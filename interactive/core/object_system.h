@@ -219,8 +219,8 @@ void free_record(T** record) {
   *record = nullptr;
 }
 
-// Steps 1, 2 and the store of every class registration: allocates the prototype `Object` and
-// the class record `Record`, copies the base class's record (registry word `base`) and its
+// The common start of every class registration: allocates the prototype `Object` and the
+// class record `Record`, copies the base class's record (registry word `base`) and its
 // prototype's fields into them, points the prototype at the new record, and stores it in
 // registry word `word`. The caller then overwrites slots, fills its own new slots and sets
 // the prototype's defaults. 0, or 1 when memory could not be had (nothing is stored then;
@@ -245,7 +245,7 @@ int32_t begin_class_registration(ClassRegistry* registry, RegistryWord word, Reg
   return 0;
 }
 
-// Step 1 and the shape of every derived clone: when *out is null, a fresh zero-filled
+// The common start and the shape of every derived clone: when *out is null, a fresh zero-filled
 // `Object` through self's alloc slot; then the whole instance of self is copied into *out.
 // 0, or 1 when the allocation failed (*out stays null).
 template <class Object>

@@ -1,6 +1,6 @@
 // Runs of the resource-constrained scheduler for the tests: a PROC ZEP step's text through the
 // host's real parser, CSV data sets in a fresh WORK directory, the driver's phases up to the
-// resource-constrained schedule (phase 21), and then a snapshot of every activity record,
+// resource-constrained schedule (the resource-constrained pass), and then a snapshot of every activity record,
 // split segments included, taken as plain values.
 //
 // Only one RcsRun runs at a time (the procedure entry finds it through a global).

@@ -81,7 +81,7 @@ class NetworkEndToEnd : public ::testing::Test {
     if (rc != EXIT_OK) zep_exit(context, rc);
   }
 
-  // The driver's phases 1 to 10 and 13 to 15.
+  // The driver's stages from the start to the final calendars, without the resources.
   static void entry() {
     procedure_start();
     auto* c = static_cast<ProjectContext*>(

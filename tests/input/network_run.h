@@ -1,6 +1,6 @@
 // A whole activity input for the tests: a table DATA=, the variable roles that the statements
 // would bind, and a procedure entry that runs the work-storage set-up, network_read_input and
-// network_finish_input as the driver does (phases 10, 13, 14), then snapshots the network and
+// network_finish_input as the driver does (work storage, network input, network checks), then snapshots the network and
 // ends through zep_exit (a test may put its own step in the place of network_finish_input). Runs ending early (bad
 // data, a cycle, a read error) leave only the completion code, the status and the messages.
 #pragma once

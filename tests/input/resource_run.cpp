@@ -145,7 +145,8 @@ int32_t ResourceInput::run(const std::string& proc_options, const Strings& state
   return code;
 }
 
-// The driver's phases 1 to 13, the classification of phase 14 and the final time units.
+// The driver's stages from the start to the network input, the classification of the network
+// checks and the final time units.
 void ResourceInput::entry() {
   ProjectContext* c = run_begin();
   network_read_input(c);

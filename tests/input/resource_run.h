@@ -1,6 +1,6 @@
 // Runs of the resource input for the tests: a PROC ZEP step's text through the host's real
 // parser, CSV data sets in a fresh WORK directory read by the real data library, and the
-// driver's phases 1 to 13 (the resource table, RESOURCEIN= and the activities with their
+// driver's stages from the start to the network input (the resource table, RESOURCEIN= and the activities with their
 // requirements), then the classification of the network checks and the final time units. What
 // the resources, their profiles and the activities' requirements became is taken as plain
 // values, so that two runs can be compared as a whole.

@@ -1,6 +1,6 @@
 // A fixture for the schedule output: DATA= is a CSV file in a fresh WORK directory, OUT= is a
 // real data set of the host's data library, and the module code runs in a procedure step of the
-// recording fake host on a project context set up as the driver leaves it before phase 24 (work
+// recording fake host on a project context set up as the driver leaves it before the schedule output (work
 // pool, activity and link arrays with element 0 reserved, DATA= open, a day interval).
 //
 // A test builds activity records directly, runs the definition and the writers, and reads OUT=
