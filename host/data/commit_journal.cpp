@@ -237,16 +237,14 @@ void roll_forward(const std::filesystem::path& folder, const std::filesystem::pa
   ::unlink(journal.c_str());
 }
 
-// Finishes every replacement left by a dead process in `folder` and removes the dead
-// processes' temporaries. REQUIRES: the folder's lock is held exclusively, so that every
-// journal there is a dead process's (folder_lock.h, invariant 1).
-void recover_locked(const std::filesystem::path& folder, std::vector<std::string>& warnings) {
+// Finishes every replacement left by a dead process in `folder`. REQUIRES: the folder's lock
+// is held exclusively, so that every journal there is a dead process's (invariant 4).
+void roll_forward_all(const std::filesystem::path& folder, std::vector<std::string>& warnings) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     TemporaryName name = parse_temporary(entry.path().filename().string(), kJournal);
     if (!name.target.empty()) roll_forward(folder, entry.path(), name.owner, warnings);
   }
-  remove_dead_temporaries(folder, warnings);
 }
 
 }  // namespace
@@ -276,7 +274,7 @@ bool replace_files(const std::vector<FileReplacement>& files, std::string& reaso
   // never land over these newer ones later. Its warnings were given when the folder was
   // opened.
   std::vector<std::string> ignored;
-  recover_locked(folder_of(files), ignored);
+  roll_forward_all(folder_of(files), ignored);
   std::vector<Previous> previous = keep_previous_versions(files);
   std::filesystem::path journal;
   bool ok = write_journal(files, journal, reason);
@@ -310,7 +308,8 @@ std::vector<std::string> recover_folder(const std::filesystem::path& folder) {
                        " are not looked for: " + reason + ".");
     return warnings;
   }
-  recover_locked(folder, warnings);
+  roll_forward_all(folder, warnings);
+  remove_dead_temporaries(folder, warnings);
   return warnings;
 }
 
