@@ -2,14 +2,16 @@
 //                       [--events FILE] PROGRAM|-
 // Reads the program (from standard input for "-"), runs it and exits with its outcome:
 // 0 every step succeeded, 1 a step or statement failed, 2 the program could not be run.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "host/lang/program_file.h"
 #include "host/lang/program_runner.h"
 #include "host/log/log.h"
 #include "host/runtime/session.h"
@@ -25,18 +27,14 @@ int usage_error(const std::string& text) {
   return qor::lang::kProgramNotRun;
 }
 
-bool read_program(const std::string& path, std::string* text) {
-  std::ostringstream buffer;
-  if (path == "-") {
-    buffer << std::cin.rdbuf();
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
+// Why `directory` cannot be the work directory, or empty when it can.
+std::string work_directory_problem(const std::string& directory) {
+  struct stat st;
+  if (::stat(directory.c_str(), &st) == 0) {
+    return S_ISDIR(st.st_mode) ? "" : "the work directory " + directory + " is not a directory";
   }
-  *text = buffer.str();
-  return true;
+  if (errno == ENOENT) return "the work directory " + directory + " does not exist";
+  return "the work directory " + directory + " cannot be read: " + std::strerror(errno);
 }
 
 }  // namespace
@@ -57,9 +55,8 @@ int main(int argc, char** argv) {
     std::string v;
     if (arg == "--work") {
       if (!value(&session.work_directory)) return usage_error("--work needs a directory");
-      std::error_code ec;
-      if (!std::filesystem::is_directory(session.work_directory, ec))
-        return usage_error("the work directory " + session.work_directory + " does not exist");
+      std::string problem = work_directory_problem(session.work_directory);
+      if (!problem.empty()) return usage_error(problem);
     } else if (arg == "--log") {
       if (!value(&log_path)) return usage_error("--log needs a file");
     } else if (arg == "--memsize") {
@@ -90,14 +87,7 @@ int main(int argc, char** argv) {
     if (log_file == nullptr) return usage_error("the log file " + log_path + " cannot be written");
     qor::log::set_sink(log_file);
   }
-  std::string program;
-  int status;
-  if (!read_program(program_path, &program)) {
-    qor::log::error("The program " + program_path + " cannot be read.");
-    status = qor::lang::kProgramNotRun;
-  } else {
-    status = qor::lang::run_program(program);
-  }
+  int status = qor::lang::run_program_file(program_path);
   if (log_file != nullptr) {
     qor::log::set_sink(nullptr);
     std::fclose(log_file);

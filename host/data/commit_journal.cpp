@@ -14,6 +14,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "host/data/folder_lock.h"
 #include "host/data/temporary_file.h"
 
 namespace qor::data {
@@ -158,6 +159,14 @@ bool write_journal(const std::vector<FileReplacement>& files, std::filesystem::p
   return true;
 }
 
+// A name the library gives a data set's files: a CSV file or its sidecar.
+bool is_data_set_file_name(const std::string& name) {
+  auto ends_with = [&](const std::string& end) {
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+  };
+  return ends_with(".csv") || ends_with(".csv-metadata.json");
+}
+
 // The temporaries a journal of process `owner` names, in order; empty when any line is not
 // the name of one of that process's temporaries, invariant (3).
 std::vector<std::string> journal_entries(const std::filesystem::path& journal, pid_t owner) {
@@ -165,7 +174,8 @@ std::vector<std::string> journal_entries(const std::filesystem::path& journal, p
   std::vector<std::string> entries;
   for (std::string line; std::getline(in, line);) {
     TemporaryName name = parse_temporary(line, kTemporary);
-    if (name.target.empty() || name.owner != owner || line.find('/') != std::string::npos) {
+    if (name.target.empty() || name.owner != owner || line.find('/') != std::string::npos ||
+        !is_data_set_file_name(name.target)) {
       return {};
     }
     entries.push_back(line);
@@ -173,18 +183,68 @@ std::vector<std::string> journal_entries(const std::filesystem::path& journal, p
   return entries;
 }
 
-// Finishes the replacement that a dead process's journal records.
+// Why recovery must leave `file` alone (a record, or a temporary it names), or empty when the
+// file is a plain file of the running user's own, invariant (3).
+std::string not_ours(const std::filesystem::path& file) {
+  struct stat st;
+  if (::lstat(file.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "it is not a plain file";
+  if (st.st_uid != ::geteuid()) return "it belongs to another user";
+  if (st.st_nlink != 1) return "it has other names";
+  return "";
+}
+
+// Why `target` may not be replaced by a recovery, or empty when it may: it is missing, or a
+// plain file of the running user's own.
+std::string target_not_ours(const std::filesystem::path& target) {
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return target.string() + " is not a plain file";
+  if (st.st_uid != ::geteuid()) return target.string() + " belongs to another user";
+  return "";
+}
+
+// Finishes the replacement that a dead process's journal records, when it and every file it
+// touches are the running user's own; else leaves it with a warning in `warnings`.
 void roll_forward(const std::filesystem::path& folder, const std::filesystem::path& journal,
-                  pid_t owner) {
+                  pid_t owner, std::vector<std::string>& warnings) {
+  auto leave = [&](const std::string& why) {
+    warnings.push_back("The unfinished replacement recorded in " + journal.string() +
+                       " is left as it is: " + why + ".");
+  };
+  if (std::string why = not_ours(journal); !why.empty()) return leave(why);
   std::vector<std::string> entries = journal_entries(journal, owner);
-  if (entries.empty()) return;
+  if (entries.empty()) return leave("it names files other than temporaries of its own process for a data set");
+  std::vector<std::filesystem::path> to_rename;
   for (const std::string& entry : entries) {
     std::filesystem::path temporary = folder / entry;
     struct stat st;
-    if (::lstat(temporary.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // done before
-    ::rename(temporary.c_str(), (folder / parse_temporary(entry, kTemporary).target).c_str());
+    if (::lstat(temporary.c_str(), &st) != 0) continue;  // renamed before the process died
+    if (std::string why = not_ours(temporary); !why.empty()) {
+      return leave(temporary.string() + ": " + why);
+    }
+    const std::filesystem::path target = folder / parse_temporary(entry, kTemporary).target;
+    if (std::string why = target_not_ours(target); !why.empty()) return leave(why);
+    to_rename.push_back(temporary);
+  }
+  for (const std::filesystem::path& temporary : to_rename) {
+    const std::filesystem::path target =
+        folder / parse_temporary(temporary.filename().string(), kTemporary).target;
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+      return leave("it cannot be completed in this folder (" + system_reason(target, errno) + ")");
+    }
   }
   ::unlink(journal.c_str());
+}
+
+// Finishes every replacement left by a dead process in `folder`. REQUIRES: the folder's lock
+// is held exclusively, so that every journal there is a dead process's (invariant 4).
+void roll_forward_all(const std::filesystem::path& folder, std::vector<std::string>& warnings) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    TemporaryName name = parse_temporary(entry.path().filename().string(), kJournal);
+    if (!name.target.empty()) roll_forward(folder, entry.path(), name.owner, warnings);
+  }
 }
 
 }  // namespace
@@ -208,6 +268,13 @@ bool replace_files(const std::vector<FileReplacement>& files, std::string& reaso
     if (!target_is_replaceable(f.target, reason)) return false;
   }
   if (!sync_new_versions(files, reason)) return false;
+  FolderLock lock;
+  if (!lock.acquire(folder_of(files), FolderLock::Mode::exclusive, reason)) return false;
+  // A replacement a dead process left half done is finished first, so that its files can
+  // never land over these newer ones later. Its warnings were given when the folder was
+  // opened.
+  std::vector<std::string> ignored;
+  roll_forward_all(folder_of(files), ignored);
   std::vector<Previous> previous = keep_previous_versions(files);
   std::filesystem::path journal;
   bool ok = write_journal(files, journal, reason);
@@ -232,17 +299,33 @@ bool replace_files(const std::vector<FileReplacement>& files, std::string& reaso
   return ok;
 }
 
-void recover_folder(const std::filesystem::path& folder) {
+std::vector<std::string> recover_folder(const std::filesystem::path& folder) {
+  std::vector<std::string> warnings;
+  FolderLock lock;
+  std::string reason;
+  if (!lock.acquire(folder, FolderLock::Mode::exclusive, reason)) {
+    warnings.push_back("Unfinished replacements in " + folder.string() +
+                       " are not looked for: " + reason + ".");
+    return warnings;
+  }
+  roll_forward_all(folder, warnings);
+  remove_dead_temporaries(folder, warnings);
+  return warnings;
+}
+
+std::filesystem::path unfinished_replacement(const std::filesystem::path& target) {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    TemporaryName name = parse_temporary(entry.path().filename().string(), kJournal);
-    if (name.target.empty() || process_is_running(name.owner)) continue;
-    std::error_code ignored;
-    if (entry.symlink_status(ignored).type() == std::filesystem::file_type::regular) {
-      roll_forward(folder, entry.path(), name.owner);
+  const std::string name = target.filename().string();
+  std::filesystem::path folder = target.parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+    const std::string file_name = entry.path().filename().string();
+    TemporaryName journal = parse_temporary(file_name, kJournal);
+    if (journal.target.empty()) continue;
+    for (const std::string& line : journal_entries(entry.path(), journal.owner)) {
+      if (parse_temporary(line, kTemporary).target == name) return entry.path();
     }
   }
-  remove_dead_temporaries(folder);
+  return {};
 }
 
 void set_replace_step_hook(ReplaceStepHook hook) { g_step_hook = hook; }

@@ -9,6 +9,10 @@
 //      step 3; the folder is flushed, so that the journal and the names it holds are on disk;
 //   3. each temporary is renamed over its target, then the folder is flushed;
 //   4. the journal is removed, then the backups.
+// Steps 1 to 4 run under the folder's exclusive lock (folder_lock.h), after the replacements
+// that dead processes left half done there have been finished: two writers of one data set
+// replace its pair one after the other, never interleaved, and a record left by a dead writer
+// is never rolled forward over a newer pair.
 // When a rename of step 3 fails, the targets already replaced get their backups back (or are
 // removed when there was no previous version), so the failure leaves the previous version.
 // When the process dies, or the power fails, between 2 and 4, recover_folder() finishes
@@ -19,8 +23,13 @@
 //  (1) Whatever moment a process dies, once its folder has been recovered a reader sees either
 //      every previous version or every new version of one replacement's files.
 //  (2) A failed replacement leaves every target as it was, and says why in `reason`.
-//  (3) Only files named as our temporaries are renamed by recovery, and only those of dead
-//      processes (temporary_file.h).
+//  (3) Recovery renames only files named as temporaries of the journal's own process, and only
+//      when the journal and those temporaries are plain files of the running user with no other
+//      name, and each target is a data set's file (a CSV file or a sidecar) that is missing or
+//      a plain file of the running user. Anything else is left with a warning: a record
+//      planted in a shared folder by another user never moves a file of ours.
+//  (4) Under the folder's exclusive lock every journal is a dead process's; recovery needs no
+//      guess from process ids, which may have been reused.
 #pragma once
 
 #include <cstddef>
@@ -40,12 +49,19 @@ struct FileReplacement {
 bool target_is_replaceable(const std::filesystem::path& target, std::string& reason);
 
 // Replaces every target by its temporary as one change (invariants 1, 2). All files are in
-// one folder. False with `reason` naming the file and the system's reason; the temporaries not
-// renamed are then left to the caller.
+// one folder. False with `reason` naming the file and the system's reason, or the folder when
+// its lock is not had in time; the temporaries not renamed are then left to the caller.
 bool replace_files(const std::vector<FileReplacement>& files, std::string& reason);
 
-// Finishes the replacements of dead processes in `folder` and removes their temporaries.
-void recover_folder(const std::filesystem::path& folder);
+// Finishes the replacements of dead processes in `folder` and removes their temporaries,
+// under the folder's exclusive lock. Gives a warning for each record or temporary left alone
+// (invariant 3) or replacement that cannot be completed there (a read-only folder), and when
+// the lock is not had.
+std::vector<std::string> recover_folder(const std::filesystem::path& folder);
+
+// The record of an unfinished replacement of `target` in its folder, or an empty path: what a
+// reader that finds a torn pair names, when recovery could not complete it.
+std::filesystem::path unfinished_replacement(const std::filesystem::path& target);
 
 // For tests: called during replace_files() after the journal is written and after each
 // rename, with the number of files replaced so far. A hook that ends the process there shows

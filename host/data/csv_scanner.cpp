@@ -207,8 +207,32 @@ CsvScanner::Result CsvScanner::next(DataError& error) {
     if (r == Parse::bad_quote) {
       return fail_sticky(ErrorKind::malformed_quote, row_ + 1, bad_column_, "", error);
     }
+    if (r == Parse::too_long) {
+      return fail_sticky(ErrorKind::value_too_long, row_ + 1, bad_column_,
+                         "no cell may hold more than " + std::to_string(kMaxCellBytes) + " bytes",
+                         error);
+    }
     if (!refill(error)) return Result::error;
   }
+}
+
+// The cell starting at `cell` runs on past `end`: more bytes are needed, unless those at hand
+// are already more than any cell may be stored in, invariant (6).
+CsvScanner::Parse CsvScanner::need_more_of(const char* cell, const char* end) {
+  if (static_cast<size_t>(end - cell) <= kMaxStoredCellBytes) return Parse::need_more;
+  bad_column_ = static_cast<int32_t>(cells_.size()) + 1;
+  return Parse::too_long;
+}
+
+// Whether a complete cell with `text`, stored in `stored` bytes, is too long to be a value; it
+// is then the cell about to be added to cells_. REQUIRES: text.size() > kMaxCellBytes (shorter
+// texts always fit, and are stored in at most kMaxStoredCellBytes).
+bool CsvScanner::is_over_long(std::string_view text, size_t stored) {
+  size_t n = text.size();
+  while (n > 0 && text[n - 1] == ' ') --n;
+  if (n <= kMaxCellBytes && stored <= kMaxStoredCellBytes) return false;
+  bad_column_ = static_cast<int32_t>(cells_.size()) + 1;
+  return true;
 }
 
 // Parses a quoted cell starting at p (on its opening quote); leaves p after the closing quote.
@@ -220,11 +244,11 @@ CsvScanner::Parse CsvScanner::parse_quoted(const char*& p) {
   while (close == nullptr) {
     const char* r = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(end - q)));
     if (r == nullptr) {
-      if (!eof_) return Parse::need_more;
+      if (!eof_) return need_more_of(p, end);
       bad_column_ = static_cast<int32_t>(cells_.size()) + 1;  // quote never closed
       return Parse::bad_quote;
     }
-    if (r + 1 == end && !eof_) return Parse::need_more;  // a doubled quote may follow
+    if (r + 1 == end && !eof_) return need_more_of(p, end);  // a doubled quote may follow
     if (r + 1 < end && r[1] == '"') {
       unescaped = true;
       q = r + 2;
@@ -232,14 +256,19 @@ CsvScanner::Parse CsvScanner::parse_quoted(const char*& p) {
       close = r;
     }
   }
+  const size_t stored = static_cast<size_t>(close - p) + 1;
   if (!unescaped) {
-    cells_.emplace_back(p + 1, static_cast<size_t>(close - p - 1));
+    std::string_view text(p + 1, static_cast<size_t>(close - p - 1));
+    if (text.size() > kMaxCellBytes && is_over_long(text, stored)) return Parse::too_long;
+    cells_.push_back(text);
   } else {
     const uint32_t at = static_cast<uint32_t>(scratch_.size());
     for (const char* s = p + 1; s < close; ++s) {
       scratch_.push_back(*s);
       if (*s == '"') ++s;  // the second quote of a doubled pair
     }
+    std::string_view text = std::string_view(scratch_).substr(at);
+    if (text.size() > kMaxCellBytes && is_over_long(text, stored)) return Parse::too_long;
     // The text goes in when the record is complete: scratch_ may move until then.
     scratch_cells_.push_back(
         {static_cast<uint32_t>(cells_.size()), at, static_cast<uint32_t>(scratch_.size() - at)});
@@ -267,12 +296,14 @@ CsvScanner::Parse CsvScanner::parse_record() {
       }
     } else {
       const char* q = p < end ? find_special(p, end) : end;
-      if (q == end && !eof_) return Parse::need_more;
+      if (q == end && !eof_) return need_more_of(p, end);
       if (q < end && *q == '"') {
         bad_column_ = static_cast<int32_t>(cells_.size()) + 1;  // quote inside an unquoted cell
         return Parse::bad_quote;
       }
-      cells_.emplace_back(p, static_cast<size_t>(q - p));
+      std::string_view text(p, static_cast<size_t>(q - p));
+      if (text.size() > kMaxCellBytes && is_over_long(text, text.size())) return Parse::too_long;
+      cells_.push_back(text);
       p = q;
     }
     if (p == end) {

@@ -5,7 +5,9 @@
 // or at the end of the file; a cell that starts with a quote runs to the matching closing quote,
 // inside which a doubled quote stands for one quote and commas and line ends are text. A quote
 // inside an unquoted cell, text after a closing quote and a quote left open at the end of the
-// file are errors. A UTF-8 byte-order mark at the start of the file is skipped.
+// file are errors. A UTF-8 byte-order mark at the start of the file is skipped. A cell whose
+// text (quotes undone, trailing blanks aside) is longer than kMaxCellBytes, or that is stored
+// in more than kMaxStoredCellBytes, is an error: no value can hold it.
 //
 // Invariants:
 //  (1) The cells of the last record stay valid until the next call of next() or rewind().
@@ -17,6 +19,9 @@
 //      unspecified.
 //  (5) offset() is the position in the file of the first byte not yet consumed: after a record,
 //      the start of the next one.
+//  (6) A cell is refused as soon as more than kMaxStoredCellBytes of it are at hand, before
+//      the rest is read: the buffer grows past its first size only for records of many cells,
+//      never for one long cell or a quote left open.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +32,19 @@
 #include <vector>
 
 #include "host/data/data_error.h"
+#include "host/data/variable.h"
 
 namespace qor::data {
 
 // Readable bytes after the text of every cell that CsvScanner gives, invariant (4).
 constexpr size_t kCellPadding = 16;
+
+// The longest text of a cell, trailing blanks aside: that of the longest character value.
+constexpr size_t kMaxCellBytes = static_cast<size_t>(kMaxCharLength);
+
+// The most bytes a cell may be stored in: the longest text, every byte a doubled quote, in
+// quotes. It bounds what is read of a cell before it is refused, invariant (6).
+constexpr size_t kMaxStoredCellBytes = 2 * kMaxCellBytes + 2;
 
 class CsvScanner {
  public:
@@ -76,9 +89,11 @@ class CsvScanner {
   int64_t row() const { return row_out_; }
   const std::string& display_name() const { return display_; }
   int64_t offset() const { return buf_offset_ + static_cast<int64_t>(begin_); }
+  // Bytes held for the text of records: the buffer and the unescaped cells.
+  size_t buffer_bytes() const { return buf_.capacity() + scratch_.capacity(); }
 
  private:
-  enum class Parse { done, need_more, bad_quote };
+  enum class Parse { done, need_more, bad_quote, too_long };
 
   struct ScratchCell {
     uint32_t cell;        // index in cells_
@@ -91,6 +106,8 @@ class CsvScanner {
   Result checked_count(size_t n_columns, DataError& error);
   Parse parse_record();
   Parse parse_quoted(const char*& p);
+  Parse need_more_of(const char* cell, const char* end);
+  bool is_over_long(std::string_view text, size_t stored);
   bool refill(DataError& error);
   void publish_scratch_cells();
   size_t capacity() const;
@@ -111,7 +128,7 @@ class CsvScanner {
   bool held_ = false;            // a record waits in held_cells_ behind the blank lines
   int64_t held_row_ = 0;
   std::vector<std::string_view> held_cells_;
-  int32_t bad_column_ = 0;       // cell of the last malformed quote
+  int32_t bad_column_ = 0;       // cell of the last malformed quote or over-long cell
   bool blank_line_ = false;
   std::vector<std::string_view> cells_;
   std::string scratch_;          // unescaped texts of cells with doubled quotes, then padding

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/data/commit_journal.h"
+#include "host/data/folder_lock.h"
 #include "host/data/sidecar.h"
 #include "host/data/type_inference.h"
 
@@ -48,6 +50,35 @@ bool check_header(const std::vector<std::string_view>& header, const DataSetMeta
   return true;
 }
 
+// The folder of a data set's files, whose lock keeps replacements out while both are opened.
+std::filesystem::path folder_of(const DataSetLocation& location) {
+  std::filesystem::path folder = location.csv.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// Takes the folder's shared lock for the opening of a data set's two files. A reader that
+// cannot have it (a folder it may not list, a lock held far too long) reads without it: the
+// worst it can then meet is a torn pair, which the header check reports.
+void lock_for_reading(const DataSetLocation& location, FolderLock& lock) {
+  std::string ignored;
+  lock.acquire(folder_of(location), FolderLock::Mode::shared, ignored);
+}
+
+// Checks the header against the sidecar; a mismatch that an unfinished replacement explains
+// (one that recovery could not complete, as in a read-only folder) is reported as such.
+bool check_pair(const std::vector<std::string_view>& header, const DataSetMeta& meta,
+                const DataSetLocation& location, DataError& error) {
+  DataError mismatch;
+  if (check_header(header, meta, location.csv.string(), mismatch)) return true;
+  const std::filesystem::path record = unfinished_replacement(location.csv);
+  if (!record.empty()) {
+    mismatch.detail = "a replacement of the data set was left unfinished, as " + record.string() +
+                      " records, and cannot be completed in this folder";
+  }
+  error = mismatch;
+  return false;
+}
+
 }  // namespace
 
 bool load_meta(const DataSetLocation& location, DataSetMeta& meta, DataError& error) {
@@ -56,6 +87,8 @@ bool load_meta(const DataSetLocation& location, DataSetMeta& meta, DataError& er
   if (!std::filesystem::exists(location.sidecar, ec)) {
     return infer_meta(location.csv, location.csv.string(), meta, error);
   }
+  FolderLock lock;
+  lock_for_reading(location, lock);
   std::string text;
   const std::string sidecar_name = location.sidecar.string();
   if (!read_file(location.sidecar, sidecar_name, text, error)) return false;
@@ -67,7 +100,7 @@ bool load_meta(const DataSetLocation& location, DataSetMeta& meta, DataError& er
   if (r == CsvScanner::Result::error) return false;
   std::vector<std::string_view> header;
   if (r == CsvScanner::Result::record) header = scanner.cells();
-  if (!check_header(header, result, location.csv.string(), error)) return false;
+  if (!check_pair(header, result, location, error)) return false;
   meta = std::move(result);
   return true;
 }
@@ -100,12 +133,14 @@ bool DataSetReader::start(DataError& error) {
   for (const Variable& v : stored_.variables) decoder_.names.push_back(v.name);
   observation_.assign(static_cast<size_t>(layout_.length) + kFieldSlack, ' ');
   clear_observation(visible_, layout_, observation_.data());
+  FolderLock lock;
+  lock_for_reading(location_, lock);
   if (!scanner_.open(location_.csv, location_.csv.string(), error)) return false;
   CsvScanner::Result r = scanner_.next(error);
   if (r == CsvScanner::Result::error) return false;
   std::vector<std::string_view> header;
   if (r == CsvScanner::Result::record) header = scanner_.cells();
-  return check_header(header, stored_, location_.csv.string(), error);
+  return check_pair(header, stored_, location_, error);
 }
 
 // Rows come from worker threads when the file is big enough, from the scanner otherwise; the

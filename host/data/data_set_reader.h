@@ -10,14 +10,17 @@
 //  (1) observation() holds the last observation read, in layout(); it is cleared (missing
 //      values and blanks) before the first read and after the end.
 //  (2) Every cell of a visible variable is checked when its row is read: a text in a numeric
-//      column, a value longer than its length, invalid UTF-8 or a malformed quote stops the
-//      reader with an error naming the file, row and column. Cells of dropped variables and of
-//      rows skipped by FIRSTOBS= are not decoded.
+//      column, a value longer than its length (or than any value, csv_scanner.h), invalid
+//      UTF-8 or a malformed quote stops the reader with an error naming the file, row and
+//      column. Cells of dropped variables and of rows skipped by FIRSTOBS= are not decoded.
 //  (3) observation_number() counts the observations of the file from 1, as FIRSTOBS= and OBS=
 //      do, whatever rows the options skip.
 //  (4) The fields of a row are decoded in the order of their offsets, and the observation has
 //      a few bytes of slack after layout().length: so a text field may be written a word at a
 //      time, past its end, before the fields after it are.
+//  (5) The sidecar and the CSV file are opened under the folder's shared lock (folder_lock.h),
+//      so no replacement of the pair falls between the two. A torn pair that an unfinished
+//      replacement explains is reported as that replacement (commit_journal.h).
 //
 // Called on one thread; the reader owns its file and buffers. A big file is decoded on worker
 // threads that the reader starts and stops itself (parallel_rows.h); what the reader gives is

@@ -6,6 +6,7 @@
 
 #include "host/data/commit_journal.h"
 #include "host/data/variable.h"
+#include "host/log/log.h"
 
 namespace qor::data {
 namespace {
@@ -131,7 +132,8 @@ DataLibrary::DataLibrary(std::filesystem::path work_directory) : work_(std::move
 
 void DataLibrary::open_folder(const std::filesystem::path& folder) const {
   std::filesystem::path key = folder.empty() ? std::filesystem::path(".") : folder;
-  if (opened_folders_.insert(key.lexically_normal()).second) recover_folder(key);
+  if (!opened_folders_.insert(key.lexically_normal()).second) return;
+  for (const std::string& warning : recover_folder(key)) log::warning(warning);
 }
 
 bool DataLibrary::assign(std::string_view ref, const std::filesystem::path& directory,

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,15 +87,21 @@ bool process_is_running(pid_t pid) {
   return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
-void remove_dead_temporaries(const std::filesystem::path& folder) {
+void remove_dead_temporaries(const std::filesystem::path& folder,
+                             std::vector<std::string>& warnings) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     TemporaryName name = parse_temporary(entry.path().filename().string(), ".tmp");
     if (name.target.empty() || process_is_running(name.owner)) continue;
-    std::error_code ignored;  // another process may be removing it at the same moment
-    if (entry.symlink_status(ignored).type() == std::filesystem::file_type::regular) {
-      std::filesystem::remove(entry.path(), ignored);
+    struct stat st;
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_uid != ::geteuid()) {
+      warnings.push_back("The temporary " + entry.path().string() +
+                         " of a process that has ended belongs to another user; it is left.");
+      continue;
     }
+    std::error_code ignored;  // another process may be removing it at the same moment
+    std::filesystem::remove(entry.path(), ignored);
   }
 }
 

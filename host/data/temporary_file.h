@@ -9,13 +9,16 @@
 //      symbolic link under its name is never opened, and its name cannot be guessed beforehand.
 //  (2) target_of_temporary() gives back the target file name of every name made here, and an
 //      empty string for every other name, so that only our own files are ever touched.
-//  (3) remove_dead_temporaries() removes only temporaries whose process no longer runs.
+//  (3) remove_dead_temporaries() removes only temporaries whose process no longer runs, and
+//      only plain files of the running user's own; those of other users are left, with a
+//      warning.
 #pragma once
 
 #include <sys/types.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qor::data {
 
@@ -40,7 +43,9 @@ TemporaryName parse_temporary(const std::string& file_name, const char* extensio
 // True when process `pid` may still be running (it exists, or cannot be signalled by us).
 bool process_is_running(pid_t pid);
 
-// Removes the ".tmp" temporaries in `folder` whose process no longer runs, invariant (3).
-void remove_dead_temporaries(const std::filesystem::path& folder);
+// Removes the ".tmp" temporaries in `folder` whose process no longer runs, invariant (3);
+// adds to `warnings` one line for each such temporary left alone.
+void remove_dead_temporaries(const std::filesystem::path& folder,
+                             std::vector<std::string>& warnings);
 
 }  // namespace qor::data

@@ -18,7 +18,6 @@ struct ColumnEvidence {
   bool datetime = false;
   bool time = false;
   size_t longest = 0;     // bytes of the longest value without trailing blanks
-  int64_t too_long_row = 0;  // first row whose value exceeds the longest character length
 };
 
 size_t trimmed_length(std::string_view cell) {
@@ -27,11 +26,11 @@ size_t trimmed_length(std::string_view cell) {
   return n;
 }
 
-void observe(ColumnEvidence& e, std::string_view cell, int64_t row) {
+// The scanner has refused a cell longer than any character value (csv_scanner.h).
+void observe(ColumnEvidence& e, std::string_view cell) {
   size_t length = trimmed_length(cell);
   e.longest = std::max(e.longest, length);
   if (length > 0) e.valued = true;
-  if (length > static_cast<size_t>(kMaxCharLength) && e.too_long_row == 0) e.too_long_row = row;
   if (e.text) return;
   double value = 0.0;
   switch (parse_numeric_cell(cell, value)) {
@@ -102,17 +101,11 @@ bool infer_meta(const std::filesystem::path& csv, const std::string& display, Da
   DataError bad_record;
   while (scanner.next_row(names.size(), bad_record) == CsvScanner::Result::record) {
     for (size_t i = 0; i < names.size(); ++i) {
-      observe(evidence[i], scanner.cells()[i], scanner.row());
+      observe(evidence[i], scanner.cells()[i]);
     }
   }
   for (size_t i = 0; i < names.size(); ++i) {
-    Variable v = decide(names[i], evidence[i]);
-    if (v.type == VarType::character && evidence[i].too_long_row > 0) {
-      return fail(error, ErrorKind::value_too_long, display, evidence[i].too_long_row,
-                  static_cast<int32_t>(i) + 1,
-                  "longer than " + std::to_string(kMaxCharLength) + " bytes");
-    }
-    result.variables.push_back(std::move(v));
+    result.variables.push_back(decide(names[i], evidence[i]));
   }
   meta = std::move(result);
   return true;

@@ -14,11 +14,11 @@
 // Trailing blanks do not count in a character value's length. Header names must be valid
 // variable names (variable.h) and distinct.
 //
-// A bad record (a malformed quote, more or fewer cells than the header, a failed read) ends
-// the evidence: the columns are typed from the records before it, and the reader reports the
-// record, with its row and column, when the data set is read, as it does for a data set with
-// a sidecar. So a bad record is one error with one reason whenever it is found, and never an
-// error of the statement that merely names the data set.
+// A bad record (a malformed quote, a cell longer than any value, more or fewer cells than the
+// header, a failed read) ends the evidence: the columns are typed from the records before it,
+// and the reader reports the record, with its row and column, when the data set is read, as it
+// does for a data set with a sidecar. So a bad record is one error with one reason whenever it
+// is found, and never an error of the statement that merely names the data set.
 #pragma once
 
 #include <filesystem>
@@ -35,7 +35,7 @@ bool check_header_names(const std::vector<std::string_view>& cells, const std::s
                         DataError& error);
 
 // Infers the variables of `csv` (shown as `display` in errors). False with the error of a bad
-// header name or of a value too long for any character column; `meta` is then empty.
+// or unreadable header; `meta` is then empty.
 bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta,
                 DataError& error);
 

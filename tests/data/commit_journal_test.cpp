@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/data/data_set_reader.h"
 #include "host/data/data_set_writer.h"
+#include "host/data/folder_lock.h"
 #include "host/data/library.h"
+#include "host/data/sidecar.h"
 #include "host/data/temporary_file.h"
 #include "tests/data/file_text.h"
 #include "tests/data/temp_directory.h"
@@ -54,13 +58,16 @@ class CommitJournalTest : public ::testing::Test {
   }
 
   // The new pair written to temporaries, ready to replace acts.csv and its sidecar.
-  std::vector<FileReplacement> new_pair() {
+  std::vector<FileReplacement> new_pair() { return pair_of("new csv", "new sidecar"); }
+
+  std::vector<FileReplacement> pair_of(const std::string& csv_text,
+                                       const std::string& sidecar_text) {
     std::vector<FileReplacement> files;
-    for (const auto& [target, text] : {std::pair{csv(), "new csv"}, {sidecar(), "new sidecar"}}) {
+    for (const auto& [target, text] : {std::pair{csv(), csv_text}, {sidecar(), sidecar_text}}) {
       std::filesystem::path temporary;
       int fd = create_temporary(target, ".tmp", temporary);
       EXPECT_GE(fd, 0);
-      EXPECT_EQ(::write(fd, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+      EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
       ::close(fd);
       files.push_back({temporary, target});
     }
@@ -142,6 +149,136 @@ TEST_F(CommitJournalTest, ALibraryRecoversItsFoldersWhenItOpensThem) {
   EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
+// The pause between the two renames of each replacement, which widens the moment another
+// writer could slip into.
+void pause_between_renames(size_t files_replaced) {
+  if (files_replaced == 1) ::usleep(2000);
+}
+
+// Two processes replace one data set many times over while a reader reads it: the reader
+// always sees, and the folder keeps, a CSV file and a sidecar of one replacement.
+TEST_F(CommitJournalTest, TwoWritersNeverTearAPair) {
+  constexpr int kReplacements = 40;
+  put(csv(), "start");
+  put(sidecar(), "start");
+  std::vector<pid_t> writers;
+  for (const char* writer : {"a", "b"}) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      set_replace_step_hook(pause_between_renames);
+      bool ok = true;
+      for (int i = 0; i < kReplacements; ++i) {
+        const std::string tag = std::string(writer) + std::to_string(i);
+        std::string reason;
+        ok = replace_files(pair_of(tag, tag), reason) && ok;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  int torn_reads = 0;
+  for (size_t running = writers.size(); running > 0;) {
+    {
+      FolderLock lock;
+      std::string reason;
+      ASSERT_TRUE(lock.acquire(dir_.path(), FolderLock::Mode::shared, reason)) << reason;
+      if (slurp(csv()) != slurp(sidecar())) ++torn_reads;
+    }
+    ::usleep(500);
+    int status = 0;
+    if (pid_t ended = ::waitpid(-1, &status, WNOHANG); ended > 0) {
+      --running;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+  }
+  EXPECT_EQ(torn_reads, 0);
+  EXPECT_EQ(slurp(csv()), slurp(sidecar()));
+  EXPECT_EQ(files_in(dir_.path()),
+            (std::vector<std::string>{"acts.csv", "acts.csv-metadata.json"}));
+}
+
+TEST_F(CommitJournalTest, AWriterThatCannotHaveTheLockLeavesThePairWhole) {
+  put(csv(), "old csv");
+  put(sidecar(), "old sidecar");
+  FolderLock reader;
+  std::string reason;
+  ASSERT_TRUE(reader.acquire(dir_.path(), FolderLock::Mode::shared, reason)) << reason;
+  set_lock_wait(std::chrono::milliseconds(50));
+  std::vector<FileReplacement> files = new_pair();
+  EXPECT_FALSE(replace_files(files, reason));
+  set_lock_wait(std::chrono::milliseconds(-1));
+  EXPECT_NE(reason.find(dir_.path().string() + " cannot be locked"), std::string::npos) << reason;
+  EXPECT_EQ(slurp(csv()), "old csv");
+  EXPECT_EQ(slurp(sidecar()), "old sidecar");
+}
+
+// A writer killed between its renames, then another writer's whole replacement: the dead
+// writer's record is finished before the newer pair goes in, never over it.
+TEST_F(CommitJournalTest, ARecordLeftBehindNeverRollsOverANewerPair) {
+  put(csv(), "old csv");
+  put(sidecar(), "old sidecar");
+  replace_and_die(1);
+  std::string reason;
+  ASSERT_TRUE(replace_files(pair_of("newest csv", "newest sidecar"), reason)) << reason;
+  EXPECT_TRUE(recover_folder(dir_.path()).empty());
+  EXPECT_EQ(slurp(csv()), "newest csv");
+  EXPECT_EQ(slurp(sidecar()), "newest sidecar");
+  EXPECT_EQ(files_in(dir_.path()),
+            (std::vector<std::string>{"acts.csv", "acts.csv-metadata.json"}));
+}
+
+// Files another user planted in a shared folder: a record naming its temporaries, which
+// would rename them over our files. Runs only as root, the one user who can make files of
+// another's; skipped otherwise.
+TEST_F(CommitJournalTest, RecordsAndTemporariesOfAnotherUserAreLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make files that another user owns";
+  constexpr uid_t kOther = 65534;
+  const pid_t dead = [] {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+  }();
+  const std::string id = std::to_string(dead) + "-0123456789abcdef";
+  struct Case {
+    const char* name;
+    std::string target;    // the file the record would replace
+    uid_t record_owner;
+    uid_t temporary_owner;
+    uid_t target_owner;
+  };
+  const Case cases[] = {
+      {"a record of another user", "victim.csv", kOther, kOther, 0},
+      {"our record naming another user's temporary", "victim.csv", 0, kOther, 0},
+      {"our record over another user's file", "victim.csv", 0, 0, kOther},
+      {"our record over a file that is no data set's", ".profile", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path target = dir_.path() / c.target;
+    const std::filesystem::path temporary = dir_.path() / ("." + c.target + "." + id + ".tmp");
+    const std::filesystem::path record = dir_.path() / ("." + c.target + "." + id + ".commit");
+    put(target, "precious");
+    put(temporary, "planted");
+    put(record, temporary.filename().string() + "\n");
+    ASSERT_EQ(::chown(target.c_str(), c.target_owner, c.target_owner), 0);
+    ASSERT_EQ(::chown(temporary.c_str(), c.temporary_owner, c.temporary_owner), 0);
+    ASSERT_EQ(::chown(record.c_str(), c.record_owner, c.record_owner), 0);
+    std::vector<std::string> warnings = recover_folder(dir_.path());
+    EXPECT_EQ(slurp(target), "precious");
+    EXPECT_TRUE(std::filesystem::exists(record));
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find(record.string()), std::string::npos) << warnings[0];
+    // A dead process's temporary is removed only when it is ours.
+    EXPECT_EQ(std::filesystem::exists(temporary), c.temporary_owner != 0);
+    if (c.temporary_owner != 0) {
+      EXPECT_NE(warnings.back().find(temporary.string()), std::string::npos) << warnings.back();
+    }
+    for (const std::string& name : files_in(dir_.path())) std::filesystem::remove(dir_.path() / name);
+  }
+}
+
 TEST_F(CommitJournalTest, AFailedRenameGivesBackThePreviousVersion) {
   for (bool had_previous : {true, false}) {
     SCOPED_TRACE(had_previous);
@@ -214,6 +351,55 @@ TEST_F(CommitJournalTest, AnImmutableTargetIsRefusedBeforeAnythingChanges) {
   EXPECT_EQ(reason, csv().string() + ": Operation not permitted");
   EXPECT_EQ(slurp(csv()), "old csv");
   EXPECT_EQ(slurp(sidecar()), "old sidecar");
+}
+
+// A torn pair that recovery cannot finish, because the folder may not be changed: the reader
+// says that a replacement was left unfinished, not only that the files disagree.
+TEST_F(CommitJournalTest, AnUnfinishedReplacementInAFixedFolderIsNamed) {
+  auto pair_for = [](const char* column) {
+    DataSetMeta meta;
+    meta.variables.push_back(Variable{});
+    meta.variables[0].name = column;
+    return std::pair{std::string(column) + "\n1\n", write_sidecar(meta, "acts.csv")};
+  };
+  const auto [old_csv, old_sidecar] = pair_for("a");
+  put(csv(), old_csv);
+  put(sidecar(), old_sidecar);
+  const auto [new_csv, new_sidecar] = pair_for("b");
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    g_die_after = 1;
+    set_replace_step_hook(die_at_step);
+    std::string reason;
+    replace_files(pair_of(new_csv, new_sidecar), reason);
+    ::_exit(0);  // not reached
+  }
+  ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+  // Root may change a folder without write permission; an immutable one it may not.
+  const bool as_root = ::geteuid() == 0;
+  if (as_root ? !mark_immutable(dir_.path(), true)
+              : ::chmod(dir_.path().c_str(), 0555) != 0) {
+    GTEST_SKIP() << "the folder cannot be made unchangeable here";
+  }
+  std::vector<std::string> warnings = recover_folder(dir_.path());
+  DataSetMeta meta;
+  DataError error;
+  const bool loaded = load_meta({csv(), sidecar(), "WORK.ACTS"}, meta, error);
+  if (as_root) {
+    mark_immutable(dir_.path(), false);
+  } else {
+    ::chmod(dir_.path().c_str(), 0755);
+  }
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("cannot be completed in this folder"), std::string::npos)
+      << warnings[0];
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(error.kind, ErrorKind::sidecar_mismatch);
+  EXPECT_NE(error.detail.find("left unfinished"), std::string::npos) << error.detail;
+  EXPECT_TRUE(recover_folder(dir_.path()).empty());  // once the folder may change again
+  EXPECT_EQ(slurp(csv()), new_csv);
+  EXPECT_EQ(slurp(sidecar()), new_sidecar);
 }
 
 // What the flush hook saw, in order, and which flush (from 0) it makes fail.

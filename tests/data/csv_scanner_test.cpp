@@ -1,5 +1,5 @@
 // Tests the CSV record reader: quoting, line ends, blank lines, records that cross the read
-// buffer, and the row and column of each malformed quote.
+// buffer, the row and column of each malformed quote, and cells longer than any value.
 #include "host/data/csv_scanner.h"
 
 #include <gtest/gtest.h>
@@ -107,13 +107,61 @@ TEST_F(CsvScannerTest, SplitsCellsOfEveryLength) {
 }
 
 TEST_F(CsvScannerTest, RecordsLongerThanTheBufferSurvive) {
-  const std::string big(3 << 20, 'x');
-  const std::string quoted = "\"" + std::string(3 << 20, '"') + "\"";  // doubled quotes
-  Rows rows = records("a,b\n" + big + ",1\n" + quoted + ",2\n");
+  // A hundred cells of the longest text make a record of three buffers.
+  const std::string longest(kMaxCellBytes, 'x');
+  std::string header = "c0", record = longest;
+  for (int i = 1; i < 100; ++i) {
+    header += ",c" + std::to_string(i);
+    record += "," + longest;
+  }
+  const std::string quoted = "\"" + std::string(2 * kMaxCellBytes, '"') + "\"";  // doubled
+  Rows rows = records(header + "\n" + record + "\n" + quoted + std::string(99, ',') + "\n");
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1][0], big);
-  EXPECT_EQ(rows[2][0], std::string(3 << 19, '"'));
-  EXPECT_EQ(rows[2][1], "2");
+  ASSERT_EQ(rows[1].size(), 100u);
+  EXPECT_EQ(rows[1][0], longest);
+  EXPECT_EQ(rows[1][99], longest);
+  EXPECT_EQ(rows[2][0], std::string(kMaxCellBytes, '"'));
+}
+
+TEST_F(CsvScannerTest, CellsLongerThanAnyValueAreRefusedAtTheCap) {
+  struct Case {
+    const char* name;
+    std::string cell;  // as stored, in row 3 column 2
+    bool refused;
+  };
+  const std::string longest(kMaxCellBytes, 'x');
+  const Case cases[] = {
+      {"longest text", longest, false},
+      {"one byte more", longest + "y", true},
+      {"longest text with trailing blanks", longest + std::string(1000, ' '), false},
+      {"blanks past the stored bytes", longest + std::string(kMaxCellBytes + 3, ' '), true},
+      {"longest text of doubled quotes", "\"" + std::string(2 * kMaxCellBytes, '"') + "\"", false},
+      {"one doubled quote more", "\"" + std::string(2 * kMaxCellBytes + 2, '"') + "\"", true},
+      {"quoted, one byte more", "\"" + longest + "y\"", true},
+      {"a cell of 8 MB", std::string(8 << 20, 'z'), true},
+      {"a quote never closed before 8 MB", "\"" + std::string(8 << 20, 'z'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CsvScanner s;
+    DataError e;
+    ASSERT_TRUE(s.open(write("a,b\n1,2\n3," + c.cell + "\n4,5\n"), "t.csv", e));
+    CsvScanner::Result r;
+    int64_t records = 0;
+    while ((r = s.next(e)) == CsvScanner::Result::record) ++records;
+    // Invariant (6): the buffer never grew for the long cell.
+    EXPECT_LE(s.buffer_bytes(), (size_t{1} << 20) + 2 * kMaxStoredCellBytes);
+    if (!c.refused) {
+      EXPECT_EQ(r, CsvScanner::Result::end) << describe(e);
+      EXPECT_EQ(records, 4);
+      continue;
+    }
+    ASSERT_EQ(r, CsvScanner::Result::error);
+    EXPECT_EQ(e.kind, ErrorKind::value_too_long);
+    EXPECT_EQ(e.row, 3);
+    EXPECT_EQ(e.column, 2);
+    EXPECT_EQ(records, 2);
+  }
 }
 
 TEST_F(CsvScannerTest, MalformedQuotesNameRowAndColumn) {

@@ -90,7 +90,9 @@ TEST(TemporaryFileTest, RemovesOnlyTheTemporariesOfDeadProcesses) {
                                   std::string("acts.csv")}) {
     std::ofstream(dir.path() / name) << "x";
   }
-  remove_dead_temporaries(dir.path());
+  std::vector<std::string> warnings;
+  remove_dead_temporaries(dir.path(), warnings);
+  EXPECT_TRUE(warnings.empty());
   EXPECT_FALSE(std::filesystem::exists(dir.path() / dead_name));
   for (const std::string& name : {dead_journal, mine, std::string(".other.tmp"),
                                   std::string("acts.csv")}) {

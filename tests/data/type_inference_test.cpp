@@ -98,7 +98,7 @@ TEST_F(TypeInferenceTest, BadFilesAreReportedWhereTheyAreBad) {
       {"empty name", "a,,c\n", ErrorKind::bad_header, 1, 2},
       {"repeated name", "a,b,A\n", ErrorKind::bad_header, 1, 3},
       {"long name", "a," + std::string(33, 'n') + "\n", ErrorKind::bad_header, 1, 2},
-      {"too long", "a\n" + std::string(40000, 'z') + "\n", ErrorKind::value_too_long, 2, 1},
+      {"too long a name", std::string(40000, 'z') + "\n", ErrorKind::value_too_long, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,6 +127,10 @@ TEST_F(TypeInferenceTest, ABadRecordIsReportedByTheReaderWhereItStands) {
        2},
       {"bad quote", "a,b\n1,2\n3,\"x\"y\n", VarType::numeric, ErrorKind::malformed_quote, 3, 2},
       {"unclosed quote", "a,b\n1,2\n3,\"x\n", VarType::numeric, ErrorKind::malformed_quote, 3, 2},
+      {"too long", "a,b\n1,x\n3," + std::string(40000, 'z') + "\n", VarType::character,
+       ErrorKind::value_too_long, 3, 2},
+      {"too long, quoted", "a,b\n1,2\n3,\"" + std::string(100000, 'z') + "\"\n", VarType::numeric,
+       ErrorKind::value_too_long, 3, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

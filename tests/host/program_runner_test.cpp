@@ -111,6 +111,16 @@ TEST_F(ProgramRunner, ProgramsThatCannotRun) {
 
   Outcome usage = run_command(std::string(QOR_COMMAND) + " --memsize lots x 2>&1");
   EXPECT_EQ(usage.status, 2) << usage.log;
+
+  Outcome folder = run_command(std::string(QOR_COMMAND) + " " + dir_.string() + " 2>&1");
+  EXPECT_EQ(folder.status, 2) << folder.log;
+  EXPECT_TRUE(contains(folder.log, dir_.string() + " cannot be read: Is a directory")) << folder.log;
+
+  std::filesystem::path plain = dir_ / "plain.txt";
+  std::ofstream(plain) << "text\n";
+  Outcome work = run_command(std::string(QOR_COMMAND) + " --work " + plain.string() + " x 2>&1");
+  EXPECT_EQ(work.status, 2) << work.log;
+  EXPECT_TRUE(contains(work.log, plain.string() + " is not a directory")) << work.log;
 }
 
 size_t longest_line(const std::string& text) {
