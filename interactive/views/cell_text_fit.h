@@ -1,9 +1,11 @@
 // Fitting a table cell's text to its column, alike on screen and on paper.
 //
 // Character text starts at the column's x and loses characters from its end while it is wider
-// than the column width less 10. A number ends 20 pixels left of the column's right border;
-// when it is wider than the width less 10 it is cut the same way and starts at the column's x.
-// Characters are dropped whole (a UTF-8 sequence is never split), so no glyph is clipped.
+// than the column width less 10; characters are dropped whole (a UTF-8 sequence is never
+// split), so no glyph is clipped. A number ends 20 pixels left of the column's right border;
+// when it is wider than the width less 10 it is shown as a fill mark instead, as many "*" as
+// the room takes, starting at the column's x: its leading digits alone would read as another
+// number (10000 cut to 1000).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,7 @@ namespace zq {
 using TextMeasure = std::function<double(std::string_view)>;
 
 struct FittedCellText {
-  std::string_view text;  // the part of the text that is drawn
+  std::string_view text;  // the part of the text that is drawn, or the fill mark
   double x;               // device x of its start, in the scaled table coordinates
   double width;           // its measured width
 };
