@@ -21,12 +21,13 @@ size_t without_last_character(std::string_view text) {
 
 }  // namespace
 
-FittedCellText fit_cell_text(std::string_view text, bool numeric, double column_x, double width, double scale,
+FittedCellText fit_cell_text(std::string_view text, CellText kind, double column_x, double width, double scale,
                              const TextMeasure& measure) {
   const double room = (width - kColumnSlack) * scale;
   double measured = text.empty() ? 0.0 : measure(text);
-  if (numeric && measured <= room) return {text, (column_x + width - kNumberRoom) * scale - measured, measured};
-  if (numeric) {
+  if (kind != CellText::CHARACTERS && measured <= room)
+    return {text, (column_x + width - kNumberRoom) * scale - measured, measured};
+  if (kind == CellText::NUMBER) {
     text = kFillMark.substr(0, std::min(text.size(), kFillMark.size()));
     measured = text.empty() ? 0.0 : measure(text);
   }

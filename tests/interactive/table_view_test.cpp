@@ -262,8 +262,35 @@ TEST_F(TableViewTest, ATypedValueIsStoredWholeOrRefused) {
     type_into(number, 2, c.text);
     EXPECT_EQ(view_class(table)->commit_edit(table), c.stored == kNoChange ? 1 : 0);
     EXPECT_EQ(message_lines, c.message_line == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.message_line});
-    EXPECT_DOUBLE_EQ(field, c.stored == kNoChange ? before : c.stored);
+    if (c.stored != kNoChange) EXPECT_DOUBLE_EQ(field, c.stored);
+    else EXPECT_EQ(std::memcmp(&field, &before, sizeof field), 0);
   }
+}
+
+// A duration wider than the column's display width shows as a fill mark of that width, never
+// as a rounded or exponent form that reads as another number, and loads whole into the editor.
+TEST_F(TableViewTest, ANumberWiderThanItsColumnShowsAFillMarkAndLoadsWhole) {
+  open({});
+  act(2).duration_given = 99999999;
+  char buffer[64];
+  EXPECT_EQ(tableview_cell_text(table_view(), column(tasks->duration_column), 2, buffer, sizeof buffer),
+            std::string(static_cast<size_t>(column(tasks->duration_column).display_width), '*'));
+  EXPECT_EQ(tableview_cell_text(table_view(), column(tasks->duration_column), 1, buffer, sizeof buffer), "5");
+  TableView* t = table_view();
+  t->current_column = tasks->duration_column;
+  t->current_row = 1;
+  int32_t event = 0;  // Return: down to row 2, whose cell is loaded
+  view_class(table)->handle_event(table, &event);
+  ASSERT_EQ(t->current_row, 2);
+  EXPECT_EQ(std::string(t->edit_text, static_cast<size_t>(t->edit_length)), "99999999");
+}
+
+// The row-number column is made wide enough for the largest row number.
+TEST_F(TableViewTest, TheRowNumberColumnFitsTheLargestRowNumber) {
+  open({});
+  tasks->sequence_counter = 100000;
+  view_class(heading)->layout(heading);
+  EXPECT_GE(column(1).width, host_text_extent(heading->window->font, "100000", 6) + 20);
 }
 
 TEST_F(TableViewTest, RowCommandsWorkAtTheCurrentCell) {
