@@ -71,6 +71,10 @@ constexpr CatalogueEntry kEntries[] = {
     {58, Severity::Plain, "The actual finish falls after the time-now date. Move the time-now date to it?"},
     {60, Severity::Plain, "Its supertask has no subtasks left and is a task again, with the work it was given; "
                           "check that work."},
+    {61, Severity::Plain, "With this change a date of the schedule would fall outside 01JAN1582 to 31DEC19999, "
+                          "the dates the project can hold, so the change was undone."},
+    {62, Severity::Plain, "That day does not exist, or it lies outside 01JAN1582 to 31DEC19999, the dates the "
+                          "project can hold."},
     {76, Severity::Plain, "Task:"},
     {77, Severity::Plain, "Successors"},
     {78, Severity::Plain, "Predecessors"},

@@ -3,7 +3,8 @@
 //
 // Notices (catalogue 443, title 17) by edit and by the run state the failed schedule left:
 //   add link 38 (cycle) / 39 (infeasible) / 40; delete link 41 (infeasible) / 40;
-//   change activity and change lag 42 (infeasible) / 43; delete activity 44 (infeasible) / 40.
+//   change activity and change lag 42 (infeasible) / 43; delete activity 44 (infeasible) / 40;
+//   any edit whose schedule put a date outside the range the formats write 61.
 #include <cstring>
 
 #include "frame/exit_codes.h"
@@ -19,6 +20,7 @@ namespace {
 using zep::ActivityRecord;
 
 constexpr int32_t kNoticeTitle = 17;
+constexpr int32_t kNoticeDatesOutOfRange = 61;
 
 void notice(int32_t number) { dialog_notice(ZQ_CATALOGUE, kNoticeTitle, number, nullptr, 0); }
 
@@ -72,6 +74,7 @@ void edit_state_clear(ProjectDocument* self) {
   self->context->run_state = zep::RUN_DONE;
   self->edited_activity = 0;
   self->last_edit = 0;
+  self->dates_out_of_range = 0;
   self->edit_predecessor = 0;
   self->edit_successor = 0;
   self->edit_link_kind = 0;
@@ -82,33 +85,33 @@ void edit_state_clear(ProjectDocument* self) {
   self->deleted_link = 0;
 }
 
+// The notice that says why the last edit is undone; 0 for an edit that has none.
+int32_t undo_notice(const ProjectDocument* self) {
+  if (self->dates_out_of_range != 0) return kNoticeDatesOutOfRange;
+  int32_t state = self->context->run_state;
+  bool infeasible = state == zep::RUN_RES_INFEASIBLE;
+  switch (self->last_edit) {
+    case LAST_EDIT_CHANGE_LAG:
+    case LAST_EDIT_CHANGE_ACTIVITY: return infeasible ? 42 : 43;
+    case LAST_EDIT_DELETE_ACTIVITY: return infeasible ? 44 : 40;
+    case LAST_EDIT_ADD_LINK: return state == zep::RUN_CYCLE ? 38 : infeasible ? 39 : 40;
+    case LAST_EDIT_DELETE_LINK: return infeasible ? 41 : 40;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 int32_t document_undo_last_edit(ProjectDocument* self) {
-  int32_t state = self->context->run_state;
-  bool infeasible = state == zep::RUN_RES_INFEASIBLE;
   int32_t result = 0;
+  const int32_t number = undo_notice(self);
+  if (number != 0) notice(number);
   switch (self->last_edit) {
-    case LAST_EDIT_CHANGE_LAG:
-      notice(infeasible ? 42 : 43);
-      lag_restore(self);
-      break;
-    case LAST_EDIT_CHANGE_ACTIVITY:
-      notice(infeasible ? 42 : 43);
-      activity_restore(self);
-      break;
-    case LAST_EDIT_DELETE_ACTIVITY:
-      notice(infeasible ? 44 : 40);
-      deleted_task_restore(self);
-      break;
-    case LAST_EDIT_ADD_LINK:
-      notice(state == zep::RUN_CYCLE ? 38 : infeasible ? 39 : 40);
-      document_delete_link(self, self->added_link);
-      break;
-    case LAST_EDIT_DELETE_LINK:
-      notice(infeasible ? 41 : 40);
-      link_add_again(self);
-      break;
+    case LAST_EDIT_CHANGE_LAG: lag_restore(self); break;
+    case LAST_EDIT_CHANGE_ACTIVITY: activity_restore(self); break;
+    case LAST_EDIT_DELETE_ACTIVITY: deleted_task_restore(self); break;
+    case LAST_EDIT_ADD_LINK: document_delete_link(self, self->added_link); break;
+    case LAST_EDIT_DELETE_LINK: link_add_again(self); break;
     default:
       result = 1;  // no edit, or an insertion: nothing to undo
       break;

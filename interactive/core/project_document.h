@@ -108,6 +108,8 @@ struct ProjectDocument : RootObject {
   int32_t activity_record_size;
   // ---- the last edit ----
   int32_t last_edit;                      // last-edit code, 0 when none
+  uint8_t dates_writable;                 // every date of the last schedule can be written
+  uint8_t dates_out_of_range;             // the last edit scheduled a date no format can write
   int32_t edit_predecessor;               // ends and lag flags of the last added or deleted link
   int32_t edit_successor;
   int32_t edit_link_kind;
@@ -180,6 +182,9 @@ void document_network_settle(ProjectDocument* self);
 // missing ones from the baseline's source schedule; clears baseline_shown when no activity has
 // a baseline date. 0.
 int32_t document_prepare_baseline(ProjectDocument* self);
+// True when every date the save writes for the document's tasks lies in the range of dates
+// the output formats can write (frame/date_range.h); a missing date counts as inside.
+bool document_dates_writable(const ProjectDocument* self);
 // Undoes the last edit after a failed schedule, with the notice that says why: 0 when an edit
 // was undone, 1 when there was nothing to undo. Either way the edit state is cleared and the
 // run state is 0 afterwards, so a schedule that fails again finds nothing more to undo.

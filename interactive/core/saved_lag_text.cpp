@@ -76,11 +76,15 @@ std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLi
   // length; the text gives the data's value.
   double lag = zep::is_missing(link.lag_block.lag) ? 0.0 : link.lag_block.lag / c->unit_length;
   // Parts are appended: GCC 12 at -O3 warns falsely about "_" + a temporary string.
-  if (std::fabs(lag) > c->tolerance) {
+  // The reader takes the field after the first "_" as the lag, so a zero lag is written as 0
+  // when a calendar follows it: FF_0_NIGHT, never FF_NIGHT.
+  const bool calendar = has_calendar(c, link.lag_block.calendar_index);
+  const bool zero = std::fabs(lag) <= c->tolerance;
+  if (!zero || calendar) {
     text += '_';
-    text += lag_value_text(c, lag / c->intper);
+    text += zero ? "0" : lag_value_text(c, lag / c->intper);
   }
-  if (has_calendar(c, link.lag_block.calendar_index)) {
+  if (calendar) {
     text += '_';
     text += calendar_id_text(c, link.lag_block.calendar_index);
   }

@@ -1,8 +1,10 @@
 // The lag text that a saved project writes for a precedence link, in the form the network input
 // reads back: the type (FS, SS, SF or FF), then "_" and the lag in duration units as the data
-// give it (before INTPER= and the unit length multiply it) when it is not zero, then "_" and the
-// id of the lag calendar when the project has calendars. SS_2.50_NIGHT is a start-to-start lag of
-// two and a half units on the calendar NIGHT; a plain link has none.
+// give it (before INTPER= and the unit length multiply it) when it is not zero or a calendar
+// follows, then "_" and the id of the lag calendar when the project has calendars. SS_2.50_NIGHT
+// is a start-to-start lag of two and a half units on the calendar NIGHT, FF_0_NIGHT a
+// finish-to-finish link without lag on it, FF_3 one of three units without calendars; a plain
+// link has none.
 //
 // Invariants:
 //  (1) the text reads back, with the same INTPER=, to the same link: the same type, a lag equal

@@ -1,11 +1,16 @@
 // Implements the fitting of a cell's text to its column (see cell_text_fit.h).
 #include "interactive/views/cell_text_fit.h"
 
+#include <algorithm>
+
 namespace zq {
 namespace {
 
 constexpr double kColumnSlack = 10;  // the text room is the width less this
 constexpr double kNumberRoom = 20;   // numbers end this far left of the column's right border
+// The fill mark of a number too wide for its column: at most one "*" per character of the
+// number, fewer when the room takes fewer.
+constexpr std::string_view kFillMark = "********************************";
 
 // The length of `text` without its last character.
 size_t without_last_character(std::string_view text) {
@@ -16,11 +21,16 @@ size_t without_last_character(std::string_view text) {
 
 }  // namespace
 
-FittedCellText fit_cell_text(std::string_view text, bool numeric, double column_x, double width, double scale,
+FittedCellText fit_cell_text(std::string_view text, CellText kind, double column_x, double width, double scale,
                              const TextMeasure& measure) {
   const double room = (width - kColumnSlack) * scale;
   double measured = text.empty() ? 0.0 : measure(text);
-  if (numeric && measured <= room) return {text, (column_x + width - kNumberRoom) * scale - measured, measured};
+  if (kind != CellText::CHARACTERS && measured <= room)
+    return {text, (column_x + width - kNumberRoom) * scale - measured, measured};
+  if (kind == CellText::NUMBER) {
+    text = kFillMark.substr(0, std::min(text.size(), kFillMark.size()));
+    measured = text.empty() ? 0.0 : measure(text);
+  }
   while (!text.empty() && measured > room) {
     text = text.substr(0, without_last_character(text));
     measured = text.empty() ? 0.0 : measure(text);

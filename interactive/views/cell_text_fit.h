@@ -1,9 +1,13 @@
 // Fitting a table cell's text to its column, alike on screen and on paper.
 //
 // Character text starts at the column's x and loses characters from its end while it is wider
-// than the column width less 10. A number ends 20 pixels left of the column's right border;
-// when it is wider than the width less 10 it is cut the same way and starts at the column's x.
-// Characters are dropped whole (a UTF-8 sequence is never split), so no glyph is clipped.
+// than the column width less 10; characters are dropped whole (a UTF-8 sequence is never
+// split), so no glyph is clipped. A number ends 20 pixels left of the column's right border;
+// when it is wider than the width less 10 it is shown as a fill mark instead, as many "*" as
+// the room takes, starting at the column's x: its leading digits alone would read as another
+// number (10000 cut to 1000). Text being typed into a numeric cell is placed as a number but,
+// too wide, is cut like character text: it is not a value yet, and the caret needs its
+// characters.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +19,17 @@ namespace zq {
 // Width in device pixels of a text in the font that will draw it.
 using TextMeasure = std::function<double(std::string_view)>;
 
+enum class CellText { CHARACTERS, NUMBER, TYPED_NUMBER };
+
 struct FittedCellText {
-  std::string_view text;  // the part of the text that is drawn
+  std::string_view text;  // the part of the text that is drawn, or the fill mark
   double x;               // device x of its start, in the scaled table coordinates
   double width;           // its measured width
 };
 
 // Fits `text` to the column that starts at table x `column_x` (text start) and is `width`
 // table pixels wide, at `scale` device pixels per table pixel.
-FittedCellText fit_cell_text(std::string_view text, bool numeric, double column_x, double width, double scale,
+FittedCellText fit_cell_text(std::string_view text, CellText kind, double column_x, double width, double scale,
                              const TextMeasure& measure);
 
 }  // namespace zq

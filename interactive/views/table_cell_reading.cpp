@@ -13,6 +13,11 @@ constexpr int32_t kLineDateExpected = 90;
 constexpr int32_t kLineDatetimeExpected = 91;
 constexpr int32_t kLineTimeExpected = 92;
 constexpr int32_t kLineMonthExpected = 93;
+constexpr int32_t kLineNoSuchDate = 62;
+
+// What host_text_to_number gives for a text written as a value of its informat that names no
+// value: a day that does not exist or a date outside the host's date range.
+constexpr int32_t kReadOutOfRange = 2;
 
 constexpr double kSecondsPerDay = 86400.0;
 
@@ -20,17 +25,20 @@ bool read_plain(std::string_view text, double* value) {
   return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, value) == 0;
 }
 
-bool read_with_informat(const char* name, int32_t length, int32_t decimals, std::string_view text, double* value) {
+// Reads `text` with the informat `name`; the status of host_text_to_number, -1 when there is no
+// such informat.
+int32_t read_with_informat(const char* name, int32_t length, int32_t decimals, std::string_view text,
+                           double* value) {
   int32_t informat = 0;
-  if (host_format_lookup(zep::owning_task_handle(), name, length, 'I', 0, &informat) != 0) return false;
-  return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), decimals, informat, value) == 0;
+  if (host_format_lookup(zep::owning_task_handle(), name, length, 'I', 0, &informat) != 0) return -1;
+  return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), decimals, informat, value);
 }
 
 // A date alone in a DATETIME column: the first second of the day, or the last one in a finish
 // column, where a day typed means the end of that day.
 bool read_date_alone(const ColumnRecord& column, std::string_view text, double* value) {
   double day = zep::MISSING_VALUE;
-  if (!read_with_informat("DATE", 4, 0, text, &day) || zep::is_missing(day)) return false;
+  if (read_with_informat("DATE", 4, 0, text, &day) != 0 || zep::is_missing(day)) return false;
   *value = day * kSecondsPerDay + ((column.flags & COL_FINISH) != 0 ? kSecondsPerDay - 1 : 0);
   return true;
 }
@@ -49,9 +57,12 @@ bool table_cell_read(const ColumnRecord& column, std::string_view text, double* 
   const bool dated = (column.flags & COL_CALENDAR_INTERVAL) != 0 && column.format_length > 0;
   *message = dated ? expected_form(column) : kLineNotANumber;
   if (!dated && read_plain(text, value)) return true;
-  if (column.format_length > 0 &&
-      read_with_informat(column.format_name, column.format_length, column.decimals, text, value))
-    return true;
+  if (column.format_length > 0) {
+    const int32_t status = read_with_informat(column.format_name, column.format_length, column.decimals, text, value);
+    if (status == 0) return true;
+    // a date well written that names no day: saying so beats repeating the expected form
+    if (dated && status == kReadOutOfRange) *message = kLineNoSuchDate;
+  }
   return dated && column_format_is(column, "DATETIME") && read_date_alone(column, text, value);
 }
 

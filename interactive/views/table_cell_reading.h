@@ -6,7 +6,11 @@
 //      or its last one in a finish column): a bare number there is not read as a count of days
 //      or seconds from the epoch;
 //  (2) every other numeric column takes a plain number first, then the forms of its informat;
-//  (3) a blank text or a missing-value mark reads as a missing value.
+//  (3) a blank text or a missing-value mark reads as a missing value;
+//  (4) the whole text is read or none of it: a date cell takes every form its informat reads
+//      whatever the column's display width (15MAR2027 and 2027-03-15 in a DATE7. column), and a
+//      date that does not exist or lies outside the host's date range is refused with a message
+//      that names the range.
 #pragma once
 
 #include <cstdint>

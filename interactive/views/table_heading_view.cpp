@@ -204,6 +204,17 @@ HeadingHit heading_hit(const ViewBase* view, int32_t x) {
   return {HeadingHit::NOTHING, 0, 0};
 }
 
+// The width of the largest row number the row-number column shows (column 1), measured in
+// `font`; 0 for other columns. The heading "Row" alone is narrower than a number of four digits,
+// and a column too narrow for its numbers shows fill marks instead of them.
+int32_t widest_row_number(QorFont* font, const TaskList* list, const ColumnRecord& column) {
+  if (&column != &list->columns[1]) return 0;
+  const int32_t largest = std::max({1, list->row_count, list->sequence_counter});
+  char digits[16];
+  const int32_t length = host_int_to_text(largest, digits, static_cast<int32_t>(sizeof digits));
+  return length > 0 ? text_width(font, std::string_view(digits, static_cast<size_t>(length))) : 0;
+}
+
 int32_t headingview_clone(RootObject* self, RootObject** out) {
   if (copy_instance(static_cast<TableHeadingView*>(self), out) != 0) return 1;
   return view_clone(self, out);
@@ -215,8 +226,8 @@ int32_t headingview_set_font(ViewBase* self, QorFont* font) {
   for (int32_t c = 1; list != nullptr && c <= list->column_count; ++c) {
     ColumnRecord& column = list->columns[c];
     if ((column.flags & COL_WIDTH_FIXED) != 0) continue;
-    column.width = std::max(text_width(font, trimmed(column.name, std::min<size_t>(column.name_length, sizeof column.name))),
-                            widest_date(font, column)) +
+    column.width = std::max({text_width(font, trimmed(column.name, std::min<size_t>(column.name_length, sizeof column.name))),
+                             widest_date(font, column), widest_row_number(font, list, column)}) +
                    kHeadingPadding;
   }
   mark_for_layout(self);
@@ -232,7 +243,8 @@ int32_t headingview_layout(ViewBase* self) {
       host_format_lookup(zep::owning_task_handle(), column.display_format, column.display_format_length, 'F', 0,
                          &column.format_handle);
     column.width =
-        std::max({text_width(font, line1(column)), text_width(font, line2(column)), widest_date(font, column)}) +
+        std::max({text_width(font, line1(column)), text_width(font, line2(column)), widest_date(font, column),
+                  widest_row_number(font, list, column)}) +
         kHeadingPadding;
   }
   mark_for_layout(self);

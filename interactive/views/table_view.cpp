@@ -31,6 +31,7 @@ namespace zq {
 namespace {
 
 constexpr int32_t kColumnSlack = 10;  // a column is picked 10 pixels left of its text start
+constexpr int32_t kWholeNumberWidth = 32;  // characters that any plain number takes whole
 constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeValueRefused = 33;
 constexpr int32_t kNoticeCalendarRefused = 57;
@@ -91,6 +92,14 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+// `value` formatted in `width` characters of the column's format and decimals, trimmed.
+std::string_view formatted_number(const ColumnRecord& column, double value, int32_t width, char* buffer,
+                                  int32_t capacity) {
+  std::memset(buffer, ' ', static_cast<size_t>(capacity));
+  host_format_value(value, width, column.format_handle, column.decimals, buffer, capacity);
+  return trim({buffer, static_cast<size_t>(width)});
+}
+
 void put_in_entry(TableView* self, std::string_view text) {
   std::memset(self->edit_text, ' ', sizeof self->edit_text);
   const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), kEditTextLength));
@@ -124,6 +133,12 @@ bool cell_number(const TableView* self, const ColumnRecord& column, int32_t row,
   return true;
 }
 
+// A plain number in its column's format and decimals, whole: what the editor loads, so that a
+// value wider than the column's display width is edited as it is stored.
+std::string_view whole_number_text(const ColumnRecord& column, double value, char* buffer) {
+  return formatted_number(column, value, kWholeNumberWidth, buffer, kWholeNumberWidth);
+}
+
 // The current cell's text into the entry and the pending edit; a read-only column loads none.
 // A missing value loads no text: the mark the cell shows for it is not part of the value, and
 // what is typed into the cell must not be read after it.
@@ -137,12 +152,17 @@ void tableview_load_cell(TableView* self) {
   const ColumnRecord* column = tableview_column(self, self->current_column);
   if (column == nullptr || (column->flags & COL_EDITABLE) == 0) return;
   double value = 0;
-  if (column->value_type == COLUMN_NUMERIC && cell_number(self, *column, self->current_row_index, &value) &&
-      zep::is_missing(value)) {
-    put_in_entry(self, "");
-    return;
-  }
   char buffer[kEditTextLength];
+  if (column->value_type == COLUMN_NUMERIC && cell_number(self, *column, self->current_row_index, &value)) {
+    if (zep::is_missing(value)) {
+      put_in_entry(self, "");
+      return;
+    }
+    if (column->format_given == 0) {
+      put_in_entry(self, whole_number_text(*column, value, buffer));
+      return;
+    }
+  }
   put_in_entry(self, tableview_cell_text(self, *column, self->current_row_index, buffer, sizeof buffer));
 }
 
@@ -180,8 +200,11 @@ void leave_cell(TableView* self, int32_t rows, int32_t columns) {
   redraw_cell(self);
 }
 
-// Typing: the entry's text becomes the pending edit of the current cell, cut to the column's
-// limit.
+// Typing: the entry's text becomes the pending edit of the current cell. A character column's
+// text is cut to the column's length, which is all it can store. A numeric text is never cut:
+// its display width says how many characters the cell shows, not how many a value may take
+// (15MAR2027 in a DATE7. column), and reading what is left after a cut would store another
+// value; commit_edit reads the whole text or refuses it.
 void typed(TableView* self, int32_t action) {
   ColumnRecord* column = tableview_column(self, self->current_column);
   if (column == nullptr || (column->flags & COL_EDITABLE) == 0 || self->entry == nullptr) {
@@ -190,7 +213,7 @@ void typed(TableView* self, int32_t action) {
     return;
   }
   QorEntryRecord* entry = self->entry;
-  const int32_t limit = column->value_type == COLUMN_NUMERIC ? column->display_width : column->value_length;
+  const int32_t limit = column->value_type == COLUMN_NUMERIC ? 0 : column->value_length;
   if (limit > 0 && entry->length > limit) {
     if (action == ACTION_CHARACTER) message_line(self, kLineTooLong);
     entry->length = limit;
@@ -446,8 +469,14 @@ std::string_view tableview_cell_text(TableView* self, const ColumnRecord& column
     double value = 0;
     if (!cell_number(self, column, row, &value)) return {};
     const int32_t width = std::min(std::max(1, column.display_width), capacity);
-    host_format_value(value, width, column.format_handle, column.decimals, buffer, capacity);
-    return trim({buffer, static_cast<size_t>(width)});
+    const std::string_view shown = formatted_number(column, value, width, buffer, capacity);
+    if (column.format_given != 0 || zep::is_missing(value)) return shown;
+    // a plain number that needs more characters than the column shows is a fill mark, not the
+    // same number rounded or put in exponent form, which would read as another number
+    char whole[kWholeNumberWidth];
+    if (formatted_number(column, value, kWholeNumberWidth, whole, kWholeNumberWidth) == shown) return shown;
+    std::memset(buffer, '*', static_cast<size_t>(width));
+    return {buffer, static_cast<size_t>(width)};
   }
   if (column.value_offset <= 0) return {};
   const char* field = reinterpret_cast<const char*>(task) + column.value_offset;

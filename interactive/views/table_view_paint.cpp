@@ -82,15 +82,17 @@ void draw_level_marks(const TableView* self, const TablePen& pen, const ColumnRe
 }
 
 // Draws one cell's text fitted to its column, after the level marks of the row number column;
-// gives where the text went.
+// gives where the text went. `typed` marks the text being typed into the current cell.
 FittedCellText draw_cell_text(const TableView* self, const TablePen& pen, const ColumnRecord& column, int32_t row,
-                              std::string_view text, int32_t baseline) {
+                              std::string_view text, int32_t baseline, bool typed = false) {
   const bool tree_column = is_tree_column(self, column);
   const int32_t marks = tree_column ? level_marks(self, column, row) : 0;
   if (marks > 0) draw_level_marks(self, pen, column, row, marks, baseline);
   const double indent = kMarkStep * marks;
-  const bool numeric = column.value_type == COLUMN_NUMERIC && !tree_column;
-  const FittedCellText fitted = fit_cell_text(text, numeric, column.x + indent, column.width - indent, pen.sx, pen.measure);
+  const CellText kind = column.value_type != COLUMN_NUMERIC || tree_column ? CellText::CHARACTERS
+                        : typed                                            ? CellText::TYPED_NUMBER
+                                                                           : CellText::NUMBER;
+  const FittedCellText fitted = fit_cell_text(text, kind, column.x + indent, column.width - indent, pen.sx, pen.measure);
   if (!fitted.text.empty())
     host_gfx_text(pen.surface, clamp_device(fitted.x - pen.left), clamp_device(baseline), fitted.text.data(),
                   static_cast<int32_t>(fitted.text.size()));
@@ -192,10 +194,10 @@ void render(TableView* self, QorSurface* image, PanePoint size, PanePoint origin
         host_gfx_rectangle(image, pen.x(column.x - kColumnSlack), top, column.width, height, kFilled);
         host_gfx_set_colour(image, palette_colour(self, kBlack));
       }
-      const std::string_view text = current && self->editing != 0
-                                        ? std::string_view(self->edit_text, static_cast<size_t>(self->edit_length))
-                                        : tableview_cell_text(self, column, row, buffer, sizeof buffer);
-      const FittedCellText fitted = draw_cell_text(self, pen, column, row, text, baseline);
+      const bool typed = current && self->editing != 0;
+      const std::string_view text = typed ? std::string_view(self->edit_text, static_cast<size_t>(self->edit_length))
+                                          : tableview_cell_text(self, column, row, buffer, sizeof buffer);
+      const FittedCellText fitted = draw_cell_text(self, pen, column, row, text, baseline, typed);
       if (current) draw_current_cell(self, pen, column, top, fitted, baseline);
     }
   }

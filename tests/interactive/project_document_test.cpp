@@ -155,6 +155,28 @@ TEST_F(ProjectDocumentTest, ProgressKeepsItsDatesFromPassToPass) {
   EXPECT_EQ(ms["T_FLOAT"], "0");
 }
 
+// An edit whose schedule puts a date beyond 31 December 19999, the last date the formats
+// write, is undone with the notice that names the range, like an edit the schedule cannot take;
+// a long duration that keeps every date inside the range stays.
+TEST_F(ProjectDocumentTest, AnEditThatPutsADateOutOfRangeIsUndone) {
+  ASSERT_EQ(run([](ProjectDocument* d) {
+              begin_activity_edit(d, B);
+              activity(d, B)->duration_given = 6e6;  // B ends in the year 18387
+              EXPECT_EQ(document_ops(d)->reschedule(d), 0);
+              EXPECT_EQ(d->last_edit, LAST_EDIT_CHANGE_ACTIVITY);
+              EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 6e6 + 3}));
+              begin_activity_edit(d, B);
+              activity(d, B)->duration_given = 1e9;
+              EXPECT_EQ(document_ops(d)->reschedule(d), 0);  // repaired by the undo
+              EXPECT_EQ(d->last_edit, 0);
+              EXPECT_EQ(activity(d, B)->duration_given, 6e6);
+              EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 6e6 + 3}));
+            }),
+            zep::EXIT_OK);
+  EXPECT_EQ(texts_asked(443, 61), 1);
+  EXPECT_EQ(texts_asked(443, 43), 0);
+}
+
 TEST_F(ProjectDocumentTest, ALinkClosingACycleIsUndone) {
   ASSERT_EQ(run([](ProjectDocument* d) {
               ASSERT_EQ(document_ops(d)->add_link(d, D, A, 0), 0);

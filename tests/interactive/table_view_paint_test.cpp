@@ -73,8 +73,10 @@ class TableViewPaintTest : public test::ProjectWindowFixture {
   std::vector<DrawnRectangle> rectangles;
 };
 
-// Every text drawn into the table lies between its column's borders, whatever the width, and
-// numbers end 20 pixels before the right border unless they had to be cut.
+// Every text drawn into the table lies between its column's borders, whatever the width;
+// numbers end 20 pixels before the right border, and one too wide for its column is a fill mark
+// from the column's text start, never its leading characters, which would read as another
+// number or date.
 TEST_F(TableViewPaintTest, CellTextIsFittedToItsColumn) {
   open({});
   const int32_t date = column_named("E_START"), duration = tasks->duration_column;
@@ -102,11 +104,29 @@ TEST_F(TableViewPaintTest, CellTextIsFittedToItsColumn) {
         EXPECT_EQ(x + width_of(t.text), column(owner).x + column(owner).width - 20) << t.text;
       }
     }
-    // a date cut to its column starts at the column's text start and keeps its beginning
     const std::vector<std::string> row1 = texts_at(window->table_image, baseline_of(1));
-    const bool cut = std::any_of(row1.begin(), row1.end(), [](const std::string& s) { return s.rfind("01M", 0) == 0; });
-    EXPECT_TRUE(cut || c.date_width < 30);
+    const auto any = [&row1](auto test) { return std::any_of(row1.begin(), row1.end(), test); };
+    EXPECT_FALSE(any([](const std::string& s) { return s.rfind("01M", 0) == 0 && s.size() < 7; }));
+    const bool whole = any([](const std::string& s) { return s == "01MAR27"; });
+    const bool filled =
+        any([](const std::string& s) { return !s.empty() && s.find_first_not_of('*') == std::string::npos; });
+    EXPECT_TRUE(c.date_width == 120 ? whole : filled || c.date_width < 30);
   }
+}
+
+// A number too wide for its cell is drawn as a fill mark at the column's text start: row number
+// 10000 in a column that only takes four digits shows "*" marks, not 1000.
+TEST_F(TableViewPaintTest, ANumberTooWideForItsCellIsAFillMark) {
+  open({});
+  tasks->rows[1].number = 10000;
+  column(1).width = width_of("1000") + 10;
+  class_of<TaskListClass>(tasks)->layout(tasks);
+  repaint();
+  const std::vector<std::string> row1 = texts_at(window->table_image, baseline_of(1));
+  ASSERT_FALSE(row1.empty());
+  EXPECT_EQ(std::count(row1.begin(), row1.end(), "1000"), 0);
+  EXPECT_NE(std::find_if(row1.begin(), row1.end(), [](const std::string& s) { return s.rfind("**", 0) == 0; }),
+            row1.end());
 }
 
 // By default a column in a date format is wide enough for its dates: each date is drawn whole,

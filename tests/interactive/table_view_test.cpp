@@ -223,6 +223,76 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
   }
 }
 
+// What is typed is stored whole or refused: a date cell reads every form of its informat
+// whatever its display width (DATE7. here), a date that does not exist or that the project
+// cannot hold is refused with the message naming the range, and a duration wider than its
+// column is kept whole. Nothing is ever cut and the rest read as another value.
+TEST_F(TableViewTest, ATypedValueIsStoredWholeOrRefused) {
+  constexpr double kNoChange = -1;
+  struct Case {
+    bool date_column;  // B_START in DATE7., else the duration column
+    std::string text;
+    double stored;         // kNoChange when refused
+    int32_t message_line;  // catalogue × 1000 + number, 0 for none
+  } cases[] = {
+      {true, "15MAR2027", 24545, 0},
+      {true, "15MAR27", 24545, 0},
+      {true, "2027-03-15", 24545, 0},
+      {true, "01JAN1582", -138061, 0},
+      {true, "31DEC9999", 2936549, 0},
+      {true, "01MAR1927", -11994, 0},
+      {true, "29FEB2027", kNoChange, 443062},
+      {true, "31DEC1581", kNoChange, 443062},
+      {true, "15MAR2027X", kNoChange, 443090},
+      {false, "99999999", 99999999, 0},
+      {false, "1e9", 1e9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    project("DATE", 0, 30, zep::INTERVAL_DAY);
+    open({});
+    int32_t number = tasks->duration_column;
+    if (c.date_column)
+      for (int32_t n = 1; n <= tasks->column_count; ++n)
+        if (std::string_view(column(n).name, column(n).name_length) == "B_START") number = n;
+    column(number).flags |= COL_CALENDAR_INTERVAL;  // as in a project with an interval
+    double& field = c.date_column ? act(2).baseline_block.baseline_start : act(2).duration_given;
+    const double before = field;
+    message_lines.clear();
+    type_into(number, 2, c.text);
+    EXPECT_EQ(view_class(table)->commit_edit(table), c.stored == kNoChange ? 1 : 0);
+    EXPECT_EQ(message_lines, c.message_line == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.message_line});
+    if (c.stored != kNoChange) EXPECT_DOUBLE_EQ(field, c.stored);
+    else EXPECT_EQ(std::memcmp(&field, &before, sizeof field), 0);
+  }
+}
+
+// A duration wider than the column's display width shows as a fill mark of that width, never
+// as a rounded or exponent form that reads as another number, and loads whole into the editor.
+TEST_F(TableViewTest, ANumberWiderThanItsColumnShowsAFillMarkAndLoadsWhole) {
+  open({});
+  act(2).duration_given = 99999999;
+  char buffer[64];
+  EXPECT_EQ(tableview_cell_text(table_view(), column(tasks->duration_column), 2, buffer, sizeof buffer),
+            std::string(static_cast<size_t>(column(tasks->duration_column).display_width), '*'));
+  EXPECT_EQ(tableview_cell_text(table_view(), column(tasks->duration_column), 1, buffer, sizeof buffer), "5");
+  TableView* t = table_view();
+  t->current_column = tasks->duration_column;
+  t->current_row = 1;
+  int32_t event = 0;  // Return: down to row 2, whose cell is loaded
+  view_class(table)->handle_event(table, &event);
+  ASSERT_EQ(t->current_row, 2);
+  EXPECT_EQ(std::string(t->edit_text, static_cast<size_t>(t->edit_length)), "99999999");
+}
+
+// The row-number column is made wide enough for the largest row number.
+TEST_F(TableViewTest, TheRowNumberColumnFitsTheLargestRowNumber) {
+  open({});
+  tasks->sequence_counter = 100000;
+  view_class(heading)->layout(heading);
+  EXPECT_GE(column(1).width, host_text_extent(heading->window->font, "100000", 6) + 20);
+}
+
 TEST_F(TableViewTest, RowCommandsWorkAtTheCurrentCell) {
   struct Case {
     int32_t command;
