@@ -160,6 +160,43 @@ TEST_F(TableViewPaintTest, TheWbsCodeColumnShowsTheCode) {
   }
 }
 
+// By default a text column is as wide as its widest value, up to about 30 characters of the
+// font, so that names read whole from the start; where the headings are wider they still rule.
+// The test font advances 8 pixels a character; "Early" over "Start" takes 40.
+TEST_F(TableViewPaintTest, TextColumnsStartWideEnoughForTheirValues) {
+  open({});
+  ColumnRecord& codes = column(column_named("E_START"));
+  codes.value_type = COLUMN_CHARACTER;
+  codes.flags |= COL_POINTER_VALUE;
+  codes.value_offset = static_cast<int32_t>(offsetof(zep::ActivityRecord, wbs_block));
+  codes.value_length = sizeof(zep::WbsCodeBlock);
+  document->wbs_code_length = 60;
+  const std::string longest(45, 'x'), cut(31, 'x');  // 31 x 8 = 248 fits 260 less 10
+  struct Case {
+    const char* values[3];
+    int32_t width;      // the column's default width
+    const char* shown;  // what the third row shows
+  } cases[] = {
+      {{"1", "1.2", "Approve the budget"}, 18 * 8 + 20, "Approve the budget"},
+      {{"a", "b", "c"}, 5 * 8 + 20, "c"},
+      {{"1", "12", longest.c_str()}, 30 * 8 + 20, cut.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    for (int32_t i = 1; i <= 3; ++i)
+      act(i).wbs_block = {c.values[i - 1], static_cast<int32_t>(std::strlen(c.values[i - 1]))};
+    view_class(heading)->layout(heading);
+    class_of<TaskListClass>(tasks)->layout(tasks);
+    EXPECT_EQ(codes.width, c.width);
+    repaint();
+    for (int32_t i = 1; i <= 3; ++i) {
+      const std::vector<std::string> row = texts_at(window->table_image, baseline_of(i));
+      const std::string expected = i == 3 ? c.shown : c.values[i - 1];
+      EXPECT_NE(std::find(row.begin(), row.end(), expected), row.end()) << i;
+    }
+  }
+}
+
 // With a project tree the row number column starts with a mark per level, filled for a task
 // with subtasks, as many as the column has room for; the number follows them.
 TEST_F(TableViewPaintTest, TheRowNumberColumnShowsTheTreeLevels) {
@@ -243,23 +280,38 @@ TEST_F(TableViewPaintTest, TheCurrentCellShowsItsSelectionAndCaret) {
   EXPECT_EQ(inverted[0].width, column(t->current_column).width - 20);
 }
 
-// Printed texts are never taller than the printed rows, in the scaled font; at a scale too
-// small for a legible font they are left out, and the grid lines are still printed.
+// Printed texts are never taller than the printed rows, in the scaled font. A page fitted too
+// small for a legible font asks first: declined, the texts are left out and the grid lines are
+// still printed; accepted, the picture goes over more pages at a legible size.
 TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
   struct Case {
     const char* layout;  // the third answer of the print options: p tiles, t one page stretched
     int32_t rows;        // rows of the picture
+    const char* answer;  // to the question whether to print over more pages; none when not asked
     bool texts;          // texts are printed
-  } cases[] = {{"p", 150, true}, {"t", 150, true}, {"t", 400, false}};
-  int32_t texts_printed = 0, lines = 0;
+    bool more_pages;     // the print took more than one page
+  } cases[] = {{"p", 150, nullptr, true, true},
+               {"t", 150, nullptr, true, false},
+               {"t", 400, "no", false, false},
+               {"t", 400, "yes", true, true}};
+  int32_t texts_printed = 0, lines = 0, pages = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.rows));
     with_tasks(c.rows);
-    open({"{\"print_to\": \"" + path("table.pdf") + "\"}", "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" +
-          std::string(c.layout) + "\"]}", R"({"command": 3045})", R"({"command": 3001})"});
+    std::vector<std::string> script = {
+        "{\"print_to\": \"" + path("table.pdf") + "\"}",
+        "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(c.layout) + "\"]}",
+        R"({"command": 3045})"};
+    if (c.answer != nullptr) script.push_back("{\"answer\": \"" + std::string(c.answer) + "\"}");
+    script.push_back(R"({"command": 3001})");
+    open(script);
     main_.print_font_minimum = 8.0;
     window->chart_pane->row_extent = c.rows;
-    texts_printed = lines = 0;
+    texts_printed = lines = pages = 0;
+    host_.hooks.host_printer_new_page = [&](QorSurface*) {
+      ++pages;
+      return 0;
+    };
     host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t, int32_t, const char*, int32_t) {
       QorFontMetrics metrics{};
       host_gfx_font_info(s, &metrics);
@@ -273,6 +325,7 @@ TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
     };
     EXPECT_GT(run(), 0);
     EXPECT_EQ(texts_printed > 0, c.texts);
+    EXPECT_EQ(pages > 0, c.more_pages);
     EXPECT_GT(lines, 0);
   }
 }
