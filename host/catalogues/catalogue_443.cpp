@@ -71,6 +71,9 @@ constexpr CatalogueEntry kEntries[] = {
     {58, Severity::Plain, "The actual finish falls after the time-now date. Move the time-now date to it?"},
     {60, Severity::Plain, "Its supertask has no subtasks left and is a task again, with the work it was given; "
                           "check that work."},
+    {61, Severity::Plain,
+     "On one page the print's texts would be too small to read. Print over more pages at the smallest "
+     "readable size instead? No prints the one page without texts."},
     {76, Severity::Plain, "Task:"},
     {77, Severity::Plain, "Successors"},
     {78, Severity::Plain, "Predecessors"},

@@ -20,11 +20,13 @@ constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeCancelled = 50;
 constexpr int32_t kNoticeNoFile = 51;
 constexpr int32_t kNoticeNoPage = 52;
+constexpr int32_t kQuestionTooSmall = 61;
 constexpr int32_t kWhite = 17;
 constexpr double kTitleBandMillimetres = 12.7;
 constexpr int32_t kSolidFill = 2;
 constexpr const char* kPrintTitle = "Test Print of PROC ZQ";
 constexpr int32_t kLargestPoints = 200;  // the largest printer font size the host loads
+constexpr double kMillimetresPerPoint = 25.4 / 72;
 
 QorGfxState state_of(QorSurface* surface) {
   QorGfxState state{};
@@ -119,6 +121,34 @@ PrintInputs inputs_of(ProjectWindow* self, const QorGfxState& printer, const Qor
   return in;
 }
 
+// The smallest print scale at which the window's text stays legible: the printer's smallest
+// accepted text height, plus one point since printer fonts load in whole points and a size
+// rounded down would fall below it again.
+double legible_scale(const ProjectWindow* self, const QorGfxState& printer) {
+  const MainContext* main = self->class_record->context;
+  QorFontMetrics screen{};
+  host_font_metrics(self->font, &screen);
+  const double height = std::max(1, screen.ascent + screen.descent);
+  return (2 * main->print_font_minimum + printer.resolution_y * kMillimetresPerPoint) / height;
+}
+
+// The layout the print options ask for. A page fitted so small that no text would be legible
+// says so first and offers the picture over more pages at the smallest legible scale instead;
+// declined, the one page prints with its lines and bars only.
+PrintLayout chosen_layout(ProjectWindow* self, const QorGfxState& printer, PrintInputs in) {
+  PrintLayout layout = print_layout(in);
+  if (in.mode == PRINT_TILES) return layout;
+  const double legible = legible_scale(self, printer);
+  if (std::min(layout.scale_x, 1.4 * layout.scale_y) >= legible) return layout;
+  int32_t more_pages = 0;
+  if (dialog_question(ZQ_CATALOGUE, kNoticeTitle, kQuestionTooSmall, nullptr, 0, &more_pages) != 0 || more_pages == 0)
+    return layout;
+  in.mode = PRINT_TILES;
+  in.ratio_x = std::min(in.ratio_x, legible);
+  in.ratio_y = std::min(in.ratio_y, legible);
+  return print_layout(in);
+}
+
 void print_pages(ProjectWindow* self, QorSurface* printer) {
   PrintLayout& layout = self->print;
   for (int32_t row = 1; row <= layout.pages_down; ++row) {
@@ -150,6 +180,9 @@ int32_t projectwindow_print(WindowBase* base) {
     return 1;
   }
   const QorGfxState printer_state = state_of(printer), chart = state_of(self->chart_surface);
+  set_line(main->print_title, kPrintTitle);
+  set_line(main->print_footer, "");
+  self->print = chosen_layout(self, printer_state, inputs_of(self, printer_state, chart));
   QorPaletteEntry print_palette[PALETTE_SIZE] = {};
   for (int32_t i = 0; i < PALETTE_SIZE && self->palette != nullptr; ++i) {
     print_palette[i].colour = self->palette[i].colour;
@@ -160,9 +193,6 @@ int32_t projectwindow_print(WindowBase* base) {
   self->palette = print_palette;
   host_gfx_set_attribute(printer, print_palette[kWhite].colour);
   main->printing = 1;
-  set_line(main->print_title, kPrintTitle);
-  set_line(main->print_footer, "");
-  self->print = print_layout(inputs_of(self, printer_state, chart));
   main->scale_x = self->print.scale_x;
   main->scale_y = self->print.scale_y;
   if (self->root_view != nullptr) print_pages(self, printer);
