@@ -114,7 +114,8 @@ int32_t projectwindow_hover(WindowBase* self);
 int32_t projectwindow_save_settings(WindowBase* self);
 int32_t projectwindow_load_settings(WindowBase* self);
 int32_t projectwindow_check_span(ProjectWindow* self, int32_t pixels_per_unit, int32_t code, double factor);
-// Prints the picture the window shows, tiled or fitted by the print mode: 0, or 1 after the
+// Prints the picture the window shows, tiled or fitted by the print mode (a fit too small to
+// read offers more pages at the smallest legible size instead): 0, or 1 after the
 // notice that says why the printer could not be opened.
 int32_t projectwindow_print(WindowBase* self);
 

@@ -1,7 +1,8 @@
 // Implements the project window's printing (see project_window.h and print_layout.h): the
 // printer is opened, given a printer version of the palette, the page layout is computed, and
-// page by page every view prints its part in a printer font fitted to the scale. The screen
-// palette and scales are restored afterwards whatever happened.
+// page by page every view prints its part in a printer font fitted to the scale. A page fitted
+// too small for legible text asks whether to print over more pages at the smallest legible
+// scale instead. The screen palette and scales are restored afterwards whatever happened.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -330,6 +330,39 @@ TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
   }
 }
 
+// The page shows the table as wide as its pane. A column the pane's edge cuts prints its lines
+// but no texts: no first characters of its values or headings stray beside the chart. Every
+// text the table and the heading print ends within the table's part of the page.
+TEST_F(TableViewPaintTest, AColumnCutByThePaneEdgePrintsNoTexts) {
+  for (const char* layout : {"p", "t"}) {
+    SCOPED_TRACE(layout);
+    open({"{\"print_to\": \"" + path("cut.pdf") + "\"}",
+          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(layout) + "\"]}",
+          R"({"command": 3045})", R"({"command": 3001})"});
+    main_.print_font_minimum = 2.0;
+    const int32_t pane_width = window->table_pane->visible_columns * static_cast<int32_t>(window->char_width);
+    bool cut = false;
+    for (int32_t c = tasks->first_column; c != 0; c = column(c).next)
+      cut |= (column(c).flags & COL_HIDDEN) == 0 && column(c).x - 10 < pane_width &&
+             column(c).x - 10 + column(c).width > pane_width;
+    ASSERT_TRUE(cut) << "no column crosses the pane's edge";
+    int32_t origin_x = 0, printed = 0;
+    host_.hooks.host_gfx_set_origin = [&](QorSurface* s, int32_t x, int32_t y) {
+      origin_x = x;
+      return qor::svc::host_gfx_set_origin(s, x, y);
+    };
+    host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t x, int32_t, const char* text, int32_t length) {
+      const PrintLayout& page = window->print;
+      if (main_.printing == 0 || origin_x != 0 || page.page_column > page.table_pages) return 0;  // not the table's
+      ++printed;
+      EXPECT_LE(x + host_gfx_text_clip(s, text, length), window->print.table_rest) << std::string(text, length);
+      return 0;
+    };
+    EXPECT_GT(run(), 0);
+    EXPECT_GT(printed, 0);
+  }
+}
+
 int32_t row_lookups = 0;
 
 int32_t counted_row_at(TaskList* self, int32_t position, int32_t* row) {
