@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/services.h"
 #include "interactive/core/task_list_parts.h"
 #include "tests/interactive/project_window_fixture.h"
 
@@ -161,8 +162,8 @@ TEST_F(TableViewPaintTest, TheWbsCodeColumnShowsTheCode) {
 }
 
 // By default a text column is as wide as its widest value, up to about 30 characters of the
-// font, so that names read whole from the start; where the headings are wider they still rule.
-// The test font advances 8 pixels a character; "Early" over "Start" takes 40.
+// font (30 widths of "n"), so that names read whole from the start; where the headings ("Early"
+// over "Start") are wider they still rule. A value longer than the cap is cut at the cell.
 TEST_F(TableViewPaintTest, TextColumnsStartWideEnoughForTheirValues) {
   open({});
   ColumnRecord& codes = column(column_named("E_START"));
@@ -171,20 +172,25 @@ TEST_F(TableViewPaintTest, TextColumnsStartWideEnoughForTheirValues) {
   codes.value_offset = static_cast<int32_t>(offsetof(zep::ActivityRecord, wbs_block));
   codes.value_length = sizeof(zep::WbsCodeBlock);
   document->wbs_code_length = 60;
-  const std::string longest(45, 'x'), cut(31, 'x');  // 31 x 8 = 248 fits 260 less 10
+  const std::string longest(45, 'x');
+  const int32_t headings = std::max(width_of("Early"), width_of("Start")), cap = 30 * width_of("n");
+  std::string cut = longest;
+  while (width_of(cut) > cap + 20 - 10) cut.pop_back();
+  ASSERT_LT(cut.size(), longest.size());
   struct Case {
     const char* values[3];
     int32_t width;      // the column's default width
     const char* shown;  // what the third row shows
   } cases[] = {
-      {{"1", "1.2", "Approve the budget"}, 18 * 8 + 20, "Approve the budget"},
-      {{"a", "b", "c"}, 5 * 8 + 20, "c"},
-      {{"1", "12", longest.c_str()}, 30 * 8 + 20, cut.c_str()},
+      {{"1", "1.2", "Approve the budget"}, width_of("Approve the budget") + 20, "Approve the budget"},
+      {{"a", "b", "c"}, headings + 20, "c"},
+      {{"1", "12", longest.c_str()}, cap + 20, cut.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
+    std::string values[3] = {c.values[0], c.values[1], c.values[2]};
     for (int32_t i = 1; i <= 3; ++i)
-      act(i).wbs_block = {c.values[i - 1], static_cast<int32_t>(std::strlen(c.values[i - 1]))};
+      act(i).wbs_block = {values[i - 1].data(), static_cast<int32_t>(values[i - 1].size())};
     view_class(heading)->layout(heading);
     class_of<TaskListClass>(tasks)->layout(tasks);
     EXPECT_EQ(codes.width, c.width);
@@ -308,9 +314,9 @@ TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
     main_.print_font_minimum = 8.0;
     window->chart_pane->row_extent = c.rows;
     texts_printed = lines = pages = 0;
-    host_.hooks.host_printer_new_page = [&](QorSurface*) {
+    host_.hooks.host_printer_new_page = [&](void* printer) {
       ++pages;
-      return 0;
+      return qor::svc::host_printer_new_page(printer);
     };
     host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t, int32_t, const char*, int32_t) {
       QorFontMetrics metrics{};
@@ -360,6 +366,8 @@ TEST_F(TableViewPaintTest, AColumnCutByThePaneEdgePrintsNoTexts) {
     };
     EXPECT_GT(run(), 0);
     EXPECT_GT(printed, 0);
+    host_.hooks.host_gfx_set_origin = nullptr;
+    host_.hooks.host_gfx_text = nullptr;
   }
 }
 

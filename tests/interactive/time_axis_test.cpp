@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/runtime/services.h"
 #include "tests/interactive/project_window_fixture.h"
 
 namespace zq {
@@ -47,17 +48,17 @@ class TimeAxisTest : public test::ProjectWindowFixture {
     Labels minor = rows.size() < 2 ? Labels{} : texts_at(window->axis_image, rows[1]);
     return {major, minor};
   }
-  // Prints with the print options `layout` (p tiles, u one page) and gives the labels the
-  // axis printed and the x scale it printed at.
-  std::vector<PrintedLabel> printed_labels(const std::string& layout, double* scale) {
+  // Runs the opened window's script at zoom 1 and gives the labels the axis printed and the x
+  // scale it printed at.
+  std::vector<PrintedLabel> printed_labels(double* scale) {
     window_class(window)->handle_command(window, 7029);  // zoom 1: three-day steps of 24 pixels
     g_axis_print = view_class(axis)->print;
     view_class(axis)->print = recorded_axis_print;
     std::vector<PrintedLabel> out;
     int32_t page = 1;
-    host_.hooks.host_printer_new_page = [&](QorSurface*) {
+    host_.hooks.host_printer_new_page = [&](void* printer) {
       ++page;
-      return 0;
+      return qor::svc::host_printer_new_page(printer);
     };
     host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t x, int32_t y, const char* text, int32_t length) {
       if (g_axis_printing) {
@@ -68,6 +69,8 @@ class TimeAxisTest : public test::ProjectWindowFixture {
     };
     EXPECT_GT(run(), 0);
     view_class(axis)->print = g_axis_print;
+    host_.hooks.host_printer_new_page = nullptr;
+    host_.hooks.host_gfx_text = nullptr;
     return out;
   }
   static Labels first(const Labels& all, size_t n) { return Labels(all.begin(), all.begin() + std::min(n, all.size())); }
@@ -128,6 +131,7 @@ TEST_F(TimeAxisTest, ScrollingPastTheImageRendersAroundTheVisiblePart) {
   open({});
   const int32_t cell = static_cast<int32_t>(window->char_width);
   const int32_t step = 3 * 3 * cell;  // 3 days of 3 cells
+  window->chart_extent = 1000;         // a chart long enough to scroll that far
   projectwindow_scroll_chart(7, 1 + 10 * step / cell, 0, window);  // 10 steps to the right
   EXPECT_EQ(axis->x, 10 * step);
   const int32_t pane = 67 * cell, image = 100 * cell;
@@ -242,7 +246,7 @@ TEST_F(TimeAxisTest, PrintedLabelsKeepAGapBetweenThem) {
           R"({"command": 3045})", R"({"command": 3001})"});
     main_.print_font_minimum = 2.0;
     double scale = 0;
-    std::vector<PrintedLabel> labels = printed_labels(layout, &scale);
+    std::vector<PrintedLabel> labels = printed_labels(&scale);
     ASSERT_GT(labels.size(), 10u);
     std::sort(labels.begin(), labels.end(), [](const PrintedLabel& a, const PrintedLabel& b) {
       return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
