@@ -82,7 +82,9 @@ void fit_printer_font(ProjectWindow* self, ViewBase* view, QorSurface* printer) 
                                 row_height * main->scale_y);
   const double wanted = std::min(height * std::min(main->scale_x, 1.4 * main->scale_y), limit);
   const char* family = screen.description.face != nullptr ? screen.description.face : "DejaVu Sans";
-  auto size = static_cast<int32_t>(std::lround(std::max(1, current.size) * wanted / current_height));
+  // whole points, rounded down: a font rounded up prints texts wider than the columns the
+  // screen sized for them, and cuts their ends
+  auto size = static_cast<int32_t>(std::trunc(std::max(1, current.size) * wanted / current_height));
   QorFont* font = nullptr;
   int32_t fitted = load_printer_font(printer, family, size, &font);
   while (fitted > limit && size > 1) fitted = load_printer_font(printer, family, --size, &font);
