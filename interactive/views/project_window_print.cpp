@@ -87,6 +87,8 @@ void fit_printer_font(ProjectWindow* self, ViewBase* view, QorSurface* printer) 
   auto size = static_cast<int32_t>(std::trunc(std::max(1, current.size) * wanted / current_height));
   QorFont* font = nullptr;
   int32_t fitted = load_printer_font(printer, family, size, &font);
+  if (fitted != 0 && fitted < 2 * main->print_font_minimum)  // the next point up may still be legible
+    fitted = load_printer_font(printer, family, ++size, &font);
   while (fitted > limit && size > 1) fitted = load_printer_font(printer, family, --size, &font);
   if (fitted == 0) host_log_printf(" can't load font ");
   if (fitted == 0 || fitted > limit || fitted < 2 * main->print_font_minimum) {
