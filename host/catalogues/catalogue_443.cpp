@@ -75,6 +75,9 @@ constexpr CatalogueEntry kEntries[] = {
                           "the dates the project can hold, so the change was undone."},
     {62, Severity::Plain, "That day does not exist, or it lies outside 01JAN1582 to 31DEC19999, the dates the "
                           "project can hold."},
+    {63, Severity::Plain,
+     "On one page the print's texts would be too small to read. Print over more pages at the smallest "
+     "readable size instead? No prints the one page without texts."},
     {76, Severity::Plain, "Task:"},
     {77, Severity::Plain, "Successors"},
     {78, Severity::Plain, "Predecessors"},

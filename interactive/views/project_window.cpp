@@ -339,7 +339,7 @@ int32_t projectwindow_open(WindowBase* base) {
   int32_t first = 0, second = 0;
   if (host_help_lookup(zep::owning_task_handle(), kHelpAttribute, &first, &second, 0) != 0) return 1;
   self->scroll_bar_counter = 1;
-  self->split_column = kOpeningSplitColumn;
+  self->split_column = self->chosen_split_column = kOpeningSplitColumn;
   self->split_row = kOpeningSplitRow;
   self->splitter_x = kNoLine;
   if (!build_frame(self, *session)) {
@@ -445,7 +445,7 @@ int32_t projectwindow_press(WindowBase* base) {
   erase_splitter_line(self);
   if (release.x != press.x) {
     const int32_t x = pointer_on(self->chart_surface).x;
-    self->split_column += x / std::max(1, static_cast<int32_t>(self->char_width));
+    self->chosen_split_column = self->split_column + x / std::max(1, static_cast<int32_t>(self->char_width));
     window_class(self)->resize(self);
   }
   set_pointer_shape(self, kShapeArrow, true);

@@ -14,12 +14,16 @@
 //      the time axis and the heading never scroll vertically (their y offsets stay 0);
 //  (2) the chart and the time axis share one x offset, (chart_column - 1) cells; the table and
 //      the heading share another, (table_column - 1) cells;
-//  (3) 1 <= table_column <= max(1, table_extent - table_page); chart_column >= 1 and
-//      chart_extent only grows, so the chart scrolls right without end;
+//  (3) 1 <= table_column <= max(1, table_extent - table_page); 1 <= chart_column <=
+//      max(1, chart_extent - chart_page) for the scroll bar and the scroll commands, so the
+//      bar's range is the chart's extent; only a drag that runs past the right edge scrolls
+//      further, and the extent then grows with it;
 //  (4) a zoom or an interval is taken only when the shown range then fits in 2147483647
 //      pixels; unit_factor is always interval_unit_factor(interval) unless restored settings
 //      say otherwise;
-//  (5) after layout 3 <= split_column <= frame_columns - 2.
+//  (5) after layout 3 <= split_column <= frame_columns - 2, and split_column is
+//      chosen_split_column whenever the frame is wide enough for it: a frame shrunk and grown
+//      again gets the table back as wide as it was.
 //
 // Results are 0 unless an operation says otherwise. Called only on the module thread; the host
 // calls the paint, scroll and track routines from inside its blocking calls.
@@ -67,6 +71,7 @@ struct ProjectWindow : WindowBase {
   PanePoint chart_image_origin, table_image_origin;  // where the view last rendered its image
   int32_t axis_image_origin, heading_image_origin;   // x only
   int32_t split_column;            // first frame column of the chart and the time axis
+  int32_t chosen_split_column;     // the split the user chose; split_column is it fitted to the frame
   int32_t split_row;               // first frame row of the chart and the table
   int32_t cell_width, cell_height; // pixels per cell of the chart surface
   int32_t pixels_per_unit;         // pixels per interval unit: cell width × zoom
@@ -109,7 +114,8 @@ int32_t projectwindow_hover(WindowBase* self);
 int32_t projectwindow_save_settings(WindowBase* self);
 int32_t projectwindow_load_settings(WindowBase* self);
 int32_t projectwindow_check_span(ProjectWindow* self, int32_t pixels_per_unit, int32_t code, double factor);
-// Prints the picture the window shows, tiled or fitted by the print mode: 0, or 1 after the
+// Prints the picture the window shows, tiled or fitted by the print mode (a fit too small to
+// read offers more pages at the smallest legible size instead): 0, or 1 after the
 // notice that says why the printer could not be opened.
 int32_t projectwindow_print(WindowBase* self);
 

@@ -1,7 +1,8 @@
 // Implements the project window's printing (see project_window.h and print_layout.h): the
 // printer is opened, given a printer version of the palette, the page layout is computed, and
-// page by page every view prints its part in a printer font fitted to the scale. The screen
-// palette and scales are restored afterwards whatever happened.
+// page by page every view prints its part in a printer font fitted to the scale. A page fitted
+// too small for legible text asks whether to print over more pages at the smallest legible
+// scale instead. The screen palette and scales are restored afterwards whatever happened.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,11 +21,13 @@ constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeCancelled = 50;
 constexpr int32_t kNoticeNoFile = 51;
 constexpr int32_t kNoticeNoPage = 52;
+constexpr int32_t kQuestionTooSmall = 63;
 constexpr int32_t kWhite = 17;
 constexpr double kTitleBandMillimetres = 12.7;
 constexpr int32_t kSolidFill = 2;
 constexpr const char* kPrintTitle = "Test Print of PROC ZQ";
 constexpr int32_t kLargestPoints = 200;  // the largest printer font size the host loads
+constexpr double kMillimetresPerPoint = 25.4 / 72;
 
 QorGfxState state_of(QorSurface* surface) {
   QorGfxState state{};
@@ -79,9 +82,13 @@ void fit_printer_font(ProjectWindow* self, ViewBase* view, QorSurface* printer) 
                                 row_height * main->scale_y);
   const double wanted = std::min(height * std::min(main->scale_x, 1.4 * main->scale_y), limit);
   const char* family = screen.description.face != nullptr ? screen.description.face : "DejaVu Sans";
-  auto size = static_cast<int32_t>(std::lround(std::max(1, current.size) * wanted / current_height));
+  // whole points, rounded down: a font rounded up prints texts wider than the columns the
+  // screen sized for them, and cuts their ends
+  auto size = static_cast<int32_t>(std::trunc(std::max(1, current.size) * wanted / current_height));
   QorFont* font = nullptr;
   int32_t fitted = load_printer_font(printer, family, size, &font);
+  if (fitted != 0 && fitted < 2 * main->print_font_minimum)  // the next point up may still be legible
+    fitted = load_printer_font(printer, family, ++size, &font);
   while (fitted > limit && size > 1) fitted = load_printer_font(printer, family, --size, &font);
   if (fitted == 0) host_log_printf(" can't load font ");
   if (fitted == 0 || fitted > limit || fitted < 2 * main->print_font_minimum) {
@@ -119,6 +126,34 @@ PrintInputs inputs_of(ProjectWindow* self, const QorGfxState& printer, const Qor
   return in;
 }
 
+// The smallest print scale at which the window's text stays legible: the printer's smallest
+// accepted text height, plus one point since printer fonts load in whole points and a size
+// rounded down would fall below it again.
+double legible_scale(const ProjectWindow* self, const QorGfxState& printer) {
+  const MainContext* main = self->class_record->context;
+  QorFontMetrics screen{};
+  host_font_metrics(self->font, &screen);
+  const double height = std::max(1, screen.ascent + screen.descent);
+  return (2 * main->print_font_minimum + printer.resolution_y * kMillimetresPerPoint) / height;
+}
+
+// The layout the print options ask for. A page fitted so small that no text would be legible
+// says so first and offers the picture over more pages at the smallest legible scale instead;
+// declined, the one page prints with its lines and bars only.
+PrintLayout chosen_layout(ProjectWindow* self, const QorGfxState& printer, PrintInputs in) {
+  PrintLayout layout = print_layout(in);
+  if (in.mode == PRINT_TILES) return layout;
+  const double legible = legible_scale(self, printer);
+  if (std::min(layout.scale_x, 1.4 * layout.scale_y) >= legible) return layout;
+  int32_t more_pages = 0;
+  if (dialog_question(ZQ_CATALOGUE, kNoticeTitle, kQuestionTooSmall, nullptr, 0, &more_pages) != 0 || more_pages == 0)
+    return layout;
+  in.mode = PRINT_TILES;
+  in.ratio_x = std::min(in.ratio_x, legible);
+  in.ratio_y = std::min(in.ratio_y, legible);
+  return print_layout(in);
+}
+
 void print_pages(ProjectWindow* self, QorSurface* printer) {
   PrintLayout& layout = self->print;
   for (int32_t row = 1; row <= layout.pages_down; ++row) {
@@ -150,6 +185,9 @@ int32_t projectwindow_print(WindowBase* base) {
     return 1;
   }
   const QorGfxState printer_state = state_of(printer), chart = state_of(self->chart_surface);
+  set_line(main->print_title, kPrintTitle);
+  set_line(main->print_footer, "");
+  self->print = chosen_layout(self, printer_state, inputs_of(self, printer_state, chart));
   QorPaletteEntry print_palette[PALETTE_SIZE] = {};
   for (int32_t i = 0; i < PALETTE_SIZE && self->palette != nullptr; ++i) {
     print_palette[i].colour = self->palette[i].colour;
@@ -160,9 +198,6 @@ int32_t projectwindow_print(WindowBase* base) {
   self->palette = print_palette;
   host_gfx_set_attribute(printer, print_palette[kWhite].colour);
   main->printing = 1;
-  set_line(main->print_title, kPrintTitle);
-  set_line(main->print_footer, "");
-  self->print = print_layout(inputs_of(self, printer_state, chart));
   main->scale_x = self->print.scale_x;
   main->scale_y = self->print.scale_y;
   if (self->root_view != nullptr) print_pages(self, printer);

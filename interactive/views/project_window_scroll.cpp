@@ -86,7 +86,7 @@ bool horizontal_bar(ProjectWindow* self, QorPaneRecord* pane, QorScrollBar** bar
 }
 
 bool place_panes(ProjectWindow* self, int32_t rows, int32_t columns) {
-  self->split_column = std::max(3, std::min(columns - 2, self->split_column));
+  self->split_column = std::max(3, std::min(columns - 2, self->chosen_split_column));
   const int32_t left = self->split_column - 1, top = self->split_row - 1, bottom = rows - 2;
   host_dialog_grid_define(self->frame, self->chart_pane, self->split_row, self->split_column, bottom, columns);
   host_dialog_grid_define(self->frame, self->axis_pane, 1, self->split_column, top, columns);
@@ -118,9 +118,11 @@ void snap_frame(ProjectWindow* self, int32_t rows, int32_t columns) {
     host_window_position(self->frame, self->frame->top_row, self->frame->left_column, rows, columns);
 }
 
-void scroll_chart_to(ProjectWindow* self, int32_t column) {
-  self->chart_extent = std::max(self->chart_extent, self->chart_page + column);
-  self->chart_column = std::max(column, 1);
+// Shows the chart from `column` on. The scroll bar and the scroll commands stop where the
+// chart's extent ends; a drag past the right edge (`beyond_extent`) goes on and grows the extent.
+void scroll_chart_to(ProjectWindow* self, int32_t column, bool beyond_extent) {
+  if (beyond_extent) self->chart_extent = std::max(self->chart_extent, self->chart_page + column);
+  self->chart_column = std::max(1, std::min(column, self->chart_extent - self->chart_page));
   WindowClass* ops = window_class(self);
   self->chart_offset.x = (self->chart_column - 1) * surface_cell_size(self->chart_surface).x;
   ops->refresh_pane(self, self->chart_surface, 0, 0);
@@ -195,7 +197,7 @@ int32_t projectwindow_scroll_chart(int32_t action, int32_t position, int32_t, vo
   auto* self = static_cast<ProjectWindow*>(window);
   const int32_t target = scroll_target(action, position, self->chart_column, self->chart_pane->visible_columns,
                                        self->chart_extent);
-  scroll_chart_to(self, target);
+  scroll_chart_to(self, target, false);
   return 0;
 }
 
@@ -227,7 +229,7 @@ int32_t projectwindow_scroll_into_view(ProjectWindow* self, const QorRect16& vis
   const int32_t step = point->x > visible.right ? 1 : point->x < visible.left ? -1 : 0;
   if (step != 0) {
     if (self->pointer_pane == self->chart_surface) {
-      scroll_chart_to(self, self->chart_column + step);
+      scroll_chart_to(self, self->chart_column + step, step > 0);
       point->x = static_cast<int16_t>(point->x - step);
     } else {
       scroll_table_to(self, self->table_column + step);

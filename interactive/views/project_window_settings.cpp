@@ -79,7 +79,7 @@ void restore_geometry(ProjectWindow* self, zep::ProjectContext* context) {
   if (size_changed && self->frame != nullptr)
     host_window_position(self->frame, self->frame->top_row, self->frame->left_column, self->frame_rows,
                          self->frame_columns);
-  bool split_changed = restore(context, "GW_CPC", self->split_column);
+  bool split_changed = restore(context, "GW_CPC", self->chosen_split_column);
   split_changed |= restore(context, "GW_CPR", self->split_row);
   if (size_changed || split_changed) window_class(self)->resize(self);
 }
@@ -107,7 +107,7 @@ int32_t projectwindow_save_settings(WindowBase* base) {
   }
   settings_row_write(context, "GW_NRW", self->frame_rows);
   settings_row_write(context, "GW_NCL", self->frame_columns);
-  settings_row_write(context, "GW_CPC", self->split_column);
+  settings_row_write(context, "GW_CPC", self->chosen_split_column);
   settings_row_write(context, "GW_CPR", self->split_row);
   settings_row_write(context, "GW_SCL", self->pixels_per_unit);
   settings_row_write(context, "GW_INT", self->unit_factor);

@@ -1,6 +1,6 @@
-// Implements the table heading view (see table_heading_view.h): column widths from the
-// headings, the rendering of the heading cells into the window's heading image, and the border
-// and move drags.
+// Implements the table heading view (see table_heading_view.h): the columns' default widths
+// (column_default_width.h), the rendering of the heading cells into the window's heading
+// image, and the border and move drags.
 #include "interactive/views/table_heading_view.h"
 
 #include <algorithm>
@@ -10,8 +10,10 @@
 
 #include "frame/host_access.h"
 #include "interactive/core/column_record.h"
+#include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/window_base.h"
+#include "interactive/views/column_default_width.h"
 #include "interactive/views/project_window.h"
 
 namespace zq {
@@ -21,7 +23,6 @@ constexpr int32_t kWhite = 17;
 constexpr int32_t kBlack = 18;
 constexpr int32_t kGrey = 19;
 constexpr int32_t kBorderReach = 10;  // pixels either side of a right border that grab it
-constexpr int32_t kHeadingPadding = 20;
 constexpr int32_t kTextSpare = 10;
 constexpr int32_t kShapeNone = 0;
 constexpr int32_t kShapeArrow = 2;
@@ -30,7 +31,6 @@ constexpr int32_t kShapeResize = 10;
 constexpr int32_t kNoBand = -32767;
 constexpr int32_t kDrawXor = 10;
 constexpr int32_t kDrawCopy = 3;
-constexpr int32_t kDateTextCapacity = 32;
 
 // A column move in progress, hung on the window while the drag lasts.
 struct MoveDrag {
@@ -54,29 +54,6 @@ std::string_view line2(const ColumnRecord& c) {
 
 int32_t text_width(QorFont* font, std::string_view text) {
   return text.empty() ? 0 : host_text_extent(font, text.data(), static_cast<int32_t>(text.size()));
-}
-
-// The widest text a column in a date format shows, measured in `font`; 0 for other columns.
-// The headings alone ("Early" over "Start") are narrower than a date, and a default width made
-// from them would cut every date of the table short. One sample date per month stands for all:
-// the day and year digits are equally wide, the month letters are not.
-int32_t widest_date(QorFont* font, const ColumnRecord& column) {
-  constexpr double kFirstSampleDay = 14;   // mid January of the first year of the date scale
-  constexpr double kMonthStep = 30.44;     // from the middle of one month to the next
-  constexpr double kSecondsPerDay = 86400;
-  const bool datetime = column_format_is(column, "DATETIME");
-  if (column.value_type != COLUMN_NUMERIC || (!datetime && !column_format_is(column, "DATE"))) return 0;
-  char buffer[kDateTextCapacity];
-  const int32_t width = std::clamp(column.display_width, 1, kDateTextCapacity);
-  int32_t widest = 0;
-  for (int32_t month = 0; month < 12; ++month) {
-    const double day = std::floor(kFirstSampleDay + kMonthStep * month);
-    const double value = datetime ? (day + 1) * kSecondsPerDay - 1 : day;
-    std::memset(buffer, ' ', sizeof buffer);
-    host_format_value(value, width, column.format_handle, column.decimals, buffer, kDateTextCapacity);
-    widest = std::max(widest, text_width(font, trimmed(buffer, static_cast<size_t>(width))));
-  }
-  return widest;
 }
 
 // Draws `text` at (x, y), shortened from its end until it fits `width` with pixels to spare.
@@ -115,6 +92,8 @@ void render(ViewBase* self, QorSurface* image, int32_t width, int32_t height, in
   }
   host_gfx_set_colour(image, palette_colour(self, kBlack));
 }
+
+int32_t wbs_width(const ViewBase* self) { return self->document != nullptr ? self->document->wbs_code_length : 0; }
 
 void mark_for_layout(ViewBase* self) {
   if (self->task_list != nullptr) self->task_list->dirty = 1;
@@ -204,17 +183,6 @@ HeadingHit heading_hit(const ViewBase* view, int32_t x) {
   return {HeadingHit::NOTHING, 0, 0};
 }
 
-// The width of the largest row number the row-number column shows (column 1), measured in
-// `font`; 0 for other columns. The heading "Row" alone is narrower than a number of four digits,
-// and a column too narrow for its numbers shows fill marks instead of them.
-int32_t widest_row_number(QorFont* font, const TaskList* list, const ColumnRecord& column) {
-  if (&column != &list->columns[1]) return 0;
-  const int32_t largest = std::max({1, list->row_count, list->sequence_counter});
-  char digits[16];
-  const int32_t length = host_int_to_text(largest, digits, static_cast<int32_t>(sizeof digits));
-  return length > 0 ? text_width(font, std::string_view(digits, static_cast<size_t>(length))) : 0;
-}
-
 int32_t headingview_clone(RootObject* self, RootObject** out) {
   if (copy_instance(static_cast<TableHeadingView*>(self), out) != 0) return 1;
   return view_clone(self, out);
@@ -226,9 +194,7 @@ int32_t headingview_set_font(ViewBase* self, QorFont* font) {
   for (int32_t c = 1; list != nullptr && c <= list->column_count; ++c) {
     ColumnRecord& column = list->columns[c];
     if ((column.flags & COL_WIDTH_FIXED) != 0) continue;
-    column.width = std::max({text_width(font, trimmed(column.name, std::min<size_t>(column.name_length, sizeof column.name))),
-                             widest_date(font, column), widest_row_number(font, list, column)}) +
-                   kHeadingPadding;
+    column.width = default_column_width(font, list, column, wbs_width(self));
   }
   mark_for_layout(self);
   return 0;
@@ -242,10 +208,7 @@ int32_t headingview_layout(ViewBase* self) {
     if (column.display_format_length > 0)
       host_format_lookup(zep::owning_task_handle(), column.display_format, column.display_format_length, 'F', 0,
                          &column.format_handle);
-    column.width =
-        std::max({text_width(font, line1(column)), text_width(font, line2(column)), widest_date(font, column),
-                  widest_row_number(font, list, column)}) +
-        kHeadingPadding;
+    column.width = default_column_width(font, list, column, wbs_width(self));
   }
   mark_for_layout(self);
   return view_class(self)->measure(self);
@@ -323,7 +286,9 @@ int32_t headingview_print(ViewBase* self, QorSurface* printer) {
   const double sx = layout.scale_x, sy = layout.scale_y;
   const int32_t page_x = static_cast<int32_t>(window->heading_offset.x * sx) + (layout.page_column - 1) * page.grid_width;
   const int32_t top = static_cast<int32_t>(window->heading_offset.y * sy);
-  const int32_t bottom = static_cast<int32_t>(top + pane_pixels(self->pane).y * sy);
+  const PanePoint pane = pane_pixels(self->pane);
+  const int32_t pane_width = pane.x;
+  const int32_t bottom = static_cast<int32_t>(top + pane.y * sy);
   const int32_t width = layout.page_column == layout.table_pages && layout.table_rest > 0 ? layout.table_rest : page.grid_width;
   host_gfx_set_origin(printer, 0, -layout.title_height);
   const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(width)), static_cast<int16_t>(clamp_device(bottom - top))};
@@ -342,7 +307,9 @@ int32_t headingview_print(ViewBase* self, QorSurface* printer) {
     if ((column.flags & COL_HIDDEN) != 0) continue;
     const double left = (column.x - kBorderReach) * sx - page_x;
     host_gfx_rectangle(printer, clamp_device(left), 0, clamp_device(column.width * sx), bottom - top, 0);
-    if (layout.text_shown == 0) continue;
+    if (layout.text_shown == 0 ||
+        !column_printed_whole(column.x - kBorderReach, column.width, window->heading_offset.x, pane_width))
+      continue;
     for (const auto& [text, y] : {std::pair{line1(column), first_y}, std::pair{line2(column), second_y}}) {
       std::string_view fitted = text;
       while (!fitted.empty() &&

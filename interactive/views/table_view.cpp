@@ -25,6 +25,7 @@
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/window_base.h"
+#include "interactive/views/character_cell_text.h"
 #include "interactive/views/table_cell_reading.h"
 
 namespace zq {
@@ -463,7 +464,6 @@ std::string_view tableview_cell_text(TableView* self, const ColumnRecord& column
                                      int32_t capacity) {
   const TaskList* list = self->task_list;
   if (row < 1 || row > list->row_capacity) return {};
-  const zep::ActivityRecord* task = tasklist_activity(list, row);
   std::memset(buffer, ' ', static_cast<size_t>(capacity));
   if (column.value_type == COLUMN_NUMERIC) {
     double value = 0;
@@ -478,21 +478,7 @@ std::string_view tableview_cell_text(TableView* self, const ColumnRecord& column
     std::memset(buffer, '*', static_cast<size_t>(width));
     return {buffer, static_cast<size_t>(width)};
   }
-  if (column.value_offset <= 0) return {};
-  const char* field = reinterpret_cast<const char*>(task) + column.value_offset;
-  if ((column.flags & COL_POINTER_VALUE) != 0) {
-    // the WBS code: a pointer to its text and the text's length, shown blank-padded to the
-    // project's code width
-    zep::WbsCodeBlock code{};
-    std::memcpy(&code, field, sizeof code);
-    const int32_t width = std::min(self->document->wbs_code_length, capacity);
-    if (code.text == nullptr || width <= 0) return {};
-    std::memcpy(buffer, code.text, static_cast<size_t>(std::clamp(code.length, 0, width)));
-    return trim({buffer, static_cast<size_t>(width)});
-  }
-  const int32_t length = std::min(column.value_length, capacity);
-  std::memcpy(buffer, field, static_cast<size_t>(length));
-  return trim({buffer, static_cast<size_t>(length)});
+  return character_cell_text(list, column, row, self->document->wbs_code_length, buffer, capacity);
 }
 
 // ---- operations ----

@@ -253,6 +253,7 @@ int32_t tableview_print(ViewBase* view, QorSurface* printer) {
   const int32_t first = (layout.page_row - 1) * rows + 1;
   const int32_t last = std::min(list->shown_count, layout.page_row * rows);
   const double row_height = list->row_height * sy;
+  const int32_t pane_width = pane_pixels(self->pane).x;
   host_gfx_set_origin(printer, 0, -layout.body_top);
   const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(width)), static_cast<int16_t>(clamp_device(layout.rows_height))};
   host_gfx_clip(printer, &clip, 1);
@@ -276,7 +277,9 @@ int32_t tableview_print(ViewBase* view, QorSurface* printer) {
         static_cast<int32_t>(top + (row_height - (metrics.ascent + metrics.descent)) / 2 + metrics.ascent);
     for (int32_t c = list->first_column; c != 0; c = list->columns[c].next) {
       const ColumnRecord& column = list->columns[c];
-      if ((column.flags & COL_HIDDEN) != 0) continue;
+      if ((column.flags & COL_HIDDEN) != 0 ||
+          !column_printed_whole(column.x - kColumnSlack, column.width, window->table_offset.x, pane_width))
+        continue;
       draw_cell_text(self, pen, column, row, tableview_cell_text(self, column, row, buffer, sizeof buffer), baseline);
     }
   }

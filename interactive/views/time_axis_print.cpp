@@ -19,6 +19,7 @@ constexpr int32_t kWhite = 17;
 constexpr int32_t kBlack = 18;
 constexpr int32_t kLabelBuffer = 40;
 constexpr double kSecondsPerDay = 86400.0;
+constexpr double kSmallestLabelGap = 6;  // printer pixels (half a millimetre) after a label
 
 struct Strip {
   double start;     // printer x of the strip's left edge along the whole chart
@@ -44,11 +45,16 @@ bool datetime_project(const TimeAxisView* self) {
                     [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
-void print_label(QorSurface* printer, const Strip& strip, std::string_view text, double room, int32_t x, int32_t y) {
+// Draws a label `inset` right of its tick, cut from its end until it ends at least `gap` before
+// the tick that closes its `room`: neighbouring labels never run into each other, and a day
+// letter never touches the grid line after it.
+void print_label(QorSurface* printer, const Strip& strip, std::string_view text, double room, double inset, double gap,
+                 double x, int32_t y) {
   if (!strip.text_shown) return;
   auto width = [&] { return host_gfx_text_clip(printer, text.data(), static_cast<int32_t>(text.size())); };
-  while (!text.empty() && width() >= room) text.remove_suffix(1);
-  if (!text.empty()) host_gfx_text(printer, clamp_device(x), clamp_device(y), text.data(), static_cast<int32_t>(text.size()));
+  while (!text.empty() && inset + width() + gap > room) text.remove_suffix(1);
+  if (!text.empty())
+    host_gfx_text(printer, clamp_device(x + inset), clamp_device(y), text.data(), static_cast<int32_t>(text.size()));
 }
 
 void vertical(QorSurface* printer, double x, int32_t top, int32_t bottom) {
@@ -65,6 +71,8 @@ void print_marks(TimeAxisView* self, QorSurface* printer, const Strip& strip, do
   const int32_t pad = static_cast<int32_t>(std::ceil((strip.height - 2 * text_height) * 0.1));
   const int32_t major_y = static_cast<int32_t>(mid - pad - window->font_metric_b * sy);
   const int32_t minor_y = static_cast<int32_t>(mid + pad + window->font_metric_a * sy);
+  const double inset = 2 * sx;
+  const double gap = std::max(inset, kSmallestLabelGap);
   const bool major_days = self->days_from_seconds != 0;
   const bool minor_days = datetime_project(self);
   const auto k = static_cast<int64_t>(std::floor(strip.start / step));
@@ -74,11 +82,11 @@ void print_marks(TimeAxisView* self, QorSurface* printer, const Strip& strip, do
   while (x <= strip.width) {
     host_format_value_spec(self->major_format_handle, self->major_width, major_days ? t / kSecondsPerDay : t, buffer,
                            kLabelBuffer);
-    print_label(printer, strip, label_of(buffer), step, static_cast<int32_t>(x + 2 * sx), major_y);
+    print_label(printer, strip, label_of(buffer), step, inset, gap, x, major_y);
     for (int32_t i = 0; i < self->increment; ++i) {
       if (self->minor_width != 0) {
         host_format_value(minor_days ? t / kSecondsPerDay : t, self->minor_width, self->minor_format_handle, 0, buffer, kLabelBuffer);
-        print_label(printer, strip, label_of(buffer), step, static_cast<int32_t>(x + 2 * sx), minor_y);
+        print_label(printer, strip, label_of(buffer), unit, inset, gap, x, minor_y);
       }
       x += unit;
       t = zep::calendar_add(self->interval, t, 1.0, nullptr, 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace zq {
 namespace {
@@ -85,6 +86,23 @@ TEST(PrintLayout, AnEmptyPictureStillGivesFiniteScales) {
   const PrintLayout out = print_layout(in);
   EXPECT_TRUE(std::isfinite(out.scale_x));
   EXPECT_TRUE(std::isfinite(out.scale_y));
+}
+
+// Only a column that lies wholly within the table pane prints its texts; one that either edge
+// of the pane cuts prints none.
+TEST(PrintLayout, OnlyColumnsWhollyInThePanePrintTheirTexts) {
+  struct Case {
+    int32_t left, width, offset;
+    bool whole;
+  } cases[] = {
+      {0, 100, 0, true},     {200, 64, 0, true},   {230, 64, 0, false},  // pane 264 wide: ends at 264
+      {-10, 50, 0, false},   {100, 50, 100, true}, {90, 50, 100, false}, {300, 50, 100, true},
+      {330, 50, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.offset));
+    EXPECT_EQ(column_printed_whole(c.left, c.width, c.offset, 264), c.whole);
+  }
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(ProjectWindowSettingsTest, SavingWritesTheWindowRowsThenTheFontAndTheAxis
     std::memcpy(tasks->filter_resource, "CREW", 4);
     w->frame_rows = 30;
     w->frame_columns = 100;
-    w->split_column = 40;
+    w->chosen_split_column = 40;
     w->split_row = 4;
     w->pixels_per_unit = 40;
     w->unit_factor = 7;
@@ -213,7 +213,7 @@ TEST_F(ProjectWindowSettingsTest, RestoringTakesThePresentRowsOnly) {
       EXPECT_EQ(window_class(w)->load_settings(w), 0);
       EXPECT_EQ(tasks->filter, c.filter);
       EXPECT_EQ(std::string(tasks->filter_resource, tasks->filter_resource_length), c.resource);
-      EXPECT_EQ(w->split_column, c.split_column);
+      EXPECT_EQ(w->chosen_split_column, c.split_column);
       EXPECT_EQ(w->interval, c.interval);
       EXPECT_DOUBLE_EQ(w->unit_factor, c.unit_factor);
       EXPECT_EQ(axis->interval, c.axis_interval);

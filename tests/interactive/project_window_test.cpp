@@ -129,14 +129,35 @@ TEST_F(ProjectWindowTest, ChartAndTableKeepOneTopRow) {
   }
 }
 
-TEST_F(ProjectWindowTest, TheChartScrollsPastItsExtentAndTheTableStopsAtItsLastPage) {
+// The chart's scroll bar and scroll commands stop where the chart's extent ends (the last page
+// shows its last columns), as the table's stop at its last page; only a drag that runs past the
+// right edge scrolls further, growing the extent with it.
+TEST_F(ProjectWindowTest, TheChartAndTheTableStopAtTheirLastPage) {
   open({});
   const int32_t cell = static_cast<int32_t>(window->char_width);
-  for (int i = 0; i < 3; ++i) projectwindow_scroll_chart(4, 0, 0, window);  // a page forward each
-  EXPECT_EQ(window->chart_column, 1 + 3 * 67);
-  EXPECT_GE(window->chart_extent, window->chart_column + window->chart_page - 1);
-  EXPECT_EQ(window->axis_offset.x, window->chart_offset.x);
-  EXPECT_EQ(axis->x, (window->chart_column - 1) * cell);
+  window->chart_extent = 300;
+  const int32_t last = 300 - window->chart_page;  // 67 columns shown
+  struct Scroll {
+    int32_t action, position, column;
+  } scrolls[] = {{4, 0, 68}, {4, 0, 135}, {4, 0, 202}, {4, 0, last}, {5, 0, 1}, {6, 0, last}, {7, 1000, last},
+                 {7, 40, 40}};
+  for (const Scroll& s : scrolls) {
+    SCOPED_TRACE(std::to_string(s.action) + " " + std::to_string(s.position));
+    projectwindow_scroll_chart(s.action, s.position, 0, window);
+    EXPECT_EQ(window->chart_column, s.column);
+    EXPECT_EQ(window->chart_extent, 300);
+    EXPECT_EQ(window->axis_offset.x, window->chart_offset.x);
+    EXPECT_EQ(axis->x, (window->chart_column - 1) * cell);
+  }
+  projectwindow_scroll_chart(6, 0, 0, window);
+  window->pointer_pane = window->chart_surface;
+  QorRect16 visible{};
+  visible.right = static_cast<int16_t>(window->chart_page * cell);
+  visible.bottom = 100;
+  QorPoint16 point{static_cast<int16_t>(visible.right + 5), 10};
+  projectwindow_scroll_into_view(window, visible, &point);
+  EXPECT_EQ(window->chart_column, last + 1);
+  EXPECT_EQ(window->chart_extent, 301);
   struct Case {
     int32_t command;
     int32_t column;
@@ -162,9 +183,29 @@ TEST_F(ProjectWindowTest, ASplitterDragMovesTheSplitColumnByWholeCells) {
 TEST_F(ProjectWindowTest, TheLayoutKeepsTheSplitColumnInsideTheFrame) {
   open({});
   for (int32_t wanted : {-20, 1000}) {
-    window->split_column = wanted;
+    window->chosen_split_column = wanted;
     window_class(window)->resize(window);
     EXPECT_EQ(window->split_column, wanted < 0 ? 3 : window->frame_columns - 2);
+  }
+}
+
+// A frame shrunk to a few cells squeezes the table; grown again, it gets the table back as wide
+// as the user had it, beside the chart.
+TEST_F(ProjectWindowTest, TheSplitReturnsWhenTheFrameGrowsAgain) {
+  open({R"({"press": "chart", "at": [4, 40]})", R"({"release": "chart", "at": [-41, 40]})", R"({"command": 3001})"});
+  run();
+  const int32_t chosen = window->split_column, rows = window->frame_rows, columns = window->frame_columns;
+  ASSERT_NE(chosen, kOpeningSplitColumn);
+  struct Case {
+    int32_t columns, split;
+  } cases[] = {{8, 6}, {5, 3}, {columns, chosen}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    host_window_position(window->frame, 1, 1, rows, c.columns);
+    window_class(window)->resize(window);
+    EXPECT_EQ(window->frame_columns, c.columns);
+    EXPECT_EQ(window->split_column, c.split);
+    EXPECT_EQ(window->table_pane->visible_columns, c.split - 1);
   }
 }
 

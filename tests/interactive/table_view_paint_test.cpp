@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/services.h"
 #include "interactive/core/task_list_parts.h"
 #include "tests/interactive/project_window_fixture.h"
 
@@ -180,6 +181,48 @@ TEST_F(TableViewPaintTest, TheWbsCodeColumnShowsTheCode) {
   }
 }
 
+// By default a text column is as wide as its widest value, up to about 30 characters of the
+// font (30 widths of "n"), so that names read whole from the start; where the headings ("Early"
+// over "Start") are wider they still rule. A value longer than the cap is cut at the cell.
+TEST_F(TableViewPaintTest, TextColumnsStartWideEnoughForTheirValues) {
+  open({});
+  ColumnRecord& codes = column(column_named("E_START"));
+  codes.value_type = COLUMN_CHARACTER;
+  codes.flags |= COL_POINTER_VALUE;
+  codes.value_offset = static_cast<int32_t>(offsetof(zep::ActivityRecord, wbs_block));
+  codes.value_length = sizeof(zep::WbsCodeBlock);
+  document->wbs_code_length = 60;
+  const std::string longest(45, 'x');
+  const int32_t headings = std::max(width_of("Early"), width_of("Start")), cap = 30 * width_of("n");
+  std::string cut = longest;
+  while (width_of(cut) > cap + 20 - 10) cut.pop_back();
+  ASSERT_LT(cut.size(), longest.size());
+  struct Case {
+    const char* values[3];
+    int32_t width;      // the column's default width
+    const char* shown;  // what the third row shows
+  } cases[] = {
+      {{"1", "1.2", "Approve the budget"}, width_of("Approve the budget") + 20, "Approve the budget"},
+      {{"a", "b", "c"}, headings + 20, "c"},
+      {{"1", "12", longest.c_str()}, cap + 20, cut.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string values[3] = {c.values[0], c.values[1], c.values[2]};
+    for (int32_t i = 1; i <= 3; ++i)
+      act(i).wbs_block = {values[i - 1].data(), static_cast<int32_t>(values[i - 1].size())};
+    view_class(heading)->layout(heading);
+    class_of<TaskListClass>(tasks)->layout(tasks);
+    EXPECT_EQ(codes.width, c.width);
+    repaint();
+    for (int32_t i = 1; i <= 3; ++i) {
+      const std::vector<std::string> row = texts_at(window->table_image, baseline_of(i));
+      const std::string expected = i == 3 ? c.shown : c.values[i - 1];
+      EXPECT_NE(std::find(row.begin(), row.end(), expected), row.end()) << i;
+    }
+  }
+}
+
 // With a project tree the row number column starts with a mark per level, filled for a task
 // with subtasks, as many as the column has room for; the number follows them.
 TEST_F(TableViewPaintTest, TheRowNumberColumnShowsTheTreeLevels) {
@@ -263,23 +306,38 @@ TEST_F(TableViewPaintTest, TheCurrentCellShowsItsSelectionAndCaret) {
   EXPECT_EQ(inverted[0].width, column(t->current_column).width - 20);
 }
 
-// Printed texts are never taller than the printed rows, in the scaled font; at a scale too
-// small for a legible font they are left out, and the grid lines are still printed.
+// Printed texts are never taller than the printed rows, in the scaled font. A page fitted too
+// small for a legible font asks first: declined, the texts are left out and the grid lines are
+// still printed; accepted, the picture goes over more pages at a legible size.
 TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
   struct Case {
     const char* layout;  // the third answer of the print options: p tiles, t one page stretched
     int32_t rows;        // rows of the picture
+    const char* answer;  // to the question whether to print over more pages; none when not asked
     bool texts;          // texts are printed
-  } cases[] = {{"p", 150, true}, {"t", 150, true}, {"t", 400, false}};
-  int32_t texts_printed = 0, lines = 0;
+    bool more_pages;     // the print took more than one page
+  } cases[] = {{"p", 150, nullptr, true, true},
+               {"t", 150, nullptr, true, false},
+               {"t", 400, "no", false, false},
+               {"t", 400, "yes", true, true}};
+  int32_t texts_printed = 0, lines = 0, pages = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.rows));
     with_tasks(c.rows);
-    open({"{\"print_to\": \"" + path("table.pdf") + "\"}", "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" +
-          std::string(c.layout) + "\"]}", R"({"command": 3045})", R"({"command": 3001})"});
+    std::vector<std::string> script = {
+        "{\"print_to\": \"" + path("table.pdf") + "\"}",
+        "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(c.layout) + "\"]}",
+        R"({"command": 3045})"};
+    if (c.answer != nullptr) script.push_back("{\"answer\": \"" + std::string(c.answer) + "\"}");
+    script.push_back(R"({"command": 3001})");
+    open(script);
     main_.print_font_minimum = 8.0;
     window->chart_pane->row_extent = c.rows;
-    texts_printed = lines = 0;
+    texts_printed = lines = pages = 0;
+    host_.hooks.host_printer_new_page = [&](void* printer) {
+      ++pages;
+      return qor::svc::host_printer_new_page(printer);
+    };
     host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t, int32_t, const char*, int32_t) {
       QorFontMetrics metrics{};
       host_gfx_font_info(s, &metrics);
@@ -293,7 +351,43 @@ TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
     };
     EXPECT_GT(run(), 0);
     EXPECT_EQ(texts_printed > 0, c.texts);
+    EXPECT_EQ(pages > 0, c.more_pages);
     EXPECT_GT(lines, 0);
+  }
+}
+
+// The page shows the table as wide as its pane. A column the pane's edge cuts prints its lines
+// but no texts: no first characters of its values or headings stray beside the chart. Every
+// text the table and the heading print ends within the table's part of the page.
+TEST_F(TableViewPaintTest, AColumnCutByThePaneEdgePrintsNoTexts) {
+  for (const char* layout : {"p", "t"}) {
+    SCOPED_TRACE(layout);
+    open({"{\"print_to\": \"" + path("cut.pdf") + "\"}",
+          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(layout) + "\"]}",
+          R"({"command": 3045})", R"({"command": 3001})"});
+    main_.print_font_minimum = 2.0;
+    const int32_t pane_width = window->table_pane->visible_columns * static_cast<int32_t>(window->char_width);
+    bool cut = false;
+    for (int32_t c = tasks->first_column; c != 0; c = column(c).next)
+      cut |= (column(c).flags & COL_HIDDEN) == 0 && column(c).x - 10 < pane_width &&
+             column(c).x - 10 + column(c).width > pane_width;
+    ASSERT_TRUE(cut) << "no column crosses the pane's edge";
+    int32_t origin_x = 0, printed = 0;
+    host_.hooks.host_gfx_set_origin = [&](QorSurface* s, int32_t x, int32_t y) {
+      origin_x = x;
+      return qor::svc::host_gfx_set_origin(s, x, y);
+    };
+    host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t x, int32_t, const char* text, int32_t length) {
+      const PrintLayout& page = window->print;
+      if (main_.printing == 0 || origin_x != 0 || page.page_column > page.table_pages) return 0;  // not the table's
+      ++printed;
+      EXPECT_LE(x + host_gfx_text_clip(s, text, length), window->print.table_rest) << std::string(text, length);
+      return 0;
+    };
+    EXPECT_GT(run(), 0);
+    EXPECT_GT(printed, 0);
+    host_.hooks.host_gfx_set_origin = nullptr;
+    host_.hooks.host_gfx_text = nullptr;
   }
 }
 

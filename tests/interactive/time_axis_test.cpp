@@ -6,13 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
+#include "host/runtime/services.h"
 #include "tests/interactive/project_window_fixture.h"
 
 namespace zq {
 namespace {
 
 using Labels = std::vector<std::string>;
+
+// A label printed by the time axis: its page, row, start and measured end in printer pixels.
+struct PrintedLabel {
+  int32_t page, y, x, end;
+  std::string text;
+};
+
+bool g_axis_printing = false;
+int32_t (*g_axis_print)(ViewBase*, QorSurface*) = nullptr;
+
+int32_t recorded_axis_print(ViewBase* view, QorSurface* printer) {
+  g_axis_printing = true;
+  const int32_t result = g_axis_print(view, printer);
+  g_axis_printing = false;
+  return result;
+}
 
 class TimeAxisTest : public test::ProjectWindowFixture {
  protected:
@@ -27,6 +47,31 @@ class TimeAxisTest : public test::ProjectWindowFixture {
     Labels major = rows.empty() ? Labels{} : texts_at(window->axis_image, rows.front());
     Labels minor = rows.size() < 2 ? Labels{} : texts_at(window->axis_image, rows[1]);
     return {major, minor};
+  }
+  // Runs the opened window's script at zoom 1 and gives the labels the axis printed and the x
+  // scale it printed at.
+  std::vector<PrintedLabel> printed_labels(double* scale) {
+    window_class(window)->handle_command(window, 7029);  // zoom 1: three-day steps of 24 pixels
+    g_axis_print = view_class(axis)->print;
+    view_class(axis)->print = recorded_axis_print;
+    std::vector<PrintedLabel> out;
+    int32_t page = 1;
+    host_.hooks.host_printer_new_page = [&](void* printer) {
+      ++page;
+      return qor::svc::host_printer_new_page(printer);
+    };
+    host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t x, int32_t y, const char* text, int32_t length) {
+      if (g_axis_printing) {
+        out.push_back({page, y, x, x + host_gfx_text_clip(s, text, length), std::string(text, static_cast<size_t>(length))});
+        *scale = main_.scale_x;
+      }
+      return 0;
+    };
+    EXPECT_GT(run(), 0);
+    view_class(axis)->print = g_axis_print;
+    host_.hooks.host_printer_new_page = nullptr;
+    host_.hooks.host_gfx_text = nullptr;
+    return out;
   }
   static Labels first(const Labels& all, size_t n) { return Labels(all.begin(), all.begin() + std::min(n, all.size())); }
 };
@@ -86,6 +131,7 @@ TEST_F(TimeAxisTest, ScrollingPastTheImageRendersAroundTheVisiblePart) {
   open({});
   const int32_t cell = static_cast<int32_t>(window->char_width);
   const int32_t step = 3 * 3 * cell;  // 3 days of 3 cells
+  window->chart_extent = 1000;         // a chart long enough to scroll that far
   projectwindow_scroll_chart(7, 1 + 10 * step / cell, 0, window);  // 10 steps to the right
   EXPECT_EQ(axis->x, 10 * step);
   const int32_t pane = 67 * cell, image = 100 * cell;
@@ -184,6 +230,32 @@ TEST_F(TimeAxisTest, IntervalCommandsTakeTheDatetimeCodeInASecondsProject) {
     window_class(window)->handle_command(window, c.command);
     EXPECT_EQ(window->interval, c.interval) << c.command;
     EXPECT_EQ(axis->interval, c.interval) << c.command;
+  }
+}
+
+
+// Printed labels of one row never run into the next: each ends at least its inset (two screen
+// pixels at the print scale) before the next tick, where the next label starts as far again
+// after it. So dates do not run together and a day letter does not touch the grid line.
+TEST_F(TimeAxisTest, PrintedLabelsKeepAGapBetweenThem) {
+  for (const char* layout : {"p", "u"}) {
+    SCOPED_TRACE(layout);
+    with_tasks(40);
+    open({"{\"print_to\": \"" + path("axis.pdf") + "\"}",
+          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(layout) + "\"]}",
+          R"({"command": 3045})", R"({"command": 3001})"});
+    main_.print_font_minimum = 2.0;
+    double scale = 0;
+    std::vector<PrintedLabel> labels = printed_labels(&scale);
+    ASSERT_GT(labels.size(), 10u);
+    std::sort(labels.begin(), labels.end(), [](const PrintedLabel& a, const PrintedLabel& b) {
+      return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
+    });
+    for (size_t i = 1; i < labels.size(); ++i) {
+      const PrintedLabel &a = labels[i - 1], &b = labels[i];
+      if (a.page != b.page || a.y != b.y) continue;
+      EXPECT_GE(b.x - a.end, static_cast<int32_t>(4 * scale) - 1) << a.text << " " << b.text;
+    }
   }
 }
 

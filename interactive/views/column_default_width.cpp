@@ -1,0 +1,103 @@
+// Implements the default widths of the task table's columns (see column_default_width.h).
+// Measuring text is not free (a layout per call), so of a text column only the values with the
+// most characters are measured: in a proportional font a value with fewer characters is
+// seldom the wider one, and the cap cuts the rare exception short anyway.
+#include "interactive/views/column_default_width.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/host_access.h"
+#include "interactive/core/column_record.h"
+#include "interactive/core/task_list.h"
+#include "interactive/views/character_cell_text.h"
+
+namespace zq {
+namespace {
+
+constexpr int32_t kDateTextCapacity = 32;
+constexpr int32_t kCellTextCapacity = 256;
+constexpr int32_t kWidestTextCharacters = 30;  // the cap of a text column, in widths of "n"
+constexpr size_t kMeasuredValues = 32;         // the longest values of a text column measured
+
+std::string_view trimmed(const char* text, size_t length) {
+  std::string_view view(text, length);
+  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+  while (!view.empty() && (view.back() == ' ' || view.back() == '\0')) view.remove_suffix(1);
+  return view;
+}
+
+int32_t text_width(QorFont* font, std::string_view text) {
+  return text.empty() ? 0 : host_text_extent(font, text.data(), static_cast<int32_t>(text.size()));
+}
+
+// The widest text a column in a date format shows; 0 for other columns. The headings alone
+// ("Early" over "Start") are narrower than a date. One sample date per month stands for all:
+// the day and year digits are equally wide, the month letters are not.
+int32_t widest_date(QorFont* font, const ColumnRecord& column) {
+  constexpr double kFirstSampleDay = 14;   // mid January of the first year of the date scale
+  constexpr double kMonthStep = 30.44;     // from the middle of one month to the next
+  constexpr double kSecondsPerDay = 86400;
+  const bool datetime = column_format_is(column, "DATETIME");
+  if (column.value_type != COLUMN_NUMERIC || (!datetime && !column_format_is(column, "DATE"))) return 0;
+  char buffer[kDateTextCapacity];
+  const int32_t width = std::clamp(column.display_width, 1, kDateTextCapacity);
+  int32_t widest = 0;
+  for (int32_t month = 0; month < 12; ++month) {
+    const double day = std::floor(kFirstSampleDay + kMonthStep * month);
+    const double value = datetime ? (day + 1) * kSecondsPerDay - 1 : day;
+    std::memset(buffer, ' ', sizeof buffer);
+    host_format_value(value, width, column.format_handle, column.decimals, buffer, kDateTextCapacity);
+    widest = std::max(widest, text_width(font, trimmed(buffer, static_cast<size_t>(width))));
+  }
+  return widest;
+}
+
+// The widest value of a character column over every row of the list, at most `cap`; 0 for
+// other columns.
+int32_t widest_text(QorFont* font, const TaskList* list, const ColumnRecord& column, int32_t wbs_width, int32_t cap) {
+  if (column.value_type != COLUMN_CHARACTER || list == nullptr || list->rows == nullptr) return 0;
+  std::vector<std::string> values;
+  char buffer[kCellTextCapacity];
+  for (int32_t r = list->first_row; r != 0; r = list->rows[r].next) {
+    const std::string_view text = character_cell_text(list, column, r, wbs_width, buffer, kCellTextCapacity);
+    if (!text.empty()) values.emplace_back(text);
+  }
+  const size_t measured = std::min(values.size(), kMeasuredValues);
+  std::partial_sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(measured), values.end(),
+                    [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  int32_t widest = 0;
+  for (size_t i = 0; i < measured && widest < cap; ++i) widest = std::max(widest, text_width(font, values[i]));
+  return std::min(widest, cap);
+}
+
+// The width of the largest row number the row-number column shows (column 1), measured in
+// `font`; 0 for other columns. The heading "Row" alone is narrower than a number of four digits,
+// and a column too narrow for its numbers shows fill marks instead of them.
+int32_t widest_row_number(QorFont* font, const TaskList* list, const ColumnRecord& column) {
+  if (list == nullptr || &column != &list->columns[1]) return 0;
+  const int32_t largest = std::max({1, list->row_count, list->sequence_counter});
+  char digits[16];
+  const int32_t length = host_int_to_text(largest, digits, static_cast<int32_t>(sizeof digits));
+  return length > 0 ? text_width(font, std::string_view(digits, static_cast<size_t>(length))) : 0;
+}
+
+std::string_view line1(const ColumnRecord& c) { return trimmed(c.heading1, sizeof c.heading1); }
+std::string_view line2(const ColumnRecord& c) {
+  return trimmed(c.heading2, std::min<size_t>(c.heading2_length, sizeof c.heading2));
+}
+
+}  // namespace
+
+int32_t default_column_width(QorFont* font, const TaskList* list, const ColumnRecord& column, int32_t wbs_width) {
+  const int32_t cap = kWidestTextCharacters * text_width(font, "n");
+  return std::max({text_width(font, line1(column)), text_width(font, line2(column)), widest_date(font, column),
+                   widest_text(font, list, column, wbs_width, cap), widest_row_number(font, list, column)}) +
+         kColumnPadding;
+}
+
+}  // namespace zq
