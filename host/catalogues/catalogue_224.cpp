@@ -272,6 +272,7 @@ constexpr CatalogueEntry kEntries[] = {
     {296, Severity::Warning, "Observation %1 of RESOURCEIN= gives the resource %2 a negative level from %3; no activity can use it while that level holds."},
     {297, Severity::Warning, "Observation %1 gives a negative amount of the resource %2 together with a WORK value; that requirement gets no duration from the work."},
     {298, Severity::Error, "A step of STEPSIZE=%1 does not move the dates of the resource usage data set on, so it would never end; raise STEPSIZE= or choose a longer STEPINT=."},
+    {299, Severity::Warning, "Observation %1 gives a negative amount of the resource %2, which is not consumable; the amount counts as zero."},
     {300, Severity::Error, "The value of %1 is %2 characters long; at most %3 are allowed."},
     {320, Severity::Error, "DATA= gave %1 observations when it was read again to write OUT=, but %2 when it was read to build the schedule; OUT= is not written."},
     {330, Severity::Note, "The resource-constrained schedule is infeasible: no activity left could be scheduled from %1 on."},
