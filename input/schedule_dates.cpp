@@ -18,6 +18,7 @@
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
+#include "frame/inclusive_finish.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "frame/value_kind.h"
@@ -169,13 +170,14 @@ double start_in_run_unit(const ProjectContext* c, double v, int32_t kind) {
   return v;
 }
 
-// An inclusive finish value of `kind` as an exclusive finish in the run's unit (invariant 2).
+// An inclusive finish value of `kind` as an exclusive finish in the run's unit (invariant 2 and
+// frame/inclusive_finish.h).
 // A date in a run in seconds names its whole day: its last instant is (v + 1) * 86400 less the
 // finish offset, and made exclusive that is the midnight after the day.
 double exclusive_finish_in_run_unit(const ProjectContext* c, double v, int32_t kind) {
   if (c->time_unit_kind == TIME_UNIT_SECONDS && kind == VALUE_KIND_DATE) return (v + 1.0) * kSecondsPerDay;
-  double fo = c->calendar.interval_code != 0 ? c->finish_offset : 0.0;
-  return start_in_run_unit(c, v, kind) + fo;
+  double start = start_in_run_unit(c, v, kind);
+  return c->calendar.interval_code != 0 ? finish_exclusive(c, start) : start;
 }
 
 const CalendarDefinition* default_calendar(const ProjectContext* c) {
@@ -330,15 +332,16 @@ double align_date_in_run_unit(double v, AlignUnit unit) {
 }
 
 // The bounds of an alignment date t of type `code` (the table of schedule_dates.h). A finish
-// date of an activity that takes time names its last day of work: exclusive, the next midnight.
-// `names_day`: t is the start of a day given as a date in a run in seconds, where the finish
-// offset is a second, not a day; a datetime there names the last second of work.
+// date of an activity that takes time is an inclusive finish (frame/inclusive_finish.h): a day
+// names its last day of work. `names_day`: t is the start of a day given as a date in a run in
+// seconds, where the finish offset is a second, not a day; it names that whole day.
 void bounds_of_type(ProjectContext* c, ActivityRecord* a, double t, bool names_day) {
   AlignmentBlock& align = a->align_block;
   const CalendarDefinition* w = a->calendar;
   double d = is_missing(a->duration) ? 0.0 : a->duration;
   double t_exclusive = t;
-  if (d > c->tolerance && c->calendar.interval_code != 0) t_exclusive = t + (names_day ? kSecondsPerDay : c->finish_offset);
+  if (d > c->tolerance && c->calendar.interval_code != 0)
+    t_exclusive = names_day ? t + kSecondsPerDay : finish_exclusive(c, t);
   switch (align.align_type) {
     case ALIGN_SGE: align.start_bound = checked_add_start(c, t, 0.0, w); break;
     case ALIGN_SEQ:

@@ -40,6 +40,14 @@ void shift_row_dates(ProjectContext* c, uint32_t slots, double offset) {
     if ((slots & slot_bit(i)) != 0) *date_slot(c, i) = shifted_unless_missing(*date_slot(c, i), offset);
 }
 
+void row_finishes_inclusive(ProjectContext* c, uint32_t slots, bool undo) {
+  for (int32_t i = 0; i < kRowDateSlots; ++i) {
+    if ((slots & slot_bit(i)) == 0) continue;
+    double* d = date_slot(c, i);
+    *d = undo ? finish_exclusive(c, *d) : finish_inclusive(c, *d);
+  }
+}
+
 void snap_row_dates(ProjectContext* c, int32_t count) {
   for (int32_t i = 0; i < count; ++i) *date_slot(c, i) = snap_time_value(*date_slot(c, i), c->tolerance);
 }
