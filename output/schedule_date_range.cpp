@@ -65,25 +65,38 @@ int64_t observation_of(ProjectContext* c, int32_t a) {
   zep_exit(c, EXIT_BAD_DATA);
 }
 
-void check_activity(ProjectContext* c, int32_t a, bool scheduled) {
-  ActivityRecord rec = activity_load(c, a);
-  DatedValue dates[] = {{"E_START", rec.early_start}, {"E_FINISH", rec.early_finish},
-                        {"L_START", rec.late_start},  {"L_FINISH", rec.late_finish},
-                        {"S_START", MISSING_VALUE},   {"S_FINISH", MISSING_VALUE}};
-  bool placed = rec.rcs_state != RCS_UNPLACED || !c->unschedmiss;
-  if (scheduled && placed) {
-    dates[4].value = rec.ressched_block.rcs_start;
-    dates[5].value = rec.ressched_block.rcs_finish;
+// The early dates of activity a, or its late dates, or its scheduled dates where the writers
+// write them.
+void dates_of(const ProjectContext* c, const ActivityRecord& rec, int32_t kind, DatedValue* dates) {
+  if (kind == 0) {
+    dates[0] = {"E_START", rec.early_start};
+    dates[1] = {"E_FINISH", rec.early_finish};
+  } else if (kind == 1) {
+    dates[0] = {"L_START", rec.late_start};
+    dates[1] = {"L_FINISH", rec.late_finish};
+  } else {
+    bool written = rec.rcs_state != RCS_UNPLACED || !c->unschedmiss;
+    dates[0] = {"S_START", written ? rec.ressched_block.rcs_start : MISSING_VALUE};
+    dates[1] = {"S_FINISH", written ? rec.ressched_block.rcs_finish : MISSING_VALUE};
   }
-  for (const DatedValue& date : dates)
-    if (!writable(c, date.value)) refuse(c, a, date);
 }
 
 }  // namespace
 
+// The early dates of all activities come first: a late date out of range follows from an early
+// one (the project finish), and the activity whose own early date is out of range is the one
+// the user has to look at.
 void schedule_dates_check(ProjectContext* context, bool scheduled) {
   if (context->calendar.interval_code == 0 || context->time_unit_kind == TIME_UNIT_TIMES) return;
-  for (int32_t a = 1; a <= context->activity_count; ++a) check_activity(context, a, scheduled);
+  int32_t first = scheduled ? 2 : 0, last = scheduled ? 2 : 1;  // early and late dates were checked before
+  for (int32_t kind = first; kind <= last; ++kind) {
+    for (int32_t a = 1; a <= context->activity_count; ++a) {
+      DatedValue dates[2];
+      dates_of(context, activity_load(context, a), kind, dates);
+      for (const DatedValue& date : dates)
+        if (!writable(context, date.value)) refuse(context, a, date);
+    }
+  }
 }
 
 }  // namespace zep

@@ -13,9 +13,10 @@ namespace zep {
 
 struct ProjectContext;
 
-// Ends the run through zep_exit with 1008 when a computed date lies outside the writable range;
-// `scheduled`: the resource-constrained dates are checked too. Runs without dates (no interval)
-// and runs in times of day pass unchecked.
+// Ends the run through zep_exit with 1008 when a computed date lies outside the writable range:
+// the early and late dates after the critical-path pass, or with `scheduled` the
+// resource-constrained dates after resource scheduling. Runs without dates (no interval) and
+// runs in times of day pass unchecked.
 void schedule_dates_check(ProjectContext* context, bool scheduled);
 
 }  // namespace zep
