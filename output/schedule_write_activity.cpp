@@ -170,6 +170,7 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
   OutValues& v = c->out_values;
   finishes_inclusive(c, shifted, true);
   row_dates_to_seconds(c, kCpmDateSlots);
+  if (c->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
   if (c->embedded_mode && c->baseline_active) {
     v.out_b_start = scaled_unless_missing(v.out_b_start, SECONDS_PER_DAY);
     v.out_b_finish = scaled_unless_missing(v.out_b_finish, SECONDS_PER_DAY);

@@ -265,6 +265,7 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
   row_finishes_inclusive(c, shifted, true);
   row_dates_to_seconds(c, kRowDateSlots);
   shift_row_dates(c, shifted, c->finish_offset);
+  if (c->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
   OutValues& v = c->out_values;
   if (!is_missing(v.out_a_start)) v.out_a_start = c->out_s_start;
   if (!is_missing(v.out_a_finish)) v.out_a_finish = c->out_s_finish;
