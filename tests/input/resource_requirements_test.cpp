@@ -192,8 +192,8 @@ TEST_F(ResourceRequirements, ANegativeAmountOfAResourceNotConsumableCountsAsZero
   const std::string acts = "ACT,SUCC,DUR,R,U,C\nx,y,3,-1,-2,-3\ny,,2,1,,\n";
   const std::string avail = "OBS,PER,R,U,C\nRESTYPE,,1,3,2\nRESLEVEL,1,1,,9\n";
   ASSERT_EQ(run_with(acts, avail, {"resource r u c / obstype=obs period=per"}), EXIT_OK) << log();
-  EXPECT_EQ(activity("x").requirements, (Requirements{{"C", -3, 3, REQ_FIXED}}));
-  EXPECT_EQ(activity("y").requirements, (Requirements{{"R", 1, 2, REQ_FIXED}}));
+  EXPECT_EQ(activity("x").requirements, (Requirements{{"C", -3, M, 0}}));
+  EXPECT_EQ(activity("y").requirements, (Requirements{{"R", 1, M, 0}}));
   EXPECT_EQ(messages(299), (Strings{"1|R", "1|U"}));
 }
 
