@@ -248,6 +248,14 @@ void schedule_due_candidates(ProjectContext* c, SchedulerState* s) {
   }
 }
 
+// A time that lies after STOPDATE= ends the loop before anything starts then: what finishes at
+// that time has finished, but no activity is started after the stop date.
+bool past_stopdate(const ProjectContext* c, SchedulerState* s) {
+  if (s->now - c->stopdate <= s->tol) return false;
+  s->stop = s->stopped = 1;
+  return true;
+}
+
 // A time step; false when the loop must end.
 bool time_step(ProjectContext* c, SchedulerState* s) {
   s->next_start = std::fmin(s->earliest_waiting, s->earliest_candidate);
@@ -258,6 +266,7 @@ bool time_step(ProjectContext* c, SchedulerState* s) {
     rcs_finish_due(c, s);
     if (s->stop) return false;
   }
+  if (past_stopdate(c, s)) return false;
   if (s->waiting != 0 && s->earliest_waiting <= s->now + s->tol) promote_waiting(c, s);
   if (rcs_has_candidates(s) && s->earliest_candidate <= s->now + s->tol) {
     s->rescan = 0;

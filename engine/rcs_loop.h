@@ -17,7 +17,9 @@
 // Invariants:
 //  (1) an activity is on at most one of the state's lists; a finished activity is on none;
 //  (2) every pass of the loop either moves time forward, shortens a list, or ends the loop:
-//      events at or before the current time are never chosen as the next event.
+//      events at or before the current time are never chosen as the next event;
+//  (3) nothing is placed at a time after STOPDATE=: the loop may reach such a time to finish
+//      the activities that end then, and stops there.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once

@@ -340,6 +340,7 @@ struct ProjectContext {
   uint8_t fractional_durations;
   uint8_t output_datetime;
   uint8_t finishbefore;
+  uint8_t date_names_day;         // the DATE= literal was a date: it names a whole day
   uint8_t collapse;
   uint8_t xfervars;
   uint8_t suppressobswarn;

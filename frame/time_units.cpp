@@ -783,6 +783,7 @@ int32_t date_kind_of_format(const QorVariableAttributes* attributes) {
 void time_unit_setup(ProjectContext* c) {
   c->astart_kind = c->afinish_kind = c->aligndate_kind = c->period_kind = VALUE_KIND_NONE;
   c->start_var_kind = c->finish_var_kind = c->interval_kind = VALUE_KIND_NONE;
+  c->date_names_day = c->date_given && c->date_literal_kind == VALUE_KIND_DATE ? 1 : 0;
   interval_against_literals(c, literal_kind(c));
   actual_and_align_kinds(c);
   period_kind(c);

@@ -54,6 +54,7 @@
 #include "input/resource_records.h"
 #include "input/schedule_dates.h"
 #include "output/ressched_data_set.h"
+#include "output/schedule_date_range.h"
 #include "output/schedule_define_out.h"
 #include "output/schedule_write_out.h"
 #include "output/usage_data_set.h"
@@ -194,8 +195,10 @@ void run_from_input(ProjectContext* context) {
   network_finish_input(context);
   calendars_finish(context);
   time_constrained_pass(context);
+  schedule_dates_check(context, false);
   if (context->usage_output) usage_collect_intervals(context, &usage, USAGE_STAGE_BEFORE_RCS);
   resource_constrained_pass(context);
+  if (context->resource_scheduling) schedule_dates_check(context, true);
   usage_collect_intervals(context, &usage, USAGE_STAGE_AFTER_RCS);
   project_tree_output(context);
   schedule_output(context);

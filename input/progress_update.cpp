@@ -15,6 +15,7 @@
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
+#include "frame/inclusive_finish.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "frame/time_units.h"
@@ -87,7 +88,7 @@ double finish_in_run_unit(const ProjectContext* c, double v, bool exclusive, boo
     return c->calendar.day_end + v * kSecondsPerDay;
   }
   if (c->time_unit_kind == TIME_UNIT_DAYS && c->afinish_kind == VALUE_KIND_DATETIME) v = std::floor(v / kSecondsPerDay);
-  return exclusive || day_end ? v + c->finish_offset : v;
+  return exclusive || day_end ? finish_exclusive(c, v) : v;
 }
 
 // A finish after work (of an activity with a working duration, or one that stands for the end

@@ -40,6 +40,7 @@ enum : int32_t {
   MSG_DRIVEN_ON_SPANNING = 230,
   MSG_NEGATIVE_WORK = 252,
   MSG_NEGATIVE_AMOUNT_WITH_WORK = 297,
+  MSG_NEGATIVE_AMOUNT_NOT_CONSUMABLE = 299,
 };
 
 constexpr double kSmallestSegment = 1.053671212772351e-8;
@@ -439,6 +440,17 @@ void activity_input_bind_resource_vars(ProjectContext* c) {
   }
 }
 
+// A negative amount gives stock back to a consumable resource. Any other resource has no use
+// for it: booked, it would raise the level of the resource over the activity's window, so that
+// other activities could use more than the level holds. It counts as zero, with a warning.
+double amount_checked(ProjectContext* c, int32_t i, double v, int32_t o) {
+  if (!(v < -c->tolerance)) return v;
+  const ResourceRecord& r = *resource_fetch(c, i, RECORD_READ);
+  if (resource_is_consumable(r.flags)) return v;
+  observation_warning(c, MSG_NEGATIVE_AMOUNT_NOT_CONSUMABLE, {msg_int(o), name_arg(r)});
+  return 0.0;
+}
+
 void activity_read_requirements(ProjectContext* c, ActivityRecord* a, int32_t o) {
   work_read(c, a, o);
   first_value_keep(c, c->obs_actprty, &a->ressched_block.priority_key, o, "priority");
@@ -446,7 +458,9 @@ void activity_read_requirements(ProjectContext* c, ActivityRecord* a, int32_t o)
   if (c->splitting) segment_limits_read(c, a, o);
   for (int32_t i = 1; i <= c->resource_count; ++i) {
     double v = c->obs_requirement_values[i - 1];
-    if (is_missing(v) || !(std::fabs(v) > c->tolerance || c->v5compatible)) continue;
+    if (is_missing(v)) continue;
+    v = amount_checked(c, i, v, o);
+    if (!(std::fabs(v) > c->tolerance || c->v5compatible)) continue;
     requirement_add(c, a, i, v, o);
   }
   if (c->rule == RULE_RESPRTY || c->rule2 == RULE_RESPRTY) {

@@ -18,6 +18,7 @@
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/host_access.h"
+#include "frame/inclusive_finish.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "frame/value_kind.h"
@@ -169,13 +170,14 @@ double start_in_run_unit(const ProjectContext* c, double v, int32_t kind) {
   return v;
 }
 
-// An inclusive finish value of `kind` as an exclusive finish in the run's unit (invariant 2).
+// An inclusive finish value of `kind` as an exclusive finish in the run's unit (invariant 2 and
+// frame/inclusive_finish.h).
 // A date in a run in seconds names its whole day: its last instant is (v + 1) * 86400 less the
 // finish offset, and made exclusive that is the midnight after the day.
 double exclusive_finish_in_run_unit(const ProjectContext* c, double v, int32_t kind) {
   if (c->time_unit_kind == TIME_UNIT_SECONDS && kind == VALUE_KIND_DATE) return (v + 1.0) * kSecondsPerDay;
-  double fo = c->calendar.interval_code != 0 ? c->finish_offset : 0.0;
-  return start_in_run_unit(c, v, kind) + fo;
+  double start = start_in_run_unit(c, v, kind);
+  return c->calendar.interval_code != 0 ? finish_exclusive(c, start) : start;
 }
 
 const CalendarDefinition* default_calendar(const ProjectContext* c) {
@@ -230,18 +232,25 @@ void anchor_alignment(ProjectContext* c, ProjectDates* dates) {
   }
 }
 
-// FBDATE= names the last day on which the project may work, whatever the interval. The bound
-// is an exclusive finish: in a run in days the start of the next day; in a run in seconds the
-// date was taken to the end of its day when it came into the run's unit.
+// FBDATE=, and DATE= with FINISHBEFORE, name the last day on which the project may work,
+// whatever the interval; a datetime names the instant by which the work ends. The bound is an
+// exclusive finish: in a run in days the start of the next day. In a run in seconds FBDATE= was
+// taken to the end of its day when it came into the run's unit; DATE= came as the start of its
+// day, so a date moves on by a day here.
 double fbdate_finish_bound(const ProjectContext* c) {
   return c->time_unit_kind == TIME_UNIT_DAYS ? c->finish_before_date + 1.0 : c->finish_before_date;
+}
+
+double finishbefore_date_bound(const ProjectContext* c) {
+  if (c->time_unit_kind == TIME_UNIT_DAYS) return c->project_start + 1.0;
+  return c->date_names_day ? c->project_start + kSecondsPerDay : c->project_start;
 }
 
 void project_bounds(ProjectContext* c, ProjectDates* dates) {
   bool anchor_found = c->anchor_state >= 1;
   if (c->date_given && !anchor_found) {
     if (c->finishbefore) {
-      c->finish_bound = std::min(c->project_start, c->finish_bound);
+      c->finish_bound = std::min(finishbefore_date_bound(c), c->finish_bound);
       c->finish_bound_set = 1;
       dates->anchor_offset = c->project_finish;
     } else {
@@ -322,12 +331,17 @@ double align_date_in_run_unit(double v, AlignUnit unit) {
   return unit.floor_days ? std::floor(v / kSecondsPerDay) : v * unit.factor;
 }
 
-// The bounds of an alignment date t of type `code` (the table of schedule_dates.h).
-void bounds_of_type(ProjectContext* c, ActivityRecord* a, double t) {
+// The bounds of an alignment date t of type `code` (the table of schedule_dates.h). A finish
+// date of an activity that takes time is an inclusive finish (frame/inclusive_finish.h): a day
+// names its last day of work. `names_day`: t is the start of a day given as a date in a run in
+// seconds, where the finish offset is a second, not a day; it names that whole day.
+void bounds_of_type(ProjectContext* c, ActivityRecord* a, double t, bool names_day) {
   AlignmentBlock& align = a->align_block;
   const CalendarDefinition* w = a->calendar;
   double d = is_missing(a->duration) ? 0.0 : a->duration;
-  double t_exclusive = (d > c->tolerance && c->calendar.interval_code != 0) ? t + c->finish_offset : t;
+  double t_exclusive = t;
+  if (d > c->tolerance && c->calendar.interval_code != 0)
+    t_exclusive = names_day ? t + kSecondsPerDay : finish_exclusive(c, t);
   switch (align.align_type) {
     case ALIGN_SGE: align.start_bound = checked_add_start(c, t, 0.0, w); break;
     case ALIGN_SEQ:
@@ -372,7 +386,9 @@ void align_activity(ProjectContext* c, int32_t index, AlignUnit unit, const Proj
   }
   if (!is_missing(align.align_date)) {
     if (!from_date_option) align.align_date = align_date_in_run_unit(align.align_date, unit);
-    bounds_of_type(c, &a, align.align_date);
+    bool seconds = c->time_unit_kind == TIME_UNIT_SECONDS;
+    bool names_day = from_date_option ? seconds && c->date_names_day : unit.factor == kSecondsPerDay;
+    bounds_of_type(c, &a, align.align_date, names_day);
   }
   if (has(a, ACT_NO_PREDECESSORS) && align.start_bound == -DBL_MAX && c->start_bound_set) {
     align.start_bound = c->start_bound;

@@ -331,7 +331,7 @@ void write_requirement_dates(ProjectContext* c, const ActivityRecord& a) {
   double length = is_missing(v.duration) ? a.effective_duration : v.duration;
   if (c->calendar.interval_code == 0 || is_missing(length) || length <= c->tolerance) return;
   for (double* d : {&v.e_finish, &v.l_finish, &v.a_finish, &v.s_finish})
-    *d = shifted_unless_missing(*d, c->finish_offset);
+    *d = c->output_datetime ? shifted_unless_missing(*d, c->finish_offset) : finish_inclusive(c, *d);
 }
 
 OwnRequirement own_requirement(ProjectContext* c, const ActivityRecord& a, int32_t n, RequirementNode* node) {

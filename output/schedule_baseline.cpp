@@ -45,7 +45,8 @@ bool days_over_datetimes(const ProjectContext* c, int32_t kind) {
   return c->time_unit_kind == TIME_UNIT_DAYS && kind == VALUE_KIND_DATETIME;
 }
 
-// A finish with work before it ends at the last second of its day: (finish + fo) x 86400 - fo.
+// A finish with work before it ends at the last second of its work: its exclusive finish
+// (written_values.h) x 86400 - fo.
 bool finish_has_work(const ProjectContext* c, const ActivityRecord* a) {
   return a->effective_duration > c->tolerance || (a->milestone_flags & FINMILE_BASELINE) != 0;
 }
@@ -85,7 +86,7 @@ double finish_base(ProjectContext* c, const ActivityRecord* a, const SourceDates
     if (seconds_over_dates(c, kind)) return b_finish * SECONDS_PER_DAY;
     if (!days_over_datetimes(c, kind)) return b_finish;
     if (!c->output_datetime) return std::floor(b_finish / SECONDS_PER_DAY);
-    return finish_has_work(c, a) ? (b_finish + fo) / SECONDS_PER_DAY - fo : b_finish / SECONDS_PER_DAY;
+    return finish_has_work(c, a) ? finish_inclusive(c, (b_finish + fo) / SECONDS_PER_DAY) : b_finish / SECONDS_PER_DAY;
   }
   b_finish = source.finish;
   if (is_missing(b_finish)) return b_finish;
@@ -95,7 +96,7 @@ double finish_base(ProjectContext* c, const ActivityRecord* a, const SourceDates
     return std::floor(value / SECONDS_PER_DAY) * SECONDS_PER_DAY;
   }
   if (days_over_datetimes(c, kind))
-    b_finish = finish_has_work(c, a) ? (value + fo) * SECONDS_PER_DAY - fo : value * SECONDS_PER_DAY;
+    b_finish = finish_has_work(c, a) ? finish_exclusive(c, value) * SECONDS_PER_DAY - fo : value * SECONDS_PER_DAY;
   return value;
 }
 
@@ -129,8 +130,9 @@ void schedule_baseline_to_datetimes(ProjectContext* context, const ActivityRecor
   if (schedule_baseline_variable(context, false) == 0)
     v.out_b_start = scaled_unless_missing(v.out_b_start, SECONDS_PER_DAY);
   if (schedule_baseline_variable(context, true) != 0 || is_missing(v.out_b_finish)) return;
-  v.out_b_finish = finish_has_work(context, activity) ? (v.out_b_finish + fo) * SECONDS_PER_DAY - fo
-                                                      : v.out_b_finish * SECONDS_PER_DAY;
+  v.out_b_finish = finish_has_work(context, activity)
+                       ? finish_exclusive(context, v.out_b_finish) * SECONDS_PER_DAY - fo
+                       : v.out_b_finish * SECONDS_PER_DAY;
 }
 
 void schedule_write_baseline(ProjectContext* context, ActivityRecord* activity,

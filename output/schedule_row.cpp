@@ -40,6 +40,22 @@ void shift_row_dates(ProjectContext* c, uint32_t slots, double offset) {
     if ((slots & slot_bit(i)) != 0) *date_slot(c, i) = shifted_unless_missing(*date_slot(c, i), offset);
 }
 
+void row_finishes_inclusive(ProjectContext* c, uint32_t slots, bool undo) {
+  for (int32_t i = 0; i < kRowDateSlots; ++i) {
+    if ((slots & slot_bit(i)) == 0) continue;
+    double* d = date_slot(c, i);
+    *d = undo ? finish_exclusive(c, *d) : finish_inclusive(c, *d);
+  }
+}
+
+double align_date_in_seconds(const ProjectContext* c, const ActivityRecord& act) {
+  constexpr int32_t kFinishTypes = ALIGN_FGE | ALIGN_FEQ | ALIGN_FLE | ALIGN_MF;
+  double t = c->out_algndate;
+  if (is_missing(t)) return t;
+  bool finish = (act.align_block.align_type & kFinishTypes) != 0 && !row_is_zero(c, act.effective_duration);
+  return finish ? finish_exclusive(c, t) * SECONDS_PER_DAY - c->finish_offset : t * SECONDS_PER_DAY;
+}
+
 void snap_row_dates(ProjectContext* c, int32_t count) {
   for (int32_t i = 0; i < count; ++i) *date_slot(c, i) = snap_time_value(*date_slot(c, i), c->tolerance);
 }

@@ -34,6 +34,15 @@ double* row_date(ProjectContext* context, int32_t slot);
 // Moves each date of `slots` by `offset`; a missing date stays missing.
 void shift_row_dates(ProjectContext* context, uint32_t slots, double offset);
 
+// Writes each date of `slots` as an inclusive finish (frame/inclusive_finish.h), or
+// with `undo` takes it back to the exclusive finish.
+void row_finishes_inclusive(ProjectContext* context, uint32_t slots, bool undo = false);
+
+// The saved project's alignment date of `act` (OUT= slot) when dates are written as datetimes in
+// a run counted in days: a start date at the first second of its day; a finish date of an
+// activity that takes time, like the finishes, at the last second of its work.
+double align_date_in_seconds(const ProjectContext* context, const ActivityRecord& act);
+
 // The first `count` dates snapped to whole units within the tolerance.
 void snap_row_dates(ProjectContext* context, int32_t count);
 

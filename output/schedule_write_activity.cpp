@@ -38,6 +38,14 @@ void shift_slots(ProjectContext* c, uint32_t slots, double offset) {
   if ((slots & kBaselineFinish) != 0) v.out_b_finish = shifted_unless_missing(v.out_b_finish, offset);
 }
 
+// The finishes of `slots` written inclusive, or with `undo` taken back to exclusive finishes.
+void finishes_inclusive(ProjectContext* c, uint32_t slots, bool undo) {
+  row_finishes_inclusive(c, slots, undo);
+  OutValues& v = c->out_values;
+  if ((slots & kBaselineFinish) == 0) return;
+  v.out_b_finish = undo ? finish_exclusive(c, v.out_b_finish) : finish_inclusive(c, v.out_b_finish);
+}
+
 void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
   bool summary = (act.flags & ACT_SUMMARY) != 0;
   c->out_proj_dur = summary ? scaled_unless_missing(act.duration, 1.0 / c->unit_length) : MISSING_VALUE;
@@ -93,7 +101,7 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
     bool day_end = (act.flags & ACT_FINISH_DAY_END) != 0;
     if (c->embedded_mode && c->baseline_active && day_end) slots |= kBaselineFinish;
   }
-  shift_slots(c, slots, c->finish_offset);
+  finishes_inclusive(c, slots, false);
   return slots;
 }
 
@@ -102,7 +110,7 @@ void estimate_progress(ProjectContext* c, const ActivityRecord& act) {
   int32_t code = c->calendar.interval_code;
   HolidayList holidays = holidays_of(act.calendar);
   double start = c->out_values.out_a_start;
-  double finish = c->out_values.out_e_finish + (code != 0 ? c->finish_offset : 0.0);
+  double finish = code != 0 ? finish_exclusive(c, c->out_values.out_e_finish) : c->out_values.out_e_finish;
   double done = calendar_duration_with_holidays(code, start, c->timenow, act.calendar, holidays);
   double whole = calendar_duration_with_holidays(code, start, finish, act.calendar, holidays);
   if (is_missing(done) || is_missing(whole)) {
@@ -155,12 +163,14 @@ void write_floats(ProjectContext* c, int32_t a, const ActivityRecord& act) {
 }
 
 // Dates in seconds although the run counts days: the moved finishes go back to exclusive, all
-// dates are converted and the same finishes are made inclusive again in seconds.
+// dates are converted and the same finishes are made inclusive again in seconds, where the
+// finish offset names the last second of work.
 void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t shifted) {
   double fo = c->finish_offset;
   OutValues& v = c->out_values;
-  shift_slots(c, shifted, -fo);
+  finishes_inclusive(c, shifted, true);
   row_dates_to_seconds(c, kCpmDateSlots);
+  if (c->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
   if (c->embedded_mode && c->baseline_active) {
     v.out_b_start = scaled_unless_missing(v.out_b_start, SECONDS_PER_DAY);
     v.out_b_finish = scaled_unless_missing(v.out_b_finish, SECONDS_PER_DAY);

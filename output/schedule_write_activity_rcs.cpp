@@ -186,7 +186,7 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   } else if (!row_is_zero(c, act.duration) && finish_exclusive_without_duration(act)) {
     slots = kFinishes;
   }
-  shift_row_dates(c, slots, c->finish_offset);
+  row_finishes_inclusive(c, slots);
   return slots;
 }
 
@@ -204,7 +204,7 @@ void write_floats(ProjectContext* c, const ActivityRecord& act) {
 // PCT_COMP and REM_DUR of an activity in progress, from the work done by TIMENOW.
 void estimate_progress(ProjectContext* c, const ActivityRecord& act) {
   double start = c->out_values.out_a_start;
-  double finish = c->out_s_finish + (c->calendar.interval_code != 0 ? c->finish_offset : 0.0);
+  double finish = c->calendar.interval_code != 0 ? finish_exclusive(c, c->out_s_finish) : c->out_s_finish;
   double done = work_between(c, act, start, c->timenow);
   double whole = work_between(c, act, start, finish);
   if (is_missing(done) || is_missing(whole)) {
@@ -262,10 +262,10 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
 
 // Dates in seconds although the run counts days (as the plain writer does).
 void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t shifted) {
-  double fo = c->finish_offset;
-  shift_row_dates(c, shifted, -fo);
+  row_finishes_inclusive(c, shifted, true);
   row_dates_to_seconds(c, kRowDateSlots);
-  shift_row_dates(c, shifted, fo);
+  shift_row_dates(c, shifted, c->finish_offset);
+  if (c->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
   OutValues& v = c->out_values;
   if (!is_missing(v.out_a_start)) v.out_a_start = c->out_s_start;
   if (!is_missing(v.out_a_finish)) v.out_a_finish = c->out_s_finish;
@@ -306,7 +306,7 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
   c->out_s_start = c->unschedmiss && !s.placed ? MISSING_VALUE : s.start;
   c->out_s_finish = c->unschedmiss && !s.finished ? MISSING_VALUE : s.finish;
   bool inclusive = c->calendar.interval_code != 0;
-  if (inclusive) c->out_s_finish = shifted_unless_missing(c->out_s_finish, c->finish_offset);
+  if (inclusive) c->out_s_finish = finish_inclusive(c, c->out_s_finish);
   c->out_s_start = snap_time_value(c->out_s_start, c->tolerance);
   c->out_s_finish = snap_time_value(c->out_s_finish, c->tolerance);
   std::memset(v.out_delay_r, BLANK, sizeof v.out_delay_r);
@@ -315,7 +315,7 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
   if (schedule_has_usage_slots(c)) schedule_fill_usage(c, usage_list(fetch_activity_copy(c, s.record)), false);
   if (c->output_datetime) {
     uint32_t shifted = inclusive ? slot_bit(kSF) : 0;
-    shift_row_dates(c, shifted, -c->finish_offset);
+    row_finishes_inclusive(c, shifted, true);
     c->out_s_start = scaled_unless_missing(c->out_s_start, SECONDS_PER_DAY);
     c->out_s_finish = scaled_unless_missing(c->out_s_finish, SECONDS_PER_DAY);
     shift_row_dates(c, shifted, c->finish_offset);

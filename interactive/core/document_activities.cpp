@@ -15,6 +15,7 @@
 
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
+#include "frame/inclusive_finish.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "input/record_access.h"
@@ -284,7 +285,7 @@ int32_t document_apply_alignment(ProjectDocument* self, int32_t row) {
     finish = engine_add_duration(c, a, date, a->duration_given);
   } else {
     finish = date;
-    if (a->effective_duration != 0 && c->calendar.interval_code != 0) finish += c->finish_offset;
+    if (a->effective_duration != 0 && c->calendar.interval_code != 0) finish = zep::finish_exclusive(c, finish);
     start = engine_add_duration(c, a, finish, -a->duration_given);
   }
   a = activity(self, row);

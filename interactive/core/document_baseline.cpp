@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "frame/exit_codes.h"
+#include "frame/inclusive_finish.h"
 #include "frame/missing_value.h"
 #include "frame/project_context.h"
 #include "input/record_access.h"
@@ -67,7 +68,7 @@ bool activity_baseline(const ProjectContext* c, ActivityRecord* a, uint8_t sourc
   SourceDates from = source_dates(a, source);
   if (!is_missing(b.baseline_finish)) {
     double finish = b.baseline_finish;
-    if (takes_time(a) && c->calendar.interval_code != 0) finish += c->finish_offset;
+    if (takes_time(a) && c->calendar.interval_code != 0) finish = zep::finish_exclusive(c, finish);
     b.baseline_finish = in_run_unit(c, c->bfinish_kind, finish);
   } else {
     b.baseline_finish = from.finish;

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "calendar/calendar_context.h"
+#include "calendar/interval_code.h"
 #include "frame/exit_codes.h"
 #include "frame/fixed_text.h"
 #include "frame/missing_value.h"
@@ -499,8 +501,26 @@ int32_t document_compute_time_range(ProjectDocument* self) {
 
 // ---- output ----
 
+// A duration typed part way into a day in a project counted in whole days of DAY or WEEKDAY
+// (not in days that a fractional WEEK or MONTH brought, which the batch procedure counts so).
+// Read from DATA=, such a duration makes the run count seconds from the start, and its dates
+// are written as datetimes, a finish as the last second of work; the saved project is written
+// the same way, so that it reads the same whether the duration was typed or read.
+bool typed_part_days(ProjectDocument* self) {
+  const ProjectContext* c = self->context;
+  int32_t code = c->calendar.interval_code;
+  bool own_days = c->duration_interval_code == 0 && (code == zep::INTERVAL_DAY || code == zep::INTERVAL_WEEKDAY);
+  if (c->time_unit_kind != zep::TIME_UNIT_DAYS || !own_days) return false;
+  for (int32_t i = 1; i <= self->activity_count; ++i) {
+    double d = activity(self, i, zep::RECORD_READ)->duration_given;
+    if (!is_missing(d) && d != std::floor(d)) return true;
+  }
+  return false;
+}
+
 int32_t document_write_output(ProjectDocument* self) {
   ProjectContext* c = self->context;
+  if (typed_part_days(self)) c->output_datetime = 1;
   if (!self->progress) c->progress_mode = 0;
   if (self->baseline_shown) c->baseline_active = 1;
   c->out_lag_length = saved_lag_text_length(self);

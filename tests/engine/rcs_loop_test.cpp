@@ -358,9 +358,9 @@ TEST_F(RcsLoop, STOPDATEEndsTheLoopWithoutMakingTheRunInfeasible) {
             EXIT_OK)
       << log();
   EXPECT_EQ(messages(179), Strings{" "}) << log();
-  EXPECT_EQ(messages(99), Strings{"04MAR2027"});  // x finished, y placed, then the loop stopped
+  EXPECT_EQ(messages(99), Strings{"04MAR2027"});  // x finished, then the loop stopped
   EXPECT_EQ(run_state_, RUN_STARTED);
-  EXPECT_EQ(at("y").state, RCS_IN_PROGRESS);
+  EXPECT_EQ(at("y").state, RCS_UNPLACED);  // y could start only after STOPDATE=
   EXPECT_EQ(at("z").state, RCS_UNPLACED);
 }
 

@@ -297,6 +297,16 @@ TEST_F(ScheduleDates, FinishBeforeDateWithNegativeFloat) {
   EXPECT_TRUE(host.has_message(224, 98));  // the end activity takes the project's finish bound
 }
 
+TEST_F(ScheduleDates, FinishBeforeDateNamesTheLastDayOfWorkLikeFbdate) {
+  step.context.date_given = 1;
+  step.context.finishbefore = 1;
+  step.context.project_start = 109.0;  // work may go on through day 109: finishes by 110
+  ASSERT_EQ(schedule({{{4.0}, {3.0}}, {{1, 2}}}, [](ProjectContext*) {}), EXIT_OK);
+  EXPECT_DOUBLE_EQ(at(2).late_finish, 110.0);
+  EXPECT_DOUBLE_EQ(at(2).early_finish, 110.0);
+  EXPECT_DOUBLE_EQ(at(1).early_start, 103.0);
+}
+
 TEST_F(ScheduleDates, AnchorFinishPlacedAtDate) {
   use_aligndate();
   step.context.date_given = 1;

@@ -163,16 +163,17 @@ TEST_F(ResourceRequirements, WorkTooLargeForDatesIsTreatedAsMissing) {
   }
 }
 
-// A negative amount with a WORK value would last a negative time: it keeps the activity's
-// duration, with a warning naming the observation and the resource (and SUPPRESSOBSWARN holds it
-// back). A negative amount without WORK, or on a resource the work does not drive, is no concern.
+// A negative amount (stock given back to a consumable resource) with a WORK value would last a
+// negative time: it keeps the activity's duration, with a warning naming the observation and the
+// resource (and SUPPRESSOBSWARN holds it back). A negative amount without WORK, or on a resource
+// the work does not drive, is no concern.
 TEST_F(ResourceRequirements, ANegativeAmountGetsNoDurationFromTheWork) {
   const std::string acts =
       "ACT,SUCC,DUR,A,B,WK\n"
       "x,y,3,-2,-1,10\n"  // A is driven by work, B is not
       "y,z,3,-2,,\n"      // no work
       "z,,,-1,,4\n";      // no duration: the work would drive it
-  const std::string avail = "OBS,PER,A,B\nRESRCDUR,,1,0\nRESLEVEL,1,9,9\n";
+  const std::string avail = "OBS,PER,A,B\nRESTYPE,,2,2\nRESRCDUR,,1,0\nRESLEVEL,1,9,9\n";
   for (const char* suppress : {"", " suppressobswarn"}) {
     SCOPED_TRACE(suppress);
     host_.messages.clear();
@@ -182,6 +183,18 @@ TEST_F(ResourceRequirements, ANegativeAmountGetsNoDurationFromTheWork) {
     EXPECT_EQ(activity("z").requirements, (Requirements{{"A", -1, 0, REQ_FIXED}}));  // a milestone
     EXPECT_EQ(messages(297), *suppress == '\0' ? (Strings{"1|A", "3|A"}) : Strings{});
   }
+}
+
+// A negative amount of a resource that is not consumable would raise its level over the
+// activity's window for the others: it counts as zero (no requirement), with a warning naming
+// the observation and the resource, whatever the resource's kind; a consumable keeps it.
+TEST_F(ResourceRequirements, ANegativeAmountOfAResourceNotConsumableCountsAsZero) {
+  const std::string acts = "ACT,SUCC,DUR,R,U,C\nx,y,3,-1,-2,-3\ny,,2,1,,\n";
+  const std::string avail = "OBS,PER,R,U,C\nRESTYPE,,1,3,2\nRESLEVEL,1,1,,9\n";
+  ASSERT_EQ(run_with(acts, avail, {"resource r u c / obstype=obs period=per"}), EXIT_OK) << log();
+  EXPECT_EQ(activity("x").requirements, (Requirements{{"C", -3, M, 0}}));
+  EXPECT_EQ(activity("y").requirements, (Requirements{{"R", 1, M, 0}}));
+  EXPECT_EQ(messages(299), (Strings{"1|R", "1|U"}));
 }
 
 // MINSEGMTDUR is never longer than the activity's duration, so one too large for exact date
