@@ -19,11 +19,11 @@ std::string character_cell_sentence(const std::string& file, const std::string& 
   std::string text = "Row " + std::to_string(cell.row) + " of " + file + " has \"";
   text += cell.value;
   text += "\" in column " + std::to_string(column) + " (" + name + "), which ";
-  text += cell.mixed ? "mixes ISO 8601 dates, times and datetimes in one column"
-                     : "is neither a number nor a date";
-  return text + ". A CSV file without a sidecar has a numeric column only when every value in "
-                "it is a number or, all of one kind, an ISO 8601 date (2027-03-01), time (08:30:00) "
-                "or datetime (2027-03-01T08:30:00).";
+  text += cell.mixed ? "is an ISO 8601 value of another kind than those above it"
+                     : "is neither a number nor an ISO 8601 date";
+  return text + ". A CSV file without a sidecar has a numeric column only when each value in it "
+                "is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or datetime "
+                "(2027-03-01T08:30:00), one kind to a column.";
 }
 
 class DataLibraryResolver final : public lang::DataSetResolver {
