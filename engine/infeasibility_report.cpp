@@ -1,9 +1,10 @@
-// Implements the naming of the resource that stops the schedule (see infeasibility_report.h).
+// Implements the naming of what stops the schedule (see infeasibility_report.h).
 #include "engine/infeasibility_report.h"
 
 #include <algorithm>
 #include <cfloat>
 
+#include "engine/loop_time_text.h"
 #include "engine/pass_records.h"
 #include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int32_t kCatalogue = 224;
 constexpr int32_t kNeverEnough = 334;
+constexpr int32_t kDelayStopShort = 335;
+constexpr int32_t kDelayStop = 336;
 
 // The highest level of the points from `point` to the end of its list (0 for none).
 double highest_level(ProjectContext* c, int32_t point) {
@@ -55,7 +58,54 @@ int32_t stopping_resource(ProjectContext* c, SchedulerState* s, int32_t requeste
   return 0;
 }
 
+// The amount the requirement list `requested` asks of resource `r`, or -1 when it asks none.
+double requested_amount(ProjectContext* c, int32_t requested, int32_t r) {
+  for (int32_t n = requested; n != -1;) {
+    const RequirementNode node = *requirement_fetch(c, n, RECORD_READ);
+    if (node.resource == r) return node.amount;
+    n = node.next;
+  }
+  return -1.0;
+}
+
+// The option that gave `allowed_delay`: an activity's ACTDELAY value takes the place of DELAY=,
+// so a delay that differs from DELAY= came from ACTDELAY; one equal to it may have come from
+// either when both were given.
+const char* delay_source(const ProjectContext* c, double allowed_delay) {
+  if (c->actdelay_var_count == 0) return "DELAY=";
+  if (c->delay_limit == DBL_MAX || allowed_delay != c->delay_limit) return "ACTDELAY=";
+  return "DELAY= or ACTDELAY=";
+}
+
 }  // namespace
+
+void rcs_note_delay_stop(ProjectContext* context, SchedulerState* state, int32_t activity) {
+  if (state->delay_stop.activity != 0) return;
+  const int32_t r = state->trial.delaying_resource;
+  const int32_t requested = activity_load(context, activity).ressched_block.requested;
+  const double amount = r == 0 ? -1.0 : requested_amount(context, requested, r);
+  state->delay_stop = DelayStop{activity, amount < 0.0 ? 0 : r, amount};
+}
+
+void rcs_report_delay_stop(ProjectContext* context, const SchedulerState* state) {
+  const DelayStop stop = state->delay_stop;
+  if (!activity_nameable(context, stop.activity)) return;
+  const ResourceSchedBlock block = activity_load(context, stop.activity).ressched_block;
+  char latest[kLoopTimeTextSize];
+  const int32_t latest_length = loop_time_text(context, block.delay_key, latest);
+  const QorMessageArg when = msg_text_n(latest, latest_length);
+  const QorMessageArg delay = msg_double(block.allowed_delay);
+  const QorMessageArg source = msg_text(delay_source(context, block.allowed_delay));
+  if (stop.resource == 0) {
+    message_issue(kCatalogue, kDelayStopShort, {when, delay, source});
+  } else {
+    const ResourceRecord* resource = resource_fetch(context, stop.resource, RECORD_READ);
+    message_issue(kCatalogue, kDelayStop,
+                  {when, delay, source, msg_text_n(resource->name, resource->name_length), msg_double(stop.amount)});
+  }
+  int32_t rc = network_report_activity(&context->reader, stop.activity, 0, REPORT_LISTED);
+  if (rc != EXIT_OK) zep_exit(context, rc);
+}
 
 void rcs_report_stopping_resource(ProjectContext* context, SchedulerState* state) {
   for (int32_t list : {state->candidates, state->overdue, state->waiting}) {

@@ -3,20 +3,16 @@
 // UPDTUNSCHED the activities left get dates from the partial schedule.
 //
 // Uses only services reached through the service root.
-#include <cctype>
 #include <cfloat>
-#include <cstring>
 
 #include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
+#include "engine/loop_time_text.h"
 #include "engine/rcs_loop.h"
 #include "engine/scheduler_state.h"
 #include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
 #include "frame/host_access.h"
 #include "frame/project_context.h"
-#include "frame/zep_exit.h"
-#include "qor/host_calls.h"
 
 namespace zep {
 namespace {
@@ -30,38 +26,12 @@ constexpr int32_t kInfeasible = 181;
 constexpr int32_t kUsageIncludesUnscheduled = 197;
 constexpr int32_t kUsageExcludesUnscheduled = 198;
 constexpr int32_t kInfeasibleAfter = 330;
-constexpr int32_t kTimeText = 20;
 
-// The time the loop ended, as its period kind shows it (upper case, left-justified), in
-// message `message`: where STOPDATE= stopped it, or where the schedule found nothing more to do.
+// The time the loop ended in message `message`: where STOPDATE= stopped it, or where the
+// schedule found nothing more to do.
 void report_time(ProjectContext* c, double now, int32_t message) {
-  const char* format = "F7.";
-  int32_t width = 7;
-  switch (c->period_kind) {
-    case 1:
-      format = "DATE9.";
-      width = 9;
-      break;
-    case 2:
-      format = "DATETIME19.";
-      width = 19;
-      break;
-    case 3:
-      format = "TIME8.";
-      width = 8;
-      break;
-    default:
-      break;
-  }
-  int32_t handle = 0;
-  if (host_format_lookup(owning_task_handle(), format, static_cast<int64_t>(std::strlen(format)), 'F', 0, &handle) != 0)
-    zep_exit(c, EXIT_INTERNAL);
-  char text[kTimeText];
-  std::memset(text, BLANK, sizeof text);
-  host_format_value(now, width, handle, 0, text, sizeof text);
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  int32_t length = 0;
-  text_justify(text, sizeof text, 'L', &length, nullptr);
+  char text[kLoopTimeTextSize];
+  int32_t length = loop_time_text(c, now, text);
   message_issue(kCatalogue, message, {msg_text_n(text, length)});
 }
 
@@ -85,7 +55,11 @@ void rcs_end_unschedulable(ProjectContext* context, SchedulerState* state) {
   }
   if (state->now > -DBL_MAX && state->now < DBL_MAX)
     report_time(context, state->now, state->stopped ? kStoppedAt : kInfeasibleAfter);
-  if (!state->stopped) rcs_report_stopping_resource(context, state);
+  if (!state->stopped && state->delay_stop.activity != 0) {
+    rcs_report_delay_stop(context, state);
+  } else if (!state->stopped) {
+    rcs_report_stopping_resource(context, state);
+  }
   if (context->usage_output)
     message_issue(kCatalogue, context->inclunsched ? kUsageIncludesUnscheduled : kUsageExcludesUnscheduled);
   if (context->updtunsched) {

@@ -14,6 +14,7 @@
 #include "engine/candidate_list.h"
 #include "engine/candidate_parking.h"
 #include "engine/checked_calendar.h"
+#include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
 #include "engine/link_release.h"
 #include "engine/pass_records.h"
@@ -135,7 +136,10 @@ bool try_at(ProjectContext* c, SchedulerState* s, int32_t a, double time, bool* 
   s->outside_summary = !c->summary_holdings || !child ? 1 : 0;
   bool fit = availability_test(c, s) != 0;
   *booked = false;
-  if (s->stop) return false;
+  if (s->stop) {
+    if (s->trial.past_delay_limit) rcs_note_delay_stop(c, s, a);
+    return false;
+  }
   if (c->summary_holdings && child) {
     fit = rcs_check_summary_holding(c, s, a, fit, time) != 0;
     *booked = fit;

@@ -104,6 +104,13 @@ struct WindowRow {
   const CalendarDefinition* calendar;  // the resource's calendar, else the activity's
 };
 
+// What stopped the loop when a trial past its delay limit did not fit (rcs_note_delay_stop).
+struct DelayStop {
+  int32_t activity;  // the activity tried (0: the loop did not stop at a delay limit)
+  int32_t resource;  // the resource that kept it from fitting (0 when none was named)
+  double amount;     // what the activity asks of that resource
+};
+
 struct SchedulerState {
   // ---- time and lists ----
   double now;                // current time of the loop
@@ -157,6 +164,7 @@ struct SchedulerState {
   uint8_t rescan;           // resources were given back: scan the candidates again
   uint8_t abandoned;        // interactive mode: a booking found the profiles inconsistent
                             // (run state 99); the run returns at once
+  DelayStop delay_stop;     // the first stop at a delay limit
 };
 
 }  // namespace zep

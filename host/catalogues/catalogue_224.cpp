@@ -283,6 +283,8 @@ constexpr CatalogueEntry kEntries[] = {
     {332, Severity::Warning, "The actual start of this activity and of %1 more is after their actual finish:"},
     {333, Severity::Warning, "Not in RESOURCEIN= and so not limited: %1."},
     {334, Severity::Warning, "The resource %1 never has %2 free from then on, which this activity needs:"},
+    {335, Severity::Warning, "The schedule stops at a delay limit: this activity could not start by %1, the latest start that its delay of %2 (%3) allows:"},
+    {336, Severity::Warning, "The schedule stops at a delay limit: this activity could not start by %1, the latest start that its delay of %2 (%3) allows, because the resource %4 did not have %5 free:"},
     {340, Severity::Error, "The run ends for want of memory: it needed more than it could have (%1 bytes of the memory figure were left; --memsize or OPTIONS MEMSIZE= sets the figure)."},
     {341, Severity::Error, "Out of memory: the system refused memory that the run asked for."},
     {342, Severity::Error, "Out of memory: the store of activity and node names could not grow."},

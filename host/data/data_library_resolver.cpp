@@ -3,11 +3,28 @@
 // with the statement's line and column.
 #include "host/data/data_library_resolver.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "host/data/data_set_handle.h"
+#include "host/data/type_inference.h"
 #include "host/lang/data_set_resolver.h"
 
 namespace qor::data {
 namespace {
+
+// "Row 3 of tasks.csv has "4d" in column 3 (dur), ..." and the forms read as numbers.
+std::string character_cell_sentence(const std::string& file, const std::string& name, size_t column,
+                                    const CharacterCell& cell) {
+  std::string text = "Row " + std::to_string(cell.row) + " of " + file + " has \"";
+  text += cell.value;
+  text += "\" in column " + std::to_string(column) + " (" + name + "), which ";
+  text += cell.mixed ? "is an ISO 8601 value of another kind than those above it"
+                     : "is neither a number nor an ISO 8601 date";
+  return text + ". A CSV file without a sidecar has a numeric column only when each value in it "
+                "is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or datetime "
+                "(2027-03-01T08:30:00), one kind to a column.";
+}
 
 class DataLibraryResolver final : public lang::DataSetResolver {
  public:
@@ -45,6 +62,24 @@ class DataLibraryResolver final : public lang::DataSetResolver {
     QorDataSet* ds = live_data_set(data_set, "settle_type");
     return ds != nullptr &&
            settle_variable_type(*ds, variable, numeric ? VarType::numeric : VarType::character);
+  }
+
+  std::string character_evidence(QorDataSet* data_set, int32_t variable) override {
+    QorDataSet* ds = live_data_set(data_set, "character_evidence");
+    if (ds == nullptr || ds->role != DataSetRole::input || variable < 1) return {};
+    std::error_code ec;
+    if (std::filesystem::exists(ds->location.sidecar, ec)) return {};  // typed by its sidecar
+    DataError e;
+    DataSetMeta visible;
+    std::vector<int> source;
+    if (!project_variables(ds->stored, ds->options, ds->name.display(), visible, source, e) ||
+        static_cast<size_t>(variable) > source.size())
+      return {};
+    const size_t column = static_cast<size_t>(source[static_cast<size_t>(variable) - 1]);
+    CharacterCell cell;
+    if (!character_cell(ds->location.csv, column, cell)) return {};
+    return character_cell_sentence(ds->location.csv.string(), ds->stored.variables[column].name,
+                                   column + 1, cell);
   }
 
   std::string display_name(QorDataSet* data_set) override {

@@ -62,7 +62,45 @@ Variable decide(std::string_view name, const ColumnEvidence& e) {
   return v;
 }
 
+// The ISO kind of a cell (0 none, else 1 date, 2 datetime, 3 time); -1 when the cell is no
+// number, missing value or ISO value at all.
+int iso_kind(std::string_view cell) {
+  double value = 0.0;
+  switch (parse_numeric_cell(cell, value)) {
+    case CellForm::missing:
+    case CellForm::number: return 0;
+    case CellForm::iso_date: return 1;
+    case CellForm::iso_datetime: return 2;
+    case CellForm::iso_time: return 3;
+    case CellForm::not_numeric:
+    case CellForm::out_of_range: break;
+  }
+  return -1;
+}
+
 }  // namespace
+
+bool character_cell(const std::filesystem::path& csv, size_t column, CharacterCell& cell) {
+  cell = CharacterCell{};
+  CsvScanner scanner;
+  DataError error;
+  if (!scanner.open(csv, csv.string(), error) || scanner.next(error) != CsvScanner::Result::record) return false;
+  const size_t width = scanner.cells().size();
+  if (column >= width) return false;
+  int first_kind = 0;
+  while (scanner.next_row(width, error) == CsvScanner::Result::record) {
+    std::string_view text = scanner.cells()[column];
+    text = text.substr(0, trimmed_length(text));
+    const int kind = iso_kind(text);
+    const bool mixed = kind > 0 && first_kind > 0 && kind != first_kind;
+    if (kind < 0 || mixed) {
+      cell = CharacterCell{scanner.row(), std::string(text), mixed};
+      return true;
+    }
+    if (first_kind == 0) first_kind = kind;
+  }
+  return false;
+}
 
 bool check_header_names(const std::vector<std::string_view>& cells, const std::string& display,
                         DataError& error) {

@@ -12,7 +12,8 @@
 //   anything else (text, two ISO kinds, a number beyond range)  character, the length of the
 //                                                               longest value (at least 1)
 // Trailing blanks do not count in a character value's length. Header names must be valid
-// variable names (variable.h) and distinct.
+// variable names (variable.h) and distinct. When a use needs a number from a column typed
+// character, character_cell finds the cell that made it so, for the message.
 //
 // A bad record (a malformed quote, a cell longer than any value, more or fewer cells than the
 // header, a failed read) ends the evidence: the columns are typed from the records before it,
@@ -33,6 +34,19 @@ namespace qor::data {
 // REQUIRES: `cells` are the header's cells. False (with an error at row 1) otherwise.
 bool check_header_names(const std::vector<std::string_view>& cells, const std::string& display,
                         DataError& error);
+
+// The first cell of a column that keeps it from being numeric.
+struct CharacterCell {
+  int64_t row = 0;    // row of the file, the header being row 1
+  std::string value;  // the cell as written, trailing blanks removed
+  bool mixed = false; // the cell reads as an ISO date, time or datetime, but an earlier cell
+                      // of the column as another of the three
+};
+
+// Finds that cell in column `column` (0-based) of `csv`, reading only as far as the inference
+// does (up to the first bad record). False when there is none (the column is not character by
+// inference) or the file cannot be read; `cell` is then empty.
+bool character_cell(const std::filesystem::path& csv, size_t column, CharacterCell& cell);
 
 // Infers the variables of `csv` (shown as `display` in errors). False with the error of a bad
 // or unreadable header; `meta` is then empty.

@@ -55,6 +55,16 @@ class DataSetResolver {
     return false;
   }
 
+  // Why variable `variable` (1-based) of `data_set` is character, when the data set says more
+  // than its type: for a CSV file without a sidecar, the sentence that names the first cell
+  // that made the column character (file, row, column, value) and the forms read as numbers.
+  // Empty when there is nothing more to say.
+  virtual std::string character_evidence(QorDataSet* data_set, int32_t variable) {
+    (void)data_set;
+    (void)variable;
+    return {};
+  }
+
   // The name of `data_set` as messages show it (WORK.ACTS).
   virtual std::string display_name(QorDataSet* data_set) = 0;
 

@@ -247,8 +247,12 @@ void ParseResultBuilder::end_element(int form, const Token* last) {
                   resolver_->display_name(proc_slot(list_.from_slot)->value.data_set),
                   list_.numbers, problems);
   settle_open_types(first_new, element.offset);
-  for (const VariableProblem& problem : problems)
-    diagnostics_.semantic_error(problem.offset, problem.message);
+  for (const VariableProblem& problem : problems) {
+    std::string evidence;
+    if (problem.character != 0)
+      evidence = resolver_->character_evidence(proc_slot(list_.from_slot)->value.data_set, problem.character);
+    diagnostics_.semantic_error(problem.offset, evidence.empty() ? problem.message : problem.message + " " + evidence);
+  }
 }
 
 // A list that needs one type gives it to the variables of open type it took from `first_new`

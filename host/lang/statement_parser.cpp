@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/lang/error_repair.h"
+#include "host/lang/syntax_error_text.h"
 #include "host/lang/token_stream.h"
 
 namespace qor::lang {
@@ -14,8 +15,9 @@ namespace {
 // Guards against damaged tables only; a real statement stays far below both.
 constexpr long kMaxSteps = 1000000;
 constexpr size_t kMaxStackDepth = 4096;
-constexpr size_t kMaxExpectedShown = 24;
-constexpr size_t kMaxFoundShown = 40;
+// After an error, the real tokens to accept before the next error is a new mistake: the token
+// the repair kept and the one after it.
+constexpr int kQuietTokens = 2;
 
 const char* action_name(int kind) {
   switch (kind) {
@@ -51,6 +53,13 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+// The error's text ended by what becomes of the statement: repaired, or given up from here.
+std::string with_outcome(const std::string& message, bool repaired) {
+  const bool question = !message.empty() && message.back() == '?';
+  if (repaired) return question ? message : message + ".";
+  return message + (question ? " The rest of the statement is ignored." : "; the rest of the statement is ignored.");
+}
+
 LexerMode mode_of(int parameter) {
   switch (parameter) {
     case GRAMMAR_LEXER_DATASET_NAME: return LexerMode::data_set_name;
@@ -80,8 +89,6 @@ class Parser {
   bool recover();
   bool repair(RepairPlan& plan);
   std::string describe(int terminal) const;
-  std::string found_text(const Token& token) const;
-  std::string expected_text() const;
   size_t here() const;
 
   const GrammarTables& tables_;
@@ -93,6 +100,7 @@ class Parser {
   std::vector<int> stack_;               // items, top last
   bool repaired_without_progress_ = false;  // a repair deleted nothing and no real token
                                             // was consumed since
+  int quiet_tokens_ = 0;  // real tokens still to accept before another error is reported
 };
 
 void Parser::run() {
@@ -166,29 +174,34 @@ void Parser::accept() {
       text += " (inserted)";
     } else {
       text += ' ';
-      text += found_text(token);
+      text += found_text(tables_, token);
     }
     diagnostics_.trace("SYN", token.position, text);
   }
   if (!tokens_.consume()) return;
   repaired_without_progress_ = false;
+  if (quiet_tokens_ > 0) --quiet_tokens_;
   if (!diagnostics_.blocked()) actions_.token(*tokens_.last_real());
 }
 
+// Reports the error and repairs it. An error before the parse has accepted the token the last
+// repair kept and one more is the same mistake seen again: a misspelled option is repaired into
+// a name that some option takes, and its "=" then fails too. It is repaired without a report.
 bool Parser::recover() {
   // An inserted token that does not fit means the repair went wrong: forget the rest of it.
   tokens_.drop_inserted();
   const Token& token = tokens_.peek_real(0);
   size_t at = token.position;
-  std::string message = "found " + found_text(token) + "; expected " + expected_text();
+  std::string message = syntax_error_text(tables_, token, expected_terminals(tables_, stack_));
   RepairPlan plan;
   bool repaired = repair(plan);
-  diagnostics_.blocking_error(at, message + (repaired ? "." : "; the rest of the statement is ignored."));
+  if (quiet_tokens_ == 0) diagnostics_.blocking_error(at, with_outcome(message, repaired));
+  quiet_tokens_ = kQuietTokens;
   if (!repaired) return false;
   for (size_t i = 0; i < plan.deletions; ++i) {
     if (trace_ & kTraceSyntax)
       diagnostics_.trace("SYN", tokens_.peek_real(0).position,
-                         "deleted " + found_text(tokens_.peek_real(0)));
+                         "deleted " + found_text(tables_, tokens_.peek_real(0)));
     tokens_.consume();
   }
   tokens_.insert(plan.insertions);
@@ -215,26 +228,6 @@ std::string Parser::describe(int terminal) const {
   if (terminal <= GRAMMAR_TOKEN_CLASS_COUNT || terminal == tables_.end_marker())
     return std::string(text);
   return quoted(text);
-}
-
-std::string Parser::found_text(const Token& token) const {
-  if (token.terminal == GRAMMAR_TOKEN_ENDJB || token.terminal == tables_.end_marker())
-    return "the end of the statement";
-  std::string_view source = token.source;
-  if (source.size() > kMaxFoundShown) return quoted(std::string(source.substr(0, kMaxFoundShown)) + "...");
-  return quoted(source);
-}
-
-std::string Parser::expected_text() const {
-  std::vector<int> expected = expected_terminals(tables_, stack_);
-  if (expected.empty()) return "nothing more";
-  if (expected.size() == 1) return describe(expected[0]);
-  std::string text = "one of ";
-  for (size_t i = 0; i < expected.size() && i < kMaxExpectedShown; ++i)
-    text += (i ? ", " : "") + describe(expected[i]);
-  if (expected.size() > kMaxExpectedShown)
-    text += " and " + std::to_string(expected.size() - kMaxExpectedShown) + " more";
-  return text;
 }
 
 size_t Parser::here() const {

@@ -8,9 +8,11 @@
 //   a terminal    must equal the next token's terminal, which is then consumed;
 //   a nonterminal is replaced by the items of the rule the prediction table gives for it and the
 //                 next token (rows overlap: the rule must have the nonterminal on its left).
-// A mismatch is a syntax error: one ERROR line with the line, the column and the terminals that
-// would have been accepted, then the least-cost repair (error_repair.h). When no repair within
-// the cost limit exists, the rest of the statement is given up.
+// A mismatch is a syntax error: one ERROR line with the line, the column, what was found and
+// what would have been accepted (syntax_error_text.h), then the least-cost repair
+// (error_repair.h). When no repair within the cost limit exists, the rest of the statement is
+// given up. Errors met before the parse has gone two real tokens past a repair are the same
+// mistake seen from further on: they are repaired without an ERROR line of their own.
 //
 // Termination: every repair deletes a token or inserts a string after which the next real token
 // is consumed; a repair that follows another without any real token consumed in between must

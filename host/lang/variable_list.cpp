@@ -16,8 +16,8 @@ struct Resolution {
   std::vector<int32_t>& numbers;
   std::vector<VariableProblem>& problems;
 
-  void problem(size_t offset, std::string message) {
-    problems.push_back(VariableProblem{offset, std::move(message)});
+  void problem(size_t offset, std::string message, int32_t character = 0) {
+    problems.push_back(VariableProblem{offset, std::move(message), character});
   }
 
   // The 0-based index of `name`, or -1.
@@ -41,9 +41,10 @@ struct Resolution {
     const bool mistyped = (need == VariableNeed::numeric && !v.numeric) ||
                           (need == VariableNeed::character && v.numeric);
     if (mistyped && !v.open_type) {
-      problem(offset, "Variable " + v.name + " in data set " + data_set + " is " +
-                          (v.numeric ? "numeric" : "character") + ", but a " +
-                          (v.numeric ? "character" : "numeric") + " variable is needed here.");
+      problem(offset,
+              "Variable " + v.name + " in data set " + data_set + " is " + (v.numeric ? "numeric" : "character") +
+                  ", but a " + (v.numeric ? "character" : "numeric") + " variable is needed here.",
+              v.numeric ? 0 : index + 1);
       return;
     }
     numbers.push_back(index + 1);

@@ -33,8 +33,10 @@ struct ElementName {
 };
 
 struct VariableProblem {
-  size_t offset = 0;    // the name the problem concerns
-  std::string message;  // a sentence naming the variable and the data set
+  size_t offset = 0;      // the name the problem concerns
+  std::string message;    // a sentence naming the variable and the data set
+  int32_t character = 0;  // the variable (1-based) that is character where a number is
+                          // needed; 0 for every other problem
 };
 
 struct ListElement {

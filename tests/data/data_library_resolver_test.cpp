@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/data/sidecar.h"
 #include "host/lang/data_set_resolver.h"
 #include "tests/data/step_fixture.h"
 
@@ -61,6 +62,37 @@ TEST_F(ResolverTest, ErrorsAreSentencesNamingTheDataSet) {
       EXPECT_EQ(resolver().name_data_set(c.request, error), nullptr);
       EXPECT_NE(error.find(c.part), std::string::npos) << error;
     }
+  });
+}
+
+// A column typed character by its cells is explained by the first cell that made it so, found
+// through KEEP= and RENAME=; a data set with a sidecar says nothing more than its type.
+TEST_F(ResolverTest, CharacterEvidenceNamesFileRowColumnAndValue) {
+  put_file("tasks.csv", "act,note,dur\nA,x,2\nB,y,4d\n");
+  put_file("typed.csv", "act,dur\nA,x\n");
+  DataSetMeta typed_meta;
+  for (const char* name : {"act", "dur"}) {
+    Variable v;
+    v.name = name;
+    v.type = VarType::character;
+    v.length = 1;
+    typed_meta.variables.push_back(v);
+  }
+  put_file("typed.csv-metadata.json", write_sidecar(typed_meta, "typed.csv"));
+  step([] {
+    std::string error;
+    QorDataSet* ds = resolver().name_data_set(
+        {"tasks", lang::DataSetMode::input, true, "keep=act dur rename=(dur=days)"}, error);
+    ASSERT_NE(ds, nullptr) << error;
+    const std::string evidence = resolver().character_evidence(ds, 2);
+    EXPECT_NE(evidence.find("Row 3 of "), std::string::npos) << evidence;
+    EXPECT_NE(evidence.find("tasks.csv has \"4d\" in column 3 (dur)"), std::string::npos) << evidence;
+    EXPECT_NE(evidence.find("ISO 8601 date"), std::string::npos) << evidence;
+    EXPECT_NE(resolver().character_evidence(ds, 1).find("has \"A\" in column 1 (act)"), std::string::npos);
+
+    QorDataSet* typed = resolver().name_data_set({"typed", lang::DataSetMode::input, false, ""}, error);
+    ASSERT_NE(typed, nullptr) << error;
+    EXPECT_EQ(resolver().character_evidence(typed, 2), "");
   });
 }
 

@@ -152,5 +152,35 @@ TEST_F(TypeInferenceTest, ABadRecordIsReportedByTheReaderWhereItStands) {
   }
 }
 
+// The cell named when a character column is used where a number is needed: the first that
+// reads as no number, missing value or ISO value, or the first of a second ISO kind.
+TEST_F(TypeInferenceTest, CharacterCellIsTheFirstThatKeepsTheColumnFromBeingNumeric) {
+  struct Case {
+    const char* name;
+    std::string cells;  // column b's cells after the header "a,b", one row per line
+    bool found;
+    int64_t row;
+    const char* value;
+    bool mixed;
+  };
+  const Case cases[] = {
+      {"text after numbers", "1,2\n2,4d \n3,x\n", true, 3, "4d", false},
+      {"a date not in ISO form", "1,2027-03-01\n2,02/04/2027\n", true, 3, "02/04/2027", false},
+      {"a time after dates", "1,2027-03-01\n2,\n3,08:30\n", true, 4, "08:30", true},
+      {"numbers and dates", "1,2027-03-01\n2,24532\n", false, 0, "", false},
+      {"no cells", "", false, 0, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path p = dir_.path() / "hand.csv";
+    std::ofstream(p, std::ios::binary) << "a,b\n" << c.cells;
+    CharacterCell cell;
+    EXPECT_EQ(character_cell(p, 1, cell), c.found);
+    EXPECT_EQ(cell.row, c.row);
+    EXPECT_EQ(cell.value, c.value);
+    EXPECT_EQ(cell.mixed, c.mixed);
+  }
+}
+
 }  // namespace
 }  // namespace qor::data

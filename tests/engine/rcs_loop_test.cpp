@@ -364,6 +364,36 @@ TEST_F(RcsLoop, STOPDATEEndsTheLoopWithoutMakingTheRunInfeasible) {
   EXPECT_EQ(at("z").state, RCS_UNPLACED);
 }
 
+// x takes the one unit of A on 1 March; y may not start later than 1 March, so the loop stops
+// there and names y's latest start, its delay and the option that gave it, and what A lacked.
+// A delay of two days lets y follow x; INFEASDIAGNOSTIC lets the level be exceeded instead.
+TEST_F(RcsLoop, AStopAtADelayLimitNamesTheActivityTheDelayAndTheResource) {
+  struct Case {
+    const char* options;
+    int32_t run_state;
+    Strings stop;  // message 336
+  };
+  const Case cases[] = {
+      {"delay=0", RUN_RES_INFEASIBLE, {"01MAR2027|0|DELAY=|A|1"}},
+      {"actdelay=dly", RUN_RES_INFEASIBLE, {"01MAR2027|0|ACTDELAY=|A|1"}},
+      {"delay=2", RUN_STARTED, {}},
+      {"delay=0 infeasdiagnostic", RUN_STARTED, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const size_t stops_before = messages(336).size();  // the fixture's host keeps every run's
+    const size_t never_before = messages(334).size();
+    ASSERT_EQ(schedule("ACT,SUCC,DUR,A,DLY\nx,end,2,1,0\ny,end,2,1,0\nend,,0,,\n", "PER,A\n2027-03-01,1\n",
+                       {std::string("resource a / period=per ") + c.options}, "date='01MAR2027'd interval=day"),
+              EXIT_OK)
+        << log();
+    EXPECT_EQ(run_state_, c.run_state) << log();
+    const Strings stops = messages(336);
+    EXPECT_EQ(Strings(stops.begin() + static_cast<std::ptrdiff_t>(stops_before), stops.end()), c.stop) << log();
+    EXPECT_EQ(messages(334).size(), never_before) << log();  // A is free enough later: the delay stopped y
+  }
+}
+
 TEST_F(RcsLoop, ADelayLimitBeforeTheEarliestStartEndsTheRun) {
   // with FBDATE= before the natural finish the float is negative: y must start before it can
   ASSERT_EQ(schedule("ACT,SUCC,DUR,A\nx,y,3,1\ny,,2,1\n", "PER,A\n2027-03-01,1\n", {"resource a / period=per delay=0"},

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/lang/syntax_error_text.h"
+
 #include "zep_parse.h"
 
 namespace qor::test {
@@ -75,7 +81,7 @@ TEST(StatementParser, ColumnsCountFromTheStatementsPlaceAndItsNewlines) {
   EXPECT_EQ(parsed.errors(), 1);
   // a2 stands on the statement's second line, column 4; ALIGNDATE takes one variable, so the
   // end of the statement was expected.
-  EXPECT_TRUE(parsed.logged({"line 5, column 4", "\"a2\"", "expected ENDJB"}));
+  EXPECT_TRUE(parsed.logged({"line 5, column 4", "\"a2\"", "expected the end of the statement"}));
 }
 
 TEST(StatementParser, ErrorListsEveryTerminalThatWouldHaveBeenAccepted) {
@@ -87,7 +93,74 @@ TEST(StatementParser, ErrorListsEveryTerminalThatWouldHaveBeenAccepted) {
   parsed = parser.parse("PROC ZEP data=acts", {"LAG x"});
   ASSERT_EQ(parsed.errors(), 1) << testing::PrintToString(parsed.log);
   EXPECT_TRUE(parsed.logged({"line 2, column 1", "found \"LAG\"", "one of", "\"ACTIVITY\"",
-                             "\"BASELINE\"", "more"}));
+                             "\"BASELINE\"", "\"SUCCESSOR\""}));
+  EXPECT_FALSE(parsed.logged({"more"}));  // the list is never cut
+}
+
+// What a user wrote and what the statement takes there, in the language's words: never a token
+// class of the grammar, and one error for one mistake.
+TEST(StatementParser, SyntaxErrorsSpeakTheLanguagesWords) {
+  struct Case {
+    const GrammarDescriptor* language;
+    const char* proc;                // the PROC statement
+    std::vector<std::string> other;  // the statements after it
+    std::vector<std::string> parts;  // of the one ERROR line
+  };
+  const Case cases[] = {
+      {&qor_grammar_zep_template, "PROC ZEP data=acts resourcin=res COLLAPSE", {},
+       {"column 20", "found \"resourcin\"; did you mean \"RESOURCEIN\"?"}},
+      {&qor_grammar_zq_template, "PROC ZQ data=acts resourcin=res", {},
+       {"column 19", "found \"resourcin\"; did you mean \"RESOURCEIN\"?"}},
+      {&qor_grammar_zep_template, "PROC ZEP data=acts colapse", {}, {"did you mean \"COLLAPSE\"?"}},
+      {&qor_grammar_zep_template, "PROC ZEP data=acts", {"ACTIVTY act"}, {"did you mean \"ACTIVITY\"?"}},
+      {&qor_grammar_zep_template, "PROC ZEP data=acts resourcein=res", {"RESOURCE dur / perod=rnum"},
+       {"did you mean \"PERIOD\"?"}},
+      {&qor_grammar_zep_template, "PROC ZEP data=acts date='22MAR2027'", {},
+       {"found \"'22MAR2027'\"; expected a number or a date such as '01MAR2027'd (a date literal ends in d"}},
+      {&qor_grammar_zep_template, "PROC ZEP data=acts nnodes=many", {}, {"expected a whole number."}},
+      {&qor_grammar_zep_template, "PROC ZEP data=acts daystart=8", {}, {"expected a time such as '08:30't."}},
+      {&qor_grammar_zep_template, "PROC ZEP data=acts unknown=1", {},
+       {"found \"unknown\"; expected one of", "\"RESOURCEIN\"", "\"XFERVARS\"", "the end of the statement."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proc);
+    ZepParser parser(*c.language);
+    ParsedStep parsed = parser.parse(c.proc, c.other);
+    EXPECT_EQ(parsed.errors(), 1) << testing::PrintToString(parsed.log);
+    EXPECT_TRUE(parsed.logged(c.parts)) << testing::PrintToString(parsed.log);
+    for (const char* internal : {"ENDJB", "NAMEX", "INT,", "NBR", "DATETIME,", "$$$", "NACTID$", "more"})
+      EXPECT_FALSE(parsed.logged({internal})) << internal;
+  }
+}
+
+TEST(StatementParser, ClosestKeywordAllowsOneSlipInShortWordsAndTwoInLongOnes) {
+  std::string reason;
+  const std::unique_ptr<lang::GrammarTables> made = lang::GrammarTables::make(qor_grammar_zep_template, reason);
+  ASSERT_NE(made, nullptr) << reason;
+  const lang::GrammarTables& tables = *made;
+  const std::vector<int> expected = {tables.keyword("COLLAPSE"), tables.keyword("DATA"),
+                                     tables.keyword("RESOURCEIN"), tables.keyword("RESOURCEOUT")};
+  struct Case {
+    const char* word;
+    const char* closest;  // null: none is close
+  };
+  const Case cases[] = {
+      {"resourcin", "RESOURCEIN"}, {"RESORUCEIN", "RESOURCEIN"},  // left out; swapped
+      {"resourceot", "RESOURCEOUT"}, {"colapse", "COLLAPSE"},     // the nearer of two
+      {"dat", "DATA"},   {"dta", "DATA"},                          // short words: one slip
+      {"resource", "RESOURCEIN"},                                 // long words: two slips
+      {"dxx", nullptr},  {"resour", nullptr},                      // two slips; four
+      {"xyz", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const int closest = lang::closest_keyword(tables, c.word, expected);
+    if (c.closest == nullptr) {
+      EXPECT_EQ(closest, 0);
+    } else {
+      EXPECT_EQ(closest, tables.keyword(c.closest));
+    }
+  }
 }
 
 TEST(StatementParser, EachErrorIsOneLineAndTheCountLandsInTheSession) {

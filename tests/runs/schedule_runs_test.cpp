@@ -21,41 +21,24 @@
 //      with their sidecars: a run that fails writes nothing and leaves no temporary files, and
 //      an input file that is expected unchanged is compared like an output.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/data/json.h"
+#include "tests/runs/qor_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using qor::data::JsonValue;
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    line.erase(line.find_last_not_of(" \t\r") + 1);
-    lines.push_back(line);
-  }
-  return lines;
-}
+using qor::test::lines_of;
+using qor::test::read_file;
+using qor::test::run_command;
 
 std::set<std::string> files_in(const fs::path& dir) {
   std::set<std::string> names;
@@ -64,17 +47,6 @@ std::set<std::string> files_in(const fs::path& dir) {
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-// Runs a shell command; its exit status and everything it printed.
-std::pair<int, std::string> run_command(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {-1, output};
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  int raw = pclose(pipe);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
-}
 
 std::string text_member(const JsonValue& object, const char* key) {
   const JsonValue* v = object.find(key);

@@ -1,0 +1,148 @@
+// Mistaken programs run through the real `qor` command, against the log lines a user then
+// reads: each message names what the user wrote (the option, the literal, the cell of the
+// file, the activity and resource of a stop) in the words of the language, and one mistake
+// gives one error.
+//
+// Each case runs in a fresh temporary folder that holds its input files and is removed after.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/runs/qor_command.h"
+
+namespace qor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct InputFile {
+  const char* name;
+  const char* text;
+};
+
+struct MistakeCase {
+  const char* name;
+  std::vector<InputFile> files;
+  const char* program;
+  std::vector<std::string> lines;  // log lines that must appear, in this order
+  int errors;                      // ERROR lines in the whole log
+};
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const MistakeCase& c, std::ostream* out) { *out << c.name; }
+
+const InputFile kTwoActivities{"dl.csv", "act,dur,crew\nA,2,1\nB,2,1\n"};
+const InputFile kOneCrew{"dlav.csv", "per,crew\n2027-03-01,1\n"};
+
+const MistakeCase kCases[] = {
+    {"delay_limit_names_activity_and_resource",
+     {kTwoActivities, kOneCrew},
+     "proc zep data=dl out=o resourcein=dlav date='01MAR2027'd; activity act; duration dur;\n"
+     "  resource crew / period=per delay=0;\nrun;\n",
+     {"NOTE: The resource-constrained schedule is infeasible: no activity left could be scheduled "
+      "from 01MAR2027 on.",
+      "WARNING: The schedule stops at a delay limit: this activity could not start by 01MAR2027, "
+      "the latest start that its delay of 0 (DELAY=) allows, because the resource crew did not "
+      "have 1 free:",
+      "  B", "NOTE: PROCEDURE ZEP ended with completion code 1012."},
+     0},
+    {"actdelay_limit_names_the_variable_option",
+     {{"dl.csv", "act,dur,crew,dly\nA,2,1,0\nB,2,1,1\nC,2,1,0\n"}, kOneCrew},
+     "proc zep data=dl out=o resourcein=dlav date='01MAR2027'd; activity act; duration dur;\n"
+     "  resource crew / period=per actdelay=dly;\nrun;\n",
+     {"WARNING: The schedule stops at a delay limit: this activity could not start by 01MAR2027, "
+      "the latest start that its delay of 0 (ACTDELAY=) allows, because the resource crew did not "
+      "have 1 free:",
+      "  C"},
+     0},
+    {"misspelled_option_names_the_closest",
+     {kTwoActivities, kOneCrew},
+     "proc zep data=dl out=o resourcin=dlav date='01MAR2027'd; activity act; duration dur; run;\n",
+     {"ERROR: Syntax error at line 1, column 24: found \"resourcin\"; did you mean \"RESOURCEIN\"?"},
+     1},
+    {"misspelled_option_of_a_statement_names_the_closest",
+     {kTwoActivities, kOneCrew},
+     "proc zep data=dl out=o resourcein=dlav; activity act; duration dur;\n"
+     "  resource crew / perod=per;\nrun;\n",
+     {"ERROR: Syntax error at line 2, column 19: found \"perod\"; did you mean \"PERIOD\"?"},
+     1},
+    {"date_without_its_d_shows_a_date_literal",
+     {kTwoActivities},
+     "proc zep data=dl out=o date='22MAR2027'; activity act; duration dur; run;\n",
+     {"ERROR: Syntax error at line 1, column 29: found \"'22MAR2027'\"; expected a number or a date "
+      "such as '01MAR2027'd (a date literal ends in d after its closing quote)."},
+     1},
+    {"duration_cell_that_is_no_number_is_named",
+     {{"tasks.csv", "act,dur\nA,2\nB,4d\nC,1\n"}},
+     "proc zep data=tasks out=o date='01MAR2027'd; activity act; duration dur; run;\n",
+     {"ERROR: At line 1, column 69: Variable dur in data set WORK.TASKS is character, but a numeric "
+      "variable is needed here. Row 3 of ./tasks.csv has \"4d\" in column 2 (dur), which is neither "
+      "a number nor an ISO 8601 date. A CSV file without a sidecar has a numeric column only when "
+      "each value in it is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or datetime "
+      "(2027-03-01T08:30:00), one kind to a column."},
+     1},
+    {"holiday_not_in_iso_form_is_named",
+     {{"tasks.csv", "act,dur\nA,2\n"}, {"hols.csv", "name,hol\nfair,2027-03-03\nfeast,02/04/2027\n"}},
+     "proc zep data=tasks holidata=hols out=o date='01MAR2027'd;\n"
+     "  activity act; duration dur; holiday hol;\nrun;\n",
+     {"ERROR: At line 2, column 39: Variable hol in data set WORK.HOLS is character, but a numeric "
+      "variable is needed here. Row 3 of ./hols.csv has \"02/04/2027\" in column 2 (hol), which is "
+      "neither a number nor an ISO 8601 date. A CSV file without a sidecar has a numeric column "
+      "only when each value in it is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or "
+      "datetime (2027-03-01T08:30:00), one kind to a column."},
+     1},
+};
+
+// Every expected line appears in the log, in the order given.
+void expect_lines_in_order(const std::vector<std::string>& log, const std::vector<std::string>& expected) {
+  auto at = log.begin();
+  for (const std::string& line : expected) {
+    at = std::find(at, log.end(), line);
+    if (at == log.end()) {
+      ADD_FAILURE() << "log line missing (or out of order): " << line;
+      return;
+    }
+    ++at;
+  }
+}
+
+class MistakenProgram : public ::testing::TestWithParam<MistakeCase> {
+ protected:
+  void SetUp() override {
+    work_ = fs::temp_directory_path() / ("qor-mistake-" + std::to_string(::getpid()) + "-" + GetParam().name);
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+  }
+  void TearDown() override { fs::remove_all(work_); }
+
+  fs::path work_;
+};
+
+TEST_P(MistakenProgram, LogNamesWhatTheUserWrote) {
+  const MistakeCase& c = GetParam();
+  for (const InputFile& file : c.files) std::ofstream(work_ / file.name, std::ios::binary) << file.text;
+  std::ofstream(work_ / "program.qor", std::ios::binary) << c.program;
+  auto [status, output] = run_command("cd '" + work_.string() + "' && '" + QOR_COMMAND +
+                                      "' --work . program.qor 2>&1");
+  SCOPED_TRACE("log of the run:\n" + output);
+  const std::vector<std::string> log = lines_of(output);
+  expect_lines_in_order(log, c.lines);
+  const auto errors = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+    return line.rfind("ERROR:", 0) == 0;
+  });
+  EXPECT_EQ(errors, c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MistakenProgram, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<MistakeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace qor::test
