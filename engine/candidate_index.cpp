@@ -302,9 +302,9 @@ constexpr double kKeyMargin = 4.0;
 
 bool run_allows_index(const ProjectContext* c, const SchedulerState* s) {
   bool walks_each_event = c->consumable_usage;
-  bool reorders = s->update_keys || s->reorder || c->project_var_count > 0;
-  return !c->rcs_literal_loop && !walks_each_event && !reorders && s->candidates == 0 &&
-         parking_allowed(c, s);
+  bool keys_move = s->update_keys && !s->keys_settled;
+  bool reorders = keys_move || s->reorder || c->project_var_count > 0;
+  return !c->rcs_literal_loop && !walks_each_event && !reorders && parking_allowed(c, s);
 }
 
 // The keys of every activity, and whether no record splits; false when a key is NaN.

@@ -162,8 +162,10 @@ class CandidateIndex {
 };
 
 // The index for this run's main phase, or null when the run keeps the linked list: options
-// that reorder the candidates or walk them at every event, trees, splitting, fall-backs that
-// make a failed trial uncertain, or keys too close to order exactly.
+// that reorder the candidates or walk them at every event (key updates only until they are
+// settled, SchedulerState.keys_settled), trees, splitting, fall-backs that make a failed trial
+// uncertain, or keys too close to order exactly. Candidates already on the list stay there
+// (rcs_candidates_to_index moves them).
 // Backward lags may place activities before the loop's time, but the loop's time and its moves
 // still only grow; a move that went back would end the index (rcs_move_candidates).
 std::unique_ptr<CandidateIndex> candidate_index_open(ProjectContext* context, const SchedulerState* state);
