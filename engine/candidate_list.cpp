@@ -160,6 +160,11 @@ void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double 
 }
 
 void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state) {
+  if (state->candidate_index != nullptr) {
+    // kept in key order without continuations, only equal keys move: each tie group turns round
+    state->candidate_index->reverse_ties();
+    return;
+  }
   int32_t kept = 0;
   for (int32_t e = state->candidates; e != 0;) {
     ActivityRecord a = activity_load(context, e);
