@@ -108,9 +108,6 @@ bool week_has_work_days(const CalendarDefinition* definition) {
   return false;
 }
 
-bool is_plain_day_calendar(const CalendarDefinition* definition) {
-  return definition == nullptr || std::fabs(definition->week_work - kFullWeekDays) <= TIME_TOLERANCE;
-}
 
 // The part of a day value after its whole days (0 for values within 1e-12 below a whole).
 double day_fraction(double v) { return v - std::floor(v + DAY_FLOOR_EPSILON); }
@@ -199,6 +196,10 @@ double ordered_duration(int32_t code, double a, double b, const CalendarDefiniti
 }
 
 }  // namespace
+
+bool is_plain_day_calendar(const CalendarDefinition* definition) {
+  return definition == nullptr || std::fabs(definition->week_work - kFullWeekDays) <= TIME_TOLERANCE;
+}
 
 double calendar_work_seconds(double a, double b, const CalendarDefinition* definition) {
   if (is_missing(a) || is_missing(b) || is_missing(b - a)) return MISSING_VALUE;

@@ -51,6 +51,10 @@ double calendar_duration(int32_t code, double a, double b, const CalendarDefinit
 double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition,
                     int32_t flags);
 
+// True when every day of the calendar's week is a whole work day (or there is no calendar): day
+// steps on it are plain additions of days.
+bool is_plain_day_calendar(const CalendarDefinition* definition);
+
 // The larger and the smaller of two 32-bit integers.
 int32_t int_max(int32_t a, int32_t b);
 int32_t int_min(int32_t a, int32_t b);

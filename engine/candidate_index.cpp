@@ -28,11 +28,24 @@ CandidateIndex::CandidateIndex(int32_t resource_count)
   nodes_[0].least_delay_key = DBL_MAX;
 }
 
-bool CandidateIndex::before(const Node& x, const Node& y) const {
+bool CandidateIndex::group_before(const Node& x, const Node& y) {
   if (x.first != y.first) return x.first < y.first;
   if (x.second != y.second) return x.second < y.second;
-  if (x.continuation != y.continuation) return x.continuation;
+  return x.continuation && !y.continuation;
+}
+
+bool CandidateIndex::same_group(const Node& x, const Node& y) {
+  return x.first == y.first && x.second == y.second && x.continuation == y.continuation;
+}
+
+bool CandidateIndex::before(const Node& x, const Node& y) const {
+  if (!same_group(x, y)) return group_before(x, y);
   return x.number > y.number;
+}
+
+bool CandidateIndex::visits_before(const Node& x, const Node& y) const {
+  if (!same_group(x, y)) return group_before(x, y);
+  return ties_reversed_ ? x.number < y.number : x.number > y.number;
 }
 
 void CandidateIndex::update(int32_t t) {
@@ -113,24 +126,63 @@ int32_t CandidateIndex::tree_erase(int32_t t, int32_t x) {
   return t;
 }
 
-// The first node of tree `t` after node `after` (0: any) whose amount may fit `gate` or whose
-// delay key is `due` or earlier.
-int32_t CandidateIndex::first_after(int32_t t, int32_t after, double eps, double gate, double due) const {
-  auto wanted = [&](double amount, double delay_key) { return parking_may_fit(eps, amount, gate) || delay_key <= due; };
+bool CandidateIndex::Gate::wanted(double amount, double delay_key) const {
+  return parking_may_fit(eps, amount, gate) || delay_key <= due;
+}
+
+// The first node of tree `t`, in the tree's order, for which past(node) holds (false, then true
+// along the order) and that the gate wants.
+template <typename Past>
+int32_t CandidateIndex::first_where(int32_t t, const Past& past, const Gate& g) const {
   while (t != 0) {
     const Node& n = nodes_[static_cast<size_t>(t)];
-    if (!wanted(n.least, n.least_delay_key)) return 0;
-    if (after != 0 && !before(nodes_[static_cast<size_t>(after)], n)) {
+    if (!g.wanted(n.least, n.least_delay_key)) return 0;
+    if (!past(n)) {
       t = n.right;
       continue;
     }
-    int32_t found = first_after(n.left, after, eps, gate, due);
+    int32_t found = first_where(n.left, past, g);
     if (found != 0) return found;
-    if (wanted(n.amount, n.delay_key)) return t;
+    if (g.wanted(n.amount, n.delay_key)) return t;
     t = n.right;
-    after = 0;  // everything right of a node after `after` is after it too
   }
   return 0;
+}
+
+// The last node of tree `t`, in the tree's order, for which within(node) holds (true, then false
+// along the order) and that the gate wants.
+template <typename Within>
+int32_t CandidateIndex::last_where(int32_t t, const Within& within, const Gate& g) const {
+  while (t != 0) {
+    const Node& n = nodes_[static_cast<size_t>(t)];
+    if (!g.wanted(n.least, n.least_delay_key)) return 0;
+    if (!within(n)) {
+      t = n.left;
+      continue;
+    }
+    int32_t found = last_where(n.right, within, g);
+    if (found != 0) return found;
+    if (g.wanted(n.amount, n.delay_key)) return t;
+    t = n.left;
+  }
+  return 0;
+}
+
+// The node of tree `t` that the gate wants and that a scan visits next after node `after` (0:
+// first). With ties reversed, a tie group is visited from its end of the tree's order: inside
+// after's group that is the nearest wanted node before it, else the next group that has a wanted
+// node, from its last one.
+int32_t CandidateIndex::next_in(int32_t t, int32_t after, const Gate& g) const {
+  const Node* a = after == 0 ? nullptr : &nodes_[static_cast<size_t>(after)];
+  if (!ties_reversed_) return first_where(t, [&](const Node& n) { return a == nullptr || before(*a, n); }, g);
+  if (a != nullptr) {
+    int32_t x = last_where(t, [&](const Node& n) { return before(n, *a); }, g);
+    if (x != 0 && same_group(nodes_[static_cast<size_t>(x)], *a)) return x;
+  }
+  int32_t y = first_where(t, [&](const Node& n) { return a == nullptr || group_before(*a, n); }, g);
+  if (y == 0) return 0;
+  const Node& first = nodes_[static_cast<size_t>(y)];
+  return last_where(t, [&](const Node& n) { return !group_before(first, n); }, g);
 }
 
 void CandidateIndex::insert(int32_t activity, double first, double second, bool continuation,
@@ -150,7 +202,7 @@ void CandidateIndex::insert(int32_t activity, double first, double second, bool 
   n = Node{};
   n.first = first;
   n.second = second;
-  n.number = ++admitted_;
+  n.number = ties_reversed_ ? --lowest_ : ++admitted_;  // first of its tie group either way
   n.calendar = calendar;
   n.activity = activity;
   n.priority = random_;
@@ -162,11 +214,11 @@ void CandidateIndex::insert(int32_t activity, double first, double second, bool 
 
 int32_t CandidateIndex::next_to_visit(ProjectContext* context, const SchedulerState* state, int32_t after) {
   const double due = state->now + state->tol;  // a trial from here on is past the delay key
-  int32_t best = first_after(roots_[0], after, state->eps, 0.0, due);
+  int32_t best = next_in(roots_[0], after, Gate{state->eps, 0.0, due});
   for (int32_t r : busy_) {
-    int32_t found =
-        first_after(roots_[static_cast<size_t>(r)], after, state->eps, parking_gate(context, state, r), due);
-    if (found != 0 && (best == 0 || before(nodes_[static_cast<size_t>(found)], nodes_[static_cast<size_t>(best)])))
+    int32_t found = next_in(roots_[static_cast<size_t>(r)], after, Gate{state->eps, parking_gate(context, state, r), due});
+    if (found != 0 &&
+        (best == 0 || visits_before(nodes_[static_cast<size_t>(found)], nodes_[static_cast<size_t>(best)])))
       best = found;
   }
   return best;
@@ -287,7 +339,7 @@ std::vector<int32_t> CandidateIndex::all_in_order(ProjectContext* context) {
     }
   }
   std::sort(order.begin(), order.end(),
-            [this](int32_t x, int32_t y) { return before(nodes_[static_cast<size_t>(x)], nodes_[static_cast<size_t>(y)]); });
+            [this](int32_t x, int32_t y) { return visits_before(nodes_[static_cast<size_t>(x)], nodes_[static_cast<size_t>(y)]); });
   for (int32_t& node : order) {
     catch_up(context, node);
     node = nodes_[static_cast<size_t>(node)].activity;
@@ -302,9 +354,9 @@ constexpr double kKeyMargin = 4.0;
 
 bool run_allows_index(const ProjectContext* c, const SchedulerState* s) {
   bool walks_each_event = c->consumable_usage;
-  bool reorders = s->update_keys || s->reorder || c->project_var_count > 0;
-  return !c->rcs_literal_loop && !walks_each_event && !reorders && s->candidates == 0 &&
-         parking_allowed(c, s);
+  bool keys_move = s->update_keys && !s->keys_settled;
+  bool reorders = keys_move || c->project_var_count > 0;
+  return !c->rcs_literal_loop && !walks_each_event && !reorders && parking_allowed(c, s);
 }
 
 // The keys of every activity, and whether no record splits; false when a key is NaN.

@@ -10,6 +10,13 @@
 // differ by the tolerance or less without being equal, which candidate_index_open checks over
 // every activity before it chooses the index.
 //
+// REORDER takes every candidate that ties with the one before it out and inserts it again at the
+// front of its tie group: on the list, kept in key order, that reverses every group of equal
+// keys. The index does it for all groups at once by reading the groups the other way
+// (reverse_ties): the trees keep their order, a scan visits a group from its other end, and a
+// node inserted while the groups are read reversed gets a number below every other, so that it
+// still comes first in its group.
+//
 // Moving a parked candidate late is exact because a move retimes to the first work time at or
 // after the event (rcs_retime) and events only grow: after moves to v1 < ... < vk the start is
 // that of the move to vk alone. So a parked candidate's start is either the one it parked with
@@ -58,6 +65,9 @@ class CandidateIndex {
 
   // The smallest delay key among the candidates, DBL_MAX without any.
   double least_delay_key() const;
+
+  // REORDER's pass over the candidates: every tie group is visited the other way from now on.
+  void reverse_ties() { ties_reversed_ = !ties_reversed_; }
 
   // The next node after node `after` (0: from the start) that a scan at the loop's time must
   // visit: any node of the visited tree, or a parked one whose amount may fit its resource's
@@ -125,13 +135,29 @@ class CandidateIndex {
     double start;    // the start of those that missed it: first work time at or after the last move
   };
 
-  bool before(const Node& x, const Node& y) const;
+  // What a scan's next node must pass: its amount may fit `gate`, or its delay key is `due` or
+  // earlier.
+  struct Gate {
+    double eps;
+    double gate;
+    double due;
+    bool wanted(double amount, double delay_key) const;
+  };
+
+  static bool group_before(const Node& x, const Node& y);
+  static bool same_group(const Node& x, const Node& y);
+  bool before(const Node& x, const Node& y) const;         // the trees' order
+  bool visits_before(const Node& x, const Node& y) const;  // the scans' order
   void update(int32_t t);
   void split(int32_t t, int32_t key, int32_t* low, int32_t* high);
   int32_t merge(int32_t low, int32_t high);
   int32_t tree_insert(int32_t t, int32_t x);
   int32_t tree_erase(int32_t t, int32_t x);
-  int32_t first_after(int32_t t, int32_t after, double eps, double gate, double due) const;
+  template <typename Past>
+  int32_t first_where(int32_t t, const Past& past, const Gate& g) const;
+  template <typename Within>
+  int32_t last_where(int32_t t, const Within& within, const Gate& g) const;
+  int32_t next_in(int32_t t, int32_t after, const Gate& g) const;
   void take_out(int32_t node);
   void put_in(int32_t node, int32_t resource, double amount);
   bool recent(const Node& n) const { return n.moves_seen == moves_; }
@@ -155,6 +181,8 @@ class CandidateIndex {
   std::unordered_map<const CalendarDefinition*, int32_t> group_index_;
   std::multiset<double> parked_since_move_;
   int64_t admitted_ = 0;
+  int64_t lowest_ = 0;  // the number of the last node inserted while ties are reversed
+  bool ties_reversed_ = false;
   int64_t moves_ = 0;
   double last_move_ = -DBL_MAX;
   int64_t count_ = 0;
@@ -162,8 +190,10 @@ class CandidateIndex {
 };
 
 // The index for this run's main phase, or null when the run keeps the linked list: options
-// that reorder the candidates or walk them at every event, trees, splitting, fall-backs that
-// make a failed trial uncertain, or keys too close to order exactly.
+// that reorder the candidates or walk them at every event (key updates only until they are
+// settled, SchedulerState.keys_settled), trees, splitting, fall-backs that make a failed trial
+// uncertain, or keys too close to order exactly. Candidates already on the list stay there
+// (rcs_candidates_to_index moves them).
 // Backward lags may place activities before the loop's time, but the loop's time and its moves
 // still only grow; a move that went back would end the index (rcs_move_candidates).
 std::unique_ptr<CandidateIndex> candidate_index_open(ProjectContext* context, const SchedulerState* state);

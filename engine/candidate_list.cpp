@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "engine/candidate_index.h"
 #include "engine/pass_records.h"
@@ -81,6 +82,12 @@ int32_t move_candidate(ProjectContext* context, SchedulerState* state, int32_t e
   return in_place->ressched_block.list_link;
 }
 
+void index_insert(const ProjectContext* context, CandidateIndex* index, int32_t activity, const ActivityRecord& a) {
+  double second = context->rule2 == RULE_NONE ? 0.0 : priority_key(context, a, true);
+  index->insert(activity, priority_key(context, a, false), second, is_continuation(a), a.calendar,
+                a.ressched_block.delay_key);
+}
+
 }  // namespace
 
 bool rcs_has_candidates(const SchedulerState* state) {
@@ -91,13 +98,12 @@ void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_
   ActivityRecord a = activity_load(context, activity);
   state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, state->now));
   if (a.rcs_state == RCS_PARTLY_ALLOCATED) activity_store(context, activity, a);
-  double m = priority_key(context, a, false);
-  double t = priority_key(context, a, true);
   if (state->candidate_index != nullptr) {
-    state->candidate_index->insert(activity, m, context->rule2 == RULE_NONE ? 0.0 : t, is_continuation(a), a.calendar,
-                                   a.ressched_block.delay_key);
+    index_insert(context, state->candidate_index, activity, a);
     return;
   }
+  double m = priority_key(context, a, false);
+  double t = priority_key(context, a, true);
   bool last = goes_last(context, a);
   int32_t previous = 0;
   for (int32_t e = state->candidates; e != 0; e = list_next(context, e)) {
@@ -154,6 +160,11 @@ void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double 
 }
 
 void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state) {
+  if (state->candidate_index != nullptr) {
+    // kept in key order without continuations, only equal keys move: each tie group turns round
+    state->candidate_index->reverse_ties();
+    return;
+  }
   int32_t kept = 0;
   for (int32_t e = state->candidates; e != 0;) {
     ActivityRecord a = activity_load(context, e);
@@ -190,6 +201,18 @@ void rcs_candidates_to_list(ProjectContext* context, SchedulerState* state) {
       list_set_next(context, previous, a);
     }
     previous = a;
+  }
+}
+
+void rcs_candidates_to_index(ProjectContext* context, SchedulerState* state, CandidateIndex* index) {
+  std::vector<int32_t> order;
+  for (int32_t a = state->candidates; a != 0; a = list_next(context, a)) order.push_back(a);
+  state->candidates = 0;
+  state->candidate_index = index;
+  // the index puts later insertions first among equal keys: the list's last goes in first
+  for (auto a = order.rbegin(); a != order.rend(); ++a) {
+    list_set_next(context, *a, 0);
+    index_insert(context, index, *a, *activity_get(context, *a, RECORD_READ));
   }
 }
 

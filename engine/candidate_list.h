@@ -18,6 +18,7 @@
 
 namespace zep {
 
+class CandidateIndex;
 struct ProjectContext;
 struct SchedulerState;
 
@@ -44,5 +45,9 @@ void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state);
 // Puts the candidates of the index on the list, in order and caught up with the moves, and
 // stops using the index.
 void rcs_candidates_to_list(ProjectContext* context, SchedulerState* state);
+
+// Moves the candidates of the list, in their order, into `index` and uses it from now on.
+// REQUIRES: the list is in key order, as after rcs_reorder_candidates.
+void rcs_candidates_to_index(ProjectContext* context, SchedulerState* state, CandidateIndex* index);
 
 }  // namespace zep

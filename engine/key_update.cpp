@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "calendar/calendar_arithmetic.h"
+#include "calendar/interval_code.h"
 #include "engine/checked_calendar.h"
 #include "engine/lag_rules.h"
 #include "engine/pass_records.h"
@@ -151,7 +153,55 @@ void set_keys(ProjectContext* c, ActivityRecord* a, double latest) {
   }
 }
 
+// Whether time steps in the run's interval on `calendar` are plain additions.
+bool adds_plainly(const ProjectContext* c, const CalendarDefinition* calendar) {
+  if (calendar != nullptr && calendar->holiday_count > 0) return false;
+  switch (c->calendar.interval_code) {
+    case INTERVAL_BLANK:
+    case INTERVAL_SECOND:
+    case INTERVAL_MINUTE:
+    case INTERVAL_HOUR:
+    case INTERVAL_WEEK:
+    case INTERVAL_DTWEEK:
+      return true;
+    case INTERVAL_DAY:
+    case INTERVAL_WEEKDAY:
+      return is_plain_day_calendar(calendar);
+    default:
+      return false;
+  }
+}
+
+bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
+  bool splits = c->splitflag || c->timenowsplt;
+  bool delays = c->delay_limit != DBL_MAX || c->actdelay_var_count > 0;
+  return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
+         c->aligndate_var_count == 0 && !c->progress_mode && !delays && !c->res_alternates &&
+         !c->setfinishmilestone && !c->has_backward_lags;
+}
+
+// An activity whose keys follow the latest finish alone, through links without lags.
+bool activity_keeps_shape(ProjectContext* c, const ActivityRecord& a) {
+  constexpr uint32_t kOwnWindow = ACT_FIXED_ALIGNMENT | ACT_STARTED | ACT_FINISHED | ACT_SUMMARY | ACT_SEGMENT |
+                                  ACT_SPLITTABLE | ACT_CONTINUATION;
+  if ((a.flags & kOwnWindow) != 0) return false;
+  if (!c->finish_bound_set && (!adds_plainly(c, a.calendar) || a.duration != std::floor(a.duration))) return false;
+  for (int32_t l = a.first_successor_link; l != 0;) {
+    PrecedenceLink link = link_load(c, l);
+    if (is_lagged(link)) return false;
+    l = link.next_successor_link;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
+  if (!options_keep_shape(context, state)) return false;
+  for (int32_t i = 1; i <= context->activity_record_count; ++i)
+    if (!activity_keeps_shape(context, activity_load(context, i))) return false;
+  return true;
+}
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   state->counts_valid = 0;

@@ -12,6 +12,12 @@
 //      (rcs_restore_counts), since finishing an activity releases its links on those counts;
 //  (2) finished activities keep their keys (their own windows).
 //
+// After the first update, later ones change nothing but the keys' values when every key comes
+// out as (latest finish) - (a fixed amount of the activity) in exact arithmetic: then the
+// candidates' order, all the keys are read for, stays as it is (rcs_keys_only_shift). The forward
+// pass then only raises the starts of activities not yet ready, which their links' release
+// raises at least as far, so the loop skips those updates (SchedulerState.keys_settled).
+//
 // Without a project tree only: UPDTSCHED and UPDTUNSCHED are off in a run with one, whether
 // given on the RESOURCE statement or implied by V5COMPATIBLE.
 // Uses only services reached through the service root. Called only on the module thread.
@@ -25,6 +31,13 @@ struct SchedulerState;
 // Recomputes the keys (see the file comment). An inconsistent remaining network is an internal
 // error: message (224, 154) or (224, 156) and 9999.
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
+
+// Whether a key update after the first can only move every key by the same amount: no lags,
+// splitting, requirement schedules, alignments, progress, delay limits, alternates or finish
+// milestones, and either a finish bound (the latest finish never moves) or whole durations on
+// calendars where time steps are plain additions, so that each key is the latest finish less a
+// whole amount fixed by the network. False in the literal loop (ProjectContext.rcs_literal_loop).
+bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
 // Gives every unfinished record back the count of its predecessors whose links are not yet
 // released, after a key update borrowed the counts; sets SchedulerState.counts_valid.

@@ -260,8 +260,11 @@ bool past_stopdate(const ProjectContext* c, SchedulerState* s) {
   return true;
 }
 
+class IndexedLoop;
+void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop);
+
 // A time step; false when the loop must end.
-bool time_step(ProjectContext* c, SchedulerState* s) {
+bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   s->next_start = std::fmin(s->earliest_waiting, s->earliest_candidate);
   s->now = std::fmin(s->earliest_finish, s->next_start);
   availability_move_to(c, s, s->now);
@@ -282,9 +285,10 @@ bool time_step(ProjectContext* c, SchedulerState* s) {
   if (s->left > 0 && v == DBL_MAX && s->overdue == 0) return false;
   rcs_move_candidates(c, s, v);
   if (s->now >= c->stopdate) s->stop = s->stopped = 1;
-  if (s->update_keys) rcs_update_keys(c, s);
+  bool keys_move = s->update_keys && !s->keys_settled;
+  if (keys_move) update_keys(c, s, loop);
   if (s->stop) return false;
-  if (s->reorder || s->update_keys) rcs_reorder_candidates(c, s);
+  if (s->reorder && !keys_move) rcs_reorder_candidates(c, s);
   return true;
 }
 
@@ -374,25 +378,46 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* pla
   s->earliest_candidate = std::fmin(earliest, index->parked_earliest());
 }
 
-// Uses the candidate index for the main phase when the run allows it (see candidate_index.h);
-// end() puts the candidates back on the list when the loop ends. A run that ends by an exit
-// from inside the loop frees the state before the stack unwinds, so the index is freed here
-// without touching the state.
+// Uses the candidate index for the main phase when the run allows it (see candidate_index.h):
+// from the start, or, with key updates, once they are settled. end() puts the candidates back
+// on the list when the loop ends. A run that ends by an exit from inside the loop frees the
+// state before the stack unwinds, so the index is freed here without touching the state.
 class IndexedLoop {
  public:
   IndexedLoop(ProjectContext* context, SchedulerState* state)
-      : context_(context), state_(state), index_(candidate_index_open(context, state)) {
-    state->candidate_index = index_.get();
+      : context_(context), state_(state), keys_only_shift_(rcs_keys_only_shift(context, state)) {
+    open();
   }
   IndexedLoop(const IndexedLoop&) = delete;
   IndexedLoop& operator=(const IndexedLoop&) = delete;
   void end() { rcs_candidates_to_list(context_, state_); }
+  bool keys_only_shift() const { return keys_only_shift_; }
+
+  // Opens the index when the run allows it now, with the candidates of the list.
+  void open() {
+    index_ = candidate_index_open(context_, state_);
+    if (index_ != nullptr) rcs_candidates_to_index(context_, state_, index_.get());
+  }
 
  private:
   ProjectContext* context_;
   SchedulerState* state_;
+  bool keys_only_shift_;
   std::unique_ptr<CandidateIndex> index_;
 };
+
+// Recomputes the keys and puts the candidates in their new order. When later updates could
+// only shift every key alike (key_update.h), this one is the last, and the candidates go into
+// the index.
+void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
+  rcs_candidates_to_list(c, s);  // the update walks the lists
+  rcs_update_keys(c, s);
+  if (s->stop) return;
+  rcs_reorder_candidates(c, s);
+  if (!loop->keys_only_shift()) return;
+  s->keys_settled = 1;
+  loop->open();
+}
 
 }  // namespace
 
@@ -559,12 +584,14 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
       if (!state->stop && state->overdue != 0) rcs_try_overdue(context, state);
       going = !state->stop;
     } else {
-      going = time_step(context, state);
+      going = time_step(context, state, &indexed);
     }
   }
   indexed.end();
   if (state->abandoned) return;
   if (state->left > 0) {
+    // the starts of the activities left are those the last skipped update would have given
+    if (state->keys_settled) rcs_update_keys(context, state);
     rcs_end_unschedulable(context, state);
     return;
   }

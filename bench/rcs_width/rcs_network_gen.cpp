@@ -2,9 +2,11 @@
 // resource-constrained width benchmark: the activity data set, the resource levels and the
 // program that schedules them with `qor`.
 //
-// Usage: rcs_network_gen N SHAPE DIRECTORY [SEED]
-//   SHAPE  narrow: layers of 50 activities (N / 50 layers, the ready set stays small)
-//          wide:   100 layers (each N / 100 wide, the ready set grows with N)
+// Usage: rcs_network_gen N SHAPE DIRECTORY [SEED [OPTIONS]]
+//   SHAPE    narrow: layers of 50 activities (N / 50 layers, the ready set stays small)
+//            wide:   100 layers (each N / 100 wide, the ready set grows with N)
+//   OPTIONS  words added to the RESOURCE statement's options (for example "updtsched" or
+//            "reorder"), so that the same network runs under the scheduler's options
 //
 // Writes into DIRECTORY:
 //   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity)
@@ -18,7 +20,7 @@
 //  (2) links only go from a layer to the next, so the network has no cycle;
 //  (3) every activity needs 1 to 3 units of at least one resource, never more than the level,
 //      so every schedule exists;
-//  (4) the output depends only on N, SHAPE and SEED.
+//  (4) the output depends only on N, SHAPE, SEED and OPTIONS.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -76,20 +78,20 @@ bool write_levels(const std::filesystem::path& file) {
   return std::fclose(out) == 0;
 }
 
-bool write_program(const std::filesystem::path& file) {
+bool write_program(const std::filesystem::path& file, const char* options) {
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
-  std::fputs(
-      "/* Width benchmark: a layered network with three resources. */\n"
-      "proc zep data=network out=schedule resourcein=levels resourcesched=rsched "
-      "date='04JAN2027'd interval=day;\n"
-      "  activity act;\n"
-      "  duration dur;\n"
-      "  successor succ1 succ2 succ3;\n"
-      "  resource r1 r2 r3 / period=per;\n"
-      "run;\n"
-      "%put &_QXZEP_;\n",
-      out);
+  std::fprintf(out,
+               "/* Width benchmark: a layered network with three resources. */\n"
+               "proc zep data=network out=schedule resourcein=levels resourcesched=rsched "
+               "date='04JAN2027'd interval=day;\n"
+               "  activity act;\n"
+               "  duration dur;\n"
+               "  successor succ1 succ2 succ3;\n"
+               "  resource r1 r2 r3 / period=per %s;\n"
+               "run;\n"
+               "%%put &_QXZEP_;\n",
+               options);
   return std::fclose(out) == 0;
 }
 
@@ -97,13 +99,14 @@ bool write_program(const std::filesystem::path& file) {
 
 int main(int argc, char** argv) {
   if (argc < 4 || (std::strcmp(argv[2], "narrow") != 0 && std::strcmp(argv[2], "wide") != 0)) {
-    std::fprintf(stderr, "usage: rcs_network_gen N narrow|wide DIRECTORY [SEED]\n");
+    std::fprintf(stderr, "usage: rcs_network_gen N narrow|wide DIRECTORY [SEED [OPTIONS]]\n");
     return 2;
   }
   const long count = std::atol(argv[1]);
   const bool wide = std::strcmp(argv[2], "wide") == 0;
   const std::filesystem::path dir = argv[3];
   const unsigned long seed = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1;
+  const char* options = argc > 5 ? argv[5] : "";
   if (count < 3 * kWideLayers || count > 9999999) {  // wide layers at least three activities
     std::fprintf(stderr, "rcs_network_gen: N must lie between %ld and 9999999\n", 3 * kWideLayers);
     return 2;
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!write_network(dir / "network.csv", layers, seed) || !write_levels(dir / "levels.csv") ||
-      !write_program(dir / "schedule.qor")) {
+      !write_program(dir / "schedule.qor", options)) {
     std::fprintf(stderr, "rcs_network_gen: cannot write into %s\n", dir.c_str());
     return 1;
   }

@@ -3,11 +3,15 @@
 # activities) and a wide one (100 layers) with rcs_network_gen and runs `qor` on both, the two
 # shapes alternating, RUNS times each. Reports the median wall time of each shape and the ratio
 # wide / narrow: a loop near-linear in the network's width keeps the ratio near 1.
+# With OPTIONS, the same two networks also run with those RESOURCE options, all four runs
+# alternating, and three more ratios follow: wide / narrow with the options, and each shape with
+# the options / without them.
 #
 # Usage: bench/rcs_width/run.sh [BUILD_DIR] [SIZE...]
 #   BUILD_DIR  a configured build without sanitizers (default build/release, as `make build`)
 #   SIZE       activity counts (default 10000 100000)
-# Environment: RUNS (default 3). The networks are made in a temporary folder, removed at the end.
+# Environment: RUNS (default 3); OPTIONS (for example "updtsched" or "reorder", default none).
+# The networks are made in a temporary folder, removed at the end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$root/build/release}" && pwd)"  # absolute: the runs happen in other folders
@@ -38,18 +42,30 @@ run_once() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf '%-10s | %10s %10s | %10s\n' activities "narrow s" "wide s" "wide/narrow"
+options="${OPTIONS:-}"
+shapes=(narrow wide)
+[ -n "$options" ] && shapes+=(narrow_opt wide_opt)
+if [ -n "$options" ]; then
+  printf '%-10s | %8s %8s | %6s | %8s %8s | %6s | %8s %8s\n' activities "narrow s" "wide s" "w/n" \
+    "narrow+o" "wide+o" "w/n+o" "n o/p" "w o/p"
+else
+  printf '%-10s | %10s %10s | %10s\n' activities "narrow s" "wide s" "wide/narrow"
+fi
 for n in "${sizes[@]}"; do
-  "$bin/rcs_network_gen" "$n" narrow "$scratch/narrow"
-  "$bin/rcs_network_gen" "$n" wide "$scratch/wide"
-  : >"$scratch/narrow.times"
-  : >"$scratch/wide.times"
-  for ((r = 0; r < runs; r++)); do
-    run_once "$scratch/narrow" >>"$scratch/narrow.times"
-    run_once "$scratch/wide" >>"$scratch/wide.times"
+  for shape in "${shapes[@]}"; do
+    "$bin/rcs_network_gen" "$n" "${shape%_opt}" "$scratch/$shape" 1 "$([ "$shape" = "${shape%_opt}" ] || echo "$options")"
+    : >"$scratch/$shape.times"
   done
-  narrow=$(median <"$scratch/narrow.times")
-  wide=$(median <"$scratch/wide.times")
-  awk -v n="$n" -v a="$narrow" -v b="$wide" 'BEGIN { printf "%-10s | %10.3f %10.3f | %10.2f\n", n, a, b, b / a }'
-  rm -rf "$scratch/narrow" "$scratch/wide"
+  for ((r = 0; r < runs; r++)); do
+    for shape in "${shapes[@]}"; do run_once "$scratch/$shape" >>"$scratch/$shape.times"; done
+  done
+  declare -A t=()
+  for shape in "${shapes[@]}"; do t[$shape]=$(median <"$scratch/$shape.times"); done
+  if [ -n "$options" ]; then
+    awk -v n="$n" -v a="${t[narrow]}" -v b="${t[wide]}" -v c="${t[narrow_opt]}" -v d="${t[wide_opt]}" \
+      'BEGIN { printf "%-10s | %8.3f %8.3f | %6.2f | %8.3f %8.3f | %6.2f | %8.2f %8.2f\n", n, a, b, b / a, c, d, d / c, c / a, d / b }'
+  else
+    awk -v n="$n" -v a="${t[narrow]}" -v b="${t[wide]}" 'BEGIN { printf "%-10s | %10.3f %10.3f | %10.2f\n", n, a, b, b / a }'
+  fi
+  for shape in "${shapes[@]}"; do rm -rf "${scratch:?}/$shape"; done
 done

@@ -183,6 +183,10 @@ struct Wide {
   int delay = 0;            // DELAY= in days, 0 none
   bool activity_delays = false;
   bool awaitdelay = false;
+  bool plain_links = false;  // successors without their lags
+  bool finish_bound = false;  // FBDATE=
+  bool tree = false;          // a project tree over some activities
+  std::string options;        // more options of the RESOURCE statement
   const char* rule = "lst";
 };
 
@@ -195,6 +199,7 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
   if (w.calendars) text += ",cal";
   if (w.progress) text += ",as,af";
   if (w.activity_delays) text += ",adelay";
+  if (w.tree) text += ",parent";
   text += "\n";
   std::uniform_int_distribution<int> own_delay(0, 90);
   for (int i = 0; i < n; ++i) {
@@ -211,6 +216,7 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
     if (w.calendars) row += std::string(",") + calendars[pick(random)];
     if (w.progress) row += i == 0 ? "," + day(0) + "," + day(dur - 1) : i == 1 ? "," + day(1) + "," : ",,";
     if (w.activity_delays) row += i % 3 == 0 ? "," : "," + std::to_string(own_delay(random));
+    if (w.tree) row += i % 4 == 0 ? ",P" + std::to_string(i % 3) : ",";
     text += row + "\n";
   }
   return text;
@@ -233,15 +239,19 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
                    "interval=day";
   if (w.calendars) p.proc_options += " calendar=cals";
+  if (w.finish_bound) p.proc_options += " fbdate='30APR2027'd";
   std::string options = std::string(" / period=per avl rule=") + w.rule;
   if (w.second_rule) options += " schedrule2=shortdur";
   if (w.ends_early) options += n % 2 == 0 ? " stopdate='20MAR2027'd updtunsched" : " updtunsched";
   if (w.delay > 0) options += " delay=" + std::to_string(w.delay);
   if (w.activity_delays) options += " actdelay=adelay";
   if (w.awaitdelay) options += " awaitdelay";
-  p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "resource r1 r2 r3" + options};
+  if (!w.options.empty()) options += " " + w.options;
+  const char* successors = w.plain_links ? "successor succ" : "successor succ / lag=(lag)";
+  p.statements = {"activity act", successors, "duration dur", "resource r1 r2 r3" + options};
   if (w.calendars) p.statements.push_back("calid cal");
   if (w.progress) p.statements.push_back("actual / a_start=as a_finish=af timenow='04MAR2027'd");
+  if (w.tree) p.statements.push_back("project parent");
   return p;
 }
 
@@ -264,6 +274,37 @@ TEST_F(RcsLiteralLoop, WideProjectsWithManyWaitingCandidatesGetTheSameDataSetsBo
     if (expect_same(wide_project(random, 60 + round % 5 * 20, w))) ++through;
   }
   // short delay limits end some runs as infeasible: those still compare, but count less
+  EXPECT_GE(through, rounds / 2);
+}
+
+// The options under which the loop reorders or updates its candidates, splits, or follows a
+// project tree, alone and in pairs, on wide projects: with links without lags and on calendars
+// without holidays the key updates settle after the first and the index takes over, with lags,
+// weekend calendars, progress or delay limits they go on at every event.
+TEST_F(RcsLiteralLoop, WideProjectsUnderEachSchedulingOptionGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20270105);
+  const char* option_sets[] = {"updtsched",           "reorder",           "updtsched reorder", "splitflag",
+                               "updtsched splitflag", "reorder splitflag", "updtsched updtunsched"};
+  const char* rules[] = {"lst", "lft", "lst", "lft", "delaylst"};
+  int through = 0;
+  int rounds = 0;
+  for (const char* options : option_sets) {
+    for (int k = 0; k < 10; ++k, ++rounds) {
+      Wide w;
+      w.options = options;
+      w.plain_links = k % 2 == 0;
+      w.calendars = k % 5 == 3;
+      w.second_rule = k % 3 == 1;
+      w.finish_bound = k % 4 == 2;
+      w.progress = k == 7;
+      w.ends_early = k == 4 || k == 9;
+      w.delay = k == 5 ? 200 : 0;
+      w.tree = k == 6;
+      w.rule = rules[k % 5];
+      SCOPED_TRACE(testing::Message() << "options " << options << ", round " << k);
+      if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++through;
+    }
+  }
   EXPECT_GE(through, rounds / 2);
 }
 
