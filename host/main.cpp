@@ -2,12 +2,13 @@
 //                       [--events FILE] PROGRAM|-
 // Reads the program (from standard input for "-"), runs it and exits with its outcome:
 // 0 every step succeeded, 1 a step or statement failed, 2 the program could not be run.
+//
+// The command reads and writes through C streams, not iostreams: a file that includes
+// <iostream> makes every run construct the eight standard stream objects and their locale
+// facets before main, a measurable part of the start of a short program.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "host/lang/program_runner.h"
@@ -21,22 +22,26 @@ constexpr const char* kUsage =
     "           [--events FILE] PROGRAM|-\n";
 
 int usage_error(const std::string& text) {
-  std::cerr << "qor: " << text << "\n" << kUsage;
+  std::fprintf(stderr, "qor: %s\n%s", text.c_str(), kUsage);
   return qor::lang::kProgramNotRun;
 }
 
+// Appends the rest of `in` to *text; false on a read error.
+bool read_all(std::FILE* in, std::string* text) {
+  char chunk[8192];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text->append(chunk, n);
+  return std::ferror(in) == 0;
+}
+
 bool read_program(const std::string& path, std::string* text) {
-  std::ostringstream buffer;
-  if (path == "-") {
-    buffer << std::cin.rdbuf();
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-  }
-  *text = buffer.str();
-  return true;
+  text->clear();
+  if (path == "-") return read_all(stdin, text);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return false;
+  bool read = read_all(in, text);
+  std::fclose(in);
+  return read;
 }
 
 }  // namespace
@@ -72,7 +77,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--events") {
       if (!value(&session.events_file)) return usage_error("--events needs a file");
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::fputs(kUsage, stdout);
       return 0;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       return usage_error("unknown option " + arg);
