@@ -1,11 +1,15 @@
 // Implements the windowed array (see windowed_array.h for its states and invariants).
 //
-// Uses only services reached through the service root. Memory comes from the main pool: the
-// header, the frame table and the first window in one allocation, a grown window in its own
-// allocation (the previous grown window is returned at once, so growth costs linear memory).
+// Uses only services reached through the service root. Memory comes from the main pool,
+// zero-filled: the header, the frame table and the first window in one allocation, a grown
+// window in its own allocation (the previous grown window is returned at once, so growth costs
+// linear memory). Appends into the part of a buffer never written since (invariant (7)) leave
+// it as the pool gave it: a large block's pages are zero-filled by the system when first
+// touched, and zeroing them again would touch half a gigabyte for nothing at 10^6 activities.
 // Once framed, the window functions here hand every move over to window_frames.cpp.
 #include "frame/windowed_array.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -17,7 +21,8 @@
 namespace zep {
 namespace {
 
-constexpr uint32_t kAllocFlags = 0x2006;  // may fail, not zero-filled
+constexpr uint32_t kAllocFlags = 0x3006;  // may fail, zero-filled
+constexpr int64_t kNothingZeroed = std::numeric_limits<int64_t>::max();
 constexpr int64_t kHeaderBytes = (sizeof(WindowedArray) + 15) / 16 * 16;
 constexpr int32_t kMaxIndex = std::numeric_limits<int32_t>::max();
 
@@ -43,10 +48,12 @@ uint8_t* slot(WindowedArray* array, int32_t index) {
   return array->buffer + element_offset(array, index - array->first);
 }
 
+// Zeroes the buffer after the window's elements, as far as it is not zero already.
 void zero_window_tail(WindowedArray* array) {
   int64_t used = element_offset(array, array->in_window);
-  std::memset(array->buffer + used, 0,
-              static_cast<size_t>(element_offset(array, array->capacity) - used));
+  int64_t end = std::min(array->zeroed_from, element_offset(array, array->capacity));
+  if (end > used) std::memset(array->buffer + used, 0, static_cast<size_t>(end - used));
+  array->zeroed_from = used;
 }
 
 void make_window_empty(WindowedArray* array) {
@@ -67,7 +74,10 @@ int32_t write_window(WindowedArray* array) {
   }
   bool first_write_back = (array->flags & WA_RESIDENT) != 0;
   array->flags = static_cast<uint8_t>((array->flags & ~(WA_RESIDENT | WA_DIRTY)) | WA_SPILLED);
-  if (first_write_back && may_frame(array)) window_frames_adopt(array);
+  if (first_write_back && may_frame(array)) {
+    window_frames_adopt(array);
+    array->zeroed_from = kNothingZeroed;  // frames move the buffer: appends zero their elements
+  }
   return EXIT_OK;
 }
 
@@ -81,6 +91,8 @@ int32_t write_window_if_needed(WindowedArray* array) {
 // failure leaves the window empty (invariant (6)).
 int32_t read_window(WindowedArray* array, int32_t first, int32_t last) {
   int32_t n = last - first + 1;
+  if (array->zeroed_from < element_offset(array, n))
+    array->zeroed_from = element_offset(array, n);  // the read writes that far, even when it fails
   if (spill_file_read(array->spill_file, element_offset(array, first), array->buffer,
                      element_offset(array, n)) != 0) {
     make_window_empty(array);
@@ -122,7 +134,7 @@ int32_t grow_window(WindowedArray* array) {
   }
   int64_t used = element_offset(array, array->in_window);
   std::memcpy(buffer, array->buffer, static_cast<size_t>(used));
-  std::memset(buffer + used, 0, static_cast<size_t>(bytes - used));
+  array->zeroed_from = used;
   if (array->buffer != first_buffer(array))
     host_pool_free(qor_module_root->main_pool, array->buffer, 0, 0);
   array->buffer = buffer;
@@ -187,7 +199,10 @@ int32_t append_element(WindowedArray* array, int32_t mode, uint8_t** element) {
   array->count = n;
   array->in_window += 1;
   *element = slot(array, n);
-  std::memset(*element, 0, static_cast<size_t>(array->element_size));
+  int64_t offset = *element - array->buffer;
+  if (offset < array->zeroed_from) std::memset(*element, 0, static_cast<size_t>(array->element_size));
+  int64_t end = offset + array->element_size;
+  if (array->zeroed_from != kNothingZeroed && array->zeroed_from < end) array->zeroed_from = end;
   array->flags |= WA_DIRTY;  // the new element exists only in memory until written back
   return EXIT_OK;
 }
@@ -234,6 +249,7 @@ int32_t windowed_array_create(WindowedArray** array, int64_t* budget_bytes, int3
     created->frames = reinterpret_cast<WindowFrame*>(static_cast<uint8_t*>(memory) + kHeaderBytes);
   created->buffer = first_buffer(created);
   created->flags = WA_RESIDENT;
+  created->zeroed_from = 0;
   created->count = -1;
   make_window_empty(created);
   *budget_bytes = capacity * element_size;

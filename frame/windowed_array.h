@@ -18,7 +18,11 @@
 //  (5) every element outside the window is in the spill file at byte offset
 //      index * element_size (64-bit offsets);
 //  (6) a failed spill-file write leaves the window dirty and the array unchanged; a failed
-//      read leaves the window empty, so the next access reads again.
+//      read leaves the window empty, so the next access reads again;
+//  (7) the bytes of the buffer from zeroed_from to its end are zero: the buffer comes
+//      zero-filled from the pool (for a large block the system hands over zeroed pages), so an
+//      append there writes nothing before its caller does, and the pages of a large array are
+//      first touched by the caller's own initialisation instead of a memset before it.
 //
 // Frames: a window of at least two frames' worth of bytes (see window_frames.h) is divided into
 // frames when the array first spills. Each frame then holds one aligned block of elements
@@ -78,6 +82,7 @@ struct WindowedArray {
   int32_t frame_capacity;  // elements per frame
   int32_t current_frame;   // the frame that first..last describe while framed
   uint32_t use_clock;      // counts frame switches, for the least recently used frame
+  int64_t zeroed_from;     // byte offset in buffer from which the buffer is all zero (invariant (7))
 };
 
 // Creates an empty array whose window holds floor(*budget_bytes / element_size) elements and

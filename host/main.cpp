@@ -2,13 +2,16 @@
 //                       [--events FILE] PROGRAM|-
 // Reads the program (from standard input for "-"), runs it and exits with its outcome:
 // 0 every step succeeded, 1 a step or statement failed, 2 the program could not be run.
+//
+// The command reads and writes through C streams, not iostreams: a file that includes
+// <iostream> makes every run construct the eight standard stream objects and their locale
+// facets before main, a measurable part of the start of a short program.
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include "host/lang/program_file.h"
@@ -23,7 +26,7 @@ constexpr const char* kUsage =
     "           [--events FILE] PROGRAM|-\n";
 
 int usage_error(const std::string& text) {
-  std::cerr << "qor: " << text << "\n" << kUsage;
+  std::fprintf(stderr, "qor: %s\n%s", text.c_str(), kUsage);
   return qor::lang::kProgramNotRun;
 }
 
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--events") {
       if (!value(&session.events_file)) return usage_error("--events needs a file");
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::fputs(kUsage, stdout);
       return 0;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       return usage_error("unknown option " + arg);

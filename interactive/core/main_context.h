@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "interactive/core/object_heap.h"
 #include "qor/abi.h"
 
 namespace zq {
@@ -39,6 +40,7 @@ struct MainContext {
   uint8_t printing;                   // 1 while the project window prints
   uint32_t display_metric_a;          // display height in text rows
   uint32_t display_metric_b;          // display width in text columns
+  ObjectHeap object_heap;             // the memory of the objects (RootObject alloc and release)
 };
 
 }  // namespace zq

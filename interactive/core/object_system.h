@@ -89,9 +89,9 @@ struct RootClass {
   int32_t (*clone)(RootObject* self, RootObject** out);
   // slot 3: destroy *object (when set) and clear the cell; 0.
   int32_t (*destroy)(RootObject** object);
-  // slot 4: `size` zero-filled bytes from the main pool, or null.
+  // slot 4: `size` zero-filled bytes from the run's object heap (object_heap.h), or null.
   void* (*alloc)(RootObject* self, int64_t size);
-  // slot 5: free *pointer (when set) to the main pool and clear the cell.
+  // slot 5: free *pointer (when set, taken through alloc) and clear the cell.
   void (*release)(RootObject* self, void** pointer);
 };
 static_assert(sizeof(RootClass) == 6 * 8, "RootObject's class record has 6 slots");

@@ -1,8 +1,22 @@
 // The root class of the object system: an instance is its class word alone, and its four
-// operations clone, destroy, allocate and release through the host's main pool.
+// operations clone, destroy, allocate and release through the run's object heap (blocks of the
+// host's main pool; see object_heap.h).
 #include "interactive/core/object_system.h"
 
+#include "interactive/core/main_context.h"
+#include "interactive/core/object_heap.h"
+
 namespace zq {
+namespace {
+
+// The run's heap; none for objects of a registry without a main context (their blocks are then
+// pool blocks of their own).
+ObjectHeap* heap_of(const RootObject* self) {
+  MainContext* main = self->class_record->context;
+  return main == nullptr ? nullptr : &main->object_heap;
+}
+
+}  // namespace
 
 int32_t object_clone(RootObject* self, RootObject** out) {
   if (*out == nullptr) {
@@ -22,13 +36,12 @@ int32_t object_destroy(RootObject** object) {
   return 0;
 }
 
-void* object_alloc(RootObject*, int64_t size) {
-  return host_pool_allocate(qor_module_root->main_pool, size, kObjectAllocFlags);
+void* object_alloc(RootObject* self, int64_t size) {
+  return object_heap_allocate(heap_of(self), size);
 }
 
-void object_release(RootObject*, void** pointer) {
-  if (*pointer == nullptr) return;
-  host_pool_free(qor_module_root->main_pool, *pointer, 0, 4);
+void object_release(RootObject* self, void** pointer) {
+  object_heap_release(heap_of(self), *pointer);
   *pointer = nullptr;
 }
 

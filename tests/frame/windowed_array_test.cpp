@@ -1,7 +1,7 @@
 // Tests of the windowed array against the fake host: window sizing, spilling, sequential and
 // random access, fill and copy over several windows, growth in memory, frames of a large
 // window, injected utility-file and allocation failures, and a randomised comparison with a
-// plain vector.
+// plain vector (which also checks that every appended element reads as zero).
 #include "frame/windowed_array.h"
 
 #include <gtest/gtest.h>
@@ -493,6 +493,9 @@ TEST_P(WindowedArrayModel, MatchesAVectorUnderFailures) {
         ASSERT_TRUE(inject);
         continue;
       }
+      // Whatever the buffer held before (elements moved out, a window read back, a failed
+      // read), a new element reads as zero.
+      ASSERT_EQ(Element(p, p + size), Element(size, 0));
       Element e(size);
       for (auto& b : e) b = static_cast<uint8_t>(pick(256));
       std::memcpy(p, e.data(), size);
