@@ -32,7 +32,11 @@ int pdf_pages(const std::string& path) {
   }
   std::string text = file_text(path);
   int pages = 0;
-  for (size_t at = 0; (at = text.find("/Type /Page\n", at)) != std::string::npos; ++at) ++pages;
+  // A page object is "/Type /Page" followed by anything but the "s" of the page tree's
+  // "/Type /Pages"; cairo may write a comment after it on the same line.
+  const std::string page = "/Type /Page";
+  for (size_t at = 0; (at = text.find(page, at)) != std::string::npos; at += page.size())
+    if (at + page.size() >= text.size() || text[at + page.size()] != 's') ++pages;
   return pages;
 }
 
