@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
 #include "calendar/month_arithmetic.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 
 namespace zep {
 namespace {

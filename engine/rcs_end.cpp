@@ -7,15 +7,15 @@
 #include <cfloat>
 #include <cstring>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/zep_exit.h"
 #include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
 #include "engine/rcs_loop.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "input/project_context.h"
 #include "qor/host_calls.h"
 
 namespace zep {

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-#include "engine/checked_calendar.h"
-#include "engine/pass_records.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "calendar/checked_calendar.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/resource_statement.h"
 #include "qor/host_calls.h"

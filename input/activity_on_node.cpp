@@ -5,18 +5,18 @@
 
 #include <cstring>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
 #include "input/lag_text.h"
 #include "input/network_builder.h"
 #include "input/network_reader.h"
 #include "input/precedence_links.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {

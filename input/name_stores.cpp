@@ -6,12 +6,12 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/paged_record_store.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/paged_record_store.h"
+#include "base/zep_exit.h"
 #include "input/network_reader.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {

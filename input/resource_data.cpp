@@ -16,15 +16,15 @@
 #include <cstring>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/value_kind.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/value_kind.h"
-#include "frame/zep_exit.h"
+#include "input/project_context.h"
 #include "input/resource_records.h"
 #include "input/resource_statement.h"
 

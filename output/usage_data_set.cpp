@@ -7,23 +7,23 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/value_kind.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_lookup.h"
 #include "calendar/holiday_arithmetic.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/time_units.h"
-#include "frame/value_kind.h"
-#include "frame/zep_exit.h"
+#include "input/project_context.h"
 #include "input/resource_records.h"
 #include "output/output_buffer.h"
 #include "output/usage_interval_sort.h"
 #include "output/usage_profiles.h"
 #include "qor/host_calls.h"
+#include "zep/time_units.h"
 
 namespace zep {
 namespace {

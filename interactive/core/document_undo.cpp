@@ -6,8 +6,8 @@
 //   change activity and change lag 42 (infeasible) / 43; delete activity 44 (infeasible) / 40.
 #include <cstring>
 
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/host_access.h"
+#include "base/host_access.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/task_list.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
 #include "tests/calendar/test_calendar.h"
 
 namespace zep::test {

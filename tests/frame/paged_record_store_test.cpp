@@ -1,7 +1,7 @@
 // Tests of the paged record store against the fake host: page switching and spilling, the
 // key table with character and numeric keys, lookups that read no page they do not need,
 // fetch limits, injected failures, and a randomised comparison with a map.
-#include "frame/paged_record_store.h"
+#include "base/paged_record_store.h"
 
 #include <gtest/gtest.h>
 

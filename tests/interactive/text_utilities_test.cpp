@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/missing_value.h"
+#include "base/missing_value.h"
 
 namespace zq {
 namespace {
