@@ -21,7 +21,6 @@
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirement_steps.h"
-#include "zep/time_units.h"
 
 namespace zep {
 namespace {

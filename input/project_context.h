@@ -47,6 +47,7 @@ inline constexpr double TIME_TOLERANCE = 1.053671212772351e-05;
 // ProjectContext.time_unit_kind.
 inline constexpr int32_t TIME_UNIT_DAYS = 1;     // time values are dates
 inline constexpr int32_t TIME_UNIT_SECONDS = 2;  // time values are datetimes
+inline constexpr int32_t TIME_UNIT_TIMES = 3;    // time values are times of day
 
 // ProjectContext.baseline_set, baseline_update and baseline_compare_with (0 none).
 inline constexpr uint8_t BASELINE_EARLY = 1;

@@ -23,7 +23,6 @@
 #include "output/usage_interval_sort.h"
 #include "output/usage_profiles.h"
 #include "qor/host_calls.h"
-#include "zep/time_units.h"
 
 namespace zep {
 namespace {

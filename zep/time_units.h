@@ -33,9 +33,6 @@ namespace zep {
 
 struct ProjectContext;
 
-// ProjectContext.time_unit_kind of a run whose times are all times of day.
-inline constexpr int32_t TIME_UNIT_TIMES = 3;
-
 // Settles the interval, the value kinds and the work day after the statement binding, and
 // notes them in the log.
 void time_unit_setup(ProjectContext* context);
