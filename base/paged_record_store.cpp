@@ -410,15 +410,6 @@ int32_t paged_store_close(PagedRecordStore* store) {
   return 0;
 }
 
-int32_t paged_store_write_page(PagedRecordStore* store) {
-  if (store->resident == nullptr) return STORE_NO_MEMORY;
-  park_current(store);
-  store->slots[store->current_slot].dirty = 1;  // written even when clean, as asked
-  int32_t rc = write_slot(store, store->current_slot);
-  if (rc == 0) store->dirty = 0;
-  return rc;
-}
-
 int32_t paged_store_read_page(PagedRecordStore* store, int32_t page) {
   if (page < 0 || page >= store->pages) return STORE_NO_MEMORY;
   int32_t s = slot_holding(store, page);

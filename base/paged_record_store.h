@@ -132,10 +132,6 @@ int32_t paged_store_fetch(PagedRecordStore* store, int32_t number, int32_t base,
 // then stays).
 int32_t paged_store_close(PagedRecordStore* store);
 
-// Writes the resident page to the spill file (opening it on first use) and clears dirty.
-// Returns 0; STORE_NO_MEMORY without a resident page; STORE_FILE_ERROR.
-int32_t paged_store_write_page(PagedRecordStore* store);
-
 // Makes page `page` resident: its slot becomes the current one, reading it into the least
 // recently used slot (written back first when dirty) unless a slot holds it. Returns 0;
 // STORE_NO_MEMORY for a page number not below pages; STORE_FILE_ERROR (the slot read into then

@@ -258,7 +258,4 @@ double calendar_add(int32_t code, double a, double duration, const CalendarDefin
   }
 }
 
-int32_t int_max(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t int_min(int32_t a, int32_t b) { return a < b ? a : b; }
-
 }  // namespace zep

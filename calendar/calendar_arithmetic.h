@@ -51,8 +51,4 @@ double calendar_duration(int32_t code, double a, double b, const CalendarDefinit
 double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition,
                     int32_t flags);
 
-// The larger and the smaller of two 32-bit integers.
-int32_t int_max(int32_t a, int32_t b);
-int32_t int_min(int32_t a, int32_t b);
-
 }  // namespace zep

@@ -180,10 +180,5 @@ TEST(CalendarArithmetic, ZeroDayLengthGivesMissingDurations) {
   EXPECT_TRUE(is_missing(calendar_duration(INTERVAL_DTDAY, 0, kDay, &c->definition)));
 }
 
-TEST(CalendarArithmetic, IntMaxAndMin) {
-  EXPECT_EQ(int_max(3, -4), 3);
-  EXPECT_EQ(int_min(3, -4), -4);
-}
-
 }  // namespace
 }  // namespace zep::test
