@@ -268,6 +268,7 @@ int32_t holiday_read_data(CalendarContext* calendar) {
   int32_t rc = lists_cover_calendars(calendar);
   if (rc != EXIT_OK) return rc;
   if (host_ds_rewind(calendar->holidata_ds) < 0) {
+    // A fixed text, not a catalogue message: this wording is required exactly as it stands.
     host_log_printf("Error: Problem with rewinding holiday data set");
     return EXIT_INTERNAL;
   }

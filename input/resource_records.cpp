@@ -30,6 +30,7 @@ constexpr int32_t kOneResourceInResourcein = 128;
 constexpr int32_t kSomeResourcesInResourcein = 129;
 constexpr int32_t kOutputNamesClash = 149;
 constexpr int32_t kNotInResourcein = 333;
+constexpr int32_t kResourceColumnText = 346;
 constexpr size_t kNamedMissingLimit = 10;
 constexpr int32_t kGrowthStepLimit = 100;
 constexpr int32_t kNameBytes = 32;
@@ -90,8 +91,7 @@ void column_type_check(ProjectContext* c, int32_t column, const ResourceRecord& 
   QorVariableAttributes attributes{};
   if (host_var_attributes(c->resin_ds, column, &attributes) < 0) zep_exit(c, EXIT_IO);
   if (attributes.type == QOR_VAR_NUMERIC) return;
-  host_log_printf("ERROR: The resource variable %.*s of RESOURCEIN= holds text; its values must be numbers.",
-                  r.name_length, r.name);
+  message_issue(kCatalogue, kResourceColumnText, {msg_text_n(r.name, r.name_length)});
   zep_exit(c, EXIT_BAD_DATA);
 }
 

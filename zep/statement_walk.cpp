@@ -124,6 +124,7 @@ void holiday_read(ProjectContext* context, const StatementNode* node) {
   list_copy(node, HOLI_SLOT_HOLIFIN, &calendar.holifin_vars, &calendar.holifin_var_count);
   list_copy(node, HOLI_SLOT_HOLINAME, &calendar.holiname_vars, &calendar.holiname_var_count);
   if (calendar.holiname_var_count != 0) {
+    // A fixed text, not a catalogue message: this wording is required exactly as it stands.
     host_log_printf("WARNING: The HOLINAME option is not supported by ZEP.");
   }
 }
