@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kNumericKey = -7;       // an 8-byte number compared as a number
 constexpr uint32_t kAllocFlags = 0x2000;  // may fail
-constexpr uint32_t kZeroFill = 0x1000;
 constexpr int32_t kFirstKeyTable = 64;    // slots of the first key table
 constexpr int64_t kPoolSlack = 1024;      // bytes a created pool holds beyond one page
 
@@ -220,7 +219,7 @@ void place_slot(KeySlot* table, int32_t mask, KeySlot slot) {
 int32_t key_table_resize(PagedRecordStore* store, int64_t capacity) {
   if (capacity > std::numeric_limits<int32_t>::max()) return STORE_NO_MEMORY;
   auto* table = static_cast<KeySlot*>(
-      host_pool_allocate(store->pool, capacity * int64_t{sizeof(KeySlot)}, kAllocFlags | kZeroFill));
+      host_pool_allocate(store->pool, capacity * int64_t{sizeof(KeySlot)}, kAllocFlags | QOR_ALLOC_ZERO));
   if (table == nullptr) return STORE_NO_MEMORY;
   if (store->key_table != nullptr) {
     int64_t former = int64_t{store->key_table_mask} + 1;
@@ -324,7 +323,7 @@ int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryP
   int32_t slot_count = window_frame_count(records_per_page, record_size);
   auto* slots = *page_buffer == nullptr ? nullptr
                                         : static_cast<PageSlot*>(host_pool_allocate(
-                                              *pool, slot_count * int64_t{sizeof(PageSlot)}, kAllocFlags | kZeroFill));
+                                              *pool, slot_count * int64_t{sizeof(PageSlot)}, kAllocFlags | QOR_ALLOC_ZERO));
   if (slots == nullptr) {
     if (store->owns_pool) {
       host_pool_destroy(*pool);

@@ -20,7 +20,6 @@
 namespace zep {
 namespace {
 
-constexpr uint32_t kZeroFill = 0x1000;
 
 }  // namespace
 
@@ -115,7 +114,7 @@ double priority_key(const ProjectContext* context, const ActivityRecord& activit
 }
 
 void* scheduler_allocate(ProjectContext* context, int64_t bytes) {
-  void* block = host_pool_allocate(context->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | kZeroFill);
+  void* block = host_pool_allocate(context->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO);
   if (block == nullptr) {
     host_memory_report_failure(bytes);
     zep_exit(context, EXIT_NO_MEMORY);

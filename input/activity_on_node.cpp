@@ -34,7 +34,6 @@ constexpr int32_t kNetworkCatalogue = 573;
 constexpr int32_t kManyStartsAndEnds = 1;
 constexpr int32_t kManyStarts = 2;
 constexpr int32_t kManyEnds = 3;
-constexpr uint32_t kZeroFill = 0x1000;
 constexpr int16_t kCharacterIds = 2;
 constexpr int32_t kIdBytes = 8;
 constexpr int32_t kAnchorTextLimit = 8;
@@ -232,7 +231,7 @@ void network_read_activity_on_node(ProjectContext* context, CalendarContext* cal
   PendingLag& pending = context->read_layout.pending_lag;
   if (context->lag_var_count > 0) {
     pending.text =
-        static_cast<char*>(host_pool_allocate(context->work_pool, pending.text_length, QOR_ALLOC_MAY_FAIL | kZeroFill));
+        static_cast<char*>(host_pool_allocate(context->work_pool, pending.text_length, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO));
     if (pending.text == nullptr) {
       host_memory_report_failure(0);
       zep_exit(context, EXIT_NO_MEMORY);

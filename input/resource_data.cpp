@@ -87,7 +87,6 @@ constexpr double kRelativeEpsilon = 1.110223024625157e-13;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kFirstDate = -138061.0;  // values strictly between these two are taken for dates
 constexpr double kLastDate = 6589335.0;
-constexpr uint32_t kZeroFill = 0x1000;
 
 // The observation-type texts in the order they are tried, each compared over its own length.
 struct RowText {
@@ -111,7 +110,7 @@ void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
 }
 
 void* work_allocate(ProjectContext* c, int64_t bytes) {
-  void* block = host_pool_allocate(c->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | kZeroFill);
+  void* block = host_pool_allocate(c->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO);
   if (block == nullptr) {
     host_memory_report_failure(bytes);
     zep_exit(c, EXIT_NO_MEMORY);

@@ -34,7 +34,6 @@ constexpr int32_t kResourceColumnText = 346;
 constexpr size_t kNamedMissingLimit = 10;
 constexpr int32_t kGrowthStepLimit = 100;
 constexpr int32_t kNameBytes = 32;
-constexpr uint32_t kZeroFill = 0x1000;
 
 // ---- the table ----
 
@@ -114,7 +113,7 @@ void records_append(ProjectContext* c) {
   // one entry per resource: the list of found ones can never be longer, even when a variable
   // is named twice in the RESOURCE statement
   c->found_resources = static_cast<int32_t*>(host_pool_allocate(
-      c->work_pool, static_cast<int64_t>(c->resource_count) * sizeof(int32_t), QOR_ALLOC_MAY_FAIL | kZeroFill));
+      c->work_pool, static_cast<int64_t>(c->resource_count) * sizeof(int32_t), QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO));
   if (c->found_resources == nullptr) {
     host_memory_report_failure(0);
     zep_exit(c, EXIT_NO_MEMORY);
