@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
 #include "calendar/month_arithmetic.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 
 namespace zep {
 namespace {
@@ -258,8 +258,5 @@ double calendar_add(int32_t code, double a, double duration, const CalendarDefin
       return MISSING_VALUE;
   }
 }
-
-int32_t int_max(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t int_min(int32_t a, int32_t b) { return a < b ? a : b; }
 
 }  // namespace zep

@@ -55,8 +55,4 @@ double calendar_add(int32_t code, double a, double duration, const CalendarDefin
 // steps on it are plain additions of days.
 bool is_plain_day_calendar(const CalendarDefinition* definition);
 
-// The larger and the smaller of two 32-bit integers.
-int32_t int_max(int32_t a, int32_t b);
-int32_t int_min(int32_t a, int32_t b);
-
 }  // namespace zep

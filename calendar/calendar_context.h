@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "frame/fixed_text.h"
+#include "base/fixed_text.h"
 #include "qor/abi.h"
 
 namespace zep {

@@ -5,16 +5,16 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
 #include "calendar/calendar_lookup.h"
 #include "calendar/calendar_pool.h"
 #include "calendar/calendar_time.h"
 #include "calendar/day_patterns.h"
 #include "calendar/work_shifts.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "qor/data_set.h"
 #include "qor/host_calls.h"
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
 #include "calendar/calendar_pool.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
 #include "qor/data_set.h"
 #include "qor/host_calls.h"
 

@@ -7,7 +7,7 @@
 namespace zep {
 namespace {
 
-constexpr uint32_t kZeroFilledMayFail = 0x1000 | QOR_ALLOC_MAY_FAIL;
+constexpr uint32_t kZeroFilledMayFail = QOR_ALLOC_ZERO | QOR_ALLOC_MAY_FAIL;
 
 }  // namespace
 

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/value_kind.h"
 #include "calendar/calendar_pool.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/value_kind.h"
+#include "input/project_context.h"
 #include "qor/data_set.h"
 #include "qor/host_calls.h"
 

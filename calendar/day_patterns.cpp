@@ -2,11 +2,11 @@
 // Uses only services reached through the service root.
 #include "calendar/day_patterns.h"
 
+#include "base/exit_codes.h"
 #include "calendar/calendar_pool.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 
 namespace zep {
 namespace {

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 
 namespace zep {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "qor/host_calls.h"
 
 namespace zep {

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/value_kind.h"
 #include "calendar/calendar_lookup.h"
 #include "calendar/calendar_pool.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/value_kind.h"
 #include "qor/data_set.h"
 #include "qor/host_calls.h"
 
@@ -268,6 +268,7 @@ int32_t holiday_read_data(CalendarContext* calendar) {
   int32_t rc = lists_cover_calendars(calendar);
   if (rc != EXIT_OK) return rc;
   if (host_ds_rewind(calendar->holidata_ds) < 0) {
+    // A fixed text, not a catalogue message: this wording is required exactly as it stands.
     host_log_printf("Error: Problem with rewinding holiday data set");
     return EXIT_INTERNAL;
   }

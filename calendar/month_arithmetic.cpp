@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "qor/host_calls.h"
 
 namespace zep {

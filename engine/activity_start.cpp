@@ -10,16 +10,16 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/checked_calendar.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "calendar/checked_calendar.h"
 #include "engine/link_release.h"
-#include "engine/pass_records.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "engine/segment_requirements.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 

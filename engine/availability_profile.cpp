@@ -6,13 +6,13 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/checked_calendar.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/zep_exit.h"
+#include "calendar/checked_calendar.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "input/project_context.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 

@@ -8,12 +8,12 @@
 #include <cfloat>
 #include <cmath>
 
+#include "calendar/checked_calendar.h"
 #include "engine/candidate_parking.h"
-#include "engine/checked_calendar.h"
-#include "engine/pass_records.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
-#include "frame/project_context.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/resource_statement.h"
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/candidate_index.h"
-#include "engine/pass_records.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
-#include "frame/project_context.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"

@@ -8,7 +8,7 @@
 #include "engine/availability_profile.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"

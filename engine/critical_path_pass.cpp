@@ -7,17 +7,17 @@
 #include <cfloat>
 #include <type_traits>
 
+#include "base/exit_codes.h"
+#include "base/zep_exit.h"
 #include "engine/early_times.h"
 #include "engine/late_times.h"
 #include "engine/pass_nodes.h"
-#include "engine/pass_records.h"
 #include "engine/project_tree_steps.h"
 #include "engine/ready_list.h"
 #include "engine/release_successors.h"
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
 #include "input/cycle_search.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {

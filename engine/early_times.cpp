@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/checked_calendar.h"
+#include "calendar/checked_calendar.h"
 #include "engine/pass_nodes.h"
-#include "engine/requirement_steps.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
+#include "input/requirement_steps.h"
 
 namespace zep {
 namespace {

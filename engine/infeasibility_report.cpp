@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/zep_exit.h"
 #include "engine/loop_time_text.h"
-#include "engine/pass_records.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
-#include "input/activity_report.h"
 #include "input/activity_record.h"
+#include "input/activity_report.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 

@@ -6,19 +6,19 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_arithmetic.h"
+#include "calendar/checked_calendar.h"
 #include "calendar/interval_code.h"
-#include "engine/checked_calendar.h"
 #include "engine/lag_rules.h"
-#include "engine/pass_records.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {

@@ -6,11 +6,11 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/checked_calendar.h"
-#include "engine/pass_records.h"
-#include "engine/requirement_steps.h"
-#include "frame/project_context.h"
+#include "calendar/checked_calendar.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/requirement_steps.h"
 
 namespace zep {
 namespace {

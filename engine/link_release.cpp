@@ -6,15 +6,15 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/exit_codes.h"
+#include "base/zep_exit.h"
 #include "engine/candidate_list.h"
 #include "engine/lag_rules.h"
-#include "engine/pass_records.h"
 #include "engine/project_tree_steps.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <new>
 
-#include "frame/windowed_array.h"
+#include "base/windowed_array.h"
 #include "qor/host_calls.h"
 
 namespace zep {

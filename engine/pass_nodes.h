@@ -34,11 +34,11 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "engine/pass_records.h"
-#include "frame/cache_prefetch.h"
-#include "frame/project_context.h"
-#include "frame/windowed_array.h"
+#include "base/cache_prefetch.h"
+#include "base/windowed_array.h"
 #include "input/activity_record.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 
 namespace zep {
 

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "engine/checked_calendar.h"
-#include "engine/pass_records.h"
+#include "base/missing_value.h"
+#include "calendar/checked_calendar.h"
 #include "engine/ready_list.h"
 #include "engine/release_successors.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {

@@ -5,14 +5,17 @@
 // Uses only services reached through the service root.
 #include <cfloat>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/zep_exit.h"
 #include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
 #include "engine/loop_time_text.h"
 #include "engine/rcs_loop.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
+#include "qor/host_calls.h"
 
 namespace zep {
 namespace {

@@ -7,22 +7,22 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/checked_calendar.h"
-#include "engine/pass_records.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "calendar/checked_calendar.h"
+#include "engine/activity_floats.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
 #include "input/consumable_amounts.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "input/resource_statement.h"
-#include "output/activity_floats.h"
 
 namespace zep {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/ready_list.h"
 
 #include "engine/pass_nodes.h"
-#include "engine/pass_records.h"
-#include "frame/project_context.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {

@@ -8,9 +8,9 @@
 
 #include "engine/lag_rules.h"
 #include "engine/pass_nodes.h"
-#include "engine/pass_records.h"
 #include "engine/ready_list.h"
-#include "frame/project_context.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {

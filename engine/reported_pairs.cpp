@@ -4,7 +4,7 @@
 #include "engine/reported_pairs.h"
 
 #include "engine/scheduler_lists.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "qor/host_calls.h"
 
 namespace zep {

@@ -5,12 +5,12 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/checked_calendar.h"
+#include "base/missing_value.h"
+#include "calendar/checked_calendar.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-#include "engine/checked_calendar.h"
-#include "engine/pass_records.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "calendar/checked_calendar.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/resource_statement.h"
 #include "qor/host_calls.h"
@@ -20,7 +20,6 @@
 namespace zep {
 namespace {
 
-constexpr uint32_t kZeroFill = 0x1000;
 
 }  // namespace
 
@@ -115,7 +114,7 @@ double priority_key(const ProjectContext* context, const ActivityRecord& activit
 }
 
 void* scheduler_allocate(ProjectContext* context, int64_t bytes) {
-  void* block = host_pool_allocate(context->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | kZeroFill);
+  void* block = host_pool_allocate(context->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO);
   if (block == nullptr) {
     host_memory_report_failure(bytes);
     zep_exit(context, EXIT_NO_MEMORY);

@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "engine/checked_calendar.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
+#include "base/zep_exit.h"
+#include "calendar/checked_calendar.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/windowed_array.h"
-#include "frame/zep_exit.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 

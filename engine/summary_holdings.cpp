@@ -15,17 +15,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/zep_exit.h"
+#include "calendar/checked_calendar.h"
 #include "engine/availability_profile.h"
 #include "engine/availability_test.h"
-#include "engine/checked_calendar.h"
-#include "engine/pass_records.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
 #include "input/activity_report.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/zep_exit.h"
 #include "input/name_stores.h"
 #include "input/network_builder.h"
 #include "input/network_reader.h"
 #include "input/precedence_links.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {

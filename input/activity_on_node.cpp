@@ -5,18 +5,18 @@
 
 #include <cstring>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
 #include "input/lag_text.h"
 #include "input/network_builder.h"
 #include "input/network_reader.h"
 #include "input/precedence_links.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {
@@ -34,7 +34,6 @@ constexpr int32_t kNetworkCatalogue = 573;
 constexpr int32_t kManyStartsAndEnds = 1;
 constexpr int32_t kManyStarts = 2;
 constexpr int32_t kManyEnds = 3;
-constexpr uint32_t kZeroFill = 0x1000;
 constexpr int16_t kCharacterIds = 2;
 constexpr int32_t kIdBytes = 8;
 constexpr int32_t kAnchorTextLimit = 8;
@@ -232,7 +231,7 @@ void network_read_activity_on_node(ProjectContext* context, CalendarContext* cal
   PendingLag& pending = context->read_layout.pending_lag;
   if (context->lag_var_count > 0) {
     pending.text =
-        static_cast<char*>(host_pool_allocate(context->work_pool, pending.text_length, QOR_ALLOC_MAY_FAIL | kZeroFill));
+        static_cast<char*>(host_pool_allocate(context->work_pool, pending.text_length, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO));
     if (pending.text == nullptr) {
       host_memory_report_failure(0);
       zep_exit(context, EXIT_NO_MEMORY);

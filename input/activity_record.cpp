@@ -7,14 +7,14 @@
 #include <cfloat>
 #include <cstring>
 
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
 #include "calendar/calendar_context.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/windowed_array.h"
+#include "input/carried_vars.h"
 #include "input/network_reader.h"
-#include "output/carried_vars.h"
+#include "input/project_context.h"
 
 namespace zep {
 namespace {

@@ -18,8 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/fixed_text.h"
-#include "frame/missing_value.h"
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
 
 namespace zep {
 

@@ -7,15 +7,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/paged_record_store.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/paged_record_store.h"
+#include "base/zep_exit.h"
 #include "input/network_reader.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"

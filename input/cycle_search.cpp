@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
 #include "input/activity_report.h"
 #include "input/network_reader.h"
 #include "input/precedence_links.h"

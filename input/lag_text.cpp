@@ -3,15 +3,15 @@
 // Uses only services reached through the service root.
 #include "input/lag_text.h"
 
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
 #include "input/duration_limit.h"
 #include "input/network_reader.h"
+#include "input/project_context.h"
 
 namespace zep {
 namespace {

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/paged_record_store.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/paged_record_store.h"
+#include "base/zep_exit.h"
 #include "input/network_reader.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 
 namespace zep {
@@ -23,7 +23,6 @@ constexpr int32_t kNameStoreFull = 342;  // the store could not grow
 constexpr int64_t kPoolSlack = 1024;
 constexpr int64_t kPoolIncrement = 1024;
 constexpr int32_t kOrdinaryPool = 2;
-constexpr uint32_t kZeroFill = 0x1000;
 constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
 
 // n * m, held at the int64 maximum instead of wrapping.
@@ -47,7 +46,7 @@ int64_t expected_names(const ProjectContext* context) {
 
 uint8_t* key_buffer_allocate(ProjectContext* context, int32_t record_size) {
   auto* buffer = static_cast<uint8_t*>(
-      host_pool_allocate(context->read_layout.name_pool, record_size, QOR_ALLOC_MAY_FAIL | kZeroFill));
+      host_pool_allocate(context->read_layout.name_pool, record_size, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO));
   if (buffer == nullptr) out_of_memory(context);
   return buffer;
 }

@@ -3,8 +3,8 @@
 // Uses only services reached through the service root.
 #include "input/network_builder.h"
 
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
 #include "input/name_stores.h"
 #include "input/network_reader.h"
 #include "input/record_access.h"

@@ -7,23 +7,23 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/paged_record_store.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/paged_record_store.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
 #include "input/activity_record.h"
+#include "input/carried_vars.h"
 #include "input/duration_limit.h"
 #include "input/network_reader.h"
+#include "input/project_context.h"
 #include "input/read_layout.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/schedule_dates.h"
-#include "output/carried_vars.h"
 
 namespace zep {
 namespace {

@@ -3,7 +3,7 @@
 // Uses only services reached through the service root.
 #include "input/precedence_links.h"
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "input/network_reader.h"
 #include "input/record_access.h"
 

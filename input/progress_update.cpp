@@ -8,21 +8,21 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/value_kind.h"
+#include "base/zep_exit.h"
+#include "calendar/checked_calendar.h"
 #include "calendar/interval_code.h"
-#include "engine/checked_calendar.h"
-#include "engine/pass_records.h"
-#include "engine/requirement_steps.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/inclusive_finish.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/time_units.h"
-#include "frame/value_kind.h"
-#include "frame/zep_exit.h"
 #include "input/activity_report.h"
+#include "input/inclusive_finish.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/requirement_steps.h"
+#include "zep/time_units.h"
 
 namespace zep {
 namespace {

@@ -10,14 +10,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/pass_records.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/windowed_array.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
+#include "base/zep_exit.h"
 #include "input/activity_record.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "qor/host_calls.h"
 

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "input/carried_vars.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
-#include "output/carried_vars.h"
 #include "qor/parse_records.h"
 
 namespace zep {
@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t kCatalogue = 224;
 constexpr int32_t kIdTypesDiffer = 33;
-constexpr uint32_t kZeroFill = 0x1000;
 constexpr int32_t kNumberBytes = 8;
 constexpr int32_t kIdBytes = 8;
 constexpr int16_t kCharacterIds = 2;
@@ -32,7 +31,7 @@ constexpr int32_t kNumericCompare = -7;
 int32_t present(int32_t count) { return count > 0 ? 1 : 0; }
 
 void* work_allocate(ProjectContext* context, int64_t bytes) {
-  void* block = host_pool_allocate(context->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | kZeroFill);
+  void* block = host_pool_allocate(context->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO);
   if (block == nullptr) {
     host_memory_report_failure(0);
     zep_exit(context, EXIT_NO_MEMORY);

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "frame/windowed_array.h"
+#include "base/windowed_array.h"
 #include "input/activity_record.h"
 
 namespace zep {

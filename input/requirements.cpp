@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
 #include "input/activity_record.h"
 #include "input/duration_limit.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/resource_records.h"
 #include "input/resource_statement.h"

@@ -16,15 +16,15 @@
 #include <cstring>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/value_kind.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/value_kind.h"
-#include "frame/zep_exit.h"
+#include "input/project_context.h"
 #include "input/resource_records.h"
 #include "input/resource_statement.h"
 
@@ -87,7 +87,6 @@ constexpr double kRelativeEpsilon = 1.110223024625157e-13;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kFirstDate = -138061.0;  // values strictly between these two are taken for dates
 constexpr double kLastDate = 6589335.0;
-constexpr uint32_t kZeroFill = 0x1000;
 
 // The observation-type texts in the order they are tried, each compared over its own length.
 struct RowText {
@@ -111,7 +110,7 @@ void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
 }
 
 void* work_allocate(ProjectContext* c, int64_t bytes) {
-  void* block = host_pool_allocate(c->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | kZeroFill);
+  void* block = host_pool_allocate(c->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO);
   if (block == nullptr) {
     host_memory_report_failure(bytes);
     zep_exit(c, EXIT_NO_MEMORY);

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "input/project_context.h"
 
 namespace zep {
 namespace {
@@ -30,10 +30,10 @@ constexpr int32_t kOneResourceInResourcein = 128;
 constexpr int32_t kSomeResourcesInResourcein = 129;
 constexpr int32_t kOutputNamesClash = 149;
 constexpr int32_t kNotInResourcein = 333;
+constexpr int32_t kResourceColumnText = 346;
 constexpr size_t kNamedMissingLimit = 10;
 constexpr int32_t kGrowthStepLimit = 100;
 constexpr int32_t kNameBytes = 32;
-constexpr uint32_t kZeroFill = 0x1000;
 
 // ---- the table ----
 
@@ -90,8 +90,7 @@ void column_type_check(ProjectContext* c, int32_t column, const ResourceRecord& 
   QorVariableAttributes attributes{};
   if (host_var_attributes(c->resin_ds, column, &attributes) < 0) zep_exit(c, EXIT_IO);
   if (attributes.type == QOR_VAR_NUMERIC) return;
-  host_log_printf("ERROR: The resource variable %.*s of RESOURCEIN= holds text; its values must be numbers.",
-                  r.name_length, r.name);
+  message_issue(kCatalogue, kResourceColumnText, {msg_text_n(r.name, r.name_length)});
   zep_exit(c, EXIT_BAD_DATA);
 }
 
@@ -114,7 +113,7 @@ void records_append(ProjectContext* c) {
   // one entry per resource: the list of found ones can never be longer, even when a variable
   // is named twice in the RESOURCE statement
   c->found_resources = static_cast<int32_t*>(host_pool_allocate(
-      c->work_pool, static_cast<int64_t>(c->resource_count) * sizeof(int32_t), QOR_ALLOC_MAY_FAIL | kZeroFill));
+      c->work_pool, static_cast<int64_t>(c->resource_count) * sizeof(int32_t), QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO));
   if (c->found_resources == nullptr) {
     host_memory_report_failure(0);
     zep_exit(c, EXIT_NO_MEMORY);

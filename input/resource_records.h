@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/windowed_array.h"
+#include "base/windowed_array.h"
 #include "input/record_access.h"
 
 namespace zep {

@@ -10,15 +10,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/option_record.h"
+#include "base/statement_options.h"
+#include "base/zep_exit.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/option_record.h"
-#include "frame/project_context.h"
-#include "frame/statement_options.h"
-#include "frame/zep_exit.h"
+#include "input/project_context.h"
 
 namespace zep {
 namespace {

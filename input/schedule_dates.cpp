@@ -12,21 +12,21 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/checked_calendar.h"
-#include "engine/pass_records.h"
-#include "engine/requirement_steps.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/inclusive_finish.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/value_kind.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/value_kind.h"
+#include "base/zep_exit.h"
+#include "calendar/checked_calendar.h"
 #include "input/activity_report.h"
 #include "input/duration_limit.h"
+#include "input/inclusive_finish.h"
+#include "input/pass_records.h"
 #include "input/progress_update.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/requirement_steps.h"
 
 namespace zep {
 namespace {
@@ -171,7 +171,7 @@ double start_in_run_unit(const ProjectContext* c, double v, int32_t kind) {
 }
 
 // An inclusive finish value of `kind` as an exclusive finish in the run's unit (invariant 2 and
-// frame/inclusive_finish.h).
+// input/inclusive_finish.h).
 // A date in a run in seconds names its whole day: its last instant is (v + 1) * 86400 less the
 // finish offset, and made exclusive that is the midnight after the day.
 double exclusive_finish_in_run_unit(const ProjectContext* c, double v, int32_t kind) {
@@ -332,7 +332,7 @@ double align_date_in_run_unit(double v, AlignUnit unit) {
 }
 
 // The bounds of an alignment date t of type `code` (the table of schedule_dates.h). A finish
-// date of an activity that takes time is an inclusive finish (frame/inclusive_finish.h): a day
+// date of an activity that takes time is an inclusive finish (input/inclusive_finish.h): a day
 // names its last day of work. `names_day`: t is the start of a day given as a date in a run in
 // seconds, where the finish offset is a second, not a day; it names that whole day.
 void bounds_of_type(ProjectContext* c, ActivityRecord* a, double t, bool names_day) {

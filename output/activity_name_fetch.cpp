@@ -1,10 +1,10 @@
 // Implements the fetch of an activity's name record (see activity_name_fetch.h).
 #include "output/activity_name_fetch.h"
 
-#include "frame/exit_codes.h"
-#include "frame/paged_record_store.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/paged_record_store.h"
+#include "base/zep_exit.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "qor/host_calls.h"
 

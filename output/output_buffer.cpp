@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/zep_exit.h"
+#include "input/project_context.h"
 #include "qor/host_calls.h"
 
 namespace zep {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/zep_exit.h"
 
 namespace zep {
 

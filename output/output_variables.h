@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "qor/host_calls.h"
 
 namespace zep {

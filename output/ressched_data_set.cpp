@@ -8,15 +8,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/holiday_arithmetic.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "output/output_variables.h"

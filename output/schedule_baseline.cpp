@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "base/missing_value.h"
+#include "base/value_kind.h"
 #include "calendar/holiday_arithmetic.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/value_kind.h"
+#include "input/project_context.h"
 #include "output/written_values.h"
 
 namespace zep {

@@ -7,17 +7,17 @@
 
 #include <cstdint>
 
-#include "engine/pass_records.h"
-#include "frame/date_range.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/time_units.h"
-#include "frame/windowed_array.h"
-#include "frame/zep_exit.h"
+#include "base/date_range.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
+#include "base/zep_exit.h"
 #include "input/activity_report.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
+#include "zep/time_units.h"
 
 namespace zep {
 namespace {

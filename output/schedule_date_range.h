@@ -1,5 +1,5 @@
 // The range check of the computed dates before the schedule is written: a date that the date
-// formats cannot write (frame/date_range.h) never reaches OUT= as a raw number.
+// formats cannot write (base/date_range.h) never reaches OUT= as a raw number.
 //
 // Invariant: after schedule_dates_check returns, every early and late date of every activity
 // (and, once resource scheduling ran, every scheduled date that the writers write) is missing

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "input/carried_vars.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/resource_records.h"
-#include "output/carried_vars.h"
 #include "output/output_buffer.h"
 #include "output/output_variables.h"
 #include "output/schedule_baseline.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "output/activity_name_fetch.h"
 #include "output/written_values.h"

@@ -34,7 +34,7 @@ double* row_date(ProjectContext* context, int32_t slot);
 // Moves each date of `slots` by `offset`; a missing date stays missing.
 void shift_row_dates(ProjectContext* context, uint32_t slots, double offset);
 
-// Writes each date of `slots` as an inclusive finish (frame/inclusive_finish.h), or
+// Writes each date of `slots` as an inclusive finish (input/inclusive_finish.h), or
 // with `undo` takes it back to the exclusive finish.
 void row_finishes_inclusive(ProjectContext* context, uint32_t slots, bool undo = false);
 

@@ -1,8 +1,8 @@
 // Implements the usage slots of OUT= (see schedule_usage_slots.h).
 #include "output/schedule_usage_slots.h"
 
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/missing_value.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 

@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
 #include "calendar/holiday_arithmetic.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "engine/activity_floats.h"
+#include "input/carried_vars.h"
 #include "input/progress_update.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
-#include "output/activity_floats.h"
-#include "output/carried_vars.h"
 #include "output/ressched_data_set.h"
 #include "output/schedule_baseline.h"
 #include "output/schedule_define_out.h"

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
 #include "calendar/holiday_arithmetic.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
 #include "input/progress_update.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/resource_records.h"
 #include "output/ressched_data_set.h"

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/cache_prefetch.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/cache_prefetch.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "engine/activity_floats.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
-#include "output/activity_floats.h"
 #include "output/output_buffer.h"
 #include "output/schedule_write_activity.h"
 #include "output/schedule_write_activity_rcs.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "output/usage_profiles.h"
 #include "qor/host_calls.h"
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "frame/windowed_array.h"
+#include "base/windowed_array.h"
 
 namespace zep {
 

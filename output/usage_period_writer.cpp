@@ -11,12 +11,12 @@
 #include <cmath>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/holiday_arithmetic.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"

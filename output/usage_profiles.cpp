@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/project_context.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/zep_exit.h"
+#include "input/project_context.h"
 #include "input/resource_records.h"
 #include "output/output_buffer.h"
 #include "qor/host_calls.h"

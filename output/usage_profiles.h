@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
+#include "base/windowed_array.h"
 #include "calendar/calendar_context.h"
-#include "frame/windowed_array.h"
 
 namespace zep {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "frame/missing_value.h"
+#include "base/missing_value.h"
 
 namespace zep {
 

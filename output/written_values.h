@@ -7,14 +7,14 @@
 //  (2) snapping moves a value only when it lies within one tolerance of a whole number, so whole
 //      values and values farther from whole ones never move;
 //  (3) the engine keeps finishes exclusive (the first instant after the work); a finish is
-//      written inclusive (frame/inclusive_finish.h) only when the run has an interval.
+//      written inclusive (input/inclusive_finish.h) only when the run has an interval.
 //
 // Called only on the module thread; nothing here fails.
 #pragma once
 
 #include <cstdint>
 
-#include "frame/inclusive_finish.h"
+#include "input/inclusive_finish.h"
 
 namespace zep {
 

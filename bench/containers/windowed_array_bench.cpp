@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-#include "frame/windowed_array.h"
+#include "base/windowed_array.h"
 #include "host/runtime/service_root.h"
 #include "host/runtime/step_runner.h"
 #include "host/util/utility_file.h"

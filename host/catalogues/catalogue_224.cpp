@@ -291,6 +291,7 @@ constexpr CatalogueEntry kEntries[] = {
     {343, Severity::Error, "The run failed: %1."},
     {344, Severity::Error, "The %1= data set cannot be opened, so the run ends."},
     {345, Severity::Note, "The work areas spill to scratch files from %1 bytes of the memory figure, less than %2 bytes (2M): a network whose records the passes visit far apart then rereads them often and may take many times as long as with a larger figure (--memsize or OPTIONS MEMSIZE= sets the figure)."},
+    {346, Severity::Error, "The resource variable %1 of RESOURCEIN= holds text; its values must be numbers."},
 };
 
 }  // namespace

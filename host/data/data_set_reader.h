@@ -84,7 +84,6 @@ class DataSetReader {
   DataSetReader() = default;
   bool start(DataError& error);
   void start_pass();
-  ReadResult next_parallel_row();
   bool resume_on_this_thread();
   ReadResult bad_row(const CellFault& fault, int64_t row);
   int64_t total_records();

@@ -24,8 +24,6 @@ int64_t& total_in_use() {
   return total;
 }
 
-constexpr uint32_t kZeroFillFlag = 0x1000;
-
 // Blocks this big (the activity and link arrays of a large project) are mapped on their own, so
 // that a free gives their memory back to the system at once; a mapping is zero-filled by the
 // system. They are not marked for huge pages: where the system compacts memory for such a
@@ -111,7 +109,7 @@ MemoryPool* host_pool_create(int64_t initial, int64_t increment, int32_t kind) {
 }
 
 void* host_pool_allocate(MemoryPool* pool, int64_t size, uint32_t flags) {
-  return runtime::pool_allocate(pool, size, (flags & runtime::kZeroFillFlag) != 0);
+  return runtime::pool_allocate(pool, size, (flags & QOR_ALLOC_ZERO) != 0);
 }
 
 int32_t host_pool_free(MemoryPool* pool, void* block, int64_t size, int32_t mode) {

@@ -190,7 +190,6 @@ void WindowSystem::activate_frame(Frame& frame) {
 
 void WindowSystem::destroy_surface(Surface* s) {
   surface_handles_.erase(s);
-  printer_fonts_.erase(s);
   surfaces_.erase(std::remove_if(surfaces_.begin(), surfaces_.end(),
                                  [s](const std::unique_ptr<Surface>& p) { return p.get() == s; }),
                   surfaces_.end());
@@ -251,7 +250,6 @@ void WindowSystem::end_step() {
     }
   surfaces_.clear();
   surface_handles_.clear();
-  printer_fonts_.clear();
   jobs_.clear();
   fonts_opened_.clear();
   font_handles_.clear();
@@ -449,14 +447,6 @@ void WindowSystem::fill_metrics(const Font& font, QorFontMetrics& m) {
   m.size = font.spec.size;
 }
 
-const FontSpec& WindowSystem::printer_current_font(const Surface& page) const {
-  static const FontSpec fallback = FontStack::default_font();
-  auto it = printer_fonts_.find(&page);
-  return it == printer_fonts_.end() ? fallback : it->second;
-}
-
-void WindowSystem::set_printer_current_font(Surface& page, const FontSpec& spec) { printer_fonts_[&page] = spec; }
-
 const char* WindowSystem::intern(const std::string& text) { return interned_.insert(text).first->c_str(); }
 
 // ---- Printing -------------------------------------------------------------------------------
@@ -478,7 +468,6 @@ int32_t WindowSystem::open_printer(Surface** page) {
   jobs_.push_back(std::move(job));
   *page = s.get();
   surface_handles_[s.get()] = s.get();
-  printer_fonts_[s.get()] = FontStack::default_font();
   surfaces_.push_back(std::move(s));
   return 0;
 }

@@ -204,8 +204,6 @@ class WindowSystem {
   Font* open_font(const FontSpec& spec, FontDevice device);
   // The font's metrics; the names in the description live as long as the window system.
   void fill_metrics(const Font& font, QorFontMetrics& metrics);
-  const FontSpec& printer_current_font(const Surface& page) const;
-  void set_printer_current_font(Surface& page, const FontSpec& spec);
   // A copy of `text` that lives as long as the window system.
   const char* intern(const std::string& text);
 
@@ -233,7 +231,6 @@ class WindowSystem {
   std::vector<std::unique_ptr<Frame>> frames_;
   std::vector<std::unique_ptr<Surface>> surfaces_;
   std::vector<std::unique_ptr<PrinterJob>> jobs_;
-  std::map<const Surface*, FontSpec> printer_fonts_;
   std::vector<std::unique_ptr<Font>> fonts_opened_;
   std::unique_ptr<Font> default_font_;
   std::vector<std::unique_ptr<ScrollBinding>> scrolls_;

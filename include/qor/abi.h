@@ -100,6 +100,7 @@ typedef struct QorMessageArg {
 /* Memory allocation flags. ZERO asks for zero-filled memory; MAY_FAIL allows a null result
  * that the caller handles (it then reports the failure and ends with 1016). */
 enum {
+  QOR_ALLOC_ZERO = 0x1000,
   QOR_ALLOC_CONTEXT = 0x3006, /* zero-filled record of a run */
   QOR_ALLOC_MAY_FAIL = 0x2000
 };

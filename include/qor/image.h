@@ -44,7 +44,7 @@ typedef struct ProcedureDescriptor {
 } ProcedureDescriptor;
 
 typedef struct VersionRecord {
-  const char* texts[16]; /* build and version texts, see frame/module_entry.cpp */
+  const char* texts[16]; /* build and version texts, see zep/module_entry.cpp */
   uint64_t time_stamp;   /* build time, seconds since 1970 */
   uint64_t zero[9];      /* the last nine words are zero */
 } VersionRecord;

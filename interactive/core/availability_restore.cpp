@@ -4,9 +4,9 @@
 // growth settings, so that a pass that appends points behaves as the first one did.
 #include "interactive/core/availability_restore.h"
 
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
-#include "frame/windowed_array.h"
+#include "base/exit_codes.h"
+#include "base/windowed_array.h"
+#include "input/project_context.h"
 #include "input/resource_records.h"
 #include "interactive/core/zq_exit.h"
 

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "input/carried_vars.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/zq_exit.h"
 #include "output/activity_name_fetch.h"
-#include "output/carried_vars.h"
 
 namespace zq {
 namespace {

@@ -13,11 +13,11 @@
 #include <cstring>
 #include <string>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/inclusive_finish.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
+#include "input/inclusive_finish.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/engine_bridge.h"

@@ -6,10 +6,10 @@
 // run's unit (finishes exclusive), and baseline_shown is 1 only when some activity has one.
 #include <cmath>
 
-#include "frame/exit_codes.h"
-#include "frame/inclusive_finish.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "input/inclusive_finish.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/zq_exit.h"

@@ -8,16 +8,16 @@
 #include <cstring>
 #include <string>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
 #include "calendar/calendar_lookup.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/carried_vars.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/zq_exit.h"
-#include "output/carried_vars.h"
 
 namespace zq {
 namespace {

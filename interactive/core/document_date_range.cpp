@@ -4,11 +4,11 @@
 // Invariant: only the dates a save writes for a task are looked at (early, late and
 // resource-constrained start and finish); a missing date is never outside the range, since the
 // save writes it as missing.
-#include "frame/date_range.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/date_range.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/zq_exit.h"

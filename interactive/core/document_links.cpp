@@ -6,9 +6,9 @@
 // (2) ActivityRecord.successor_count and pending_predecessors count the listed links;
 // (3) only LAG_PRESENT makes the passes read a link's type and lag: a plain FS link carries
 // LAG_FS alone.
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/message_dialog.h"

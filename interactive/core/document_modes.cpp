@@ -6,16 +6,16 @@
 // actual dates, remaining durations or percentages.
 #include <cfloat>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/zep_driver.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "input/progress_update.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/zq_exit.h"
+#include "zep/zep_driver.h"
 
 namespace zq {
 namespace {

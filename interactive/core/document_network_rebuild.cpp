@@ -18,12 +18,12 @@
 // Uses only services reached through the service root. Called only on the module thread.
 #include <algorithm>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/windowed_array.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
 #include "input/activity_record.h"
 #include "input/precedence_links.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/project_document.h"

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/message_dialog.h"

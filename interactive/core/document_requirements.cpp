@@ -9,18 +9,18 @@
 // Uses only services reached through the service root. Called only on the module thread.
 #include <cstring>
 
-#include "calendar/combined_calendars.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "input/carried_vars.h"
+#include "input/combined_calendars.h"
 #include "input/consumable_amounts.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/requirement_edits.h"
 #include "interactive/core/zq_exit.h"
-#include "output/carried_vars.h"
 #include "qor/host_calls.h"
 
 namespace zq {

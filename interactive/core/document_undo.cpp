@@ -7,8 +7,8 @@
 //   any edit whose schedule put a date outside the range the formats write 61.
 #include <cstring>
 
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"

@@ -10,6 +10,11 @@
 
 #include <algorithm>
 
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_data.h"
 #include "calendar/calendar_setup.h"
@@ -20,22 +25,12 @@
 #include "engine/rcs_loop.h"
 #include "engine/rcs_setup.h"
 #include "engine/scheduler_state.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/statement_grammar.h"
-#include "frame/statements_bind.h"
-#include "frame/time_units.h"
-#include "frame/windowed_array.h"
-#include "frame/work_storage.h"
-#include "frame/zep_driver.h"
-#include "frame/zep_exit.h"
 #include "input/activity_record.h"
+#include "input/consumable_amounts.h"
 #include "input/network_checks.h"
 #include "input/network_input.h"
 #include "input/progress_update.h"
-#include "input/consumable_amounts.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
@@ -48,6 +43,11 @@
 #include "output/schedule_define_out.h"
 #include "output/usage_data_set.h"
 #include "output/usage_profiles.h"
+#include "zep/statement_grammar.h"
+#include "zep/statements_bind.h"
+#include "zep/time_units.h"
+#include "zep/work_storage.h"
+#include "zep/zep_driver.h"
 
 namespace zq {
 namespace {

@@ -13,20 +13,20 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
 #include "calendar/calendar_context.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/carried_vars.h"
 #include "input/precedence_links.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/requirement_edits.h"
 #include "interactive/core/saved_lag_text.h"
 #include "interactive/core/zq_exit.h"
-#include "output/carried_vars.h"
 
 namespace zq {
 namespace {

@@ -183,7 +183,7 @@ void document_network_settle(ProjectDocument* self);
 // a baseline date. 0.
 int32_t document_prepare_baseline(ProjectDocument* self);
 // True when every date the save writes for the document's tasks lies in the range of dates
-// the output formats can write (frame/date_range.h); a missing date counts as inside.
+// the output formats can write (base/date_range.h); a missing date counts as inside.
 bool document_dates_writable(const ProjectDocument* self);
 // Undoes the last edit after a failed schedule, with the notice that says why: 0 when an edit
 // was undone, 1 when there was nothing to undo. Either way the edit state is cleared and the

@@ -4,8 +4,8 @@
 // activity below it on the stack (0 at the bottom).
 #include "interactive/core/project_tree_levels.h"
 
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/zq_exit.h"
 

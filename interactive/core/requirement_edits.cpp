@@ -6,17 +6,17 @@
 
 #include <algorithm>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
 #include "input/activity_record.h"
 #include "input/activity_report.h"
+#include "input/carried_vars.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "interactive/core/zq_exit.h"
-#include "output/carried_vars.h"
 
 namespace zq {
 namespace {

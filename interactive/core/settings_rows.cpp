@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/fixed_text.h"
-#include "frame/missing_value.h"
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
 #include "qor/host_calls.h"
 
 namespace zq {

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "frame/project_context.h"
+#include "input/project_context.h"
 
 namespace zq {
 

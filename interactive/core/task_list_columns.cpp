@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
 #include "calendar/calendar_context.h"
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/carried_vars.h"
 #include "input/duration_limit.h"
-#include "output/carried_vars.h"
+#include "input/project_context.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list_parts.h"

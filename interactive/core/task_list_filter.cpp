@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed_text.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/windowed_array.h"
+#include "base/fixed_text.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "interactive/core/message_dialog.h"

@@ -27,11 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/windowed_array.h"
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
+#include "input/carried_vars.h"
+#include "input/project_context.h"
 #include "input/project_tree.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
@@ -41,7 +42,6 @@
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/zq_exit.h"
-#include "output/carried_vars.h"
 #include "output/output_buffer.h"
 #include "output/schedule_row.h"
 #include "output/schedule_write_activity.h"

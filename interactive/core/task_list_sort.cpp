@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "frame/missing_value.h"
+#include "base/missing_value.h"
 #include "input/activity_record.h"
 #include "input/project_tree.h"
 #include "interactive/core/project_document.h"

@@ -55,22 +55,6 @@ int32_t compare_sort_keys(const void* a, const void* b, int32_t key_length, int3
   return compare_doubles(da, db);
 }
 
-int32_t int_to_text(int32_t value, char* buffer) {
-  char digits[10];
-  int32_t n = 0;
-  int64_t v = value;  // widened so that the most negative value has a magnitude
-  const bool negative = v < 0;
-  if (negative) v = -v;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  int32_t out = 0;
-  if (negative) buffer[out++] = '-';
-  while (n > 0) buffer[out++] = digits[--n];
-  return out;
-}
-
 int32_t text_copy_field(const char* source, int32_t length, char* field, int32_t width) {
   const int32_t room = width >= 0 ? width : -width - 1;
   const int32_t copied = source == nullptr ? 0 : std::clamp(length, 0, room);

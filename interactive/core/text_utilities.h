@@ -1,6 +1,5 @@
 // Small text and key utilities of the interactive procedure: the record-key comparison of its
-// sorts, decimal text of an integer (the numbered settings keys of the table) and the copy of
-// a text into a fixed field.
+// sorts and the copy of a text into a fixed field.
 //
 // No helper allocates, fails or calls the host.
 #pragma once
@@ -16,10 +15,6 @@ namespace zq {
 //  (missing) value; special values rank by their code ('-' 1, '.' 2, any other code minus 62,
 //  so 'A' 3); a special value with code '>' compares equal to every ordinary number.
 int32_t compare_sort_keys(const void* a, const void* b, int32_t key_length, int32_t key_position);
-
-// Writes the decimal digits of `value` (a '-' first when negative, no blanks, no NUL) into
-// `buffer`, which holds at least 11 characters. Gives the number of characters.
-int32_t int_to_text(int32_t value, char* buffer);
 
 // Copies `source` (`length` bytes; may overlap `field`) into `field`:
 //  width >= 0: min(length, width) characters, the rest of the width blank;

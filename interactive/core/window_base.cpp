@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/host_access.h"
+#include "base/host_access.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"

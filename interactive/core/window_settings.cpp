@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/host_access.h"
+#include "base/host_access.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/settings_rows.h"
 #include "interactive/core/text_utilities.h"

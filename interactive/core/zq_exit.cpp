@@ -10,13 +10,13 @@
 #include <string>
 #include <utility>
 
-#include "frame/completion_status.h"
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/time_units.h"
-#include "frame/zep_exit.h"
+#include "base/completion_status.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "input/project_context.h"
+#include "zep/time_units.h"
 
 namespace zq {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/host_access.h"
+#include "base/host_access.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/task_list.h"
 #include "interactive/views/character_cell_text.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
 #include "calendar/calendar_context.h"
-#include "frame/fixed_text.h"
-#include "frame/missing_value.h"
 
 namespace zq {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/missing_value.h"
 #include "input/activity_record.h"
 #include "input/duration_limit.h"
+#include "input/project_context.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/views/dialog_texts.h"
 #include "interactive/views/gantt_chart_view.h"

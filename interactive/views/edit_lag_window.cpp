@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "calendar/calendar_context.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "interactive/core/event_codes.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"

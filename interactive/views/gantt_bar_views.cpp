@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
-#include "frame/project_context.h"
 #include "interactive/core/event_codes.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/message_dialog.h"

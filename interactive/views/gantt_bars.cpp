@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
 #include "interactive/views/gantt_chart_view.h"

@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
-#include "frame/missing_value.h"
 #include "input/activity_record.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/message_dialog.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/project_context.h"
+#include "base/windowed_array.h"
 #include "input/activity_record.h"
-#include "frame/windowed_array.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/project_document.h"

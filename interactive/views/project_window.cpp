@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "frame/host_access.h"
-#include "frame/project_context.h"
+#include "base/host_access.h"
+#include "input/project_context.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/host_access.h"
+#include "base/host_access.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/task_list.h"
@@ -90,6 +90,8 @@ void fit_printer_font(ProjectWindow* self, ViewBase* view, QorSurface* printer) 
   if (fitted != 0 && fitted < 2 * main->print_font_minimum)  // the next point up may still be legible
     fitted = load_printer_font(printer, family, ++size, &font);
   while (fitted > limit && size > 1) fitted = load_printer_font(printer, family, --size, &font);
+  // A fixed text, not a catalogue message: this wording, blanks included, is required exactly
+  // as it stands.
   if (fitted == 0) host_log_printf(" can't load font ");
   if (fitted == 0 || fitted > limit || fitted < 2 * main->print_font_minimum) {
     host_font_set_size(printer, font);

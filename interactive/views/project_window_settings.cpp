@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/settings_rows.h"
 #include "interactive/core/task_list.h"

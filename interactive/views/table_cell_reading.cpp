@@ -1,8 +1,8 @@
 // Implements reading a typed cell text as its column's value (see table_cell_reading.h).
 #include "interactive/views/table_cell_reading.h"
 
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
 
 namespace zq {
 namespace {

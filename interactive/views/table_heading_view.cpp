@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "frame/host_access.h"
+#include "base/host_access.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"

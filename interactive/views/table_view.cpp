@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
-#include "frame/host_access.h"
-#include "frame/missing_value.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
 #include "input/activity_record.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/message_dialog.h"

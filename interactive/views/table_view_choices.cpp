@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_context.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/host_access.h"
+#include "base/host_access.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"

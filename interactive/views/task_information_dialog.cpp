@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/missing_value.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
 #include "input/duration_limit.h"
+#include "input/project_context.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "interactive/core/column_record.h"

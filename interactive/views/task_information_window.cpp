@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/event_codes.h"
 #include "interactive/core/message_dialog.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/settings_rows.h"
 #include "interactive/views/time_axis_view.h"

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/host_access.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
-#include "frame/host_access.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/views/project_window.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
 #include "tests/calendar/test_calendar.h"
 
 namespace zep::test {
@@ -178,11 +178,6 @@ TEST(CalendarArithmetic, HugeAmountsEndAtOnce) {
 TEST(CalendarArithmetic, ZeroDayLengthGivesMissingDurations) {
   auto c = monday_to_friday_seconds({{9 * kHour, 17 * kHour}}, 0.0);
   EXPECT_TRUE(is_missing(calendar_duration(INTERVAL_DTDAY, 0, kDay, &c->definition)));
-}
-
-TEST(CalendarArithmetic, IntMaxAndMin) {
-  EXPECT_EQ(int_max(3, -4), 3);
-  EXPECT_EQ(int_min(3, -4), -4);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/exit_codes.h"
+#include "base/fixed_text.h"
+#include "base/missing_value.h"
 #include "calendar/calendar_data.h"
 #include "calendar/calendar_setup.h"
 #include "calendar/holiday_finalise.h"
 #include "calendar/holiday_reader.h"
-#include "frame/exit_codes.h"
-#include "frame/fixed_text.h"
-#include "frame/missing_value.h"
 #include "host/data/data_set_handle.h"
 #include "host/runtime/session.h"
 #include "qor/host_calls.h"

@@ -11,7 +11,7 @@
 
 #include "calendar/calendar_context.h"
 #include "calendar/interval_code.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "tests/calendar/module_step.h"
 #include "tests/data/temp_directory.h"
 #include "tests/support/fake_host.h"

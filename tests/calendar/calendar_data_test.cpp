@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_lookup.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
 #include "tests/calendar/calendar_data_fixture.h"
 
 namespace zep::test {

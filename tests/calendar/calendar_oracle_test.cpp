@@ -13,7 +13,7 @@
 #include "calendar/holiday_arithmetic.h"
 #include "calendar/holiday_finalise.h"
 #include "calendar/interval_code.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/calendar/work_timeline.h"
 

@@ -1,7 +1,7 @@
 // Combined calendars: the intersection of day patterns, the union of holidays, a combined
 // calendar against a brute-force timeline of its members, and the calendar sets of activities
 // (shared, kept, told apart exactly, a week without common work).
-#include "calendar/combined_calendars.h"
+#include "input/combined_calendars.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,10 @@
 #include <random>
 #include <vector>
 
+#include "base/exit_codes.h"
 #include "calendar/holiday_arithmetic.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
-#include "frame/time_units.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
@@ -22,6 +21,7 @@
 #include "tests/calendar/test_calendar.h"
 #include "tests/calendar/work_timeline.h"
 #include "tests/support/fake_host.h"
+#include "zep/time_units.h"
 
 namespace zep::test {
 namespace {

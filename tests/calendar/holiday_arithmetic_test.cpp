@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/holiday_finalise.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "tests/calendar/test_calendar.h"
 
 namespace zep::test {

@@ -6,9 +6,9 @@
 
 #include <cstring>
 
+#include "base/missing_value.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "qor/host_calls.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/support/fake_host.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "tests/calendar/calendar_data_fixture.h"
 
 namespace zep::test {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/exit_codes.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/zep_exit.h"
 #include "qor/host_calls.h"
 
 namespace zep::test {

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "qor/data_set.h"
 #include "tests/support/fake_host.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
 #include "qor/host_calls.h"
 #include "tests/support/fake_host.h"
 

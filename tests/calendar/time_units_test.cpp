@@ -1,6 +1,6 @@
 // Tests of the time units of a run: date kinds of formats, the set-up from the literals and the
 // variables' formats, the reconciliation of the unit, and the finalisation after the input.
-#include "frame/time_units.h"
+#include "zep/time_units.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/value_kind.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/value_kind.h"
 #include "input/record_access.h"
 #include "tests/calendar/module_step.h"
 

@@ -2,7 +2,7 @@
 // counts must equal the holiday arithmetic's to the value (random day calendars and holidays,
 // whole times on both sides of the epoch, amounts either way, both semantics, ranges that grow
 // both ways); what it cannot answer exactly it must decline.
-#include "engine/calendar_day_index.h"
+#include "calendar/calendar_day_index.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <memory>
 #include <random>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
+#include "calendar/checked_calendar.h"
 #include "calendar/holiday_arithmetic.h"
 #include "calendar/holiday_finalise.h"
 #include "calendar/interval_code.h"
-#include "engine/checked_calendar.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "tests/calendar/module_step.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/support/fake_host.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "input/activity_record.h"
 #include "tests/engine/rcs_run.h"
 

@@ -6,8 +6,8 @@
 
 #include <cfloat>
 
+#include "base/exit_codes.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"

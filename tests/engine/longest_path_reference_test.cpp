@@ -16,11 +16,11 @@
 #include <random>
 #include <vector>
 
+#include "base/exit_codes.h"
 #include "calendar/holiday_finalise.h"
 #include "calendar/interval_code.h"
 #include "engine/critical_path_pass.h"
 #include "engine/lag_rules.h"
-#include "frame/exit_codes.h"
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/calendar/work_timeline.h"

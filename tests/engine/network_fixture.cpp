@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <cstring>
 
+#include "base/missing_value.h"
+#include "base/paged_record_store.h"
+#include "base/windowed_array.h"
 #include "engine/critical_path_pass.h"
-#include "frame/missing_value.h"
-#include "frame/paged_record_store.h"
-#include "frame/windowed_array.h"
 #include "input/record_access.h"
 #include "input/schedule_dates.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "calendar/calendar_context.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "tests/calendar/module_step.h"
 #include "tests/support/fake_host.h"
 

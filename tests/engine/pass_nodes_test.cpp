@@ -11,9 +11,9 @@
 #include <functional>
 #include <vector>
 
+#include "base/exit_codes.h"
 #include "calendar/interval_code.h"
 #include "engine/critical_path_pass.h"
-#include "frame/exit_codes.h"
 #include "input/precedence_links.h"
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"

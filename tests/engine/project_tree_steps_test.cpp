@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "calendar/interval_code.h"
 #include "engine/critical_path_pass.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
 #include "input/project_tree.h"
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "input/activity_record.h"
 #include "tests/engine/rcs_run.h"
 

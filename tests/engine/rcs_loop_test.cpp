@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "input/activity_record.h"
 #include "tests/engine/rcs_run.h"
 #include "tests/input/network_run.h"

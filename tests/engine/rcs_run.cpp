@@ -8,10 +8,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/zep_driver.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
 #include "input/network_checks.h"
@@ -20,6 +19,7 @@
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "tests/input/network_run.h"
+#include "zep/zep_driver.h"
 
 namespace zep::test {
 namespace {

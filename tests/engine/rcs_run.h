@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "tests/data/temp_directory.h"
 #include "tests/support/fake_host.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "tests/engine/rcs_run.h"
 
 namespace zep::test {

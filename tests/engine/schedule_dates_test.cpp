@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/value_kind.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/value_kind.h"
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"

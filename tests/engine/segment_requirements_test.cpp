@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "tests/engine/rcs_run.h"
 
 namespace zep::test {

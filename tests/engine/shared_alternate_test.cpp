@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "tests/engine/rcs_run.h"
 
 namespace zep::test {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/exit_codes.h"
-#include "frame/procedure_start.h"
-#include "frame/statement_options.h"
-#include "frame/statements_bind.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/statement_options.h"
+#include "base/zep_exit.h"
+#include "zep/procedure_start.h"
+#include "zep/statements_bind.h"
 
 namespace zep::test {
 

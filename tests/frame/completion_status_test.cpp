@@ -1,11 +1,11 @@
 // The completion status text: every exit code and run state, and its used length.
-#include "frame/completion_status.h"
+#include "base/completion_status.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 
 namespace zep {
 namespace {

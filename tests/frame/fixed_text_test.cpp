@@ -1,6 +1,6 @@
 // Tests of the fixed-width text helpers, against a minimal service root that carries only the
 // upper-case table, the national-language record and (for the multibyte case) family 5.
-#include "frame/fixed_text.h"
+#include "base/fixed_text.h"
 
 #include <gtest/gtest.h>
 

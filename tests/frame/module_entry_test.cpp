@@ -1,13 +1,13 @@
 // The batch module's entry points and the records the host reads by offset.
-#include "frame/module_entry.h"
+#include "zep/module_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "frame/zep_driver.h"
 #include "host/runtime/module_loader.h"
 #include "qor/host_calls.h"
+#include "zep/zep_driver.h"
 
 namespace zep {
 namespace {

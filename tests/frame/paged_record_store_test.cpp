@@ -1,7 +1,7 @@
 // Tests of the paged record store against the fake host: page switching and spilling, the
 // key table with character and numeric keys, lookups that read no page they do not need,
 // fetch limits, injected failures, and a randomised comparison with a map.
-#include "frame/paged_record_store.h"
+#include "base/paged_record_store.h"
 
 #include <gtest/gtest.h>
 
@@ -432,13 +432,10 @@ TEST_F(PagedStoreTest, FailuresLeaveTheStoreUnchanged) {
   EXPECT_EQ(insert(text_record("C")), 0);
 }
 
-TEST_F(PagedStoreTest, WriteAndReadPageLimits) {
+TEST_F(PagedStoreTest, ReadPageLimits) {
   init(2);
-  EXPECT_EQ(paged_store_write_page(&store), STORE_NO_MEMORY);
   EXPECT_EQ(paged_store_read_page(&store, 0), STORE_NO_MEMORY);
   ASSERT_EQ(insert(text_record("A")), 1);
-  EXPECT_EQ(paged_store_write_page(&store), 0);
-  EXPECT_EQ(store.dirty, 0);
   EXPECT_EQ(paged_store_read_page(&store, 1), STORE_NO_MEMORY);
   EXPECT_EQ(paged_store_read_page(&store, 0), 0);
 }

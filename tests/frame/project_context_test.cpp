@@ -1,5 +1,5 @@
 // Tests of the project context defaults and of the missing-value test.
-#include "frame/project_context.h"
+#include "input/project_context.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/missing_value.h"
+#include "base/missing_value.h"
 
 namespace zep {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/statement_options.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/statement_options.h"
 #include "tests/frame/bind_fixture.h"
 
 namespace zep::test {

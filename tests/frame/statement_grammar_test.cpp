@@ -1,18 +1,18 @@
 // The module's side of the parse: the procedure start with its trace switches, the grammar
 // descriptor and the parse call, text lists, and the literal callback.
-#include "frame/statement_grammar.h"
+#include "zep/statement_grammar.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
-#include "frame/statement_options.h"
-#include "frame/statements_bind.h"
-#include "frame/value_kind.h"
+#include "base/exit_codes.h"
+#include "base/statement_options.h"
+#include "base/value_kind.h"
 #include "host/runtime/services.h"
+#include "input/project_context.h"
 #include "tests/frame/bind_fixture.h"
+#include "zep/statements_bind.h"
 
 namespace zep::test {
 namespace {

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/procedure_start.h"
-#include "frame/project_context.h"
-#include "frame/statements_bind.h"
-#include "frame/value_kind.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/value_kind.h"
+#include "base/zep_exit.h"
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
+#include "input/project_context.h"
 #include "qor/host_calls.h"
 #include "tests/data/temp_directory.h"
 #include "tests/support/fake_host.h"
+#include "zep/procedure_start.h"
+#include "zep/statements_bind.h"
 
 namespace zep::test {
 namespace {

@@ -2,7 +2,7 @@
 // random access, fill and copy over several windows, growth in memory, frames of a large
 // window, injected utility-file and allocation failures, and a randomised comparison with a
 // plain vector (which also checks that every appended element reads as zero).
-#include "frame/windowed_array.h"
+#include "base/windowed_array.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/window_frames.h"
+#include "base/exit_codes.h"
+#include "base/window_frames.h"
 #include "host/runtime/services.h"
 #include "tests/frame/step_pools.h"
 

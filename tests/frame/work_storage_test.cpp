@@ -1,7 +1,7 @@
 // Tests of the work-storage set-up against the fake host: window sizes from the size options,
 // the observation count and the memory figure; the record layouts; growth with NOUTIL; the
 // failures that end a run with 1016; and identical contents whatever the memory figure.
-#include "frame/work_storage.h"
+#include "zep/work_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
-#include "frame/windowed_array.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/windowed_array.h"
+#include "base/zep_exit.h"
+#include "input/project_context.h"
 #include "qor/data_set.h"
 #include "tests/frame/step_pools.h"
 

@@ -1,7 +1,7 @@
 // The batch driver's first phases: the statements of a PROC ZEP step through the host's real
 // parser (syntax errors, a missing DATA=), the honest end of a run whose statements bind, and a
 // run that cannot have the memory it needs.
-#include "frame/zep_driver.h"
+#include "zep/zep_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
 #include "tests/data/temp_directory.h"

@@ -2,13 +2,13 @@
 // publishes, the code it ends with, and the failures before and after the context exists.
 #include <gtest/gtest.h>
 
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/project_context.h"
-#include "frame/zep_driver.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/zep_exit.h"
 #include "host/runtime/services.h"
+#include "input/project_context.h"
 #include "tests/support/fake_host.h"
+#include "zep/zep_driver.h"
 
 namespace zep {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "input/activity_record.h"
 #include "tests/input/network_test.h"
 

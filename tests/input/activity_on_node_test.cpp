@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_codes.h"
 #include "calendar/calendar_context.h"
-#include "frame/exit_codes.h"
 #include "input/activity_record.h"
 #include "input/network_checks.h"
 #include "tests/input/network_test.h"

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
 #include "calendar/calendar_context.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/windowed_array.h"
 #include "input/network_reader.h"
+#include "input/project_context.h"
 #include "tests/frame/step_pools.h"
 
 namespace zep {

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
 #include "input/cycle_search.h"
+#include "input/project_context.h"
 #include "tests/input/network_test.h"
 
 namespace zep::test {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_context.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
 #include "input/network_reader.h"
+#include "input/project_context.h"
 #include "tests/support/fake_host.h"
 
 namespace zep {

@@ -8,26 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/zep_exit.h"
 #include "calendar/calendar_data.h"
 #include "calendar/calendar_setup.h"
 #include "calendar/holiday_reader.h"
-#include "frame/exit_codes.h"
-#include "frame/procedure_start.h"
-#include "frame/project_context.h"
-#include "frame/statements_bind.h"
-#include "frame/time_units.h"
-#include "frame/work_storage.h"
-#include "frame/zep_driver.h"
-#include "frame/zep_exit.h"
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
 #include "input/activity_record.h"
 #include "input/network_checks.h"
 #include "input/network_input.h"
+#include "input/project_context.h"
 #include "qor/host_calls.h"
 #include "tests/data/temp_directory.h"
 #include "tests/input/network_run.h"
 #include "tests/support/fake_host.h"
+#include "zep/procedure_start.h"
+#include "zep/statements_bind.h"
+#include "zep/time_units.h"
+#include "zep/work_storage.h"
+#include "zep/zep_driver.h"
 
 namespace zep::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "input/activity_record.h"
 #include "tests/input/network_test.h"
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "frame/exit_codes.h"
-#include "frame/paged_record_store.h"
-#include "frame/work_storage.h"
-#include "frame/zep_driver.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/paged_record_store.h"
+#include "base/zep_exit.h"
 #include "input/network_checks.h"
 #include "input/network_input.h"
 #include "input/record_access.h"
+#include "zep/work_storage.h"
+#include "zep/zep_driver.h"
 
 namespace zep::test {
 namespace {

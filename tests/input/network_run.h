@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "tests/input/table_data_set.h"
 #include "tests/support/fake_host.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/missing_value.h"
+#include "base/missing_value.h"
 #include "tests/input/network_run.h"
 #include "tests/support/fake_host.h"
 

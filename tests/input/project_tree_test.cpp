@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "host/runtime/services.h"
 #include "input/network_checks.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "tests/input/network_test.h"
 

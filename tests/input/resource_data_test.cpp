@@ -6,9 +6,9 @@
 #include <cfloat>
 #include <string>
 
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
-#include "frame/value_kind.h"
+#include "base/exit_codes.h"
+#include "base/value_kind.h"
+#include "input/project_context.h"
 #include "input/resource_records.h"
 #include "input/resource_statement.h"
 #include "tests/input/resource_run.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"

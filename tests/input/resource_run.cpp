@@ -4,11 +4,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/time_units.h"
-#include "frame/zep_driver.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
 #include "input/network_checks.h"
@@ -16,6 +14,8 @@
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "tests/input/network_run.h"
+#include "zep/time_units.h"
+#include "zep/zep_driver.h"
 
 namespace zep::test {
 namespace {

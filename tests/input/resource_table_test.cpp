@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <string>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "input/resource_records.h"
 #include "tests/input/resource_run.h"
 

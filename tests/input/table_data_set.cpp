@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/missing_value.h"
+#include "base/missing_value.h"
 #include "qor/data_set.h"
 
 namespace zep::test {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "output/carried_vars.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "input/carried_vars.h"
 #include "tests/interactive/zq_step_fixture.h"
 
 namespace zq {

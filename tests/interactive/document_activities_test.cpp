@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "tests/interactive/zq_step_fixture.h"
 
 namespace zq {

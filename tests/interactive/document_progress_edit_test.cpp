@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "tests/interactive/zq_step_fixture.h"
 
 namespace zq {

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/windowed_array.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
+#include "input/carried_vars.h"
 #include "input/requirements.h"
 #include "interactive/core/availability_restore.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
-#include "output/carried_vars.h"
 #include "tests/interactive/zq_step_fixture.h"
 
 namespace zq {

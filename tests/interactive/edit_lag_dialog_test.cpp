@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#include "base/missing_value.h"
 #include "calendar/calendar_context.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/views/gantt_chart_view.h"
 

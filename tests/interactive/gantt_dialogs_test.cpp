@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/windowed_array.h"
 #include "calendar/calendar_context.h"
 #include "calendar/interval_code.h"
-#include "frame/windowed_array.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "interactive/core/engine_bridge.h"

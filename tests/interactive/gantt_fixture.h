@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/missing_value.h"
 #include "calendar/interval_code.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "interactive/views/gantt_bars.h"
 #include "interactive/views/gantt_chart_view.h"
 #include "tests/frame/step_pools.h"

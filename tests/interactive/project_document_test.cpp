@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "calendar/interval_code.h"
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "interactive/core/task_list.h"
 #include "tests/interactive/zq_step_fixture.h"
 

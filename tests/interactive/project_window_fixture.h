@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "base/missing_value.h"
 #include "calendar/interval_code.h"
-#include "frame/project_context.h"
+#include "input/activity_record.h"
+#include "input/project_context.h"
+#include "interactive/core/column_record.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/project_document.h"
-#include "frame/missing_value.h"
-#include "input/activity_record.h"
-#include "interactive/core/column_record.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/view_base.h"
 #include "interactive/views/gantt_chart_view.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <functional>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "input/activity_record.h"
 #include "interactive/core/engine_bridge.h"
 #include "tests/interactive/zq_step_fixture.h"

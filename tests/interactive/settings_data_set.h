@@ -11,9 +11,9 @@
 #include <memory>
 #include <sstream>
 
-#include "frame/project_context.h"
 #include "host/data/data_set_handle.h"
 #include "host/runtime/session.h"
+#include "input/project_context.h"
 #include "qor/host_calls.h"
 #include "tests/data/temp_directory.h"
 #include "tests/support/fake_host.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "frame/missing_value.h"
+#include "base/missing_value.h"
 #include "tests/interactive/settings_data_set.h"
 
 namespace zq {

@@ -5,7 +5,7 @@
 #include <cfloat>
 
 #include "calendar/calendar_context.h"
-#include "output/carried_vars.h"
+#include "input/carried_vars.h"
 #include "tests/interactive/task_list_fixture.h"
 
 namespace zq {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/missing_value.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "interactive/core/task_list.h"
 #include "tests/interactive/zq_step_fixture.h"
 

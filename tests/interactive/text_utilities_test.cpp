@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/missing_value.h"
+#include "base/missing_value.h"
 
 namespace zq {
 namespace {
@@ -66,19 +66,6 @@ TEST(CompareSortKeys, IntegersAndBytesAtTheKeyPosition) {
   EXPECT_EQ(compare_sort_keys(&small, &large, 4, 0), 1);  // "zzzz" after "aaaa"
   const unsigned char high[] = {0xE9}, low[] = {'e'};
   EXPECT_EQ(compare_sort_keys(high, low, 1, 0), 1);  // bytes compare unsigned
-}
-
-TEST(IntToText, DigitsWithASignAndNoBlanks) {
-  struct Case {
-    int32_t value;
-    const char* text;
-  } cases[] = {{0, "0"}, {7, "7"}, {-120, "-120"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    char buffer[12];
-    int32_t n = int_to_text(c.value, buffer);
-    EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), c.text);
-  }
 }
 
 TEST(TextCopyField, PositiveWidthsBlankFillAndNegativeWidthsEndWithNul) {

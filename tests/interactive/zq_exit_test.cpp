@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
-#include "frame/time_units.h"
+#include "base/missing_value.h"
+#include "input/project_context.h"
 #include "tests/support/fake_host.h"
+#include "zep/time_units.h"
 
 namespace zq {
 namespace {

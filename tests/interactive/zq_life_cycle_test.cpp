@@ -1,7 +1,7 @@
 // Tests of the interactive procedure's whole run through its entry (the host's real parser and
 // data library, a CSV project in a fresh WORK directory): the display decision, the output path
 // and the macro variables the exit leaves.
-#include "interactive/core/zq_life_cycle.h"
+#include "interactive/zq_life_cycle.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/exit_codes.h"
+#include "base/exit_codes.h"
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
 #include "tests/data/temp_directory.h"

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "frame/procedure_start.h"
-#include "frame/project_context.h"
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/project_document.h"
-#include "interactive/core/zq_life_cycle.h"
+#include "interactive/zq_life_cycle.h"
 #include "tests/data/temp_directory.h"
 #include "tests/support/fake_host.h"
+#include "zep/procedure_start.h"
 
 namespace zq::test {
 

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/windowed_array.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "base/windowed_array.h"
+#include "base/zep_exit.h"
 #include "host/data/data_set_handle.h"
 #include "host/runtime/session.h"
 #include "input/record_access.h"

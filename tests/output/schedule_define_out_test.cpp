@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/project_context.h"
+#include "input/project_context.h"
 #include "tests/output/output_step.h"
 
 namespace zep::test {

@@ -9,9 +9,9 @@
 #include <cfloat>
 #include <functional>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "output/schedule_define_out.h"
 #include "tests/output/output_step.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/missing_value.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "output/schedule_define_out.h"
 #include "tests/output/output_step.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/paged_record_store.h"
-#include "frame/project_context.h"
+#include "base/paged_record_store.h"
 #include "host/runtime/services.h"
+#include "input/project_context.h"
 #include "input/record_access.h"
 #include "output/schedule_define_out.h"
 #include "tests/output/output_step.h"

@@ -9,8 +9,8 @@
 #include <cfloat>
 #include <vector>
 
-#include "frame/exit_codes.h"
-#include "frame/missing_value.h"
+#include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "output/usage_profiles.h"
 #include "tests/frame/step_pools.h"
 

@@ -5,9 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/exit_codes.h"
-#include "frame/zep_driver.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/zep_exit.h"
 #include "host/data/data_library_resolver.h"
 #include "host/data/json.h"
 #include "host/runtime/session.h"
@@ -16,6 +15,7 @@
 #include "input/record_access.h"
 #include "output/usage_data_set.h"
 #include "output/usage_profiles.h"
+#include "zep/zep_driver.h"
 
 namespace zep::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "frame/missing_value.h"
-#include "frame/project_context.h"
+#include "base/missing_value.h"
+#include "input/project_context.h"
 
 namespace zep {
 namespace {

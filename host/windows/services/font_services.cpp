@@ -182,7 +182,6 @@ int32_t host_font_set_attribute(QorSurface* printer, QorFont* font, QorFontMetri
   windows::Font* f = font ? w->font(font) : nullptr;
   if (font != nullptr && f == nullptr) return kFailed;
   FontSpec spec = f ? f->spec : FontStack::default_font();
-  w->set_printer_current_font(*page, spec);
   if (metrics) w->fill_metrics(windows::Font{spec, FontDevice::printer}, *metrics);
   return 0;
 }
@@ -190,7 +189,6 @@ int32_t host_font_set_attribute(QorSurface* printer, QorFont* font, QorFontMetri
 int32_t host_font_set_size(QorSurface* printer, QorFont*) {
   windows::Surface* page = page_of(printer);
   if (page == nullptr) return kFailed;
-  current_windows()->set_printer_current_font(*page, FontStack::default_font());
   return 0;
 }
 

@@ -16,19 +16,19 @@
 #include <string>
 #include <unistd.h>
 
-#include "frame/exit_codes.h"
-#include "frame/host_access.h"
-#include "frame/procedure_start.h"
-#include "frame/project_context.h"
-#include "frame/statements_bind.h"
-#include "frame/zep_driver.h"
-#include "frame/zep_exit.h"
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/zep_exit.h"
 #include "host/lang/program_runner.h"
 #include "host/log/log.h"
 #include "host/runtime/macro_table.h"
 #include "host/runtime/service_root.h"
 #include "host/runtime/session.h"
 #include "host/runtime/step_runner.h"
+#include "input/project_context.h"
+#include "zep/procedure_start.h"
+#include "zep/statements_bind.h"
+#include "zep/zep_driver.h"
 
 namespace {
 

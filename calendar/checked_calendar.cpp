@@ -1,0 +1,64 @@
+// Implements the checked calendar steps of the passes (see checked_calendar.h).
+//
+// Steps in day units on whole days are answered by the calendar's day index when it can
+// (calendar_day_index.h); the rest goes through the holiday arithmetic.
+//
+// Uses only services reached through the service root.
+#include "calendar/checked_calendar.h"
+
+#include <cfloat>
+
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/missing_value.h"
+#include "base/zep_exit.h"
+#include "calendar/calendar_arithmetic.h"
+#include "calendar/calendar_day_index.h"
+#include "calendar/holiday_arithmetic.h"
+#include "input/project_context.h"
+
+namespace zep {
+namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kNoCalendarResult = 266;
+
+double checked(ProjectContext* context, double result) {
+  if (is_missing(result)) {
+    message_issue(kCatalogue, kNoCalendarResult);
+    zep_exit(context, EXIT_BAD_DATA);
+  }
+  return result;
+}
+
+double add(ProjectContext* context, double t, double work, const CalendarDefinition* calendar,
+           int32_t flags) {
+  if (is_unbounded(t)) return t;  // invariant (1)
+  double indexed;
+  if (day_index_add(context, t, work, calendar, flags, &indexed)) return indexed;
+  return checked(context, calendar_add_with_holidays(context->calendar.interval_code, t, work,
+                                                     calendar, holidays_of(calendar), flags));
+}
+
+}  // namespace
+
+bool is_unbounded(double t) { return t == DBL_MAX || t == -DBL_MAX; }
+
+double checked_add_start(ProjectContext* context, double t, double work,
+                         const CalendarDefinition* calendar) {
+  return add(context, t, work, calendar, CALENDAR_START);
+}
+
+double checked_add_finish(ProjectContext* context, double t, double work,
+                          const CalendarDefinition* calendar) {
+  return add(context, t, work, calendar, CALENDAR_FINISH);
+}
+
+double checked_work(ProjectContext* context, double a, double b, const CalendarDefinition* calendar) {
+  double indexed;
+  if (day_index_duration(context, a, b, calendar, &indexed)) return indexed;
+  return checked(context, calendar_duration_with_holidays(context->calendar.interval_code, a, b,
+                                                          calendar, holidays_of(calendar)));
+}
+
+}  // namespace zep

@@ -1,0 +1,39 @@
+// Implements the record access of the scheduling passes (see pass_records.h).
+//
+// Uses only services reached through the service root.
+#include "input/pass_records.h"
+
+#include <cstring>
+
+#include "base/exit_codes.h"
+#include "base/zep_exit.h"
+#include "input/project_context.h"
+#include "input/record_access.h"
+
+namespace zep {
+
+void record_unreachable(ProjectContext* context) { zep_exit(context, EXIT_INTERNAL); }
+
+ActivityRecord activity_load(ProjectContext* context, int32_t index) {
+  return *activity_get(context, index, RECORD_READ);
+}
+
+void activity_store(ProjectContext* context, int32_t index, const ActivityRecord& record) {
+  *activity_get(context, index, RECORD_MODIFY) = record;
+}
+
+int32_t activity_load_pass_part(ProjectContext* context, int32_t index, ActivityRecord* copy) {
+  const ActivityRecord* record = activity_get(context, index, RECORD_READ);
+  bool whole = (record->flags & (ACT_REQ_SCHEDULES | ACT_HAS_SPANNING)) != 0;
+  int32_t bytes = whole ? ACTIVITY_RECORD_SIZE : ACT_BASELINE_BLOCK;
+  std::memcpy(static_cast<void*>(copy), record, static_cast<size_t>(bytes));
+  return bytes;
+}
+
+void activity_store_pass_part(ProjectContext* context, int32_t index, const ActivityRecord& copy,
+                              int32_t bytes) {
+  std::memcpy(static_cast<void*>(activity_get(context, index, RECORD_MODIFY)), &copy,
+              static_cast<size_t>(bytes));
+}
+
+}  // namespace zep
