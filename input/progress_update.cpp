@@ -10,6 +10,7 @@
 
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
+#include "base/format_value_kind.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
 #include "base/value_kind.h"
@@ -22,7 +23,6 @@
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirement_steps.h"
-#include "zep/time_units.h"
 
 namespace zep {
 namespace {

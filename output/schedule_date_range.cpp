@@ -9,6 +9,7 @@
 
 #include "base/date_range.h"
 #include "base/exit_codes.h"
+#include "base/format_value_kind.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
 #include "base/windowed_array.h"
@@ -17,7 +18,6 @@
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
-#include "zep/time_units.h"
 
 namespace zep {
 namespace {

@@ -25,10 +25,6 @@
 // variable's attributes cannot be read. Called only on the module thread.
 #pragma once
 
-#include <cstdint>
-
-#include "qor/data_set.h"
-
 namespace zep {
 
 struct ProjectContext;
@@ -46,10 +42,5 @@ void time_unit_reconcile(ProjectContext* context);
 // what has been read (see invariant 3).
 // REQUIRES: time_unit_reconcile and the network input ran; called once per run.
 void time_unit_finalise(ProjectContext* context);
-
-// The value kind of a variable's display format: dates for DATE, MONYY, YYQ, WEEKDATE and
-// their like (national forms included), datetimes for DATETIME, times of day for TIME, HHMM,
-// HOUR and MMSS; VALUE_KIND_NONE for anything else or no format.
-int32_t date_kind_of_format(const QorVariableAttributes* attributes);
 
 }  // namespace zep

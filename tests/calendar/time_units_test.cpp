@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/exit_codes.h"
+#include "base/format_value_kind.h"
 #include "base/missing_value.h"
 #include "base/value_kind.h"
 #include "calendar/interval_code.h"

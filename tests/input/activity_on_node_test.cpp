@@ -8,8 +8,8 @@
 
 #include "base/exit_codes.h"
 #include "calendar/calendar_context.h"
+#include "engine/network_checks.h"
 #include "input/activity_record.h"
-#include "input/network_checks.h"
 #include "tests/input/network_test.h"
 
 namespace zep::test {

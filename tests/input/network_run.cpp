@@ -8,7 +8,7 @@
 #include "base/exit_codes.h"
 #include "base/paged_record_store.h"
 #include "base/zep_exit.h"
-#include "input/network_checks.h"
+#include "engine/network_checks.h"
 #include "input/network_input.h"
 #include "input/record_access.h"
 #include "zep/work_storage.h"

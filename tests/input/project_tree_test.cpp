@@ -15,8 +15,8 @@
 
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
+#include "engine/network_checks.h"
 #include "host/runtime/services.h"
-#include "input/network_checks.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "tests/input/network_test.h"

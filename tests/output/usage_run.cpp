@@ -7,10 +7,10 @@
 
 #include "base/exit_codes.h"
 #include "base/zep_exit.h"
+#include "engine/network_checks.h"
 #include "host/data/data_library_resolver.h"
 #include "host/data/json.h"
 #include "host/runtime/session.h"
-#include "input/network_checks.h"
 #include "input/network_input.h"
 #include "input/record_access.h"
 #include "output/usage_data_set.h"

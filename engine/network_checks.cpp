@@ -1,7 +1,7 @@
 // Implements the post-input pass over a network (see network_checks.h).
 //
 // Uses only services reached through the service root.
-#include "input/network_checks.h"
+#include "engine/network_checks.h"
 
 #include "base/exit_codes.h"
 #include "base/host_access.h"
