@@ -4,6 +4,7 @@
 #include "engine/candidate_parking.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "engine/availability_profile.h"
 #include "engine/scheduler_lists.h"
@@ -29,7 +30,7 @@ bool shortage_has_fallback(const ProjectContext* c, const ResourceRecord& r) {
 
 bool parking_allowed(const ProjectContext* c, const SchedulerState* s) {
   bool auxiliaries = s->excluded != nullptr && s->alternate_rows != nullptr;
-  return !c->req_schedules && !c->ignoreholunavail && !c->independentalloc && !c->summary_holdings && !auxiliaries;
+  return !c->req_schedules && !c->ignoreholunavail && !c->independentalloc && !auxiliaries;
 }
 
 double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource) {
@@ -48,12 +49,16 @@ double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource
 bool parking_requirement(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
                          ParkingRequirement* found) {
   const ResourceSchedBlock& block = a.ressched_block;
-  if ((a.flags & (ACT_SUMMARY | ACT_SPLITTABLE | ACT_CONTINUATION)) != 0) return false;
+  if ((a.flags & ACT_SUMMARY) != 0) return false;
+  // a continuation may go on with the alternates its segment held (availability_test.cpp)
+  if ((a.flags & ACT_CONTINUATION) != 0 && c->res_alternates) return false;
   bool past_delay_key = s->now + s->tol >= block.delay_key;  // its trials may end the run
   if (a.rcs_state == RCS_PARTLY_ALLOCATED || past_delay_key || block.delay_resource == 0) return false;
   if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return false;
   if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return false;
-  if (block.rcs_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
+  // the trial's window: the whole activity, or a splittable one's minimum segment
+  double window_finish = std::fmin(block.rcs_finish, s->trial.trial_finish);
+  if (window_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
   for (int32_t n = block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
     n = q.next;

@@ -11,6 +11,7 @@
 #include "engine/candidate_list.h"
 #include "engine/lag_rules.h"
 #include "engine/project_tree_steps.h"
+#include "engine/resting_summaries.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "input/pass_records.h"
@@ -141,6 +142,7 @@ void rcs_update_parents(ProjectContext* context, SchedulerState* state, int32_t 
       block.rcs_finish = rcs_closed_finish(parent);
     }
     activity_store(context, p, parent);
+    if (parent.children_left == 0) rcs_summary_child_finished(context, state, p);
     child_finished = parent.rcs_state == RCS_FINISHED;
     child_start = block.rcs_start;
     child_finish = finish_for_parent(context, parent);

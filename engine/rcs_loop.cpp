@@ -20,6 +20,7 @@
 #include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
 #include "engine/link_release.h"
+#include "engine/resting_summaries.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "engine/summary_holdings.h"
@@ -52,8 +53,10 @@ void finish(ProjectContext* c, SchedulerState* s, int32_t a, int32_t previous) {
   rec.ressched_block.lf_key = rec.ressched_block.rcs_finish;
   activity_store(c, a, rec);
   rcs_release_links(c, s, a, true);
-  if ((rec.flags & ACT_HAS_PARENT) != 0 && rec.tree_block.parent != 0)
+  if ((rec.flags & ACT_HAS_PARENT) != 0 && rec.tree_block.parent != 0) {
     activity_get(c, rec.tree_block.parent, RECORD_MODIFY)->children_left -= 1;
+    rcs_summary_child_finished(c, s, rec.tree_block.parent);
+  }
 }
 
 // A placed summary lets its children start: each becomes eligible and, when nothing else holds
@@ -336,15 +339,17 @@ void end_complete(ProjectContext* c, const SchedulerState* s) {
 // The scan of rcs_schedule_candidates over the candidate index: the candidates in the same
 // order, passing those parked on a resource whose gate level keeps them from fitting. A
 // candidate that fails parks when one of its requirements fails for certain, else it is visited
-// again by the next scan.
-void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* placed) {
+// again by the next scan. Mode 1 tries only summaries (which never park).
+void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t mode, bool* placed) {
   CandidateIndex* index = s->candidate_index;
+  if (c->summary_holdings) availability_next_change(c, s);
   double earliest = DBL_MAX;
   for (int32_t node = index->next_to_visit(c, s, 0); node != 0;) {
     index->catch_up(c, node);
     int32_t a = index->activity_of(node);
-    double start = activity_get(c, a, RECORD_READ)->ressched_block.rcs_start;
-    if (start > s->now + s->tol) {
+    const ActivityRecord* rec = activity_get(c, a, RECORD_READ);
+    double start = rec->ressched_block.rcs_start;
+    if (start > s->now + s->tol || (mode == 1 && !is_summary(*rec))) {
       earliest = std::fmin(earliest, start);
       node = index->next_to_visit(c, s, node);
       continue;
@@ -423,7 +428,7 @@ void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
 
 void rcs_schedule_candidates(ProjectContext* context, SchedulerState* state, int32_t mode, bool* placed) {
   if (state->candidate_index != nullptr) {
-    schedule_indexed_candidates(context, state, placed);
+    schedule_indexed_candidates(context, state, mode, placed);
     return;
   }
   state->earliest_candidate = DBL_MAX;
@@ -461,10 +466,11 @@ void rcs_schedule_candidates(ProjectContext* context, SchedulerState* state, int
 
 void rcs_finish_due(ProjectContext* context, SchedulerState* state) {
   state->earliest_finish = DBL_MAX;
+  RestingSummaries* resting = state->resting_summaries;
   int32_t previous = 0;
   for (int32_t a = state->running; a != 0;) {
     ActivityRecord rec = activity_load(context, a);
-    int32_t next = rec.ressched_block.list_link;
+    bool stays = false;
     if (is_summary(rec)) {
       if (has_tree(context) && (rec.flags & ACT_CHILDREN_DONE) == 0) {
         expand_children(context, state, a);
@@ -472,15 +478,24 @@ void rcs_finish_due(ProjectContext* context, SchedulerState* state) {
       }
       if (rec.children_left == 0) {
         finish_summary(context, state, a, previous);
+      } else if (resting != nullptr && RestingSummaries::may_rest(rec)) {
+        resting->rest(context, state, previous, a);
       } else {
-        previous = a;
+        stays = true;
       }
     } else if (rec.ressched_block.rcs_finish - state->now <= state->tol) {
       finish(context, state, a, previous);
     } else {
       state->earliest_finish =
           std::fmin(state->earliest_finish, finish_event(context, state, rec.ressched_block.rcs_finish));
-      previous = a;
+      stays = true;
+    }
+    if (stays) previous = a;
+    int32_t next = stays ? list_next(context, a) : previous == 0 ? state->running : list_next(context, previous);
+    // a summary woken by this finish at a place the walk has passed waits for the next walk
+    if (resting != nullptr) {
+      int64_t order = resting->order_of(a);
+      for (; next != 0 && resting->order_of(next) > order; next = list_next(context, next)) previous = next;
     }
     a = next;
   }
@@ -568,8 +583,16 @@ void rcs_place_list(ProjectContext* context, SchedulerState* state, int32_t* lis
 
 void rcs_run(ProjectContext* context, SchedulerState* state) {
   context->summary_holdings = !context->ignoreparentres && !context->aggregateparentres && has_tree(context);
+  std::unique_ptr<RestingSummaries> resting;
+  if (has_tree(context) && !context->rcs_literal_loop) {
+    resting = std::make_unique<RestingSummaries>();
+    state->resting_summaries = resting.get();
+  }
   place_early_lists(context, state);
-  if (state->abandoned) return;
+  if (state->abandoned) {
+    state->resting_summaries = nullptr;
+    return;
+  }
   state->phase = SCHED_PHASE_MAIN;
   IndexedLoop indexed(context, state);
   collect_ready(context, state);
@@ -588,6 +611,8 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
     }
   }
   indexed.end();
+  if (resting != nullptr) resting->wake_all(context, state);
+  state->resting_summaries = nullptr;
   if (state->abandoned) return;
   if (state->left > 0) {
     // the starts of the activities left are those the last skipped update would have given
