@@ -6,9 +6,11 @@
 #include <cfloat>
 #include <cmath>
 
+#include "calendar/checked_calendar.h"
 #include "engine/availability_profile.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
+#include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
@@ -24,6 +26,16 @@ constexpr double kWindowMargin = 1000.0;
 // Whether a shortage of resource `r` could be covered by something else than its free level.
 bool shortage_has_fallback(const ProjectContext* c, const ResourceRecord& r) {
   return r.supp_head != -1 || (c->res_alternates && r.alternate_count > 0);
+}
+
+// Whether a continuation's trials no longer change it: it goes on with the alternates its segment
+// held when they fit (availability_test.cpp), and until a gap of work time separates it from the
+// segment before it, a later trial would number it a segment of its own.
+bool continuation_numbered(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a) {
+  if (c->res_alternates) return false;
+  const ActivityRecord* origin = activity_get(c, a.split_block.origin, RECORD_READ);
+  double gap = checked_work(c, origin->ressched_block.rcs_finish, a.ressched_block.rcs_start, a.calendar);
+  return std::fabs(gap) >= s->tol;
 }
 
 }  // namespace
@@ -50,8 +62,7 @@ bool parking_requirement(ProjectContext* c, const SchedulerState* s, const Activ
                          ParkingRequirement* found) {
   const ResourceSchedBlock& block = a.ressched_block;
   if ((a.flags & ACT_SUMMARY) != 0) return false;
-  // a continuation may go on with the alternates its segment held (availability_test.cpp)
-  if ((a.flags & ACT_CONTINUATION) != 0 && c->res_alternates) return false;
+  if ((a.flags & ACT_CONTINUATION) != 0 && !continuation_numbered(c, s, a)) return false;
   bool past_delay_key = s->now + s->tol >= block.delay_key;  // its trials may end the run
   if (a.rcs_state == RCS_PARTLY_ALLOCATED || past_delay_key || block.delay_resource == 0) return false;
   if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return false;

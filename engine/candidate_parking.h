@@ -7,9 +7,8 @@
 // and the first try, the loop's time has not reached its delay key (from there on the index
 // visits it), and no fall-back (alternates, supplementary levels, auxiliaries, independent
 // placement, windows of its own) could cover the shortage.
-// A continuation's trial may renumber its segment (after a gap of work time since the segment
-// before it); that depends only on its start, which only grows, so the trial that is not skipped
-// numbers it as the skipped ones would have. In a project tree whose summary tasks ask for no
+// A continuation parks only once its trials no longer change it: after a gap of work time since
+// the segment before it, it has been numbered a segment of its own, which later trials repeat. In a project tree whose summary tasks ask for no
 // resources (others keep the list, candidate_index.h), a child's failed trial only holds its
 // running summaries on to the trial's time: their finish becomes at least that time, and a
 // summary's finish is only ever raised to the finishes of its children, which start no earlier
