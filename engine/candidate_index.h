@@ -85,6 +85,10 @@ class CandidateIndex {
   // gate level or whose delay key the loop's time has reached; 0 when there is none.
   int32_t next_to_visit(ProjectContext* context, const SchedulerState* state, int32_t after);
 
+  // The next node of the visited tree after node `after` (0: from the start), passing every parked
+  // node; 0 when there is none.
+  int32_t next_visited(int32_t after) const { return next_in(roots_[0], after, Gate{0.0, 0.0, -DBL_MAX}); }
+
   int32_t activity_of(int32_t node) const { return nodes_[static_cast<size_t>(node)].activity; }
 
   // Gives a node's activity the start of the moves it missed (invariant (3)).

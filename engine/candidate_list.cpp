@@ -11,6 +11,7 @@
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
+#include "engine/waiting_index.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -127,6 +128,10 @@ void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_
 }
 
 void rcs_append_waiting(ProjectContext* context, SchedulerState* state, int32_t activity) {
+  if (state->waiting_index != nullptr) {
+    state->waiting_index->append(context, state, activity);
+    return;
+  }
   list_set_next(context, activity, 0);
   if (state->waiting == 0) {
     state->waiting = activity;

@@ -24,6 +24,7 @@
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "engine/summary_holdings.h"
+#include "engine/waiting_index.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -227,6 +228,10 @@ void take_released(ProjectContext* c, SchedulerState* s) {
 }
 
 void promote_waiting(ProjectContext* c, SchedulerState* s) {
+  if (s->waiting_index != nullptr) {
+    for (int32_t a : s->waiting_index->take_due(c, s, s->now + s->tol)) rcs_insert_candidate(c, s, a);
+    return;
+  }
   s->earliest_waiting = DBL_MAX;
   int32_t previous = 0;
   for (int32_t a = s->waiting; a != 0;) {
@@ -305,7 +310,11 @@ void collect_ready(ProjectContext* c, SchedulerState* s) {
     a.flags |= ACT_PASS_DONE;
     a.ressched_block.list_link = s->waiting;
     activity_store(c, i, a);
-    s->waiting = i;
+    if (s->waiting_index != nullptr) {
+      s->waiting_index->push_front(c, s, i);
+    } else {
+      s->waiting = i;
+    }
     s->earliest_waiting = std::fmin(s->earliest_waiting, a.ressched_block.rcs_start);
   }
 }
@@ -339,19 +348,23 @@ void end_complete(ProjectContext* c, const SchedulerState* s) {
 // The scan of rcs_schedule_candidates over the candidate index: the candidates in the same
 // order, passing those parked on a resource whose gate level keeps them from fitting. A
 // candidate that fails parks when one of its requirements fails for certain, else it is visited
-// again by the next scan. Mode 1 tries only summaries (which never park).
+// again by the next scan. Mode 1 tries only summaries, which never park, so it passes the parked
+// candidates (their starts are in parked_earliest).
 void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t mode, bool* placed) {
   CandidateIndex* index = s->candidate_index;
   if (c->summary_holdings) availability_next_change(c, s);
+  auto next_after = [&](int32_t node) {
+    return mode == 1 ? index->next_visited(node) : index->next_to_visit(c, s, node);
+  };
   double earliest = DBL_MAX;
-  for (int32_t node = index->next_to_visit(c, s, 0); node != 0;) {
+  for (int32_t node = next_after(0); node != 0;) {
     index->catch_up(c, node);
     int32_t a = index->activity_of(node);
     const ActivityRecord* rec = activity_get(c, a, RECORD_READ);
     double start = rec->ressched_block.rcs_start;
     if (start > s->now + s->tol || (mode == 1 && !is_summary(*rec))) {
       earliest = std::fmin(earliest, start);
-      node = index->next_to_visit(c, s, node);
+      node = next_after(node);
       continue;
     }
     bool booked = false;
@@ -359,15 +372,15 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
     if (s->stop || s->abandoned) return;
     if (!fit) {
       note_delaying_resource(c, s, a);
-      ActivityRecord rec = activity_load(c, a);
-      earliest = std::fmin(earliest, rec.ressched_block.rcs_start);
+      ActivityRecord failed = activity_load(c, a);
+      earliest = std::fmin(earliest, failed.ressched_block.rcs_start);
       ParkingRequirement why{};
-      if (parking_requirement(c, s, rec, &why)) {
-        index->park(node, why.resource, why.amount, rec.ressched_block.rcs_start);
+      if (parking_requirement(c, s, failed, &why)) {
+        index->park(node, why.resource, why.amount, failed.ressched_block.rcs_start);
       } else {
         index->unpark(c, node);
       }
-      node = index->next_to_visit(c, s, node);
+      node = next_after(node);
       continue;
     }
     *placed = true;
@@ -376,7 +389,7 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
     place(c, s, nullptr, 0, a, booked);
     if (s->abandoned) return;
     if (!leaves) index->unpark(c, node);  // it holds part of its requirements: tried again next time
-    int32_t next = index->next_to_visit(c, s, node);
+    int32_t next = next_after(node);
     if (leaves) index->release(node);
     node = next;
   }
@@ -595,6 +608,11 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   }
   state->phase = SCHED_PHASE_MAIN;
   IndexedLoop indexed(context, state);
+  std::unique_ptr<WaitingIndex> waiting;
+  if (!context->rcs_literal_loop && !state->update_keys) {
+    waiting = std::make_unique<WaitingIndex>();
+    state->waiting_index = waiting.get();
+  }
   collect_ready(context, state);
   state->next_start = std::fmin(state->earliest_waiting, state->earliest_candidate);
   state->now = std::fmin(state->earliest_finish, state->next_start);
@@ -613,6 +631,7 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   indexed.end();
   if (resting != nullptr) resting->wake_all(context, state);
   state->resting_summaries = nullptr;
+  state->waiting_index = nullptr;
   if (state->abandoned) return;
   if (state->left > 0) {
     // the starts of the activities left are those the last skipped update would have given
