@@ -188,6 +188,7 @@ struct Wide {
   bool tree = false;          // a project tree over some activities
   int groups = 0;             // with a tree: every run of this many activities under a summary of its own
   bool summary_needs = false;  // with groups: some summaries ask for a resource of their own
+  std::string project_options;  // options of the PROJECT statement
   std::string options;        // more options of the RESOURCE statement
   const char* rule = "lst";
 };
@@ -277,7 +278,7 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   p.statements = {"activity act", successors, "duration dur", "resource r1 r2 r3" + options};
   if (w.calendars) p.statements.push_back("calid cal");
   if (w.progress) p.statements.push_back("actual / a_start=as a_finish=af timenow='04MAR2027'd");
-  if (w.tree) p.statements.push_back("project parent");
+  if (w.tree) p.statements.push_back("project parent" + (w.project_options.empty() ? "" : " / " + w.project_options));
   return p;
 }
 
@@ -344,20 +345,29 @@ TEST_F(RcsLiteralLoop, WideTreesAndSplittingUnderEachOptionGetTheSameDataSetsBot
   struct Case {
     bool tree;
     const char* options;
+    const char* project_options;
   };
-  const Case cases[] = {{true, ""},           {true, "reorder"},         {true, "updtsched"},
-                        {true, "splitflag"},  {true, "ignoreparentres"}, {true, "aggregateparentres reorder"},
-                        {false, "splitflag"}, {false, "splitflag reorder"}, {false, "splitflag updtsched"}};
+  const Case cases[] = {{true, "", ""},
+                        {true, "reorder", ""},
+                        {true, "updtsched", ""},
+                        {true, "splitflag", ""},
+                        {true, "", "ignoreparentres"},
+                        {true, "reorder", "aggregateparentres"},
+                        {false, "splitflag", ""},
+                        {false, "splitflag reorder", ""},
+                        {false, "splitflag updtsched", ""}};
   const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
   int through = 0;
   int rounds = 0;
   for (const Case& c : cases) {
+    int case_through = 0;
     for (int k = 0; k < 8; ++k, ++rounds) {
       Wide w;
       w.tree = c.tree;
       w.groups = 3 + k % 3 * 3;
       w.summary_needs = k == 5;
       w.options = c.options;
+      w.project_options = c.project_options;
       w.plain_links = k % 2 == 0;
       w.calendars = k % 3 == 1;
       w.second_rule = k % 4 == 3;
@@ -365,9 +375,12 @@ TEST_F(RcsLiteralLoop, WideTreesAndSplittingUnderEachOptionGetTheSameDataSetsBot
       w.delay = k == 4 ? 30 : k == 7 ? 200 : 0;
       w.progress = k == 3;
       w.rule = rules[k % 4];
-      SCOPED_TRACE(testing::Message() << "tree " << c.tree << ", options " << c.options << ", round " << k);
-      if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++through;
+      SCOPED_TRACE(testing::Message() << "tree " << c.tree << ", options " << c.options << " / "
+                                      << c.project_options << ", round " << k);
+      if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++case_through;
     }
+    EXPECT_GT(case_through, 0) << c.options << " / " << c.project_options;  // the options are taken
+    through += case_through;
   }
   EXPECT_GE(through, rounds / 2);
 }
