@@ -52,7 +52,7 @@ class RestingSummaries {
  private:
   void put_back(ProjectContext* context, SchedulerState* state, int32_t summary);
 
-  std::vector<int64_t> order_;   // [activity] its last push number
+  std::vector<int64_t> order_;    // [activity] its last push number
   std::vector<uint8_t> resting_;  // [activity]
   int64_t pushes_ = 0;
   int64_t resting_count_ = 0;

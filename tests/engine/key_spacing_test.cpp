@@ -32,14 +32,14 @@ TEST(KeySpacing, ContinuationsComeInOnlyWhenApartFromEveryKeyHeld) {
   std::vector<KeyPair> keys{{1, 0}, {2, 7}, {2, 9}, {5, 0}};
   ASSERT_TRUE(keys_apart(&keys, kTol));
   KeySpacing spacing(keys, kTol);
-  EXPECT_TRUE(spacing.admit({2, 7}));          // equal to a record's keys
-  EXPECT_TRUE(spacing.admit({3, 0}));          // between records
-  EXPECT_FALSE(spacing.admit({3.00001, 0}));   // near the continuation taken in before
-  EXPECT_FALSE(spacing.admit({0.99999, 0}));   // near a record's first key, from below
-  EXPECT_FALSE(spacing.admit({2, 8.99999}));   // near a second key under an equal first key
+  EXPECT_TRUE(spacing.admit({2, 7}));  // equal to a record's keys
+  EXPECT_TRUE(spacing.admit({3, 0}));  // between records
+  EXPECT_FALSE(spacing.admit({3.00001, 0}));  // near the continuation taken in before
+  EXPECT_FALSE(spacing.admit({0.99999, 0}));  // near a record's first key, from below
+  EXPECT_FALSE(spacing.admit({2, 8.99999}));  // near a second key under an equal first key
   EXPECT_FALSE(spacing.admit({2.00001, 100}));  // near the run of first keys 2
   EXPECT_TRUE(spacing.admit({2, 8}));
-  EXPECT_FALSE(spacing.admit({2, 8.00002}));   // near the one just taken in
+  EXPECT_FALSE(spacing.admit({2, 8.00002}));  // near the one just taken in
   EXPECT_TRUE(spacing.admit({4.9, 0}));
 }
 
