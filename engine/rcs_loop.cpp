@@ -598,7 +598,7 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   context->summary_holdings = !context->ignoreparentres && !context->aggregateparentres && has_tree(context);
   std::unique_ptr<RestingSummaries> resting;
   if (has_tree(context) && !context->rcs_literal_loop) {
-    resting = std::make_unique<RestingSummaries>();
+    resting = std::make_unique<RestingSummaries>(context->activity_record_count);
     state->resting_summaries = resting.get();
   }
   place_early_lists(context, state);
@@ -610,7 +610,7 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   IndexedLoop indexed(context, state);
   std::unique_ptr<WaitingIndex> waiting;
   if (!context->rcs_literal_loop && !state->update_keys) {
-    waiting = std::make_unique<WaitingIndex>();
+    waiting = std::make_unique<WaitingIndex>(context->activity_record_count);
     state->waiting_index = waiting.get();
   }
   collect_ready(context, state);

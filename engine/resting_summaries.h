@@ -31,6 +31,10 @@ struct SchedulerState;
 
 class RestingSummaries {
  public:
+  // For `records` activity records; more may be made while the loop runs.
+  explicit RestingSummaries(int32_t records)
+      : order_(static_cast<size_t>(records) + 1, 0), resting_(static_cast<size_t>(records) + 1, 0) {}
+
   // Notes that `activity` was pushed on the running list.
   void pushed(int32_t activity);
 

@@ -24,7 +24,7 @@ double start_of(ProjectContext* c, int32_t activity) {
 void WaitingIndex::grow(int32_t activity) {
   size_t at = static_cast<size_t>(activity);
   if (at < waiting_.size()) return;
-  size_t size = std::max(at + 1, waiting_.size() * 2);
+  size_t size = std::max(at + 1, waiting_.size() + waiting_.size() / 4);
   previous_.resize(size, 0);
   place_.resize(size, 0);
   waiting_.resize(size, 0);

@@ -30,6 +30,9 @@ struct SchedulerState;
 
 class WaitingIndex {
  public:
+  // For `records` activity records; more may be made while the loop runs.
+  explicit WaitingIndex(int32_t records) { grow(records); }
+
   // Puts `activity` first, or last, on the waiting list.
   void push_front(ProjectContext* context, SchedulerState* state, int32_t activity);
   void append(ProjectContext* context, SchedulerState* state, int32_t activity);
