@@ -17,6 +17,7 @@
 #include "engine/link_release.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
+#include "engine/resting_summaries.h"
 #include "engine/segment_requirements.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
@@ -130,6 +131,7 @@ void start_record(ProjectContext* c, SchedulerState* s, int32_t index, bool merg
   ActivityRecord a = activity_load(c, index);
   a.ressched_block.list_link = s->running;
   s->running = index;
+  rcs_note_running_push(s, index);
   a.ressched_block.supplementary_resource = t.supplementary_resource;
   if ((a.flags & ACT_SUMMARY) == 0) {
     s->earliest_finish = std::fmin(s->earliest_finish, t.trial_finish);

@@ -45,7 +45,7 @@ bool CandidateIndex::before(const Node& x, const Node& y) const {
 
 bool CandidateIndex::visits_before(const Node& x, const Node& y) const {
   if (!same_group(x, y)) return group_before(x, y);
-  return ties_reversed_ ? x.number < y.number : x.number > y.number;
+  return reversed(x) ? x.number < y.number : x.number > y.number;
 }
 
 void CandidateIndex::update(int32_t t) {
@@ -169,18 +169,24 @@ int32_t CandidateIndex::last_where(int32_t t, const Within& within, const Gate& 
 }
 
 // The node of tree `t` that the gate wants and that a scan visits next after node `after` (0:
-// first). With ties reversed, a tie group is visited from its end of the tree's order: inside
-// after's group that is the nearest wanted node before it, else the next group that has a wanted
-// node, from its last one.
+// first). A reversed tie group is visited from its end of the tree's order: inside after's group
+// that is the nearest wanted node before it, else the next group that has a wanted node, from
+// its last one.
 int32_t CandidateIndex::next_in(int32_t t, int32_t after, const Gate& g) const {
   const Node* a = after == 0 ? nullptr : &nodes_[static_cast<size_t>(after)];
-  if (!ties_reversed_) return first_where(t, [&](const Node& n) { return a == nullptr || before(*a, n); }, g);
-  if (a != nullptr) {
+  int32_t y = 0;
+  if (a == nullptr) {
+    y = first_where(t, [](const Node&) { return true; }, g);
+  } else if (!reversed(*a)) {
+    // the first wanted node after `after` is in its group or the first of a later one
+    y = first_where(t, [&](const Node& n) { return before(*a, n); }, g);
+    if (y != 0 && same_group(nodes_[static_cast<size_t>(y)], *a)) return y;
+  } else {
     int32_t x = last_where(t, [&](const Node& n) { return before(n, *a); }, g);
     if (x != 0 && same_group(nodes_[static_cast<size_t>(x)], *a)) return x;
+    y = first_where(t, [&](const Node& n) { return group_before(*a, n); }, g);
   }
-  int32_t y = first_where(t, [&](const Node& n) { return a == nullptr || group_before(*a, n); }, g);
-  if (y == 0) return 0;
+  if (y == 0 || !reversed(nodes_[static_cast<size_t>(y)])) return y;
   const Node& first = nodes_[static_cast<size_t>(y)];
   return last_where(t, [&](const Node& n) { return !group_before(first, n); }, g);
 }
@@ -202,11 +208,11 @@ void CandidateIndex::insert(int32_t activity, double first, double second, bool 
   n = Node{};
   n.first = first;
   n.second = second;
-  n.number = ties_reversed_ ? --lowest_ : ++admitted_;  // first of its tie group either way
+  n.continuation = continuation;
+  n.number = reversed(n) ? --lowest_ : ++admitted_;  // first of its tie group either way
   n.calendar = calendar;
   n.activity = activity;
   n.priority = random_;
-  n.continuation = continuation;
   n.delay_key = delay_key;
   put_in(x, 0, -DBL_MAX);
   count_ += 1;
@@ -349,42 +355,31 @@ std::vector<int32_t> CandidateIndex::all_in_order(ProjectContext* context) {
 
 namespace {
 
-// Keys this many tolerances apart or more compare alike with and without the tolerance.
-constexpr double kKeyMargin = 4.0;
-
 bool run_allows_index(const ProjectContext* c, const SchedulerState* s) {
   bool walks_each_event = c->consumable_usage;
   bool keys_move = s->update_keys && !s->keys_settled;
-  bool reorders = keys_move || c->project_var_count > 0;
-  return !c->rcs_literal_loop && !walks_each_event && !reorders && parking_allowed(c, s);
+  return !c->rcs_literal_loop && !walks_each_event && !keys_move && parking_allowed(c, s);
 }
 
-// The keys of every activity, and whether no record splits; false when a key is NaN.
-bool collect_keys(ProjectContext* c, std::vector<std::pair<double, double>>* keys) {
-  keys->reserve(static_cast<size_t>(c->activity_record_count));
+// What the records tell about the index before the loop.
+struct RecordSurvey {
+  std::vector<KeyPair> keys;  // of every record
+  bool splits = false;        // some record may split, bringing continuations with keys of their own
+};
+
+// The keys of every record; false when a key is NaN, or a summary task asks for resources of
+// its own: its holdings make a child's failed trial book, and a milestone under it goes behind
+// every candidate instead of in key order (candidate_list.h).
+bool survey_records(ProjectContext* c, RecordSurvey* survey) {
+  survey->keys.reserve(static_cast<size_t>(c->activity_record_count));
   for (int32_t i = 1; i <= c->activity_record_count; ++i) {
     const ActivityRecord* a = activity_get(c, i, RECORD_READ);
-    if ((a->flags & (ACT_SPLITTABLE | ACT_CONTINUATION)) != 0) return false;
+    if ((a->flags & ACT_SUMMARY) != 0 && a->ressched_block.requested > 0) return false;
+    if ((a->flags & (ACT_SPLITTABLE | ACT_CONTINUATION)) != 0) survey->splits = true;
     double first = priority_key(c, *a, false);
     double second = c->rule2 == RULE_NONE ? 0.0 : priority_key(c, *a, true);
     if (std::isnan(first) || std::isnan(second)) return false;
-    keys->emplace_back(first, second);
-  }
-  return true;
-}
-
-// Whether any two keys differ by too little to be told apart alike with the tolerance.
-bool keys_apart(std::vector<std::pair<double, double>>* keys, double tolerance) {
-  std::sort(keys->begin(), keys->end());
-  double margin = kKeyMargin * tolerance;
-  for (size_t i = 1; i < keys->size(); ++i) {
-    const auto& a = (*keys)[i - 1];
-    const auto& b = (*keys)[i];
-    if (b.first != a.first) {
-      if (b.first - a.first <= margin) return false;
-    } else if (b.second != a.second && b.second - a.second <= margin) {
-      return false;
-    }
+    survey->keys.emplace_back(first, second);
   }
   return true;
 }
@@ -393,9 +388,11 @@ bool keys_apart(std::vector<std::pair<double, double>>* keys, double tolerance) 
 
 std::unique_ptr<CandidateIndex> candidate_index_open(ProjectContext* context, const SchedulerState* state) {
   if (!run_allows_index(context, state)) return nullptr;
-  std::vector<std::pair<double, double>> keys;
-  if (!collect_keys(context, &keys) || !keys_apart(&keys, state->tol)) return nullptr;
-  return std::make_unique<CandidateIndex>(context->resource_count);
+  RecordSurvey survey;
+  if (!survey_records(context, &survey) || !keys_apart(&survey.keys, state->tol)) return nullptr;
+  auto index = std::make_unique<CandidateIndex>(context->resource_count);
+  if (survey.splits) index->keep_spacing(std::make_unique<KeySpacing>(std::move(survey.keys), state->tol));
+  return index;
 }
 
 }  // namespace zep

@@ -8,14 +8,16 @@
 // The order is (first key, second key or 0 without a second rule, continuation first, later
 // insertion first). It is the order the list's walk gives as long as no two keys that can meet
 // differ by the tolerance or less without being equal, which candidate_index_open checks over
-// every activity before it chooses the index.
+// every activity before it chooses the index, and, in a run that splits, admit_keys over every
+// continuation segment made while the loop runs (key_spacing.h).
 //
 // REORDER takes every candidate that ties with the one before it out and inserts it again at the
-// front of its tie group: on the list, kept in key order, that reverses every group of equal
-// keys. The index does it for all groups at once by reading the groups the other way
-// (reverse_ties): the trees keep their order, a scan visits a group from its other end, and a
-// node inserted while the groups are read reversed gets a number below every other, so that it
-// still comes first in its group.
+// front of its tie group, except behind a continuation: on the list, kept in key order, that
+// reverses every group of equal keys but the continuations (which the list keeps first among
+// equal keys, in their order). The index does it for all groups at once by reading the groups of
+// other candidates the other way (reverse_ties): the trees keep their order, a scan visits such
+// a group from its other end, and a node inserted while the groups are read reversed gets a
+// number below every other, so that it still comes first in its group.
 //
 // Moving a parked candidate late is exact because a move retimes to the first work time at or
 // after the event (rcs_retime) and events only grow: after moves to v1 < ... < vk the start is
@@ -46,6 +48,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/key_spacing.h"
+
 namespace zep {
 
 struct CalendarDefinition;
@@ -57,6 +61,13 @@ class CandidateIndex {
   explicit CandidateIndex(int32_t resource_count);
 
   bool empty() const { return count_ == 0; }
+
+  // Keeps the keys of the records, for a run that splits (key_spacing.h).
+  void keep_spacing(std::unique_ptr<KeySpacing> spacing) { spacing_ = std::move(spacing); }
+
+  // Whether a continuation segment's keys keep the order exact (taken in when they do); true
+  // when no spacing is kept.
+  bool admit_keys(double first, double second) { return spacing_ == nullptr || spacing_->admit({first, second}); }
 
   // Takes activity `activity` in as a candidate to visit, with its keys and its delay key (the
   // latest start before its trials may end the run, DBL_MAX none).
@@ -73,6 +84,10 @@ class CandidateIndex {
   // visit: any node of the visited tree, or a parked one whose amount may fit its resource's
   // gate level or whose delay key the loop's time has reached; 0 when there is none.
   int32_t next_to_visit(ProjectContext* context, const SchedulerState* state, int32_t after);
+
+  // The next node of the visited tree after node `after` (0: from the start), passing every parked
+  // node; 0 when there is none.
+  int32_t next_visited(int32_t after) const { return next_in(roots_[0], after, Gate{0.0, 0.0, -DBL_MAX}); }
 
   int32_t activity_of(int32_t node) const { return nodes_[static_cast<size_t>(node)].activity; }
 
@@ -148,6 +163,7 @@ class CandidateIndex {
   static bool same_group(const Node& x, const Node& y);
   bool before(const Node& x, const Node& y) const;         // the trees' order
   bool visits_before(const Node& x, const Node& y) const;  // the scans' order
+  bool reversed(const Node& n) const { return ties_reversed_ && !n.continuation; }  // n's group read backward
   void update(int32_t t);
   void split(int32_t t, int32_t key, int32_t* low, int32_t* high);
   int32_t merge(int32_t low, int32_t high);
@@ -171,6 +187,7 @@ class CandidateIndex {
     }
   }
 
+  std::unique_ptr<KeySpacing> spacing_;
   std::vector<Node> nodes_;  // [0] is the empty tree
   std::vector<int32_t> free_;
   std::vector<int32_t> roots_;         // [resource], 0 the visited tree
@@ -190,9 +207,9 @@ class CandidateIndex {
 };
 
 // The index for this run's main phase, or null when the run keeps the linked list: options
-// that reorder the candidates or walk them at every event (key updates only until they are
-// settled, SchedulerState.keys_settled), trees, splitting, fall-backs that make a failed trial
-// uncertain, or keys too close to order exactly. Candidates already on the list stay there
+// that reorder the candidates by new keys or walk them at every event (key updates only until
+// they are settled, SchedulerState.keys_settled), summary tasks with resources of their own,
+// fall-backs that make a failed trial uncertain, or keys too close to order exactly. Candidates already on the list stay there
 // (rcs_candidates_to_index moves them).
 // Backward lags may place activities before the loop's time, but the loop's time and its moves
 // still only grow; a move that went back would end the index (rcs_move_candidates).

@@ -11,6 +11,7 @@
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
+#include "engine/waiting_index.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -98,12 +99,16 @@ void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_
   ActivityRecord a = activity_load(context, activity);
   state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, state->now));
   if (a.rcs_state == RCS_PARTLY_ALLOCATED) activity_store(context, activity, a);
+  double m = priority_key(context, a, false);
+  double t = priority_key(context, a, true);
+  // a continuation's keys are new: when they come too close to others the run goes on the list
+  if (state->candidate_index != nullptr && is_continuation(a) &&
+      !state->candidate_index->admit_keys(m, context->rule2 == RULE_NONE ? 0.0 : t))
+    rcs_candidates_to_list(context, state);
   if (state->candidate_index != nullptr) {
     index_insert(context, state->candidate_index, activity, a);
     return;
   }
-  double m = priority_key(context, a, false);
-  double t = priority_key(context, a, true);
   bool last = goes_last(context, a);
   int32_t previous = 0;
   for (int32_t e = state->candidates; e != 0; e = list_next(context, e)) {
@@ -123,6 +128,10 @@ void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_
 }
 
 void rcs_append_waiting(ProjectContext* context, SchedulerState* state, int32_t activity) {
+  if (state->waiting_index != nullptr) {
+    state->waiting_index->append(context, state, activity);
+    return;
+  }
   list_set_next(context, activity, 0);
   if (state->waiting == 0) {
     state->waiting = activity;

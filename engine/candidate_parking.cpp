@@ -4,10 +4,13 @@
 #include "engine/candidate_parking.h"
 
 #include <cfloat>
+#include <cmath>
 
+#include "calendar/checked_calendar.h"
 #include "engine/availability_profile.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
+#include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
@@ -25,11 +28,21 @@ bool shortage_has_fallback(const ProjectContext* c, const ResourceRecord& r) {
   return r.supp_head != -1 || (c->res_alternates && r.alternate_count > 0);
 }
 
+// Whether a continuation's trials no longer change it: it goes on with the alternates its segment
+// held when they fit (availability_test.cpp), and until a gap of work time separates it from the
+// segment before it, a later trial would number it a segment of its own.
+bool continuation_numbered(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a) {
+  if (c->res_alternates) return false;
+  const ActivityRecord* origin = activity_get(c, a.split_block.origin, RECORD_READ);
+  double gap = checked_work(c, origin->ressched_block.rcs_finish, a.ressched_block.rcs_start, a.calendar);
+  return std::fabs(gap) >= s->tol;
+}
+
 }  // namespace
 
 bool parking_allowed(const ProjectContext* c, const SchedulerState* s) {
   bool auxiliaries = s->excluded != nullptr && s->alternate_rows != nullptr;
-  return !c->req_schedules && !c->ignoreholunavail && !c->independentalloc && !c->summary_holdings && !auxiliaries;
+  return !c->req_schedules && !c->ignoreholunavail && !c->independentalloc && !auxiliaries;
 }
 
 double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource) {
@@ -48,12 +61,15 @@ double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource
 bool parking_requirement(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
                          ParkingRequirement* found) {
   const ResourceSchedBlock& block = a.ressched_block;
-  if ((a.flags & (ACT_SUMMARY | ACT_SPLITTABLE | ACT_CONTINUATION)) != 0) return false;
+  if ((a.flags & ACT_SUMMARY) != 0) return false;
+  if ((a.flags & ACT_CONTINUATION) != 0 && !continuation_numbered(c, s, a)) return false;
   bool past_delay_key = s->now + s->tol >= block.delay_key;  // its trials may end the run
   if (a.rcs_state == RCS_PARTLY_ALLOCATED || past_delay_key || block.delay_resource == 0) return false;
   if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return false;
   if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return false;
-  if (block.rcs_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
+  // the trial's window: the whole activity, or a splittable one's minimum segment
+  double window_finish = std::fmin(block.rcs_finish, s->trial.trial_finish);
+  if (window_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
   for (int32_t n = block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
     n = q.next;

@@ -7,6 +7,12 @@
 // and the first try, the loop's time has not reached its delay key (from there on the index
 // visits it), and no fall-back (alternates, supplementary levels, auxiliaries, independent
 // placement, windows of its own) could cover the shortage.
+// A continuation parks only once its trials no longer change it: after a gap of work time since
+// the segment before it, it has been numbered a segment of its own, which later trials repeat. In a project tree whose summary tasks ask for no
+// resources (others keep the list, candidate_index.h), a child's failed trial only holds its
+// running summaries on to the trial's time: their finish becomes at least that time, and a
+// summary's finish is only ever raised to the finishes of its children, which start no earlier
+// than the trials that failed.
 // The shortage is read at the step of the profile in force at the loop's time, which every
 // trial window starting then tests first.
 //

@@ -11,8 +11,10 @@
 #include "engine/candidate_list.h"
 #include "engine/lag_rules.h"
 #include "engine/project_tree_steps.h"
+#include "engine/resting_summaries.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
+#include "engine/waiting_index.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -94,6 +96,7 @@ void rcs_release_links(ProjectContext* context, SchedulerState* state, int32_t a
   if (summary && (a.flags & (ACT_STARTED | ACT_FIXED_ALIGNMENT)) == 0) {
     a.ressched_block.rcs_start = std::fmin(a.ressched_block.rcs_start, a.ressched_block.children_start);
     activity_get(context, activity, RECORD_MODIFY)->ressched_block.rcs_start = a.ressched_block.rcs_start;
+    rcs_waiting_start_changed(context, state, activity);
   }
   if ((a.flags & ACT_SUCCESSORS_RELEASED) != 0) return;
   bool all_released = true;
@@ -141,6 +144,8 @@ void rcs_update_parents(ProjectContext* context, SchedulerState* state, int32_t 
       block.rcs_finish = rcs_closed_finish(parent);
     }
     activity_store(context, p, parent);
+    rcs_waiting_start_changed(context, state, p);
+    if (parent.children_left == 0) rcs_summary_child_finished(context, state, p);
     child_finished = parent.rcs_state == RCS_FINISHED;
     child_start = block.rcs_start;
     child_finish = finish_for_parent(context, parent);

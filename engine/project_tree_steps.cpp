@@ -235,6 +235,17 @@ void tree_forward_step(ProjectContext* context, int32_t index, bool structural) 
   if (has(record, ACT_SUMMARY)) summary_release(context, index, &record, structural);
 }
 
+bool tree_summary_waits(ProjectContext* context, int32_t index) {
+  const ActivityRecord* record = activity_get(context, index, RECORD_READ);
+  constexpr uint32_t kWaits = ACT_SUMMARY | ACT_CHILDREN_DONE | ACT_PASS_DONE;
+  if ((record->flags & kWaits) != kWaits || record->children_left == 0) return false;
+  context->ready_next = record->pending_predecessors;
+  context->project_finish = std::max(context->project_finish, record->early_finish);
+  context->project_finish_independent = std::max(context->project_finish_independent, record->ind_early_finish);
+  context->ready_prev = index;
+  return true;
+}
+
 void tree_backward_step(ProjectContext* context, int32_t index, bool structural) {
   const ActivityRecord record = activity_load(context, index);
   if (has(record, ACT_SUMMARY)) {

@@ -55,6 +55,11 @@ void tree_pass_reset(ProjectContext* context, ActivityRecord* activity);
 // stored.
 void tree_forward_step(ProjectContext* context, int32_t index, bool structural);
 
+// A summary visited again while children are open, whose visit would only keep its place in the
+// ready list: does what that visit does (the sweep goes on after it, the project finish takes
+// its early finish) reading the record in place, and gives true; false for any other visit.
+bool tree_summary_waits(ProjectContext* context, int32_t index);
+
 // After the late times of activity `index` in the backward sweep: its ancestors take the span of
 // its late times, and a summary bounds the late finishes of its children.
 void tree_backward_step(ProjectContext* context, int32_t index, bool structural);

@@ -20,9 +20,11 @@
 #include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
 #include "engine/link_release.h"
+#include "engine/resting_summaries.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "engine/summary_holdings.h"
+#include "engine/waiting_index.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -52,8 +54,10 @@ void finish(ProjectContext* c, SchedulerState* s, int32_t a, int32_t previous) {
   rec.ressched_block.lf_key = rec.ressched_block.rcs_finish;
   activity_store(c, a, rec);
   rcs_release_links(c, s, a, true);
-  if ((rec.flags & ACT_HAS_PARENT) != 0 && rec.tree_block.parent != 0)
+  if ((rec.flags & ACT_HAS_PARENT) != 0 && rec.tree_block.parent != 0) {
     activity_get(c, rec.tree_block.parent, RECORD_MODIFY)->children_left -= 1;
+    rcs_summary_child_finished(c, s, rec.tree_block.parent);
+  }
 }
 
 // A placed summary lets its children start: each becomes eligible and, when nothing else holds
@@ -224,6 +228,10 @@ void take_released(ProjectContext* c, SchedulerState* s) {
 }
 
 void promote_waiting(ProjectContext* c, SchedulerState* s) {
+  if (s->waiting_index != nullptr) {
+    for (int32_t a : s->waiting_index->take_due(c, s, s->now + s->tol)) rcs_insert_candidate(c, s, a);
+    return;
+  }
   s->earliest_waiting = DBL_MAX;
   int32_t previous = 0;
   for (int32_t a = s->waiting; a != 0;) {
@@ -302,7 +310,11 @@ void collect_ready(ProjectContext* c, SchedulerState* s) {
     a.flags |= ACT_PASS_DONE;
     a.ressched_block.list_link = s->waiting;
     activity_store(c, i, a);
-    s->waiting = i;
+    if (s->waiting_index != nullptr) {
+      s->waiting_index->push_front(c, s, i);
+    } else {
+      s->waiting = i;
+    }
     s->earliest_waiting = std::fmin(s->earliest_waiting, a.ressched_block.rcs_start);
   }
 }
@@ -336,17 +348,23 @@ void end_complete(ProjectContext* c, const SchedulerState* s) {
 // The scan of rcs_schedule_candidates over the candidate index: the candidates in the same
 // order, passing those parked on a resource whose gate level keeps them from fitting. A
 // candidate that fails parks when one of its requirements fails for certain, else it is visited
-// again by the next scan.
-void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* placed) {
+// again by the next scan. Mode 1 tries only summaries, which never park, so it passes the parked
+// candidates (their starts are in parked_earliest).
+void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t mode, bool* placed) {
   CandidateIndex* index = s->candidate_index;
+  if (c->summary_holdings) availability_next_change(c, s);
+  auto next_after = [&](int32_t node) {
+    return mode == 1 ? index->next_visited(node) : index->next_to_visit(c, s, node);
+  };
   double earliest = DBL_MAX;
-  for (int32_t node = index->next_to_visit(c, s, 0); node != 0;) {
+  for (int32_t node = next_after(0); node != 0;) {
     index->catch_up(c, node);
     int32_t a = index->activity_of(node);
-    double start = activity_get(c, a, RECORD_READ)->ressched_block.rcs_start;
-    if (start > s->now + s->tol) {
+    const ActivityRecord* rec = activity_get(c, a, RECORD_READ);
+    double start = rec->ressched_block.rcs_start;
+    if (start > s->now + s->tol || (mode == 1 && !is_summary(*rec))) {
       earliest = std::fmin(earliest, start);
-      node = index->next_to_visit(c, s, node);
+      node = next_after(node);
       continue;
     }
     bool booked = false;
@@ -354,15 +372,15 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* pla
     if (s->stop || s->abandoned) return;
     if (!fit) {
       note_delaying_resource(c, s, a);
-      ActivityRecord rec = activity_load(c, a);
-      earliest = std::fmin(earliest, rec.ressched_block.rcs_start);
+      ActivityRecord failed = activity_load(c, a);
+      earliest = std::fmin(earliest, failed.ressched_block.rcs_start);
       ParkingRequirement why{};
-      if (parking_requirement(c, s, rec, &why)) {
-        index->park(node, why.resource, why.amount, rec.ressched_block.rcs_start);
+      if (parking_requirement(c, s, failed, &why)) {
+        index->park(node, why.resource, why.amount, failed.ressched_block.rcs_start);
       } else {
         index->unpark(c, node);
       }
-      node = index->next_to_visit(c, s, node);
+      node = next_after(node);
       continue;
     }
     *placed = true;
@@ -371,7 +389,7 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* pla
     place(c, s, nullptr, 0, a, booked);
     if (s->abandoned) return;
     if (!leaves) index->unpark(c, node);  // it holds part of its requirements: tried again next time
-    int32_t next = index->next_to_visit(c, s, node);
+    int32_t next = next_after(node);
     if (leaves) index->release(node);
     node = next;
   }
@@ -423,7 +441,7 @@ void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
 
 void rcs_schedule_candidates(ProjectContext* context, SchedulerState* state, int32_t mode, bool* placed) {
   if (state->candidate_index != nullptr) {
-    schedule_indexed_candidates(context, state, placed);
+    schedule_indexed_candidates(context, state, mode, placed);
     return;
   }
   state->earliest_candidate = DBL_MAX;
@@ -461,10 +479,11 @@ void rcs_schedule_candidates(ProjectContext* context, SchedulerState* state, int
 
 void rcs_finish_due(ProjectContext* context, SchedulerState* state) {
   state->earliest_finish = DBL_MAX;
+  RestingSummaries* resting = state->resting_summaries;
   int32_t previous = 0;
   for (int32_t a = state->running; a != 0;) {
     ActivityRecord rec = activity_load(context, a);
-    int32_t next = rec.ressched_block.list_link;
+    bool stays = false;
     if (is_summary(rec)) {
       if (has_tree(context) && (rec.flags & ACT_CHILDREN_DONE) == 0) {
         expand_children(context, state, a);
@@ -472,15 +491,24 @@ void rcs_finish_due(ProjectContext* context, SchedulerState* state) {
       }
       if (rec.children_left == 0) {
         finish_summary(context, state, a, previous);
+      } else if (resting != nullptr && RestingSummaries::may_rest(rec)) {
+        resting->rest(context, state, previous, a);
       } else {
-        previous = a;
+        stays = true;
       }
     } else if (rec.ressched_block.rcs_finish - state->now <= state->tol) {
       finish(context, state, a, previous);
     } else {
       state->earliest_finish =
           std::fmin(state->earliest_finish, finish_event(context, state, rec.ressched_block.rcs_finish));
-      previous = a;
+      stays = true;
+    }
+    if (stays) previous = a;
+    int32_t next = stays ? list_next(context, a) : previous == 0 ? state->running : list_next(context, previous);
+    // a summary woken by this finish at a place the walk has passed waits for the next walk
+    if (resting != nullptr) {
+      int64_t order = resting->order_of(a);
+      for (; next != 0 && resting->order_of(next) > order; next = list_next(context, next)) previous = next;
     }
     a = next;
   }
@@ -568,10 +596,23 @@ void rcs_place_list(ProjectContext* context, SchedulerState* state, int32_t* lis
 
 void rcs_run(ProjectContext* context, SchedulerState* state) {
   context->summary_holdings = !context->ignoreparentres && !context->aggregateparentres && has_tree(context);
+  std::unique_ptr<RestingSummaries> resting;
+  if (has_tree(context) && !context->rcs_literal_loop) {
+    resting = std::make_unique<RestingSummaries>(context->activity_record_count);
+    state->resting_summaries = resting.get();
+  }
   place_early_lists(context, state);
-  if (state->abandoned) return;
+  if (state->abandoned) {
+    state->resting_summaries = nullptr;
+    return;
+  }
   state->phase = SCHED_PHASE_MAIN;
   IndexedLoop indexed(context, state);
+  std::unique_ptr<WaitingIndex> waiting;
+  if (!context->rcs_literal_loop && !state->update_keys) {
+    waiting = std::make_unique<WaitingIndex>(context->activity_record_count);
+    state->waiting_index = waiting.get();
+  }
   collect_ready(context, state);
   state->next_start = std::fmin(state->earliest_waiting, state->earliest_candidate);
   state->now = std::fmin(state->earliest_finish, state->next_start);
@@ -588,6 +629,9 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
     }
   }
   indexed.end();
+  if (resting != nullptr) resting->wake_all(context, state);
+  state->resting_summaries = nullptr;
+  state->waiting_index = nullptr;
   if (state->abandoned) return;
   if (state->left > 0) {
     // the starts of the activities left are those the last skipped update would have given

@@ -36,6 +36,8 @@
 namespace zep {
 
 class CandidateIndex;
+class RestingSummaries;
+class WaitingIndex;
 struct CalendarDefinition;
 struct HolidayEntry;
 
@@ -125,6 +127,8 @@ struct SchedulerState {
   int32_t free_segments;     // records freed by merged segments
   int32_t free_links;        // links freed by merged segments
   CandidateIndex* candidate_index;  // holds the candidates instead of `candidates` when not null
+  RestingSummaries* resting_summaries;  // running summaries off the running list, when not null
+  WaitingIndex* waiting_index;          // keeps the waiting list in order for the loop, when not null
   // ---- tolerances and event times (invariant (3)) ----
   double eps;                 // SCHED_EPS
   double tol;                 // time tolerance: finish_offset x 1.053671212772351e-5

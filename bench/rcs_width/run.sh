@@ -3,7 +3,8 @@
 # activities) and a wide one (100 layers) with rcs_network_gen and runs `qor` on both, the two
 # shapes alternating, RUNS times each. Reports the median wall time of each shape and the ratio
 # wide / narrow: a loop near-linear in the network's width keeps the ratio near 1.
-# With OPTIONS, the same two networks also run with those RESOURCE options, all four runs
+# With OPTIONS, the same two networks also run with those RESOURCE options (the word "tree"
+# adds a project tree of summary tasks instead, see rcs_network_gen.cpp), all four runs
 # alternating, and three more ratios follow: wide / narrow with the options, and each shape with
 # the options / without them.
 #

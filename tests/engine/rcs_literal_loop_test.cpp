@@ -186,9 +186,31 @@ struct Wide {
   bool plain_links = false;  // successors without their lags
   bool finish_bound = false;  // FBDATE=
   bool tree = false;          // a project tree over some activities
+  int groups = 0;             // with a tree: every run of this many activities under a summary of its own
+  bool summary_needs = false;  // with groups: some summaries ask for a resource of their own
+  std::string project_options;  // options of the PROJECT statement
   std::string options;        // more options of the RESOURCE statement
   const char* rule = "lst";
 };
+
+// The summaries of a grouped tree: two levels (the groups under summaries T0 and T1), some
+// groups linked to a later activity (with a lag or without), some asking for r1 themselves.
+std::string group_rows(std::mt19937& random, int n, const Wide& w) {
+  std::uniform_int_distribution<int> ahead(1, n - 1), lag(0, 2), coin(0, 3);
+  std::string text;
+  for (int g = 0; g * w.groups < n; ++g) {
+    std::string row = "G" + std::to_string(g) + ",";
+    int successor = std::min(n - 1, g * w.groups + ahead(random));
+    bool linked = coin(random) == 0 && successor >= (g + 1) * w.groups;
+    row += linked ? name(successor) + ",FS_" + std::to_string(lag(random)) : ",";
+    row += std::string(",,") + (w.summary_needs && g % 3 == 0 ? "1" : "") + ",,";
+    if (w.calendars) row += ",";
+    if (w.progress) row += ",,";
+    if (w.activity_delays) row += ",";
+    text += row + ",T" + std::to_string(g % 2) + "\n";
+  }
+  return text;
+}
 
 std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
   std::uniform_int_distribution<int> duration(1, 6), need(1, 3), other(0, 2), coin(0, 4), kind(0, 3), lag(0, 3),
@@ -216,9 +238,14 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
     if (w.calendars) row += std::string(",") + calendars[pick(random)];
     if (w.progress) row += i == 0 ? "," + day(0) + "," + day(dur - 1) : i == 1 ? "," + day(1) + "," : ",,";
     if (w.activity_delays) row += i % 3 == 0 ? "," : "," + std::to_string(own_delay(random));
-    if (w.tree) row += i % 4 == 0 ? ",P" + std::to_string(i % 3) : ",";
+    if (w.tree && w.groups > 0) {
+      row += ",G" + std::to_string(i / w.groups);
+    } else if (w.tree) {
+      row += i % 4 == 0 ? ",P" + std::to_string(i % 3) : ",";
+    }
     text += row + "\n";
   }
+  if (w.tree && w.groups > 0) text += group_rows(random, n, w);
   return text;
 }
 
@@ -251,7 +278,7 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   p.statements = {"activity act", successors, "duration dur", "resource r1 r2 r3" + options};
   if (w.calendars) p.statements.push_back("calid cal");
   if (w.progress) p.statements.push_back("actual / a_start=as a_finish=af timenow='04MAR2027'd");
-  if (w.tree) p.statements.push_back("project parent");
+  if (w.tree) p.statements.push_back("project parent" + (w.project_options.empty() ? "" : " / " + w.project_options));
   return p;
 }
 
@@ -304,6 +331,56 @@ TEST_F(RcsLiteralLoop, WideProjectsUnderEachSchedulingOptionGetTheSameDataSetsBo
       SCOPED_TRACE(testing::Message() << "options " << options << ", round " << k);
       if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++through;
     }
+  }
+  EXPECT_GE(through, rounds / 2);
+}
+
+// Project trees (summaries over groups of activities, two levels, some linked, some asking for
+// resources of their own) and splitting, each alone and with REORDER or UPDTSCHED, and the
+// trees under both ways of treating the summaries' resources: runs that end early and runs
+// under delay limits among them, so that parked children and resting summaries are left when
+// the loop stops.
+TEST_F(RcsLiteralLoop, WideTreesAndSplittingUnderEachOptionGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20261216);
+  struct Case {
+    bool tree;
+    const char* options;
+    const char* project_options;
+  };
+  const Case cases[] = {{true, "", ""},
+                        {true, "reorder", ""},
+                        {true, "updtsched", ""},
+                        {true, "splitflag", ""},
+                        {true, "", "ignoreparentres"},
+                        {true, "reorder", "aggregateparentres"},
+                        {false, "splitflag", ""},
+                        {false, "splitflag reorder", ""},
+                        {false, "splitflag updtsched", ""}};
+  const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
+  int through = 0;
+  int rounds = 0;
+  for (const Case& c : cases) {
+    int case_through = 0;
+    for (int k = 0; k < 8; ++k, ++rounds) {
+      Wide w;
+      w.tree = c.tree;
+      w.groups = 3 + k % 3 * 3;
+      w.summary_needs = k == 5;
+      w.options = c.options;
+      w.project_options = c.project_options;
+      w.plain_links = k % 2 == 0;
+      w.calendars = k % 3 == 1;
+      w.second_rule = k % 4 == 3;
+      w.ends_early = k == 2 || k == 6;
+      w.delay = k == 4 ? 30 : k == 7 ? 200 : 0;
+      w.progress = k == 3;
+      w.rule = rules[k % 4];
+      SCOPED_TRACE(testing::Message() << "tree " << c.tree << ", options " << c.options << " / "
+                                      << c.project_options << ", round " << k);
+      if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++case_through;
+    }
+    EXPECT_GT(case_through, 0) << c.options << " / " << c.project_options;  // the options are taken
+    through += case_through;
   }
   EXPECT_GE(through, rounds / 2);
 }
