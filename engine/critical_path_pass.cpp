@@ -82,10 +82,6 @@ void pass_set_up(const Nodes& nodes) {
 template <class Nodes>
 void visit(const Nodes& nodes, int32_t index, bool structural) {
   ProjectContext* context = nodes.context;
-  if constexpr (is_record_node<typename Nodes::Node>) {
-    // summaries waiting for their children are passed by every sweep: without copying them
-    if (has_tree(context) && tree_summary_waits(context, index)) return;
-  }
   CopyOf<Nodes> copy;
   load_copy(nodes, index, &copy);
   auto& node = copy.node;

@@ -11,6 +11,7 @@
 
 #include "base/missing_value.h"
 #include "calendar/checked_calendar.h"
+#include "engine/pass_nodes.h"
 #include "engine/ready_list.h"
 #include "engine/release_successors.h"
 #include "input/activity_record.h"
@@ -85,6 +86,8 @@ void roll_up(ProjectContext* context, const ActivityRecord& done, bool structura
   }
   p.children_left -= 1;
   activity_store(context, parent, p);
+  // Its last child done, the summary waiting off the list comes back to be released.
+  if (p.children_left == 0 && has(p, ACT_CHILDREN_DONE)) ready_list_insert(context, parent);
 }
 
 // SEPCRIT: the late finishes of a summary whose span is `span`, from the first rule that holds.
@@ -227,23 +230,14 @@ void tree_forward_step(ProjectContext* context, int32_t index, bool structural) 
     children_make_ready(context, visited);
   }
   if (record.children_left != 0) {
-    context->ready_prev = index;  // waits in the list for its children
+    // waits off the list, so that the sweeps do not pass it until its last child is done
+    ready_list_unlink(RecordNodes{context});
+    activity_get(context, index, RECORD_MODIFY)->pending_predecessors = 0;
     return;
   }
   if (has(record, ACT_SUMMARY)) summary_close(context, &record, structural);
   if (record.tree_block.parent != 0) roll_up(context, record, structural);
   if (has(record, ACT_SUMMARY)) summary_release(context, index, &record, structural);
-}
-
-bool tree_summary_waits(ProjectContext* context, int32_t index) {
-  const ActivityRecord* record = activity_get(context, index, RECORD_READ);
-  constexpr uint32_t kWaits = ACT_SUMMARY | ACT_CHILDREN_DONE | ACT_PASS_DONE;
-  if ((record->flags & kWaits) != kWaits || record->children_left == 0) return false;
-  context->ready_next = record->pending_predecessors;
-  context->project_finish = std::max(context->project_finish, record->early_finish);
-  context->project_finish_independent = std::max(context->project_finish_independent, record->ind_early_finish);
-  context->ready_prev = index;
-  return true;
 }
 
 void tree_backward_step(ProjectContext* context, int32_t index, bool structural) {

@@ -3,9 +3,11 @@
 // been visited, and late times that run down and up the tree.
 //
 // A summary is visited like any activity once its predecessors are released, but it is not
-// released then: it makes its children ready, stays in the ready list while children are open
+// released then: it makes its children ready, leaves the ready list while children are open
 // (ActivityRecord.children_left), takes the earliest start and the latest finish of its
-// children as they finish, and is released with that span once the last one has rolled up.
+// children as they finish, joins the list again when the last one has rolled up and is
+// released with that span at its next visit. Off the list, it costs the sweeps nothing while
+// it waits: a network with many summaries open at once is swept in time linear in its size.
 // So the release order, and the backward sweep that reverses it, has every summary after all
 // of its descendants on the way forward and before them on the way back.
 //
@@ -49,16 +51,12 @@ double tree_finish_for_summary(ProjectContext* context, double start, double fin
 void tree_pass_reset(ProjectContext* context, ActivityRecord* activity);
 
 // After the visit of activity `index` in the forward sweep: a summary makes its children ready
-// and stays in the ready list until they are done; an activity done rolls up into its parent; a
-// summary whose children are done takes its span and is released.
+// and leaves the ready list until they are done; an activity done rolls up into its parent, which
+// joins the list again after its last child; a summary whose children are done takes its span
+// and is released.
 // REQUIRES: `index` is the ready-list element between ready_prev and ready_next, its record
 // stored.
 void tree_forward_step(ProjectContext* context, int32_t index, bool structural);
-
-// A summary visited again while children are open, whose visit would only keep its place in the
-// ready list: does what that visit does (the sweep goes on after it, the project finish takes
-// its early finish) reading the record in place, and gives true; false for any other visit.
-bool tree_summary_waits(ProjectContext* context, int32_t index);
 
 // After the late times of activity `index` in the backward sweep: its ancestors take the span of
 // its late times, and a summary bounds the late finishes of its children.
