@@ -353,10 +353,9 @@ namespace {
 constexpr double kKeyMargin = 4.0;
 
 bool run_allows_index(const ProjectContext* c, const SchedulerState* s) {
-  bool walks_each_event = c->consumable_usage;
   bool keys_move = s->update_keys && !s->keys_settled;
   bool reorders = keys_move || c->project_var_count > 0;
-  return !c->rcs_literal_loop && !walks_each_event && !reorders && parking_allowed(c, s);
+  return !c->rcs_literal_loop && !reorders && parking_allowed(c, s);
 }
 
 // The keys of every activity, and whether no record splits; false when a key is NaN.

@@ -46,6 +46,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/refill_watch.h"
+
 namespace zep {
 
 struct CalendarDefinition;
@@ -75,6 +77,10 @@ class CandidateIndex {
   int32_t next_to_visit(ProjectContext* context, const SchedulerState* state, int32_t after);
 
   int32_t activity_of(int32_t node) const { return nodes_[static_cast<size_t>(node)].activity; }
+
+  // The requirements of the candidates on consumables, for the next refill (refill_watch.h):
+  // the callers that add and remove candidates keep it.
+  RefillWatch* refills() { return &refills_; }
 
   // Gives a node's activity the start of the moves it missed (invariant (3)).
   void catch_up(ProjectContext* context, int32_t node);
@@ -171,6 +177,7 @@ class CandidateIndex {
     }
   }
 
+  RefillWatch refills_;
   std::vector<Node> nodes_;  // [0] is the empty tree
   std::vector<int32_t> free_;
   std::vector<int32_t> roots_;         // [resource], 0 the visited tree

@@ -4,7 +4,9 @@
 #include "engine/candidate_parking.h"
 
 #include <cfloat>
+#include <cmath>
 
+#include "base/missing_value.h"
 #include "engine/availability_profile.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
@@ -25,11 +27,26 @@ bool shortage_has_fallback(const ProjectContext* c, const ResourceRecord& r) {
   return r.supp_head != -1 || (c->res_alternates && r.alternate_count > 0);
 }
 
+// Whether the test may release part of a's need of `resource`: with auxiliaries following the
+// alternates, a requirement on a resource with alternates that turns out short gives back what
+// it implied on its auxiliaries, and a shortage on one of those is then tested again.
+bool auxiliary_of_alternated(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, int32_t resource) {
+  if (s->excluded == nullptr || s->alternate_rows == nullptr) return false;
+  for (int32_t n = a.ressched_block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    n = q.next;
+    const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
+    if (r->alternate_count == 0 || r->auxiliaries == nullptr) continue;
+    double f = auxiliary_factor(*r, resource);
+    if (!is_missing(f) && std::fabs(f) > c->tolerance) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-bool parking_allowed(const ProjectContext* c, const SchedulerState* s) {
-  bool auxiliaries = s->excluded != nullptr && s->alternate_rows != nullptr;
-  return !c->req_schedules && !c->ignoreholunavail && !c->independentalloc && !c->summary_holdings && !auxiliaries;
+bool parking_allowed(const ProjectContext* c, const SchedulerState* /*state*/) {
+  return !c->req_schedules && !c->ignoreholunavail && !c->independentalloc && !c->summary_holdings;
 }
 
 double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource) {
@@ -61,6 +78,7 @@ bool parking_requirement(ProjectContext* c, const SchedulerState* s, const Activ
     if (!resource_is_constrained(r->flags) || q.amount <= c->tolerance) continue;
     if (resource_is_consumable(r->flags) || (r->flags & RES_USE_AT_MASK) != 0 || shortage_has_fallback(c, *r))
       continue;
+    if (auxiliary_of_alternated(c, s, a, q.resource)) continue;
     double gate = parking_gate(c, s, q.resource);
     if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) continue;
     *found = ParkingRequirement{q.resource, q.amount};

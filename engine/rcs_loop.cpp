@@ -21,6 +21,7 @@
 #include "engine/key_update.h"
 #include "engine/link_release.h"
 #include "engine/scheduler_lists.h"
+#include "engine/refill_watch.h"
 #include "engine/scheduler_state.h"
 #include "engine/summary_holdings.h"
 #include "input/pass_records.h"
@@ -163,17 +164,11 @@ double candidates_delay_limit(ProjectContext* c, const SchedulerState* s) {
   return limit;
 }
 
-// How long requirement node `n` of `a` runs before a consumption at its finish: its own duration
-// when it has one, else the activity's.
-double consumption_duration(ProjectContext* c, const ActivityRecord& a, int32_t n) {
-  if (!c->req_schedules || (a.flags & ACT_REQ_SCHEDULES) == 0) return a.duration;
-  double own = requirement_schedule(requirement_fetch(c, n, RECORD_READ))->duration;
-  return is_missing(own) ? a.duration : own;
-}
-
 // The earliest time at which a consumable becomes sufficient for a waiting candidate: its next
-// point less the units the level in force can still carry.
+// point less the units the level in force can still carry. The candidate index keeps it over the
+// distinct requirements (refill_watch.h); the list is walked.
 double refill_time(ProjectContext* c, const SchedulerState* s) {
+  if (s->candidate_index != nullptr) return s->candidate_index->refills()->earliest(c, s);
   double earliest = DBL_MAX;
   for (int32_t a = s->candidates; a != 0;) {
     ActivityRecord rec = activity_load(c, a);
@@ -367,7 +362,10 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* pla
     }
     *placed = true;
     bool leaves = s->trial.constrained_requirements == s->trial.requirements_open;
-    if (leaves) index->remove(node);
+    if (leaves) {
+      index->remove(node);
+      index->refills()->remove(a);
+    }
     place(c, s, nullptr, 0, a, booked);
     if (s->abandoned) return;
     if (!leaves) index->unpark(c, node);  // it holds part of its requirements: tried again next time
