@@ -290,6 +290,7 @@ void CandidateIndex::park(int32_t node, int32_t resource, double amount, double 
 }
 
 void CandidateIndex::unpark(ProjectContext* context, int32_t node) {
+  if (nodes_[static_cast<size_t>(node)].resource == 0) return;  // visited already, in its place
   catch_up(context, node);
   take_out(node);
   put_in(node, 0, -DBL_MAX);

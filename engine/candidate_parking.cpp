@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "base/missing_value.h"
+#include "calendar/checked_calendar.h"
 #include "engine/availability_profile.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "input/project_context.h"
@@ -43,11 +45,42 @@ bool auxiliary_of_alternated(ProjectContext* c, const SchedulerState* s, const A
   return false;
 }
 
+// Whether a step may lack work time, so that the test passes it by (requirement schedules,
+// IGNOREHOLUNAVAIL).
+bool steps_may_not_count(const ProjectContext* c) { return c->req_schedules || c->ignoreholunavail; }
+
+// The window in which the failed trial just tested requirement node `n`, when the step in force
+// at the loop's time is one it must fit, and so will be at every time it is due again: the window
+// starts at the loop's time, runs on long after it, on the activity's own calendar (whose work
+// time begins where a due candidate starts), and the step in force holds work time in it.
+bool window_meets_gate_step(ProjectContext* c, const SchedulerState* s, int32_t n, int32_t resource) {
+  double start = 0.0, finish = 0.0;
+  requirement_trial_window(c, s, n, &start, &finish);
+  if (std::fabs(start - s->now) > s->tol || finish - s->now <= kWindowMargin * s->tol) return false;
+  if (!steps_may_not_count(c)) return true;
+  const CalendarDefinition* calendar = requirement_trial_calendar(c, s, resource);
+  if (calendar != s->trial.trial_calendar) return false;
+  const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
+  int32_t next = r->primary_cursor == -1 ? r->primary_head : avail_point_fetch(c, r->primary_cursor, RECORD_READ)->next;
+  double step_end = next == -1 ? DBL_MAX : avail_point_fetch(c, next, RECORD_READ)->date;
+  return std::fabs(checked_work(c, start, std::fmin(step_end, finish), calendar)) > s->eps;
+}
+
+// An independent trial fails only when no requirement could be placed: a candidate may park on
+// one requirement only when it has no other constrained one.
+bool one_constrained_requirement(ProjectContext* c, const ActivityRecord& a) {
+  int32_t constrained = 0;
+  for (int32_t n = a.ressched_block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    n = q.next;
+    if (resource_is_constrained(resource_fetch(c, q.resource, RECORD_READ)->flags)) constrained += 1;
+  }
+  return constrained == 1;
+}
+
 }  // namespace
 
-bool parking_allowed(const ProjectContext* c, const SchedulerState* /*state*/) {
-  return !c->req_schedules && !c->ignoreholunavail && !c->independentalloc && !c->summary_holdings;
-}
+bool parking_allowed(const ProjectContext* c, const SchedulerState* /*state*/) { return !c->summary_holdings; }
 
 double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource) {
   const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
@@ -71,8 +104,10 @@ bool parking_requirement(ProjectContext* c, const SchedulerState* s, const Activ
   if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return false;
   if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return false;
   if (block.rcs_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
+  if (s->trial.independent_trial && !one_constrained_requirement(c, a)) return false;
   for (int32_t n = block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    int32_t at = n;
     n = q.next;
     const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
     if (!resource_is_constrained(r->flags) || q.amount <= c->tolerance) continue;
@@ -81,6 +116,7 @@ bool parking_requirement(ProjectContext* c, const SchedulerState* s, const Activ
     if (auxiliary_of_alternated(c, s, a, q.resource)) continue;
     double gate = parking_gate(c, s, q.resource);
     if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) continue;
+    if (!window_meets_gate_step(c, s, at, q.resource)) continue;
     *found = ParkingRequirement{q.resource, q.amount};
     return true;
   }
