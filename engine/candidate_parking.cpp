@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "base/missing_value.h"
 #include "calendar/checked_calendar.h"
@@ -66,18 +67,6 @@ bool window_meets_gate_step(ProjectContext* c, const SchedulerState* s, int32_t 
   return std::fabs(checked_work(c, start, std::fmin(step_end, finish), calendar)) > s->eps;
 }
 
-// An independent trial fails only when no requirement could be placed: a candidate may park on
-// one requirement only when it has no other constrained one.
-bool one_constrained_requirement(ProjectContext* c, const ActivityRecord& a) {
-  int32_t constrained = 0;
-  for (int32_t n = a.ressched_block.requested; n > 0;) {
-    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
-    n = q.next;
-    if (resource_is_constrained(resource_fetch(c, q.resource, RECORD_READ)->flags)) constrained += 1;
-  }
-  return constrained == 1;
-}
-
 }  // namespace
 
 bool parking_allowed(const ProjectContext* c, const SchedulerState* /*state*/) { return !c->summary_holdings; }
@@ -95,32 +84,58 @@ double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource
   return availability_level_at(c, cursor);
 }
 
-bool parking_requirement(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
-                         ParkingRequirement* found) {
+namespace {
+
+// Whether requirement node `n` (`q`) of `a`, on a constrained resource, fails for certain at
+// the loop's time (invariant (2)).
+bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, int32_t n,
+                       const RequirementNode& q) {
+  const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
+  if (q.amount <= c->tolerance || resource_is_consumable(r->flags) || (r->flags & RES_USE_AT_MASK) != 0) return false;
+  if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
+  double gate = parking_gate(c, s, q.resource);
+  if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) return false;
+  return window_meets_gate_step(c, s, n, q.resource);
+}
+
+}  // namespace
+
+bool parking_requirements(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+                          std::vector<ParkingRequirement>* found) {
+  found->clear();
   const ResourceSchedBlock& block = a.ressched_block;
   if ((a.flags & (ACT_SUMMARY | ACT_SPLITTABLE | ACT_CONTINUATION)) != 0) return false;
   bool past_delay_key = s->now + s->tol >= block.delay_key;  // its trials may end the run
-  if (a.rcs_state == RCS_PARTLY_ALLOCATED || past_delay_key || block.delay_resource == 0) return false;
+  bool every = s->trial.independent_trial != 0;
+  // one that holds some requirements keeps its start, so the loop's time may go back below the
+  // windows of the others (backward lags), where its trial no longer tests the step at that time
+  bool partly = a.rcs_state == RCS_PARTLY_ALLOCATED;
+  if (partly && (!every || c->has_backward_lags)) return false;
+  if (past_delay_key || block.delay_resource == 0) return false;
   if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return false;
   if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return false;
   if (block.rcs_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
-  if (s->trial.independent_trial && !one_constrained_requirement(c, a)) return false;
   for (int32_t n = block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
     int32_t at = n;
     n = q.next;
     const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
-    if (!resource_is_constrained(r->flags) || q.amount <= c->tolerance) continue;
-    if (resource_is_consumable(r->flags) || (r->flags & RES_USE_AT_MASK) != 0 || shortage_has_fallback(c, *r))
+    if (!resource_is_constrained(r->flags)) continue;
+    if (every && requirement_is_spanning(c, at)) {
+      // it cannot place the trial alone; short while the activity holds others, it ends the run
+      if (partly) return false;
       continue;
-    if (auxiliary_of_alternated(c, s, a, q.resource)) continue;
-    double gate = parking_gate(c, s, q.resource);
-    if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) continue;
-    if (!window_meets_gate_step(c, s, at, q.resource)) continue;
-    *found = ParkingRequirement{q.resource, q.amount};
-    return true;
+    }
+    if (every && requirement_is_placed(c, at)) continue;
+    if (fails_for_certain(c, s, a, at, q)) {
+      found->push_back(ParkingRequirement{q.resource, q.amount});
+      if (!every) return true;
+    } else if (every) {
+      found->clear();
+      return false;
+    }
   }
-  return false;
+  return !found->empty();
 }
 
 }  // namespace zep

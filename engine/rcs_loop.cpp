@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "base/exit_codes.h"
 #include "base/host_access.h"
@@ -351,9 +352,10 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, bool* pla
       note_delaying_resource(c, s, a);
       ActivityRecord rec = activity_load(c, a);
       earliest = std::fmin(earliest, rec.ressched_block.rcs_start);
-      ParkingRequirement why{};
-      if (parking_requirement(c, s, rec, &why)) {
-        index->park(node, why.resource, why.amount, rec.ressched_block.rcs_start);
+      std::vector<ParkingRequirement> why;
+      if (parking_requirements(c, s, rec, &why)) {
+        index->park(node, why[0].resource, why[0].amount, rec.ressched_block.rcs_start);
+        for (size_t k = 1; k < why.size(); ++k) index->park_also(node, why[k].resource, why[k].amount);
       } else {
         index->unpark(c, node);
       }

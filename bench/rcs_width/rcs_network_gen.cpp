@@ -14,7 +14,8 @@
 //              atstart     with consumable: r3 is drawn at each activity's start instead
 //              reqsched    r1 is driven by work (a WORK variable): its requirements get
 //                          schedules of their own, of 1 to 5 days per unit
-//              auxiliary   a fourth resource r4 (level 30) stands beside every unit of r1
+//              auxiliary   a fourth resource r4 (level 30) stands beside every unit of r1,
+//                          and r2 may stand in for r1 (auxiliaries count only with alternates)
 //
 // Writes into DIRECTORY:
 //   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4 and work with
@@ -156,7 +157,7 @@ bool write_levels(const std::filesystem::path& file, const Variant& v, const Loa
   if (v.consumable) std::fprintf(out, "restype,%s,1,1,2%s\n", rid, v.auxiliary ? ",1" : "");
   if (v.consumable && v.at_start) std::fprintf(out, "resusage,%s,,,1%s\n", rid, r4);
   if (v.driven) std::fprintf(out, "resrcdur,%s,1,0,0%s\n", rid, v.auxiliary ? ",0" : "");
-  if (v.auxiliary) std::fputs("auxres,,r1,,,,1\n", out);
+  if (v.auxiliary) std::fputs("altprty,,r1,,1,,\nauxres,,r1,,,,1\n", out);
   // the span the renewable resources alone would allow, a little stretched so that r3 binds
   const double span = 1.25 * std::max(loads.unit_days[0] / kLevels[0], loads.unit_days[1] / kLevels[1]);
   const int rows = v.consumable ? kRefills : 1;
