@@ -46,9 +46,32 @@ bool auxiliary_of_alternated(ProjectContext* c, const SchedulerState* s, const A
   return false;
 }
 
+// What a consumable drawn at the start leaves for a trial starting now: what is drawn stays drawn,
+// so the trial needs its amount in every step from now to the end of the profile, and the gate
+// is the least level of the step in force (`level`) and of the steps from point `next` on; or
+// +infinity when a step is too short to count, so that it could not hide a lower level.
+double least_level_after(ProjectContext* c, const SchedulerState* s, int32_t next, double level) {
+  double least = level;
+  while (next != -1) {
+    AvailabilityPoint at = *avail_point_fetch(c, next, RECORD_READ);
+    if (at.next != -1 && avail_point_fetch(c, at.next, RECORD_READ)->date - at.date <= s->tol) return DBL_MAX;
+    least = std::fmin(least, at.level);
+    next = at.next;
+  }
+  return least;
+}
+
 // Whether a step may lack work time, so that the test passes it by (requirement schedules,
 // IGNOREHOLUNAVAIL).
 bool steps_may_not_count(const ProjectContext* c) { return c->req_schedules || c->ignoreholunavail; }
+
+// Whether the gate of a resource with flags `flags` tells a certain failure: a renewable resource
+// used over the window, or a consumable drawn at the start where every step counts (a
+// consumable drawn over the work or at the finish needs more the longer the window runs).
+bool gate_tells(const ProjectContext* c, uint32_t flags) {
+  if (!resource_is_consumable(flags)) return (flags & RES_USE_AT_MASK) == 0;
+  return (flags & RES_USE_AT_MASK) == RES_USE_AT_START && !steps_may_not_count(c);
+}
 
 // The window in which the failed trial just tested requirement node `n`, when the step in force
 // at the loop's time is one it must fit, and so will be at every time it is due again: the window
@@ -81,7 +104,8 @@ double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource
     next = at->next;
   }
   if (next != -1 && avail_point_fetch(c, next, RECORD_READ)->date <= s->now + 3.0 * s->tol) return DBL_MAX;
-  return availability_level_at(c, cursor);
+  double level = availability_level_at(c, cursor);
+  return resource_is_consumable(r->flags) ? least_level_after(c, s, next, level) : level;
 }
 
 namespace {
@@ -91,7 +115,7 @@ namespace {
 bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, int32_t n,
                        const RequirementNode& q) {
   const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
-  if (q.amount <= c->tolerance || resource_is_consumable(r->flags) || (r->flags & RES_USE_AT_MASK) != 0) return false;
+  if (q.amount <= c->tolerance || !gate_tells(c, r->flags)) return false;
   if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
   double gate = parking_gate(c, s, q.resource);
   if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) return false;

@@ -8,7 +8,10 @@
 // visits it), and no fall-back (alternates, supplementary levels, the auxiliaries a short
 // resource with alternates gives back) could cover the shortage.
 // The shortage is read at the step of the profile in force at the loop's time, which every
-// trial window starting then tests first. With windows of their own (requirement schedules) the
+// trial window starting then tests first; for a consumable drawn at the start, which the trial
+// tests to the end of the profile, at the least level from that step on (it rises only when the
+// loop's time passes it, or something is given back). A consumable drawn over the work or at
+// the finish does not park a candidate: what it needs grows with the window, so no level tells. With windows of their own (requirement schedules) the
 // failing requirement's window must start at the loop's time; where steps without work time do
 // not count (requirement schedules, IGNOREHOLUNAVAIL) it must run on the activity's calendar,
 // whose work begins where a due candidate starts, and the step must hold work in the window.
@@ -51,7 +54,8 @@ struct ParkingRequirement {
 bool parking_allowed(const ProjectContext* context, const SchedulerState* state);
 
 // The free level of resource `resource` that a due candidate's trial tests first (invariant
-// (1)), or +infinity when that step cannot be told for certain.
+// (1)), for a consumable the least from there to the end of the profile, or +infinity when that
+// cannot be told for certain.
 double parking_gate(ProjectContext* context, const SchedulerState* state, int32_t resource);
 
 // Whether a candidate parked on a requirement of `amount` may fit when the gate level is `gate`,
