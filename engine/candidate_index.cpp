@@ -10,6 +10,7 @@
 
 #include "calendar/checked_calendar.h"
 #include "engine/candidate_parking.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "input/pass_records.h"
@@ -191,8 +192,7 @@ int32_t CandidateIndex::next_in(int32_t t, int32_t after, const Gate& g) const {
   return last_where(t, [&](const Node& n) { return !group_before(first, n); }, g);
 }
 
-void CandidateIndex::insert(int32_t activity, double first, double second, bool continuation,
-                            const CalendarDefinition* calendar, double delay_key) {
+int32_t CandidateIndex::new_node() {
   int32_t x = 0;
   if (free_.empty()) {
     x = static_cast<int32_t>(nodes_.size());
@@ -204,15 +204,21 @@ void CandidateIndex::insert(int32_t activity, double first, double second, bool 
   random_ ^= random_ << 13;
   random_ ^= random_ >> 17;
   random_ ^= random_ << 5;
+  nodes_[static_cast<size_t>(x)] = Node{};
+  nodes_[static_cast<size_t>(x)].priority = random_;
+  return x;
+}
+
+void CandidateIndex::insert(int32_t activity, double first, double second, bool continuation,
+                            const CalendarDefinition* calendar, double delay_key) {
+  int32_t x = new_node();
   Node& n = nodes_[static_cast<size_t>(x)];
-  n = Node{};
   n.first = first;
   n.second = second;
   n.continuation = continuation;
   n.number = reversed(n) ? --lowest_ : ++admitted_;  // first of its tie group either way
   n.calendar = calendar;
   n.activity = activity;
-  n.priority = random_;
   n.delay_key = delay_key;
   put_in(x, 0, -DBL_MAX);
   count_ += 1;
@@ -227,13 +233,21 @@ int32_t CandidateIndex::next_to_visit(ProjectContext* context, const SchedulerSt
         (best == 0 || visits_before(nodes_[static_cast<size_t>(found)], nodes_[static_cast<size_t>(best)])))
       best = found;
   }
-  return best;
+  int32_t stands_for = nodes_[static_cast<size_t>(best)].shadow_of;
+  return stands_for != 0 ? stands_for : best;
 }
 
 void CandidateIndex::catch_up(ProjectContext* context, int32_t node) {
   const Node& n = nodes_[static_cast<size_t>(node)];
   if (n.resource == 0 || recent(n)) return;
   ActivityRecord* a = activity_get(context, n.activity, RECORD_READ);
+  if (a->rcs_state == RCS_PARTLY_ALLOCATED) {
+    // it keeps its start; the windows of the requirements still open move, as on the list
+    ActivityRecord moved = *a;
+    requirement_windows_open_from(context, &moved, last_move_);
+    *activity_get(context, n.activity, RECORD_MODIFY) = moved;
+    return;
+  }
   if (a->ressched_block.rcs_start >= last_move_) return;
   a = activity_get(context, n.activity, RECORD_MODIFY);
   rcs_retime(context, a, last_move_);
@@ -284,6 +298,7 @@ int32_t CandidateIndex::group_of(const CalendarDefinition* calendar) {
 }
 
 void CandidateIndex::park(int32_t node, int32_t resource, double amount, double start) {
+  drop_shadows(node);
   take_out(node);
   put_in(node, resource, amount);
   Node& n = nodes_[static_cast<size_t>(node)];
@@ -295,13 +310,51 @@ void CandidateIndex::park(int32_t node, int32_t resource, double amount, double 
   g.recent += 1;
 }
 
+void CandidateIndex::park_also(int32_t node, int32_t resource, double amount) {
+  int32_t x = new_node();
+  Node& shadow = nodes_[static_cast<size_t>(x)];
+  const Node& n = nodes_[static_cast<size_t>(node)];
+  shadow.first = n.first;
+  shadow.second = n.second;
+  shadow.number = n.number;
+  shadow.calendar = n.calendar;
+  shadow.activity = n.activity;
+  shadow.continuation = n.continuation;
+  shadow.delay_key = n.delay_key;
+  shadow.shadow_of = node;
+  shadow.shadows = n.shadows;
+  nodes_[static_cast<size_t>(node)].shadows = x;
+  put_in(x, resource, amount);
+}
+
+void CandidateIndex::drop_shadows(int32_t node) {
+  for (int32_t x = nodes_[static_cast<size_t>(node)].shadows; x != 0;) {
+    int32_t next = nodes_[static_cast<size_t>(x)].shadows;
+    size_t r = static_cast<size_t>(nodes_[static_cast<size_t>(x)].resource);
+    roots_[r] = tree_erase(roots_[r], x);
+    if (--parked_count_[r] == 0) {
+      size_t place = static_cast<size_t>(busy_place_[r]) - 1;
+      busy_[place] = busy_.back();
+      busy_place_[static_cast<size_t>(busy_[place])] = static_cast<int32_t>(place) + 1;
+      busy_.pop_back();
+      busy_place_[r] = 0;
+    }
+    free_.push_back(x);
+    x = next;
+  }
+  nodes_[static_cast<size_t>(node)].shadows = 0;
+}
+
 void CandidateIndex::unpark(ProjectContext* context, int32_t node) {
+  drop_shadows(node);
+  if (nodes_[static_cast<size_t>(node)].resource == 0) return;  // visited already, in its place
   catch_up(context, node);
   take_out(node);
   put_in(node, 0, -DBL_MAX);
 }
 
 void CandidateIndex::remove(int32_t node) {
+  drop_shadows(node);
   take_out(node);
   count_ -= 1;
 }
@@ -340,7 +393,7 @@ std::vector<int32_t> CandidateIndex::all_in_order(ProjectContext* context) {
       for (; t != 0; t = nodes_[static_cast<size_t>(t)].left) stack.push_back(t);
       t = stack.back();
       stack.pop_back();
-      order.push_back(t);
+      if (nodes_[static_cast<size_t>(t)].shadow_of == 0) order.push_back(t);
       t = nodes_[static_cast<size_t>(t)].right;
     }
   }
@@ -356,9 +409,8 @@ std::vector<int32_t> CandidateIndex::all_in_order(ProjectContext* context) {
 namespace {
 
 bool run_allows_index(const ProjectContext* c, const SchedulerState* s) {
-  bool walks_each_event = c->consumable_usage;
   bool keys_move = s->update_keys && !s->keys_settled;
-  return !c->rcs_literal_loop && !walks_each_event && !keys_move && parking_allowed(c, s);
+  return !c->rcs_literal_loop && !keys_move;
 }
 
 // What the records tell about the index before the loop.

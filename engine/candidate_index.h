@@ -23,11 +23,19 @@
 // after the event (rcs_retime) and events only grow: after moves to v1 < ... < vk the start is
 // that of the move to vk alone. So a parked candidate's start is either the one it parked with
 // (no move since) or the first work time of its calendar at or after the last move; the
-// earliest start among them is kept per calendar.
+// earliest start among them is kept per calendar. A candidate that holds some of its
+// requirements keeps its start, and the windows of those still open move to the first work time
+// after the event in the same way (it parks only when they run on its own calendar).
+//
+// A candidate that places its requirements one by one (INDEPENDENTALLOC) parks on each of them:
+// its node goes into the first one's tree and a shadow node, with the same keys, into each
+// other's, so that a scan finds it as soon as any of them may fit; the scan gets the node itself
+// and the shadows go when the node leaves its tree.
 //
 // Invariants:
 //  (1) every candidate is in exactly one tree: the visited tree (resource 0) or the tree of the
-//      resource it is parked on;
+//      resource it is parked on; its shadows, only while it is parked, each in the tree of another
+//      resource;
 //  (2) each tree is a binary search tree in the order above and a heap in the nodes'
 //      priorities; a node's `least` is the smallest `amount` in its subtree (the visited tree's
 //      amounts are -DBL_MAX, which every gate passes), its `least_delay_key` the smallest
@@ -49,6 +57,7 @@
 #include <vector>
 
 #include "engine/key_spacing.h"
+#include "engine/refill_watch.h"
 
 namespace zep {
 
@@ -91,11 +100,18 @@ class CandidateIndex {
 
   int32_t activity_of(int32_t node) const { return nodes_[static_cast<size_t>(node)].activity; }
 
+  // The requirements of the candidates on consumables, for the next refill (refill_watch.h):
+  // the callers that add and remove candidates keep it.
+  RefillWatch* refills() { return &refills_; }
+
   // Gives a node's activity the start of the moves it missed (invariant (3)).
   void catch_up(ProjectContext* context, int32_t node);
 
   // Parks a node (whose activity starts at `start`, caught up) on a requirement.
   void park(int32_t node, int32_t resource, double amount, double start);
+
+  // Parks a parked node on one more requirement too (a shadow in that resource's tree).
+  void park_also(int32_t node, int32_t resource, double amount);
 
   // Puts a node back among those visited, caught up first.
   void unpark(ProjectContext* context, int32_t node);
@@ -141,6 +157,8 @@ class CandidateIndex {
     int32_t group;       // calendar group, when parked
     int64_t moves_seen;  // `moves` when parked
     std::multiset<double>::iterator since_move;  // valid while moves_seen == moves_
+    int32_t shadow_of;  // the node a shadow stands for, 0 for a node of its own
+    int32_t shadows;    // the first shadow of a node, the next one of a shadow; 0 none
     bool continuation;
   };
   struct Group {
@@ -175,6 +193,8 @@ class CandidateIndex {
   int32_t last_where(int32_t t, const Within& within, const Gate& g) const;
   int32_t next_in(int32_t t, int32_t after, const Gate& g) const;
   void take_out(int32_t node);
+  void drop_shadows(int32_t node);
+  int32_t new_node();
   void put_in(int32_t node, int32_t resource, double amount);
   bool recent(const Node& n) const { return n.moves_seen == moves_; }
   void leave_group(int32_t node);
@@ -188,6 +208,7 @@ class CandidateIndex {
   }
 
   std::unique_ptr<KeySpacing> spacing_;
+  RefillWatch refills_;
   std::vector<Node> nodes_;  // [0] is the empty tree
   std::vector<int32_t> free_;
   std::vector<int32_t> roots_;         // [resource], 0 the visited tree

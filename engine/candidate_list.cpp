@@ -83,7 +83,9 @@ int32_t move_candidate(ProjectContext* context, SchedulerState* state, int32_t e
   return in_place->ressched_block.list_link;
 }
 
-void index_insert(const ProjectContext* context, CandidateIndex* index, int32_t activity, const ActivityRecord& a) {
+void index_insert(ProjectContext* context, const SchedulerState* state, CandidateIndex* index, int32_t activity,
+                  const ActivityRecord& a) {
+  if (context->consumable_usage) index->refills()->add(context, state, activity, a);
   double second = context->rule2 == RULE_NONE ? 0.0 : priority_key(context, a, true);
   index->insert(activity, priority_key(context, a, false), second, is_continuation(a), a.calendar,
                 a.ressched_block.delay_key);
@@ -106,7 +108,7 @@ void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_
       !state->candidate_index->admit_keys(m, context->rule2 == RULE_NONE ? 0.0 : t))
     rcs_candidates_to_list(context, state);
   if (state->candidate_index != nullptr) {
-    index_insert(context, state->candidate_index, activity, a);
+    index_insert(context, state, state->candidate_index, activity, a);
     return;
   }
   bool last = goes_last(context, a);
@@ -221,7 +223,7 @@ void rcs_candidates_to_index(ProjectContext* context, SchedulerState* state, Can
   // the index puts later insertions first among equal keys: the list's last goes in first
   for (auto a = order.rbegin(); a != order.rend(); ++a) {
     list_set_next(context, *a, 0);
-    index_insert(context, index, *a, *activity_get(context, *a, RECORD_READ));
+    index_insert(context, state, index, *a, *activity_get(context, *a, RECORD_READ));
   }
 }
 

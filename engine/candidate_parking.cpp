@@ -5,9 +5,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
+#include "base/missing_value.h"
 #include "calendar/checked_calendar.h"
 #include "engine/availability_profile.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "input/pass_records.h"
@@ -38,12 +41,68 @@ bool continuation_numbered(ProjectContext* c, const SchedulerState* s, const Act
   return std::fabs(gap) >= s->tol;
 }
 
+// Whether the test may release part of a's need of `resource`: with auxiliaries following the
+// alternates, a requirement on a resource with alternates that turns out short gives back what
+// it implied on its auxiliaries, and a shortage on one of those is then tested again.
+bool auxiliary_of_alternated(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, int32_t resource) {
+  if (s->excluded == nullptr || s->alternate_rows == nullptr) return false;
+  for (int32_t n = a.ressched_block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    n = q.next;
+    const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
+    if (r->alternate_count == 0 || r->auxiliaries == nullptr) continue;
+    double f = auxiliary_factor(*r, resource);
+    if (!is_missing(f) && std::fabs(f) > c->tolerance) return true;
+  }
+  return false;
+}
+
+// What a consumable drawn at the start leaves for a trial starting now: what is drawn stays drawn,
+// so the trial needs its amount in every step from now to the end of the profile, and the gate
+// is the least level of the step in force (`level`) and of the steps from point `next` on; or
+// +infinity when a step is too short to count, so that it could not hide a lower level.
+double least_level_after(ProjectContext* c, const SchedulerState* s, int32_t next, double level) {
+  double least = level;
+  while (next != -1) {
+    AvailabilityPoint at = *avail_point_fetch(c, next, RECORD_READ);
+    if (at.next != -1 && avail_point_fetch(c, at.next, RECORD_READ)->date - at.date <= s->tol) return DBL_MAX;
+    least = std::fmin(least, at.level);
+    next = at.next;
+  }
+  return least;
+}
+
+// Whether a step may lack work time, so that the test passes it by (requirement schedules,
+// IGNOREHOLUNAVAIL).
+bool steps_may_not_count(const ProjectContext* c) { return c->req_schedules || c->ignoreholunavail; }
+
+// Whether the gate of a resource with flags `flags` tells a certain failure: a renewable resource
+// used over the window, or a consumable drawn at the start where every step counts (a
+// consumable drawn over the work or at the finish needs more the longer the window runs).
+bool gate_tells(const ProjectContext* c, uint32_t flags) {
+  if (!resource_is_consumable(flags)) return (flags & RES_USE_AT_MASK) == 0;
+  return (flags & RES_USE_AT_MASK) == RES_USE_AT_START && !steps_may_not_count(c);
+}
+
+// The window in which the failed trial just tested requirement node `n`, when the step in force
+// at the loop's time is one it must fit, and so will be at every time it is due again: the window
+// starts at the loop's time, runs on long after it, on the activity's own calendar (whose work
+// time begins where a due candidate starts), and the step in force holds work time in it.
+bool window_meets_gate_step(ProjectContext* c, const SchedulerState* s, int32_t n, int32_t resource) {
+  double start = 0.0, finish = 0.0;
+  requirement_trial_window(c, s, n, &start, &finish);
+  if (std::fabs(start - s->now) > s->tol || finish - s->now <= kWindowMargin * s->tol) return false;
+  if (!steps_may_not_count(c)) return true;
+  const CalendarDefinition* calendar = requirement_trial_calendar(c, s, resource);
+  if (calendar != s->trial.trial_calendar) return false;
+  const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
+  int32_t next = r->primary_cursor == -1 ? r->primary_head : avail_point_fetch(c, r->primary_cursor, RECORD_READ)->next;
+  double step_end = next == -1 ? DBL_MAX : avail_point_fetch(c, next, RECORD_READ)->date;
+  return std::fabs(checked_work(c, start, std::fmin(step_end, finish), calendar)) > s->eps;
+}
+
 }  // namespace
 
-bool parking_allowed(const ProjectContext* c, const SchedulerState* s) {
-  bool auxiliaries = s->excluded != nullptr && s->alternate_rows != nullptr;
-  return !c->req_schedules && !c->ignoreholunavail && !c->independentalloc && !auxiliaries;
-}
 
 double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource) {
   const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
@@ -55,16 +114,39 @@ double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource
     next = at->next;
   }
   if (next != -1 && avail_point_fetch(c, next, RECORD_READ)->date <= s->now + 3.0 * s->tol) return DBL_MAX;
-  return availability_level_at(c, cursor);
+  double level = availability_level_at(c, cursor);
+  return resource_is_consumable(r->flags) ? least_level_after(c, s, next, level) : level;
 }
 
-bool parking_requirement(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
-                         ParkingRequirement* found) {
+namespace {
+
+// Whether requirement node `n` (`q`) of `a`, on a constrained resource, fails for certain at
+// the loop's time (invariant (2)).
+bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, int32_t n,
+                       const RequirementNode& q) {
+  const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
+  if (q.amount <= c->tolerance || !gate_tells(c, r->flags)) return false;
+  if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
+  double gate = parking_gate(c, s, q.resource);
+  if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) return false;
+  return window_meets_gate_step(c, s, n, q.resource);
+}
+
+}  // namespace
+
+bool parking_requirements(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+                          std::vector<ParkingRequirement>* found) {
+  found->clear();
   const ResourceSchedBlock& block = a.ressched_block;
   if ((a.flags & ACT_SUMMARY) != 0) return false;
   if ((a.flags & ACT_CONTINUATION) != 0 && !continuation_numbered(c, s, a)) return false;
   bool past_delay_key = s->now + s->tol >= block.delay_key;  // its trials may end the run
-  if (a.rcs_state == RCS_PARTLY_ALLOCATED || past_delay_key || block.delay_resource == 0) return false;
+  bool every = s->trial.independent_trial != 0;
+  // one that holds some requirements keeps its start, so the loop's time may go back below the
+  // windows of the others (backward lags), where its trial no longer tests the step at that time
+  bool partly = a.rcs_state == RCS_PARTLY_ALLOCATED;
+  if (partly && (!every || c->has_backward_lags)) return false;
+  if (past_delay_key || block.delay_resource == 0) return false;
   if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return false;
   if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return false;
   // the trial's window: the whole activity, or a splittable one's minimum segment
@@ -72,17 +154,25 @@ bool parking_requirement(ProjectContext* c, const SchedulerState* s, const Activ
   if (window_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
   for (int32_t n = block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    int32_t at = n;
     n = q.next;
     const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
-    if (!resource_is_constrained(r->flags) || q.amount <= c->tolerance) continue;
-    if (resource_is_consumable(r->flags) || (r->flags & RES_USE_AT_MASK) != 0 || shortage_has_fallback(c, *r))
+    if (!resource_is_constrained(r->flags)) continue;
+    if (every && requirement_is_spanning(c, at)) {
+      // it cannot place the trial alone; short while the activity holds others, it ends the run
+      if (partly) return false;
       continue;
-    double gate = parking_gate(c, s, q.resource);
-    if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) continue;
-    *found = ParkingRequirement{q.resource, q.amount};
-    return true;
+    }
+    if (every && requirement_is_placed(c, at)) continue;
+    if (fails_for_certain(c, s, a, at, q)) {
+      found->push_back(ParkingRequirement{q.resource, q.amount});
+      if (!every) return true;
+    } else if (every) {
+      found->clear();
+      return false;
+    }
   }
-  return false;
+  return !found->empty();
 }
 
 }  // namespace zep

@@ -5,29 +5,44 @@
 // A parked candidate is skipped by the scans without a trial. That is exact only when the trial
 // it skips would fail and change nothing: its first failure already noted the delaying resource
 // and the first try, the loop's time has not reached its delay key (from there on the index
-// visits it), and no fall-back (alternates, supplementary levels, auxiliaries, independent
-// placement, windows of its own) could cover the shortage.
+// visits it), and no fall-back (alternates, supplementary levels, the auxiliaries a short
+// resource with alternates gives back) could cover the shortage.
 // A continuation parks only once its trials no longer change it: after a gap of work time since
-// the segment before it, it has been numbered a segment of its own, which later trials repeat. In a project tree whose summary tasks ask for no
-// resources (others keep the list, candidate_index.h), a child's failed trial only holds its
-// running summaries on to the trial's time: their finish becomes at least that time, and a
-// summary's finish is only ever raised to the finishes of its children, which start no earlier
-// than the trials that failed.
+// the segment before it, it has been numbered a segment of its own, which later trials repeat.
+// In a project tree whose summary tasks ask for no resources (others keep the list,
+// candidate_index.h), a child's failed trial only holds its running summaries on to the trial's
+// time: their finish becomes at least that time, and a summary's finish is only ever raised to
+// the finishes of its children, which start no earlier than the trials that failed.
 // The shortage is read at the step of the profile in force at the loop's time, which every
-// trial window starting then tests first.
+// trial window starting then tests first; for a consumable drawn at the start, which the trial
+// tests to the end of the profile, at the least level from that step on (it rises only when the
+// loop's time passes it, or something is given back). A consumable drawn over the work or at
+// the finish does not park a candidate: what it needs grows with the window, so no level tells.
+// With windows of their own (requirement schedules) the failing requirement's window must start
+// at the loop's time; where steps without work time do
+// not count (requirement schedules, IGNOREHOLUNAVAIL) it must run on the activity's calendar,
+// whose work begins where a due candidate starts, and the step must hold work in the window.
+// A trial that places requirements one by one (INDEPENDENTALLOC) fails only when none of those
+// still open fits, so the candidate parks on all of them at once, and wakes when any of them may
+// fit; one that holds some of its requirements already parks only without spanning ones (a
+// spanning one found short then ends the run).
+// Summaries holding resources for their children keep the plain scan: a child's trial depends
+// on what its summary holds, which no resource level shows.
 //
 // Invariants:
 //  (1) parking_gate gives a finite level only when the step at the loop's time is one that every
 //      trial window of a parkable candidate due then must fit: the point in force began at or
 //      before now + tol and the next point lies more than 3 x tol after now;
-//  (2) while amount - parking_gate(resource) >= eps for the requirement parking_requirement
-//      named and the loop's time + tol stays before the candidate's delay key, a trial of the
-//      candidate at the loop's time fails with no other effect.
+//  (2) while amount - parking_gate(resource) >= eps for the requirement parking_requirements
+//      named (for every one of them, with INDEPENDENTALLOC) and the loop's time + tol stays
+//      before the candidate's delay key, a trial of the candidate at the loop's time fails with
+//      no other effect.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "input/activity_record.h"
 
@@ -42,11 +57,9 @@ struct ParkingRequirement {
   double amount;
 };
 
-// Whether the run's options let failed candidates park at all.
-bool parking_allowed(const ProjectContext* context, const SchedulerState* state);
-
 // The free level of resource `resource` that a due candidate's trial tests first (invariant
-// (1)), or +infinity when that step cannot be told for certain.
+// (1)), for a consumable the least from there to the end of the profile, or +infinity when that
+// cannot be told for certain.
 double parking_gate(ProjectContext* context, const SchedulerState* state, int32_t resource);
 
 // Whether a candidate parked on a requirement of `amount` may fit when the gate level is `gate`,
@@ -54,9 +67,10 @@ double parking_gate(ProjectContext* context, const SchedulerState* state, int32_
 // is `eps`). Monotone in `amount`, so the smallest amount of a group decides for the group.
 inline bool parking_may_fit(double eps, double amount, double gate) { return amount * 1.0 - gate < eps; }
 
-// The requirement of `activity` (whose trial at the loop's time has just failed) that fails its
-// gate, so that the candidate may park on it; false when it may not park.
-bool parking_requirement(ProjectContext* context, const SchedulerState* state, const ActivityRecord& activity,
-                         ParkingRequirement* found);
+// The requirements of `activity` (whose trial at the loop's time has just failed, so that the
+// trial's windows are its own) that the candidate may park on: one that fails its gate, or under
+// INDEPENDENTALLOC every constrained one, all failing theirs; false when it may not park.
+bool parking_requirements(ProjectContext* context, const SchedulerState* state, const ActivityRecord& activity,
+                          std::vector<ParkingRequirement>* found);
 
 }  // namespace zep

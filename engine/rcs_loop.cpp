@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "base/exit_codes.h"
 #include "base/host_access.h"
@@ -22,6 +23,7 @@
 #include "engine/link_release.h"
 #include "engine/resting_summaries.h"
 #include "engine/scheduler_lists.h"
+#include "engine/refill_watch.h"
 #include "engine/scheduler_state.h"
 #include "engine/summary_holdings.h"
 #include "engine/waiting_index.h"
@@ -167,17 +169,11 @@ double candidates_delay_limit(ProjectContext* c, const SchedulerState* s) {
   return limit;
 }
 
-// How long requirement node `n` of `a` runs before a consumption at its finish: its own duration
-// when it has one, else the activity's.
-double consumption_duration(ProjectContext* c, const ActivityRecord& a, int32_t n) {
-  if (!c->req_schedules || (a.flags & ACT_REQ_SCHEDULES) == 0) return a.duration;
-  double own = requirement_schedule(requirement_fetch(c, n, RECORD_READ))->duration;
-  return is_missing(own) ? a.duration : own;
-}
-
 // The earliest time at which a consumable becomes sufficient for a waiting candidate: its next
-// point less the units the level in force can still carry.
+// point less the units the level in force can still carry. The candidate index keeps it over the
+// distinct requirements (refill_watch.h); the list is walked.
 double refill_time(ProjectContext* c, const SchedulerState* s) {
+  if (s->candidate_index != nullptr) return s->candidate_index->refills()->earliest(c, s);
   double earliest = DBL_MAX;
   for (int32_t a = s->candidates; a != 0;) {
     ActivityRecord rec = activity_load(c, a);
@@ -374,9 +370,10 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
       note_delaying_resource(c, s, a);
       ActivityRecord failed = activity_load(c, a);
       earliest = std::fmin(earliest, failed.ressched_block.rcs_start);
-      ParkingRequirement why{};
-      if (parking_requirement(c, s, failed, &why)) {
-        index->park(node, why.resource, why.amount, failed.ressched_block.rcs_start);
+      std::vector<ParkingRequirement> why;
+      if (parking_requirements(c, s, failed, &why)) {
+        index->park(node, why[0].resource, why[0].amount, failed.ressched_block.rcs_start);
+        for (size_t k = 1; k < why.size(); ++k) index->park_also(node, why[k].resource, why[k].amount);
       } else {
         index->unpark(c, node);
       }
@@ -385,7 +382,10 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
     }
     *placed = true;
     bool leaves = s->trial.constrained_requirements == s->trial.requirements_open;
-    if (leaves) index->remove(node);
+    if (leaves) {
+      index->remove(node);
+      index->refills()->remove(a);
+    }
     place(c, s, nullptr, 0, a, booked);
     if (s->abandoned) return;
     if (!leaves) index->unpark(c, node);  // it holds part of its requirements: tried again next time

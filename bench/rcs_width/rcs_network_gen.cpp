@@ -6,14 +6,25 @@
 //   SHAPE    narrow: layers of 50 activities (N / 50 layers, the ready set stays small)
 //            wide:   100 layers (each N / 100 wide, the ready set grows with N)
 //   OPTIONS  words added to the RESOURCE statement's options (for example "updtsched",
-//            "reorder" or "splitflag", which makes every activity of two days or more
-//            splittable), so that the same network runs under the scheduler's options; the
-//            word "tree" instead adds a project tree: every run of 10 consecutive activities
-//            gets a summary task of its own (a `parent` column and a PROJECT statement)
+//            "reorder", "independentalloc" or "splitflag", which makes every activity of two
+//            days or more splittable), so that the same network runs under the scheduler's
+//            options; these words change the data instead:
+//              tree        a project tree: every run of 10 consecutive activities gets a
+//                          summary task of its own (a `parent` column and a PROJECT statement)
+//              consumable  r3 is consumable (drawn over each day of work) and refilled 20
+//                          times over about 1.25 times the span its renewable resources allow,
+//                          up to what the network needs in all
+//              atstart     with consumable: r3 is drawn at each activity's start instead
+//              reqsched    r1 is driven by work (a WORK variable): its requirements get
+//                          schedules of their own, of 1 to 5 days per unit
+//              auxiliary   a fourth resource r4 (level 30) stands beside every unit of r1,
+//                          and r2 may stand in for r1 (auxiliaries count only with alternates)
 //
 // Writes into DIRECTORY:
-//   network.csv  act, dur, succ1..succ3, r1..r3[, parent] (one row per activity)
-//   levels.csv   per, r1..r3 (one level row from the start date)
+//   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work and
+//                parent with the words that need them
+//   levels.csv   per, r1..r3 (one level row from the start date); with any of the words above
+//                an obstype column, the attribute rows and the refills
 //   schedule.qor PROC ZEP with RESOURCEIN=levels, OUT=, and RESOURCESCHED=
 //
 // Invariants:
@@ -23,9 +34,10 @@
 //  (2) links only go from a layer to the next, so the network has no cycle;
 //  (3) every activity needs 1 to 3 units of at least one resource, never more than the level,
 //      so every schedule exists;
-//  (4) the output depends only on N, SHAPE, SEED and OPTIONS, and the activities, durations,
-//      links and needs only on N, SHAPE and SEED: a tree or an option changes nothing else.
+//  (4) the output depends only on N, SHAPE, SEED and OPTIONS.
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,9 +54,51 @@ constexpr long kNarrowWidth = 50;
 constexpr long kWideLayers = 100;
 constexpr int kResources = 3;
 constexpr long kLevels[kResources] = {30, 25, 20};
+constexpr long kAuxiliaryLevel = 30;
+constexpr int kRefills = 20;
 constexpr long kGroupSize = 10;  // activities under one summary task with a tree
 
 using bench::Layers;
+
+// The words of OPTIONS that change the data, and the rest for the RESOURCE statement.
+struct Variant {
+  bool consumable = false;
+  bool at_start = false;
+  bool driven = false;
+  bool auxiliary = false;
+  bool tree = false;
+  std::string statement_options;
+
+  bool any() const { return consumable || driven || auxiliary; }
+};
+
+Variant variant_of(const char* options) {
+  Variant v;
+  std::istringstream words(options);
+  for (std::string w; words >> w;) {
+    if (w == "consumable") {
+      v.consumable = true;
+    } else if (w == "atstart") {
+      v.at_start = true;
+    } else if (w == "reqsched") {
+      v.driven = true;
+    } else if (w == "auxiliary") {
+      v.auxiliary = true;
+    } else if (w == "tree") {
+      v.tree = true;
+    } else {
+      v.statement_options += (v.statement_options.empty() ? "" : " ") + w;
+    }
+  }
+  return v;
+}
+
+// What the network asks of its resources in all: unit-days of each, and what a consumable r3
+// would use up.
+struct Loads {
+  double unit_days[kResources] = {0, 0, 0};
+  double consumed = 0;
+};
 
 std::string name_of(long activity) {
   char text[24];
@@ -52,30 +106,15 @@ std::string name_of(long activity) {
   return text;
 }
 
-// The options split into the generator's own word "tree" and the RESOURCE statement's words.
-struct Options {
-  bool tree = false;
-  std::string resource;
-};
-
-Options options_of(const char* text) {
-  Options o;
-  std::istringstream words(text);
-  for (std::string word; words >> word;) {
-    if (word == "tree") {
-      o.tree = true;
-    } else {
-      o.resource += (o.resource.empty() ? "" : " ") + word;
-    }
-  }
-  return o;
-}
-
-bool write_network(const std::filesystem::path& file, const Layers& layers, unsigned long seed, bool tree) {
+bool write_network(const std::filesystem::path& file, const Layers& layers, unsigned long seed, const Variant& v,
+                   Loads* loads) {
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
   std::mt19937_64 g(seed);
-  std::fputs(tree ? "act,dur,succ1,succ2,succ3,r1,r2,r3,parent\n" : "act,dur,succ1,succ2,succ3,r1,r2,r3\n", out);
+  std::fputs("act,dur,succ1,succ2,succ3,r1,r2,r3", out);
+  std::fputs(v.auxiliary ? ",r4" : "", out);
+  std::fputs(v.driven ? ",work" : "", out);
+  std::fputs(v.tree ? ",parent\n" : "\n", out);
   for (long a = 0; a < layers.activities; ++a) {
     const long duration = 1 + static_cast<long>(g() % 8);
     long successors[3] = {-1, -1, -1};
@@ -91,22 +130,64 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
     std::fprintf(out, "%s,%ld", name_of(a).c_str(), duration);
     for (long s : successors) std::fprintf(out, ",%s", s < 0 ? "" : name_of(s).c_str());
     for (long n : needs) n == 0 ? std::fputs(",", out) : std::fprintf(out, ",%ld", n);
-    if (tree) std::fprintf(out, ",S%07ld", a / kGroupSize);
+    if (v.auxiliary) std::fputs(",", out);
+    // work drawn from the index, not the random stream, so the network stays that of the same seed
+    const long work = needs[0] * (1 + a % 5);
+    if (v.driven) needs[0] == 0 ? std::fputs(",", out) : std::fprintf(out, ",%ld", work);
+    if (v.tree) std::fprintf(out, ",S%07ld", a / kGroupSize);
+    std::fputc('\n', out);
+    for (int r = 0; r < kResources; ++r) loads->unit_days[r] += static_cast<double>(needs[r] * duration);
+    loads->consumed += static_cast<double>(v.at_start ? needs[2] : needs[2] * duration);
+  }
+  return std::fclose(out) == 0;
+}
+
+std::string day_after_start(long days) {
+  using namespace std::chrono;
+  const year_month_day d{sys_days{year{2027} / January / 4} + std::chrono::days{days}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                static_cast<unsigned>(d.day()));
+  return text;
+}
+
+// One level row from the start date, or with the variant's words the attribute rows and a row
+// per refill of the consumable (cumulative stock, the renewable levels repeated).
+bool write_levels(const std::filesystem::path& file, const Variant& v, const Loads& loads) {
+  FILE* out = std::fopen(file.c_str(), "w");
+  if (out == nullptr) return false;
+  if (!v.any()) {
+    std::fprintf(out, "per,r1,r2,r3\n2027-01-04,%ld,%ld,%ld\n", kLevels[0], kLevels[1], kLevels[2]);
+    return std::fclose(out) == 0;
+  }
+  const char* rid = v.auxiliary ? "," : "";
+  const char* r4 = v.auxiliary ? "," : "";
+  std::fprintf(out, "obstype,per%s,r1,r2,r3%s\n", v.auxiliary ? ",rid" : "", v.auxiliary ? ",r4" : "");
+  if (v.consumable) std::fprintf(out, "restype,%s,1,1,2%s\n", rid, v.auxiliary ? ",1" : "");
+  if (v.consumable && v.at_start) std::fprintf(out, "resusage,%s,,,1%s\n", rid, r4);
+  if (v.driven) std::fprintf(out, "resrcdur,%s,1,0,0%s\n", rid, v.auxiliary ? ",0" : "");
+  if (v.auxiliary) std::fputs("altprty,,r1,,1,,\nauxres,,r1,,,,1\n", out);
+  // the span the renewable resources alone would allow, a little stretched so that r3 binds
+  const double span = 1.25 * std::max(loads.unit_days[0] / kLevels[0], loads.unit_days[1] / kLevels[1]);
+  const int rows = v.consumable ? kRefills : 1;
+  for (int k = 0; k < rows; ++k) {
+    const long day = static_cast<long>(span * k / kRefills);
+    const long stock = v.consumable ? static_cast<long>(std::ceil(loads.consumed * (k + 1) / kRefills)) : kLevels[2];
+    std::fprintf(out, "reslevel,%s%s,%ld,%ld,%ld", day_after_start(day).c_str(), rid, kLevels[0], kLevels[1], stock);
+    if (v.auxiliary) std::fprintf(out, ",%ld", kAuxiliaryLevel);
     std::fputc('\n', out);
   }
   return std::fclose(out) == 0;
 }
 
-bool write_levels(const std::filesystem::path& file) {
+bool write_program(const std::filesystem::path& file, const Variant& v) {
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
-  std::fprintf(out, "per,r1,r2,r3\n2027-01-04,%ld,%ld,%ld\n", kLevels[0], kLevels[1], kLevels[2]);
-  return std::fclose(out) == 0;
-}
-
-bool write_program(const std::filesystem::path& file, const Options& options) {
-  FILE* out = std::fopen(file.c_str(), "w");
-  if (out == nullptr) return false;
+  std::string resources = v.auxiliary ? "r1 r2 r3 r4" : "r1 r2 r3";
+  std::string options = v.any() ? "obstype=obstype " : "";
+  if (v.auxiliary) options += "resid=rid ";
+  if (v.driven) options += "work=work ";
+  options += v.statement_options;
   std::fprintf(out,
                "/* Width benchmark: a layered network with three resources. */\n"
                "proc zep data=network out=schedule resourcein=levels resourcesched=rsched "
@@ -114,11 +195,11 @@ bool write_program(const std::filesystem::path& file, const Options& options) {
                "  activity act;\n"
                "  duration dur;\n"
                "  successor succ1 succ2 succ3;\n"
-               "  resource r1 r2 r3 / period=per %s;\n"
+               "  resource %s / period=per %s;\n"
                "%s"
                "run;\n"
                "%%put &_QXZEP_;\n",
-               options.resource.c_str(), options.tree ? "  project parent;\n" : "");
+               resources.c_str(), options.c_str(), v.tree ? "  project parent;\n" : "");
   return std::fclose(out) == 0;
 }
 
@@ -133,7 +214,7 @@ int main(int argc, char** argv) {
   const bool wide = std::strcmp(argv[2], "wide") == 0;
   const std::filesystem::path dir = argv[3];
   const unsigned long seed = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1;
-  const Options options = options_of(argc > 5 ? argv[5] : "");
+  const Variant variant = variant_of(argc > 5 ? argv[5] : "");
   if (count < 3 * kWideLayers || count > 9999999) {  // wide layers at least three activities
     std::fprintf(stderr, "rcs_network_gen: N must lie between %ld and 9999999\n", 3 * kWideLayers);
     return 2;
@@ -141,8 +222,9 @@ int main(int argc, char** argv) {
   const Layers layers{count, wide ? kWideLayers : (count + kNarrowWidth - 1) / kNarrowWidth};
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (!write_network(dir / "network.csv", layers, seed, options.tree) || !write_levels(dir / "levels.csv") ||
-      !write_program(dir / "schedule.qor", options)) {
+  Loads loads;
+  if (!write_network(dir / "network.csv", layers, seed, variant, &loads) ||
+      !write_levels(dir / "levels.csv", variant, loads) || !write_program(dir / "schedule.qor", variant)) {
     std::fprintf(stderr, "rcs_network_gen: cannot write into %s\n", dir.c_str());
     return 1;
   }

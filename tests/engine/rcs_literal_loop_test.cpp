@@ -189,8 +189,14 @@ struct Wide {
   int groups = 0;             // with a tree: every run of this many activities under a summary of its own
   bool summary_needs = false;  // with groups: some summaries ask for a resource of their own
   std::string project_options;  // options of the PROJECT statement
+  bool consumable = false;    // r3 is consumable, refilled at every level row
+  bool at_start = false;      // with consumable: drawn at the start, else over the work
+  bool auxiliary = false;     // r4 stands beside r1, and r2 may stand in for r1
+  bool driven = false;        // r1 is driven by work: requirement schedules
   std::string options;        // more options of the RESOURCE statement
   const char* rule = "lst";
+
+  bool attributes() const { return consumable || auxiliary || driven; }
 };
 
 // The summaries of a grouped tree: two levels (the groups under summaries T0 and T1), some
@@ -207,7 +213,10 @@ std::string group_rows(std::mt19937& random, int n, const Wide& w) {
     if (w.calendars) row += ",";
     if (w.progress) row += ",,";
     if (w.activity_delays) row += ",";
-    text += row + ",T" + std::to_string(g % 2) + "\n";
+    row += ",T" + std::to_string(g % 2);
+    if (w.auxiliary) row += ",";
+    if (w.driven) row += ",";
+    text += row + "\n";
   }
   return text;
 }
@@ -222,8 +231,10 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
   if (w.progress) text += ",as,af";
   if (w.activity_delays) text += ",adelay";
   if (w.tree) text += ",parent";
+  if (w.auxiliary) text += ",r4";
+  if (w.driven) text += ",work";
   text += "\n";
-  std::uniform_int_distribution<int> own_delay(0, 90);
+  std::uniform_int_distribution<int> own_delay(0, 90), work(1, 12);
   for (int i = 0; i < n; ++i) {
     int dur = duration(random);
     int r1 = w.ends_early && i == n / 2 ? 9 : need(random);
@@ -243,31 +254,55 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
     } else if (w.tree) {
       row += i % 4 == 0 ? ",P" + std::to_string(i % 3) : ",";
     }
+    if (w.auxiliary) row += ",";
+    if (w.driven) row += i % 3 == 1 ? "," : "," + std::to_string(work(random));
     text += row + "\n";
   }
   if (w.tree && w.groups > 0) text += group_rows(random, n, w);
   return text;
 }
 
-std::string wide_levels(std::mt19937& random) {
-  std::uniform_int_distribution<int> r1(3, 6), r2(2, 5), r3(2, 4), gap(2, 6);
-  std::string text = "per,r1,r2,r3\n";
-  for (int t = 0; t < 60; t += gap(random))
-    text += day(t) + "," + std::to_string(r1(random)) + "," + std::to_string(r2(random)) + "," +
-            std::to_string(r3(random)) + "\n";
+// The level rows; with consumable, auxiliary or driven resources an OBSTYPE column and the
+// attribute rows first, and a consumable r3 refilled at every row (its level is what came in all).
+std::string wide_levels(std::mt19937& random, const Wide& w) {
+  std::uniform_int_distribution<int> r1(3, 6), r2(2, 5), r3(2, 4), gap(2, 6), refill(w.at_start ? 2 : 6, w.at_start ? 8 : 30);
+  if (!w.attributes()) {
+    std::string text = "per,r1,r2,r3\n";
+    for (int t = 0; t < 60; t += gap(random))
+      text += day(t) + "," + std::to_string(r1(random)) + "," + std::to_string(r2(random)) + "," +
+              std::to_string(r3(random)) + "\n";
+    return text;
+  }
+  const std::string rid = w.auxiliary ? "," : "";
+  std::string text = "obstype,per" + std::string(w.auxiliary ? ",rid" : "") + ",r1,r2,r3" + (w.auxiliary ? ",r4" : "") + "\n";
+  if (w.consumable) text += "restype," + rid + ",1,1,2" + (w.auxiliary ? ",1" : "") + "\n";
+  if (w.consumable && w.at_start) text += "resusage," + rid + ",,,1" + (w.auxiliary ? "," : "") + "\n";
+  if (w.driven) text += "resrcdur," + rid + ",1,0,0" + (w.auxiliary ? ",0" : "") + "\n";
+  if (w.auxiliary) text += "altprty,,r1,,1,,\nauxres,,r1,,,,1\n";
+  int stock = 0;
+  for (int t = 0; t < 60; t += gap(random)) {
+    stock += refill(random);
+    text += "reslevel," + day(t) + rid + "," + std::to_string(r1(random)) + "," + std::to_string(r2(random)) + "," +
+            std::to_string(w.consumable ? stock : r3(random));
+    if (w.auxiliary) text += "," + std::to_string(r1(random));
+    text += "\n";
+  }
   return text;
 }
 
 Project wide_project(std::mt19937& random, int n, const Wide& w) {
   Project p;
   p.tasks = wide_tasks(random, n, w);
-  p.avail = wide_levels(random);
+  p.avail = wide_levels(random, w);
   p.calendars = "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\n";
   p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
                    "interval=day";
   if (w.calendars) p.proc_options += " calendar=cals";
   if (w.finish_bound) p.proc_options += " fbdate='30APR2027'd";
   std::string options = std::string(" / period=per avl rule=") + w.rule;
+  if (w.attributes()) options += " obstype=obstype";
+  if (w.auxiliary) options += " resid=rid";
+  if (w.driven) options += " work=work";
   if (w.second_rule) options += " schedrule2=shortdur";
   if (w.ends_early) options += n % 2 == 0 ? " stopdate='20MAR2027'd updtunsched" : " updtunsched";
   if (w.delay > 0) options += " delay=" + std::to_string(w.delay);
@@ -275,7 +310,8 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   if (w.awaitdelay) options += " awaitdelay";
   if (!w.options.empty()) options += " " + w.options;
   const char* successors = w.plain_links ? "successor succ" : "successor succ / lag=(lag)";
-  p.statements = {"activity act", successors, "duration dur", "resource r1 r2 r3" + options};
+  std::string resources = w.auxiliary ? "resource r1 r2 r3 r4" : "resource r1 r2 r3";
+  p.statements = {"activity act", successors, "duration dur", resources + options};
   if (w.calendars) p.statements.push_back("calid cal");
   if (w.progress) p.statements.push_back("actual / a_start=as a_finish=af timenow='04MAR2027'd");
   if (w.tree) p.statements.push_back("project parent" + (w.project_options.empty() ? "" : " / " + w.project_options));
@@ -381,6 +417,58 @@ TEST_F(RcsLiteralLoop, WideTreesAndSplittingUnderEachOptionGetTheSameDataSetsBot
     }
     EXPECT_GT(case_through, 0) << c.options << " / " << c.project_options;  // the options are taken
     through += case_through;
+  }
+  EXPECT_GE(through, rounds / 2);
+}
+
+// The resources and options that make a failed trial less certain or a walk over the candidates
+// at every event: consumables (drawn at the start or over the work, refilled), auxiliaries beside
+// a resource with an alternate, requirement schedules (driven by work), INDEPENDENTALLOC and
+// IGNOREHOLUNAVAIL, alone and in pairs, on wide projects.
+TEST_F(RcsLiteralLoop, WideProjectsUnderEachResourceOptionGetTheSameDataSetsBothWays) {
+  struct Set {
+    const char* what;
+    bool consumable, at_start, auxiliary, driven;
+    const char* options;
+  };
+  const Set sets[] = {
+      {"consumable over the work", true, false, false, false, ""},
+      {"consumable at the start", true, true, false, false, ""},
+      {"auxiliaries", false, false, true, false, ""},
+      {"requirement schedules", false, false, false, true, ""},
+      {"independentalloc", false, false, false, false, "independentalloc"},
+      {"ignoreholunavail", false, false, false, false, "ignoreholunavail"},
+      {"consumable and auxiliaries", true, true, true, false, ""},
+      {"consumable and requirement schedules", true, false, false, true, ""},
+      {"consumable and independentalloc", true, true, false, false, "independentalloc"},
+      {"auxiliaries and requirement schedules", false, false, true, true, ""},
+      {"requirement schedules and independentalloc", false, false, false, true, "independentalloc"},
+      {"consumable and updtsched", true, true, false, false, "updtsched"},
+      {"auxiliaries and reorder", false, false, true, false, "reorder"},
+      {"requirement schedules and ignoreholunavail", false, false, false, true, "ignoreholunavail"},
+  };
+  std::mt19937 random(20261216);
+  const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
+  int through = 0;
+  int rounds = 0;
+  for (const Set& set : sets) {
+    for (int k = 0; k < 8; ++k, ++rounds) {
+      Wide w;
+      w.consumable = set.consumable;
+      w.at_start = set.at_start;
+      w.auxiliary = set.auxiliary;
+      w.driven = set.driven;
+      w.options = set.options;
+      w.calendars = k % 2 == 1;
+      w.second_rule = k % 3 == 1;
+      w.plain_links = k % 4 == 0;
+      w.delay = k == 5 ? 200 : 0;
+      w.ends_early = k == 6;
+      w.progress = k == 7;
+      w.rule = rules[k % 4];
+      SCOPED_TRACE(testing::Message() << set.what << ", round " << k);
+      if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++through;
+    }
   }
   EXPECT_GE(through, rounds / 2);
 }
