@@ -101,7 +101,7 @@ std::optional<int> resolve(const std::string& token, const std::map<std::string,
 
 std::vector<fs::path> source_files() {
   std::vector<fs::path> files;
-  for (const char* folder : {"frame", "calendar", "input", "engine", "output", "interactive", "host"}) {
+  for (const char* folder : {"base", "zep", "calendar", "input", "engine", "output", "interactive", "host"}) {
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(QOR_SOURCE_DIR) / folder)) {
       const fs::path& path = entry.path();
       if (path.extension() == ".cpp" || path.extension() == ".h") files.push_back(path);
