@@ -40,12 +40,13 @@ struct FloatInputs {
 
 FloatInputs float_inputs(ProjectContext* c, int32_t index) {
   const ActivityRecord* r = activity_read(c, index);
-  return FloatInputs{r->flags, r->ressched_block.requested, r->first_successor_link, r->early_finish,
-                     r->late_finish};
+  // only records with requirement schedules are sure to hold the resource-schedule block
+  int32_t requested = (r->flags & ACT_REQ_SCHEDULES) != 0 ? r->ressched_block.requested : -1;
+  return FloatInputs{r->flags, requested, r->first_successor_link, r->early_finish, r->late_finish};
 }
 
 // The early start of activity `a`: from the table while OUT= rows are written, which holds
-// them 8 bytes apart instead of one to a 504-byte record.
+// them 8 bytes apart instead of one to a record of 160 to 504 bytes.
 double early_start_of(ProjectContext* c, int32_t a) {
   if (c->early_start_table != nullptr) return c->early_start_table[a];
   return activity_read(c, a)->early_start;

@@ -736,7 +736,7 @@ void rcs_trial_setup(ProjectContext* context, SchedulerState* state, int32_t act
     end_trial(context, state, *record);
     return;
   }
-  ActivityRecord a = *record;
+  ActivityRecord a = activity_load(context, activity);
   begin_trial(context, state, activity, a, time);
   if (state->phase == SCHED_PHASE_MAIN) {
     if (state->trial.past_delay_limit) a.flags &= ~ACT_SPLITTABLE;

@@ -70,7 +70,7 @@ int32_t move_candidate(ProjectContext* context, SchedulerState* state, int32_t e
   // partly allocated may reach other activities for its requirements' windows and is copied
   ActivityRecord* in_place = activity_get(context, e, RECORD_READ);
   if (in_place->rcs_state == RCS_PARTLY_ALLOCATED) {
-    ActivityRecord a = *in_place;
+    ActivityRecord a = activity_load(context, e);
     state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, time));
     activity_store(context, e, a);
     return a.ressched_block.list_link;

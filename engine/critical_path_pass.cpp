@@ -30,25 +30,42 @@ enum class SweepEnd {
 
 bool has_tree(const ProjectContext* context) { return context->project_var_count > 0; }
 
-// A copy of a node to work on (invariant (1) of pass_records.h for records) and its store.
+// The record a step works on. While the activity array is resident no access moves an element,
+// so a record whose steps reach no other array (no requirement schedules, no spanning
+// requirements, no project tree) is worked on in place; any other is copied (invariant (1) of
+// pass_records.h) and stored back.
 struct RecordCopy {
-  ActivityRecord node;
-  int32_t bytes;
+  ActivityRecord own;
+  ActivityRecord* node;  // the element itself, or `own`
+  int32_t bytes;         // copied into `own`; 0 when the steps work in place
 };
 
 void load_copy(const RecordNodes& nodes, int32_t index, RecordCopy* copy) {
-  copy->bytes = activity_load_pass_part(nodes.context, index, &copy->node);
+  ProjectContext* context = nodes.context;
+  if ((context->activities->flags & WA_RESIDENT) != 0 && !has_tree(context)) {
+    ActivityRecord* record = activity_get(context, index, RECORD_MODIFY);
+    if ((record->flags & (ACT_REQ_SCHEDULES | ACT_HAS_SPANNING)) == 0) {
+      copy->node = record;
+      copy->bytes = 0;
+      return;
+    }
+  }
+  copy->bytes = activity_load_pass_part(nodes.context, index, &copy->own);
+  copy->node = &copy->own;
 }
 void store_copy(const RecordNodes& nodes, int32_t index, const RecordCopy& copy) {
-  activity_store_pass_part(nodes.context, index, copy.node, copy.bytes);
+  if (copy.bytes > 0) activity_store_pass_part(nodes.context, index, copy.own, copy.bytes);
 }
+ActivityRecord& node_of(RecordCopy& copy) { return *copy.node; }
 
+// Compact nodes are copied whole: the steps see the node as it was until it is stored.
 struct CompactCopy {
   PassNode node;
 };
 
 void load_copy(const CompactNodes& nodes, int32_t index, CompactCopy* copy) { copy->node = nodes.nodes[index]; }
 void store_copy(const CompactNodes& nodes, int32_t index, const CompactCopy& copy) { nodes.nodes[index] = copy.node; }
+PassNode& node_of(CompactCopy& copy) { return copy.node; }
 
 template <class Nodes>
 using CopyOf = std::conditional_t<std::is_same_v<Nodes, RecordNodes>, RecordCopy, CompactCopy>;
@@ -84,7 +101,7 @@ void visit(const Nodes& nodes, int32_t index, bool structural) {
   ProjectContext* context = nodes.context;
   CopyOf<Nodes> copy;
   load_copy(nodes, index, &copy);
-  auto& node = copy.node;
+  auto& node = node_of(copy);
   context->ready_next = node.pending_predecessors;
   nodes.prefetch_forward(context->ready_next);
   if ((node.flags & ACT_PASS_DONE) == 0) {
@@ -157,7 +174,7 @@ void backward_sweep(const Nodes& nodes, bool structural) {
     if (index == 0) zep_exit(context, EXIT_INTERNAL);  // invariant (1) broken
     CopyOf<Nodes> copy;
     load_copy(nodes, index, &copy);
-    auto& node = copy.node;
+    auto& node = node_of(copy);
     context->processed_top = node.processed_link;
     nodes.prefetch_backward(context->processed_top);
     node.processed_link = 0;

@@ -15,11 +15,14 @@ namespace {
 constexpr uint32_t kRecordOnly = ACT_REQ_SCHEDULES | ACT_HAS_SPANNING;
 constexpr int32_t kLinkLoadsAhead = 32;
 
-// The compact array is worth its copy only while the records are in memory: a spilled array
-// keeps the memory figure for its windows.
+// The compact array is worth its copy only while the records are in memory (a spilled array
+// keeps the memory figure for its windows) and larger than the nodes: records that hold no
+// optional block beyond the tree block are denser than the nodes, and the array beside them
+// would more than double the memory the pass holds.
 bool compact_way_possible(const ProjectContext* context) {
   const WindowedArray* records = context->activities;
   if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return false;
+  if (activity_held_bytes(records) <= static_cast<int32_t>(sizeof(PassNode))) return false;
   return records->count == context->activity_count;
 }
 
@@ -55,7 +58,14 @@ PassNode* first_aligned_node(void* block) {
   return reinterpret_cast<PassNode*>(aligned);
 }
 
-void node_from_record(const ActivityRecord& r, PassNode* n) {
+// Whether the records hold the progress block (record_access.h). Records larger than a node
+// always hold the alignment block; without progress the node's actual dates read as zero, as in
+// a record that holds the block for a run without progress.
+bool progress_held(const ProjectContext* context) {
+  return activities_hold(context->activities, ACT_PROGRESS_BLOCK);
+}
+
+void node_from_record(const ActivityRecord& r, bool progress, PassNode* n) {
   n->early_start = r.early_start;
   n->ind_early_start = r.ind_early_start;
   n->duration = r.duration;
@@ -72,14 +82,14 @@ void node_from_record(const ActivityRecord& r, PassNode* n) {
   n->ind_late_finish = r.ind_late_finish;
   n->calendar = r.calendar;
   n->processed_link = r.processed_link;
-  n->progress_block.actual_start = r.progress_block.actual_start;
-  n->progress_block.actual_finish = r.progress_block.actual_finish;
+  n->progress_block.actual_start = progress ? r.progress_block.actual_start : 0.0;
+  n->progress_block.actual_finish = progress ? r.progress_block.actual_finish : 0.0;
   n->align_block.start_bound = r.align_block.start_bound;
   n->align_block.finish_bound = r.align_block.finish_bound;
 }
 
 // The fields the steps change; the others (durations, links, calendar, bounds) they only read.
-void record_from_node(const PassNode& n, ActivityRecord* r) {
+void record_from_node(const PassNode& n, bool progress, ActivityRecord* r) {
   r->pending_predecessors = n.pending_predecessors;
   r->processed_link = n.processed_link;
   r->flags = n.flags;
@@ -92,6 +102,7 @@ void record_from_node(const PassNode& n, ActivityRecord* r) {
   r->ind_early_finish = n.ind_early_finish;
   r->ind_late_start = n.ind_late_start;
   r->ind_late_finish = n.ind_late_finish;
+  if (!progress) return;
   r->progress_block.actual_start = n.progress_block.actual_start;
   r->progress_block.actual_finish = n.progress_block.actual_finish;
 }
@@ -116,12 +127,13 @@ void hold_successors(ProjectContext* context, PassNode* n) {
 // (invariant (2)); *same_lists turns false when a node's successor list starts elsewhere.
 bool fill_from_records(ProjectContext* context, PassNode* nodes, bool reused, bool* same_lists) {
   if (!reused) new (&nodes[0]) PassNode{};
+  bool progress = progress_held(context);
   for (int32_t i = 1; i <= context->activity_count; ++i) {
     const ActivityRecord* record = activity_get(context, i, RECORD_READ);
     if ((record->flags & kRecordOnly) != 0) return false;
     PassNode* node = reused ? &nodes[i] : new (&nodes[i]) PassNode;
     if (reused && node->first_successor_link != record->first_successor_link) *same_lists = false;
-    node_from_record(*record, node);
+    node_from_record(*record, progress, node);
   }
   return true;
 }
@@ -157,8 +169,9 @@ PassNodeArray pass_nodes_gather(ProjectContext* context) {
 }
 
 void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, bool keep) {
+  bool progress = progress_held(context);
   for (int32_t i = 1; i <= context->activity_count; ++i) {
-    record_from_node(array.nodes[i], activity_get(context, i, RECORD_MODIFY));
+    record_from_node(array.nodes[i], progress, activity_get(context, i, RECORD_MODIFY));
   }
   if (!keep) {
     free_block(array.block);

@@ -5,7 +5,7 @@
 //
 // The pass steps are written once, as templates over the node access, so both ways follow the
 // same rules. The compact way exists for speed: the steps reach other activities (successors,
-// the ready list) in network order, all over an array of 504-byte records. A 192-byte node
+// the ready list) in network order, all over an array of records of up to 504 bytes. A 192-byte node
 // puts what the sweeps read and change of a successor in one cache line, holds its own
 // successors (so plain links need not be loaded at all), and lets a sweep start loading the
 // nodes it visits next while it works on the current one.
@@ -16,8 +16,10 @@
 //      the records; PassNode holds every record field the steps read or change;
 //  (2) the compact way is taken only without a project tree and without activities that have
 //      requirement schedules or spanning requirements (their steps reach the whole record and
-//      other arrays), and only when the array fits in the memory the host reports as free; the
-//      record way serves every other run (the records must also be in memory, not spilled);
+//      other arrays), only when the records are larger than the nodes (they hold optional
+//      blocks beyond the tree block, input/activity_record.h, invariant (2)), and only when the
+//      array fits in the memory the host reports as free; the record way serves every other
+//      run (the records must also be in memory, not spilled);
 //  (3) a node's held successors are its successor list, in list order, while the pass runs
 //      (the pass changes no links);
 //  (4) as for records, index 0 is reserved and 0 means "none" in every list field;

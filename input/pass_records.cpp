@@ -3,6 +3,7 @@
 // Uses only services reached through the service root.
 #include "input/pass_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/exit_codes.h"
@@ -14,18 +15,24 @@ namespace zep {
 
 void record_unreachable(ProjectContext* context) { zep_exit(context, EXIT_INTERNAL); }
 
+// The blocks a record does not hold read as zero in its copy, as in a record that holds them
+// for a feature not in use.
 ActivityRecord activity_load(ProjectContext* context, int32_t index) {
-  return *activity_get(context, index, RECORD_READ);
+  const ActivityRecord* record = activity_get(context, index, RECORD_READ);
+  ActivityRecord copy{};
+  std::memcpy(static_cast<void*>(&copy), record, static_cast<size_t>(activity_held_bytes(context->activities)));
+  return copy;
 }
 
 void activity_store(ProjectContext* context, int32_t index, const ActivityRecord& record) {
-  *activity_get(context, index, RECORD_MODIFY) = record;
+  std::memcpy(static_cast<void*>(activity_get(context, index, RECORD_MODIFY)), &record,
+              static_cast<size_t>(activity_held_bytes(context->activities)));
 }
 
 int32_t activity_load_pass_part(ProjectContext* context, int32_t index, ActivityRecord* copy) {
   const ActivityRecord* record = activity_get(context, index, RECORD_READ);
   bool whole = (record->flags & (ACT_REQ_SCHEDULES | ACT_HAS_SPANNING)) != 0;
-  int32_t bytes = whole ? ACTIVITY_RECORD_SIZE : ACT_BASELINE_BLOCK;
+  int32_t bytes = std::min(whole ? ACTIVITY_RECORD_SIZE : ACT_BASELINE_BLOCK, activity_held_bytes(context->activities));
   std::memcpy(static_cast<void*>(copy), record, static_cast<size_t>(bytes));
   return bytes;
 }

@@ -31,16 +31,17 @@ inline ActivityRecord* activity_get(ProjectContext* context, int32_t index, int3
   return record;
 }
 
-// A copy of activity record `index`.
+// A copy of activity record `index`; the optional blocks that the records do not hold
+// (activity_record.h, invariant (2)) are zero in it.
 ActivityRecord activity_load(ProjectContext* context, int32_t index);
 
-// Writes `record` over activity record `index`.
+// Writes `record` over activity record `index`: the blocks that the records hold.
 void activity_store(ProjectContext* context, int32_t index, const ActivityRecord& record);
 
 // The bytes of activity record `index` that a pass step reads and changes, copied into *copy:
 // the base block, the tree block and the alignment and progress blocks, and the whole record
 // when it has requirement schedules or spanning requirements (the requirement steps may use
-// any block). The rest of *copy is left as it was. Returns the bytes copied.
+// any block), as far as the records hold them. The rest of *copy is left as it was. Returns the bytes copied.
 int32_t activity_load_pass_part(ProjectContext* context, int32_t index, ActivityRecord* copy);
 
 // Writes the first `bytes` bytes of `copy` (as activity_load_pass_part gave them) over

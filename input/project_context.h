@@ -437,7 +437,7 @@ struct ProjectContext {
   WindowedArray* activities;             // ActivityRecords 1..activity_record_count
   NewActivityBlocks new_activity_blocks;
   ObsResourceValues obs_resource_values;
-  int32_t activity_record_size;          // 504, plus the carried values in interactive mode
+  int32_t activity_record_size;          // 160 to 504 by features, plus the carried values in interactive mode
   ActivityLayout activity_layout;
   int32_t act_wbs_block;                 // WbsCodeBlock: 440
   WindowedArray* links;                  // PrecedenceLinks

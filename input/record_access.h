@@ -31,6 +31,18 @@ inline ActivityRecord* activity_at(WindowedArray* activities, int32_t index, int
   return static_cast<ActivityRecord*>(windowed_array_get(activities, index, mode));
 }
 
+// The bytes of ActivityRecord that the records of `activities` hold (activity_record.h,
+// invariant (2)): its element size, without the carried values that may follow in interactive
+// mode.
+inline int32_t activity_held_bytes(const WindowedArray* activities) {
+  return activities->element_size < ACTIVITY_RECORD_SIZE ? activities->element_size : ACTIVITY_RECORD_SIZE;
+}
+
+// Whether the records of `activities` hold the optional block at `block_offset` (ACT_*_BLOCK).
+inline bool activities_hold(const WindowedArray* activities, int32_t block_offset) {
+  return block_offset < activity_held_bytes(activities);
+}
+
 inline PrecedenceLink* link_at(WindowedArray* links, int32_t index, int32_t mode) {
   return static_cast<PrecedenceLink*>(windowed_array_get(links, index, mode));
 }

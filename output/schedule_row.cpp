@@ -108,7 +108,9 @@ void write_activity_id(ProjectContext* c, int32_t a) {
 ActivityRecord fetch_activity_copy(ProjectContext* c, int32_t a) {
   const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
   if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
-  return *record;
+  ActivityRecord copy{};  // the blocks the records do not hold read as zero
+  std::memcpy(static_cast<void*>(&copy), record, static_cast<size_t>(activity_held_bytes(c->activities)));
+  return copy;
 }
 
 void store_activity_flags(ProjectContext* c, int32_t a, const ActivityRecord& act) {

@@ -341,7 +341,7 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
   if (context->project_var_count > 0) write_tree_values(context, act);
   write_times(context, act);
   std::vector<Segment> segments;
-  if (act.split_block.last_segment > 0) segments = segments_of(context, activity);
+  if (context->splitting && act.split_block.last_segment > 0) segments = segments_of(context, activity);
   write_scheduled_span(context, act, segments);
   bool split = segments.size() >= 2;
   schedule_fill_usage(context, usage_list(act), split);

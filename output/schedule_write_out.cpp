@@ -89,13 +89,13 @@ void prefetch_base_block(const ActivityRecord* record) {
   prefetch_line(bytes + kBaseBlock - 1);
 }
 
-// What every row reads of its record: the base block, and the requested requirement list that
-// the floats look at.
+// What every row reads of its record: the base block, and, in a run with resources, the
+// requested requirement list that the floats look at.
 void prefetch_row_record(const ProjectContext* c, int64_t observation) {
   const ActivityRecord* record = row_record_in_window(c, observation);
   if (record == nullptr) return;
   prefetch_base_block(record);
-  prefetch_line(&record->ressched_block.requested);
+  if (c->resources_present) prefetch_line(&record->ressched_block.requested);
 }
 
 // Link `index` when it lies in the window; null for 0, which ends a list.

@@ -130,8 +130,23 @@ int64_t activity_estimate(const ProjectContext* context, int64_t n) {
 
 // ---- record layouts ----
 
+// The bytes of ActivityRecord that this run's records hold (activity_record.h, invariant (2)):
+// the base block, then each optional block up to the last one a feature in use reads. The
+// blocks lie in this order, so a plain network keeps 160 bytes of the 504 and a run with
+// resources 400. The interactive procedure edits any block and keeps them all.
+int32_t activity_fixed_size(const ProjectContext* c) {
+  bool ordered = c->esorder || c->lsorder || c->ssorder || c->wbscode;
+  if (c->embedded_mode != 0 || c->project_var_count > 0 || ordered) return ACTIVITY_RECORD_SIZE;
+  if (c->splitting) return ACT_WBS_BLOCK;
+  if (c->resources_present) return ACT_SPLIT_BLOCK;
+  if (c->baseline_active) return ACT_RESSCHED_BLOCK;
+  if (c->progress_mode || c->progress_var_total > 0) return ACT_BASELINE_BLOCK;
+  if (c->aligndate_var_count > 0 || c->aligntype_var_count > 0 || c->start_finish_vars != 0)
+    return ACT_PROGRESS_BLOCK;
+  return ACT_TREE_BLOCK;
+}
+
 void set_record_layouts(ProjectContext* context) {
-  context->activity_record_size = ACTIVITY_RECORD_SIZE;
   ActivityLayout& layout = context->activity_layout;
   layout.act_tree_block = ACT_TREE_BLOCK;
   layout.act_align_block = ACT_ALIGN_BLOCK;
@@ -153,6 +168,7 @@ void set_record_layouts(ProjectContext* context) {
       static_cast<int32_t>(offsetof(PrecedenceLink, predecessor))};
   context->resources_present = context->resource_count > 0 ? 1 : 0;
   context->splitting = (context->splitflag || context->timenowsplt) ? 1 : 0;
+  context->activity_record_size = activity_fixed_size(context);
   if (context->embedded_mode != 0 && context->carried_var_count > 0) carried_vars_layout(context);
 }
 
@@ -195,8 +211,19 @@ int64_t link_records_by_successors(const ProjectContext* context, int64_t n, int
   return sized > records ? at_most_max_elements(sized) : records;
 }
 
-int32_t create_links(ProjectContext* context, int64_t n, bool nacts_given, const Memory& memory) {
+// The activity window that the links are sized from: the records of the activity window, but
+// when half the memory figure limits them, no more than 504-byte records would have been. The
+// link window so keeps the share of the figure it has when the records hold every block; what
+// smaller records leave of their half goes to the name stores and the work pool, which a small
+// figure would otherwise starve.
+int64_t activities_for_links(const ProjectContext* context, bool nacts_given, const Memory& memory) {
   int64_t nacts = context->nacts_limit;
+  if (nacts_given) return nacts;
+  return std::max<int64_t>(1, std::min<int64_t>(nacts, memory.budget_50 / ACTIVITY_RECORD_SIZE));
+}
+
+int32_t create_links(ProjectContext* context, int64_t n, bool nacts_given, const Memory& memory) {
+  int64_t nacts = activities_for_links(context, nacts_given, memory);
   int64_t records = context->nadj_limit;
   if (records <= 0) {
     if (context->arc_form) {
@@ -208,7 +235,7 @@ int32_t create_links(ProjectContext* context, int64_t n, bool nacts_given, const
     }
   }
   int32_t rc = create_array(&context->links, times(records, LINK_RECORD_SIZE), LINK_RECORD_SIZE);
-  if (rc == EXIT_OK && context->noutil) grow_in_memory(context->links, nacts);
+  if (rc == EXIT_OK && context->noutil) grow_in_memory(context->links, context->nacts_limit);
   return rc;
 }
 

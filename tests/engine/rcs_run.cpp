@@ -15,6 +15,7 @@
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
 #include "input/network_input.h"
+#include "input/pass_records.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
@@ -81,9 +82,9 @@ std::vector<std::string> record_names(ProjectContext* c, const std::vector<std::
     std::string name = static_cast<size_t>(a) < input_names.size() ? input_names[static_cast<size_t>(a)] : "(root)";
     names[static_cast<size_t>(a)] = name;
     int32_t place = 1;
+    if (!c->splitting) continue;  // only splitting records hold the split block
     for (int32_t s = activity_at(c->activities, a, RECORD_READ)->split_block.last_segment; s > 0;
          s = activity_at(c->activities, s, RECORD_READ)->split_block.last_segment) {
-      if (!c->splitting) break;
       names[static_cast<size_t>(s)] = name + "/" + std::to_string(++place);
     }
   }
@@ -94,7 +95,7 @@ void snapshot_take(ProjectContext* c, const std::vector<std::string>& input_name
                    std::vector<std::pair<std::string, std::vector<Level>>>* profiles) {
   std::vector<std::string> names = record_names(c, input_names);
   for (int32_t i = 1; i <= c->activity_record_count; ++i) {
-    ActivityRecord a = *activity_at(c->activities, i, RECORD_READ);
+    ActivityRecord a = activity_load(c, i);  // the blocks the records do not hold read as zero
     const ResourceSchedBlock& b = a.ressched_block;
     records->push_back(Scheduled{names[static_cast<size_t>(i)], shown(b.rcs_start), shown(b.rcs_finish), a.rcs_state,
                                  a.flags, a.split_block.segment_no, a.split_block.splits_left,

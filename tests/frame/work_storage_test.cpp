@@ -109,6 +109,7 @@ TEST_F(WorkStorageTest, SizeTable) {
     SetUp();
     memory = c.memory;
     node_form(c.successors);
+    context->project_var_count = 1;  // whole records of 504 bytes, as the sizes above assume
     context->nacts_limit = c.nacts_limit;
     context->nadj_limit = c.nadj_limit;
     ASSERT_EQ(setup(c.observations), EXIT_OK);
@@ -176,7 +177,7 @@ TEST_F(WorkStorageTest, RecordLayouts) {
   node_form(1);
   context->resource_count = 2;
   ASSERT_EQ(setup(10), EXIT_OK);
-  EXPECT_EQ(context->activity_record_size, 504);
+  EXPECT_EQ(context->activity_record_size, 400);
   const ActivityLayout& layout = context->activity_layout;
   EXPECT_EQ(layout.act_tree_block, 160);
   EXPECT_EQ(layout.act_align_block, 184);
@@ -199,6 +200,43 @@ TEST_F(WorkStorageTest, RecordLayouts) {
   EXPECT_EQ(context->pred_list_layout.link_predecessor_field, 12);
   EXPECT_EQ(context->resources_present, 1);
   EXPECT_EQ(context->splitting, 0);
+}
+
+// A record holds the blocks up to the last one that a feature in use reads; the array's
+// elements are that long, so a block beyond them would be the next record's bytes.
+TEST_F(WorkStorageTest, RecordsHoldTheBlocksOfTheFeaturesInUse) {
+  struct Case {
+    const char* name;
+    void (*features)(ProjectContext*);
+    int32_t record_size;
+  };
+  const Case cases[] = {
+      {"plain network", [](ProjectContext*) {}, 160},
+      {"alignment dates", [](ProjectContext* c) { c->aligndate_var_count = 1; }, 216},
+      {"alignment types alone", [](ProjectContext* c) { c->aligntype_var_count = 1; }, 216},
+      {"START= and FINISH=", [](ProjectContext* c) { c->start_finish_vars = 2; }, 216},
+      {"progress variables", [](ProjectContext* c) { c->progress_var_total = 1; }, 256},
+      {"progress mode", [](ProjectContext* c) { c->progress_mode = 1; }, 256},
+      {"baseline", [](ProjectContext* c) { c->baseline_active = 1; }, 272},
+      {"resources", [](ProjectContext* c) { c->resource_count = 1; }, 400},
+      {"splitting", [](ProjectContext* c) { c->splitflag = 1; }, 440},
+      {"TIMENOWSPLT", [](ProjectContext* c) { c->timenowsplt = 1; }, 440},
+      {"project tree", [](ProjectContext* c) { c->project_var_count = 1; }, 504},
+      {"ordering values", [](ProjectContext* c) { c->esorder = 1; }, 504},
+      {"WBS codes", [](ProjectContext* c) { c->wbscode = 1; }, 504},
+      {"interactive procedure", [](ProjectContext* c) { c->embedded_mode = 1; }, 504},
+      {"alignment and resources", [](ProjectContext* c) { c->aligndate_var_count = c->resource_count = 1; }, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    node_form(1);
+    c.features(context.get());
+    ASSERT_EQ(setup(10), EXIT_OK);
+    EXPECT_EQ(context->activity_record_size, c.record_size);
+    EXPECT_EQ(context->activities->element_size, c.record_size);
+  }
 }
 
 TEST_F(WorkStorageTest, NoutilArraysGrowInsteadOfSpilling) {
@@ -241,6 +279,7 @@ TEST_F(WorkStorageTest, FailuresGive1016) {
     } else {
       node_form(2);
     }
+    context->project_var_count = 1;  // whole records of 504 bytes, as the memory figures assume
     if (c.pool_fails)
       host.hooks.host_pool_create = [](int64_t, int64_t, int32_t) -> MemoryPool* {
         return nullptr;
@@ -258,6 +297,7 @@ TEST_F(WorkStorageTest, ContentsDoNotDependOnTheMemoryFigure) {
     SetUp();
     memory = figure;
     node_form(1);
+    context->project_var_count = 1;  // whole records: the order values lie in the last block
     EXPECT_EQ(setup(2000), EXIT_OK);
     std::vector<uint8_t> contents;
     for (int32_t i = 0; i <= 2500; ++i) {

@@ -10,6 +10,7 @@
 #include "base/zep_exit.h"
 #include "engine/network_checks.h"
 #include "input/network_input.h"
+#include "input/pass_records.h"
 #include "input/record_access.h"
 #include "zep/work_storage.h"
 #include "zep/zep_driver.h"
@@ -78,7 +79,7 @@ ActivityView activity_view(ProjectContext* c, int32_t a, const std::vector<std::
   auto name_of = [&names](int32_t i) {
     return static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)] : "#" + std::to_string(i);
   };
-  ActivityRecord record = *activity_at(c->activities, a, RECORD_READ);
+  ActivityRecord record = activity_load(c, a);  // the blocks the records do not hold read as zero
   ActivityView view{name_of(a),
                     record.duration,
                     record.duration_given,

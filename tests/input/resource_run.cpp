@@ -11,6 +11,7 @@
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
 #include "input/network_input.h"
+#include "input/pass_records.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "tests/input/network_run.h"
@@ -61,7 +62,7 @@ ResourceView resource_view(ProjectContext* c, int32_t i, const Strings& resource
 }
 
 ActivityResources activity_view(ProjectContext* c, int32_t a, const Strings& names, const Strings& resource_names) {
-  ActivityRecord record = *activity_at(c->activities, a, RECORD_READ);
+  ActivityRecord record = activity_load(c, a);  // the blocks the records do not hold read as zero
   const ResourceSchedBlock& block = record.ressched_block;
   ActivityResources view{names[static_cast<size_t>(a)],
                          shown(record.duration),
