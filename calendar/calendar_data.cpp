@@ -66,7 +66,7 @@ int32_t day_length_apply(CalendarContext* calendar, int32_t observation, Calenda
   double length = MISSING_VALUE;
   if (host_ds_get_num(calendar->calendar_ds, calendar->d_length_var, &length) < 0) return EXIT_IO;
   if (is_missing(length)) return EXIT_OK;
-  if (length <= 0.0 || length > SECONDS_PER_DAY) {
+  if (length <= 0.0 || length > QOR_SECONDS_PER_DAY) {
     // a day length out of range would corrupt every duration on the calendar: refuse it
     note(MSG_BAD_DAY_LENGTH, {msg_int(observation)});
     return EXIT_OK;

@@ -139,16 +139,16 @@ bool holidays_are_dates(const CalendarContext* calendar) { return calendar->holi
 
 double start_in_unit(const CalendarContext* calendar, double v, int32_t kind) {
   if (is_missing(v)) return v;
-  if (kind == VALUE_KIND_DATE && !holidays_are_dates(calendar)) return v * SECONDS_PER_DAY;
-  if (kind == VALUE_KIND_DATETIME && holidays_are_dates(calendar)) return std::floor(v / SECONDS_PER_DAY);
+  if (kind == VALUE_KIND_DATE && !holidays_are_dates(calendar)) return v * QOR_SECONDS_PER_DAY;
+  if (kind == VALUE_KIND_DATETIME && holidays_are_dates(calendar)) return std::floor(v / QOR_SECONDS_PER_DAY);
   return v;
 }
 
 // An inclusive finish as an exclusive end: one unit of its own kind later.
 double end_in_unit(const CalendarContext* calendar, double v, int32_t kind) {
   if (is_missing(v)) return v;
-  if (kind == VALUE_KIND_DATE && !holidays_are_dates(calendar)) return (v + 1.0) * SECONDS_PER_DAY;
-  if (kind == VALUE_KIND_DATETIME && holidays_are_dates(calendar)) return std::floor((v + 1.0) / SECONDS_PER_DAY);
+  if (kind == VALUE_KIND_DATE && !holidays_are_dates(calendar)) return (v + 1.0) * QOR_SECONDS_PER_DAY;
+  if (kind == VALUE_KIND_DATETIME && holidays_are_dates(calendar)) return std::floor((v + 1.0) / QOR_SECONDS_PER_DAY);
   return v + 1.0;
 }
 
@@ -240,8 +240,8 @@ int32_t observation_read(CalendarContext* calendar, Reading* reading, int32_t ob
 void holidays_to_datetimes(CalendarContext* calendar) {
   for (CalendarEntry* e = calendar->calendar_list; e != nullptr; e = e->next) {
     for (int32_t j = 0; j < e->definition->holiday_count; ++j) {
-      e->definition->holidays[j].start *= SECONDS_PER_DAY;
-      e->definition->holidays[j].end *= SECONDS_PER_DAY;
+      e->definition->holidays[j].start *= QOR_SECONDS_PER_DAY;
+      e->definition->holidays[j].end *= QOR_SECONDS_PER_DAY;
     }
   }
   calendar->holiday_unit_kind = kUnitDatetimes;

@@ -16,10 +16,13 @@
 #include <cstring>
 #include <vector>
 
+#include "qor/time_values.h"
+
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
+#include "base/relative_tolerance.h"
 #include "base/value_kind.h"
 #include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
@@ -83,8 +86,6 @@ constexpr int32_t kRowCodes = 13;  // codes 1..12
 constexpr int16_t kCharacterIds = 2;
 constexpr int32_t kNameBytes = 32;
 constexpr int32_t kFormatText = 20;
-constexpr double kRelativeEpsilon = 1.110223024625157e-13;
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kFirstDate = -138061.0;  // values strictly between these two are taken for dates
 constexpr double kLastDate = 6589335.0;
 
@@ -121,7 +122,7 @@ void* work_allocate(ProjectContext* c, int64_t bytes) {
 QorMessageArg name_arg(const ResourceRecord& r) { return msg_text_n(r.name, r.name_length); }
 
 // |v - c| within the relative tolerance of max(|v|, c).
-bool nearly(double v, double c) { return std::fabs(v - c) <= kRelativeEpsilon * std::fmax(std::fabs(v), c); }
+bool nearly(double v, double c) { return std::fabs(v - c) <= RELATIVE_TOLERANCE * std::fmax(std::fabs(v), c); }
 
 // Calls `apply(resource index, value)` for every found resource whose column has a value.
 template <typename Apply>
@@ -838,9 +839,9 @@ void resource_availability_dates_convert(ProjectContext* c, bool to_seconds) {
     double d = p->date;
     if (is_missing(d) || d == -DBL_MAX) continue;
     if (!to_seconds) {
-      p->date = d / kSecondsPerDay;
+      p->date = d / QOR_SECONDS_PER_DAY;
     } else if (d > kFirstDate && d < kLastDate) {
-      p->date = d * kSecondsPerDay;
+      p->date = d * QOR_SECONDS_PER_DAY;
     }
   }
 }

@@ -23,12 +23,12 @@
 #include "input/requirements.h"
 #include "input/resource_data.h"
 #include "qor/host_calls.h"
+#include "qor/time_values.h"
 
 namespace zep {
 namespace {
 
 constexpr int32_t kCatalogue = 224;
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kMonthDays = 365.0 / 12;
 constexpr double kQuarterDays = 91.25;
 constexpr double kYearDays = 365.0;
@@ -157,13 +157,13 @@ void day_length_settle(ProjectContext* c) {
   CalendarContext& cal = c->calendar;
   int32_t code = cal.interval_code;
   if (is_missing(cal.day_length)) {
-    cal.day_length = (code == INTERVAL_WORKDAY || code == INTERVAL_DTWRKDAY) ? kWorkdayLength : kSecondsPerDay;
+    cal.day_length = (code == INTERVAL_WORKDAY || code == INTERVAL_DTWRKDAY) ? kWorkdayLength : QOR_SECONDS_PER_DAY;
   } else if (!day_options_apply(code)) {
-    note(MSG_DAY_OPTION_IGNORED, {msg_text("DAYLENGTH="), msg_double(kSecondsPerDay)});
-    cal.day_length = kSecondsPerDay;
+    note(MSG_DAY_OPTION_IGNORED, {msg_text("DAYLENGTH="), msg_double(QOR_SECONDS_PER_DAY)});
+    cal.day_length = QOR_SECONDS_PER_DAY;
   } else if (cal.day_length <= 0) {
     fail(c, MSG_DAY_LENGTH_NOT_POSITIVE, {msg_double(cal.day_length)});
-  } else if (cal.day_length > kSecondsPerDay) {
+  } else if (cal.day_length > QOR_SECONDS_PER_DAY) {
     fail(c, MSG_DAY_LENGTH_TOO_LONG, {msg_double(cal.day_length)});
   }
 }
@@ -173,7 +173,7 @@ void day_length_settle(ProjectContext* c) {
 double default_day_start(const ProjectContext* c) {
   if (c->calendar.interval_code == INTERVAL_WORKDAY) return kWorkdayStart;
   if (c->interval_kind == VALUE_KIND_DATETIME && c->date_given && c->date_literal_kind == VALUE_KIND_DATETIME)
-    return c->project_start - std::floor(c->project_start / kSecondsPerDay) * kSecondsPerDay;
+    return c->project_start - std::floor(c->project_start / QOR_SECONDS_PER_DAY) * QOR_SECONDS_PER_DAY;
   return 0.0;
 }
 
@@ -184,11 +184,11 @@ void day_start_settle(ProjectContext* c) {
   } else if (!day_options_apply(cal.interval_code)) {
     note(MSG_DAY_OPTION_IGNORED, {msg_text("DAYSTART="), msg_double(0.0)});
     cal.day_start = 0.0;
-  } else if (cal.day_start < 0 || cal.day_start > kSecondsPerDay) {
+  } else if (cal.day_start < 0 || cal.day_start > QOR_SECONDS_PER_DAY) {
     fail(c, MSG_DAY_START_RANGE, {msg_double(cal.day_start)});
   }
   cal.day_end = cal.day_start + cal.day_length;
-  if (cal.day_end > kSecondsPerDay) cal.day_end -= kSecondsPerDay;
+  if (cal.day_end > QOR_SECONDS_PER_DAY) cal.day_end -= QOR_SECONDS_PER_DAY;
 }
 
 QorMessageArg unit_word(const ProjectContext* c) {
@@ -214,7 +214,7 @@ void log_settings(ProjectContext* c) {
   if (cal.interval_code == INTERVAL_WORKDAY || cal.interval_code == INTERVAL_DTWRKDAY) {
     note(MSG_WORKDAY_LENGTH, {msg_double(cal.day_length / 3600.0)});
     note(MSG_WORKDAY_START, {msg_double(cal.day_start / 3600.0)});
-  } else if (cal.day_length != kSecondsPerDay) {
+  } else if (cal.day_length != QOR_SECONDS_PER_DAY) {
     note(MSG_DAY_LENGTH, {msg_double(cal.day_length / 3600.0)});
     note(MSG_DAY_START, {msg_double(cal.day_start / 3600.0)});
   }
@@ -384,10 +384,10 @@ bool any_datetime(const ProjectContext* c) {
 // so that a later call converts nothing twice.
 void date_option_follow_unit(double* value, int32_t* kind, int32_t unit, bool end_of_day) {
   if (unit == TIME_UNIT_DAYS && *kind == VALUE_KIND_DATETIME) {
-    *value = std::floor(*value / kSecondsPerDay);
+    *value = std::floor(*value / QOR_SECONDS_PER_DAY);
     *kind = VALUE_KIND_DATE;
   } else if (unit == TIME_UNIT_SECONDS && *kind == VALUE_KIND_DATE) {
-    *value = (*value + (end_of_day ? 1.0 : 0.0)) * kSecondsPerDay;
+    *value = (*value + (end_of_day ? 1.0 : 0.0)) * QOR_SECONDS_PER_DAY;
     *kind = VALUE_KIND_DATETIME;
   }
 }
@@ -421,7 +421,7 @@ void announce_switch(const ProjectContext* c, int32_t new_code) {
 void switch_to_seconds(ProjectContext* c) {
   int32_t code = c->interval_option_code;
   bool datetime = c->time_unit_kind == TIME_UNIT_SECONDS || any_datetime(c);
-  bool needs_seconds = datetime || c->fractional_durations || c->calendar.day_length < kSecondsPerDay;
+  bool needs_seconds = datetime || c->fractional_durations || c->calendar.day_length < QOR_SECONDS_PER_DAY;
   if ((code == INTERVAL_DAY || code == INTERVAL_WEEKDAY) && needs_seconds) {
     announce_switch(c, code == INTERVAL_DAY ? INTERVAL_DTDAY : INTERVAL_WORKDAY);
     c->time_unit_kind = TIME_UNIT_SECONDS;
@@ -705,10 +705,10 @@ void stopdate_follow_unit(ProjectContext* c) {
     return;
   }
   if (unit == TIME_UNIT_SECONDS && kind == VALUE_KIND_DATE) {
-    c->stopdate *= kSecondsPerDay;
+    c->stopdate *= QOR_SECONDS_PER_DAY;
     c->stopdate_literal_kind = VALUE_KIND_DATETIME;
   } else if (unit == TIME_UNIT_DAYS && kind == VALUE_KIND_DATETIME) {
-    c->stopdate /= kSecondsPerDay;
+    c->stopdate /= QOR_SECONDS_PER_DAY;
     c->stopdate_literal_kind = VALUE_KIND_DATE;
   }
 }
