@@ -31,10 +31,6 @@ constexpr int32_t kUnitDatetimes = 2;
 constexpr int64_t kObservationsWhenUnknown = 100;
 constexpr int32_t kNamesPerExtraBuffer = 100;
 
-void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-}
-
 // The state of one reading of HOLIDATA=.
 struct Reading {
   int64_t growth;              // room added to a calendar's arrays when they are full
@@ -213,12 +209,13 @@ int32_t holiday_read(CalendarContext* calendar, Reading* reading, int32_t observ
   *keep = !is_missing(h->start);
   if (!*keep) return EXIT_OK;
   if (!is_missing(h->end) && h->start > h->end) {
-    note(MSG_START_AFTER_FINISH, {msg_int(observation)});
+    message_issue(kCatalogue, MSG_START_AFTER_FINISH, {msg_int(observation)});
     h->end = MISSING_VALUE;
-    if (!is_missing(h->duration) && h->duration <= 0) note(MSG_DURATION_NOT_POSITIVE, {msg_int(observation)});
+    if (!is_missing(h->duration) && h->duration <= 0)
+      message_issue(kCatalogue, MSG_DURATION_NOT_POSITIVE, {msg_int(observation)});
     h->duration = 1.0;
   } else if (is_missing(h->end) && h->duration <= 0) {
-    note(MSG_DURATION_NOT_POSITIVE, {msg_int(observation)});
+    message_issue(kCatalogue, MSG_DURATION_NOT_POSITIVE, {msg_int(observation)});
     h->duration = 1.0;
   }
   return name_read(calendar, reading, i, &h->name);
@@ -280,7 +277,7 @@ int32_t holiday_read_data(CalendarContext* calendar) {
   }
   if (rc != EXIT_OK) return rc;
   if (reading.default_duration_used && calendar->holidur_var_count + calendar->holifin_var_count > 0)
-    note(MSG_DEFAULT_DURATION_USED, {msg_text_n(calendar->interval_name, INTERVAL_NAME_LENGTH)});
+    message_issue(kCatalogue, MSG_DEFAULT_DURATION_USED, {msg_text_n(calendar->interval_name, INTERVAL_NAME_LENGTH)});
   if (reading.fractional && holidays_are_dates(calendar)) holidays_to_datetimes(calendar);
   return EXIT_OK;
 }
