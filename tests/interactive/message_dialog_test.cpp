@@ -172,7 +172,7 @@ TEST_F(MessageDialogTest, OtherCommandsAndEventsDoNotEndTheDialog) {
   static QorCommandContext print{};
   print.command = 3045;
   int32_t first = 0;
-  host_.hooks.host_event_take = [&first](QorFrameRecord* frame) {
+  host_.hooks.host_event_take = [&first](QorFrameRecord* frame) -> int32_t {
     if (++first == 1) return QOR_EVENT_COMMAND;
     if (first == 2) return QOR_EVENT_POINTER_MOVED;
     return qor::svc::host_event_take(frame);
