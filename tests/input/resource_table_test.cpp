@@ -76,8 +76,7 @@ TEST_F(ResourceTable, TextColumnInRESOURCEINIsRefused) {
   EXPECT_EQ(run("data=acts resourcein=avail",
                 {"activity act", "successor succ", "duration dur", "resource a / period=per"}),
             EXIT_BAD_DATA);
-  ASSERT_FALSE(host_.log_lines.empty());
-  EXPECT_NE(host_.log_lines.back().find("The resource variable A of RESOURCEIN= holds text"), std::string::npos);
+  EXPECT_EQ(messages(346), Strings{"A"});
 }
 
 TEST_F(ResourceTable, OutputNamesLoseTheirMiddleCharacterPastTheLimit) {
