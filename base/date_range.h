@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+#include "qor/time_values.h"
+
 #include "base/missing_value.h"
 
 namespace zep {
@@ -23,7 +25,7 @@ inline bool day_is_writable(double day) {
 }
 
 inline bool datetime_is_writable(double seconds) {
-  return !is_missing(seconds) && day_is_writable(std::floor(seconds / 86400.0));
+  return !is_missing(seconds) && day_is_writable(std::floor(seconds / QOR_SECONDS_PER_DAY));
 }
 
 }  // namespace zep

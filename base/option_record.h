@@ -64,6 +64,14 @@ inline VariableList option_variables(const StatementNode* node, int32_t k) {
   return {slot->value.n.count, const_cast<int32_t*>(static_cast<const int32_t*>(slot->list))};
 }
 
+// Points *list and *count at the variable list of slot k (null and 0 when the option was not
+// given); the list stays the host's.
+inline void list_copy(const StatementNode* node, int32_t k, int32_t** list, int32_t* count) {
+  VariableList given = option_variables(node, k);
+  *list = given.numbers;
+  *count = given.count;
+}
+
 // A text value (a name kept as text or a quoted string): its bytes and length.
 struct OptionText {
   const char* text;  // not NUL-ended; null when not given

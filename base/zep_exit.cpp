@@ -149,4 +149,9 @@ void zep_end_without_context(int32_t code) {
   host_procedure_end(status.code, 0);
 }
 
+void fatal(ProjectContext* context, int32_t catalogue, int32_t number, std::initializer_list<QorMessageArg> args) {
+  message_issue(catalogue, number, args);
+  zep_exit(context, EXIT_BAD_DATA);
+}
+
 }  // namespace zep

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+
+#include "qor/host_calls.h"
 
 #include "base/completion_status.h"
 
@@ -13,6 +16,11 @@ struct ProjectContext;
 // publishes the completion status in _QXZEP_, frees the context and ends the procedure.
 // A close or spill-file failure turns an otherwise successful run into 1020. Never returns.
 [[noreturn]] void zep_exit(ProjectContext* context, int32_t code);
+
+// Issues message (catalogue, number) with its arguments and ends the run with EXIT_BAD_DATA:
+// the ending of a refused option value or input observation. Never returns.
+[[noreturn]] void fatal(ProjectContext* context, int32_t catalogue, int32_t number,
+                        std::initializer_list<QorMessageArg> args = {});
 
 // Ends a run that has no context yet (or lost it) with `code`, still publishing its completion
 // status, so that a success left by an earlier step never survives a failure. Never returns.

@@ -19,7 +19,7 @@
 namespace zep {
 namespace {
 
-constexpr double kPlainDayLength = SECONDS_PER_DAY;  // day length without a definition
+constexpr double kPlainDayLength = QOR_SECONDS_PER_DAY;  // day length without a definition
 constexpr double kFullWeekDays = 7.0;                // week total of a calendar without days off
 
 // ---- work seconds ----
@@ -30,15 +30,15 @@ double work_within_week(double x, double b, const CalendarDefinition* definition
   double day_b = day_of_datetime(b);
   int32_t weekday_x = weekday_of_day(day_x);
   const DayPattern* first = day_pattern(definition, weekday_x);
-  double before_x = pattern_work_before(first, x - day_x * SECONDS_PER_DAY);
-  if (day_b <= day_x) return pattern_work_before(first, b - day_x * SECONDS_PER_DAY) - before_x;
+  double before_x = pattern_work_before(first, x - day_x * QOR_SECONDS_PER_DAY);
+  if (day_b <= day_x) return pattern_work_before(first, b - day_x * QOR_SECONDS_PER_DAY) - before_x;
   double work = first->work - before_x;
   // less than a week apart: at most 7 days lie between (the bound also guards huge values)
   int32_t days_between = static_cast<int32_t>(std::min(day_b - day_x, 8.0));
   for (int32_t k = 1; k < days_between; ++k)
     work += day_pattern(definition, (weekday_x + k) % WEEKDAY_COUNT)->work;
   const DayPattern* last = day_pattern(definition, weekday_of_day(day_b));
-  return work + pattern_work_before(last, b - day_b * SECONDS_PER_DAY);
+  return work + pattern_work_before(last, b - day_b * QOR_SECONDS_PER_DAY);
 }
 
 // ---- adding work seconds ----
@@ -78,7 +78,7 @@ double walk_work_forward(double x, double s, const CalendarDefinition* definitio
   double day = day_of_datetime(x);
   int32_t weekday = weekday_of_day(day);
   const DayPattern* pattern = day_pattern(definition, weekday);
-  double before = pattern_work_before(pattern, x - day * SECONDS_PER_DAY);
+  double before = pattern_work_before(pattern, x - day * QOR_SECONDS_PER_DAY);
   double available = pattern->work - before;
   if (available < TIME_TOLERANCE) available = 0.0;
   double days_on = 0.0;
@@ -93,7 +93,7 @@ double walk_work_forward(double x, double s, const CalendarDefinition* definitio
   }
   double time_of_day = time_of_day_for_work(pattern, s + before, finish);
   if (is_missing(time_of_day)) return MISSING_VALUE;
-  return (day + days_on) * SECONDS_PER_DAY + time_of_day;
+  return (day + days_on) * QOR_SECONDS_PER_DAY + time_of_day;
 }
 
 // ---- day stepping (DAY, WEEKDAY) ----

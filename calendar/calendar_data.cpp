@@ -39,10 +39,6 @@ constexpr int16_t kCharacterIds = 2;
 constexpr int32_t kWeekdayTextBytes = 32;
 constexpr const char* kWeekdayNames[WEEKDAY_COUNT] = {"_SUN_", "_MON_", "_TUE_", "_WED_", "_THU_", "_FRI_", "_SAT_"};
 
-void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-}
-
 // ---- weekday values ----
 
 bool text_is(const char* text, int32_t length, const char* word) {
@@ -66,9 +62,9 @@ int32_t day_length_apply(CalendarContext* calendar, int32_t observation, Calenda
   double length = MISSING_VALUE;
   if (host_ds_get_num(calendar->calendar_ds, calendar->d_length_var, &length) < 0) return EXIT_IO;
   if (is_missing(length)) return EXIT_OK;
-  if (length <= 0.0 || length > SECONDS_PER_DAY) {
+  if (length <= 0.0 || length > QOR_SECONDS_PER_DAY) {
     // a day length out of range would corrupt every duration on the calendar: refuse it
-    note(MSG_BAD_DAY_LENGTH, {msg_int(observation)});
+    message_issue(kCatalogue, MSG_BAD_DAY_LENGTH, {msg_int(observation)});
     return EXIT_OK;
   }
   definition->day_length = length;
@@ -87,7 +83,7 @@ int32_t weekday_variables_find(CalendarContext* calendar, int32_t* variables, bo
     QorVariableAttributes a{};
     if (host_var_attributes(calendar->calendar_ds, variables[w], &a) < 0) return EXIT_IO;
     if (a.type != QOR_VAR_CHARACTER) {
-      note(MSG_CALENDAR_VARIABLE_TYPE, {msg_text_n(a.name, a.name_length), msg_text("numeric")});
+      message_issue(kCatalogue, MSG_CALENDAR_VARIABLE_TYPE, {msg_text_n(a.name, a.name_length), msg_text("numeric")});
       variables[w] = 0;
       continue;
     }
@@ -111,12 +107,12 @@ int32_t target_of(CalendarContext* calendar, int32_t observation, ObservationTar
   if (rc != EXIT_OK) return rc;
   bool is_default = found == CALENDAR_NO_ID || found == CALENDAR_DEFAULT;
   if (is_default && state->default_seen) {
-    note(found == CALENDAR_NO_ID ? MSG_BLANK_ID_AGAIN : MSG_DEFAULT_AGAIN, {msg_int(observation)});
+    message_issue(kCatalogue, found == CALENDAR_NO_ID ? MSG_BLANK_ID_AGAIN : MSG_DEFAULT_AGAIN, {msg_int(observation)});
     *entry = nullptr;
   } else if (found == CALENDAR_NO_ID) {
-    note(MSG_BLANK_ID_IS_DEFAULT, {msg_int(observation)});
+    message_issue(kCatalogue, MSG_BLANK_ID_IS_DEFAULT, {msg_int(observation)});
   } else if (found == CALENDAR_EXISTS) {
-    note(MSG_CALENDAR_AGAIN, {msg_int(observation)});
+    message_issue(kCatalogue, MSG_CALENDAR_AGAIN, {msg_int(observation)});
     *entry = nullptr;
   }
   if (is_default && *entry != nullptr) state->default_seen = true;
@@ -160,7 +156,7 @@ int32_t calendar_data_set_read(CalendarContext* calendar) {
     host_message_group_mode(nullptr, 0);
     return EXIT_BAD_DATA;
   }
-  if (!calendar->calendar_has_id) note(MSG_NO_CALENDAR_ID);
+  if (!calendar->calendar_has_id) message_issue(kCatalogue, MSG_NO_CALENDAR_ID);
   rc = calendar_observations_read(calendar, variables);
   host_ds_close(calendar->calendar_ds, 0);
   calendar->calendar_ds = nullptr;
@@ -191,11 +187,11 @@ int32_t week_totals_check(const CalendarContext* calendar) {
   for (const CalendarEntry* e = calendar->calendar_list; e != nullptr; e = e->next) {
     if (definition_has_work(e->definition)) continue;
     if (calendar->id_type == kCharacterIds) {
-      note(MSG_CHARACTER_CALENDAR_WITHOUT_WORK, {msg_text_n(e->id.text, 8)});
+      message_issue(kCatalogue, MSG_CHARACTER_CALENDAR_WITHOUT_WORK, {msg_text_n(e->id.text, 8)});
     } else if (e->id.number == 0.0) {
-      note(MSG_DEFAULT_WITHOUT_WORK);
+      message_issue(kCatalogue, MSG_DEFAULT_WITHOUT_WORK);
     } else {
-      note(MSG_NUMERIC_CALENDAR_WITHOUT_WORK, {msg_double(e->id.number)});
+      message_issue(kCatalogue, MSG_NUMERIC_CALENDAR_WITHOUT_WORK, {msg_double(e->id.number)});
     }
     rc = EXIT_BAD_DATA;
   }
@@ -214,7 +210,7 @@ int32_t calendar_set_weekdays(CalendarContext* calendar, int32_t observation, Ca
     if (length == 0) continue;
     DayPattern* pattern = pattern_named(calendar, text, length);
     if (pattern == nullptr) {
-      note(MSG_UNKNOWN_WEEKDAY_VALUE, {msg_text_n(text, length), msg_int(observation)});
+      message_issue(kCatalogue, MSG_UNKNOWN_WEEKDAY_VALUE, {msg_text_n(text, length), msg_int(observation)});
       continue;
     }
     definition->days[w] = pattern;

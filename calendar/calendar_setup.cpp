@@ -44,10 +44,6 @@ constexpr int32_t kUnitDatetimes = 2;
 constexpr double kFirstDate = -138061.0;
 constexpr double kLastDate = 6589335.0;
 
-void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-}
-
 QorMessageArg interval_arg(const CalendarContext* calendar) {
   return msg_text_n(calendar->interval_name, INTERVAL_NAME_LENGTH);
 }
@@ -92,12 +88,12 @@ int32_t id_variable_check(QorDataSet* data_set, int32_t number, IdSearch* search
   QorVariableAttributes a{};
   if (host_var_attributes(data_set, number, &a) < 0) return EXIT_BAD_DATA;
   if (search->type != 0 && a.type != search->type) {
-    note(MSG_ID_TYPES_DIFFER, {msg_text_n(a.name, a.name_length)});
+    message_issue(kCatalogue, MSG_ID_TYPES_DIFFER, {msg_text_n(a.name, a.name_length)});
     return EXIT_BAD_DATA;
   }
   search->type = a.type;
   if (a.type == QOR_VAR_CHARACTER && a.length > kIdBytes && !search->too_long_noted) {
-    note(MSG_ID_TOO_LONG, {msg_text_n(a.name, a.name_length), msg_int(a.length)});
+    message_issue(kCatalogue, MSG_ID_TOO_LONG, {msg_text_n(a.name, a.name_length), msg_int(a.length)});
     search->too_long_noted = true;
   }
   return EXIT_OK;
@@ -145,7 +141,7 @@ void calendar_unit_settle(CalendarContext* calendar) {
   if (calendar->mode == kCaltestMode) {
     calendar->calendar_unit_kind = calendar->unit_kind;
     if (calendar->unit_kind == TIME_UNIT_DAYS && calendar->workdata_ds != nullptr) {
-      note(MSG_WORKDATA_NEEDS_SECONDS);
+      message_issue(kCatalogue, MSG_WORKDATA_NEEDS_SECONDS);
       host_ds_close(calendar->workdata_ds, 0);
       calendar->workdata_ds = nullptr;
     }
@@ -161,7 +157,7 @@ int32_t day_length_variable_find(CalendarContext* calendar) {
   QorVariableAttributes a{};
   if (host_var_attributes(calendar->calendar_ds, number, &a) < 0) return EXIT_IO;
   if (a.type != QOR_VAR_NUMERIC) {
-    note(MSG_CALENDAR_VARIABLE_TYPE, {msg_text_n(a.name, a.name_length), msg_text("character")});
+    message_issue(kCatalogue, MSG_CALENDAR_VARIABLE_TYPE, {msg_text_n(a.name, a.name_length), msg_text("character")});
     return EXIT_OK;
   }
   calendar->d_length_var = number;
@@ -179,13 +175,14 @@ void holiday_lists_clear(CalendarContext* calendar) {
 
 void partner_counts_check(const CalendarContext* calendar) {
   int32_t starts = calendar->holiday_var_count;
-  if (calendar->holidur_var_count > 0 && calendar->holifin_var_count > 0) note(MSG_HOLIDUR_AND_HOLIFIN);
-  if (calendar->holidur_var_count > starts) note(MSG_TOO_MANY_HOLIDUR);
-  if (calendar->holifin_var_count > starts) note(MSG_TOO_MANY_HOLIFIN);
+  if (calendar->holidur_var_count > 0 && calendar->holifin_var_count > 0)
+    message_issue(kCatalogue, MSG_HOLIDUR_AND_HOLIFIN);
+  if (calendar->holidur_var_count > starts) message_issue(kCatalogue, MSG_TOO_MANY_HOLIDUR);
+  if (calendar->holifin_var_count > starts) message_issue(kCatalogue, MSG_TOO_MANY_HOLIFIN);
   int32_t partners = calendar->holidur_var_count > calendar->holifin_var_count ? calendar->holidur_var_count
                                                                                : calendar->holifin_var_count;
   if (partners == 0) {
-    note(MSG_NO_DURATION_VARIABLES, {interval_arg(calendar)});
+    message_issue(kCatalogue, MSG_NO_DURATION_VARIABLES, {interval_arg(calendar)});
   } else if (partners < starts) {
     host_message_group_mode(nullptr, -1);
     message_group_line(kCatalogue, MSG_SOME_WITHOUT_DURATION);
@@ -220,8 +217,9 @@ int32_t holiday_variable_kind(QorDataSet* data_set, int32_t number, int32_t* rc)
   if (a.type == QOR_VAR_NUMERIC && length == 0) return VALUE_KIND_NONE;
   if (a.type == QOR_VAR_NUMERIC && is_date_format(format, length)) return VALUE_KIND_DATE;
   if (a.type == QOR_VAR_NUMERIC && length == 8 && std::memcmp(format, "DATETIME", 8) == 0) return VALUE_KIND_DATETIME;
-  note(MSG_HOLIDAY_FORMAT, {msg_text_n(a.name, a.name_length),
-                            a.type == QOR_VAR_NUMERIC ? msg_text_n(format, length) : msg_text("$")});
+  message_issue(
+      kCatalogue, MSG_HOLIDAY_FORMAT,
+      {msg_text_n(a.name, a.name_length), a.type == QOR_VAR_NUMERIC ? msg_text_n(format, length) : msg_text("$")});
   *rc = EXIT_BAD_DATA;
   return VALUE_KIND_NONE;
 }
@@ -271,7 +269,7 @@ int32_t holiday_kinds_settle(CalendarContext* calendar) {
   if (rc != EXIT_OK) return rc;
   bool seconds = calendar->unit_kind == TIME_UNIT_SECONDS || calendar->calendar_unit_kind == TIME_UNIT_SECONDS;
   if (seconds && calendar->holiday_unit_kind == kUnitDates) {
-    note(MSG_HOLIDAYS_AS_DATETIMES);
+    message_issue(kCatalogue, MSG_HOLIDAYS_AS_DATETIMES);
     calendar->holiday_unit_kind = kUnitDatetimes;
   }
   return EXIT_OK;
@@ -295,7 +293,7 @@ int32_t holiday_settings_check(CalendarContext* calendar) {
   }
   if (calendar->holiday_var_count <= 0) {
     if (calendar->holidur_var_count + calendar->holifin_var_count + calendar->holiname_var_count > 0) {
-      note(MSG_HOLIDAY_LISTS_DROPPED);
+      message_issue(kCatalogue, MSG_HOLIDAY_LISTS_DROPPED);
       holiday_lists_clear(calendar);
     }
     return EXIT_OK;
@@ -326,7 +324,7 @@ int32_t calendar_setup(CalendarContext* calendar, QorDataSet* data) {
   int32_t code = calendar->interval_code;
   if (!is_day_based(code)) {
     if (any_calendar_data(calendar)) {
-      note(MSG_CALENDARS_NEED_DAYS, {interval_arg(calendar)});
+      message_issue(kCatalogue, MSG_CALENDARS_NEED_DAYS, {interval_arg(calendar)});
       return EXIT_BAD_DATA;
     }
     if (is_time_of_day(code)) {

@@ -13,20 +13,21 @@
 #include <cmath>
 #include <cstdint>
 
+#include "qor/time_values.h"
+
 #include "calendar/calendar_context.h"
 
 namespace zep {
 
-inline constexpr double SECONDS_PER_DAY = 86400.0;
-inline constexpr double SECONDS_PER_WEEK = 604800.0;
 inline constexpr double DAYS_PER_WEEK = 7.0;
+inline constexpr double SECONDS_PER_WEEK = DAYS_PER_WEEK * QOR_SECONDS_PER_DAY;
 inline constexpr double DAY_FLOOR_EPSILON = 1e-12;  // added before every floor of a day value
 
 // The day that holds the date t (t in days).
 inline double day_of_date(double t) { return std::floor(t + DAY_FLOOR_EPSILON); }
 
 // The day that holds the datetime t (t in seconds).
-inline double day_of_datetime(double t) { return std::floor(t / SECONDS_PER_DAY); }
+inline double day_of_datetime(double t) { return std::floor(t / QOR_SECONDS_PER_DAY); }
 
 // Weekday of day number `day` (a whole number): 0 Sunday .. 6 Saturday. Day numbers that an
 // int64 holds exactly take the integer remainder; the others (far beyond any calendar) keep

@@ -55,16 +55,16 @@ int32_t day_patterns_create(CalendarContext* calendar) {
   double start = calendar->day_start;
   double end = calendar->day_end;
   double length = calendar->day_length;
-  const double whole_day[] = {0.0, SECONDS_PER_DAY};
+  const double whole_day[] = {0.0, QOR_SECONDS_PER_DAY};
   calendar->off_pattern = make_pattern(calendar, 0.0, 0, nullptr);
   calendar->fullday_pattern = make_pattern(calendar, 1.0, 1, whole_day);
   if (day_wraps(calendar)) {
-    const double both[] = {0.0, end, start, SECONDS_PER_DAY};
+    const double both[] = {0.0, end, start, QOR_SECONDS_PER_DAY};
     const double morning[] = {0.0, end};
-    const double evening[] = {start, SECONDS_PER_DAY};
+    const double evening[] = {start, QOR_SECONDS_PER_DAY};
     calendar->workday_pattern = make_pattern(calendar, length, 2, both);
     calendar->morning_pattern = make_pattern(calendar, end, 1, morning);
-    calendar->evening_pattern = make_pattern(calendar, SECONDS_PER_DAY - start, 1, evening);
+    calendar->evening_pattern = make_pattern(calendar, QOR_SECONDS_PER_DAY - start, 1, evening);
     if (calendar->morning_pattern == nullptr || calendar->evening_pattern == nullptr) return EXIT_NO_MEMORY;
   } else {
     const double day[] = {start, end};

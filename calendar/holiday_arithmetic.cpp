@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qor/time_values.h"
+
 #include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
@@ -25,7 +27,7 @@ double work_unit(int32_t code, const CalendarDefinition* definition) {
   switch (code) {
     case INTERVAL_WORKDAY:
     case INTERVAL_DTDAY:
-    case INTERVAL_DTWRKDAY: return definition != nullptr ? definition->day_length : 86400.0;
+    case INTERVAL_DTWRKDAY: return definition != nullptr ? definition->day_length : QOR_SECONDS_PER_DAY;
     case INTERVAL_DTMINUTE: return 60.0;
     case INTERVAL_DTHOUR: return 3600.0;
     default: return 1.0;

@@ -115,8 +115,8 @@ void holidays_to_seconds(CalendarContext* calendar) {
   for (CalendarEntry* entry = calendar->calendar_list; entry != nullptr; entry = entry->next) {
     CalendarDefinition* definition = entry->definition;
     for (int32_t j = 0; j < definition->holiday_count; ++j) {
-      definition->holidays[j].start *= SECONDS_PER_DAY;
-      definition->holidays[j].end *= SECONDS_PER_DAY;
+      definition->holidays[j].start *= QOR_SECONDS_PER_DAY;
+      definition->holidays[j].end *= QOR_SECONDS_PER_DAY;
     }
   }
   calendar->holiday_unit_kind = kUnitDatetimes;

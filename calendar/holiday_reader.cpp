@@ -31,10 +31,6 @@ constexpr int32_t kUnitDatetimes = 2;
 constexpr int64_t kObservationsWhenUnknown = 100;
 constexpr int32_t kNamesPerExtraBuffer = 100;
 
-void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-}
-
 // The state of one reading of HOLIDATA=.
 struct Reading {
   int64_t growth;              // room added to a calendar's arrays when they are full
@@ -139,16 +135,16 @@ bool holidays_are_dates(const CalendarContext* calendar) { return calendar->holi
 
 double start_in_unit(const CalendarContext* calendar, double v, int32_t kind) {
   if (is_missing(v)) return v;
-  if (kind == VALUE_KIND_DATE && !holidays_are_dates(calendar)) return v * SECONDS_PER_DAY;
-  if (kind == VALUE_KIND_DATETIME && holidays_are_dates(calendar)) return std::floor(v / SECONDS_PER_DAY);
+  if (kind == VALUE_KIND_DATE && !holidays_are_dates(calendar)) return v * QOR_SECONDS_PER_DAY;
+  if (kind == VALUE_KIND_DATETIME && holidays_are_dates(calendar)) return std::floor(v / QOR_SECONDS_PER_DAY);
   return v;
 }
 
 // An inclusive finish as an exclusive end: one unit of its own kind later.
 double end_in_unit(const CalendarContext* calendar, double v, int32_t kind) {
   if (is_missing(v)) return v;
-  if (kind == VALUE_KIND_DATE && !holidays_are_dates(calendar)) return (v + 1.0) * SECONDS_PER_DAY;
-  if (kind == VALUE_KIND_DATETIME && holidays_are_dates(calendar)) return std::floor((v + 1.0) / SECONDS_PER_DAY);
+  if (kind == VALUE_KIND_DATE && !holidays_are_dates(calendar)) return (v + 1.0) * QOR_SECONDS_PER_DAY;
+  if (kind == VALUE_KIND_DATETIME && holidays_are_dates(calendar)) return std::floor((v + 1.0) / QOR_SECONDS_PER_DAY);
   return v + 1.0;
 }
 
@@ -213,12 +209,13 @@ int32_t holiday_read(CalendarContext* calendar, Reading* reading, int32_t observ
   *keep = !is_missing(h->start);
   if (!*keep) return EXIT_OK;
   if (!is_missing(h->end) && h->start > h->end) {
-    note(MSG_START_AFTER_FINISH, {msg_int(observation)});
+    message_issue(kCatalogue, MSG_START_AFTER_FINISH, {msg_int(observation)});
     h->end = MISSING_VALUE;
-    if (!is_missing(h->duration) && h->duration <= 0) note(MSG_DURATION_NOT_POSITIVE, {msg_int(observation)});
+    if (!is_missing(h->duration) && h->duration <= 0)
+      message_issue(kCatalogue, MSG_DURATION_NOT_POSITIVE, {msg_int(observation)});
     h->duration = 1.0;
   } else if (is_missing(h->end) && h->duration <= 0) {
-    note(MSG_DURATION_NOT_POSITIVE, {msg_int(observation)});
+    message_issue(kCatalogue, MSG_DURATION_NOT_POSITIVE, {msg_int(observation)});
     h->duration = 1.0;
   }
   return name_read(calendar, reading, i, &h->name);
@@ -240,8 +237,8 @@ int32_t observation_read(CalendarContext* calendar, Reading* reading, int32_t ob
 void holidays_to_datetimes(CalendarContext* calendar) {
   for (CalendarEntry* e = calendar->calendar_list; e != nullptr; e = e->next) {
     for (int32_t j = 0; j < e->definition->holiday_count; ++j) {
-      e->definition->holidays[j].start *= SECONDS_PER_DAY;
-      e->definition->holidays[j].end *= SECONDS_PER_DAY;
+      e->definition->holidays[j].start *= QOR_SECONDS_PER_DAY;
+      e->definition->holidays[j].end *= QOR_SECONDS_PER_DAY;
     }
   }
   calendar->holiday_unit_kind = kUnitDatetimes;
@@ -280,7 +277,7 @@ int32_t holiday_read_data(CalendarContext* calendar) {
   }
   if (rc != EXIT_OK) return rc;
   if (reading.default_duration_used && calendar->holidur_var_count + calendar->holifin_var_count > 0)
-    note(MSG_DEFAULT_DURATION_USED, {msg_text_n(calendar->interval_name, INTERVAL_NAME_LENGTH)});
+    message_issue(kCatalogue, MSG_DEFAULT_DURATION_USED, {msg_text_n(calendar->interval_name, INTERVAL_NAME_LENGTH)});
   if (reading.fractional && holidays_are_dates(calendar)) holidays_to_datetimes(calendar);
   return EXIT_OK;
 }

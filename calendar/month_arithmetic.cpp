@@ -69,8 +69,8 @@ bool is_month_code(int32_t code) {
 double month_duration(int32_t code, double a, double b) {
   if (!is_month_code(code) || is_missing(a) || is_missing(b)) return MISSING_VALUE;
   if (is_datetime_code(code)) {
-    a /= SECONDS_PER_DAY;
-    b /= SECONDS_PER_DAY;
+    a /= QOR_SECONDS_PER_DAY;
+    b /= QOR_SECONDS_PER_DAY;
   }
   CivilDay from{}, to{};
   if (!split_day(a, &from) || !split_day(b, &to)) return MISSING_VALUE;
@@ -91,7 +91,7 @@ double month_add(int32_t code, double a, double duration) {
   if (std::fabs(whole_units) > kMonthLimit) return MISSING_VALUE;
   bool datetime = is_datetime_code(code);
   double day = datetime ? day_of_datetime(a) : a;
-  double time_of_day = datetime ? a - day * SECONDS_PER_DAY : 0.0;
+  double time_of_day = datetime ? a - day * QOR_SECONDS_PER_DAY : 0.0;
   CivilDay from{};
   if (!split_day(day, &from)) return MISSING_VALUE;
   int32_t step = months_per_unit(code);
@@ -101,7 +101,7 @@ double month_add(int32_t code, double a, double duration) {
   double unit_end = first_of_month(target + step);
   if (is_missing(first) || is_missing(next_month) || is_missing(unit_end)) return MISSING_VALUE;
   double result = std::min(first + from.day - 1, next_month) + (duration - whole_units) * (unit_end - first);
-  return datetime ? result * SECONDS_PER_DAY + time_of_day : result;
+  return datetime ? result * QOR_SECONDS_PER_DAY + time_of_day : result;
 }
 
 }  // namespace zep

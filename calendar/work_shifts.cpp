@@ -96,14 +96,14 @@ bool complete_pair(const CalendarContext* calendar, int32_t shift, PeriodRead* p
   bool start_missing = is_missing(p->start);
   bool end_missing = is_missing(p->end);
   if (start_missing && end_missing) return false;
-  if (start_missing) p->start = first ? 0.0 : SECONDS_PER_DAY;
-  if (end_missing) p->end = SECONDS_PER_DAY;
+  if (start_missing) p->start = first ? 0.0 : QOR_SECONDS_PER_DAY;
+  if (end_missing) p->end = QOR_SECONDS_PER_DAY;
   if (start_missing || (end_missing && has_end_row))
     message_issue(kCatalogue, MSG_SHIFT_VALUE_COMPLETED, {shift_name(calendar, shift), msg_int(p->row)});
   return true;
 }
 
-bool in_day(double v) { return is_missing(v) || (v >= 0.0 && v <= SECONDS_PER_DAY); }
+bool in_day(double v) { return is_missing(v) || (v >= 0.0 && v <= QOR_SECONDS_PER_DAY); }
 
 // Builds the pattern of one shift into `pattern`, its periods at `periods`.
 int32_t build_shift(CalendarContext* calendar, const ShiftTable& table, int32_t shift, DayPattern* pattern,
@@ -127,7 +127,7 @@ int32_t build_shift(CalendarContext* calendar, const ShiftTable& table, int32_t 
     }
     previous_end = p.end;
     if (p.end - p.start <= kShortestPeriod) {
-      if (p.start < SECONDS_PER_DAY)
+      if (p.start < QOR_SECONDS_PER_DAY)
         message_issue(kCatalogue, MSG_SHIFT_PERIOD_DROPPED, {shift_name(calendar, shift), msg_int(p.row)});
       continue;
     }

@@ -12,6 +12,7 @@
 #include "base/exit_codes.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
+#include "base/relative_tolerance.h"
 #include "base/zep_exit.h"
 #include "calendar/checked_calendar.h"
 #include "engine/availability_profile.h"
@@ -230,7 +231,6 @@ bool may_use_alternates(ProjectContext* c, const SchedulerState* s, int32_t reso
 
 constexpr int32_t kCatalogue = 224;
 constexpr int32_t kTwoDurations = 231;
-constexpr double kDurationTolerance = 1.110223024625157e-13;
 
 // Whether the trial's requirements hold windows of their own, which an alternate then holds on
 // its own calendar.
@@ -279,7 +279,7 @@ bool hold_conflicts(ProjectContext* c, SchedulerState* s, int32_t to, const Hold
   const AlternateRow& row = s->alternate_rows[to];
   if (held_in_trial(row) <= s->eps || is_missing(row.duration) || is_missing(h.duration)) return false;
   double scale = std::fmax(std::fabs(row.duration), std::fabs(h.duration));
-  if (std::fabs(row.duration - h.duration) <= kDurationTolerance * scale) return false;
+  if (std::fabs(row.duration - h.duration) <= RELATIVE_TOLERANCE * scale) return false;
   if (!reported_pairs_insert(c, &s->two_durations_reported, activity_of_record(c, s->trial_activity), to)) return true;
   ResourceRecord r = *resource_fetch(c, to, RECORD_READ);
   message_issue(kCatalogue, kTwoDurations, {msg_text_n(r.name, r.name_length)});

@@ -38,16 +38,11 @@ constexpr int16_t kCharacterIds = 2;
 constexpr int32_t kIdBytes = 8;
 constexpr int32_t kAnchorTextLimit = 8;
 
-[[noreturn]] void fail(ProjectContext* context, int32_t message, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, message, args);
-  zep_exit(context, EXIT_BAD_DATA);
-}
-
 void anchor_options_check(ProjectContext* c) {
   bool numeric = c->read_layout.activity_id_type == 1;
-  if (numeric && c->aactivity_given) fail(c, kAnchorWrongType, {msg_text("NACTIVITY=")});
-  if (!numeric && c->nactivity_given) fail(c, kAnchorWrongType, {msg_text("AACTIVITY=")});
-  if (c->aactivity_given && c->read_layout.activity_key_length > kAnchorTextLimit) fail(c, kAnchorTooLong);
+  if (numeric && c->aactivity_given) fatal(c, kCatalogue, kAnchorWrongType, {msg_text("NACTIVITY=")});
+  if (!numeric && c->nactivity_given) fatal(c, kCatalogue, kAnchorWrongType, {msg_text("AACTIVITY=")});
+  if (c->aactivity_given && c->read_layout.activity_key_length > kAnchorTextLimit) fatal(c, kCatalogue, kAnchorTooLong);
 }
 
 // ---- the default lag calendar ----

@@ -19,6 +19,7 @@
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
+#include "input/work_memory.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -30,16 +31,6 @@ constexpr int32_t MSG_COMBINED_WITHOUT_WORK = 233;
 constexpr int32_t MSG_ALTERNATES_NOT_COMBINED = 260;
 constexpr int32_t kReleaseMode = 4;
 constexpr int16_t kCharacterIds = 2;
-
-void* work_allocate(ProjectContext* c, int64_t bytes) {
-  void* block = host_pool_allocate(c->work_pool, bytes, QOR_ALLOC_MAY_FAIL);
-  if (block == nullptr) {
-    host_memory_report_failure(bytes);
-    zep_exit(c, EXIT_NO_MEMORY);
-  }
-  std::memset(block, 0, static_cast<size_t>(bytes));
-  return block;
-}
 
 void work_release(ProjectContext* c, void* block) {
   if (block != nullptr) host_pool_free(c->work_pool, block, 0, kReleaseMode);

@@ -12,6 +12,7 @@
 #include "base/host_access.h"
 #include "base/missing_value.h"
 #include "base/paged_record_store.h"
+#include "base/relative_tolerance.h"
 #include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
@@ -38,7 +39,6 @@ constexpr int32_t kDurationTooLarge = 49;
 constexpr int32_t kNumericKey = -7;
 constexpr int16_t kCharacterIds = 2;
 constexpr int32_t kIdBytes = 8;
-constexpr double kRelativeEpsilon = 1.110223024625157e-13;
 
 double number_at(const uint8_t* bytes) {
   double value = 0.0;
@@ -119,7 +119,7 @@ void duration_settle(ProjectContext* c, int32_t observation) {
     return duration_refuse(c, kDurationTooLarge, {msg_int(observation), msg_double(given)});
   double whole = std::floor(duration + c->tolerance);
   double scale = std::fabs(duration) > std::fabs(whole) ? std::fabs(duration) : std::fabs(whole);
-  if (duration - whole > scale * kRelativeEpsilon) c->fractional_durations = 1;
+  if (duration - whole > scale * RELATIVE_TOLERANCE) c->fractional_durations = 1;
 }
 
 // ---- applying an observation ----

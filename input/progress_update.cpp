@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "qor/time_values.h"
+
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/format_value_kind.h"
@@ -50,7 +52,6 @@ constexpr ActivitySetMessages kActualsAfterTimenowMessages = {
 constexpr ActivitySetMessages kStartAfterFinishMessages = {
     kStartAfterFinish, kStartAfterFinish, kStartAfterFinishOne, kStartAfterFinishMore};
 
-constexpr double kSecondsPerDay = 86400.0;
 constexpr int32_t kFormatText = 32;
 
 bool is_zero(const ProjectContext* c, double v) { return std::fabs(v) <= c->tolerance; }
@@ -72,8 +73,9 @@ struct UpdateNotes {
 };
 
 double start_in_run_unit(const ProjectContext* c, double v) {
-  if (c->time_unit_kind == TIME_UNIT_DAYS && c->astart_kind == VALUE_KIND_DATETIME) return std::floor(v / kSecondsPerDay);
-  if (c->time_unit_kind == TIME_UNIT_SECONDS && c->astart_kind == VALUE_KIND_DATE) return v * kSecondsPerDay;
+  if (c->time_unit_kind == TIME_UNIT_DAYS && c->astart_kind == VALUE_KIND_DATETIME)
+    return std::floor(v / QOR_SECONDS_PER_DAY);
+  if (c->time_unit_kind == TIME_UNIT_SECONDS && c->astart_kind == VALUE_KIND_DATE) return v * QOR_SECONDS_PER_DAY;
   return v;
 }
 
@@ -83,11 +85,12 @@ double start_in_run_unit(const ProjectContext* c, double v) {
 // midnight after that day; otherwise it stands for the end of that day's work.
 double finish_in_run_unit(const ProjectContext* c, double v, bool exclusive, bool day_end, ActivityRecord* a) {
   if (c->time_unit_kind == TIME_UNIT_SECONDS && c->afinish_kind == VALUE_KIND_DATE) {
-    if (exclusive) return (v + 1.0) * kSecondsPerDay;
+    if (exclusive) return (v + 1.0) * QOR_SECONDS_PER_DAY;
     a->flags |= ACT_FINISH_DAY_END;
-    return c->calendar.day_end + v * kSecondsPerDay;
+    return c->calendar.day_end + v * QOR_SECONDS_PER_DAY;
   }
-  if (c->time_unit_kind == TIME_UNIT_DAYS && c->afinish_kind == VALUE_KIND_DATETIME) v = std::floor(v / kSecondsPerDay);
+  if (c->time_unit_kind == TIME_UNIT_DAYS && c->afinish_kind == VALUE_KIND_DATETIME)
+    v = std::floor(v / QOR_SECONDS_PER_DAY);
   return exclusive || day_end ? finish_exclusive(c, v) : v;
 }
 
@@ -162,12 +165,12 @@ bool timenow_settle_kind(ProjectContext* c) {
   switch (c->time_unit_kind) {
     case TIME_UNIT_DAYS:
       c->today = host_date_today();
-      if (kind == VALUE_KIND_DATETIME) c->timenow = std::floor(c->timenow / kSecondsPerDay);
+      if (kind == VALUE_KIND_DATETIME) c->timenow = std::floor(c->timenow / QOR_SECONDS_PER_DAY);
       fits = kind == VALUE_KIND_DATE || kind == VALUE_KIND_DATETIME;
       break;
     case TIME_UNIT_SECONDS:
       c->today = host_datetime_now();
-      if (kind == VALUE_KIND_DATE) c->timenow *= kSecondsPerDay;
+      if (kind == VALUE_KIND_DATE) c->timenow *= QOR_SECONDS_PER_DAY;
       fits = kind == VALUE_KIND_DATE || kind == VALUE_KIND_DATETIME;
       break;
     default:

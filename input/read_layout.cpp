@@ -16,6 +16,7 @@
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
+#include "input/work_memory.h"
 #include "qor/parse_records.h"
 
 namespace zep {
@@ -29,15 +30,6 @@ constexpr int16_t kCharacterIds = 2;
 constexpr int32_t kNumericCompare = -7;
 
 int32_t present(int32_t count) { return count > 0 ? 1 : 0; }
-
-void* work_allocate(ProjectContext* context, int64_t bytes) {
-  void* block = host_pool_allocate(context->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO);
-  if (block == nullptr) {
-    host_memory_report_failure(0);
-    zep_exit(context, EXIT_NO_MEMORY);
-  }
-  return block;
-}
 
 void work_free(ProjectContext* context, void* block) {
   if (block != nullptr) host_pool_free(context->work_pool, block, 0, 0);

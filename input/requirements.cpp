@@ -12,6 +12,7 @@
 #include "base/exit_codes.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
+#include "base/relative_tolerance.h"
 #include "base/zep_exit.h"
 #include "input/activity_record.h"
 #include "input/duration_limit.h"
@@ -44,7 +45,6 @@ enum : int32_t {
 };
 
 constexpr double kSmallestSegment = 1.053671212772351e-8;
-constexpr double kRelativeEpsilon = 1.110223024625157e-13;
 constexpr int32_t kNumberBytes = 8;
 
 // ---- messages ----
@@ -65,13 +65,13 @@ QorMessageArg name_arg(const ResourceRecord& r) { return msg_text_n(r.name, r.na
 // ---- values ----
 
 bool differs_relatively(double a, double b) {
-  return std::fabs(a - b) > kRelativeEpsilon * std::fmax(std::fabs(a), std::fabs(b));
+  return std::fabs(a - b) > RELATIVE_TOLERANCE * std::fmax(std::fabs(a), std::fabs(b));
 }
 
 // The duration rule of the activity input: d has a fractional part beyond the tolerance.
 bool fractional(const ProjectContext* c, double d) {
   double whole = std::floor(d + c->tolerance);
-  return d - whole > std::fmax(std::fabs(d), std::fabs(whole)) * kRelativeEpsilon;
+  return d - whole > std::fmax(std::fabs(d), std::fabs(whole)) * RELATIVE_TOLERANCE;
 }
 
 // The whole part of v, kept inside the int32 range.

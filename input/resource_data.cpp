@@ -16,10 +16,13 @@
 #include <cstring>
 #include <vector>
 
+#include "qor/time_values.h"
+
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
+#include "base/relative_tolerance.h"
 #include "base/value_kind.h"
 #include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
@@ -27,6 +30,7 @@
 #include "input/project_context.h"
 #include "input/resource_records.h"
 #include "input/resource_statement.h"
+#include "input/work_memory.h"
 
 namespace zep {
 namespace {
@@ -83,8 +87,6 @@ constexpr int32_t kRowCodes = 13;  // codes 1..12
 constexpr int16_t kCharacterIds = 2;
 constexpr int32_t kNameBytes = 32;
 constexpr int32_t kFormatText = 20;
-constexpr double kRelativeEpsilon = 1.110223024625157e-13;
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kFirstDate = -138061.0;  // values strictly between these two are taken for dates
 constexpr double kLastDate = 6589335.0;
 
@@ -100,28 +102,10 @@ constexpr RowText kRowTexts[] = {
     {"MINARATE", ROW_MINARATE}, {"AUXRES", ROW_AUXRES},     {"RESUSAGE", ROW_RESUSAGE}, {"CALENDAR", ROW_CALENDAR},
 };
 
-void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-}
-
-[[noreturn]] void fatal(ProjectContext* c, int32_t number, std::initializer_list<QorMessageArg> args) {
-  message_issue(kCatalogue, number, args);
-  zep_exit(c, EXIT_BAD_DATA);
-}
-
-void* work_allocate(ProjectContext* c, int64_t bytes) {
-  void* block = host_pool_allocate(c->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO);
-  if (block == nullptr) {
-    host_memory_report_failure(bytes);
-    zep_exit(c, EXIT_NO_MEMORY);
-  }
-  return block;
-}
-
 QorMessageArg name_arg(const ResourceRecord& r) { return msg_text_n(r.name, r.name_length); }
 
 // |v - c| within the relative tolerance of max(|v|, c).
-bool nearly(double v, double c) { return std::fabs(v - c) <= kRelativeEpsilon * std::fmax(std::fabs(v), c); }
+bool nearly(double v, double c) { return std::fabs(v - c) <= RELATIVE_TOLERANCE * std::fmax(std::fabs(v), c); }
 
 // Calls `apply(resource index, value)` for every found resource whose column has a value.
 template <typename Apply>
@@ -182,20 +166,20 @@ int32_t row_code(ProjectContext* c, const ResourceRow* row, int32_t o) {
   std::memcpy(text, row->obstype, sizeof text);
   host_text_upcase(text, sizeof text);
   if (text_justify_length(text, sizeof text, 'L') == 0) {
-    note(MSG_BLANK_OBSTYPE, {msg_int(o)});
+    message_issue(kCatalogue, MSG_BLANK_OBSTYPE, {msg_int(o)});
     return ROW_RESLEVEL;
   }
   for (const RowText& candidate : kRowTexts) {
     if (std::memcmp(text, candidate.text, std::strlen(candidate.text)) == 0) return candidate.code;
   }
-  fatal(c, MSG_UNKNOWN_OBSTYPE, {msg_int(o), msg_text_n(row->obstype, sizeof row->obstype)});
+  fatal(c, kCatalogue, MSG_UNKNOWN_OBSTYPE, {msg_int(o), msg_text_n(row->obstype, sizeof row->obstype)});
 }
 
 // ---- attribute rows ----
 
 void supplementary_row(ProjectContext* c, const ResourceRow* row, int32_t o) {
   if (c->infeasdiagnostic) return;
-  if (!is_missing(row->period)) note(MSG_SUPLEVEL_PERIOD_IGNORED, {msg_int(o)});
+  if (!is_missing(row->period)) message_issue(kCatalogue, MSG_SUPLEVEL_PERIOD_IGNORED, {msg_int(o)});
   each_value(c, row, [c](int32_t i, double v) {
     if (resource_fetch(c, i, RECORD_READ)->supp_head != -1) return;  // only the first row counts
     int32_t point = point_append(c, v, -DBL_MAX);
@@ -239,14 +223,14 @@ void type_row(ProjectContext* c, const ResourceRow* row, int32_t o) {
     }
     r->flags = (r->flags & ~RES_TYPE_MASK) | type;
   });
-  if (bad) note(MSG_BAD_RESTYPE, {msg_int(o)});
+  if (bad) message_issue(kCatalogue, MSG_BAD_RESTYPE, {msg_int(o)});
 }
 
 // Returns false when the row is skipped: a calendar row needs numeric calendar ids.
 bool calendar_row(ProjectContext* c, const ResourceRow* row, int32_t o) {
   CalendarContext* calendars = &c->calendar;
   if (calendars->id_type == kCharacterIds) {
-    note(MSG_CALENDAR_ROW_WITH_CHARACTER_IDS, {msg_int(o)});
+    message_issue(kCatalogue, MSG_CALENDAR_ROW_WITH_CHARACTER_IDS, {msg_int(o)});
     return false;
   }
   each_value(c, row, [c, calendars, o](int32_t i, double v) {
@@ -279,7 +263,7 @@ void duration_kind_row(ProjectContext* c, const ResourceRow* row, int32_t o) {
       bad = true;
     }
   });
-  if (bad) note(MSG_BAD_RESRCDUR, {msg_int(o)});
+  if (bad) message_issue(kCatalogue, MSG_BAD_RESRCDUR, {msg_int(o)});
 }
 
 void multalt_row(ProjectContext* c, const ResourceRow* row) {
@@ -309,7 +293,7 @@ void usage_row(ProjectContext* c, const ResourceRow* row, int32_t o) {
       bad = true;
     }
   });
-  if (bad) note(MSG_BAD_RESUSAGE, {msg_int(o)});
+  if (bad) message_issue(kCatalogue, MSG_BAD_RESUSAGE, {msg_int(o)});
 }
 
 // Applies one row; returns false when the row was skipped and does not count.
@@ -367,14 +351,14 @@ int32_t resid_resource(ProjectContext* c, const ResourceRow* row, int32_t o, int
   if (c->resid_var_count == 0 || text_trimmed_length(row->resid, kNameBytes) == 0) {
     int32_t number = c->resid_var_count == 0 ? no_resid : blank_resid;
     if (word != nullptr) {
-      note(number, {msg_int(o), msg_text(word)});
+      message_issue(kCatalogue, number, {msg_int(o), msg_text(word)});
     } else {
-      note(number, {msg_int(o)});
+      message_issue(kCatalogue, number, {msg_int(o)});
     }
     return 0;
   }
   int32_t r = resource_find_by_name(c, row->resid, kNameBytes);
-  if (r == 0) note(MSG_RESID_UNKNOWN, {msg_int(o)});
+  if (r == 0) message_issue(kCatalogue, MSG_RESID_UNKNOWN, {msg_int(o)});
   return r;
 }
 
@@ -412,9 +396,9 @@ void repeated_rows_note(const RowCounts& counts) {
   for (const Repeat& repeat : kRepeats) {
     if (counts.of[repeat.code] <= 1) continue;
     if (repeat.word == nullptr) {
-      note(MSG_RESRCDUR_ROWS_REPEATED);
+      message_issue(kCatalogue, MSG_RESRCDUR_ROWS_REPEATED);
     } else {
-      note(MSG_ATTRIBUTE_ROWS_REPEATED, {msg_text(repeat.word)});
+      message_issue(kCatalogue, MSG_ATTRIBUTE_ROWS_REPEATED, {msg_text(repeat.word)});
     }
   }
 }
@@ -422,18 +406,18 @@ void repeated_rows_note(const RowCounts& counts) {
 void rules_settle(ProjectContext* c, const RowCounts& counts) {
   if (counts.of[ROW_RESPRTY] == 0) {
     if (c->rule == RULE_RESPRTY) {
-      note(MSG_RESPRTY_RULE_WITHOUT_ROWS, {msg_text("RULE")});
+      message_issue(kCatalogue, MSG_RESPRTY_RULE_WITHOUT_ROWS, {msg_text("RULE")});
       c->rule = RULE_LST;
     }
     if (c->rule2 == RULE_RESPRTY) {
-      note(MSG_RESPRTY_RULE_WITHOUT_ROWS, {msg_text("SCHEDRULE2")});
+      message_issue(kCatalogue, MSG_RESPRTY_RULE_WITHOUT_ROWS, {msg_text("SCHEDRULE2")});
       c->rule2 = RULE_LST;
     }
   }
   bool actprty_and_resprty = (c->rule == RULE_ACTPRTY && c->rule2 == RULE_RESPRTY) ||
                              (c->rule == RULE_RESPRTY && c->rule2 == RULE_ACTPRTY);
   if (actprty_and_resprty) {
-    note(MSG_ACTPRTY_WITH_RESPRTY);
+    message_issue(kCatalogue, MSG_ACTPRTY_WITH_RESPRTY);
     c->rule2 = RULE_NONE;
   }
   if (c->rule2 == c->rule) c->rule2 = RULE_NONE;
@@ -443,10 +427,10 @@ void rules_settle(ProjectContext* c, const RowCounts& counts) {
 // a resource that is not in RESOURCEIN= will never be limited, so it is left without one.
 void supplementary_settle(ProjectContext* c, const RowCounts& counts) {
   if (!c->infeasdiagnostic) {
-    if (counts.of[ROW_SUPLEVEL] > 1) note(MSG_SUPLEVEL_ROWS_REPEATED);
+    if (counts.of[ROW_SUPLEVEL] > 1) message_issue(kCatalogue, MSG_SUPLEVEL_ROWS_REPEATED);
     return;
   }
-  if (counts.of[ROW_SUPLEVEL] > 0) note(MSG_SUPLEVEL_ROWS_WITH_DIAGNOSTIC);
+  if (counts.of[ROW_SUPLEVEL] > 0) message_issue(kCatalogue, MSG_SUPLEVEL_ROWS_WITH_DIAGNOSTIC);
   for (int32_t i = 1; i <= c->resource_count; ++i) {
     uint32_t flags = resource_fetch(c, i, RECORD_READ)->flags;
     if (resource_is_unlimited(flags) || (flags & RES_IN_RESOURCEIN) == 0) continue;
@@ -460,27 +444,27 @@ void supplementary_settle(ProjectContext* c, const RowCounts& counts) {
 void requirement_schedules_settle(ProjectContext* c) {
   if (c->res_driven_given) {
     c->work_driven = c->work_var_count > 0 ? 1 : 0;
-    if (!c->work_driven) note(MSG_DRIVEN_WITHOUT_WORK);
+    if (!c->work_driven) message_issue(kCatalogue, MSG_DRIVEN_WITHOUT_WORK);
   }
   if (c->work_driven) c->req_schedules = 1;
   if (c->independentalloc && c->resource_count >= 2) {
     c->req_schedules = 1;
     if (c->splitflag || c->timenowsplt) {
-      note(MSG_INDEPENDENTALLOC_WITH_SPLITTING);
+      message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITH_SPLITTING);
       c->independentalloc = 0;
     } else if (c->res_alternates) {
-      note(MSG_ALTERNATES_WITH_INDEPENDENTALLOC);
+      message_issue(kCatalogue, MSG_ALTERNATES_WITH_INDEPENDENTALLOC);
       c->res_alternates = 0;
     }
   }
   bool several_calendars = c->calendar.calendar_list != nullptr && c->calendar.calendar_count > 1;
   if (c->res_calendars && several_calendars && !c->rescalintersect) c->req_schedules = 1;
   if (c->res_alternates && c->res_calendars && (c->splitflag || c->timenowsplt)) {
-    note(MSG_ALTERNATES_WITH_CALENDARS_AND_SPLITTING);
+    message_issue(kCatalogue, MSG_ALTERNATES_WITH_CALENDARS_AND_SPLITTING);
     c->res_alternates = 0;
   }
   if (c->res_spanning_given && !c->req_schedules) {
-    note(MSG_SPANNING_WITHOUT_SCHEDULES);
+    message_issue(kCatalogue, MSG_SPANNING_WITHOUT_SCHEDULES);
     c->res_spanning_given = 0;
   }
 }
@@ -494,11 +478,11 @@ void resource_settle(ProjectContext* c, ResourceRecord* r) {
   }
   bool replenishable = (flags & (RES_REPLENISHABLE | RES_REPLENISHABLE_UNLIMITED)) != 0;
   if (replenishable && (flags & RES_USE_AT_MASK) != 0) {
-    note(MSG_REPLENISHABLE_USED_AT_POINT, {name_arg(*r)});
+    message_issue(kCatalogue, MSG_REPLENISHABLE_USED_AT_POINT, {name_arg(*r)});
     flags &= ~(RES_USE_AT_START | RES_USE_AT_FINISH | RES_USAGE_OPEN);
   }
   if (resource_is_unlimited(flags) && (r->primary_head != -1 || r->supp_head != -1)) {
-    note(MSG_UNLIMITED_WITH_LEVELS, {name_arg(*r)});
+    message_issue(kCatalogue, MSG_UNLIMITED_WITH_LEVELS, {name_arg(*r)});
   }
   if (resource_is_constrained(flags)) {
     c->constrained_resource_count += 1;
@@ -514,14 +498,14 @@ void resources_settle(ProjectContext* c) {
   c->resource_scheduling = 0;
   for (int32_t i = 1; i <= c->resource_count; ++i) resource_settle(c, resource_fetch(c, i, RECORD_MODIFY));
   if (c->independentalloc && c->constrained_resource_count <= 1) {
-    note(MSG_INDEPENDENTALLOC_ONE_RESOURCE);
+    message_issue(kCatalogue, MSG_INDEPENDENTALLOC_ONE_RESOURCE);
     c->independentalloc = 0;
   }
 }
 
 void baseline_code_settle(uint8_t* code, const char* option_name) {
   if (*code != BASELINE_RESOURCE) return;
-  note(MSG_BASELINE_WITHOUT_RESOURCE_SCHEDULE, {msg_text(option_name)});
+  message_issue(kCatalogue, MSG_BASELINE_WITHOUT_RESOURCE_SCHEDULE, {msg_text(option_name)});
   *code = BASELINE_EARLY;
 }
 
@@ -529,7 +513,7 @@ void baseline_code_settle(uint8_t* code, const char* option_name) {
 // shape one fall back to the time-constrained schedule, and so do the usage profiles.
 void no_constraint_settle(ProjectContext* c) {
   if (c->constrained_resource_count > 0) return;
-  note(MSG_NO_CONSTRAINED_RESOURCE);
+  message_issue(kCatalogue, MSG_NO_CONSTRAINED_RESOURCE);
   baseline_code_settle(&c->baseline_set, "SET= ");
   baseline_code_settle(&c->baseline_update, "UPDATE= ");
   baseline_code_settle(&c->baseline_compare_with, "COMPARE=");
@@ -544,7 +528,7 @@ void no_constraint_settle(ProjectContext* c) {
   bool resource_profiles = c->rcs_profile || c->avl_profile;
   c->rcs_profile = c->avl_profile = 0;
   if (!c->usage_output || c->ess_profile || c->lss_profile) return;
-  if (resource_profiles) note(MSG_NO_PROFILE_LEFT);
+  if (resource_profiles) message_issue(kCatalogue, MSG_NO_PROFILE_LEFT);
   c->usage_output = 0;
 }
 
@@ -561,7 +545,7 @@ void auxiliaries_settle(ProjectContext* c, const RowCounts& counts) {
   for (int32_t j = 1; j <= c->resource_count; ++j) {
     ResourceRecord* r = resource_fetch(c, j, RECORD_MODIFY);
     if (!is_auxiliary[static_cast<size_t>(j)] || r->auxiliary_count == 0) continue;
-    note(MSG_AUXILIARY_OF_AUXILIARY_DROPPED, {name_arg(*r)});
+    message_issue(kCatalogue, MSG_AUXILIARY_OF_AUXILIARY_DROPPED, {name_arg(*r)});
     r->auxiliaries = nullptr;
     r->auxiliary_count = 0;
   }
@@ -673,7 +657,7 @@ int32_t period_text(ProjectContext* c, double period, char (&text)[kFormatText])
 void period_repeated_note(ProjectContext* c, double period) {
   char text[kFormatText];
   int32_t length = period_text(c, period, text);
-  note(MSG_PERIOD_REPEATED, {msg_text_n(text, length)});
+  message_issue(kCatalogue, MSG_PERIOD_REPEATED, {msg_text_n(text, length)});
 }
 
 // A negative level is kept (no requirement fits while it holds), but it is most likely a slip in
@@ -681,14 +665,15 @@ void period_repeated_note(ProjectContext* c, double period) {
 void negative_level_note(ProjectContext* c, const ResourceRecord& r, double period, int32_t o) {
   char text[kFormatText];
   int32_t length = period_text(c, period, text);
-  note(MSG_NEGATIVE_LEVEL, {msg_int(o), name_arg(r), msg_text_n(text, length)});
+  message_issue(kCatalogue, MSG_NEGATIVE_LEVEL, {msg_int(o), name_arg(r), msg_text_n(text, length)});
 }
 
 double period_checked(ProjectContext* c, ResourceRow* row, int32_t o) {
   double p = row->period;
-  if (is_missing(p)) fatal(c, c->period_var_count > 0 ? MSG_PERIOD_MISSING : MSG_NO_PERIOD_VARIABLE, {msg_int(o)});
+  if (is_missing(p))
+    fatal(c, kCatalogue, c->period_var_count > 0 ? MSG_PERIOD_MISSING : MSG_NO_PERIOD_VARIABLE, {msg_int(o)});
   if (c->period_kind == VALUE_KIND_NONE && !(p > kFirstDate && p < kLastDate)) c->period_kind = VALUE_KIND_DATETIME;
-  if (p < row->previous_period) fatal(c, MSG_PERIOD_DECREASES, {msg_int(o)});
+  if (p < row->previous_period) fatal(c, kCatalogue, MSG_PERIOD_DECREASES, {msg_int(o)});
   if (p == row->previous_period) period_repeated_note(c, p);
   row->previous_period = p;
   return p;
@@ -706,7 +691,8 @@ void level_step(ProjectContext* c, int32_t i, double v, double p, int32_t o) {
   }
   if (v == in_force) return;
   if (v < 0) negative_level_note(c, *r, p, o);
-  if (resource_is_consumable(r->flags) && v < in_force) note(MSG_CONSUMABLE_STEPS_DOWN, {name_arg(*r), msg_int(o)});
+  if (resource_is_consumable(r->flags) && v < in_force)
+    message_issue(kCatalogue, MSG_CONSUMABLE_STEPS_DOWN, {name_arg(*r), msg_int(o)});
   int32_t added = point_append(c, v, p);
   if (last == -1) {
     r->primary_head = r->primary_head_saved = added;
@@ -752,7 +738,7 @@ void resource_read_alternates_row(ProjectContext* c, const ResourceRow* row, int
   if (owner == 0) return;
   uint32_t flags = resource_fetch(c, owner, RECORD_READ)->flags;
   if ((flags & RES_IN_RESOURCEIN) == 0 || resource_is_unlimited(flags)) {
-    note(MSG_ALTERNATES_OF_UNLIMITED, {msg_int(o)});
+    message_issue(kCatalogue, MSG_ALTERNATES_OF_UNLIMITED, {msg_int(o)});
     return;
   }
   AlternateEntry* entries = alternates_of(c, owner);
@@ -771,12 +757,12 @@ void resource_read_auxiliary_row(ProjectContext* c, const ResourceRow* row, int3
   double* factors = auxiliaries_of(c, owner);
   each_value(c, row, [c, o, owner, factors](int32_t k, double v) {
     if (k == owner) {
-      note(MSG_AUXILIARY_OF_ITSELF, {msg_int(o)});
+      message_issue(kCatalogue, MSG_AUXILIARY_OF_ITSELF, {msg_int(o)});
       return;
     }
     if (!is_missing(factors[k - 1])) return;
     if (resource_fetch(c, k, RECORD_READ)->auxiliary_count > 0) {
-      note(MSG_AUXILIARY_HAS_AUXILIARIES, {msg_int(o)});
+      message_issue(kCatalogue, MSG_AUXILIARY_HAS_AUXILIARIES, {msg_int(o)});
       return;
     }
     factors[k - 1] = v;
@@ -804,10 +790,10 @@ void resource_sort_alternates(ProjectContext* c) {
       if (r->alternate_count > 0) kept = true;
     }
     if (!kept) {
-      note(MSG_NO_ALTERNATES_KEPT);
+      message_issue(kCatalogue, MSG_NO_ALTERNATES_KEPT);
       c->res_alternates = 0;
       if (c->altbeforesup) {
-        note(MSG_ALTBEFORESUP_WITHOUT_ALTERNATES);
+        message_issue(kCatalogue, MSG_ALTBEFORESUP_WITHOUT_ALTERNATES);
         c->altbeforesup = 0;
       }
     }
@@ -838,9 +824,9 @@ void resource_availability_dates_convert(ProjectContext* c, bool to_seconds) {
     double d = p->date;
     if (is_missing(d) || d == -DBL_MAX) continue;
     if (!to_seconds) {
-      p->date = d / kSecondsPerDay;
+      p->date = d / QOR_SECONDS_PER_DAY;
     } else if (d > kFirstDate && d < kLastDate) {
-      p->date = d * kSecondsPerDay;
+      p->date = d * QOR_SECONDS_PER_DAY;
     }
   }
 }

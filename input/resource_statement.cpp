@@ -71,25 +71,9 @@ constexpr const char* kRuleNames[] = {"",        "LST",     "LFT",     "SHORTDUR
                                       "ACTPRTY", "RESPRTY", "DELAYLST"};
 constexpr const char* kFinishNames[] = {"", "MAX", "EARLY"};
 
-void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-}
-
-[[noreturn]] void fatal(ProjectContext* context, int32_t number,
-                        std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-  zep_exit(context, EXIT_BAD_DATA);
-}
-
 uint8_t bit(const StatementNode* node, int32_t n) { return option_bit(node, n) ? 1 : 0; }
 
 // ---- variable lists ----
-
-void list_copy(const StatementNode* node, int32_t slot, int32_t** list, int32_t* count) {
-  VariableList given = option_variables(node, slot);
-  *list = given.numbers;
-  *count = given.count;
-}
 
 void list_drop(int32_t** list, int32_t* count) {
   *list = nullptr;
@@ -109,7 +93,7 @@ void variable_lists_copy(ProjectContext* c, const StatementNode* node) {
   list_copy(node, RES_SLOT_RWORK, &c->rwork_vars, &c->rwork_var_count);
   list_copy(node, RES_SLOT_RSCHEDID, &c->rschedid_vars, &c->rschedid_var_count);
   if (c->rschedid_var_count != 0 && c->rsched_ds == nullptr) {
-    note(MSG_RSCHEDID_WITHOUT_RESOURCESCHED);
+    message_issue(kCatalogue, MSG_RSCHEDID_WITHOUT_RESOURCESCHED);
     list_drop(&c->rschedid_vars, &c->rschedid_var_count);
   }
 }
@@ -118,33 +102,33 @@ void variable_lists_copy(ProjectContext* c, const StatementNode* node) {
 
 void resource_use_check(ProjectContext* c) {
   if (c->resource_count == 0) {
-    if (c->resin_ds != nullptr) fatal(c, MSG_RESOURCEIN_WITHOUT_RESOURCES);
-    if (c->resout_ds != nullptr) fatal(c, MSG_RESOURCEOUT_WITHOUT_RESOURCES);
-    if (c->work_var_count != 0) fatal(c, MSG_WORK_WITHOUT_RESOURCES);
+    if (c->resin_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCEIN_WITHOUT_RESOURCES);
+    if (c->resout_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCEOUT_WITHOUT_RESOURCES);
+    if (c->work_var_count != 0) fatal(c, kCatalogue, MSG_WORK_WITHOUT_RESOURCES);
   } else if (c->work_var_count != 0) {
     c->work_driven = 1;
   } else if (c->resin_ds == nullptr && c->resout_ds == nullptr && c->rsched_ds == nullptr) {
-    fatal(c, MSG_RESOURCES_WITHOUT_USE);
+    fatal(c, kCatalogue, MSG_RESOURCES_WITHOUT_USE);
   }
   if (c->work_driven) c->req_schedules = 1;
 }
 
 void resourcein_variables_check(ProjectContext* c) {
   if (c->resin_ds != nullptr) {
-    if (c->obstype_var_count == 0) note(MSG_NO_OBSTYPE);
+    if (c->obstype_var_count == 0) message_issue(kCatalogue, MSG_NO_OBSTYPE);
     if (c->resid_var_count != 0) c->res_alternates = 1;
     return;
   }
   if (c->actprty_var_count != 0) {
-    note(MSG_ACTPRTY_WITHOUT_RESOURCEIN);
+    message_issue(kCatalogue, MSG_ACTPRTY_WITHOUT_RESOURCEIN);
     list_drop(&c->actprty_vars, &c->actprty_var_count);
   }
   if (c->actdelay_var_count != 0) {
-    note(MSG_NEEDS_RESOURCEIN, {msg_text("ACTDELAY =")});
+    message_issue(kCatalogue, MSG_NEEDS_RESOURCEIN, {msg_text("ACTDELAY =")});
     list_drop(&c->actdelay_vars, &c->actdelay_var_count);
   }
   if (c->resid_var_count != 0) {
-    note(MSG_NEEDS_RESOURCEIN, {msg_text("RESID =")});
+    message_issue(kCatalogue, MSG_NEEDS_RESOURCEIN, {msg_text("RESID =")});
     list_drop(&c->resid_vars, &c->resid_var_count);
   }
 }
@@ -194,16 +178,16 @@ void switches_copy(ProjectContext* c, const StatementNode* node) {
 void switches_settle(ProjectContext* c, const StatementNode* node) {
   if (c->resid_var_count == 0) {
     if (c->altbeforesup) {
-      note(MSG_ALTBEFORESUP_WITHOUT_RESID);
+      message_issue(kCatalogue, MSG_ALTBEFORESUP_WITHOUT_RESID);
       c->altbeforesup = 0;
     }
     if (c->multiplealternates) {
-      note(MSG_MULTIPLEALTERNATES_WITHOUT_RESID);
+      message_issue(kCatalogue, MSG_MULTIPLEALTERNATES_WITHOUT_RESID);
       c->multiplealternates = 0;
     }
   }
   if (c->independentalloc && c->resin_ds == nullptr) {
-    note(MSG_INDEPENDENTALLOC_WITHOUT_RESOURCEIN);
+    message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITHOUT_RESOURCEIN);
     c->independentalloc = 0;
   }
   if (c->project_var_count != 0) c->updtsched = c->updtunsched = 0;
@@ -213,7 +197,7 @@ void switches_settle(ProjectContext* c, const StatementNode* node) {
 // ---- conflicting pairs ----
 
 void conflict_note(const char* first, const char* second, const char* winner) {
-  note(MSG_CONFLICTING_OPTIONS, {msg_text(first), msg_text(second), msg_text(winner)});
+  message_issue(kCatalogue, MSG_CONFLICTING_OPTIONS, {msg_text(first), msg_text(second), msg_text(winner)});
 }
 
 void conflicts_settle(ProjectContext* c, const StatementNode* node) {
@@ -243,7 +227,7 @@ void conflicts_settle(ProjectContext* c, const StatementNode* node) {
   }
   bool no_start_out = option_bit(node, RES_BIT_NOE_START) || option_bit(node, RES_BIT_NOL_START);
   if ((c->t_float_out || c->f_float_out) && no_start_out) {
-    note(MSG_FLOAT_WITHOUT_START_OUT);
+    message_issue(kCatalogue, MSG_FLOAT_WITHOUT_START_OUT);
     c->e_start_out = c->l_start_out = 1;
   }
 }
@@ -257,9 +241,9 @@ void start_outputs_settle(ProjectContext* c, const StatementNode* node) {
     return;
   }
   if (option_bit(node, RES_BIT_E_START) || option_bit(node, RES_BIT_L_START)) {
-    note(MSG_START_OUT_WITHOUT_RESOURCEIN);
+    message_issue(kCatalogue, MSG_START_OUT_WITHOUT_RESOURCEIN);
   }
-  if (option_bit(node, RES_BIT_INFEASDIAGNOSTIC)) note(MSG_INFEASDIAGNOSTIC_WITHOUT_RESOURCEIN);
+  if (option_bit(node, RES_BIT_INFEASDIAGNOSTIC)) message_issue(kCatalogue, MSG_INFEASDIAGNOSTIC_WITHOUT_RESOURCEIN);
 }
 
 // ---- usage profiles ----
@@ -275,20 +259,20 @@ void profiles_with_resourceout(ProjectContext* c) {
   } else {
     if (!explicit_choice) c->ess_profile = c->lss_profile = 1;
     if (c->rcs_profile) {
-      note(MSG_RCS_WITHOUT_RESOURCEIN);
+      message_issue(kCatalogue, MSG_RCS_WITHOUT_RESOURCEIN);
       c->rcs_profile = 0;
     }
     if (c->avl_profile) {
-      note(MSG_AVL_WITHOUT_RESOURCEIN);
+      message_issue(kCatalogue, MSG_AVL_WITHOUT_RESOURCEIN);
       c->avl_profile = 0;
     }
   }
   if (c->cumusage && c->intxrate) {
-    note(MSG_CUMUSAGE_CONFLICT, {msg_text("INTXRATE")});
+    message_issue(kCatalogue, MSG_CUMUSAGE_CONFLICT, {msg_text("INTXRATE")});
     c->cumusage = 0;
   }
   if (c->cumusage && c->appendusage) {
-    note(MSG_CUMUSAGE_CONFLICT, {msg_text("APPENDUSAGE")});
+    message_issue(kCatalogue, MSG_CUMUSAGE_CONFLICT, {msg_text("APPENDUSAGE")});
     c->cumusage = 0;
   }
   if (c->appendusage) c->intxrate = 1;
@@ -301,7 +285,7 @@ void profiles_settle(ProjectContext* c, const StatementNode* node) {
   }
   bool asked = option_bit(node, RES_BIT_ALL) || c->ess_profile || c->lss_profile ||
                (c->resin_ds != nullptr && (c->rcs_profile || c->avl_profile));
-  if (asked) note(MSG_PROFILE_WITHOUT_RESOURCEOUT);
+  if (asked) message_issue(kCatalogue, MSG_PROFILE_WITHOUT_RESOURCEOUT);
   profiles_all(c, 0);  // without a usage data set no profile is written
 }
 
@@ -310,11 +294,11 @@ void profiles_settle(ProjectContext* c, const StatementNode* node) {
 void splitting_settle(ProjectContext* c) {
   if (!c->splitflag) return;
   if (c->independentalloc) {
-    note(MSG_INDEPENDENTALLOC_WITH_SPLITTING);
+    message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITH_SPLITTING);
     c->independentalloc = 0;
   }
   if (c->maxnsegmt_var_count == 0 && c->minsegmtdur_var_count == 0)
-    note(MSG_SPLITFLAG_WITHOUT_SEGMENTS);
+    message_issue(kCatalogue, MSG_SPLITFLAG_WITHOUT_SEGMENTS);
 }
 
 // ---- date limits ----
@@ -331,14 +315,14 @@ void date_limits_read(ProjectContext* c, const StatementNode* node) {
   c->stopdate_given = option_given(node, RES_SLOT_STOPDATE) ? 1 : 0;
   c->stopdate = number_or(node, RES_SLOT_STOPDATE, DBL_MAX);
   if (c->resout_ds == nullptr) {
-    if (c->mindate_given) note(MSG_DATE_LIMIT_WITHOUT_RESOURCEOUT, {msg_text("MINDATE")});
-    if (c->maxdate_given) note(MSG_DATE_LIMIT_WITHOUT_RESOURCEOUT, {msg_text("MAXDATE")});
+    if (c->mindate_given) message_issue(kCatalogue, MSG_DATE_LIMIT_WITHOUT_RESOURCEOUT, {msg_text("MINDATE")});
+    if (c->maxdate_given) message_issue(kCatalogue, MSG_DATE_LIMIT_WITHOUT_RESOURCEOUT, {msg_text("MAXDATE")});
   }
   if (c->stopdate_given && c->resin_ds == nullptr)
-    note(MSG_NEEDS_RESOURCEIN, {msg_text("STOPDATE")});
+    message_issue(kCatalogue, MSG_NEEDS_RESOURCEIN, {msg_text("STOPDATE")});
   if (c->mindate_given && c->maxdate_given && c->mindate_literal_kind == c->maxdate_literal_kind &&
       c->mindate > c->maxdate) {
-    note(MSG_MINDATE_AFTER_MAXDATE);
+    message_issue(kCatalogue, MSG_MINDATE_AFTER_MAXDATE);
     c->mindate = -DBL_MAX;
     c->maxdate = DBL_MAX;
     c->mindate_given = c->maxdate_given = 0;
@@ -376,7 +360,7 @@ QorMessageArg name_arg(const NamedOption& option) {
 int32_t rule_code(const NamedOption& option, const char* option_name) {
   int32_t code = name_lookup(option.name, kRuleNames, 7);
   if (code >= 0) return code;
-  note(MSG_UNKNOWN_RULE, {msg_text(option_name), name_arg(option)});
+  message_issue(kCatalogue, MSG_UNKNOWN_RULE, {msg_text(option_name), name_arg(option)});
   return RULE_LST;
 }
 
@@ -384,7 +368,7 @@ void actprty_rule_settle(ProjectContext* c) {
   bool uses_actprty = c->rule == RULE_ACTPRTY || c->rule2 == RULE_ACTPRTY;
   if (!uses_actprty) {
     if (c->actprty_var_count != 0) {
-      note(MSG_ACTPRTY_WITHOUT_RULE);
+      message_issue(kCatalogue, MSG_ACTPRTY_WITHOUT_RULE);
       list_drop(&c->actprty_vars, &c->actprty_var_count);
     }
     return;
@@ -403,8 +387,8 @@ void rules_read(ProjectContext* c, const StatementNode* node) {
   NamedOption rule = named_option(node, RES_SLOT_RULE);
   NamedOption rule2 = named_option(node, RES_SLOT_RULE2);
   if (c->resin_ds == nullptr) {
-    if (rule.given) note(MSG_NEEDS_RESOURCEIN, {msg_text("SCHEDRULE")});
-    if (rule2.given) note(MSG_NEEDS_RESOURCEIN, {msg_text("SCHEDRULE2")});
+    if (rule.given) message_issue(kCatalogue, MSG_NEEDS_RESOURCEIN, {msg_text("SCHEDRULE")});
+    if (rule2.given) message_issue(kCatalogue, MSG_NEEDS_RESOURCEIN, {msg_text("SCHEDRULE2")});
     c->rule = c->rule2 = RULE_NONE;
     return;
   }
@@ -422,7 +406,7 @@ void setfinish_read(ProjectContext* c, const StatementNode* node) {
   NamedOption setfinish = named_option(node, RES_SLOT_SETFINISH);
   c->setfinish = name_lookup(setfinish.name, kFinishNames, 3);
   if (c->setfinish < 0) {
-    note(MSG_UNKNOWN_SETFINISH, {name_arg(setfinish)});
+    message_issue(kCatalogue, MSG_UNKNOWN_SETFINISH, {name_arg(setfinish)});
     c->setfinish = SETFINISH_MAX;
   }
 }
@@ -440,13 +424,13 @@ void stepint_read(ProjectContext* c, const StatementNode* node) {
   if (c->resout_ds == nullptr) {
     c->stepint_given = -1;
     if (!blank) {
-      note(MSG_STEPINT_WITHOUT_RESOURCEOUT);
+      message_issue(kCatalogue, MSG_STEPINT_WITHOUT_RESOURCEOUT);
       std::memset(c->stepint_text, BLANK, 8);
       c->stepint_code = INTERVAL_BLANK;
     }
     return;
   }
-  if (c->stepint_code < 0) fatal(c, MSG_BAD_INTERVAL, {name_arg(step), msg_text("STEPINT")});
+  if (c->stepint_code < 0) fatal(c, kCatalogue, MSG_BAD_INTERVAL, {name_arg(step), msg_text("STEPINT")});
   c->stepint_given = blank ? 0 : 1;
 }
 
@@ -456,14 +440,14 @@ void delay_read(ProjectContext* c, const StatementNode* node) {
   c->delay_limit = number_or(node, RES_SLOT_DELAY, DBL_MAX);
   if (option_given(node, RES_SLOT_DELAY)) {
     if (c->resin_ds == nullptr) {
-      note(MSG_NEEDS_RESOURCEIN, {msg_text("DELAY")});
+      message_issue(kCatalogue, MSG_NEEDS_RESOURCEIN, {msg_text("DELAY")});
     } else if (c->delay_limit < 0.0) {
-      note(MSG_NEGATIVE_DELAY);
+      message_issue(kCatalogue, MSG_NEGATIVE_DELAY);
       c->delay_limit = DBL_MAX;
     }
   }
   if (c->delay_limit == DBL_MAX && c->awaitdelay && c->actdelay_var_count == 0) {
-    note(MSG_AWAITDELAY_WITHOUT_DELAY);
+    message_issue(kCatalogue, MSG_AWAITDELAY_WITHOUT_DELAY);
     c->awaitdelay = 0;
   }
 }
@@ -482,18 +466,18 @@ void usage_limits_read(ProjectContext* c, const StatementNode* node) {
   if (option_given(node, RES_SLOT_MAXOBS)) {
     c->maxobs = whole_number64(option_number(node, RES_SLOT_MAXOBS));
     if (!usage_output) {
-      note(MSG_MAXOBS_WITHOUT_RESOURCEOUT);
+      message_issue(kCatalogue, MSG_MAXOBS_WITHOUT_RESOURCEOUT);
     } else if (c->maxobs < 1) {
-      note(MSG_SIZE_BELOW_ONE, {msg_text("MAXOBS")});
+      message_issue(kCatalogue, MSG_SIZE_BELOW_ONE, {msg_text("MAXOBS")});
       c->maxobs = kDefaultMaxObs;
     }
   }
   c->stepsize = number_or(node, RES_SLOT_STEPSIZE, 1.0);
   if (option_given(node, RES_SLOT_STEPSIZE)) {
     if (!usage_output) {
-      note(MSG_STEPSIZE_WITHOUT_RESOURCEOUT);
+      message_issue(kCatalogue, MSG_STEPSIZE_WITHOUT_RESOURCEOUT);
     } else if (!(c->stepsize > 0.0)) {
-      note(MSG_SIZE_BELOW_ONE, {msg_text("STEPSIZE")});
+      message_issue(kCatalogue, MSG_SIZE_BELOW_ONE, {msg_text("STEPSIZE")});
       c->stepsize = 1.0;
     }
   }
@@ -505,8 +489,8 @@ void usage_calendar_read(ProjectContext* c, const StatementNode* node) {
   const char* aroutcal = option_name8(node, RES_SLOT_AROUTCAL);
   bool nroutcal = option_given(node, RES_SLOT_NROUTCAL);
   if (c->resout_ds == nullptr) {
-    if (aroutcal != nullptr) note(MSG_ROUTCAL_WITHOUT_RESOURCEOUT, {msg_text("AROUTCAL=")});
-    if (nroutcal) note(MSG_ROUTCAL_WITHOUT_RESOURCEOUT, {msg_text("NROUTCAL=")});
+    if (aroutcal != nullptr) message_issue(kCatalogue, MSG_ROUTCAL_WITHOUT_RESOURCEOUT, {msg_text("AROUTCAL=")});
+    if (nroutcal) message_issue(kCatalogue, MSG_ROUTCAL_WITHOUT_RESOURCEOUT, {msg_text("NROUTCAL=")});
     return;
   }
   if (aroutcal != nullptr) std::memcpy(c->aroutcal, aroutcal, 8);

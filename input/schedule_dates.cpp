@@ -12,6 +12,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "qor/time_values.h"
+
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/host_access.h"
@@ -54,7 +56,6 @@ constexpr int32_t kStartBoundsFromProject = 97;
 constexpr int32_t kFinishBoundsFromProject = 98;
 constexpr int32_t kStartBeforeDate = 270;
 
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kDateLow = -138061.0;   // values strictly between these two are dates
 constexpr double kDateHigh = 6589335.0;
 
@@ -165,8 +166,8 @@ void take_percent(ProjectContext* c, ProgressBlock* p, double value, int32_t obs
 
 // A start value of `kind` in the run's unit.
 double start_in_run_unit(const ProjectContext* c, double v, int32_t kind) {
-  if (c->time_unit_kind == TIME_UNIT_SECONDS && kind == VALUE_KIND_DATE) return v * kSecondsPerDay;
-  if (c->time_unit_kind == TIME_UNIT_DAYS && kind == VALUE_KIND_DATETIME) return std::floor(v / kSecondsPerDay);
+  if (c->time_unit_kind == TIME_UNIT_SECONDS && kind == VALUE_KIND_DATE) return v * QOR_SECONDS_PER_DAY;
+  if (c->time_unit_kind == TIME_UNIT_DAYS && kind == VALUE_KIND_DATETIME) return std::floor(v / QOR_SECONDS_PER_DAY);
   return v;
 }
 
@@ -175,7 +176,7 @@ double start_in_run_unit(const ProjectContext* c, double v, int32_t kind) {
 // A date in a run in seconds names its whole day: its last instant is (v + 1) * 86400 less the
 // finish offset, and made exclusive that is the midnight after the day.
 double exclusive_finish_in_run_unit(const ProjectContext* c, double v, int32_t kind) {
-  if (c->time_unit_kind == TIME_UNIT_SECONDS && kind == VALUE_KIND_DATE) return (v + 1.0) * kSecondsPerDay;
+  if (c->time_unit_kind == TIME_UNIT_SECONDS && kind == VALUE_KIND_DATE) return (v + 1.0) * QOR_SECONDS_PER_DAY;
   double start = start_in_run_unit(c, v, kind);
   return c->calendar.interval_code != 0 ? finish_exclusive(c, start) : start;
 }
@@ -243,7 +244,7 @@ double fbdate_finish_bound(const ProjectContext* c) {
 
 double finishbefore_date_bound(const ProjectContext* c) {
   if (c->time_unit_kind == TIME_UNIT_DAYS) return c->project_start + 1.0;
-  return c->date_names_day ? c->project_start + kSecondsPerDay : c->project_start;
+  return c->date_names_day ? c->project_start + QOR_SECONDS_PER_DAY : c->project_start;
 }
 
 void project_bounds(ProjectContext* c, ProjectDates* dates) {
@@ -321,14 +322,14 @@ AlignUnit align_unit(ProjectContext* c) {
     if (c->aligndate_kind == VALUE_KIND_NONE) {
       message_issue(kCatalogue, kUnitAssumed, {msg_text("ALIGNDATE"), msg_text("DATE")});
     }
-    return AlignUnit{kSecondsPerDay, false};
+    return AlignUnit{QOR_SECONDS_PER_DAY, false};
   }
   if (c->time_unit_kind == TIME_UNIT_DAYS && c->aligndate_kind == VALUE_KIND_DATETIME) return AlignUnit{1.0, true};
   return AlignUnit{1.0, false};
 }
 
 double align_date_in_run_unit(double v, AlignUnit unit) {
-  return unit.floor_days ? std::floor(v / kSecondsPerDay) : v * unit.factor;
+  return unit.floor_days ? std::floor(v / QOR_SECONDS_PER_DAY) : v * unit.factor;
 }
 
 // The bounds of an alignment date t of type `code` (the table of schedule_dates.h). A finish
@@ -341,7 +342,7 @@ void bounds_of_type(ProjectContext* c, ActivityRecord* a, double t, bool names_d
   double d = is_missing(a->duration) ? 0.0 : a->duration;
   double t_exclusive = t;
   if (d > c->tolerance && c->calendar.interval_code != 0)
-    t_exclusive = names_day ? t + kSecondsPerDay : finish_exclusive(c, t);
+    t_exclusive = names_day ? t + QOR_SECONDS_PER_DAY : finish_exclusive(c, t);
   switch (align.align_type) {
     case ALIGN_SGE: align.start_bound = checked_add_start(c, t, 0.0, w); break;
     case ALIGN_SEQ:
@@ -387,7 +388,7 @@ void align_activity(ProjectContext* c, int32_t index, AlignUnit unit, const Proj
   if (!is_missing(align.align_date)) {
     if (!from_date_option) align.align_date = align_date_in_run_unit(align.align_date, unit);
     bool seconds = c->time_unit_kind == TIME_UNIT_SECONDS;
-    bool names_day = from_date_option ? seconds && c->date_names_day : unit.factor == kSecondsPerDay;
+    bool names_day = from_date_option ? seconds && c->date_names_day : unit.factor == QOR_SECONDS_PER_DAY;
     bounds_of_type(c, &a, align.align_date, names_day);
   }
   if (has(a, ACT_NO_PREDECESSORS) && align.start_bound == -DBL_MAX && c->start_bound_set) {

@@ -12,6 +12,7 @@
 #include "base/fixed_text.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
+#include "base/relative_tolerance.h"
 #include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/holiday_arithmetic.h"
@@ -224,11 +225,9 @@ void requirement_rows(ProjectContext* c, const void* observation, const Activity
 
 // ---- requirements with schedules of their own ----
 
-// Dates closer than this share of their size are the same instant (rounding of the arithmetic).
-constexpr double kRelativeTolerance = 1.110223024625157e-13;
-
+// Later by more than the rounding of the arithmetic that computed the two dates.
 bool later_than(double x, double t) {
-  return x - t > kRelativeTolerance * std::fmax(std::fabs(x), std::fabs(t));
+  return x - t > RELATIVE_TOLERANCE * std::fmax(std::fabs(x), std::fabs(t));
 }
 
 struct OwnRequirement {
@@ -326,7 +325,7 @@ void write_requirement_dates(ProjectContext* c, const ActivityRecord& a) {
                      &v.a_start, &v.a_finish, &v.s_start, &v.s_finish};
   for (double* d : dates) {
     *d = snap_time_value(*d, c->tolerance);
-    if (c->output_datetime) *d = scaled_unless_missing(*d, SECONDS_PER_DAY);
+    if (c->output_datetime) *d = scaled_unless_missing(*d, QOR_SECONDS_PER_DAY);
   }
   double length = is_missing(v.duration) ? a.effective_duration : v.duration;
   if (c->calendar.interval_code == 0 || is_missing(length) || length <= c->tolerance) return;

@@ -61,19 +61,19 @@ double start_base(ProjectContext* c, const SourceDates& source) {
   double& b_start = c->out_values.out_b_start;
   int32_t kind = c->bstart_kind;
   if (!is_missing(b_start)) {
-    if (seconds_over_dates(c, kind)) return b_start * SECONDS_PER_DAY;
+    if (seconds_over_dates(c, kind)) return b_start * QOR_SECONDS_PER_DAY;
     if (!days_over_datetimes(c, kind)) return b_start;
-    double days = b_start / SECONDS_PER_DAY;
+    double days = b_start / QOR_SECONDS_PER_DAY;
     return c->output_datetime ? days : std::floor(days);
   }
   b_start = source.start;
   if (is_missing(b_start)) return b_start;
   double value = b_start;
   if (seconds_over_dates(c, kind)) {
-    b_start = value / SECONDS_PER_DAY;
-    return std::floor(value / SECONDS_PER_DAY) * SECONDS_PER_DAY;
+    b_start = value / QOR_SECONDS_PER_DAY;
+    return std::floor(value / QOR_SECONDS_PER_DAY) * QOR_SECONDS_PER_DAY;
   }
-  if (days_over_datetimes(c, kind)) b_start = value * SECONDS_PER_DAY;
+  if (days_over_datetimes(c, kind)) b_start = value * QOR_SECONDS_PER_DAY;
   return value;
 }
 
@@ -83,20 +83,22 @@ double finish_base(ProjectContext* c, const ActivityRecord* a, const SourceDates
   int32_t kind = c->bfinish_kind;
   double fo = c->finish_offset;
   if (!is_missing(b_finish)) {
-    if (seconds_over_dates(c, kind)) return b_finish * SECONDS_PER_DAY;
+    if (seconds_over_dates(c, kind)) return b_finish * QOR_SECONDS_PER_DAY;
     if (!days_over_datetimes(c, kind)) return b_finish;
-    if (!c->output_datetime) return std::floor(b_finish / SECONDS_PER_DAY);
-    return finish_has_work(c, a) ? finish_inclusive(c, (b_finish + fo) / SECONDS_PER_DAY) : b_finish / SECONDS_PER_DAY;
+    if (!c->output_datetime) return std::floor(b_finish / QOR_SECONDS_PER_DAY);
+    return finish_has_work(c, a) ? finish_inclusive(c, (b_finish + fo) / QOR_SECONDS_PER_DAY)
+                                 : b_finish / QOR_SECONDS_PER_DAY;
   }
   b_finish = source.finish;
   if (is_missing(b_finish)) return b_finish;
   double value = b_finish;
   if (seconds_over_dates(c, kind)) {
-    b_finish = value / SECONDS_PER_DAY;
-    return std::floor(value / SECONDS_PER_DAY) * SECONDS_PER_DAY;
+    b_finish = value / QOR_SECONDS_PER_DAY;
+    return std::floor(value / QOR_SECONDS_PER_DAY) * QOR_SECONDS_PER_DAY;
   }
   if (days_over_datetimes(c, kind))
-    b_finish = finish_has_work(c, a) ? finish_exclusive(c, value) * SECONDS_PER_DAY - fo : value * SECONDS_PER_DAY;
+    b_finish =
+        finish_has_work(c, a) ? finish_exclusive(c, value) * QOR_SECONDS_PER_DAY - fo : value * QOR_SECONDS_PER_DAY;
   return value;
 }
 
@@ -104,7 +106,7 @@ double finish_base(ProjectContext* c, const ActivityRecord* a, const SourceDates
 // in seconds, unless dates are written as datetimes.
 double compared(const ProjectContext* c, double date, int32_t kind) {
   if (c->output_datetime || is_missing(date) || !seconds_over_dates(c, kind)) return date;
-  return std::floor(date / SECONDS_PER_DAY) * SECONDS_PER_DAY;
+  return std::floor(date / QOR_SECONDS_PER_DAY) * QOR_SECONDS_PER_DAY;
 }
 
 double variance(const ProjectContext* c, double base, double date, const CalendarDefinition* calendar,
@@ -128,11 +130,11 @@ void schedule_baseline_to_datetimes(ProjectContext* context, const ActivityRecor
   OutValues& v = context->out_values;
   double fo = context->finish_offset;
   if (schedule_baseline_variable(context, false) == 0)
-    v.out_b_start = scaled_unless_missing(v.out_b_start, SECONDS_PER_DAY);
+    v.out_b_start = scaled_unless_missing(v.out_b_start, QOR_SECONDS_PER_DAY);
   if (schedule_baseline_variable(context, true) != 0 || is_missing(v.out_b_finish)) return;
   v.out_b_finish = finish_has_work(context, activity)
-                       ? finish_exclusive(context, v.out_b_finish) * SECONDS_PER_DAY - fo
-                       : v.out_b_finish * SECONDS_PER_DAY;
+                       ? finish_exclusive(context, v.out_b_finish) * QOR_SECONDS_PER_DAY - fo
+                       : v.out_b_finish * QOR_SECONDS_PER_DAY;
 }
 
 void schedule_write_baseline(ProjectContext* context, ActivityRecord* activity,

@@ -53,7 +53,7 @@ double align_date_in_seconds(const ProjectContext* c, const ActivityRecord& act)
   double t = c->out_algndate;
   if (is_missing(t)) return t;
   bool finish = (act.align_block.align_type & kFinishTypes) != 0 && !row_is_zero(c, act.effective_duration);
-  return finish ? finish_exclusive(c, t) * SECONDS_PER_DAY - c->finish_offset : t * SECONDS_PER_DAY;
+  return finish ? finish_exclusive(c, t) * QOR_SECONDS_PER_DAY - c->finish_offset : t * QOR_SECONDS_PER_DAY;
 }
 
 void snap_row_dates(ProjectContext* c, int32_t count) {
@@ -61,7 +61,7 @@ void snap_row_dates(ProjectContext* c, int32_t count) {
 }
 
 void row_dates_to_seconds(ProjectContext* c, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) *date_slot(c, i) = scaled_unless_missing(*date_slot(c, i), SECONDS_PER_DAY);
+  for (int32_t i = 0; i < count; ++i) *date_slot(c, i) = scaled_unless_missing(*date_slot(c, i), QOR_SECONDS_PER_DAY);
 }
 
 void write_cpm_times(ProjectContext* c, const ActivityRecord& act) {

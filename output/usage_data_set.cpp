@@ -23,6 +23,7 @@
 #include "output/usage_interval_sort.h"
 #include "output/usage_profiles.h"
 #include "qor/host_calls.h"
+#include "qor/time_values.h"
 
 namespace zep {
 namespace {
@@ -233,13 +234,13 @@ bool limit_follow_unit(double* value, int32_t* kind, int32_t unit) {
   switch (unit) {
     case TIME_UNIT_DAYS:
       if (*kind == VALUE_KIND_DATETIME) {
-        *value = std::floor(*value / 86400.0);
+        *value = std::floor(*value / QOR_SECONDS_PER_DAY);
         *kind = VALUE_KIND_DATE;
       }
       return *kind == VALUE_KIND_DATE;
     case TIME_UNIT_SECONDS:
       if (*kind == VALUE_KIND_DATE) {
-        *value *= 86400.0;
+        *value *= QOR_SECONDS_PER_DAY;
         *kind = VALUE_KIND_DATETIME;
       }
       return *kind == VALUE_KIND_DATETIME;

@@ -24,6 +24,7 @@
 #include "output/usage_profiles.h"
 #include "output/written_values.h"
 #include "qor/host_calls.h"
+#include "qor/time_values.h"
 
 namespace zep {
 namespace {
@@ -564,7 +565,7 @@ void row_write(const Writer& w) {
   UsageOutputState* s = w.s;
   amounts_settle(w);
   double time = s->amount_mode ? s->period_start : s->period_end;
-  c->usage_time_value = c->output_datetime ? time * 86400.0 : time;
+  c->usage_time_value = c->output_datetime ? time * QOR_SECONDS_PER_DAY : time;
   if (host_ds_transfer_out(static_cast<QorTransfer*>(c->resout_list), nullptr) < 0) zep_exit(c, EXIT_IO);
   if (host_ds_append(c->resout_ds) < 0) zep_exit(c, EXIT_IO);
 }

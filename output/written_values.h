@@ -14,12 +14,11 @@
 
 #include <cstdint>
 
+#include "qor/time_values.h"
+
 #include "input/inclusive_finish.h"
 
 namespace zep {
-
-// Seconds in a day: the factor between a date and the datetime of its first second.
-inline constexpr double SECONDS_PER_DAY = 86400.0;
 
 // A time value v becomes n = floor(v + tol) when (v + tol) - n <= 2 x tol; otherwise it stays.
 double snap_time_value(double v, double tol);

@@ -39,16 +39,6 @@ enum : int32_t {
   MSG_VALUE_TOO_LONG = 300,
 };
 
-void warn(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-}
-
-[[noreturn]] void fatal(ProjectContext* context, int32_t number,
-                        std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-  zep_exit(context, EXIT_BAD_DATA);
-}
-
 // A value taken as a whole number by truncation, kept inside what an int32 field can hold
 // after the "plus 1" of the size options.
 int32_t whole_number(double value) {
@@ -96,7 +86,7 @@ void flags_settle(ProjectContext* context, const StatementNode* proc) {
   }
   if (context->resin_ds == nullptr) {
     if (context->ssorder) {
-      warn(MSG_SSORDER_WITHOUT_RESOURCEIN);
+      message_issue(kCatalogue, MSG_SSORDER_WITHOUT_RESOURCEIN);
       context->ssorder = 0;
     }
     if (context->orderall) context->esorder = context->lsorder = 1;
@@ -119,7 +109,7 @@ void flags_settle(ProjectContext* context, const StatementNode* proc) {
 int32_t size_plus_one(const StatementNode* proc, int32_t slot, const char* name) {
   int32_t value = whole_number(option_number(proc, slot));
   if (value < 1) {
-    warn(MSG_SIZE_BELOW_ONE, {msg_text(name)});
+    message_issue(kCatalogue, MSG_SIZE_BELOW_ONE, {msg_text(name)});
     return 0;
   }
   return value + 1;
@@ -130,7 +120,7 @@ int32_t size_at_least_one(const StatementNode* proc, int32_t slot, const char* n
   if (!option_given(proc, slot)) return 0;
   int32_t value = whole_number(option_number(proc, slot));
   if (value < 1) {
-    warn(MSG_SIZE_BELOW_ONE, {msg_text(name)});
+    message_issue(kCatalogue, MSG_SIZE_BELOW_ONE, {msg_text(name)});
     return 0;
   }
   return value;
@@ -182,8 +172,7 @@ void interval_text_settle(ProjectContext* context, const StatementNode* proc) {
   OptionText given = option_text(proc, PROC_SLOT_INTERVAL);
   if (given.text != nullptr) {
     if (given.length > kIntervalBytes) {
-      fatal(context, MSG_BAD_INTERVAL,
-            {msg_text_n(given.text, given.length), msg_text("INTERVAL")});
+      fatal(context, kCatalogue, MSG_BAD_INTERVAL, {msg_text_n(given.text, given.length), msg_text("INTERVAL")});
     }
     upcase_copy(given.text, given.length, interval);
     if (given.length == kIntervalBytes && std::memcmp(interval, "WEEKDAYS", 8) == 0)
@@ -197,7 +186,7 @@ void interval_text_settle(ProjectContext* context, const StatementNode* proc) {
   }
   context->interval_option_code = interval_code(interval);
   if (context->interval_option_code < 0) {
-    fatal(context, MSG_BAD_INTERVAL, {msg_text_n(given.text, given.length), msg_text("INTERVAL")});
+    fatal(context, kCatalogue, MSG_BAD_INTERVAL, {msg_text_n(given.text, given.length), msg_text("INTERVAL")});
   }
 }
 
@@ -210,7 +199,7 @@ void interval_without_dates(ProjectContext* context, const StatementNode* proc) 
   if (!project_has_dates(context)) {
     std::memset(context->interval_text, BLANK, kIntervalBytes);
     context->interval_option_code = INTERVAL_BLANK;
-    if (option_given(proc, PROC_SLOT_INTERVAL)) warn(MSG_INTERVAL_WITHOUT_DATES);
+    if (option_given(proc, PROC_SLOT_INTERVAL)) message_issue(kCatalogue, MSG_INTERVAL_WITHOUT_DATES);
   }
   context->calendar.interval_code = context->interval_option_code;
   std::memcpy(context->calendar.interval_name, context->interval_text, kIntervalBytes);
@@ -233,14 +222,14 @@ void dates_read(ProjectContext* context, const StatementNode* proc) {
   context->fbdate_given = option_given(proc, PROC_SLOT_FBDATE) ? 1 : 0;
   context->finish_before_date = number_or(proc, PROC_SLOT_FBDATE, 0.0);
   if (context->fbdate_given && context->finishbefore && context->date_given) {
-    warn(MSG_FBDATE_WITH_FINISHBEFORE);
+    message_issue(kCatalogue, MSG_FBDATE_WITH_FINISHBEFORE);
   }
 }
 
 void intper_read(ProjectContext* context, const StatementNode* proc) {
   context->intper = number_or(proc, PROC_SLOT_INTPER, 1.0);
   if (!(context->intper > 0.0)) {
-    warn(MSG_INTPER_NOT_POSITIVE);
+    message_issue(kCatalogue, MSG_INTPER_NOT_POSITIVE);
     context->intper = 1.0;
   }
 }
@@ -252,8 +241,7 @@ void anchor_text_copy(ProjectContext* context, const StatementNode* proc, int32_
                       const char* name, CountedName* field) {
   OptionText given = option_text(proc, slot);
   if (given.length > kAnchorBytes) {
-    fatal(context, MSG_VALUE_TOO_LONG,
-          {msg_text(name), msg_int(given.length), msg_int(kAnchorBytes)});
+    fatal(context, kCatalogue, MSG_VALUE_TOO_LONG, {msg_text(name), msg_int(given.length), msg_int(kAnchorBytes)});
   }
   field->length = static_cast<int16_t>(given.length);
   text_copy_padded(given.text, given.length, field->text, kAnchorBytes);
@@ -282,10 +270,10 @@ void anchors_read(ProjectContext* context, const StatementNode* proc) {
   context->ntailnode_given = ntail ? 1 : 0;
   context->aactivity_given = aact ? 1 : 0;
   context->nactivity_given = nact ? 1 : 0;
-  if (atail != ahead) fatal(context, MSG_ANCHOR_CHAR_PAIR);
-  if (ntail != nhead) fatal(context, MSG_ANCHOR_NUMBER_PAIR);
-  if (atail && ntail) fatal(context, MSG_ANCHOR_TWO_TAIL_KINDS);
-  if (aact && nact) fatal(context, MSG_ANCHOR_TWO_ACTIVITY_KINDS);
+  if (atail != ahead) fatal(context, kCatalogue, MSG_ANCHOR_CHAR_PAIR);
+  if (ntail != nhead) fatal(context, kCatalogue, MSG_ANCHOR_NUMBER_PAIR);
+  if (atail && ntail) fatal(context, kCatalogue, MSG_ANCHOR_TWO_TAIL_KINDS);
+  if (aact && nact) fatal(context, kCatalogue, MSG_ANCHOR_TWO_ACTIVITY_KINDS);
 }
 
 // ---- ALIGN= and PROJECTNAME= ----
@@ -297,7 +285,7 @@ void align_and_name_read(ProjectContext* context, const StatementNode* proc) {
   if (!context->embedded_mode) return;
   OptionText name = option_text(proc, PROC_SLOT_PROJECTNAME);
   if (name.length > kProjectNameBytes) {
-    fatal(context, MSG_VALUE_TOO_LONG,
+    fatal(context, kCatalogue, MSG_VALUE_TOO_LONG,
           {msg_text("PROJECTNAME="), msg_int(name.length), msg_int(kProjectNameBytes)});
   }
   text_copy_padded(name.text, name.length, context->projectname, kProjectNameBytes);

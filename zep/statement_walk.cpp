@@ -32,16 +32,6 @@ enum : int32_t {
   MSG_LAG_CALENDAR_WITHOUT_LAG = 200,
 };
 
-void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-}
-
-void list_copy(const StatementNode* node, int32_t slot, int32_t** list, int32_t* count) {
-  VariableList given = option_variables(node, slot);
-  *list = given.numbers;
-  *count = given.count;
-}
-
 // ---- SUCCESSOR ----
 
 // Makes variable `number` a list of one variable: *list and *count.
@@ -96,14 +86,14 @@ void successor_read(ProjectContext* context, const StatementNode* node) {
     if (lags)
       std::memcpy(context->alagcal_value, alagcal, 8);
     else
-      note(MSG_LAG_CALENDAR_WITHOUT_LAG, {msg_text("ALAGCAL=")});
+      message_issue(kCatalogue, MSG_LAG_CALENDAR_WITHOUT_LAG, {msg_text("ALAGCAL=")});
   }
   context->nlagcal_value = MISSING_VALUE;
   if (option_given(node, SUCC_SLOT_NLAGCAL)) {
     if (lags)
       context->nlagcal_value = option_number(node, SUCC_SLOT_NLAGCAL);
     else
-      note(MSG_LAG_CALENDAR_WITHOUT_LAG, {msg_text("NLAGCAL=")});
+      message_issue(kCatalogue, MSG_LAG_CALENDAR_WITHOUT_LAG, {msg_text("NLAGCAL=")});
   }
   if (context->lag_var_count > context->successor_var_count) {
     context->lag_var_count = context->successor_var_count;
@@ -117,7 +107,7 @@ void holiday_read(ProjectContext* context, const StatementNode* node) {
   CalendarContext& calendar = context->calendar;
   list_copy(node, HOLI_SLOT_START, &calendar.holiday_vars, &calendar.holiday_var_count);
   if (calendar.holiday_var_count == 0) {
-    note(MSG_NO_HOLIDAY_VARIABLES);
+    message_issue(kCatalogue, MSG_NO_HOLIDAY_VARIABLES);
     zep_exit(context, EXIT_BAD_DATA);
   }
   list_copy(node, HOLI_SLOT_HOLIDUR, &calendar.holidur_vars, &calendar.holidur_var_count);
@@ -139,7 +129,7 @@ void progress_list_read(const StatementNode* node, int32_t slot, int32_t** list,
 void actual_read(ProjectContext* context, const StatementNode* node) {
   bool autoupdt = option_bit(node, ACTUAL_BIT_AUTOUPDT);
   bool noautoupdt = option_bit(node, ACTUAL_BIT_NOAUTOUPDT);
-  if (autoupdt && noautoupdt) note(MSG_AUTOUPDT_CONFLICT);
+  if (autoupdt && noautoupdt) message_issue(kCatalogue, MSG_AUTOUPDT_CONFLICT);
   context->autoupdt = (noautoupdt && !autoupdt) ? 0 : 1;
   context->timenowsplt = option_bit(node, ACTUAL_BIT_TIMENOWSPLT) ? 1 : 0;
   context->showfloat = option_bit(node, ACTUAL_BIT_SHOWFLOAT) ? 1 : 0;
@@ -162,7 +152,7 @@ void actual_read(ProjectContext* context, const StatementNode* node) {
   if (context->progress_var_total != 0) {
     context->progress_mode = 1;
   } else {
-    note(MSG_NO_PROGRESS_VARIABLES);
+    message_issue(kCatalogue, MSG_NO_PROGRESS_VARIABLES);
     context->autoupdt = 0;
     context->progress_mode = 0;
   }
@@ -192,8 +182,8 @@ uint8_t baseline_code(const StatementNode* node, int32_t slot, const char* optio
       return static_cast<uint8_t>(code == 0 ? BASELINE_EARLY : code);
     }
   }
-  note(MSG_UNKNOWN_BASELINE_SCHEDULE,
-       {msg_text(option_name), msg_text_n(name, text_trimmed_length(name, 8))});
+  message_issue(kCatalogue, MSG_UNKNOWN_BASELINE_SCHEDULE,
+                {msg_text(option_name), msg_text_n(name, text_trimmed_length(name, 8))});
   return BASELINE_EARLY;
 }
 
@@ -210,12 +200,12 @@ void baseline_variables_drop(ProjectContext* context) {
 void baseline_update_settle(ProjectContext* context, uint8_t update) {
   if (update == 0) return;
   if (context->baseline_set != 0) {
-    note(MSG_UPDATE_WITH_SET);
+    message_issue(kCatalogue, MSG_UPDATE_WITH_SET);
     return;
   }
   context->baseline_update = update;
   if (context->bstart_var_count == 0 || context->bfinish_var_count == 0) {
-    note(MSG_UPDATE_WITHOUT_VARIABLES);
+    message_issue(kCatalogue, MSG_UPDATE_WITHOUT_VARIABLES);
     context->baseline_set = update;
     context->baseline_update = 0;
   }
@@ -226,7 +216,7 @@ void baseline_compare_settle(ProjectContext* context, uint8_t compare) {
   bool something = context->baseline_set != 0 || context->baseline_update != 0 ||
                    context->baseline_compare_with != 0 || baseline_variables_present(context);
   if (!something) {
-    note(MSG_NOTHING_TO_COMPARE);
+    message_issue(kCatalogue, MSG_NOTHING_TO_COMPARE);
     return;
   }
   context->baseline_compare_with = compare;
@@ -245,7 +235,7 @@ void baseline_read(ProjectContext* context, const StatementNode* node) {
   baseline_update_settle(context, update);
   if (context->baseline_set != 0 && baseline_variables_present(context) &&
       !context->embedded_mode) {
-    note(MSG_SET_DROPS_VARIABLES);
+    message_issue(kCatalogue, MSG_SET_DROPS_VARIABLES);
     baseline_variables_drop(context);
   }
   baseline_compare_settle(context, compare);

@@ -63,22 +63,6 @@ enum : int32_t {
   MSG_CALENDAR_INPUT_NOT_OPENED = 344,
 };
 
-void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-}
-
-[[noreturn]] void fatal(ProjectContext* context, int32_t number,
-                        std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-  zep_exit(context, EXIT_BAD_DATA);
-}
-
-void list_copy(const StatementNode* node, int32_t slot, int32_t** list, int32_t* count) {
-  VariableList given = option_variables(node, slot);
-  *list = given.numbers;
-  *count = given.count;
-}
-
 // ---- the parse ----
 
 StatementNode* statements_parsed(ProjectContext* context) {
@@ -96,7 +80,7 @@ StatementNode* statements_parsed(ProjectContext* context) {
 
 void data_sets_bind(ProjectContext* context, const StatementNode* proc) {
   context->data_ds = option_data_set(proc, PROC_SLOT_DATA);
-  if (context->data_ds == nullptr) fatal(context, MSG_NO_DATA);
+  if (context->data_ds == nullptr) fatal(context, kCatalogue, MSG_NO_DATA);
   if (context->embedded_mode) {
     OptionText summary = option_text(proc, PROC_SLOT_SUMMARYNAME);
     context->summaryname_given = summary.text != nullptr ? 1 : 0;
@@ -126,7 +110,7 @@ void variable_lists_bind(ProjectContext* c, const StatementNode* proc) {
   list_copy(proc, PROC_SLOT_ALIGNTYPE, &c->aligntype_vars, &c->aligntype_var_count);
   list_copy(proc, PROC_SLOT_PROJECT, &c->project_vars, &c->project_var_count);
   if (c->embedded_mode && (c->tailnode_var_count != 0 || c->headnode_var_count != 0)) {
-    fatal(c, MSG_NETWORK_FORM_INTERACTIVE);
+    fatal(c, kCatalogue, MSG_NETWORK_FORM_INTERACTIVE);
   }
 }
 
@@ -140,7 +124,7 @@ void start_finish_bind(ProjectContext* context, const StatementNode* proc) {
       finish ? const_cast<OptionSlot*>(option_slot(proc, PROC_SLOT_FINISH)) : nullptr;
   context->start_finish_vars = (start && finish) ? 2 : 0;
   if (start != finish) {
-    note(MSG_START_WITHOUT_FINISH);
+    message_issue(kCatalogue, MSG_START_WITHOUT_FINISH);
     context->start_var = context->finish_var = nullptr;
   }
 }
@@ -152,8 +136,7 @@ void calid_bind(ProjectContext* context, const StatementNode* proc) {
   int32_t length = 0;
   if (parse_list_item(list, 0, &text, &length) != 0) return;
   if (length > kCalidNameBytes) {
-    fatal(context, MSG_VALUE_TOO_LONG,
-          {msg_text("CALID"), msg_int(length), msg_int(kCalidNameBytes)});
+    fatal(context, kCatalogue, MSG_VALUE_TOO_LONG, {msg_text("CALID"), msg_int(length), msg_int(kCalidNameBytes)});
   }
   text_copy_padded(text, length, context->calendar.calid_name, kCalidNameBytes);
   context->calendar.calid_name_length = static_cast<int16_t>(length);
@@ -209,7 +192,7 @@ void attribute_data_bind(ProjectContext* context) {
   if (context->attr_key_var == 0) zep_exit(context, EXIT_IO);
   context->attr_char_var = attribute_variable(context, "PRATCVAL", QOR_VAR_CHARACTER, &attributes);
   if (context->attr_char_var != 0 && attributes.length < kAttributeTextMinimum) {
-    note(MSG_ATTRIBUTE_TEXT_TOO_SHORT);
+    message_issue(kCatalogue, MSG_ATTRIBUTE_TEXT_TOO_SHORT);
     zep_exit(context, EXIT_IO);
   }
   context->attr_num_var = attribute_variable(context, "PRATNVAL", QOR_VAR_NUMERIC, &attributes);
@@ -226,7 +209,7 @@ void calendar_input_open(ProjectContext* context, QorDataSet* data_set, const ch
   if (data_set == nullptr) return;
   int32_t variables = 0;
   if (host_ds_variable_count(data_set, &variables) != 0 || host_ds_open(data_set) != 0) {
-    note(MSG_CALENDAR_INPUT_NOT_OPENED, {msg_text(option)});
+    message_issue(kCatalogue, MSG_CALENDAR_INPUT_NOT_OPENED, {msg_text(option)});
     zep_exit(context, EXIT_IO);
   }
 }
@@ -238,7 +221,7 @@ void inputs_open(ProjectContext* context) {
   calendar_input_open(context, context->calendar.workdata_ds, "WORKDATA");
   int64_t usable = -1;
   if (host_ds_attribute(context->data_ds, QOR_DS_ATTR_USABLE, &usable) < 0 || usable == -1) {
-    fatal(context, MSG_DATA_NOT_USABLE);
+    fatal(context, kCatalogue, MSG_DATA_NOT_USABLE);
   }
 }
 
@@ -251,48 +234,48 @@ void node_and_arc_forms_settle(ProjectContext* c) {
   c->arc_form = (t == 1 && h == 1) ? 1 : 0;
   if (c->node_form) {
     if (c->arc_form) {
-      note(MSG_BOTH_FORMS);
+      message_issue(kCatalogue, MSG_BOTH_FORMS);
       c->arc_form = 0;
     } else if (t > 0) {
-      note(MSG_NODE_FORM_IGNORES, {msg_text("TAILNODE")});
+      message_issue(kCatalogue, MSG_NODE_FORM_IGNORES, {msg_text("TAILNODE")});
     } else if (h > 0) {
-      note(MSG_NODE_FORM_IGNORES, {msg_text("HEADNODE")});
+      message_issue(kCatalogue, MSG_NODE_FORM_IGNORES, {msg_text("HEADNODE")});
     }
   } else if (c->arc_form && s > 0) {
-    note(MSG_ARC_FORM_IGNORES, {msg_text("SUCCESSOR")});
+    message_issue(kCatalogue, MSG_ARC_FORM_IGNORES, {msg_text("SUCCESSOR")});
   }
 }
 
 void network_form_settle(ProjectContext* c) {
-  if (c->duration_var_count == 0 && c->work_var_count == 0) fatal(c, MSG_NO_DURATION);
+  if (c->duration_var_count == 0 && c->work_var_count == 0) fatal(c, kCatalogue, MSG_NO_DURATION);
   node_and_arc_forms_settle(c);
   int32_t a = c->activity_var_count, s = c->successor_var_count;
   int32_t t = c->tailnode_var_count, h = c->headnode_var_count;
-  if (c->project_var_count != 0 && a == 0) fatal(c, MSG_PROJECT_WITHOUT_ACTIVITY);
+  if (c->project_var_count != 0 && a == 0) fatal(c, kCatalogue, MSG_PROJECT_WITHOUT_ACTIVITY);
   if (c->node_form) {
     c->tailnode_var_count = c->headnode_var_count = 0;
   } else if (c->arc_form) {
     c->successor_var_count = c->lag_var_count = 0;
   } else if (a > 0) {
-    note(MSG_NODE_FORM_WITHOUT_SUCCESSORS);
+    message_issue(kCatalogue, MSG_NODE_FORM_WITHOUT_SUCCESSORS);
     c->node_form = 1;
     c->tailnode_var_count = c->headnode_var_count = c->lag_var_count = 0;
   } else if (s > 0) {
-    fatal(c, MSG_SUCCESSORS_WITHOUT_ACTIVITY);
+    fatal(c, kCatalogue, MSG_SUCCESSORS_WITHOUT_ACTIVITY);
   } else if (t == 0 && h == 0) {
-    fatal(c, MSG_NO_NETWORK_VARIABLES);
+    fatal(c, kCatalogue, MSG_NO_NETWORK_VARIABLES);
   } else if (t == 1 && h != 1) {
-    fatal(c, MSG_TAILNODE_WITHOUT_HEADNODE);
+    fatal(c, kCatalogue, MSG_TAILNODE_WITHOUT_HEADNODE);
   } else if (h == 1 && t != 1) {
-    fatal(c, MSG_HEADNODE_WITHOUT_TAILNODE);
+    fatal(c, kCatalogue, MSG_HEADNODE_WITHOUT_TAILNODE);
   }
 }
 
 void alignment_settle(ProjectContext* c) {
   if (c->aligndate_var_count == 1 && c->aligntype_var_count == 0)
-    note(MSG_ALIGNDATE_WITHOUT_ALIGNTYPE);
+    message_issue(kCatalogue, MSG_ALIGNDATE_WITHOUT_ALIGNTYPE);
   if (c->aligntype_var_count != 0 && c->aligndate_var_count == 0) {
-    if (!c->embedded_mode) fatal(c, MSG_ALIGNTYPE_WITHOUT_ALIGNDATE);
+    if (!c->embedded_mode) fatal(c, kCatalogue, MSG_ALIGNTYPE_WITHOUT_ALIGNDATE);
     c->aligntype_vars = nullptr;
     c->aligntype_var_count = 0;
   }
@@ -305,7 +288,7 @@ void needs_date_note(const char* option, const char* verb, const char* verb_agai
   auto pair = [](const char* text) {
     return msg_text_n(text, static_cast<int32_t>(std::strlen(text)));
   };
-  note(MSG_NEEDS_DATE, {pair(option), pair(verb), pair(verb_again)});
+  message_issue(kCatalogue, MSG_NEEDS_DATE, {pair(option), pair(verb), pair(verb_again)});
 }
 
 void anchors_without_date(ProjectContext* c) {
@@ -332,34 +315,32 @@ void anchors_without_date(ProjectContext* c) {
 void anchors_settle(ProjectContext* c) {
   anchors_without_date(c);
   if (c->node_form && c->atailnode_given)
-    fatal(c, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("ATAILNODE/AHEADNODE")});
+    fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("ATAILNODE/AHEADNODE")});
   if (c->node_form && c->ntailnode_given)
-    fatal(c, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("NTAILNODE/NHEADNODE")});
-  if (c->arc_form && c->aactivity_given)
-    fatal(c, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("AACTIVITY=")});
-  if (c->arc_form && c->nactivity_given)
-    fatal(c, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("NACTIVITY=")});
+    fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("NTAILNODE/NHEADNODE")});
+  if (c->arc_form && c->aactivity_given) fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("AACTIVITY=")});
+  if (c->arc_form && c->nactivity_given) fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("NACTIVITY=")});
   bool anchor =
       c->atailnode_given || c->ntailnode_given || c->aactivity_given || c->nactivity_given;
   c->anchor_state = anchor ? -1 : 0;
-  if (anchor && c->aligndate_var_count != 0) note(MSG_ANCHOR_WITH_ALIGNDATE);
+  if (anchor && c->aligndate_var_count != 0) message_issue(kCatalogue, MSG_ANCHOR_WITH_ALIGNDATE);
 }
 
 // ---- TIMENOWSPLT, splitting, USEPROJDUR ----
 
 void switch_combinations_settle(ProjectContext* c) {
   if (c->timenowsplt && c->resin_ds == nullptr) {
-    note(MSG_TIMENOWSPLT_WITHOUT_RESOURCEIN);
+    message_issue(kCatalogue, MSG_TIMENOWSPLT_WITHOUT_RESOURCEIN);
     c->timenowsplt = 0;
   }
   if (c->maxnsegmt_var_count != 0 || c->minsegmtdur_var_count != 0) c->splitflag = 1;
   if (c->independentalloc && c->splitflag) {
-    note(MSG_INDEPENDENTALLOC_WITH_SPLITTING);
+    message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITH_SPLITTING);
     c->independentalloc = 0;
   }
   if (c->useprojdur && !c->sepcrit) {
     c->sepcrit = 1;
-    note(MSG_USEPROJDUR_SETS_SEPCRIT);
+    message_issue(kCatalogue, MSG_USEPROJDUR_SETS_SEPCRIT);
   }
 }
 
@@ -376,15 +357,15 @@ void repeated_statements_note(const StatementKinds& kinds) {
                                      {KIND_SUCCESSOR, "SUCCESSOR"},
                                      {KIND_BASELINE, "BASELINE"}};
   for (const Named& named : kOrder) {
-    if (kinds.count[named.kind] > 1) note(MSG_STATEMENT_REPEATED, {msg_text(named.name)});
+    if (kinds.count[named.kind] > 1) message_issue(kCatalogue, MSG_STATEMENT_REPEATED, {msg_text(named.name)});
   }
 }
 
 // The RESOURCE fields of a run without a RESOURCE statement.
 void no_resource_statement(ProjectContext* c) {
-  if (c->resin_ds != nullptr) fatal(c, MSG_RESOURCEIN_WITHOUT_RESOURCE);
-  if (c->resout_ds != nullptr) fatal(c, MSG_RESOURCEOUT_WITHOUT_RESOURCE);
-  if (c->rsched_ds != nullptr) fatal(c, MSG_RESOURCESCHED_WITHOUT_RESOURCE);
+  if (c->resin_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCEIN_WITHOUT_RESOURCE);
+  if (c->resout_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCEOUT_WITHOUT_RESOURCE);
+  if (c->rsched_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCESCHED_WITHOUT_RESOURCE);
   c->found_resource_count = c->resource_count = 0;
   c->obstype_var_count = c->period_var_count = c->actprty_var_count = 0;
   c->resvarsout = c->debugr = c->unschednc = c->infeasdiagnostic = 0;
@@ -405,7 +386,7 @@ void no_resource_statement(ProjectContext* c) {
 void statement_kinds_settle(ProjectContext* c, const StatementKinds& kinds) {
   repeated_statements_note(kinds);
   if (c->calendar.holidata_ds != nullptr && kinds.count[KIND_HOLIDAY] == 0) {
-    fatal(c, MSG_NO_HOLIDAY_STATEMENT);
+    fatal(c, kCatalogue, MSG_NO_HOLIDAY_STATEMENT);
   }
   if (kinds.count[KIND_RESOURCE] == 0) no_resource_statement(c);
 }
@@ -428,10 +409,10 @@ void interactive_default_baseline(ProjectContext* c) {
 // A baseline schedule that the run cannot make falls back to the early schedule.
 void baseline_schedule_check(const ProjectContext* c, uint8_t* code, const char* option_name) {
   if (*code == BASELINE_RESOURCE && c->resin_ds == nullptr) {
-    note(MSG_RESOURCE_SCHEDULE_WITHOUT_RESOURCEIN, {msg_text(option_name)});
+    message_issue(kCatalogue, MSG_RESOURCE_SCHEDULE_WITHOUT_RESOURCEIN, {msg_text(option_name)});
     *code = BASELINE_EARLY;
   } else if (*code == BASELINE_ACTUAL && !c->progress_mode) {
-    note(MSG_ACTUAL_SCHEDULE_WITHOUT_PROGRESS, {msg_text(option_name)});
+    message_issue(kCatalogue, MSG_ACTUAL_SCHEDULE_WITHOUT_PROGRESS, {msg_text(option_name)});
     *code = BASELINE_EARLY;
   }
 }

@@ -24,12 +24,12 @@
 #include "input/requirements.h"
 #include "input/resource_data.h"
 #include "qor/host_calls.h"
+#include "qor/time_values.h"
 
 namespace zep {
 namespace {
 
 constexpr int32_t kCatalogue = 224;
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kMonthDays = 365.0 / 12;
 constexpr double kQuarterDays = 91.25;
 constexpr double kYearDays = 365.0;
@@ -79,15 +79,6 @@ enum Message : int32_t {
   MSG_USAGE_RATE = 248,
   MSG_USAGE_RATE_APPENDED = 249,
 };
-
-void note(int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-}
-
-[[noreturn]] void fail(ProjectContext* c, int32_t number, std::initializer_list<QorMessageArg> args = {}) {
-  message_issue(kCatalogue, number, args);
-  zep_exit(c, EXIT_BAD_DATA);
-}
 
 // ---- kinds ----
 
@@ -158,14 +149,14 @@ void day_length_settle(ProjectContext* c) {
   CalendarContext& cal = c->calendar;
   int32_t code = cal.interval_code;
   if (is_missing(cal.day_length)) {
-    cal.day_length = (code == INTERVAL_WORKDAY || code == INTERVAL_DTWRKDAY) ? kWorkdayLength : kSecondsPerDay;
+    cal.day_length = (code == INTERVAL_WORKDAY || code == INTERVAL_DTWRKDAY) ? kWorkdayLength : QOR_SECONDS_PER_DAY;
   } else if (!day_options_apply(code)) {
-    note(MSG_DAY_OPTION_IGNORED, {msg_text("DAYLENGTH="), msg_double(kSecondsPerDay)});
-    cal.day_length = kSecondsPerDay;
+    message_issue(kCatalogue, MSG_DAY_OPTION_IGNORED, {msg_text("DAYLENGTH="), msg_double(QOR_SECONDS_PER_DAY)});
+    cal.day_length = QOR_SECONDS_PER_DAY;
   } else if (cal.day_length <= 0) {
-    fail(c, MSG_DAY_LENGTH_NOT_POSITIVE, {msg_double(cal.day_length)});
-  } else if (cal.day_length > kSecondsPerDay) {
-    fail(c, MSG_DAY_LENGTH_TOO_LONG, {msg_double(cal.day_length)});
+    fatal(c, kCatalogue, MSG_DAY_LENGTH_NOT_POSITIVE, {msg_double(cal.day_length)});
+  } else if (cal.day_length > QOR_SECONDS_PER_DAY) {
+    fatal(c, kCatalogue, MSG_DAY_LENGTH_TOO_LONG, {msg_double(cal.day_length)});
   }
 }
 
@@ -174,7 +165,7 @@ void day_length_settle(ProjectContext* c) {
 double default_day_start(const ProjectContext* c) {
   if (c->calendar.interval_code == INTERVAL_WORKDAY) return kWorkdayStart;
   if (c->interval_kind == VALUE_KIND_DATETIME && c->date_given && c->date_literal_kind == VALUE_KIND_DATETIME)
-    return c->project_start - std::floor(c->project_start / kSecondsPerDay) * kSecondsPerDay;
+    return c->project_start - std::floor(c->project_start / QOR_SECONDS_PER_DAY) * QOR_SECONDS_PER_DAY;
   return 0.0;
 }
 
@@ -183,13 +174,13 @@ void day_start_settle(ProjectContext* c) {
   if (is_missing(cal.day_start)) {
     cal.day_start = default_day_start(c);
   } else if (!day_options_apply(cal.interval_code)) {
-    note(MSG_DAY_OPTION_IGNORED, {msg_text("DAYSTART="), msg_double(0.0)});
+    message_issue(kCatalogue, MSG_DAY_OPTION_IGNORED, {msg_text("DAYSTART="), msg_double(0.0)});
     cal.day_start = 0.0;
-  } else if (cal.day_start < 0 || cal.day_start > kSecondsPerDay) {
-    fail(c, MSG_DAY_START_RANGE, {msg_double(cal.day_start)});
+  } else if (cal.day_start < 0 || cal.day_start > QOR_SECONDS_PER_DAY) {
+    fatal(c, kCatalogue, MSG_DAY_START_RANGE, {msg_double(cal.day_start)});
   }
   cal.day_end = cal.day_start + cal.day_length;
-  if (cal.day_end > kSecondsPerDay) cal.day_end -= kSecondsPerDay;
+  if (cal.day_end > QOR_SECONDS_PER_DAY) cal.day_end -= QOR_SECONDS_PER_DAY;
 }
 
 QorMessageArg unit_word(const ProjectContext* c) {
@@ -199,27 +190,28 @@ QorMessageArg unit_word(const ProjectContext* c) {
 
 void log_duration_unit(ProjectContext* c) {
   if (c->intper == 1.0) {
-    note(MSG_DURATION_UNIT, {unit_word(c)});
+    message_issue(kCatalogue, MSG_DURATION_UNIT, {unit_word(c)});
     return;
   }
-  note(MSG_INTPER_UNIT, {msg_double(c->intper), unit_word(c)});
+  message_issue(kCatalogue, MSG_INTPER_UNIT, {msg_double(c->intper), unit_word(c)});
   if (c->duration_var_count <= 0) return;  // a run may have WORK variables only
   FirstVariable duration = first_variable(c, c->data_ds, c->duration_vars, c->duration_var_count);
-  note(MSG_INTPER_VARIABLE, {name_of(duration), msg_double(c->intper)});
+  message_issue(kCatalogue, MSG_INTPER_VARIABLE, {name_of(duration), msg_double(c->intper)});
 }
 
 void log_settings(ProjectContext* c) {
   const CalendarContext& cal = c->calendar;
-  if (!is_blank_interval(c)) note(MSG_INTERVAL, {msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH)});
+  if (!is_blank_interval(c))
+    message_issue(kCatalogue, MSG_INTERVAL, {msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH)});
   log_duration_unit(c);
   if (cal.interval_code == INTERVAL_WORKDAY || cal.interval_code == INTERVAL_DTWRKDAY) {
-    note(MSG_WORKDAY_LENGTH, {msg_double(cal.day_length / 3600.0)});
-    note(MSG_WORKDAY_START, {msg_double(cal.day_start / 3600.0)});
-  } else if (cal.day_length != kSecondsPerDay) {
-    note(MSG_DAY_LENGTH, {msg_double(cal.day_length / 3600.0)});
-    note(MSG_DAY_START, {msg_double(cal.day_start / 3600.0)});
+    message_issue(kCatalogue, MSG_WORKDAY_LENGTH, {msg_double(cal.day_length / 3600.0)});
+    message_issue(kCatalogue, MSG_WORKDAY_START, {msg_double(cal.day_start / 3600.0)});
+  } else if (cal.day_length != QOR_SECONDS_PER_DAY) {
+    message_issue(kCatalogue, MSG_DAY_LENGTH, {msg_double(cal.day_length / 3600.0)});
+    message_issue(kCatalogue, MSG_DAY_START, {msg_double(cal.day_start / 3600.0)});
   }
-  if (c->work_var_count > 0) note(MSG_WORK_UNIT, {unit_word(c)});
+  if (c->work_var_count > 0) message_issue(kCatalogue, MSG_WORK_UNIT, {unit_word(c)});
 }
 
 void day_block(ProjectContext* c) {
@@ -246,7 +238,7 @@ int32_t literal_kind(ProjectContext* c) {
   int32_t fbdate = c->fbdate_given ? c->fbdate_literal_kind : VALUE_KIND_NONE;
   if (!c->date_given) return fbdate;
   if (!c->fbdate_given || date == fbdate) return date;
-  if (!is_date_or_datetime(date) || !is_date_or_datetime(fbdate)) fail(c, MSG_LITERAL_KINDS_CLASH);
+  if (!is_date_or_datetime(date) || !is_date_or_datetime(fbdate)) fatal(c, kCatalogue, MSG_LITERAL_KINDS_CLASH);
   return VALUE_KIND_DATETIME;
 }
 
@@ -256,8 +248,8 @@ void date_interval_against(ProjectContext* c, int32_t literal, int32_t kind) {
     c->interval_kind = kind;
     return;
   }
-  note(MSG_DATE_INTERVAL_WITH_TIME,
-       {msg_text(c->date_given ? "DATE=" : "FBDATE="), msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH)});
+  message_issue(kCatalogue, MSG_DATE_INTERVAL_WITH_TIME,
+                {msg_text(c->date_given ? "DATE=" : "FBDATE="), msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH)});
   interval_set(c, INTERVAL_HOUR);
   c->interval_kind = VALUE_KIND_TIME;
 }
@@ -272,9 +264,9 @@ void interval_against_literals(ProjectContext* c, int32_t literal) {
     c->interval_kind = VALUE_KIND_TIME;
     if (is_date_or_datetime(literal)) {
       int32_t datetime_code = code + (INTERVAL_DTSECOND - INTERVAL_SECOND);
-      note(MSG_TIME_INTERVAL_WITH_DATE, {msg_text(c->date_given ? "DATE=" : "FBDATE="),
-                                         msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH),
-                                         msg_text_n(interval_name(datetime_code), INTERVAL_NAME_LENGTH)});
+      message_issue(kCatalogue, MSG_TIME_INTERVAL_WITH_DATE,
+                    {msg_text(c->date_given ? "DATE=" : "FBDATE="), msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH),
+                     msg_text_n(interval_name(datetime_code), INTERVAL_NAME_LENGTH)});
       interval_set(c, datetime_code);
       c->interval_kind = VALUE_KIND_DATETIME;
     }
@@ -291,7 +283,7 @@ void interval_against_literals(ProjectContext* c, int32_t literal) {
 // The kind of a variable may settle the interval; against a settled one it must fit.
 void variable_kind_check(ProjectContext* c, const FirstVariable& v, int32_t clash_message) {
   settle_from_kind(c, v.kind);
-  if (kinds_clash(v.kind, c->interval_kind)) fail(c, clash_message, {name_of(v)});
+  if (kinds_clash(v.kind, c->interval_kind)) fatal(c, kCatalogue, clash_message, {name_of(v)});
 }
 
 void actual_and_align_kinds(ProjectContext* c) {
@@ -311,7 +303,7 @@ void period_kind(ProjectContext* c) {
   c->period_kind = period.kind;
   settle_from_kind(c, period.kind);
   if (!kinds_clash(period.kind, c->interval_kind)) return;
-  fail(c, MSG_PERIOD_KIND_CLASH, {msg_text(is_time(period.kind) ? "time" : "date/datetime")});
+  fatal(c, kCatalogue, MSG_PERIOD_KIND_CLASH, {msg_text(is_time(period.kind) ? "time" : "date/datetime")});
 }
 
 void baseline_drop(ProjectContext* c) {
@@ -327,15 +319,15 @@ void baseline_kinds(ProjectContext* c) {
     if (c->baseline_update != 0) {
       c->baseline_set = c->baseline_update;
       c->baseline_update = 0;
-      note(MSG_BASELINE_UPDATE_TO_SET);
+      message_issue(kCatalogue, MSG_BASELINE_UPDATE_TO_SET);
     } else if (c->baseline_set == 0) {
-      note(MSG_BASELINE_KIND_NO_COMPARE);
+      message_issue(kCatalogue, MSG_BASELINE_KIND_NO_COMPARE);
       c->baseline_compare = 0;
       c->baseline_compare_with = 0;
     }
   }
   if (c->baseline_set != 0 && !c->embedded_mode && (c->bstart_var_count != 0 || c->bfinish_var_count != 0)) {
-    note(MSG_BASELINE_DROPPED);
+    message_issue(kCatalogue, MSG_BASELINE_DROPPED);
     baseline_drop(c);
   }
 }
@@ -348,9 +340,10 @@ void comparison_checks(ProjectContext* c) {
   if (!c->baseline_compare) return;
   if (!c->embedded_mode &&
       (other_date_kind(c->bstart_kind, c->interval_kind) || other_date_kind(c->bfinish_kind, c->interval_kind)))
-    note(MSG_BASELINE_OTHER_DATE_KIND);
+    message_issue(kCatalogue, MSG_BASELINE_OTHER_DATE_KIND);
   for (const char* name : {"S_VAR", "F_VAR"}) {
-    if (host_ds_find_variable(c->data_ds, name, 5) > 0) note(MSG_COMPARE_VARIABLE_EXISTS, {msg_text(name)});
+    if (host_ds_find_variable(c->data_ds, name, 5) > 0)
+      message_issue(kCatalogue, MSG_COMPARE_VARIABLE_EXISTS, {msg_text(name)});
   }
 }
 
@@ -385,10 +378,10 @@ bool any_datetime(const ProjectContext* c) {
 // so that a later call converts nothing twice.
 void date_option_follow_unit(double* value, int32_t* kind, int32_t unit, bool end_of_day) {
   if (unit == TIME_UNIT_DAYS && *kind == VALUE_KIND_DATETIME) {
-    *value = std::floor(*value / kSecondsPerDay);
+    *value = std::floor(*value / QOR_SECONDS_PER_DAY);
     *kind = VALUE_KIND_DATE;
   } else if (unit == TIME_UNIT_SECONDS && *kind == VALUE_KIND_DATE) {
-    *value = (*value + (end_of_day ? 1.0 : 0.0)) * kSecondsPerDay;
+    *value = (*value + (end_of_day ? 1.0 : 0.0)) * QOR_SECONDS_PER_DAY;
     *kind = VALUE_KIND_DATETIME;
   }
 }
@@ -422,7 +415,7 @@ void announce_switch(const ProjectContext* c, int32_t new_code) {
 void switch_to_seconds(ProjectContext* c) {
   int32_t code = c->interval_option_code;
   bool datetime = c->time_unit_kind == TIME_UNIT_SECONDS || any_datetime(c);
-  bool needs_seconds = datetime || c->fractional_durations || c->calendar.day_length < kSecondsPerDay;
+  bool needs_seconds = datetime || c->fractional_durations || c->calendar.day_length < QOR_SECONDS_PER_DAY;
   if ((code == INTERVAL_DAY || code == INTERVAL_WEEKDAY) && needs_seconds) {
     announce_switch(c, code == INTERVAL_DAY ? INTERVAL_DTDAY : INTERVAL_WORKDAY);
     c->time_unit_kind = TIME_UNIT_SECONDS;
@@ -623,13 +616,13 @@ bool is_calendar_step(int32_t step) {
 
 void usage_kind_note(const ProjectContext* c) {
   if (c->intxrate) {
-    note(c->appendusage ? MSG_USAGE_RATE_APPENDED : MSG_USAGE_RATE);
+    message_issue(kCatalogue, c->appendusage ? MSG_USAGE_RATE_APPENDED : MSG_USAGE_RATE);
   } else if (c->consumable_usage && c->cumusage) {
-    note(MSG_CUMULATIVE_USAGE);
+    message_issue(kCatalogue, MSG_CUMULATIVE_USAGE);
   } else if (c->stepint_code == INTERVAL_BLANK) {
-    note(MSG_USAGE_PER_PERIOD);
+    message_issue(kCatalogue, MSG_USAGE_PER_PERIOD);
   } else {
-    note(MSG_USAGE_PER_STEP, {msg_text_n(c->stepint_text, INTERVAL_NAME_LENGTH)});
+    message_issue(kCatalogue, MSG_USAGE_PER_STEP, {msg_text_n(c->stepint_text, INTERVAL_NAME_LENGTH)});
   }
 }
 
@@ -637,16 +630,17 @@ void step_interval(ProjectContext* c) {
   int32_t step = c->stepint_code;
   if (c->stepint_given != 1) {
     if (c->date_given || c->aligndate_var_count > 0)
-      note(MSG_STEP_DEFAULTED, {msg_text_n(c->stepint_text, INTERVAL_NAME_LENGTH)});
+      message_issue(kCatalogue, MSG_STEP_DEFAULTED, {msg_text_n(c->stepint_text, INTERVAL_NAME_LENGTH)});
   } else {
     int32_t message = 0;
     if (!step_suits_unit(c->time_unit_kind, step, &message))
-      fail(c, message, {msg_text_n(c->stepint_text, INTERVAL_NAME_LENGTH)});
+      fatal(c, kCatalogue, message, {msg_text_n(c->stepint_text, INTERVAL_NAME_LENGTH)});
     c->interval_length /= step_unit(step, c->calendar.day_length);
   }
   usage_kind_note(c);
   if (is_calendar_step(step) && c->stepsize != std::floor(c->stepsize)) {
-    note(MSG_STEPSIZE_NOT_WHOLE, {msg_double(c->stepsize), msg_text_n(c->stepint_text, INTERVAL_NAME_LENGTH)});
+    message_issue(kCatalogue, MSG_STEPSIZE_NOT_WHOLE,
+                  {msg_double(c->stepsize), msg_text_n(c->stepint_text, INTERVAL_NAME_LENGTH)});
     c->stepsize = 1.0;
   }
 }
@@ -665,8 +659,8 @@ int32_t unit_value_kind(int32_t unit) {
 void period_kind_settle(ProjectContext* c) {
   if (c->period_var_count <= 0 || c->resin_ds == nullptr || c->period_kind != VALUE_KIND_NONE) return;
   c->period_kind = unit_value_kind(c->time_unit_kind);
-  note(MSG_PERIOD_KIND_ASSUMED,
-       {msg_text("PERIOD"), msg_text(c->time_unit_kind == TIME_UNIT_TIMES ? "TIME" : "DATE")});
+  message_issue(kCatalogue, MSG_PERIOD_KIND_ASSUMED,
+                {msg_text("PERIOD"), msg_text(c->time_unit_kind == TIME_UNIT_TIMES ? "TIME" : "DATE")});
 }
 
 // The availability dates of RESOURCEIN= follow the unit of the run; afterwards the periods are
@@ -675,11 +669,11 @@ void availability_dates_follow_unit(ProjectContext* c) {
   if (c->avail_points == nullptr) return;
   int32_t unit = c->time_unit_kind;
   if (c->period_kind == VALUE_KIND_DATE && unit == TIME_UNIT_SECONDS) {
-    note(MSG_PERIODS_CONVERTED, {msg_text("datetime"), msg_text("date")});
+    message_issue(kCatalogue, MSG_PERIODS_CONVERTED, {msg_text("datetime"), msg_text("date")});
     resource_availability_dates_convert(c, true);
     c->period_kind = VALUE_KIND_DATETIME;
   } else if (c->period_kind == VALUE_KIND_DATETIME && unit == TIME_UNIT_DAYS) {
-    note(MSG_PERIODS_CONVERTED, {msg_text("date"), msg_text("datetime")});
+    message_issue(kCatalogue, MSG_PERIODS_CONVERTED, {msg_text("date"), msg_text("datetime")});
     resource_availability_dates_convert(c, false);
     c->period_kind = VALUE_KIND_DATE;
   }
@@ -700,16 +694,16 @@ void stopdate_follow_unit(ProjectContext* c) {
   int32_t unit = c->time_unit_kind;
   bool fits = unit == TIME_UNIT_TIMES ? is_time(kind) : is_date_or_datetime(kind);
   if (!fits) {
-    note(MSG_STOPDATE_KIND, {msg_text("STOPDATE")});
+    message_issue(kCatalogue, MSG_STOPDATE_KIND, {msg_text("STOPDATE")});
     c->stopdate = DBL_MAX;
     c->stopdate_given = 0;
     return;
   }
   if (unit == TIME_UNIT_SECONDS && kind == VALUE_KIND_DATE) {
-    c->stopdate *= kSecondsPerDay;
+    c->stopdate *= QOR_SECONDS_PER_DAY;
     c->stopdate_literal_kind = VALUE_KIND_DATETIME;
   } else if (unit == TIME_UNIT_DAYS && kind == VALUE_KIND_DATETIME) {
-    c->stopdate /= kSecondsPerDay;
+    c->stopdate /= QOR_SECONDS_PER_DAY;
     c->stopdate_literal_kind = VALUE_KIND_DATE;
   }
 }
@@ -749,7 +743,7 @@ void time_unit_setup(ProjectContext* c) {
   comparison_checks(c);
   start_finish_kinds(c);
   if (!is_blank_interval(c)) return;
-  if (has_dated_variables(c)) note(MSG_NO_INTERVAL);
+  if (has_dated_variables(c)) message_issue(kCatalogue, MSG_NO_INTERVAL);
   day_block(c);
 }
 

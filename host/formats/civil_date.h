@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "qor/time_values.h"
+
 namespace qor::formats {
 
 struct CivilDate {
@@ -15,7 +17,8 @@ struct CivilDate {
   int day;    // 1..31
 };
 
-constexpr int64_t kSecondsPerDay = 86400;
+// Whole seconds in a day, for the integer day arithmetic of the conversions.
+constexpr int64_t kSecondsPerDay = static_cast<int64_t>(QOR_SECONDS_PER_DAY);
 
 // Day number of the given date; month and day must be in range (see civil_date_valid).
 int64_t days_from_civil(int year, int month, int day);

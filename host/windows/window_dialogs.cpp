@@ -163,13 +163,13 @@ void WindowSystem::dialog_key(Frame& dialog, const KeyStroke& key) {
   const std::string& n = key.name;
   if (n == "tab") {
     move_focus(dialog, key.shift ? -1 : 1);
-    queue_event(dialog, Event(key.shift ? kEventPreviousField : kEventNextField));
+    queue_event(dialog, Event(key.shift ? QOR_EVENT_PREVIOUS_FIELD : QOR_EVENT_NEXT_FIELD));
   } else if (n == "escape") {
-    queue_event(dialog, Event(kEventCloseDialog));
+    queue_event(dialog, Event(QOR_EVENT_CLOSE_DIALOG));
   } else if ((n == "return" || n == "kp_enter" || n == "space") && focus && focus->record.kind == QOR_ITEM_BUTTON) {
     fire_item(*focus);
   } else if (n == "return" || n == "kp_enter") {
-    queue_event(dialog, Event(kEventEntryReturn));
+    queue_event(dialog, Event(QOR_EVENT_ENTRY_RETURN));
   } else if (focus && focus->record.kind == QOR_ITEM_ENTRY) {
     if (key.is_character()) {
       edit_entry(*focus, key.character(), false);

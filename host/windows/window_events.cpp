@@ -28,9 +28,9 @@ constexpr int32_t kEndOfInputLimit = 50;
 
 bool is_pointer_event(int32_t code) {
   switch (code) {
-    case kEventPointerMoved: case kEventReleased: case kEventContextClick: case kEventClick:
-    case kEventDoubleClick: case kEventPressed: case kEventDoubleClick2: case kEventClick2:
-    case kEventPressed2: case kEventShiftClick: case kEventShiftPressed:
+    case QOR_EVENT_POINTER_MOVED: case QOR_EVENT_RELEASED: case QOR_EVENT_CONTEXT_CLICK: case QOR_EVENT_CLICK:
+    case QOR_EVENT_DOUBLE_CLICK: case QOR_EVENT_PRESSED: case QOR_EVENT_DOUBLE_CLICK_2: case QOR_EVENT_CLICK_2:
+    case QOR_EVENT_PRESSED_2: case QOR_EVENT_SHIFT_CLICK: case QOR_EVENT_SHIFT_PRESSED:
       return true;
     default:
       return false;
@@ -38,7 +38,7 @@ bool is_pointer_event(int32_t code) {
 }
 
 bool is_press(int32_t code) {
-  return code == kEventPressed || code == kEventPressed2 || code == kEventShiftPressed;
+  return code == QOR_EVENT_PRESSED || code == QOR_EVENT_PRESSED_2 || code == QOR_EVENT_SHIFT_PRESSED;
 }
 
 QorPoint16 point16(PxPoint p) {
@@ -94,13 +94,13 @@ void WindowSystem::end_of_input(Frame& frame) {
   if (++end_requests_ > kEndOfInputLimit)
     fail_step("the input ended and the window did not close after " + std::to_string(kEndOfInputLimit) +
               " end commands");
-  queue_event(frame, Event::command_event(kCommandEnd, {}));
+  queue_event(frame, Event::command_event(QOR_COMMAND_END, {}));
 }
 
 void WindowSystem::fill_pointer_fields(Frame& frame, const Event& e) {
   QorFrameRecord& r = frame.record;
-  if (is_pointer_event(e.code) || e.code == kEventReturnKey || e.code == kEventKeypadEnter ||
-      e.code == kEventKey) {
+  if (is_pointer_event(e.code) || e.code == QOR_EVENT_RETURN_KEY || e.code == QOR_EVENT_KEYPAD_ENTER ||
+      e.code == QOR_EVENT_KEY) {
     r.pointer_pane = e.pane ? &e.pane->record : nullptr;
     r.pointer_x = e.at.x;
     r.pointer_y = e.at.y;
@@ -123,7 +123,7 @@ int32_t WindowSystem::take(Frame& frame) {
   Event e = std::move(asked->queue.front());
   asked->queue.pop_front();
   fill_pointer_fields(*asked, e);
-  if (e.code == kEventCommand) {
+  if (e.code == QOR_EVENT_COMMAND) {
     command_record_ = QorCommandContext{};
     command_record_.command = e.command;
     command_arguments_ = e.arguments;
@@ -131,7 +131,7 @@ int32_t WindowSystem::take(Frame& frame) {
     command_record_.argument_count = static_cast<int32_t>(command_arguments_.size());
     show_argument(0);
   }
-  if (e.code == kEventItemFired) asked->record.fired_item = e.fired_id;
+  if (e.code == QOR_EVENT_ITEM_FIRED) asked->record.fired_item = e.fired_id;
   return e.code;
 }
 
@@ -200,7 +200,7 @@ void WindowSystem::table_key(Frame& frame, const KeyStroke& key) {
         if (PxRect{pane_origin(*p).x, pane_origin(*p).y, p->record.visible_columns * cell().width,
                    p->record.visible_rows * cell().height}.contains(pointer_))
           at = p.get();
-    queue_event(frame, Event(kEventContextClick, at, at ? at->last_pointer : PxPoint{}));
+    queue_event(frame, Event(QOR_EVENT_CONTEXT_CLICK, at, at ? at->last_pointer : PxPoint{}));
     return;
   }
   if (key.ctrl) {

@@ -170,7 +170,7 @@ void WindowSystem::place_frame(Frame& frame, int32_t top, int32_t left, int32_t 
 void WindowSystem::resize_frame(Frame& frame, int32_t rows, int32_t columns) {
   int32_t old_rows = frame.rows(), old_columns = frame.columns();
   place_frame(frame, frame.record.top_row, frame.record.left_column, rows, columns);
-  if (frame.rows() != old_rows || frame.columns() != old_columns) queue_event(frame, Event(kEventResized));
+  if (frame.rows() != old_rows || frame.columns() != old_columns) queue_event(frame, Event(QOR_EVENT_RESIZED));
 }
 
 void WindowSystem::show_frame(Frame& frame) {

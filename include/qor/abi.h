@@ -111,4 +111,5 @@ enum {
 
 #include "qor/data_set.h" /* the records of the data-set services */
 #include "qor/window_records.h" /* the records of the window-system services */
+#include "qor/window_events.h" /* the event codes of the window system */
 #include "qor/sort_request.h" /* the request record of the external sort */

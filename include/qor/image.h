@@ -25,22 +25,37 @@ extern "C" {
 typedef void (*QorProcedureEntry)(void);
 typedef int32_t (*QorProcedureHook)(void);
 
+/* The words of a procedure descriptor that the layout fixes. The loader reads only a
+ * descriptor's module name and entry (check_image in host/runtime/module_loader.cpp) and nothing
+ * else reads these words: they have no meaning beyond being present with these values, so they
+ * are named by their order in the descriptor. */
+enum {
+  QOR_DESCRIPTOR_FIXED_A = 0,
+  QOR_DESCRIPTOR_FIXED_B = 0xFFFF,
+  QOR_DESCRIPTOR_FIXED_C = 1024,
+  QOR_DESCRIPTOR_FIXED_D = 1024,
+  QOR_DESCRIPTOR_FIXED_E = 3,
+  QOR_DESCRIPTOR_FIXED_F = 9683,
+  QOR_DESCRIPTOR_FIXED_G = 15,
+  QOR_DESCRIPTOR_FIXED_H = 3
+};
+
 typedef struct ProcedureDescriptor {
-  uint16_t zero;                   /* 0 */
-  uint16_t all_ones;               /* 0xFFFF */
-  uint32_t size_a;                 /* 1024 */
-  uint32_t size_b;                 /* 1024 */
-  char module_name[8];             /* "qorzep  " or "qorzq   " */
+  uint16_t fixed_a;                /* QOR_DESCRIPTOR_FIXED_A */
+  uint16_t fixed_b;                /* QOR_DESCRIPTOR_FIXED_B */
+  uint32_t fixed_c;                /* QOR_DESCRIPTOR_FIXED_C */
+  uint32_t fixed_d;                /* QOR_DESCRIPTOR_FIXED_D */
+  char module_name[8];             /* "qorzep  " or "qorzq   ": the loader checks it */
   uint32_t reserved;               /* 0 */
-  QorProcedureEntry entry;         /* the procedure entry */
-  uint32_t word_3;                 /* 3 */
-  uint32_t word_9683;              /* 9683 */
-  uint32_t module_word;            /* a per-module word */
-  uint32_t word_15;                /* 15 */
+  QorProcedureEntry entry;         /* the procedure entry: the step runner calls it */
+  uint32_t fixed_e;                /* QOR_DESCRIPTOR_FIXED_E */
+  uint32_t fixed_f;                /* QOR_DESCRIPTOR_FIXED_F */
+  uint32_t module_word;            /* a per-module word, the module's own choice */
+  uint32_t fixed_g;                /* QOR_DESCRIPTOR_FIXED_G */
   QorProcedureHook hook_first;     /* returns 1 */
   QorProcedureHook default_hook;   /* null: the host uses its own default */
   QorProcedureHook hook_last;      /* returns 1 */
-  uint64_t word_3_last;            /* 3 */
+  uint64_t fixed_h;                /* QOR_DESCRIPTOR_FIXED_H */
 } ProcedureDescriptor;
 
 typedef struct VersionRecord {
@@ -69,20 +84,20 @@ typedef int32_t (*QorVersionCopy)(void* buffer);
 #ifdef __cplusplus
 }  /* extern "C" */
 
-static_assert(offsetof(ProcedureDescriptor, all_ones) == 2);
-static_assert(offsetof(ProcedureDescriptor, size_a) == 4);
-static_assert(offsetof(ProcedureDescriptor, size_b) == 8);
+static_assert(offsetof(ProcedureDescriptor, fixed_b) == 2);
+static_assert(offsetof(ProcedureDescriptor, fixed_c) == 4);
+static_assert(offsetof(ProcedureDescriptor, fixed_d) == 8);
 static_assert(offsetof(ProcedureDescriptor, module_name) == 12);
 static_assert(offsetof(ProcedureDescriptor, reserved) == 20);
 static_assert(offsetof(ProcedureDescriptor, entry) == 24);
-static_assert(offsetof(ProcedureDescriptor, word_3) == 32);
-static_assert(offsetof(ProcedureDescriptor, word_9683) == 36);
+static_assert(offsetof(ProcedureDescriptor, fixed_e) == 32);
+static_assert(offsetof(ProcedureDescriptor, fixed_f) == 36);
 static_assert(offsetof(ProcedureDescriptor, module_word) == 40);
-static_assert(offsetof(ProcedureDescriptor, word_15) == 44);
+static_assert(offsetof(ProcedureDescriptor, fixed_g) == 44);
 static_assert(offsetof(ProcedureDescriptor, hook_first) == 48);
 static_assert(offsetof(ProcedureDescriptor, default_hook) == 56);
 static_assert(offsetof(ProcedureDescriptor, hook_last) == 64);
-static_assert(offsetof(ProcedureDescriptor, word_3_last) == 72);
+static_assert(offsetof(ProcedureDescriptor, fixed_h) == 72);
 static_assert(sizeof(ProcedureDescriptor) == 80);
 
 static_assert(sizeof(VersionRecord) == 208);

@@ -309,9 +309,6 @@ enum {
 #define QOR_PRINT_FILE_FAILED ((int32_t)0x80000803u)
 #define QOR_PRINT_PAGE_FAILED ((int32_t)0x8000480Cu)
 
-/* host_event_peek's answer when an event is waiting. */
-enum { QOR_EVENT_WAITING = 30727 };
-
 #ifdef __cplusplus
 }
 static_assert(sizeof(QorPopupItem) == 40, "a popup item is 40 bytes");

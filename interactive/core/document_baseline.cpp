@@ -6,6 +6,8 @@
 // run's unit (finishes exclusive), and baseline_shown is 1 only when some activity has one.
 #include <cmath>
 
+#include "qor/time_values.h"
+
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
 #include "input/inclusive_finish.h"
@@ -21,13 +23,12 @@ using zep::ActivityRecord;
 using zep::is_missing;
 using zep::ProjectContext;
 
-constexpr double kSecondsPerDay = 86400;
 
 // A baseline value read as `kind` (date or datetime) brought into the run's time unit.
 double in_run_unit(const ProjectContext* c, int32_t kind, double value) {
-  if (kind == zep::TIME_UNIT_DAYS && c->time_unit_kind == zep::TIME_UNIT_SECONDS) return value * kSecondsPerDay;
+  if (kind == zep::TIME_UNIT_DAYS && c->time_unit_kind == zep::TIME_UNIT_SECONDS) return value * QOR_SECONDS_PER_DAY;
   if (kind == zep::TIME_UNIT_SECONDS && c->time_unit_kind == zep::TIME_UNIT_DAYS) {
-    double days = value / kSecondsPerDay;
+    double days = value / QOR_SECONDS_PER_DAY;
     return c->output_datetime ? days : std::floor(days);
   }
   return value;

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 
-#include "interactive/core/event_codes.h"
 #include "qor/host_calls.h"
+#include "qor/window_events.h"
+
+#include "interactive/core/window_commands.h"
 
 namespace zq {
 namespace {
@@ -136,12 +138,12 @@ int32_t dialog_wait(QorFrameRecord* frame, bool question) {
   for (;;) {
     int32_t event = host_event_take(frame);
     if (event < 0) return 0;
-    if (event == EVENT_ITEM_FIRED) return question && frame->fired_item == FIRST_BUTTON_ID ? 1 : 0;
-    if (event == EVENT_CLOSE && question) return 0;
-    if (event == EVENT_COMMAND) {
+    if (event == QOR_EVENT_ITEM_FIRED) return question && frame->fired_item == FIRST_BUTTON_ID ? 1 : 0;
+    if (event == QOR_EVENT_CLOSE_DIALOG && question) return 0;
+    if (event == QOR_EVENT_COMMAND) {
       const QorCommandContext* context = host_command_context();
       int32_t command = context != nullptr ? context->command : 0;
-      if (command == COMMAND_END || command == COMMAND_EXIT || command == COMMAND_CLOSE_BUTTON) return 0;
+      if (command == QOR_COMMAND_END || command == COMMAND_EXIT || command == QOR_COMMAND_CLOSE_WINDOW) return 0;
     }
   }
 }

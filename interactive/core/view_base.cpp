@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-#include "interactive/core/event_codes.h"
+#include "qor/window_events.h"
+
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/window_base.h"
@@ -123,14 +124,14 @@ void note_pointer(ViewBase* self) {
 int32_t view_handle_event(ViewBase* self, int32_t* event) {
   ViewClass* ops = view_class(self);
   switch (*event) {
-    case EVENT_POINTER_MOVED:
+    case QOR_EVENT_POINTER_MOVED:
       note_pointer(self);
       return ops->hover(self);
-    case EVENT_HELP:
+    case QOR_EVENT_CONTEXT_CLICK:
       return ops->help(self);
-    case EVENT_PRESS:
-    case EVENT_PRESS_2:
-    case EVENT_PRESS_SHIFT:
+    case QOR_EVENT_PRESSED:
+    case QOR_EVENT_PRESSED_2:
+    case QOR_EVENT_SHIFT_PRESSED:
       // a press need not follow a move to the same point: the bars it grabs are found
       // where the button went down, not where the pointer was last seen moving
       note_pointer(self);

@@ -6,11 +6,13 @@
 // Uses only services reached through the service root.
 #include <cstring>
 
-#include "interactive/core/event_codes.h"
+#include "qor/window_events.h"
+
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/view_base.h"
 #include "interactive/core/window_base.h"
+#include "interactive/core/window_commands.h"
 
 namespace zq {
 namespace {
@@ -61,12 +63,12 @@ bool edits_committed(WindowBase* self) { return window_class(self)->commit_edits
 
 // A menu command. True when the window ends (status 1).
 bool command_event(WindowBase* self, int32_t command) {
-  if (command == COMMAND_EXIT || command == COMMAND_CLOSE_BUTTON) {
+  if (command == COMMAND_EXIT || command == QOR_COMMAND_CLOSE_WINDOW) {
     int32_t answer = 0;
     dialog_question(ZQ_CATALOGUE, NOTICE_TITLE, CLOSE_QUESTION, nullptr, 0, &answer);
     return answer == 1 && edits_committed(self);
   }
-  if (command == COMMAND_END || command == COMMAND_SAVE_AND_CLOSE) return edits_committed(self);
+  if (command == QOR_COMMAND_END || command == COMMAND_SAVE_AND_CLOSE) return edits_committed(self);
   if (command == COMMAND_HELP_VIEW || command == COMMAND_HELP_CHART || command == COMMAND_HELP_TABLE) {
     show_help(self, command);
   } else {
@@ -77,9 +79,10 @@ bool command_event(WindowBase* self, int32_t command) {
 
 bool is_view_event(int32_t event) {
   switch (event) {
-    case EVENT_KEY_RETURN: case EVENT_KEY_ENTER: case EVENT_KEY_OTHER: case EVENT_POINTER_MOVED:
-    case EVENT_HELP: case EVENT_CLICK: case EVENT_DOUBLE_CLICK: case EVENT_PRESS: case EVENT_DOUBLE_CLICK_2:
-    case EVENT_CLICK_2: case EVENT_PRESS_2: case EVENT_CLICK_SHIFT: case EVENT_PRESS_SHIFT:
+    case QOR_EVENT_RETURN_KEY: case QOR_EVENT_KEYPAD_ENTER: case QOR_EVENT_KEY: case QOR_EVENT_POINTER_MOVED:
+    case QOR_EVENT_CONTEXT_CLICK: case QOR_EVENT_CLICK: case QOR_EVENT_DOUBLE_CLICK: case QOR_EVENT_PRESSED:
+    case QOR_EVENT_DOUBLE_CLICK_2: case QOR_EVENT_CLICK_2: case QOR_EVENT_PRESSED_2: case QOR_EVENT_SHIFT_CLICK:
+    case QOR_EVENT_SHIFT_PRESSED:
       return true;
     default:
       return false;
@@ -91,11 +94,11 @@ bool is_view_event(int32_t event) {
 bool view_event(WindowBase* self, ViewBase* view, int32_t event) {
   if (view != nullptr && view_class(view)->handle_event(view, &event) != 0) return true;
   WindowClass* ops = window_class(self);
-  if (event == EVENT_POINTER_MOVED) {
+  if (event == QOR_EVENT_POINTER_MOVED) {
     ops->hover(self);
-  } else if (event == EVENT_HELP) {
+  } else if (event == QOR_EVENT_CONTEXT_CLICK) {
     window_help(self);
-  } else if (event == EVENT_PRESS || event == EVENT_PRESS_2 || event == EVENT_PRESS_SHIFT) {
+  } else if (event == QOR_EVENT_PRESSED || event == QOR_EVENT_PRESSED_2 || event == QOR_EVENT_SHIFT_PRESSED) {
     ops->press(self);
   }
   return false;
@@ -129,11 +132,11 @@ int32_t window_run_events(WindowBase* self, int32_t* status, int32_t* aux) {
     ViewBase* view = nullptr;
     ops->view_under_pointer(self, self->frame->pointer_x, self->frame->pointer_y, &view);
     remember_view(self, view);
-    if (event == EVENT_RESIZED) {
+    if (event == QOR_EVENT_RESIZED) {
       ops->resize(self);
-    } else if (event == EVENT_NOTICE) {
+    } else if (event == QOR_EVENT_NOTICE) {
       dialog_notice(ZQ_CATALOGUE, NOTICE_TITLE, NOTICE_DIALOG_OPEN, nullptr, 0);
-    } else if (event == EVENT_COMMAND) {
+    } else if (event == QOR_EVENT_COMMAND) {
       const QorCommandContext* context = host_command_context();
       std::memcpy(self->previous_view_kind, kind_before, sizeof kind_before);  // help asks for the view before
       if (command_event(self, context != nullptr ? context->command : 0)) {

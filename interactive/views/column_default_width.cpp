@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "qor/time_values.h"
+
 #include "base/host_access.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/task_list.h"
@@ -41,7 +43,6 @@ int32_t text_width(QorFont* font, std::string_view text) {
 int32_t widest_date(QorFont* font, const ColumnRecord& column) {
   constexpr double kFirstSampleDay = 14;   // mid January of the first year of the date scale
   constexpr double kMonthStep = 30.44;     // from the middle of one month to the next
-  constexpr double kSecondsPerDay = 86400;
   const bool datetime = column_format_is(column, "DATETIME");
   if (column.value_type != COLUMN_NUMERIC || (!datetime && !column_format_is(column, "DATE"))) return 0;
   char buffer[kDateTextCapacity];
@@ -49,7 +50,7 @@ int32_t widest_date(QorFont* font, const ColumnRecord& column) {
   int32_t widest = 0;
   for (int32_t month = 0; month < 12; ++month) {
     const double day = std::floor(kFirstSampleDay + kMonthStep * month);
-    const double value = datetime ? (day + 1) * kSecondsPerDay - 1 : day;
+    const double value = datetime ? (day + 1) * QOR_SECONDS_PER_DAY - 1 : day;
     std::memset(buffer, ' ', sizeof buffer);
     host_format_value(value, width, column.format_handle, column.decimals, buffer, kDateTextCapacity);
     widest = std::max(widest, text_width(font, trimmed(buffer, static_cast<size_t>(width))));

@@ -14,15 +14,16 @@
 #include "calendar/calendar_context.h"
 #include "input/activity_record.h"
 #include "input/project_context.h"
-#include "interactive/core/event_codes.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/window_base.h"
+#include "interactive/core/window_commands.h"
 #include "interactive/views/dialog_texts.h"
 #include "interactive/views/edit_lag_dialog.h"
 #include "interactive/views/gantt_chart_view.h"
 #include "qor/host_calls.h"
+#include "qor/window_events.h"
 
 namespace zq {
 
@@ -35,7 +36,6 @@ constexpr int32_t STYLE_TEXT = 16, STYLE_ENTRY = 2, STYLE_TYPE_ENTRY = 258;
 constexpr int32_t OK_ID = 0, CANCEL_ID = 1, CALENDAR_LIST_ID = 2;
 constexpr int32_t NOTICE_TITLE = 17;
 constexpr int32_t FIELD = 40;  // characters of each text buffer
-constexpr int32_t EVENT_NEXT_FIELD = 10, EVENT_NEXT_FIELD_2 = 1001, EVENT_PREVIOUS_FIELD = 11;
 
 struct Calendar {
   std::string name;
@@ -231,8 +231,8 @@ void run(LagDialog& d, GanttView* view, int32_t link_number, const zep::Preceden
   for (;;) {
     d.value->flags |= QOR_ITEM_REDISPLAY;
     const int32_t event = host_event_take(d.frame);
-    if (event < 0 || event == EVENT_CLOSE) return;
-    if (event == EVENT_ITEM_FIRED) {
+    if (event < 0 || event == QOR_EVENT_CLOSE_DIALOG) return;
+    if (event == QOR_EVENT_ITEM_FIRED) {
       const int32_t item = d.frame->fired_item;
       if (item == CALENDAR_LIST_ID && d.list != nullptr) {
         choose_calendar(d);
@@ -241,15 +241,15 @@ void run(LagDialog& d, GanttView* view, int32_t link_number, const zep::Preceden
       } else {
         return;
       }
-    } else if (event == EVENT_NEXT_FIELD || event == EVENT_NEXT_FIELD_2 || event == EVENT_KEY_RETURN ||
-               event == EVENT_KEY_ENTER) {
+    } else if (event == QOR_EVENT_NEXT_FIELD || event == QOR_EVENT_ENTRY_RETURN || event == QOR_EVENT_RETURN_KEY ||
+               event == QOR_EVENT_KEYPAD_ENTER) {
       next_field(d, false);
-    } else if (event == EVENT_PREVIOUS_FIELD) {
+    } else if (event == QOR_EVENT_PREVIOUS_FIELD) {
       next_field(d, true);
-    } else if (event == EVENT_COMMAND) {
+    } else if (event == QOR_EVENT_COMMAND) {
       const QorCommandContext* context = host_command_context();
       const int32_t command = context != nullptr ? context->command : 0;
-      if (command == COMMAND_END || command == COMMAND_EXIT || command == COMMAND_CLOSE_BUTTON) return;
+      if (command == QOR_COMMAND_END || command == COMMAND_EXIT || command == QOR_COMMAND_CLOSE_WINDOW) return;
     }
   }
 }

@@ -9,10 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qor/window_events.h"
+
 #include "input/activity_record.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
-#include "interactive/core/event_codes.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
@@ -32,7 +33,6 @@ namespace {
 // Pointer shapes and raster modes of the host.
 constexpr int32_t SHAPE_ARROW = 2, SHAPE_LINK = 3, SHAPE_MOVING = 5, SHAPE_RESIZE = 10, SHAPE_MOVE = 12;
 constexpr int32_t RASTER_XOR = 10, RASTER_COPY = 3;
-constexpr int32_t EVENT_WAITING = 30727;
 constexpr int32_t MESSAGE_RESOURCE_BAR = 5, MESSAGE_BASELINE_BAR = 6;
 constexpr int32_t QUESTION_TITLE = 15, QUESTION_PAST_TIMENOW = 58;
 constexpr int32_t PALETTE_OUTLINE = 18;
@@ -236,13 +236,14 @@ QorPoint16 run_drag(GanttView* chart, BarDrag* drag, QorTrackRoutine tracker, in
 
 // Waits until the press becomes a drag: false for a click (an event came first).
 bool drag_declared(GanttView* chart, const GanttBar* b, QorPoint16 p, QorPoint16* now) {
-  static constexpr int32_t kClickEvents[] = {EVENT_CLOSE, 1019, EVENT_HELP, EVENT_COMMAND, EVENT_RESIZED,
-                                             EVENT_ITEM_FIRED, EVENT_DOUBLE_CLICK_2};
+  static constexpr int32_t kClickEvents[] = {QOR_EVENT_CLOSE_DIALOG, QOR_EVENT_RELEASED, QOR_EVENT_CONTEXT_CLICK,
+                                             QOR_EVENT_COMMAND,      QOR_EVENT_RESIZED,  QOR_EVENT_ITEM_FIRED,
+                                             QOR_EVENT_DOUBLE_CLICK_2};
   for (;;) {
     // a host that can no longer deliver events ends the press as a click
     const int32_t waiting = host_event_peek(chart->frame);
     if (waiting < 0) return false;
-    if (waiting == EVENT_WAITING) {
+    if (waiting == QOR_EVENT_WAITING) {
       int32_t event = host_event_take(chart->frame);
       if (event < 0) return false;
       if (std::find(std::begin(kClickEvents), std::end(kClickEvents), event) != std::end(kClickEvents)) return false;

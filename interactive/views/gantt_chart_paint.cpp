@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qor/time_values.h"
+
 #include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
@@ -57,7 +59,7 @@ bool weekend_bands_apply(const GanttView* view) {
 
 // 0 Sunday .. 6 Saturday; day 0 is a Friday.
 int32_t weekday_of(const GanttView* view, double t) {
-  double d = view->document->context->calendar.unit_kind == 2 ? std::floor(t / 86400.0) : t;
+  double d = view->document->context->calendar.unit_kind == 2 ? std::floor(t / QOR_SECONDS_PER_DAY) : t;
   return static_cast<int32_t>(std::trunc((d + 5) - 7 * std::floor((d + 5) / 7)));
 }
 

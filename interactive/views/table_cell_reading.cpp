@@ -1,6 +1,8 @@
 // Implements reading a typed cell text as its column's value (see table_cell_reading.h).
 #include "interactive/views/table_cell_reading.h"
 
+#include "qor/time_values.h"
+
 #include "base/host_access.h"
 #include "base/missing_value.h"
 
@@ -19,7 +21,6 @@ constexpr int32_t kLineNoSuchDate = 62;
 // value: a day that does not exist or a date outside the host's date range.
 constexpr int32_t kReadOutOfRange = 2;
 
-constexpr double kSecondsPerDay = 86400.0;
 
 bool read_plain(std::string_view text, double* value) {
   return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, value) == 0;
@@ -39,7 +40,7 @@ int32_t read_with_informat(const char* name, int32_t length, int32_t decimals, s
 bool read_date_alone(const ColumnRecord& column, std::string_view text, double* value) {
   double day = zep::MISSING_VALUE;
   if (read_with_informat("DATE", 4, 0, text, &day) != 0 || zep::is_missing(day)) return false;
-  *value = day * kSecondsPerDay + ((column.flags & COL_FINISH) != 0 ? kSecondsPerDay - 1 : 0);
+  *value = day * QOR_SECONDS_PER_DAY + ((column.flags & COL_FINISH) != 0 ? QOR_SECONDS_PER_DAY - 1 : 0);
   return true;
 }
 

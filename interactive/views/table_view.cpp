@@ -58,12 +58,6 @@ enum Action : int32_t {
   ACTION_ABANDON = 30,
 };
 
-constexpr int32_t EVENT_RETURN = 0;
-constexpr int32_t EVENT_ENTER = 5;
-constexpr int32_t EVENT_KEY = 1009;
-constexpr int32_t EVENT_CLICK = 1029;
-constexpr int32_t EVENT_DOUBLE_CLICK = 1030;
-
 TableView* table_of(ViewBase* view) { return static_cast<TableView*>(view); }
 
 TaskListClass* list_ops(const TableView* self) { return class_of<TaskListClass>(self->task_list); }
@@ -419,11 +413,11 @@ int32_t table_handle_event(ViewBase* view, int32_t* event) {
   TableView* self = table_of(view);
   if (self->task_list == nullptr || self->task_list->columns == nullptr) return view_handle_event(view, event);
   switch (*event) {
-    case EVENT_RETURN: key(self, ACTION_RETURN); return 1;
-    case EVENT_ENTER: key(self, ACTION_ENTER); return 1;
-    case EVENT_KEY: key(self, self->entry != nullptr ? self->entry->action : ACTION_CHARACTER); return 1;
-    case EVENT_CLICK: tableview_click_cell(self); return 1;
-    case EVENT_DOUBLE_CLICK: tableview_double_click_cell(self); return 1;
+    case QOR_EVENT_RETURN_KEY: key(self, ACTION_RETURN); return 1;
+    case QOR_EVENT_KEYPAD_ENTER: key(self, ACTION_ENTER); return 1;
+    case QOR_EVENT_KEY: key(self, self->entry != nullptr ? self->entry->action : ACTION_CHARACTER); return 1;
+    case QOR_EVENT_CLICK: tableview_click_cell(self); return 1;
+    case QOR_EVENT_DOUBLE_CLICK: tableview_double_click_cell(self); return 1;
     default: return view_handle_event(view, event);
   }
 }

@@ -20,7 +20,6 @@
 #include "input/activity_record.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
-#include "interactive/core/event_codes.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
@@ -28,6 +27,7 @@
 #include "interactive/views/gantt_chart_view.h"
 #include "interactive/views/task_information_dialog.h"
 #include "qor/host_calls.h"
+#include "qor/window_events.h"
 
 namespace zq {
 namespace {
@@ -476,11 +476,11 @@ void taskinfo_handle_event(TaskInfoDialog* self) {
     const int32_t event = host_event_take(self->frame);
     // A refused take would be refused again: the dialog ends as if closed, instead of waiting
     // for an event that cannot come.
-    if (event < 0 || event == EVENT_COMMAND || event == EVENT_CLOSE) {
+    if (event < 0 || event == QOR_EVENT_COMMAND || event == QOR_EVENT_CLOSE_DIALOG) {
       self->result = TASK_INFO_ENDED;
       return;
     }
-    if (event != EVENT_ITEM_FIRED) continue;
+    if (event != QOR_EVENT_ITEM_FIRED) continue;
     const int32_t item = self->frame->fired_item;
     if (item == kCancelId) self->result = TASK_INFO_CANCEL;
     else if (item == kOkId) press_ok(self);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "qor/time_values.h"
+
 #include "calendar/calendar_arithmetic.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/project_document.h"
@@ -18,7 +20,6 @@ namespace {
 constexpr int32_t kWhite = 17;
 constexpr int32_t kBlack = 18;
 constexpr int32_t kLabelBuffer = 40;
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kSmallestLabelGap = 6;  // printer pixels (half a millimetre) after a label
 
 struct Strip {
@@ -80,12 +81,13 @@ void print_marks(TimeAxisView* self, QorSurface* printer, const Strip& strip, do
   double t = zep::calendar_add(self->interval, self->axis_start, static_cast<double>(k * self->increment), nullptr, 1);
   char buffer[kLabelBuffer];
   while (x <= strip.width) {
-    host_format_value_spec(self->major_format_handle, self->major_width, major_days ? t / kSecondsPerDay : t, buffer,
-                           kLabelBuffer);
+    host_format_value_spec(self->major_format_handle, self->major_width, major_days ? t / QOR_SECONDS_PER_DAY : t,
+                           buffer, kLabelBuffer);
     print_label(printer, strip, label_of(buffer), step, inset, gap, x, major_y);
     for (int32_t i = 0; i < self->increment; ++i) {
       if (self->minor_width != 0) {
-        host_format_value(minor_days ? t / kSecondsPerDay : t, self->minor_width, self->minor_format_handle, 0, buffer, kLabelBuffer);
+        host_format_value(minor_days ? t / QOR_SECONDS_PER_DAY : t, self->minor_width, self->minor_format_handle, 0,
+                          buffer, kLabelBuffer);
         print_label(printer, strip, label_of(buffer), unit, inset, gap, x, minor_y);
       }
       x += unit;

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "qor/time_values.h"
+
 #include "base/host_access.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
@@ -37,7 +39,6 @@ constexpr int32_t kShapeHand = 5;
 constexpr int32_t kShapeResize = 10;
 constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeUnknownFormat = 49;
-constexpr double kSecondsPerDay = 86400.0;
 
 TimeAxisView* axis_of(ViewBase* view) { return static_cast<TimeAxisView*>(view); }
 
@@ -126,13 +127,13 @@ void render(TimeAxisView* self, QorSurface* image, int32_t width, int32_t height
   char text[kLabelBuffer];
   int32_t last_tick = 0;
   for (const AxisStep& s : axis_steps(*self, window->axis_image_origin, width)) {
-    const double major = self->days_from_seconds != 0 ? s.time / kSecondsPerDay : s.time;
+    const double major = self->days_from_seconds != 0 ? s.time / QOR_SECONDS_PER_DAY : s.time;
     host_format_value_spec(self->major_format_handle, self->major_width, major, text, kLabelBuffer);
     draw_label(self, image, text, s.x + kLabelInset, rows.major_y, step);
     for (size_t i = 0; i < s.units.size(); ++i) {
       const AxisUnit& unit = s.units[i];
       if (self->minor_width != 0) {
-        const double minor = datetime ? unit.time / kSecondsPerDay : unit.time;
+        const double minor = datetime ? unit.time / QOR_SECONDS_PER_DAY : unit.time;
         host_format_value(minor, self->minor_width, self->minor_format_handle, 0, text, kLabelBuffer);
         draw_label(self, image, text, unit.x + kLabelInset, rows.minor_y, step);
       }

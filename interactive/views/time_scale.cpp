@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "qor/time_values.h"
+
+#include "base/relative_tolerance.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
 
@@ -16,8 +19,6 @@ namespace {
 // Three units of margin are kept left of the range so that the first bar never touches the
 // pane's edge.
 constexpr double kLeftMarginUnits = 3.0;
-// Relative error allowed when a span is compared with the largest span.
-constexpr double kSpanRelativeTolerance = 1.110223024625157e-13;
 
 std::string trimmed_upper(std::string_view text) {
   std::string out(text);
@@ -45,7 +46,7 @@ double interval_unit_factor(int32_t code) {
     case zep::INTERVAL_MONTH: return 365.0 / 12.0;
     case zep::INTERVAL_QTR: return 91.25;
     case zep::INTERVAL_YEAR: return 365.0;
-    case zep::INTERVAL_DTDAY: return 86400.0;
+    case zep::INTERVAL_DTDAY: return QOR_SECONDS_PER_DAY;
     case zep::INTERVAL_DTWEEK: return 604800.0;
     case zep::INTERVAL_DTMONTH: return 2628000.0;
     case zep::INTERVAL_DTQTR: return 7884000.0;
@@ -91,6 +92,6 @@ double span_pixels(double start, double end, int32_t pixels_per_unit, int32_t co
 
 bool span_too_wide(double span, double tolerance) { return span - kLargestSpan > tolerance; }
 
-double span_tolerance(double span) { return std::max(std::fabs(span), kLargestSpan) * kSpanRelativeTolerance; }
+double span_tolerance(double span) { return std::max(std::fabs(span), kLargestSpan) * zep::RELATIVE_TOLERANCE; }
 
 }  // namespace zq

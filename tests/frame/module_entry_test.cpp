@@ -22,11 +22,11 @@ TEST(ModuleEntry, AnswersWithAValidImageNamingTheBatchModule) {
   const ProcedureDescriptor* d = image->descriptor_list[0];
   EXPECT_EQ(image->descriptor_list, image->descriptors);  // the list lies inside the block
   EXPECT_EQ(image->descriptor_list[1], nullptr);
-  EXPECT_EQ(d->all_ones, 0xFFFF);
-  EXPECT_EQ(d->size_a, 1024u);
-  EXPECT_EQ(d->word_9683, 9683u);
-  EXPECT_EQ(d->word_15, 15u);
-  EXPECT_EQ(d->word_3_last, 3u);
+  EXPECT_EQ(d->fixed_b, 0xFFFF);
+  EXPECT_EQ(d->fixed_c, 1024u);
+  EXPECT_EQ(d->fixed_f, 9683u);
+  EXPECT_EQ(d->fixed_g, 15u);
+  EXPECT_EQ(d->fixed_h, 3u);
   EXPECT_EQ(d->entry, &zep_entry);
   EXPECT_EQ(d->default_hook, nullptr);  // the host supplies its own
   EXPECT_EQ(d->hook_first(), 1);

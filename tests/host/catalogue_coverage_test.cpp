@@ -2,10 +2,10 @@
 //
 // The procedures name their messages by constants (`constexpr int32_t kName = N;` or enum
 // entries `MSG_NAME = N,`) and issue them through message_issue, message_group_line and
-// message_text, or through a file's own one-argument wrappers (note, warn, ...) that use the
-// file's catalogue constant. This test reads the sources, resolves each issued number to its
-// catalogue and looks it up, so a message added without catalogue text fails here instead of
-// printing a bare number in a user's log.
+// message_text, through fatal (context, catalogue, number), or through a file's own
+// one-argument wrappers (note, warn, ...) that use the file's catalogue constant. This test
+// reads the sources, resolves each issued number to its catalogue and looks it up, so a message
+// added without catalogue text fails here instead of printing a bare number in a user's log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,8 +114,9 @@ bool is_member_access(const std::vector<std::string>& tokens, size_t i) {
   return i > 0 && (tokens[i - 1] == "." || (tokens[i - 1] == ">" && i > 1 && tokens[i - 2] == "-"));
 }
 
-// The messages one file issues: calls that name (catalogue, number), and calls of the file's
-// one-argument wrappers, which issue in the file's kCatalogue.
+// The messages one file issues: calls that name (catalogue, number), fatal calls that name them
+// after the context, and calls of the file's one-argument wrappers, which issue in the file's
+// kCatalogue.
 void scan_file(const std::string& name, const std::vector<std::string>& tokens,
                const std::map<std::string, int>& shared, std::vector<IssuedMessage>* issued) {
   static const std::set<std::string> two_argument_calls = {"message_issue", "message_group_line", "message_text"};
@@ -127,6 +128,10 @@ void scan_file(const std::string& name, const std::vector<std::string>& tokens,
     if (two_argument_calls.count(tokens[i]) && tokens[i + 3] == ",") {
       std::optional<int> catalogue = resolve(tokens[i + 2], local, shared);
       std::optional<int> number = i + 4 < tokens.size() ? resolve(tokens[i + 4], local, shared) : std::nullopt;
+      if (catalogue && number) issued->push_back({name, *catalogue, *number});
+    } else if (tokens[i] == "fatal" && i + 6 < tokens.size() && tokens[i + 3] == "," && tokens[i + 5] == ",") {
+      std::optional<int> catalogue = resolve(tokens[i + 4], local, shared);
+      std::optional<int> number = resolve(tokens[i + 6], local, shared);
       if (catalogue && number) issued->push_back({name, *catalogue, *number});
     } else if (wrappers.count(tokens[i]) && file_catalogue && (tokens[i + 3] == "," || tokens[i + 3] == ")")) {
       std::optional<int> number = resolve(tokens[i + 2], local, shared);

@@ -8,8 +8,9 @@
 #include <map>
 #include <sstream>
 
+#include "qor/window_events.h"
+
 #include "host/runtime/services.h"
-#include "interactive/core/event_codes.h"
 #include "tests/windows/window_test_support.h"
 
 namespace zq {
@@ -171,9 +172,9 @@ TEST_F(MessageDialogTest, OtherCommandsAndEventsDoNotEndTheDialog) {
   static QorCommandContext print{};
   print.command = 3045;
   int32_t first = 0;
-  host_.hooks.host_event_take = [&first](QorFrameRecord* frame) {
-    if (++first == 1) return zq::EVENT_COMMAND;
-    if (first == 2) return zq::EVENT_POINTER_MOVED;
+  host_.hooks.host_event_take = [&first](QorFrameRecord* frame) -> int32_t {
+    if (++first == 1) return QOR_EVENT_COMMAND;
+    if (first == 2) return QOR_EVENT_POINTER_MOVED;
     return qor::svc::host_event_take(frame);
   };
   host_.hooks.host_command_context = [] { return &print; };

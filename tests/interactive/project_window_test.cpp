@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "interactive/core/event_codes.h"
 #include "interactive/core/message_dialog.h"
 #include "tests/interactive/project_window_fixture.h"
 

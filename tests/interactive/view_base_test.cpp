@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "interactive/core/event_codes.h"
+#include "qor/window_events.h"
+
 #include "tests/frame/step_pools.h"
 #include "tests/interactive/window_fixture.h"
 
@@ -91,8 +92,9 @@ TEST_F(ViewBaseTest, EventsAreRoutedByCode) {
     const char* call;  // null: nothing is called
     int32_t result;
   } cases[] = {
-      {EVENT_HELP, "view 1:help", 1},   {EVENT_PRESS, "view 1:press", 7},       {EVENT_PRESS_2, "view 1:press", 7},
-      {EVENT_PRESS_SHIFT, "view 1:press", 7}, {EVENT_CLICK, nullptr, 0}, {EVENT_KEY_RETURN, nullptr, 0},
+      {QOR_EVENT_CONTEXT_CLICK, "view 1:help", 1}, {QOR_EVENT_PRESSED, "view 1:press", 7},
+      {QOR_EVENT_PRESSED_2, "view 1:press", 7},    {QOR_EVENT_SHIFT_PRESSED, "view 1:press", 7},
+      {QOR_EVENT_CLICK, nullptr, 0},               {QOR_EVENT_RETURN_KEY, nullptr, 0},
   };
   results["view 1:press"] = 7;
   for (const Case& c : cases) {
@@ -113,10 +115,10 @@ TEST_F(ViewBaseTest, PointerMovesAndPressesRecordTheLivePosition) {
   struct Case {
     int32_t event;
     const char* call;
-  } cases[] = {{EVENT_POINTER_MOVED, "view 1:hover"},
-               {EVENT_PRESS, "view 1:press"},
-               {EVENT_PRESS_2, "view 1:press"},
-               {EVENT_PRESS_SHIFT, "view 1:press"}};
+  } cases[] = {{QOR_EVENT_POINTER_MOVED, "view 1:hover"},
+               {QOR_EVENT_PRESSED, "view 1:press"},
+               {QOR_EVENT_PRESSED_2, "view 1:press"},
+               {QOR_EVENT_SHIFT_PRESSED, "view 1:press"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);
     call_log.clear();

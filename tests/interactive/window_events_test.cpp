@@ -3,7 +3,6 @@
 // pointer, and commands whose arguments set print switches and the zoom.
 #include <gtest/gtest.h>
 
-#include "interactive/core/event_codes.h"
 #include "tests/interactive/window_fixture.h"
 #include "tests/windows/window_test_support.h"
 

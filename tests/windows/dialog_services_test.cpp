@@ -34,11 +34,11 @@ TEST_F(WindowServices, AnswersFireTheFirstOrSecondButtonMade) {
   MiniWindow w;
   open_mini_window(w);
   QorFrameRecord* notice = open_message_dialog("Notice", {"  OK  "});
-  ASSERT_EQ(host_event_take(notice), kEventItemFired);
+  ASSERT_EQ(host_event_take(notice), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(notice->fired_item, 0);
   ASSERT_EQ(host_window_destroy(notice), 0);
   QorFrameRecord* question = open_message_dialog("Question", {" Yes ", " No "});
-  ASSERT_EQ(host_event_take(question), kEventItemFired);
+  ASSERT_EQ(host_event_take(question), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(question->fired_item, 1);
 }
 
@@ -47,11 +47,11 @@ TEST_F(WindowServices, AnEntryThatDoesNotFitTheDialogEndsItAndWaitsForTheWindow)
   MiniWindow w;
   open_mini_window(w);
   QorFrameRecord* question = open_message_dialog("Question", {"Yes", "No"});
-  ASSERT_EQ(host_event_take(question), kEventCommand);
+  ASSERT_EQ(host_event_take(question), QOR_EVENT_COMMAND);
   EXPECT_EQ(host_command_context()->command, 3001);
   EXPECT_TRUE(transcript_has("unanswered: dialog \"Question\" ended with command 3001"));
   ASSERT_EQ(host_window_destroy(question), 0);
-  ASSERT_EQ(host_event_take(w.frame), kEventClick);  // the entry was kept for the window
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_CLICK);  // the entry was kept for the window
   EXPECT_EQ(w.frame->pointer_x, 5);
 }
 
@@ -99,7 +99,7 @@ TEST_F(WindowServices, DialogEntriesListsAndButtonsWorkAsTheModuleExpects) {
   LagDialog d;
   open_lag_dialog(d);
 
-  ASSERT_EQ(host_event_take(d.frame), kEventItemFired);
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(d.frame->fired_item, 2);
   int32_t k = 0;
   ASSERT_EQ(host_control_get_value(d.list, 1, &k), 0);
@@ -107,15 +107,15 @@ TEST_F(WindowServices, DialogEntriesListsAndButtonsWorkAsTheModuleExpects) {
   EXPECT_EQ(std::string(d.value_text, 5), "3    ");  // the user's edit, blank-padded to the width
   EXPECT_TRUE(d.value->flags & QOR_ITEM_MODIFIED);
 
-  ASSERT_EQ(host_event_take(d.frame), kEventItemFired);
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(d.frame->fired_item, 0);
 
   d.value->flags &= ~static_cast<uint32_t>(QOR_ITEM_MODIFIED);
   d.type->flags |= QOR_ITEM_ERROR | QOR_ITEM_REDISPLAY;
   std::memcpy(d.type_text, "SX", 2);
-  ASSERT_EQ(host_event_take(d.frame), kEventNextField);
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_NEXT_FIELD);
   EXPECT_FALSE(d.type->flags & QOR_ITEM_REDISPLAY);
-  ASSERT_EQ(host_event_take(d.frame), kEventCommand);  // the script ended: the dialog ends on 3001
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_COMMAND);  // the script ended: the dialog ends on 3001
   EXPECT_EQ(host_command_context()->command, 3001);
 
   CellSize cell = windows().cell();
@@ -151,9 +151,9 @@ TEST_F(WindowServices, TypingIntoAFocusedEntryReplacesItsText) {
   open_mini_window(w);
   LagDialog d;
   open_lag_dialog(d);
-  ASSERT_EQ(host_event_take(d.frame), kEventNextField);
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_NEXT_FIELD);
   EXPECT_EQ(std::string(d.value_text, 5), "75   ");
-  ASSERT_EQ(host_event_take(d.frame), kEventItemFired);
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(std::string(d.type_text, 2), "SS");
   EXPECT_TRUE(d.type->flags & QOR_ITEM_MODIFIED);
 }
@@ -186,7 +186,7 @@ TEST_F(WindowServices, SampleControlsAreMeasuredAndNeverShown) {
   host_window_position(dialog, 5, 5, 15, 40);
   host_window_run_modal(dialog);
   host_window_set_state(dialog, 2);
-  ASSERT_EQ(host_event_take(dialog), kEventItemFired);  // "ok" fires the first button shown, not a sample
+  ASSERT_EQ(host_event_take(dialog), QOR_EVENT_ITEM_FIRED);  // "ok" fires the first button shown, not a sample
   EXPECT_EQ(dialog->fired_item, 0);
   EXPECT_EQ(windows().shown_items(*windows().frame(dialog)).size(), 1u);
 }
@@ -241,14 +241,14 @@ TEST_F(WindowServices, HelpEntriesOpenHelpOrTheirContextMenu) {
   ASSERT_EQ(host_catalog_entry_attach(w.frame, h), 0);  // chooses Edit lag...
   ASSERT_EQ(host_catalog_entry_attach(w.frame, h), 0);  // chooses help
   EXPECT_TRUE(transcript_has("help HGAVIEW: Link"));
-  ASSERT_EQ(host_event_take(w.frame), kEventCommand);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_COMMAND);
   EXPECT_EQ(host_command_context()->command, 7124);
 
   host_menu_enable(w.frame, 2831, 1);
   name32(entry, "HGBVIEW");
   ASSERT_EQ(host_catalog_entry_find(w.frame, 0, "QORHELP ", &zq, &entry, &h), 0);
   ASSERT_EQ(host_catalog_entry_attach(w.frame, h), 0);  // a greyed entry sends nothing
-  ASSERT_EQ(host_event_take(w.frame), kEventCommand);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_COMMAND);
   EXPECT_EQ(host_command_context()->command, 3001);
 
   QorHelpRequest request{};

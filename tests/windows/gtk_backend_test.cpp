@@ -198,8 +198,8 @@ class GtkBackendTest : public ::testing::Test {
 
 TEST_F(GtkBackendTest, TheCloseButtonSendsTheCloseCommand) {
   close(window_);
-  EXPECT_EQ(windows_->take(*main_), kEventCommand);
-  EXPECT_EQ(command(), kCommandCloseWindow);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_COMMAND);
+  EXPECT_EQ(command(), QOR_COMMAND_CLOSE_WINDOW);
 }
 
 TEST_F(GtkBackendTest, ButtonsGiveTheirEventWithThePaneAndItsPixels) {
@@ -216,9 +216,9 @@ TEST_F(GtkBackendTest, ButtonsGiveTheirEventWithThePaneAndItsPixels) {
     int32_t code;
     Pane* pane;
     PxPoint at;
-  } expected[] = {{kEventClick, table_, {8, 9}}, {kEventContextClick, chart_, {30, 40}},
-                  {kEventClick, chart_, {5, 6}}, {kEventDoubleClick, chart_, {5, 6}},
-                  {kEventKey, table_, {8, 9}}};
+  } expected[] = {{QOR_EVENT_CLICK, table_, {8, 9}}, {QOR_EVENT_CONTEXT_CLICK, chart_, {30, 40}},
+                  {QOR_EVENT_CLICK, chart_, {5, 6}}, {QOR_EVENT_DOUBLE_CLICK, chart_, {5, 6}},
+                  {QOR_EVENT_KEY, table_, {8, 9}}};
   table_->has_editor = true;  // keys go to the pane that owns the line editor
   for (const Expected& e : expected) {
     EXPECT_EQ(windows_->take(*main_), e.code);
@@ -232,7 +232,7 @@ TEST_F(GtkBackendTest, APressComesOnceTheButtonMovedAndTheDragGetsTheRest) {
   button(GDK_BUTTON_PRESS, *chart_, {10, 10});
   motion(*chart_, {11, 11});  // within the threshold: nothing yet
   motion(*chart_, {20, 10});
-  EXPECT_EQ(windows_->take(*main_), kEventPressed);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_PRESSED);
   EXPECT_EQ((PxPoint{main_->record.pointer_x, main_->record.pointer_y}), (PxPoint{10, 10}));
   motion(*chart_, {-4, 30});  // outside the pane while the button is held
   button(GDK_BUTTON_RELEASE, *chart_, {40, 12});
@@ -243,30 +243,30 @@ TEST_F(GtkBackendTest, APressComesOnceTheButtonMovedAndTheDragGetsTheRest) {
   EXPECT_EQ(tracked, (std::vector<PxPoint>{{20, 10}, {-4, 30}, {-1, -1}}));
   // The drag took the release: the next event is what follows, not a 1019.
   close(window_);
-  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_COMMAND);
 }
 
 TEST_F(GtkBackendTest, EscapeEndsADragWhereThePointerIsAndItsReleaseIsSwallowed) {
   button(GDK_BUTTON_PRESS, *chart_, {10, 10});
   motion(*chart_, {20, 10});
-  EXPECT_EQ(windows_->take(*main_), kEventPressed);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_PRESSED);
   key(GDK_KEY_Escape, GdkModifierType{});
   PxPoint press, release;
   ASSERT_TRUE(windows_->drag(*chart_, &press, &release));
   EXPECT_EQ(release, (PxPoint{20, 10}));  // the motion that made the press was the last one
   button(GDK_BUTTON_RELEASE, *chart_, {50, 10});
   close(window_);
-  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_COMMAND);
 }
 
 TEST_F(GtkBackendTest, MenusAndAcceleratorsSendCommandsAndShowTheModelsStates) {
   GtkWidget* exit = find_widget(window_, is_item, "Exit...");
   ASSERT_NE(exit, nullptr);
   gtk_menu_item_activate(GTK_MENU_ITEM(exit));
-  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_COMMAND);
   EXPECT_EQ(command(), 3029);
   key(GDK_KEY_q, GDK_CONTROL_MASK);
-  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_COMMAND);
   EXPECT_EQ(command(), 3029);
 
   windows_->set_item_disabled(*main_, 2807, true);
@@ -278,7 +278,7 @@ TEST_F(GtkBackendTest, MenusAndAcceleratorsSendCommandsAndShowTheModelsStates) {
   EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(grid)));
   // GTK toggles a check item it activates; the model, which did not, shows it again.
   gtk_menu_item_activate(GTK_MENU_ITEM(grid));
-  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_COMMAND);
   EXPECT_EQ(command(), 7106);
   show();
   EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(grid)));
@@ -292,7 +292,7 @@ TEST_F(GtkBackendTest, TheWheelRunsTheScrollRoutineInsideTake) {
   e->scroll.y = 20;
   put(e);
   close(window_);
-  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_COMMAND);
   EXPECT_EQ(scroll_action, 2);
 }
 
@@ -360,7 +360,7 @@ TEST_F(GtkBackendTest, ScrollBarsShowThePanesPlaceAndMovingOneScrollsIt) {
   EXPECT_TRUE(handled);
   EXPECT_EQ(bar_value(across), 1);  // the module has not scrolled yet
   close(window_);
-  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_COMMAND);
   EXPECT_EQ(columns.actions, (std::vector<std::pair<int32_t, int32_t>>{{7, 40}}));
   EXPECT_EQ(columns.column, 40);
   show();
@@ -369,7 +369,7 @@ TEST_F(GtkBackendTest, ScrollBarsShowThePanesPlaceAndMovingOneScrollsIt) {
   // A page down on the row bar is the routine's page action; the module's new top row shows.
   g_signal_emit_by_name(down, "change-value", GTK_SCROLL_PAGE_FORWARD, 0.0, &handled);
   close(window_);
-  EXPECT_EQ(windows_->take(*main_), kEventCommand);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_COMMAND);
   EXPECT_EQ(scroll_action, 4);
   chart_->record.top_row = 12;
   show();
@@ -380,7 +380,7 @@ TEST_F(GtkBackendTest, AResizedWindowResizesTheFrameInWholeCells) {
   gint width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
   gtk_window_resize(GTK_WINDOW(window_), width - 20 * cell_.width + 3, height - 5 * cell_.height + 3);
-  EXPECT_EQ(windows_->take(*main_), kEventResized);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_RESIZED);
   EXPECT_EQ(main_->rows(), 15);
   EXPECT_EQ(main_->columns(), 60);
 }
@@ -401,15 +401,15 @@ TEST_F(GtkBackendTest, AModalDialogTakesTheInputAndTheMainCloseBecomesANotice) {
   button(GDK_BUTTON_PRESS, *chart_, {5, 5});  // the main frame gets no pointer input now
   button(GDK_BUTTON_RELEASE, *chart_, {5, 5});
   close(window_);
-  EXPECT_EQ(windows_->take(*main_), kEventNotice);
+  EXPECT_EQ(windows_->take(*main_), QOR_EVENT_NOTICE);
 
   GtkWidget* dialog_area = find_widget(dialog_window, is_area, nullptr);
   const QorDialogItem& r = ok.record;
   button(GDK_BUTTON_PRESS, items, {(r.column - 1) * cell_.width + 2, (r.row - 1) * cell_.height + 2}, 1, dialog_area);
-  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(windows_->take(dialog), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(dialog.record.fired_item, 7);
   close(dialog_window);
-  EXPECT_EQ(windows_->take(dialog), kEventCloseDialog);
+  EXPECT_EQ(windows_->take(dialog), QOR_EVENT_CLOSE_DIALOG);
 
   windows_->destroy_frame(dialog);
   show();
@@ -453,7 +453,7 @@ TEST_F(GtkBackendTest, DialogItemsAreGtkWidgetsInTheDesktopsFont) {
   // entry took the focus with its text selected, so what is typed replaces the text.
   key(GDK_KEY_5, GdkModifierType(0), toplevel("Edit Lag"));
   close(toplevel("Edit Lag"));
-  EXPECT_EQ(windows_->take(dialog), kEventCloseDialog);
+  EXPECT_EQ(windows_->take(dialog), QOR_EVENT_CLOSE_DIALOG);
   lag.record.flags |= QOR_ITEM_ERROR;
   show();
   EXPECT_EQ(lag.text, "5");
@@ -466,7 +466,7 @@ TEST_F(GtkBackendTest, DialogItemsAreGtkWidgetsInTheDesktopsFont) {
   gboolean handled = FALSE;
   g_signal_emit_by_name(button, "button-press-event", press, &handled);
   gdk_event_free(press);
-  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(windows_->take(dialog), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(dialog.record.fired_item, 7);
   windows_->destroy_frame(dialog);
   show();
@@ -500,7 +500,7 @@ TEST_F(GtkBackendTest, AQuestionIsAGtkMessageDialogWhoseAnswerFiresTheModulesBut
     const char* answer;  // the button clicked, null: the window's close button
     int32_t event;
     int32_t fired;
-  } cases[] = {{"Yes", kEventItemFired, 0}, {"No", kEventItemFired, 1}, {nullptr, kEventCloseDialog, 0}};
+  } cases[] = {{"Yes", QOR_EVENT_ITEM_FIRED, 0}, {"No", QOR_EVENT_ITEM_FIRED, 1}, {nullptr, QOR_EVENT_CLOSE_DIALOG, 0}};
   for (const Case& c : cases) {
     const char* name = c.answer ? c.answer : "closed";
     Frame& dialog = message(*windows_, dialog_items("ZQ Message", 6, 60),
@@ -520,7 +520,7 @@ TEST_F(GtkBackendTest, AQuestionIsAGtkMessageDialogWhoseAnswerFiresTheModulesBut
     EXPECT_EQ(button_label(window, GTK_RESPONSE_NO), "No");
     // Modal over the project window: its close button gives the notice.
     close(window_);
-    EXPECT_EQ(windows_->take(*main_), kEventNotice) << name;
+    EXPECT_EQ(windows_->take(*main_), QOR_EVENT_NOTICE) << name;
 
     if (c.answer)
       gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(
@@ -528,7 +528,7 @@ TEST_F(GtkBackendTest, AQuestionIsAGtkMessageDialogWhoseAnswerFiresTheModulesBut
     else
       close(window);
     EXPECT_EQ(windows_->take(dialog), c.event) << name;
-    if (c.event == kEventItemFired) {
+    if (c.event == QOR_EVENT_ITEM_FIRED) {
       EXPECT_EQ(dialog.record.fired_item, c.fired) << name;
     }
     windows_->destroy_frame(dialog);
@@ -548,7 +548,7 @@ TEST_F(GtkBackendTest, ANoticeIsAnInformationMessageAndReturnAnswersWithItsButto
   EXPECT_EQ(button_label(window, GTK_RESPONSE_OK), "OK");
   settle_layout();
   key(GDK_KEY_Return, GdkModifierType(0), window);
-  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(windows_->take(dialog), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(dialog.record.fired_item, 0);
   windows_->destroy_frame(dialog);
   show();
@@ -622,12 +622,12 @@ TEST_F(GtkBackendTest, ADialogListIsAGtkListWhoseChoiceReachesTheDialog) {
 
   // The user's choice, by click or double click, is the list's selection and the event 1028.
   select_row(tree, 3);
-  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(windows_->take(dialog), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(dialog.record.fired_item, 2);
   EXPECT_EQ(list.selected, 3);
   EXPECT_EQ(dialog.focus, &list);
   activate_row(tree, 1);
-  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(windows_->take(dialog), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(list.selected, 1);
 
   // The module's selection and its focus show in the widget and choose nothing.
@@ -642,7 +642,7 @@ TEST_F(GtkBackendTest, ADialogListIsAGtkListWhoseChoiceReachesTheDialog) {
 
   // In the focused list the arrow keys move the choice as GTK moves its selection.
   key(GDK_KEY_Down, GdkModifierType(0), window);
-  EXPECT_EQ(windows_->take(dialog), kEventItemFired);
+  EXPECT_EQ(windows_->take(dialog), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(list.selected, 3);
 
   // New rows from the module replace the shown ones.
@@ -670,8 +670,8 @@ TEST_F(GtkBackendTest, TheCursorShowsThePointerShapeOfThePaneUnderThePointer) {
     e->motion.y = o.y + 3;
     put(e);
     close(window_);  // follows the motion, so GDK hands the motion out at once
-    EXPECT_EQ(windows_->take(*main_), kEventPointerMoved);
-    EXPECT_EQ(windows_->take(*main_), kEventCommand);
+    EXPECT_EQ(windows_->take(*main_), QOR_EVENT_POINTER_MOVED);
+    EXPECT_EQ(windows_->take(*main_), QOR_EVENT_COMMAND);
     show();
     EXPECT_EQ(gdk_window_get_cursor(area) == nullptr, c.arrow) << windows_->pane_name(*c.pane);
   }
@@ -718,7 +718,7 @@ TEST_F(GtkPromptTest, APromptHoldsTheFramesInputAndAnswersWithItsEntry) {
     EXPECT_EQ(windows_->prompt("Zoom", "Zoom factor", "2"), c.expected) << c.response;
     EXPECT_EQ(toplevel("Zoom"), nullptr);
     // The click made during the prompt is gone; the close request waited as a notice.
-    EXPECT_EQ(windows_->take(*main_), kEventNotice) << c.response;
+    EXPECT_EQ(windows_->take(*main_), QOR_EVENT_NOTICE) << c.response;
   }
 }
 
@@ -751,7 +751,7 @@ TEST_F(GtkBackendTest, APopupListGivesThePositionChosenOrNone) {
     // must not close it.
     button(GDK_BUTTON_PRESS, *chart_, {40, 20}, 3);
     button(GDK_BUTTON_RELEASE, *chart_, {40, 20}, 3);
-    EXPECT_EQ(windows_->take(*main_), kEventContextClick);
+    EXPECT_EQ(windows_->take(*main_), QOR_EVENT_CONTEXT_CLICK);
     UserInLoop picking(pick, const_cast<char*>(c.pick));
     EXPECT_EQ(windows_->popup_choice(*chart_, labels), c.expected) << (c.pick ? c.pick : "dismissed");
   }

@@ -52,31 +52,31 @@ struct GestureCase {
 TEST(PointerGestures, TurnsButtonsAndMotionIntoModelEvents) {
   const std::vector<GestureCase> cases = {
       {"click within the threshold", {in(A::down, 10, 10), in(A::motion, 12, 8), in(A::up, 12, 8)},
-       {{kEventClick, {12, 8}}}},
-      {"shift click", {in(A::down, 5, 5, 1, true), in(A::up, 5, 5, 1, true)}, {{kEventShiftClick, {5, 5}}}},
-      {"middle click", {in(A::down, 5, 5, 2), in(A::up, 5, 5, 2)}, {{kEventClick2, {5, 5}}}},
+       {{QOR_EVENT_CLICK, {12, 8}}}},
+      {"shift click", {in(A::down, 5, 5, 1, true), in(A::up, 5, 5, 1, true)}, {{QOR_EVENT_SHIFT_CLICK, {5, 5}}}},
+      {"middle click", {in(A::down, 5, 5, 2), in(A::up, 5, 5, 2)}, {{QOR_EVENT_CLICK_2, {5, 5}}}},
       {"press at the down point once moved 3 px, then the motion and the release",
        {in(A::down, 10, 10), in(A::motion, 13, 10), in(A::motion, 20, 10), in(A::up, 21, 10)},
-       {{kEventPressed, {10, 10}}, {kEventPointerMoved, {13, 10}}, {kEventPointerMoved, {20, 10}},
-        {kEventReleased, {21, 10}}}},
+       {{QOR_EVENT_PRESSED, {10, 10}}, {QOR_EVENT_POINTER_MOVED, {13, 10}}, {QOR_EVENT_POINTER_MOVED, {20, 10}},
+        {QOR_EVENT_RELEASED, {21, 10}}}},
       {"a move up or left counts too", {in(A::down, 10, 10), in(A::motion, 10, 7), in(A::up, 10, 7)},
-       {{kEventPressed, {10, 10}}, {kEventPointerMoved, {10, 7}}, {kEventReleased, {10, 7}}}},
+       {{QOR_EVENT_PRESSED, {10, 10}}, {QOR_EVENT_POINTER_MOVED, {10, 7}}, {QOR_EVENT_RELEASED, {10, 7}}}},
       {"shift press and middle press",
        {in(A::down, 1, 1, 1, true), in(A::motion, 1, 9), in(A::up, 1, 9), in(A::down, 1, 1, 2),
         in(A::motion, 9, 1), in(A::up, 9, 1, 2)},
-       {{kEventShiftPressed, {1, 1}}, {kEventPointerMoved, {1, 9}}, {kEventReleased, {1, 9}},
-        {kEventPressed2, {1, 1}}, {kEventPointerMoved, {9, 1}}, {kEventReleased, {9, 1}}}},
+       {{QOR_EVENT_SHIFT_PRESSED, {1, 1}}, {QOR_EVENT_POINTER_MOVED, {1, 9}}, {QOR_EVENT_RELEASED, {1, 9}},
+        {QOR_EVENT_PRESSED_2, {1, 1}}, {QOR_EVENT_POINTER_MOVED, {9, 1}}, {QOR_EVENT_RELEASED, {9, 1}}}},
       {"double click swallows its second release",
        {in(A::down, 4, 4), in(A::up, 4, 4), in(A::down, 4, 4), in(A::double_down, 4, 4), in(A::up, 4, 4)},
-       {{kEventClick, {4, 4}}, {kEventDoubleClick, {4, 4}}}},
+       {{QOR_EVENT_CLICK, {4, 4}}, {QOR_EVENT_DOUBLE_CLICK, {4, 4}}}},
       {"middle double click",
        {in(A::down, 4, 4, 2), in(A::up, 4, 4, 2), in(A::double_down, 4, 4, 2), in(A::up, 4, 4, 2)},
-       {{kEventClick2, {4, 4}}, {kEventDoubleClick2, {4, 4}}}},
+       {{QOR_EVENT_CLICK_2, {4, 4}}, {QOR_EVENT_DOUBLE_CLICK_2, {4, 4}}}},
       {"button 3 is the context click, its release nothing", {in(A::down, 7, 8, 3), in(A::up, 7, 8, 3)},
-       {{kEventContextClick, {7, 8}}}},
-      {"motion with no button", {in(A::motion, 3, 4)}, {{kEventPointerMoved, {3, 4}}}},
+       {{QOR_EVENT_CONTEXT_CLICK, {7, 8}}}},
+      {"motion with no button", {in(A::motion, 3, 4)}, {{QOR_EVENT_POINTER_MOVED, {3, 4}}}},
       {"a second button while one is held is ignored",
-       {in(A::down, 0, 0), in(A::down, 0, 0, 2), in(A::up, 0, 0, 2), in(A::up, 0, 0)}, {{kEventClick, {0, 0}}}},
+       {in(A::down, 0, 0), in(A::down, 0, 0, 2), in(A::up, 0, 0, 2), in(A::up, 0, 0)}, {{QOR_EVENT_CLICK, {0, 0}}}},
       {"buttons past 3 are ignored", {in(A::down, 0, 0, 8), in(A::up, 0, 0, 8)}, {}},
   };
   for (const GestureCase& c : cases) {
@@ -93,7 +93,7 @@ TEST(PointerGestures, ADragThatTakesTheReleaseLeavesNothingBehind) {
   EXPECT_EQ(g.button(), 1);
   g.drag_released();
   EXPECT_FALSE(g.held());
-  EXPECT_EQ(run(g, {in(A::motion, 6, 0)}), (std::vector<Seen>{{kEventPointerMoved, {6, 0}}}));
+  EXPECT_EQ(run(g, {in(A::motion, 6, 0)}), (std::vector<Seen>{{QOR_EVENT_POINTER_MOVED, {6, 0}}}));
 }
 
 TEST(PointerGestures, AnAbandonedDragSwallowsTheLateReleaseOnly) {
@@ -101,14 +101,14 @@ TEST(PointerGestures, AnAbandonedDragSwallowsTheLateReleaseOnly) {
   run(g, {in(A::down, 0, 0), in(A::motion, 5, 0)});
   g.drag_abandoned();
   EXPECT_TRUE(run(g, {in(A::up, 5, 0)}).empty());
-  EXPECT_EQ(run(g, {in(A::down, 1, 1), in(A::up, 1, 1)}), (std::vector<Seen>{{kEventClick, {1, 1}}}));
+  EXPECT_EQ(run(g, {in(A::down, 1, 1), in(A::up, 1, 1)}), (std::vector<Seen>{{QOR_EVENT_CLICK, {1, 1}}}));
 }
 
 TEST(PointerGestures, AnAbandonedDragWhoseReleaseIsLostStillTakesTheNextPress) {
   PointerGestures g;
   run(g, {in(A::down, 0, 0), in(A::motion, 5, 0)});
   g.drag_abandoned();
-  EXPECT_EQ(run(g, {in(A::down, 2, 2), in(A::up, 2, 2)}), (std::vector<Seen>{{kEventClick, {2, 2}}}));
+  EXPECT_EQ(run(g, {in(A::down, 2, 2), in(A::up, 2, 2)}), (std::vector<Seen>{{QOR_EVENT_CLICK, {2, 2}}}));
 }
 
 // A GDK key gives the same key as the script names it, so the table, dialogs and menu

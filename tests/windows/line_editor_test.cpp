@@ -108,11 +108,11 @@ struct KeyCase {
 
 TEST(Keys, TableKeysSendTheirEventsAndActions) {
   const KeyCase cases[] = {
-      {"a", kEventKey, 0},          {"Return", kEventReturnKey, 19}, {"KP_Enter", kEventKeypadEnter, 5},
-      {"Up", kEventKey, 1},         {"Shift+Tab", kEventKey, 7},     {"Shift+Left", kEventKey, 11},
-      {"Ctrl+Home", kEventKey, 26}, {"Ctrl+Page_Down", kEventKey, 22}, {"F2", kEventKey, 28},
-      {"Ctrl+Return", kEventKey, 29}, {"Ctrl+BackSpace", kEventKey, 18}, {"Shift+End", kEventKey, 25},
-      {"Escape", kEventKey, 30},
+      {"a", QOR_EVENT_KEY, 0},          {"Return", QOR_EVENT_RETURN_KEY, 19}, {"KP_Enter", QOR_EVENT_KEYPAD_ENTER, 5},
+      {"Up", QOR_EVENT_KEY, 1},         {"Shift+Tab", QOR_EVENT_KEY, 7},     {"Shift+Left", QOR_EVENT_KEY, 11},
+      {"Ctrl+Home", QOR_EVENT_KEY, 26}, {"Ctrl+Page_Down", QOR_EVENT_KEY, 22}, {"F2", QOR_EVENT_KEY, 28},
+      {"Ctrl+Return", QOR_EVENT_KEY, 29}, {"Ctrl+BackSpace", QOR_EVENT_KEY, 18}, {"Shift+End", QOR_EVENT_KEY, 25},
+      {"Escape", QOR_EVENT_KEY, 30},
   };
   for (const KeyCase& c : cases) {
     std::optional<KeyStroke> key = parse_key(c.name);

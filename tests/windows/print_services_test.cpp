@@ -45,7 +45,7 @@ TEST_F(WindowServices, PrintingWritesPagesToThePdfTheScriptNames) {
   start({R"({"print_to": ")" + pdf + R"("})", R"({"click": "chart", "at": [1, 1]})"});
   MiniWindow w;
   open_mini_window(w);
-  ASSERT_EQ(host_event_take(w.frame), kEventClick);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_CLICK);
 
   QorPaletteEntry palette[2] = {};
   palette[0].red = 65535;
@@ -87,7 +87,7 @@ TEST_F(WindowServices, DashedLinesOnAPageKeepThePrintSmall) {
   start({R"({"print_to": ")" + pdf + R"("})", R"({"click": "chart", "at": [1, 1]})"});
   MiniWindow w;
   open_mini_window(w);
-  ASSERT_EQ(host_event_take(w.frame), kEventClick);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_CLICK);
   QorSurface* printer = nullptr;
   ASSERT_EQ(host_printer_open(&printer, -1, -1, -1, -1, 0, nullptr), 0);
   for (int32_t dash : {1, 2}) {
@@ -206,7 +206,7 @@ TEST_F(WindowServices, SnapshotsWritePanesAndTheComposedFrame) {
          R"({"click": "chart", "at": [1, 1]})"});
   MiniWindow w;
   open_mini_window(w);
-  ASSERT_EQ(host_event_take(w.frame), kEventClick);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_CLICK);
   CellSize cell = windows().cell();
   cairo_surface_t* c = cairo_image_surface_create_from_png(chart.c_str());
   ASSERT_EQ(cairo_surface_status(c), CAIRO_STATUS_SUCCESS);
@@ -235,7 +235,7 @@ TEST_F(WindowServices, HostDrawnFeedbackIsErasedAndGivesTheReleasePoint) {
          R"({"move": "heading", "at": [80, 5]})", R"({"release": "heading", "at": [75, 5]})"});
   MiniWindow w;
   open_mini_window(w);
-  ASSERT_EQ(host_event_take(w.frame), kEventPressed);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_PRESSED);
   std::vector<uint32_t> before = pixels(windows(), w.surfaces[2]);
   QorPoint16 lt{40, 0}, rb{40, 40}, end{};
   ASSERT_EQ(host_pointer_track(w.panes[2], 0, nullptr, nullptr, 1, 0, 0), 0);
@@ -243,7 +243,7 @@ TEST_F(WindowServices, HostDrawnFeedbackIsErasedAndGivesTheReleasePoint) {
   EXPECT_EQ(end.x, 120);
   EXPECT_EQ(pixels(windows(), w.surfaces[2]), before);
 
-  ASSERT_EQ(host_event_take(w.frame), kEventPressed);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_PRESSED);
   before = pixels(windows(), w.surfaces[3]);
   QorPoint16 press{60, 5}, ends[2] = {{0, -5}, {0, 40}}, release{};
   ASSERT_EQ(host_gfx_text_measure(w.panes[3], &press, ends, &release), 0);

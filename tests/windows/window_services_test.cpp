@@ -50,12 +50,12 @@ TEST_F(WindowServices, PanesFollowTheFrameGridAndOwedPaintsRunInsideTake) {
   EXPECT_DOUBLE_EQ(st.resolution_x, 3.7795);
 
   for (int paints : w.paints) EXPECT_EQ(paints, 0);
-  EXPECT_EQ(host_event_take(w.frame), kEventClick);
+  EXPECT_EQ(host_event_take(w.frame), QOR_EVENT_CLICK);
   for (int paints : w.paints) EXPECT_EQ(paints, 1);
 
   ASSERT_EQ(host_dialog_grid_define(w.frame, w.panes[0], 4, 40, 28, 100), 0);
   EXPECT_EQ(w.panes[0]->visible_columns, 61);
-  EXPECT_EQ(host_event_take(w.frame), kEventClick);
+  EXPECT_EQ(host_event_take(w.frame), QOR_EVENT_CLICK);
   EXPECT_EQ(w.paints[0], 2);
   EXPECT_EQ(w.paints[1], 1);
 
@@ -99,7 +99,7 @@ TEST_F(WindowServices, PointerEventsCarryTheirPaneAndADragFeedsTheTracker) {
   axis_to_chart = 3 * windows().cell().height;
   MiniWindow w;
   open_mini_window(w);
-  ASSERT_EQ(host_event_take(w.frame), kEventPressed);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_PRESSED);
   EXPECT_EQ(w.frame->pointer_pane, w.panes[0]);
   EXPECT_EQ(w.frame->pointer_x, 100);
   EXPECT_EQ(w.frame->pointer_y, 13);
@@ -123,7 +123,7 @@ TEST_F(WindowServices, PointerEventsCarryTheirPaneAndADragFeedsTheTracker) {
   EXPECT_EQ(live.x, 150);
   EXPECT_EQ(live.y, 40);
 
-  ASSERT_EQ(host_event_take(w.frame), kEventContextClick);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_CONTEXT_CLICK);
   EXPECT_EQ(w.frame->pointer_pane, w.panes[1]);
   EXPECT_EQ(w.frame->pointer_x, 7);
 }
@@ -136,13 +136,13 @@ TEST_F(WindowServices, MenuItemsSendCommandsWithTypedArguments) {
   ASSERT_EQ(host_menu_enable(w.frame, 2776, 1), 0);  // greyed: the script cannot choose it
   ASSERT_EQ(host_menu_check(w.frame, 1958, 1), 0);
 
-  ASSERT_EQ(host_event_take(w.frame), kEventCommand);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_COMMAND);
   QorCommandContext* c = host_command_context();
   EXPECT_EQ(c->command, 7006);
   EXPECT_EQ(c->argument_kind, QOR_ARGUMENT_INTEGER);
   EXPECT_EQ(c->argument_integer, 4);
 
-  ASSERT_EQ(host_event_take(w.frame), kEventCommand);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_COMMAND);
   EXPECT_EQ(c->command, 7052);
   EXPECT_EQ(c->argument_count, 2);  // the empty answer sends no argument
   EXPECT_EQ(std::string(c->argument_text, c->argument_length), "s");
@@ -155,10 +155,10 @@ TEST_F(WindowServices, MenuItemsSendCommandsWithTypedArguments) {
   host_status_pop();
   EXPECT_EQ(c->argument_kind, QOR_ARGUMENT_NONE);
 
-  ASSERT_EQ(host_event_take(w.frame), kEventCommand);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_COMMAND);
   EXPECT_EQ(c->command, 7052);  // the greyed item was skipped
   EXPECT_TRUE(transcript_has("unanswered: line 7: item 2776"));
-  ASSERT_EQ(host_event_take(w.frame), kEventCommand);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_COMMAND);
   EXPECT_EQ(c->command, 3045);
   EXPECT_TRUE(windows().frame(w.frame)->checked.at(1958));
 }
@@ -190,18 +190,18 @@ TEST_F(WindowServices, TypingEditsTheTableEntryOneEventPerKey) {
   char buffer[200] = {};
   e->buffer = buffer;
   e->capacity = sizeof buffer;
-  EXPECT_EQ(host_event_take(w.frame), kEventClick);
+  EXPECT_EQ(host_event_take(w.frame), QOR_EVENT_CLICK);
   for (int i = 0; i < 4; ++i) {
-    ASSERT_EQ(host_event_take(w.frame), kEventKey);
+    ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_KEY);
     EXPECT_EQ(w.frame->pointer_pane, w.panes[1]);
     EXPECT_EQ(w.frame->pointer_x, 150);
     EXPECT_EQ(e->action, 0);
   }
   EXPECT_EQ(std::string(buffer, e->length), "12.5");
   EXPECT_EQ(e->caret, 4);
-  EXPECT_EQ(host_event_take(w.frame), kEventReturnKey);
+  EXPECT_EQ(host_event_take(w.frame), QOR_EVENT_RETURN_KEY);
   EXPECT_EQ(e->action, 19);
-  EXPECT_EQ(host_event_take(w.frame), kEventCommand);  // Ctrl+Q is Exit's accelerator
+  EXPECT_EQ(host_event_take(w.frame), QOR_EVENT_COMMAND);  // Ctrl+Q is Exit's accelerator
   EXPECT_EQ(host_command_context()->command, 3029);
 }
 
@@ -235,12 +235,12 @@ TEST_F(WindowServices, ResizeAndScrollingReachTheModule) {
   attributes[0].value = 25;
   EXPECT_EQ(host_list_column_attribute(chart, attributes, 3, 25), 0);
 
-  ASSERT_EQ(host_event_take(w.frame), kEventResized);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_RESIZED);
   EXPECT_EQ(w.frame->rows, 20);
   EXPECT_EQ(w.frame->columns, 80);
   EXPECT_EQ(w.panes[0]->visible_rows, 20 - 5);
   EXPECT_TRUE(s.rows.empty());
-  ASSERT_EQ(host_event_take(w.frame), kEventClick);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_CLICK);
   EXPECT_EQ(s.rows, (std::vector<std::pair<int32_t, int32_t>>{{2, 0}}));
   EXPECT_EQ(s.chart, (std::vector<std::pair<int32_t, int32_t>>{{7, 12}}));
   EXPECT_EQ(w.paints[0], 2);  // the resize owed a paint
@@ -253,7 +253,7 @@ TEST_F(WindowServices, TheEndOfTheScriptEndsDialogsThenTheWindowThenTheStep) {
   int32_t code = host_.run([] {
     open_mini_window(*g_window);
     for (int i = 0; i < 50; ++i) {
-      if (host_event_take(g_window->frame) != kEventCommand || host_command_context()->command != 3001)
+      if (host_event_take(g_window->frame) != QOR_EVENT_COMMAND || host_command_context()->command != 3001)
         host_procedure_end(1, 0);
     }
     host_event_take(g_window->frame);  // the 51st request ends the step
@@ -295,7 +295,7 @@ TEST_F(WindowServices, WaitingFromAModuleRoutineIsRefused) {
   ASSERT_EQ(host_gfx_surface_create(pane, &surface, 1, 1, 10, 10, 3, paint_that_waits, frame), 0);
   host_window_run_modal(frame);
 #ifdef NDEBUG
-  EXPECT_EQ(host_event_take(frame), kEventClick);
+  EXPECT_EQ(host_event_take(frame), QOR_EVENT_CLICK);
   EXPECT_EQ(g_refused, -1);
 #else
   EXPECT_DEATH(host_event_take(frame), "blocking window call");  // debug builds assert

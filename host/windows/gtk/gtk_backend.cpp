@@ -212,7 +212,7 @@ int32_t menu_bar_height() {
 }
 
 bool is_press_code(int32_t code) {
-  return code == kEventPressed || code == kEventPressed2 || code == kEventShiftPressed;
+  return code == QOR_EVENT_PRESSED || code == QOR_EVENT_PRESSED_2 || code == QOR_EVENT_SHIFT_PRESSED;
 }
 
 PxPoint minus(PxPoint a, PxPoint b) { return PxPoint{a.x - b.x, a.y - b.y}; }
@@ -696,14 +696,14 @@ void GtkBackend::apply(WindowSystem& windows, const UserInput& in) {
     }
     case UserInput::Kind::close:
       if (f->is_dialog())
-        windows.queue_event(*f, Event(kEventCloseDialog));
+        windows.queue_event(*f, Event(QOR_EVENT_CLOSE_DIALOG));
       else if (blocked)
-        windows.queue_event(*f, Event(kEventNotice));
+        windows.queue_event(*f, Event(QOR_EVENT_NOTICE));
       else
-        windows.send_command(*f, kCommandCloseWindow, {});
+        windows.send_command(*f, QOR_COMMAND_CLOSE_WINDOW, {});
       return;
     case UserInput::Kind::notice:
-      if (!f->is_dialog()) windows.queue_event(*f, Event(kEventNotice));
+      if (!f->is_dialog()) windows.queue_event(*f, Event(QOR_EVENT_NOTICE));
       return;
     case UserInput::Kind::resize:
       if (in.rows > 0 && in.columns > 0 && (in.rows != f->rows() || in.columns != f->columns())) {
@@ -740,7 +740,7 @@ void GtkBackend::apply_pointer(WindowSystem& windows, Frame& frame, const UserIn
   if (!out.event) return;
   const PointerEvent& e = *out.event;
   // Everything between a button going down and coming up belongs to the pane it went down in.
-  bool to_held = e.code != kEventContextClick && (e.code != kEventPointerMoved || was_held);
+  bool to_held = e.code != QOR_EVENT_CONTEXT_CLICK && (e.code != QOR_EVENT_POINTER_MOVED || was_held);
   Pane* pane = nullptr;
   if (to_held && held_frame_ == frame.record.id && held_pane_ >= 1 &&
       held_pane_ <= static_cast<int32_t>(frame.panes.size()))

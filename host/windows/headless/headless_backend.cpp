@@ -47,12 +47,12 @@ std::vector<std::string> characters(const std::string& text) {
 
 int32_t pointer_code(const ScriptEntry& e) {
   const std::string& k = e.name;
-  if (k == "press") return e.button == 2 ? kEventPressed2 : e.shift ? kEventShiftPressed : kEventPressed;
-  if (k == "click") return e.button == 2 ? kEventClick2 : e.shift ? kEventShiftClick : kEventClick;
-  if (k == "double_click") return e.button == 2 ? kEventDoubleClick2 : kEventDoubleClick;
-  if (k == "release") return kEventReleased;
-  if (k == "context_click") return kEventContextClick;
-  return kEventPointerMoved;
+  if (k == "press") return e.button == 2 ? QOR_EVENT_PRESSED_2 : e.shift ? QOR_EVENT_SHIFT_PRESSED : QOR_EVENT_PRESSED;
+  if (k == "click") return e.button == 2 ? QOR_EVENT_CLICK_2 : e.shift ? QOR_EVENT_SHIFT_CLICK : QOR_EVENT_CLICK;
+  if (k == "double_click") return e.button == 2 ? QOR_EVENT_DOUBLE_CLICK_2 : QOR_EVENT_DOUBLE_CLICK;
+  if (k == "release") return QOR_EVENT_RELEASED;
+  if (k == "context_click") return QOR_EVENT_CONTEXT_CLICK;
+  return QOR_EVENT_POINTER_MOVED;
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ void HeadlessBackend::step(WindowSystem& windows) {
   Frame* main = windows.main_frame();
   if (e.kind == EntryKind::notice && main) {
     ++next_;
-    windows.queue_event(*main, Event(kEventNotice));
+    windows.queue_event(*main, Event(QOR_EVENT_NOTICE));
     note(e.describe() + " -> 1037");
     return;
   }
@@ -161,7 +161,7 @@ void HeadlessBackend::step(WindowSystem& windows) {
     }
     if (++dialog_ends_[dialog->record.id] > kDialogEndLimit)
       windows.fail_step("dialog \"" + dialog->title + "\" does not end on command 3001");
-    windows.send_command(*dialog, kCommandEnd, {});
+    windows.send_command(*dialog, QOR_COMMAND_END, {});
     mismatch(windows, "dialog " + in_quotes(dialog->title) + " ended with command 3001; " + e.describe() +
                           " does not fit it");
     return;
@@ -203,7 +203,7 @@ void HeadlessBackend::dialog_entry(WindowSystem& windows, Frame& dialog, const S
       windows.fire_item(*item);
       return note(where + " -> " + in_quotes(item->text) + " id=" + std::to_string(item->record.id));
     default:
-      windows.queue_event(dialog, Event(kEventCloseDialog));
+      windows.queue_event(dialog, Event(QOR_EVENT_CLOSE_DIALOG));
       return note(where + " -> 1005");
   }
 }
@@ -214,7 +214,7 @@ void HeadlessBackend::main_entry(WindowSystem& windows, Frame& main, const Scrip
       Pane* pane = windows.named_pane(e.pane);
       if (pane == nullptr) return mismatch(windows, e.describe() + ": no pane is called " + e.pane);
       int32_t code = pointer_code(e);
-      if (code == kEventPressed || code == kEventPressed2 || code == kEventShiftPressed)
+      if (code == QOR_EVENT_PRESSED || code == QOR_EVENT_PRESSED_2 || code == QOR_EVENT_SHIFT_PRESSED)
         windows.pointer_pressed(*pane, e.at);
       else
         windows.pointer_at(*pane, e.at);
@@ -235,7 +235,7 @@ void HeadlessBackend::main_entry(WindowSystem& windows, Frame& main, const Scrip
       for (const std::string& c : characters(e.text)) windows.table_key(main, KeyStroke{c});
       return note(e.describe());
     case EntryKind::close:
-      windows.send_command(main, kCommandCloseWindow, {});
+      windows.send_command(main, QOR_COMMAND_CLOSE_WINDOW, {});
       return note(e.describe() + " -> command 3030");
     case EntryKind::resize:
       windows.resize_frame(main, e.rows, e.columns);

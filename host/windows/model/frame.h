@@ -28,36 +28,6 @@ struct Surface;
 constexpr int32_t kMainFrameKind = 8;
 constexpr int32_t kDialogKind = 4096;
 
-// Event codes the host produces.
-enum EventCode : int32_t {
-  kEventReturnKey = 0,
-  kEventKeypadEnter = 5,
-  kEventNextField = 10,
-  kEventPreviousField = 11,
-  kEventEntryReturn = 1001,
-  kEventCloseDialog = 1005,
-  kEventKey = 1009,
-  kEventPointerMoved = 1018,
-  kEventReleased = 1019,
-  kEventContextClick = 1022,
-  kEventCommand = 1024,
-  kEventResized = 1027,
-  kEventItemFired = 1028,
-  kEventClick = 1029,
-  kEventDoubleClick = 1030,
-  kEventPressed = 1031,
-  kEventDoubleClick2 = 1034,
-  kEventClick2 = 1035,
-  kEventPressed2 = 1036,
-  kEventNotice = 1037,
-  kEventShiftClick = 1039,
-  kEventShiftPressed = 1040
-};
-
-// Commands the host itself sends.
-constexpr int32_t kCommandEnd = 3001;
-constexpr int32_t kCommandCloseWindow = 3030;
-
 // One argument of a menu command: text, or an integer when the text reads as one.
 struct CommandArgument {
   bool integer = false;
@@ -71,13 +41,13 @@ struct Event {
   explicit Event(int32_t c) : code(c) {}
   Event(int32_t c, struct Pane* p, PxPoint a) : code(c), pane(p), at(a) {}
   static Event command_event(int32_t command, std::vector<CommandArgument> arguments) {
-    Event e(1024);
+    Event e(QOR_EVENT_COMMAND);
     e.command = command;
     e.arguments = std::move(arguments);
     return e;
   }
   static Event fired(int32_t id) {
-    Event e(1028);
+    Event e(QOR_EVENT_ITEM_FIRED);
     e.fired_id = id;
     return e;
   }
@@ -85,9 +55,9 @@ struct Event {
   int32_t code = 0;
   struct Pane* pane = nullptr;  // pointer and key events
   PxPoint at;                   // in `pane` pixels
-  int32_t command = 0;          // 1024
+  int32_t command = 0;          // QOR_EVENT_COMMAND
   std::vector<CommandArgument> arguments;
-  int32_t fired_id = 0;         // 1028
+  int32_t fired_id = 0;         // QOR_EVENT_ITEM_FIRED
 };
 
 // A scroll bar or scroll region and the module routine that scrolls.

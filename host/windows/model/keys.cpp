@@ -66,11 +66,11 @@ std::optional<KeyStroke> parse_key(std::string_view text) {
 }
 
 std::optional<TableKey> table_key(const KeyStroke& k) {
-  if (k.is_character()) return TableKey{kEventKey, 0};
+  if (k.is_character()) return TableKey{QOR_EVENT_KEY, 0};
   const std::string& n = k.name;
-  auto key = [](int32_t action) { return TableKey{kEventKey, action}; };
-  if (n == "return") return k.ctrl ? key(29) : TableKey{kEventReturnKey, 19};
-  if (n == "kp_enter") return TableKey{kEventKeypadEnter, 5};
+  auto key = [](int32_t action) { return TableKey{QOR_EVENT_KEY, action}; };
+  if (n == "return") return k.ctrl ? key(29) : TableKey{QOR_EVENT_RETURN_KEY, 19};
+  if (n == "kp_enter") return TableKey{QOR_EVENT_KEYPAD_ENTER, 5};
   if (n == "up") return key(1);
   if (n == "down") return key(2);
   if (n == "left") return key(k.shift ? 11 : 3);
