@@ -243,9 +243,9 @@ void CandidateIndex::catch_up(ProjectContext* context, int32_t node) {
   ActivityRecord* a = activity_get(context, n.activity, RECORD_READ);
   if (a->rcs_state == RCS_PARTLY_ALLOCATED) {
     // it keeps its start; the windows of the requirements still open move, as on the list
-    ActivityRecord moved = *a;
+    ActivityRecord moved = activity_load(context, n.activity);
     requirement_windows_open_from(context, &moved, last_move_);
-    *activity_get(context, n.activity, RECORD_MODIFY) = moved;
+    activity_store(context, n.activity, moved);
     return;
   }
   if (a->ressched_block.rcs_start >= last_move_) return;
