@@ -353,6 +353,7 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
     return mode == 1 ? index->next_visited(node) : index->next_to_visit(c, s, node);
   };
   double earliest = DBL_MAX;
+  std::vector<ParkingRequirement> why;  // of the candidate that failed last, reused by each
   for (int32_t node = next_after(0); node != 0;) {
     index->catch_up(c, node);
     int32_t a = index->activity_of(node);
@@ -370,7 +371,6 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
       note_delaying_resource(c, s, a);
       ActivityRecord failed = activity_load(c, a);
       earliest = std::fmin(earliest, failed.ressched_block.rcs_start);
-      std::vector<ParkingRequirement> why;
       if (parking_requirements(c, s, failed, &why)) {
         index->park(node, why[0].resource, why[0].amount, failed.ressched_block.rcs_start);
         for (size_t k = 1; k < why.size(); ++k) index->park_also(node, why[k].resource, why[k].amount);

@@ -20,4 +20,28 @@ ImageInformation& image_information();
 int32_t procedure_hook_first();
 int32_t procedure_hook_last();
 
+// A module's procedure descriptor: the words the layout fixes, the module name `name`
+// (blank-padded to eight characters), its entry and its own word; the default hook is left to
+// the host.
+constexpr ProcedureDescriptor procedure_descriptor(const char (&name)[9], QorProcedureEntry entry,
+                                                   uint32_t module_word) {
+  return ProcedureDescriptor{
+      .fixed_a = QOR_DESCRIPTOR_FIXED_A,
+      .fixed_b = QOR_DESCRIPTOR_FIXED_B,
+      .fixed_c = QOR_DESCRIPTOR_FIXED_C,
+      .fixed_d = QOR_DESCRIPTOR_FIXED_D,
+      .module_name = {name[0], name[1], name[2], name[3], name[4], name[5], name[6], name[7]},
+      .reserved = 0,
+      .entry = entry,
+      .fixed_e = QOR_DESCRIPTOR_FIXED_E,
+      .fixed_f = QOR_DESCRIPTOR_FIXED_F,
+      .module_word = module_word,
+      .fixed_g = QOR_DESCRIPTOR_FIXED_G,
+      .hook_first = &procedure_hook_first,
+      .default_hook = nullptr,
+      .hook_last = &procedure_hook_last,
+      .fixed_h = QOR_DESCRIPTOR_FIXED_H,
+  };
+}
+
 }  // namespace zep
