@@ -10,6 +10,7 @@
 #include "base/host_access.h"
 #include "base/zep_exit.h"
 #include "calendar/checked_calendar.h"
+#include "engine/profile_marks.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
 #include "input/project_context.h"
@@ -214,14 +215,19 @@ void availability_reset_cursors(ProjectContext* context) {
 
 void availability_move_to(ProjectContext* context, SchedulerState* state, double time) {
   bool recycle = state->phase != SCHED_PHASE_FIXED && !context->has_backward_lags && context->project_var_count == 0;
+  ProfileMarks* marks = state->profile_marks;
   for (int32_t r = 1; r <= context->resource_count; ++r) {
     ResourceRecord record = *resource_fetch(context, r, RECORD_READ);
     if (!resource_is_constrained(record.flags)) continue;
-    if (record.primary_cursor != -1 && point(context, record.primary_cursor).date > time + state->tol)
-      record.primary_cursor = -1;  // time went back
+    if (record.primary_cursor != -1 && point(context, record.primary_cursor).date > time + state->tol)  // went back
+      record.primary_cursor = marks != nullptr ? marks->walk_from(r, time, state->tol) : -1;
     if (record.supp_cursor != -1 && point(context, record.supp_cursor).date > time + state->tol)
       record.supp_cursor = -1;
+    int32_t head = record.primary_head;
     availability_advance_cursor(context, state->tol, &record.primary_head, &record.primary_cursor, time, recycle);
+    if (marks != nullptr && record.primary_head != head) marks->forget(r);  // invariant (2): points recycled
+    if (marks != nullptr && record.primary_cursor != -1 && !recycle)
+      marks->note(r, record.primary_cursor, point(context, record.primary_cursor).date);
     availability_advance_cursor(context, state->tol, &record.supp_head, &record.supp_cursor, time, false);
     ResourceRecord* stored = resource_fetch(context, r, RECORD_MODIFY);
     stored->primary_head = record.primary_head;

@@ -258,6 +258,7 @@ void CandidateIndex::take_out(int32_t node) {
   size_t r = static_cast<size_t>(n.resource);
   roots_[r] = tree_erase(roots_[r], node);
   if (r == 0) return;
+  if (holders_ != nullptr) holders_->forget(node);
   leave_group(node);
   if (--parked_count_[r] > 0) return;
   size_t place = static_cast<size_t>(busy_place_[r]) - 1;
@@ -359,6 +360,24 @@ void CandidateIndex::remove(int32_t node) {
   count_ -= 1;
 }
 
+void CandidateIndex::watch_holders() {
+  holders_ = std::make_unique<HolderWatch>(
+      [this](int32_t x, int32_t y) { return before(nodes_[static_cast<size_t>(x)], nodes_[static_cast<size_t>(y)]); });
+}
+
+void CandidateIndex::wake_under_holders(ProjectContext* context, const SchedulerState* state,
+                                        const std::function<bool(int32_t)>& needs_extension) {
+  for (int32_t holder : holders_->holders()) {
+    if (!needs_extension(holder)) continue;
+    // unpark forgets the node, so the first one under the holder is a new one each time
+    for (int32_t node = holders_->first_under(holder); node != 0; node = holders_->first_under(holder)) {
+      unpark(context, node);
+      if (activity_get(context, activity_of(node), RECORD_READ)->ressched_block.rcs_start <= state->now + state->tol)
+        break;
+    }
+  }
+}
+
 double CandidateIndex::least_delay_key() const {
   double least = nodes_[static_cast<size_t>(roots_[0])].least_delay_key;
   for (int32_t r : busy_)
@@ -417,16 +436,34 @@ bool run_allows_index(const ProjectContext* c, const SchedulerState* s) {
 struct RecordSurvey {
   std::vector<KeyPair> keys;  // of every record
   bool splits = false;        // some record may split, bringing continuations with keys of their own
+  bool holders = false;       // some summary task asks for resources of its own
+  bool milestone_under_holder = false;  // a milestone child has such a summary above it
 };
 
-// The keys of every record; false when a key is NaN, or a summary task asks for resources of
-// its own: its holdings make a child's failed trial book, and a milestone under it goes behind
-// every candidate instead of in key order (candidate_list.h).
+bool is_holder(const ActivityRecord& a) { return (a.flags & ACT_SUMMARY) != 0 && a.ressched_block.requested > 0; }
+
+bool has_holder_above(ProjectContext* c, const ActivityRecord& a) {
+  if ((a.flags & ACT_HAS_PARENT) == 0) return false;
+  for (int32_t p = a.tree_block.parent; p != 0;) {
+    const ActivityRecord* parent = activity_get(c, p, RECORD_READ);
+    if (is_holder(*parent)) return true;
+    p = parent->tree_block.parent;
+  }
+  return false;
+}
+
+bool is_milestone(const ProjectContext* c, const ActivityRecord& a) {
+  return (a.flags & ACT_SUMMARY) == 0 && duration_is_zero(c, a.duration) && duration_is_zero(c, a.effective_duration);
+}
+
+// The keys of every record, and what else decides for the index; false when a key is NaN.
 bool survey_records(ProjectContext* c, RecordSurvey* survey) {
   survey->keys.reserve(static_cast<size_t>(c->activity_record_count));
   for (int32_t i = 1; i <= c->activity_record_count; ++i) {
     const ActivityRecord* a = activity_get(c, i, RECORD_READ);
-    if ((a->flags & ACT_SUMMARY) != 0 && a->ressched_block.requested > 0) return false;
+    survey->holders = survey->holders || is_holder(*a);
+    if (is_milestone(c, *a) && has_holder_above(c, *a)) survey->milestone_under_holder = true;
+    a = activity_get(c, i, RECORD_READ);  // the walk up may have moved the window
     if ((a->flags & (ACT_SPLITTABLE | ACT_CONTINUATION)) != 0) survey->splits = true;
     double first = priority_key(c, *a, false);
     double second = c->rule2 == RULE_NONE ? 0.0 : priority_key(c, *a, true);
@@ -436,14 +473,28 @@ bool survey_records(ProjectContext* c, RecordSurvey* survey) {
   return true;
 }
 
+// Whether the holder watch makes the index exact in a run whose summaries hold resources. It
+// relies on the holders' extensions by failed trials being invisible to every other trial at the
+// same time (they end at the loop's time, and no window starts before it: no backward lags), on an
+// extension over an empty window being no test at all (no MILESTONERESOURCE), and on the order of
+// the scans being the trees' own (no REORDER). Milestones under a holder go behind every candidate
+// on the list, and splitting and INDEPENDENTALLOC under holders are left to the list as well.
+bool holders_allow_index(const ProjectContext* c, const SchedulerState* s, const RecordSurvey& survey) {
+  if (!survey.holders) return true;
+  return c->summary_holdings && !s->reorder && !c->milestoneresource && !c->has_backward_lags && !survey.splits &&
+         !c->independentalloc && !survey.milestone_under_holder;
+}
+
 }  // namespace
 
 std::unique_ptr<CandidateIndex> candidate_index_open(ProjectContext* context, const SchedulerState* state) {
   if (!run_allows_index(context, state)) return nullptr;
   RecordSurvey survey;
   if (!survey_records(context, &survey) || !keys_apart(&survey.keys, state->tol)) return nullptr;
+  if (!holders_allow_index(context, state, survey)) return nullptr;
   auto index = std::make_unique<CandidateIndex>(context->resource_count);
   if (survey.splits) index->keep_spacing(std::make_unique<KeySpacing>(std::move(survey.keys), state->tol));
+  if (survey.holders) index->watch_holders();
   return index;
 }
 

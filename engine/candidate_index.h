@@ -27,6 +27,12 @@
 // requirements keeps its start, and the windows of those still open move to the first work time
 // after the event in the same way (it parks only when they run on its own calendar).
 //
+// In a run where summary tasks hold resources of their own (summary_holdings.h) the parked
+// children are also watched per summary above them (holder_watch.h): at the start of each scan, a
+// running summary that a failed child trial would extend to the loop's time wakes its parked
+// children in order up to the first one that is due, so that this child's trial extends it at its
+// turn, as on the list.
+//
 // A candidate that places its requirements one by one (INDEPENDENTALLOC) parks on each of them:
 // its node goes into the first one's tree and a shadow node, with the same keys, into each
 // other's, so that a scan finds it as soon as any of them may fit; the scan gets the node itself
@@ -51,11 +57,13 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/holder_watch.h"
 #include "engine/key_spacing.h"
 #include "engine/refill_watch.h"
 
@@ -85,6 +93,21 @@ class CandidateIndex {
 
   // The smallest delay key among the candidates, DBL_MAX without any.
   double least_delay_key() const;
+
+  // Watches the parked children of holding summaries from now on (the run has some; REORDER
+  // does not reverse the ties then).
+  void watch_holders();
+  bool watches_holders() const { return holders_ != nullptr; }
+
+  // Watches parked node `node` under the summaries `holders` above its activity.
+  void watch(int32_t node, const std::vector<int32_t>& holders) {
+    if (holders_ != nullptr) holders_->watch(node, holders);
+  }
+
+  // For every watched summary that `needs_extension` names, unparks its parked children in order
+  // up to and with the first one due at the loop's time.
+  void wake_under_holders(ProjectContext* context, const SchedulerState* state,
+                          const std::function<bool(int32_t)>& needs_extension);
 
   // REORDER's pass over the candidates: every tie group is visited the other way from now on.
   void reverse_ties() { ties_reversed_ = !ties_reversed_; }
@@ -208,6 +231,7 @@ class CandidateIndex {
   }
 
   std::unique_ptr<KeySpacing> spacing_;
+  std::unique_ptr<HolderWatch> holders_;
   RefillWatch refills_;
   std::vector<Node> nodes_;  // [0] is the empty tree
   std::vector<int32_t> free_;
@@ -229,8 +253,9 @@ class CandidateIndex {
 
 // The index for this run's main phase, or null when the run keeps the linked list: options
 // that reorder the candidates by new keys or walk them at every event (key updates only until
-// they are settled, SchedulerState.keys_settled), summary tasks with resources of their own,
-// fall-backs that make a failed trial uncertain, or keys too close to order exactly. Candidates already on the list stay there
+// they are settled, SchedulerState.keys_settled), summary tasks with resources of their own
+// where the holder watch is not known to be exact (see candidate_index_open), fall-backs that
+// make a failed trial uncertain, or keys too close to order exactly. Candidates already on the list stay there
 // (rcs_candidates_to_index moves them).
 // Backward lags may place activities before the loop's time, but the loop's time and its moves
 // still only grow; a move that went back would end the index (rcs_move_candidates).

@@ -9,10 +9,10 @@
 // resource with alternates gives back) could cover the shortage.
 // A continuation parks only once its trials no longer change it: after a gap of work time since
 // the segment before it, it has been numbered a segment of its own, which later trials repeat.
-// In a project tree whose summary tasks ask for no resources (others keep the list,
-// candidate_index.h), a child's failed trial only holds its running summaries on to the trial's
-// time: their finish becomes at least that time, and a summary's finish is only ever raised to
-// the finishes of its children, which start no earlier than the trials that failed.
+// In a project tree, a child's failed trial holds its running summaries on to the trial's time:
+// their finish becomes at least that time, and the finish of a summary that asks for no resources
+// is only ever raised to the finishes of its children, which start no earlier than the trials
+// that failed.
 // The shortage is read at the step of the profile in force at the loop's time, which every
 // trial window starting then tests first; for a consumable drawn at the start, which the trial
 // tests to the end of the profile, at the least level from that step on (it rises only when the
@@ -26,8 +26,10 @@
 // still open fits, so the candidate parks on all of them at once, and wakes when any of them may
 // fit; one that holds some of its requirements already parks only without spanning ones (a
 // spanning one found short then ends the run).
-// Summaries holding resources for their children keep the plain scan: a child's trial depends
-// on what its summary holds, which no resource level shows.
+// Under summaries holding resources of their own, a child's failed trial also extends its running
+// holders' holdings to the loop's time. That extension ends at the loop's time, so no trial then
+// sees it, and a second failed trial at the same time extends over an empty window: the index
+// wakes one parked child per such holder at each event (holder_watch.h), and the others may park.
 //
 // Invariants:
 //  (1) parking_gate gives a finite level only when the step at the loop's time is one that every

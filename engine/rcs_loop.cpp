@@ -21,6 +21,7 @@
 #include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
 #include "engine/link_release.h"
+#include "engine/profile_marks.h"
 #include "engine/resting_summaries.h"
 #include "engine/scheduler_lists.h"
 #include "engine/refill_watch.h"
@@ -349,6 +350,9 @@ void end_complete(ProjectContext* c, const SchedulerState* s) {
 void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t mode, bool* placed) {
   CandidateIndex* index = s->candidate_index;
   if (c->summary_holdings) availability_next_change(c, s);
+  bool holders = index->watches_holders();
+  if (mode == 2 && holders)
+    index->wake_under_holders(c, s, [c, s](int32_t summary) { return rcs_holder_needs_extension(c, s, summary); });
   auto next_after = [&](int32_t node) {
     return mode == 1 ? index->next_visited(node) : index->next_to_visit(c, s, node);
   };
@@ -374,6 +378,7 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
       if (parking_requirements(c, s, failed, &why)) {
         index->park(node, why[0].resource, why[0].amount, failed.ressched_block.rcs_start);
         for (size_t k = 1; k < why.size(); ++k) index->park_also(node, why[k].resource, why[k].amount);
+        if (holders) index->watch(node, rcs_ancestors(c, a));
       } else {
         index->unpark(c, node);
       }
@@ -601,9 +606,15 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
     resting = std::make_unique<RestingSummaries>(context->activity_record_count);
     state->resting_summaries = resting.get();
   }
+  std::unique_ptr<ProfileMarks> marks;  // the literal loop walks back from the heads
+  if (!context->rcs_literal_loop) {
+    marks = std::make_unique<ProfileMarks>(context->resource_count);
+    state->profile_marks = marks.get();
+  }
   place_early_lists(context, state);
   if (state->abandoned) {
     state->resting_summaries = nullptr;
+    state->profile_marks = nullptr;
     return;
   }
   state->phase = SCHED_PHASE_MAIN;
@@ -632,6 +643,7 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   if (resting != nullptr) resting->wake_all(context, state);
   state->resting_summaries = nullptr;
   state->waiting_index = nullptr;
+  state->profile_marks = nullptr;
   if (state->abandoned) return;
   if (state->left > 0) {
     // the starts of the activities left are those the last skipped update would have given

@@ -38,6 +38,7 @@ namespace zep {
 class CandidateIndex;
 class RestingSummaries;
 class WaitingIndex;
+class ProfileMarks;
 struct CalendarDefinition;
 struct HolidayEntry;
 
@@ -129,6 +130,7 @@ struct SchedulerState {
   CandidateIndex* candidate_index;  // holds the candidates instead of `candidates` when not null
   RestingSummaries* resting_summaries;  // running summaries off the running list, when not null
   WaitingIndex* waiting_index;          // keeps the waiting list in order for the loop, when not null
+  ProfileMarks* profile_marks;          // where cursors sent back in time walk from, when not null
   // ---- tolerances and event times (invariant (3)) ----
   double eps;                 // SCHED_EPS
   double tol;                 // time tolerance: finish_offset x 1.053671212772351e-5

@@ -347,4 +347,11 @@ void rcs_book_early_holdings(ProjectContext* context, SchedulerState* state) {
   availability_reset_cursors(context);
 }
 
+std::vector<int32_t> rcs_ancestors(ProjectContext* context, int32_t child) { return ancestors_of(context, child); }
+
+bool rcs_holder_needs_extension(ProjectContext* context, const SchedulerState* state, int32_t summary) {
+  const ActivityRecord* a = activity_get(context, summary, RECORD_READ);
+  return is_running_holder(*a, state->now) && a->ressched_block.rcs_finish < state->now - state->tol;
+}
+
 }  // namespace zep

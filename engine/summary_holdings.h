@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace zep {
 
@@ -43,5 +44,13 @@ int32_t rcs_check_summary_holding(ProjectContext* context, SchedulerState* state
 // Before the main phase: every summary already finished or waiting for children books its own
 // requirements over the span of the children placed so far, without a test.
 void rcs_book_early_holdings(ProjectContext* context, SchedulerState* state);
+
+// The summaries above `child`, nearest first.
+std::vector<int32_t> rcs_ancestors(ProjectContext* context, int32_t child);
+
+// Whether a failed trial of a child of `summary` at the loop's time would change the summary:
+// it is running and its finish lies before now, so the trial raises the finish to now and
+// extends over that window what the summary holds (when it asks for resources).
+bool rcs_holder_needs_extension(ProjectContext* context, const SchedulerState* state, int32_t summary);
 
 }  // namespace zep

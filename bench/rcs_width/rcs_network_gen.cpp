@@ -15,16 +15,26 @@
 //                          times over about 1.25 times the span its renewable resources allow,
 //                          up to what the network needs in all
 //              atstart     with consumable: r3 is drawn at each activity's start instead
+//              atfinish    with consumable: r3 is drawn at each activity's finish instead
 //              reqsched    r1 is driven by work (a WORK variable): its requirements get
 //                          schedules of their own, of 1 to 5 days per unit
 //              auxiliary   a fourth resource r4 (level 30) stands beside every unit of r1,
 //                          and r2 may stand in for r1 (auxiliaries count only with alternates)
+//              summaryres  with tree: every summary task asks for one unit of a resource rs of
+//                          its own (level the number of summaries, so it never runs short),
+//                          which it holds over the span of its children
+//              rescal      r1 works Monday to Friday (calendar 1), the activities every day:
+//                          r1's requirements get windows of their own on r1's days
+//              spanning    r3 is a spanning resource (RESRCDUR 2), held from the activity's start
+//                          to its finish; it counts only with requirement schedules (with
+//                          independentalloc, reqsched or rescal)
 //
 // Writes into DIRECTORY:
-//   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work and
-//                parent with the words that need them
-//   levels.csv   per, r1..r3 (one level row from the start date); with any of the words above
-//                an obstype column, the attribute rows and the refills
+//   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work, parent
+//                and rs with the words that need them (with summaryres a row per summary)
+//   levels.csv   per, r1..r3 (one level row from the start date), and rs; with any of the
+//                other words an obstype column, the attribute rows and the refills
+//   cals.csv     with rescal: calendar 1, Saturday and Sunday off
 //   schedule.qor PROC ZEP with RESOURCEIN=levels, OUT=, and RESOURCESCHED=
 //
 // Invariants:
@@ -64,12 +74,18 @@ using bench::Layers;
 struct Variant {
   bool consumable = false;
   bool at_start = false;
+  bool at_finish = false;
   bool driven = false;
   bool auxiliary = false;
   bool tree = false;
+  bool summary_res = false;
+  bool res_calendar = false;
+  bool spanning = false;
   std::string statement_options;
 
-  bool any() const { return consumable || driven || auxiliary; }
+  // whether the levels need an OBSTYPE column and attribute rows
+  bool any() const { return consumable || driven || auxiliary || res_calendar || spanning; }
+  bool drawn_once() const { return at_start || at_finish; }
 };
 
 Variant variant_of(const char* options) {
@@ -80,16 +96,25 @@ Variant variant_of(const char* options) {
       v.consumable = true;
     } else if (w == "atstart") {
       v.at_start = true;
+    } else if (w == "atfinish") {
+      v.at_finish = true;
     } else if (w == "reqsched") {
       v.driven = true;
     } else if (w == "auxiliary") {
       v.auxiliary = true;
     } else if (w == "tree") {
       v.tree = true;
+    } else if (w == "summaryres") {
+      v.summary_res = true;
+    } else if (w == "rescal") {
+      v.res_calendar = true;
+    } else if (w == "spanning") {
+      v.spanning = true;
     } else {
       v.statement_options += (v.statement_options.empty() ? "" : " ") + w;
     }
   }
+  v.summary_res = v.summary_res && v.tree;
   return v;
 }
 
@@ -106,6 +131,15 @@ std::string name_of(long activity) {
   return text;
 }
 
+long summary_count(const Layers& layers) { return (layers.activities + kGroupSize - 1) / kGroupSize; }
+
+// A row per summary task: duration 0 (its children give its span), no links or parent, one
+// unit of rs.
+void write_summaries(FILE* out, const Layers& layers, const Variant& v) {
+  const char* empty = v.auxiliary ? (v.driven ? ",,," : ",,") : (v.driven ? ",," : ",");
+  for (long s = 0; s < summary_count(layers); ++s) std::fprintf(out, "S%07ld,0,,,,,,%s,1\n", s, empty);
+}
+
 bool write_network(const std::filesystem::path& file, const Layers& layers, unsigned long seed, const Variant& v,
                    Loads* loads) {
   FILE* out = std::fopen(file.c_str(), "w");
@@ -114,7 +148,8 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
   std::fputs("act,dur,succ1,succ2,succ3,r1,r2,r3", out);
   std::fputs(v.auxiliary ? ",r4" : "", out);
   std::fputs(v.driven ? ",work" : "", out);
-  std::fputs(v.tree ? ",parent\n" : "\n", out);
+  std::fputs(v.tree ? ",parent" : "", out);
+  std::fputs(v.summary_res ? ",rs\n" : "\n", out);
   for (long a = 0; a < layers.activities; ++a) {
     const long duration = 1 + static_cast<long>(g() % 8);
     long successors[3] = {-1, -1, -1};
@@ -135,10 +170,11 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
     const long work = needs[0] * (1 + a % 5);
     if (v.driven) needs[0] == 0 ? std::fputs(",", out) : std::fprintf(out, ",%ld", work);
     if (v.tree) std::fprintf(out, ",S%07ld", a / kGroupSize);
-    std::fputc('\n', out);
+    std::fputs(v.summary_res ? ",\n" : "\n", out);
     for (int r = 0; r < kResources; ++r) loads->unit_days[r] += static_cast<double>(needs[r] * duration);
-    loads->consumed += static_cast<double>(v.at_start ? needs[2] : needs[2] * duration);
+    loads->consumed += static_cast<double>(v.drawn_once() ? needs[2] : needs[2] * duration);
   }
+  if (v.summary_res) write_summaries(out, layers, v);
   return std::fclose(out) == 0;
 }
 
@@ -151,32 +187,60 @@ std::string day_after_start(long days) {
   return text;
 }
 
+// One attribute or level row: OBSTYPE, PERIOD, RESID (with auxiliary) and the resources' cells
+// (r4 with auxiliary, rs with summaryres), empty where the row says nothing.
+void write_row(FILE* out, const Variant& v, const char* obstype, const std::string& period, const char* rid,
+               const std::string (&cells)[5]) {
+  std::fprintf(out, "%s,%s", obstype, period.c_str());
+  if (v.auxiliary) std::fprintf(out, ",%s", rid);
+  for (int k = 0; k < kResources; ++k) std::fprintf(out, ",%s", cells[k].c_str());
+  if (v.auxiliary) std::fprintf(out, ",%s", cells[3].c_str());
+  if (v.summary_res) std::fprintf(out, ",%s", cells[4].c_str());
+  std::fputc('\n', out);
+}
+
 // One level row from the start date, or with the variant's words the attribute rows and a row
 // per refill of the consumable (cumulative stock, the renewable levels repeated).
-bool write_levels(const std::filesystem::path& file, const Variant& v, const Loads& loads) {
+bool write_levels(const std::filesystem::path& file, const Variant& v, const Layers& layers, const Loads& loads) {
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
+  const std::string summary_level = v.summary_res ? std::to_string(summary_count(layers)) : "";
   if (!v.any()) {
-    std::fprintf(out, "per,r1,r2,r3\n2027-01-04,%ld,%ld,%ld\n", kLevels[0], kLevels[1], kLevels[2]);
+    std::fprintf(out, "per,r1,r2,r3%s\n2027-01-04,%ld,%ld,%ld", v.summary_res ? ",rs" : "", kLevels[0], kLevels[1],
+                 kLevels[2]);
+    std::fputs(v.summary_res ? ("," + summary_level + "\n").c_str() : "\n", out);
     return std::fclose(out) == 0;
   }
-  const char* rid = v.auxiliary ? "," : "";
-  const char* r4 = v.auxiliary ? "," : "";
-  std::fprintf(out, "obstype,per%s,r1,r2,r3%s\n", v.auxiliary ? ",rid" : "", v.auxiliary ? ",r4" : "");
-  if (v.consumable) std::fprintf(out, "restype,%s,1,1,2%s\n", rid, v.auxiliary ? ",1" : "");
-  if (v.consumable && v.at_start) std::fprintf(out, "resusage,%s,,,1%s\n", rid, r4);
-  if (v.driven) std::fprintf(out, "resrcdur,%s,1,0,0%s\n", rid, v.auxiliary ? ",0" : "");
-  if (v.auxiliary) std::fputs("altprty,,r1,,1,,\nauxres,,r1,,,,1\n", out);
+  std::fprintf(out, "obstype,per%s,r1,r2,r3%s%s\n", v.auxiliary ? ",rid" : "", v.auxiliary ? ",r4" : "",
+               v.summary_res ? ",rs" : "");
+  if (v.consumable) write_row(out, v, "restype", "", "", {"1", "1", "2", "1", "1"});
+  if (v.consumable && v.drawn_once()) write_row(out, v, "resusage", "", "", {"", "", v.at_start ? "1" : "2", "", ""});
+  if (v.driven || v.spanning)
+    write_row(out, v, "resrcdur", "", "", {v.driven ? "1" : "0", "0", v.spanning ? "2" : "0", "0", "0"});
+  if (v.res_calendar) write_row(out, v, "calendar", "", "", {"1", "", "", "", ""});
+  if (v.auxiliary) {
+    write_row(out, v, "altprty", "", "r1", {"", "1", "", "", ""});
+    write_row(out, v, "auxres", "", "r1", {"", "", "", "1", ""});
+  }
   // the span the renewable resources alone would allow, a little stretched so that r3 binds
   const double span = 1.25 * std::max(loads.unit_days[0] / kLevels[0], loads.unit_days[1] / kLevels[1]);
   const int rows = v.consumable ? kRefills : 1;
   for (int k = 0; k < rows; ++k) {
     const long day = static_cast<long>(span * k / kRefills);
     const long stock = v.consumable ? static_cast<long>(std::ceil(loads.consumed * (k + 1) / kRefills)) : kLevels[2];
-    std::fprintf(out, "reslevel,%s%s,%ld,%ld,%ld", day_after_start(day).c_str(), rid, kLevels[0], kLevels[1], stock);
-    if (v.auxiliary) std::fprintf(out, ",%ld", kAuxiliaryLevel);
-    std::fputc('\n', out);
+    write_row(out, v, "reslevel", day_after_start(day), "",
+              {std::to_string(kLevels[0]), std::to_string(kLevels[1]), std::to_string(stock),
+               std::to_string(kAuxiliaryLevel), summary_level});
   }
+  return std::fclose(out) == 0;
+}
+
+// With rescal: calendar 1, off on Saturdays and Sundays.
+bool write_calendars(const std::filesystem::path& file, const Variant& v) {
+  if (!v.res_calendar) return true;
+  FILE* out = std::fopen(file.c_str(), "w");
+  if (out == nullptr) return false;
+  std::fputs("_cal_,_sat_,_sun_\n1,holiday,holiday\n", out);
   return std::fclose(out) == 0;
 }
 
@@ -184,6 +248,7 @@ bool write_program(const std::filesystem::path& file, const Variant& v) {
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
   std::string resources = v.auxiliary ? "r1 r2 r3 r4" : "r1 r2 r3";
+  if (v.summary_res) resources += " rs";
   std::string options = v.any() ? "obstype=obstype " : "";
   if (v.auxiliary) options += "resid=rid ";
   if (v.driven) options += "work=work ";
@@ -191,15 +256,16 @@ bool write_program(const std::filesystem::path& file, const Variant& v) {
   std::fprintf(out,
                "/* Width benchmark: a layered network with three resources. */\n"
                "proc zep data=network out=schedule resourcein=levels resourcesched=rsched "
-               "date='04JAN2027'd interval=day;\n"
+               "date='04JAN2027'd interval=day%s;\n"
                "  activity act;\n"
                "  duration dur;\n"
                "  successor succ1 succ2 succ3;\n"
                "  resource %s / period=per %s;\n"
-               "%s"
+               "%s%s"
                "run;\n"
                "%%put &_QXZEP_;\n",
-               resources.c_str(), options.c_str(), v.tree ? "  project parent;\n" : "");
+               v.res_calendar ? " calendar=cals" : "", resources.c_str(), options.c_str(),
+               v.tree ? "  project parent;\n" : "", v.res_calendar ? "  calid _cal_;\n" : "");
   return std::fclose(out) == 0;
 }
 
@@ -224,7 +290,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir, ec);
   Loads loads;
   if (!write_network(dir / "network.csv", layers, seed, variant, &loads) ||
-      !write_levels(dir / "levels.csv", variant, loads) || !write_program(dir / "schedule.qor", variant)) {
+      !write_levels(dir / "levels.csv", variant, layers, loads) || !write_calendars(dir / "cals.csv", variant) ||
+      !write_program(dir / "schedule.qor", variant)) {
     std::fprintf(stderr, "rcs_network_gen: cannot write into %s\n", dir.c_str());
     return 1;
   }

@@ -136,7 +136,8 @@ class RcsLiteralLoop : public RcsRun {
     return out;
   }
 
-  // Runs the project both ways; true when the run went through (so that it counts).
+  // Runs the project both ways; true when the run went through (so that it counts). Notes in
+  // compared_output_ whether the runs wrote their data sets, through or not.
   bool expect_same(const Project& p) {
     put_file("tasks.csv", p.tasks);
     put_file("avail.csv", p.avail);
@@ -148,8 +149,11 @@ class RcsLiteralLoop : public RcsRun {
     EXPECT_EQ(literal.sched, indexed.sched);
     EXPECT_EQ(literal.rsched, indexed.rsched);
     EXPECT_EQ(literal.usage, indexed.usage);
-    return literal.code == EXIT_OK && !literal.sched.empty() && !literal.usage.empty();
+    compared_output_ = !literal.sched.empty() && !literal.usage.empty();
+    return literal.code == EXIT_OK && compared_output_;
   }
+
+  bool compared_output_ = false;
 };
 
 TEST_F(RcsLiteralLoop, RandomProjectsGetTheSameDataSetsBothWays) {
@@ -188,6 +192,8 @@ struct Wide {
   bool tree = false;          // a project tree over some activities
   int groups = 0;             // with a tree: every run of this many activities under a summary of its own
   bool summary_needs = false;  // with groups: some summaries ask for a resource of their own
+  int need_every = 3;          // with summary_needs: every this many groups' summary asks for r1
+  bool top_needs = false;      // with groups: the top summaries T0 and T1 ask for r2
   std::string project_options;  // options of the PROJECT statement
   bool consumable = false;    // r3 is consumable, refilled at every level row
   bool at_start = false;      // with consumable: drawn at the start, else over the work
@@ -209,7 +215,7 @@ std::string group_rows(std::mt19937& random, int n, const Wide& w) {
     int successor = std::min(n - 1, g * w.groups + ahead(random));
     bool linked = coin(random) == 0 && successor >= (g + 1) * w.groups;
     row += linked ? name(successor) + ",FS_" + std::to_string(lag(random)) : ",";
-    row += std::string(",,") + (w.summary_needs && g % 3 == 0 ? "1" : "") + ",,";
+    row += std::string(",,") + (w.summary_needs && g % w.need_every == 0 ? "1" : "") + ",,";
     if (w.calendars) row += ",";
     if (w.progress) row += ",,";
     if (w.activity_delays) row += ",";
@@ -217,6 +223,11 @@ std::string group_rows(std::mt19937& random, int n, const Wide& w) {
     if (w.auxiliary) row += ",";
     if (w.driven) row += ",";
     text += row + "\n";
+  }
+  if (w.top_needs) {
+    std::string rest = std::string(",,,,,1,") + (w.calendars ? "," : "") + (w.progress ? ",," : "") +
+                       (w.activity_delays ? "," : "") + "," + (w.auxiliary ? "," : "") + (w.driven ? "," : "");
+    text += "T0" + rest + "\nT1" + rest + "\n";
   }
   return text;
 }
@@ -471,6 +482,46 @@ TEST_F(RcsLiteralLoop, WideProjectsUnderEachResourceOptionGetTheSameDataSetsBoth
     }
   }
   EXPECT_GE(through, rounds / 2);
+}
+
+// Trees whose summaries hold resources of their own over their children (some groups' summaries
+// r1, which their children need too; in some rounds the top summaries r2 as well): the index
+// wakes, at each event, the first parked child under each running summary that a failed trial
+// extends. Holdings on a resource the children take run short, so most runs stop as infeasible
+// in the middle of a scan, after the trials before the stop changed their summaries: those runs
+// still write their data sets, and they compare too. Alone and with the options that keep the
+// index (UPDTSCHED, delay limits, runs that end early, calendars, progress) and some that do not
+// (REORDER, lags, MILESTONERESOURCE).
+TEST_F(RcsLiteralLoop, WideTreesWhoseSummariesHoldResourcesGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20261217);
+  const char* option_sets[] = {"", "updtsched", "reorder", "milestoneresource"};
+  const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
+  int through = 0;
+  int compared = 0;
+  int rounds = 0;
+  for (const char* options : option_sets) {
+    for (int k = 0; k < 10; ++k, ++rounds) {
+      Wide w;
+      w.tree = true;
+      w.groups = 3 + k % 3 * 2;
+      w.summary_needs = true;
+      w.need_every = k == 0 ? 1 : 3 + k % 3 * 2;  // every group at first: holdings run short
+      w.top_needs = k % 4 == 1;
+      w.options = options;
+      w.plain_links = k % 5 != 4;
+      w.calendars = k % 3 == 1;
+      w.second_rule = k % 4 == 3;
+      w.ends_early = k == 2 || k == 8;
+      w.delay = k == 6 ? 30 : k == 7 ? 200 : 0;
+      w.progress = k == 9;
+      w.rule = rules[k % 4];
+      SCOPED_TRACE(testing::Message() << "holders, options " << options << ", round " << k);
+      if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++through;
+      if (compared_output_) ++compared;
+    }
+  }
+  EXPECT_GE(through, 4);
+  EXPECT_GE(compared, rounds * 3 / 4);
 }
 
 }  // namespace
