@@ -11,6 +11,7 @@
 #include "base/missing_value.h"
 #include "base/zep_exit.h"
 #include "calendar/calendar_arithmetic.h"
+#include "calendar/calendar_day_index.h"
 #include "calendar/checked_calendar.h"
 #include "calendar/interval_code.h"
 #include "engine/lag_rules.h"
@@ -20,6 +21,7 @@
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/resource_statement.h"
 
 namespace zep {
 namespace {
@@ -180,27 +182,71 @@ bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
          !c->setfinishmilestone && !c->has_backward_lags;
 }
 
-// An activity whose keys follow the latest finish alone, through links without lags.
-bool activity_keeps_shape(ProjectContext* c, const ActivityRecord& a) {
+bool has_own_window(const ActivityRecord& a) {
   constexpr uint32_t kOwnWindow = ACT_FIXED_ALIGNMENT | ACT_STARTED | ACT_FINISHED | ACT_SUMMARY | ACT_SEGMENT |
                                   ACT_SPLITTABLE | ACT_CONTINUATION;
-  if ((a.flags & kOwnWindow) != 0) return false;
-  if (!c->finish_bound_set && (!adds_plainly(c, a.calendar) || a.duration != std::floor(a.duration))) return false;
+  return (a.flags & kOwnWindow) != 0;
+}
+
+bool is_whole(double v) { return v == std::floor(v); }
+
+// How a later latest finish moves the keys. Time steps are plain additions (real time) or whole
+// work days on one calendar the day index serves (work days); in either, each key is the latest
+// finish less an amount fixed by the network, so all keys move alike.
+struct KeyShift {
+  bool real_time = true;
+  bool work_days = true;
+  const CalendarDefinition* calendar = nullptr;  // the one calendar of the work-day shift
+  bool milestones = false;                       // zero durations seen
+  bool spans = false;                            // nonzero durations seen
+  bool own_windows = false;                      // an activity keeps keys of its own window
+};
+
+void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calendar, double amount) {
+  if (!is_whole(amount)) {
+    k->real_time = k->work_days = false;
+    return;
+  }
+  if (k->real_time && !adds_plainly(c, calendar)) k->real_time = false;
+  if (calendar != k->calendar) k->work_days = false;
+}
+
+void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
+  if (has_own_window(a)) {
+    k->own_windows = true;
+    k->real_time = k->work_days = false;
+    return;
+  }
+  note_step(c, k, a.calendar, a.duration);
+  (duration_is_zero(c, a.duration) ? k->milestones : k->spans) = true;
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
-    if (is_lagged(link)) return false;
+    if (is_lagged(link) && std::fabs(link.lag_block.lag) > c->tolerance)
+      note_step(c, k, link.lag_block.calendar, link.lag_block.lag);
     l = link.next_successor_link;
   }
-  return true;
+}
+
+// Finish keys of milestones are start times, those of other activities finish times: on a
+// calendar with days off the two meet at a work day's boundary only when no day off lies
+// between, so a shift in work days can make an LF tie of the two kinds unequal, or the reverse.
+bool lf_keys_of_one_kind(const ProjectContext* c, const KeyShift& k) {
+  bool lf_read = c->rule == RULE_LFT || c->rule2 == RULE_LFT;
+  return !lf_read || !(k.milestones && k.spans);
 }
 
 }  // namespace
 
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   if (!options_keep_shape(context, state)) return false;
-  for (int32_t i = 1; i <= context->activity_record_count; ++i)
-    if (!activity_keeps_shape(context, activity_load(context, i))) return false;
-  return true;
+  KeyShift k;
+  if (context->activity_record_count > 0) k.calendar = activity_load(context, 1).calendar;
+  k.work_days = day_index_serves(context, k.calendar);
+  for (int32_t i = 1; i <= context->activity_record_count && !k.own_windows; ++i)
+    note_activity(context, &k, activity_load(context, i));
+  // with a finish bound the latest finish never moves, so neither does any key
+  if (context->finish_bound_set) return !k.own_windows;
+  return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
