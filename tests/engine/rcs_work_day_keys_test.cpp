@@ -21,6 +21,7 @@ namespace {
 
 struct Shape {
   const char* what;
+  const char* calendar;  // of every activity and lag: DAYS (weekends and holidays off) or ALL
   bool milestones;      // some zero durations
   int lag_kinds;        // lags of the first 0 to 4 kinds of FS, SS, SF, FF, on the activities' calendar
   bool second_calendar;  // some activities on a calendar that works six days
@@ -46,7 +47,7 @@ std::string tasks_of(std::mt19937& random, int n, const Shape& s) {
     std::string dur = std::to_string(duration(random));
     if (s.milestones && die(random) == 0) dur = "0";
     if (s.fractional && die(random) == 0) dur += ".5";
-    std::string cal = s.second_calendar && die(random) == 0 ? "SIX" : "DAYS";
+    std::string cal = s.second_calendar && die(random) == 0 ? "SIX" : s.calendar;
     std::string rest = "," + dur + "," + std::to_string(need(random)) + "," + std::to_string(other(random)) + "," + cal + "\n";
     int count = i + 1 < n ? links(random) : 0;
     std::vector<std::string> rows;
@@ -98,7 +99,7 @@ class RcsWorkDayKeys : public RcsRun {
     std::string tasks = tasks_of(random, n, s);
     put_file("tasks.csv", tasks);
     put_file("avail.csv", levels_of(random));
-    put_file("cals.csv", "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\n");
+    put_file("cals.csv", "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\nALL,,\n");
     put_file("hols.csv",
              "hstart,hfinish,cal\n2027-03-10,2027-03-10,DAYS\n2027-03-29,2027-03-30,DAYS\n2027-05-03,2027-05-07,DAYS\n"
              "2027-04-05,2027-04-06,SIX\n");
@@ -109,7 +110,7 @@ class RcsWorkDayKeys : public RcsRun {
     std::string resource = std::string("resource r1 r2 / period=per updtsched rule=") + s.rule;
     if (*s.rule2 != '\0') resource += std::string(" schedrule2=") + s.rule2;
     if (s.ends_early) resource += " stopdate='15APR2027'd updtunsched";
-    Strings statements = {"activity act",       "successor succ / lag=(lag) alagcal=DAYS", "duration dur",
+    Strings statements = {"activity act",       "successor succ / lag=(lag) alagcal=" + std::string(s.calendar), "duration dur",
                           "calid cal",          "holiday hstart / holifin=hfinish",           resource};
     SCOPED_TRACE(testing::Message() << options << "\n" << tasks);
     Outputs literal = run_once(options, statements, true);
@@ -123,17 +124,18 @@ class RcsWorkDayKeys : public RcsRun {
 
 TEST_F(RcsWorkDayKeys, LayeredProjectsOnCalendarsWithDaysOffGetTheSameDataSetsBothWays) {
   const Shape shapes[] = {
-      {"whole days", false, 0, false, false, false, "lst", "", false, false},
-      {"milestones under LST", true, 0, false, false, false, "lst", "lft", false, false},
-      {"start lags", false, 2, false, false, false, "lst", "", false, false},
-      {"start lags and milestones under LFT", true, 2, false, false, false, "lft", "", false, false},
-      {"start lags under LFT", false, 2, false, false, false, "lft", "shortdur", false, false},
-      {"lags of every kind", true, 4, false, false, false, "lst", "", false, false},
-      {"stopped early", true, 2, false, false, false, "lst", "", false, true},
-      {"finish bound", true, 4, false, false, true, "lft", "", true, false},
-      {"second calendar", false, 2, true, false, false, "lst", "", false, false},
-      {"lag on another calendar", false, 2, false, true, false, "lst", "", false, false},
-      {"fractional durations", false, 0, false, false, true, "lst", "", false, false},
+      {"whole days", "DAYS", false, 0, false, false, false, "lst", "", false, false},
+      {"milestones under LST", "DAYS", true, 0, false, false, false, "lst", "lft", false, false},
+      {"start lags", "DAYS", false, 2, false, false, false, "lst", "", false, false},
+      {"start lags and milestones under LFT", "DAYS", true, 2, false, false, false, "lft", "", false, false},
+      {"start lags under LFT", "DAYS", false, 2, false, false, false, "lft", "shortdur", false, false},
+      {"lags of every kind", "DAYS", true, 4, false, false, false, "lst", "", false, false},
+      {"stopped early", "DAYS", true, 2, false, false, false, "lst", "", false, true},
+      {"finish bound", "DAYS", true, 2, false, false, true, "lft", "", true, false},
+      {"second calendar", "DAYS", false, 2, true, false, false, "lst", "", false, false},
+      {"lag on another calendar", "DAYS", false, 2, false, true, false, "lst", "", false, false},
+      {"fractional durations", "DAYS", false, 0, false, false, true, "lst", "", false, false},
+      {"seven-day calendar with start lags", "ALL", true, 2, false, false, false, "lft", "", false, false},
   };
   std::mt19937 random(20261215);
   int through = 0, rounds = 0;
