@@ -64,25 +64,58 @@ void retime_with(ProjectContext* c, ActivityRecord* a) {
   a->duration = duration;
 }
 
-// Moves the unplaced successors of `a` behind its window; successors whose last open
+// The record of an activity a step works on. While the activity array is resident no access
+// moves an element, so the step works on the element itself; otherwise on a copy, stored back
+// when the step is done.
+class WorkRecord {
+ public:
+  WorkRecord(ProjectContext* c, int32_t index) : context_(c), index_(index) {
+    if ((c->activities->flags & WA_RESIDENT) != 0) {
+      record_ = activity_get(c, index, RECORD_MODIFY);
+    } else {
+      own_ = activity_load(c, index);
+      record_ = &own_;
+    }
+  }
+  WorkRecord(const WorkRecord&) = delete;
+  WorkRecord& operator=(const WorkRecord&) = delete;
+  ~WorkRecord() {
+    if (record_ == &own_) activity_store(context_, index_, own_);
+  }
+  ActivityRecord* operator->() { return record_; }
+  ActivityRecord& operator*() { return *record_; }
+
+ private:
+  ProjectContext* context_;
+  int32_t index_;
+  ActivityRecord* record_;
+  ActivityRecord own_;
+};
+
+// The window of an activity the forward pass has retimed, and the head of its successor list.
+struct Retimed {
+  double start;
+  double finish;
+  int32_t first_successor_link;
+};
+
+// Moves the unplaced successors of an activity behind its window; successors whose last open
 // predecessor this was go onto the stack.
-void push_successors(ProjectContext* c, const ActivityRecord& a, int32_t* stack) {
-  const ResourceSchedBlock& b = a.ressched_block;
+void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
     if (is_released(link)) continue;
-    ActivityRecord succ = activity_load(c, link.successor);
-    if (succ.rcs_state != RCS_UNPLACED) continue;
+    if (activity_get(c, link.successor, RECORD_READ)->rcs_state != RCS_UNPLACED) continue;
     double bound =
-        is_lagged(link) ? lag_forward_time(c, b.rcs_start, b.rcs_finish, link.successor, link, -1) : b.rcs_finish;
-    succ.ressched_block.rcs_start = std::fmax(succ.ressched_block.rcs_start, bound);
-    succ.pending_predecessors -= 1;
-    if (succ.pending_predecessors == 0) {
-      succ.pending_predecessors = *stack;
+        is_lagged(link) ? lag_forward_time(c, a.start, a.finish, link.successor, link, -1) : a.finish;
+    WorkRecord succ(c, link.successor);
+    succ->ressched_block.rcs_start = std::fmax(succ->ressched_block.rcs_start, bound);
+    succ->pending_predecessors -= 1;
+    if (succ->pending_predecessors == 0) {
+      succ->pending_predecessors = *stack;
       *stack = link.successor;
     }
-    activity_store(c, link.successor, succ);
   }
 }
 
@@ -98,16 +131,20 @@ int32_t forward(ProjectContext* c, SchedulerState* s, double* latest) {
       zep_exit(c, EXIT_INTERNAL);
     }
     int32_t a = stack;
-    ActivityRecord rec = activity_load(c, a);
-    stack = rec.pending_predecessors;
-    rec.pending_predecessors = 0;
-    retime_with(c, &rec);
-    if (rec.ressched_block.delay_key < rec.ressched_block.rcs_start - s->tol) s->delay_exceeded = 1;
-    rec.processed_link = processed;
-    processed = a;
-    *latest = std::fmax(*latest, rec.ressched_block.rcs_finish);
-    activity_store(c, a, rec);
-    push_successors(c, rec, &stack);
+    Retimed retimed{};
+    {
+      WorkRecord rec(c, a);
+      stack = rec->pending_predecessors;
+      rec->pending_predecessors = 0;
+      retime_with(c, &*rec);
+      if (rec->ressched_block.delay_key < rec->ressched_block.rcs_start - s->tol) s->delay_exceeded = 1;
+      rec->processed_link = processed;
+      processed = a;
+      *latest = std::fmax(*latest, rec->ressched_block.rcs_finish);
+      retimed = {rec->ressched_block.rcs_start, rec->ressched_block.rcs_finish, rec->first_successor_link};
+    }
+    // the record is stored first: its successors may move a spilled array's window
+    push_successors(c, retimed, &stack);
   }
   if (stack != 0) {
     message_issue(kCatalogue, kStackLeft);
@@ -255,10 +292,9 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   int32_t processed = forward(context, state, &latest);
   if (context->finish_bound_set) latest = context->finish_bound;
   for (int32_t a = processed; a != 0;) {
-    ActivityRecord rec = activity_load(context, a);
-    set_keys(context, &rec, latest);
-    activity_store(context, a, rec);
-    a = rec.processed_link;
+    WorkRecord rec(context, a);
+    set_keys(context, &*rec, latest);
+    a = rec->processed_link;
   }
   // at once: the loop may finish activities, and so release their links, before its next time
   // step
@@ -267,10 +303,12 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
 
 void rcs_restore_counts(ProjectContext* context, SchedulerState* state) {
   for (int32_t i = 1; i <= context->activity_record_count; ++i) {
-    ActivityRecord rec = activity_load(context, i);
-    if (rec.rcs_state == RCS_FINISHED || (rec.flags & ACT_SEGMENT) != 0) continue;
-    activity_get(context, i, RECORD_MODIFY)->processed_link = 0;
-    for (int32_t l = rec.first_successor_link; l != 0;) {
+    ActivityRecord* rec = activity_get(context, i, RECORD_MODIFY);
+    if (rec->rcs_state == RCS_FINISHED || (rec->flags & ACT_SEGMENT) != 0) continue;
+    rec->processed_link = 0;
+    // read before the successors' records are reached: they may move a spilled array's window
+    int32_t first_successor_link = rec->first_successor_link;
+    for (int32_t l = first_successor_link; l != 0;) {
       PrecedenceLink link = link_load(context, l);
       l = link.next_successor_link;
       if (!is_released(link)) activity_get(context, link.successor, RECORD_MODIFY)->pending_predecessors += 1;
