@@ -216,7 +216,7 @@ bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   bool delays = c->delay_limit != DBL_MAX || c->actdelay_var_count > 0;
   return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
          c->aligndate_var_count == 0 && !c->progress_mode && !delays && !c->res_alternates &&
-         !c->setfinishmilestone && !c->has_backward_lags;
+         !c->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {

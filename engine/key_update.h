@@ -35,8 +35,7 @@ struct SchedulerState;
 // error: message (224, 154) or (224, 156) and 9999.
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
-// Whether a key update after the first can only move every key by the same amount: no backward
-// lags, splitting, requirement schedules, alignments, progress, delay limits, alternates or
+// Whether a key update after the first can only move every key by the same amount: no splitting, requirement schedules, alignments, progress, delay limits, alternates or
 // finish milestones, and either a finish bound (the latest finish never moves) or whole durations
 // and lags where every step is a plain addition, or whole durations and lags all counted on one
 // calendar the day index serves (calendar_day_index.h), so that each key is the latest finish less

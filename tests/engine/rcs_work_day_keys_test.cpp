@@ -130,6 +130,8 @@ TEST_F(RcsWorkDayKeys, LayeredProjectsOnCalendarsWithDaysOffGetTheSameDataSetsBo
       {"start lags and milestones under LFT", "DAYS", true, 2, false, false, false, "lft", "", false, false},
       {"start lags under LFT", "DAYS", false, 2, false, false, false, "lft", "shortdur", false, false},
       {"lags of every kind", "DAYS", true, 4, false, false, false, "lst", "", false, false},
+      {"lags of every kind under LFT", "DAYS", false, 4, false, false, false, "lft", "lst", false, false},
+      {"seven-day calendar with lags of every kind", "ALL", false, 4, false, false, false, "lst", "", false, true},
       {"stopped early", "DAYS", true, 2, false, false, false, "lst", "", false, true},
       {"finish bound", "DAYS", true, 2, false, false, true, "lft", "", true, false},
       {"second calendar", "DAYS", false, 2, true, false, false, "lst", "", false, false},
