@@ -183,6 +183,10 @@ bool day_index_add(ProjectContext* context, double a, double work, const Calenda
   }
 }
 
+bool day_index_serves(ProjectContext* context, const CalendarDefinition* calendar) {
+  return usable_index(context, calendar) != nullptr;
+}
+
 bool day_index_duration(ProjectContext* context, double a, double b, const CalendarDefinition* calendar,
                         double* result) {
   if (!is_whole(a) || !is_whole(b)) return false;

@@ -41,4 +41,9 @@ bool day_index_add(ProjectContext* context, double a, double work, const Calenda
 bool day_index_duration(ProjectContext* context, double a, double b, const CalendarDefinition* calendar,
                         double* result);
 
+// Whether the index answers every step of whole amounts from whole times on `calendar` in the
+// run's interval: then those steps count work days (invariant 2), and moving the start of a
+// chain of them by some work days moves its end by as many.
+bool day_index_serves(ProjectContext* context, const CalendarDefinition* calendar);
+
 }  // namespace zep

@@ -11,6 +11,7 @@
 #include "base/missing_value.h"
 #include "base/zep_exit.h"
 #include "calendar/calendar_arithmetic.h"
+#include "calendar/calendar_day_index.h"
 #include "calendar/checked_calendar.h"
 #include "calendar/interval_code.h"
 #include "engine/lag_rules.h"
@@ -20,6 +21,7 @@
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/resource_statement.h"
 
 namespace zep {
 namespace {
@@ -62,25 +64,58 @@ void retime_with(ProjectContext* c, ActivityRecord* a) {
   a->duration = duration;
 }
 
-// Moves the unplaced successors of `a` behind its window; successors whose last open
+// The record of an activity a step works on. While the activity array is resident no access
+// moves an element, so the step works on the element itself; otherwise on a copy, stored back
+// when the step is done.
+class WorkRecord {
+ public:
+  WorkRecord(ProjectContext* c, int32_t index) : context_(c), index_(index) {
+    if ((c->activities->flags & WA_RESIDENT) != 0) {
+      record_ = activity_get(c, index, RECORD_MODIFY);
+    } else {
+      own_ = activity_load(c, index);
+      record_ = &own_;
+    }
+  }
+  WorkRecord(const WorkRecord&) = delete;
+  WorkRecord& operator=(const WorkRecord&) = delete;
+  ~WorkRecord() {
+    if (record_ == &own_) activity_store(context_, index_, own_);
+  }
+  ActivityRecord* operator->() { return record_; }
+  ActivityRecord& operator*() { return *record_; }
+
+ private:
+  ProjectContext* context_;
+  int32_t index_;
+  ActivityRecord* record_;
+  ActivityRecord own_;
+};
+
+// The window of an activity the forward pass has retimed, and the head of its successor list.
+struct Retimed {
+  double start;
+  double finish;
+  int32_t first_successor_link;
+};
+
+// Moves the unplaced successors of an activity behind its window; successors whose last open
 // predecessor this was go onto the stack.
-void push_successors(ProjectContext* c, const ActivityRecord& a, int32_t* stack) {
-  const ResourceSchedBlock& b = a.ressched_block;
+void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
     if (is_released(link)) continue;
-    ActivityRecord succ = activity_load(c, link.successor);
-    if (succ.rcs_state != RCS_UNPLACED) continue;
+    if (activity_get(c, link.successor, RECORD_READ)->rcs_state != RCS_UNPLACED) continue;
     double bound =
-        is_lagged(link) ? lag_forward_time(c, b.rcs_start, b.rcs_finish, link.successor, link, -1) : b.rcs_finish;
-    succ.ressched_block.rcs_start = std::fmax(succ.ressched_block.rcs_start, bound);
-    succ.pending_predecessors -= 1;
-    if (succ.pending_predecessors == 0) {
-      succ.pending_predecessors = *stack;
+        is_lagged(link) ? lag_forward_time(c, a.start, a.finish, link.successor, link, -1) : a.finish;
+    WorkRecord succ(c, link.successor);
+    succ->ressched_block.rcs_start = std::fmax(succ->ressched_block.rcs_start, bound);
+    succ->pending_predecessors -= 1;
+    if (succ->pending_predecessors == 0) {
+      succ->pending_predecessors = *stack;
       *stack = link.successor;
     }
-    activity_store(c, link.successor, succ);
   }
 }
 
@@ -96,16 +131,20 @@ int32_t forward(ProjectContext* c, SchedulerState* s, double* latest) {
       zep_exit(c, EXIT_INTERNAL);
     }
     int32_t a = stack;
-    ActivityRecord rec = activity_load(c, a);
-    stack = rec.pending_predecessors;
-    rec.pending_predecessors = 0;
-    retime_with(c, &rec);
-    if (rec.ressched_block.delay_key < rec.ressched_block.rcs_start - s->tol) s->delay_exceeded = 1;
-    rec.processed_link = processed;
-    processed = a;
-    *latest = std::fmax(*latest, rec.ressched_block.rcs_finish);
-    activity_store(c, a, rec);
-    push_successors(c, rec, &stack);
+    Retimed retimed{};
+    {
+      WorkRecord rec(c, a);
+      stack = rec->pending_predecessors;
+      rec->pending_predecessors = 0;
+      retime_with(c, &*rec);
+      if (rec->ressched_block.delay_key < rec->ressched_block.rcs_start - s->tol) s->delay_exceeded = 1;
+      rec->processed_link = processed;
+      processed = a;
+      *latest = std::fmax(*latest, rec->ressched_block.rcs_finish);
+      retimed = {rec->ressched_block.rcs_start, rec->ressched_block.rcs_finish, rec->first_successor_link};
+    }
+    // the record is stored first: its successors may move a spilled array's window
+    push_successors(c, retimed, &stack);
   }
   if (stack != 0) {
     message_issue(kCatalogue, kStackLeft);
@@ -177,30 +216,74 @@ bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   bool delays = c->delay_limit != DBL_MAX || c->actdelay_var_count > 0;
   return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
          c->aligndate_var_count == 0 && !c->progress_mode && !delays && !c->res_alternates &&
-         !c->setfinishmilestone && !c->has_backward_lags;
+         !c->setfinishmilestone;
 }
 
-// An activity whose keys follow the latest finish alone, through links without lags.
-bool activity_keeps_shape(ProjectContext* c, const ActivityRecord& a) {
+bool has_own_window(const ActivityRecord& a) {
   constexpr uint32_t kOwnWindow = ACT_FIXED_ALIGNMENT | ACT_STARTED | ACT_FINISHED | ACT_SUMMARY | ACT_SEGMENT |
                                   ACT_SPLITTABLE | ACT_CONTINUATION;
-  if ((a.flags & kOwnWindow) != 0) return false;
-  if (!c->finish_bound_set && (!adds_plainly(c, a.calendar) || a.duration != std::floor(a.duration))) return false;
+  return (a.flags & kOwnWindow) != 0;
+}
+
+bool is_whole(double v) { return v == std::floor(v); }
+
+// How a later latest finish moves the keys. Time steps are plain additions (real time) or whole
+// work days on one calendar the day index serves (work days); in either, each key is the latest
+// finish less an amount fixed by the network, so all keys move alike.
+struct KeyShift {
+  bool real_time = true;
+  bool work_days = true;
+  const CalendarDefinition* calendar = nullptr;  // the one calendar of the work-day shift
+  bool milestones = false;                       // zero durations seen
+  bool spans = false;                            // nonzero durations seen
+  bool own_windows = false;                      // an activity keeps keys of its own window
+};
+
+void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calendar, double amount) {
+  if (!is_whole(amount)) {
+    k->real_time = k->work_days = false;
+    return;
+  }
+  if (k->real_time && !adds_plainly(c, calendar)) k->real_time = false;
+  if (calendar != k->calendar) k->work_days = false;
+}
+
+void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
+  if (has_own_window(a)) {
+    k->own_windows = true;
+    k->real_time = k->work_days = false;
+    return;
+  }
+  note_step(c, k, a.calendar, a.duration);
+  (duration_is_zero(c, a.duration) ? k->milestones : k->spans) = true;
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
-    if (is_lagged(link)) return false;
+    if (is_lagged(link) && std::fabs(link.lag_block.lag) > c->tolerance)
+      note_step(c, k, link.lag_block.calendar, link.lag_block.lag);
     l = link.next_successor_link;
   }
-  return true;
+}
+
+// Finish keys of milestones are start times, those of other activities finish times: on a
+// calendar with days off the two meet at a work day's boundary only when no day off lies
+// between, so a shift in work days can make an LF tie of the two kinds unequal, or the reverse.
+bool lf_keys_of_one_kind(const ProjectContext* c, const KeyShift& k) {
+  bool lf_read = c->rule == RULE_LFT || c->rule2 == RULE_LFT;
+  return !lf_read || !(k.milestones && k.spans);
 }
 
 }  // namespace
 
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   if (!options_keep_shape(context, state)) return false;
-  for (int32_t i = 1; i <= context->activity_record_count; ++i)
-    if (!activity_keeps_shape(context, activity_load(context, i))) return false;
-  return true;
+  KeyShift k;
+  if (context->activity_record_count > 0) k.calendar = activity_load(context, 1).calendar;
+  k.work_days = day_index_serves(context, k.calendar);
+  for (int32_t i = 1; i <= context->activity_record_count && !k.own_windows; ++i)
+    note_activity(context, &k, activity_load(context, i));
+  // with a finish bound the latest finish never moves, so neither does any key
+  if (context->finish_bound_set) return !k.own_windows;
+  return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
@@ -209,10 +292,9 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   int32_t processed = forward(context, state, &latest);
   if (context->finish_bound_set) latest = context->finish_bound;
   for (int32_t a = processed; a != 0;) {
-    ActivityRecord rec = activity_load(context, a);
-    set_keys(context, &rec, latest);
-    activity_store(context, a, rec);
-    a = rec.processed_link;
+    WorkRecord rec(context, a);
+    set_keys(context, &*rec, latest);
+    a = rec->processed_link;
   }
   // at once: the loop may finish activities, and so release their links, before its next time
   // step
@@ -221,10 +303,12 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
 
 void rcs_restore_counts(ProjectContext* context, SchedulerState* state) {
   for (int32_t i = 1; i <= context->activity_record_count; ++i) {
-    ActivityRecord rec = activity_load(context, i);
-    if (rec.rcs_state == RCS_FINISHED || (rec.flags & ACT_SEGMENT) != 0) continue;
-    activity_get(context, i, RECORD_MODIFY)->processed_link = 0;
-    for (int32_t l = rec.first_successor_link; l != 0;) {
+    ActivityRecord* rec = activity_get(context, i, RECORD_MODIFY);
+    if (rec->rcs_state == RCS_FINISHED || (rec->flags & ACT_SEGMENT) != 0) continue;
+    rec->processed_link = 0;
+    // read before the successors' records are reached: they may move a spilled array's window
+    int32_t first_successor_link = rec->first_successor_link;
+    for (int32_t l = first_successor_link; l != 0;) {
       PrecedenceLink link = link_load(context, l);
       l = link.next_successor_link;
       if (!is_released(link)) activity_get(context, link.successor, RECORD_MODIFY)->pending_predecessors += 1;

@@ -13,8 +13,11 @@
 //  (2) finished activities keep their keys (their own windows).
 //
 // After the first update, later ones change nothing but the keys' values when every key comes
-// out as (latest finish) - (a fixed amount of the activity) in exact arithmetic: then the
-// candidates' order, all the keys are read for, stays as it is (rcs_keys_only_shift). The forward
+// out as (latest finish) - (a fixed amount of the activity) in exact arithmetic, counted in real
+// time where every step is a plain addition, or in work days on one calendar whose days are
+// whole work days or days off (weekends and holidays) when every step is a whole number of
+// them: then the candidates' order, all the keys are read for, stays as it is
+// (rcs_keys_only_shift). With a finish bound the latest finish never moves at all. The forward
 // pass then only raises the starts of activities not yet ready, which their links' release
 // raises at least as far, so the loop skips those updates (SchedulerState.keys_settled).
 //
@@ -32,11 +35,13 @@ struct SchedulerState;
 // error: message (224, 154) or (224, 156) and 9999.
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
-// Whether a key update after the first can only move every key by the same amount: no lags,
-// splitting, requirement schedules, alignments, progress, delay limits, alternates or finish
-// milestones, and either a finish bound (the latest finish never moves) or whole durations on
-// calendars where time steps are plain additions, so that each key is the latest finish less a
-// whole amount fixed by the network. False in the literal loop (ProjectContext.rcs_literal_loop).
+// Whether a key update after the first can only move every key by the same amount: no splitting, requirement schedules, alignments, progress, delay limits, alternates or
+// finish milestones, and either a finish bound (the latest finish never moves) or whole durations
+// and lags where every step is a plain addition, or whole durations and lags all counted on one
+// calendar the day index serves (calendar_day_index.h), so that each key is the latest finish less
+// a whole amount fixed by the network. On such a calendar the LF keys of milestones (start times)
+// and of longer activities (finish times) can swap places across a day off, so the LFT rule with
+// both kinds keeps the updates. False in the literal loop (ProjectContext.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
 // Gives every unfinished record back the count of its predecessors whose links are not yet
