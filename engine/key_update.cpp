@@ -215,14 +215,19 @@ bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   bool splits = c->splitflag || c->timenowsplt;
   bool delays = c->delay_limit != DBL_MAX || c->actdelay_var_count > 0;
   return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
-         c->aligndate_var_count == 0 && !c->progress_mode && !delays && !c->res_alternates &&
+         c->aligndate_var_count == 0 && !delays && !c->res_alternates &&
          !c->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {
-  constexpr uint32_t kOwnWindow = ACT_FIXED_ALIGNMENT | ACT_STARTED | ACT_FINISHED | ACT_SUMMARY | ACT_SEGMENT |
-                                  ACT_SPLITTABLE | ACT_CONTINUATION;
+  constexpr uint32_t kOwnWindow = ACT_FIXED_ALIGNMENT | ACT_SUMMARY | ACT_SEGMENT | ACT_SPLITTABLE | ACT_CONTINUATION;
   return (a.flags & kOwnWindow) != 0;
+}
+
+// A started or finished activity keeps keys of its actual dates (SHOWFLOAT off): it is placed
+// before the loop's main phase, so it is never a candidate, but its keys bound its predecessors'.
+bool keeps_actual_keys(const ProjectContext* c, const ActivityRecord& a) {
+  return !c->showfloat && (a.flags & (ACT_STARTED | ACT_FINISHED)) != 0;
 }
 
 bool is_whole(double v) { return v == std::floor(v); }
@@ -254,12 +259,15 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
     k->real_time = k->work_days = false;
     return;
   }
+  if (keeps_actual_keys(c, a)) return;
   note_step(c, k, a.calendar, a.duration);
   (duration_is_zero(c, a.duration) ? k->milestones : k->spans) = true;
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     if (is_lagged(link) && std::fabs(link.lag_block.lag) > c->tolerance)
       note_step(c, k, link.lag_block.calendar, link.lag_block.lag);
+    // progress out of sequence: this key would be bounded by a fixed one
+    if (keeps_actual_keys(c, *activity_get(c, link.successor, RECORD_READ))) k->real_time = k->work_days = false;
     l = link.next_successor_link;
   }
 }

@@ -35,13 +35,16 @@ struct SchedulerState;
 // error: message (224, 154) or (224, 156) and 9999.
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
-// Whether a key update after the first can only move every key by the same amount: no splitting, requirement schedules, alignments, progress, delay limits, alternates or
-// finish milestones, and either a finish bound (the latest finish never moves) or whole durations
+// Whether a key update after the first can only move every key by the same amount: no
+// splitting, requirement schedules, alignments, delay limits, alternates or finish milestones;
+// no activity not yet started before a started or finished one (its key would be bounded by
+// actual dates); and either a finish bound (the latest finish never moves) or whole durations
 // and lags where every step is a plain addition, or whole durations and lags all counted on one
-// calendar the day index serves (calendar_day_index.h), so that each key is the latest finish less
-// a whole amount fixed by the network. On such a calendar the LF keys of milestones (start times)
-// and of longer activities (finish times) can swap places across a day off, so the LFT rule with
-// both kinds keeps the updates. False in the literal loop (ProjectContext.rcs_literal_loop).
+// calendar the day index serves (calendar_day_index.h), so that each key is the latest finish
+// less a whole amount fixed by the network. On such a calendar the LF keys of milestones (start
+// times) and of longer activities (finish times) can swap places across a day off, so the LFT
+// rule with both kinds keeps the updates. False in the literal loop
+// (ProjectContext.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
 // Gives every unfinished record back the count of its predecessors whose links are not yet

@@ -28,6 +28,8 @@
 //              spanning    r3 is a spanning resource (RESRCDUR 2), held from the activity's start
 //                          to its finish; it counts only with requirement schedules (with
 //                          independentalloc, reqsched or rescal)
+//              weekdays    the activities work Monday to Friday (INTERVAL=WEEKDAY) and not on
+//                          the holidays of hols.csv (about ten a year)
 //
 // Writes into DIRECTORY:
 //   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work, parent
@@ -35,6 +37,7 @@
 //   levels.csv   per, r1..r3 (one level row from the start date), and rs; with any of the
 //                other words an obstype column, the attribute rows and the refills
 //   cals.csv     with rescal: calendar 1, Saturday and Sunday off
+//   hols.csv     with weekdays: hstart, hfinish
 //   schedule.qor PROC ZEP with RESOURCEIN=levels, OUT=, and RESOURCESCHED=
 //
 // Invariants:
@@ -80,6 +83,7 @@ struct Variant {
   bool tree = false;
   bool summary_res = false;
   bool res_calendar = false;
+  bool weekdays = false;
   bool spanning = false;
   std::string statement_options;
 
@@ -108,6 +112,8 @@ Variant variant_of(const char* options) {
       v.summary_res = true;
     } else if (w == "rescal") {
       v.res_calendar = true;
+    } else if (w == "weekdays") {
+      v.weekdays = true;
     } else if (w == "spanning") {
       v.spanning = true;
     } else {
@@ -244,6 +250,22 @@ bool write_calendars(const std::filesystem::path& file, const Variant& v) {
   return std::fclose(out) == 0;
 }
 
+// With weekdays: ten one-day holidays a year and a closure at the turn of each year, from 2027
+// on, for longer than the longest schedule runs.
+bool write_holidays(const std::filesystem::path& file, const Variant& v) {
+  if (!v.weekdays) return true;
+  FILE* out = std::fopen(file.c_str(), "w");
+  if (out == nullptr) return false;
+  static const char* const kDays[] = {"01-18", "02-15", "04-02", "05-31", "06-18",
+                                      "07-05", "09-06", "10-11", "11-11", "11-25"};
+  std::fputs("hstart,hfinish\n", out);
+  for (int year = 2027; year < 2227; ++year) {
+    for (const char* day : kDays) std::fprintf(out, "%d-%s,%d-%s\n", year, day, year, day);
+    std::fprintf(out, "%d-12-24,%d-01-01\n", year, year + 1);
+  }
+  return std::fclose(out) == 0;
+}
+
 bool write_program(const std::filesystem::path& file, const Variant& v) {
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
@@ -256,16 +278,18 @@ bool write_program(const std::filesystem::path& file, const Variant& v) {
   std::fprintf(out,
                "/* Width benchmark: a layered network with three resources. */\n"
                "proc zep data=network out=schedule resourcein=levels resourcesched=rsched "
-               "date='04JAN2027'd interval=day%s;\n"
+               "date='04JAN2027'd interval=%s%s%s;\n"
                "  activity act;\n"
                "  duration dur;\n"
                "  successor succ1 succ2 succ3;\n"
                "  resource %s / period=per %s;\n"
-               "%s%s"
+               "%s%s%s"
                "run;\n"
                "%%put &_QXZEP_;\n",
-               v.res_calendar ? " calendar=cals" : "", resources.c_str(), options.c_str(),
-               v.tree ? "  project parent;\n" : "", v.res_calendar ? "  calid _cal_;\n" : "");
+               v.weekdays ? "weekday" : "day", v.res_calendar ? " calendar=cals" : "",
+               v.weekdays ? " holidata=hols" : "", resources.c_str(), options.c_str(),
+               v.tree ? "  project parent;\n" : "", v.res_calendar ? "  calid _cal_;\n" : "",
+               v.weekdays ? "  holiday hstart / holifin=hfinish;\n" : "");
   return std::fclose(out) == 0;
 }
 
@@ -291,7 +315,7 @@ int main(int argc, char** argv) {
   Loads loads;
   if (!write_network(dir / "network.csv", layers, seed, variant, &loads) ||
       !write_levels(dir / "levels.csv", variant, layers, loads) || !write_calendars(dir / "cals.csv", variant) ||
-      !write_program(dir / "schedule.qor", variant)) {
+      !write_holidays(dir / "hols.csv", variant) || !write_program(dir / "schedule.qor", variant)) {
     std::fprintf(stderr, "rcs_network_gen: cannot write into %s\n", dir.c_str());
     return 1;
   }

@@ -11,7 +11,9 @@
 # Usage: bench/rcs_width/run.sh [BUILD_DIR] [SIZE...]
 #   BUILD_DIR  a configured build without sanitizers (default build/release, as `make build`)
 #   SIZE       activity counts (default 10000 100000)
-# Environment: RUNS (default 3); OPTIONS (for example "updtsched" or "reorder", default none).
+# Environment: RUNS (default 3); OPTIONS (for example "updtsched" or "reorder", default none);
+# BASE, words of rcs_network_gen given to every run, those without OPTIONS too (for example
+# "weekdays", so that a calendar with days off is not counted as the options' cost).
 # The networks are made in a temporary folder, removed at the end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -44,6 +46,7 @@ run_once() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 options="${OPTIONS:-}"
+base="${BASE:-}"
 shapes=(narrow wide)
 [ -n "$options" ] && shapes+=(narrow_opt wide_opt)
 if [ -n "$options" ]; then
@@ -54,7 +57,7 @@ else
 fi
 for n in "${sizes[@]}"; do
   for shape in "${shapes[@]}"; do
-    "$bin/rcs_network_gen" "$n" "${shape%_opt}" "$scratch/$shape" 1 "$([ "$shape" = "${shape%_opt}" ] || echo "$options")"
+    "$bin/rcs_network_gen" "$n" "${shape%_opt}" "$scratch/$shape" 1 "$base $([ "$shape" = "${shape%_opt}" ] || echo "$options")"
     : >"$scratch/$shape.times"
   done
   for ((r = 0; r < runs; r++)); do

@@ -31,7 +31,17 @@ struct Shape {
   const char* rule2;    // "" none
   bool finish_bound;    // FBDATE=
   bool ends_early;      // STOPDATE= with UPDTUNSCHED
+  int progress = 0;     // actual dates at TIMENOW: 1 in sequence, 2 also one started before its predecessors
 };
+
+// The actual dates of activity i: a0 finished, a1 started, and with progress out of sequence a8
+// started too (its predecessors are not).
+std::string actual_dates(int i, int progress) {
+  if (progress == 0) return "";
+  if (i == 0) return ",2027-03-01,2027-03-02";
+  if (i == 1 || (i == 8 && progress == 2)) return ",2027-03-03,";
+  return ",,";
+}
 
 std::string name(int i) { return "a" + std::to_string(i); }
 
@@ -42,13 +52,15 @@ std::string tasks_of(std::mt19937& random, int n, const Shape& s) {
       lag(0, 3), die(0, 5);
   std::uniform_int_distribution<int> kind(0, std::max(0, s.lag_kinds - 1));
   const char* kinds[] = {"FS", "SS", "SF", "FF"};
-  std::string text = "act,succ,lag,dur,r1,r2,cal\n";
+  std::string text = std::string("act,succ,lag,dur,r1,r2,cal") + (s.progress > 0 ? ",as,af\n" : "\n");
   for (int i = 0; i < n; ++i) {
     std::string dur = std::to_string(duration(random));
     if (s.milestones && die(random) == 0) dur = "0";
     if (s.fractional && die(random) == 0) dur += ".5";
+    if (s.progress == 2 && i == 8) dur = "40";  // its finish key lies among the others
     std::string cal = s.second_calendar && die(random) == 0 ? "SIX" : s.calendar;
-    std::string rest = "," + dur + "," + std::to_string(need(random)) + "," + std::to_string(other(random)) + "," + cal + "\n";
+    std::string rest = "," + dur + "," + std::to_string(need(random)) + "," + std::to_string(other(random)) + "," + cal +
+                       actual_dates(i, s.progress) + "\n";
     int count = i + 1 < n ? links(random) : 0;
     std::vector<std::string> rows;
     for (int k = 0; k < count; ++k) {
@@ -59,6 +71,8 @@ std::string tasks_of(std::mt19937& random, int n, const Shape& s) {
       }
       rows.push_back(name(i) + "," + name(std::min(n - 1, i + ahead(random))) + "," + link_lag + rest);
     }
+    // out of sequence: activities not started finish with the one started, whose finish key is fixed
+    if (s.progress == 2 && i >= 2 && i < 8) rows.push_back(name(i) + "," + name(8) + ",FF_0" + rest);
     if (rows.empty()) rows.push_back(name(i) + ",," + rest);
     for (const std::string& row : rows) text += row;
   }
@@ -110,8 +124,13 @@ class RcsWorkDayKeys : public RcsRun {
     std::string resource = std::string("resource r1 r2 / period=per updtsched rule=") + s.rule;
     if (*s.rule2 != '\0') resource += std::string(" schedrule2=") + s.rule2;
     if (s.ends_early) resource += " stopdate='15APR2027'd updtunsched";
-    Strings statements = {"activity act",       "successor succ / lag=(lag) alagcal=" + std::string(s.calendar), "duration dur",
-                          "calid cal",          "holiday hstart / holifin=hfinish",           resource};
+    Strings statements = {"activity act",
+                          "successor succ / lag=(lag) alagcal=" + std::string(s.calendar),
+                          "duration dur",
+                          "calid cal",
+                          "holiday hstart / holifin=hfinish",
+                          resource};
+    if (s.progress > 0) statements.push_back("actual / a_start=as a_finish=af timenow='08MAR2027'd");
     SCOPED_TRACE(testing::Message() << options << "\n" << tasks);
     Outputs literal = run_once(options, statements, true);
     Outputs indexed = run_once(options, statements, false);
@@ -138,6 +157,9 @@ TEST_F(RcsWorkDayKeys, LayeredProjectsOnCalendarsWithDaysOffGetTheSameDataSetsBo
       {"lag on another calendar", "DAYS", false, 2, false, true, false, "lst", "", false, false},
       {"fractional durations", "DAYS", false, 0, false, false, true, "lst", "", false, false},
       {"seven-day calendar with start lags", "ALL", true, 2, false, false, false, "lft", "", false, false},
+      {"progress", "DAYS", false, 2, false, false, false, "lst", "", false, false, 1},
+      {"progress under LFT on seven days", "ALL", true, 4, false, false, false, "lft", "", false, false, 1},
+      {"progress out of sequence", "DAYS", false, 2, false, false, false, "lst", "", false, false, 2},
   };
   std::mt19937 random(20261215);
   int through = 0, rounds = 0;
