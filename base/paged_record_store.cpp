@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/cache_prefetch.h"
+#include "base/memory_prepare.h"
 #include "base/spill_file.h"
 #include "base/window_frames.h"
 #include "qor/host_calls.h"
@@ -261,8 +262,10 @@ int32_t append_to_last_page(PagedRecordStore* store, const void* record, uint32_
                             uint8_t** stored) {
   int32_t rc = make_resident(store, store->pages - 1);
   if (rc != 0) return rc;
-  uint8_t* slot =
-      store->page_buffer + static_cast<int64_t>(store->in_last_page) * store->record_size;
+  int64_t offset = static_cast<int64_t>(store->in_last_page) * store->record_size;
+  store->prepared_to = static_cast<int32_t>(
+      prepare_ahead(store->page_buffer, store->page_bytes, offset, offset + store->record_size, store->prepared_to));
+  uint8_t* slot = store->page_buffer + offset;
   std::memcpy(slot, record, static_cast<size_t>(store->record_size));
   store->in_last_page += 1;
   commit_slot(store, slot, tag, stored);
@@ -285,6 +288,7 @@ int32_t append_to_new_page(PagedRecordStore* store, const void* record, uint32_t
   store->slots[s] = PageSlot{d, 0, 1};
   activate(store, s);
   uint8_t* slot = store->page_buffer;
+  store->prepared_to = static_cast<int32_t>(prepare_ahead(slot, store->page_bytes, 0, store->record_size, 0));
   std::memcpy(slot, record, static_cast<size_t>(store->record_size));
   store->descriptors = d;
   store->pages += 1;

@@ -69,6 +69,8 @@ struct PagedRecordStore {
   int32_t records_per_page;     // records in a full page (a slot's)
   int32_t in_last_page;         // records in the last page
   int32_t page_bytes;           // record_size * records_per_page
+  int32_t prepared_to;          // bytes of the last page whose pages appends asked for
+                                // (base/memory_prepare.h); 0 when a page is started
   QorUtilFile* spill_file;      // null until the first page is written out
   MemoryPool* pool;             // pool of the page buffer and the page descriptors
   uint8_t* page_buffer;         // the current slot's page

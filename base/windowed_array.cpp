@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "base/exit_codes.h"
+#include "base/memory_prepare.h"
 #include "base/spill_file.h"
 #include "base/window_frames.h"
 #include "qor/host_calls.h"
@@ -135,6 +136,7 @@ int32_t grow_window(WindowedArray* array) {
   int64_t used = element_offset(array, array->in_window);
   std::memcpy(buffer, array->buffer, static_cast<size_t>(used));
   array->zeroed_from = used;
+  array->prepared = array->in_window;  // a new buffer: the copy made those pages present
   if (array->buffer != first_buffer(array))
     host_pool_free(qor_module_root->main_pool, array->buffer, 0, 0);
   array->buffer = buffer;
@@ -202,6 +204,9 @@ int32_t append_element(WindowedArray* array, int32_t mode, uint8_t** element) {
   int64_t offset = *element - array->buffer;
   if (offset < array->zeroed_from) std::memset(*element, 0, static_cast<size_t>(array->element_size));
   int64_t end = offset + array->element_size;
+  int64_t prepared = prepare_ahead(array->buffer, element_offset(array, array->capacity), offset, end,
+                                   element_offset(array, array->prepared));
+  array->prepared = static_cast<int32_t>(prepared / array->element_size);
   if (array->zeroed_from != kNothingZeroed && array->zeroed_from < end) array->zeroed_from = end;
   array->flags |= WA_DIRTY;  // the new element exists only in memory until written back
   return EXIT_OK;

@@ -22,7 +22,10 @@
 //  (7) the bytes of the buffer from zeroed_from to its end are zero: the buffer comes
 //      zero-filled from the pool (for a large block the system hands over zeroed pages), so an
 //      append there writes nothing before its caller does, and the pages of a large array are
-//      first touched by the caller's own initialisation instead of a memset before it.
+//      first touched by the caller's own initialisation instead of a memset before it;
+//  (8) appends ask for the pages of the buffer a step ahead of them (prepared, see
+//      base/memory_prepare.h): a growing array's fresh pages come in one system call per step
+//      instead of a page fault each.
 //
 // Frames: a window of at least two frames' worth of bytes (see window_frames.h) is divided into
 // frames when the array first spills. Each frame then holds one aligned block of elements
@@ -74,6 +77,7 @@ struct WindowedArray {
   QorUtilFile* spill_file; // null until the first write-back
   uint8_t* buffer;         // the window buffer, capacity * element_size bytes
   uint8_t flags;           // WA_RESIDENT, WA_SPILLED, WA_DIRTY
+  int32_t prepared;        // elements of buffer whose pages appends asked for (invariant (8))
   uint8_t* current;        // address of the element last reached by direct addressing
   int32_t grow_in_memory;  // nonzero: appends enlarge the buffer instead of moving the window
   int32_t grow_increment;  // least elements added at each growth (the capacity at least doubles)

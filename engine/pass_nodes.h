@@ -113,8 +113,51 @@ struct RecordNodes {
   void for_each_link(const ActivityRecord& node, Fn&& fn) const {
     for_each_listed_link(context, node.first_successor_link, fn);
   }
-  void prefetch_forward(int32_t) const {}
-  void prefetch_backward(int32_t) const {}
+  // Starts loading what the sweep reaches in the next steps, as CompactNodes does, but a record
+  // holds no successors: its links are one more load away. So the hints run three deep along the
+  // sweep's order (`next`, then the element after it and the one after that, through `order`):
+  // the successors of `next` (its links were started one step before), the links of the element
+  // after it (its record was started one step before) and the record after that one.
+  void prefetch_forward(int32_t next) const { prefetch_ahead(next, &ActivityRecord::pending_predecessors); }
+  void prefetch_backward(int32_t next) const { prefetch_ahead(next, &ActivityRecord::processed_link); }
+
+ private:
+  static constexpr int32_t kHintedLinks = 8;  // a longer successor list is left to the loads
+  static constexpr int32_t kNearbyLinks = 3;
+
+  const ActivityRecord* resident(int32_t index) const {
+    return index > 0 ? static_cast<const ActivityRecord*>(windowed_array_in_window(context->activities, index))
+                     : nullptr;
+  }
+  // The three lines a plain link reads and changes of its successor: a 160-byte record starts at
+  // a line or in its middle, so it covers at most three lines from its first byte on.
+  void prefetch_record(const ActivityRecord* record) const {
+    const auto* bytes = reinterpret_cast<const char*>(record);
+    prefetch_line(bytes);
+    prefetch_line(bytes + 64);
+    prefetch_line(bytes + 128);
+  }
+  void prefetch_successors(const ActivityRecord& record) const {
+    int32_t l = record.first_successor_link;
+    for (int32_t k = 0; k < kHintedLinks && l != 0; ++k) {
+      const auto* link = static_cast<const PrecedenceLink*>(windowed_array_in_window(context->links, l));
+      if (link == nullptr) return;
+      if (const ActivityRecord* successor = resident(link->successor)) prefetch_record(successor);
+      l = link->next_successor_link;
+    }
+  }
+  void prefetch_ahead(int32_t next, int32_t ActivityRecord::*order) const {
+    const ActivityRecord* first = resident(next);
+    if (first == nullptr) return;
+    prefetch_successors(*first);
+    const ActivityRecord* second = resident(first->*order);
+    if (second == nullptr) return;
+    // the links of one activity mostly lie together, the list running down from its first link
+    for (int32_t k = 0; k < kNearbyLinks && second->first_successor_link > k; ++k) {
+      prefetch_link(context, second->first_successor_link - k);
+    }
+    if (const ActivityRecord* third = resident(second->*order)) prefetch_record(third);
+  }
 };
 
 // The compact array: addresses stay valid for the whole pass.

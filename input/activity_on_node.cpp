@@ -193,12 +193,18 @@ int32_t observation_build(NetworkReader* reader) {
 int32_t network_build_from_successors(NetworkReader* reader) {
   reader->status = 0;
   reader->callback_status = 0;
-  while (reader->read_observation(reader)) {
+  // The successors of an observation lie anywhere among the records, the predecessor is the
+  // record at hand: a network read from scratch leaves the successor side of its links to one
+  // pass at the end (precedence_links.h, invariant (1)).
+  if (windowed_array_count(reader->links) == 0) reader->deferred_links_from = 1;
+  int32_t rc = EXIT_OK;
+  while (rc == EXIT_OK && reader->read_observation(reader)) {
     if (!reader->activity_key(reader)) continue;  // the slot has reported it
-    int32_t rc = observation_build(reader);
-    if (rc != EXIT_OK) return rc;
+    rc = observation_build(reader);
   }
-  return reader->status;
+  int32_t settled = network_settle_successor_side(reader);
+  if (rc != EXIT_OK) return rc;
+  return settled != EXIT_OK ? settled : reader->status;
 }
 
 int32_t network_check_start_end(NetworkReader* reader) {

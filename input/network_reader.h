@@ -74,6 +74,8 @@ struct NetworkReader {
   uint8_t keep_predecessor_lists;        // 1: links also go on the successor's predecessor list
   int32_t predecessor_list_field;        // offset of ActivityRecord.first_predecessor_link
   int32_t link_predecessor_field;        // offset of PrecedenceLink.predecessor
+  int32_t deferred_links_from;           // 0, or the first link whose successor side waits
+                                         // (input/precedence_links.h, invariant (1))
   int32_t tree_block;                    // offset of the ProjectTreeBlock
   // ---- builder position ----
   int32_t current_activity;              // indices the builder is working on

@@ -7,7 +7,11 @@
 //
 // Invariants:
 //  (1) a link made by network_add_link is on both lists and counted in the successor's
-//      pending_predecessors and the predecessor's successor_count;
+//      pending_predecessors and the predecessor's successor_count; while the reader defers the
+//      successor side (NetworkReader.deferred_links_from), a new link is only on the successor
+//      list and counted by its predecessor until network_settle_successor_side puts the
+//      deferred links on their predecessor lists and counts them, in link order, so that every
+//      list and count comes out as adding the links one by one makes them;
 //  (2) an unlinked link is on neither list and no longer counted; it stays in the link array
 //      (nothing is ever removed from it) and may be chained into a caller's list;
 //  (3) the number of predecessors that the passes count down is the number of links on the
@@ -27,6 +31,14 @@ struct NetworkReader;
 // predecessor list. Gives the new link's index in *link when link is not null.
 // Returns 0, or 9999 when a record cannot be reached or appended.
 int32_t network_add_link(NetworkReader* reader, int32_t* link = nullptr);
+
+// Puts the links from NetworkReader.deferred_links_from on (it must be 1: no link was made
+// before the deferral began) on their successors' predecessor lists and counts them in their
+// pending_predecessors (invariant (1)), then ends the deferral. The successors' records are
+// reached in one sequential pass over the activities when the work pool can spare a small table
+// (two numbers per activity), else one by one in link order. Returns 0, or 9999 when a record
+// cannot be reached.
+int32_t network_settle_successor_side(NetworkReader* reader);
 
 // The reduced form used by the summary expansion: the new link goes last in the predecessor's
 // successor list and only the successor's pending_predecessors is raised (no predecessor list,

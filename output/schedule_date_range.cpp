@@ -92,7 +92,13 @@ void schedule_dates_check(ProjectContext* context, bool scheduled) {
   for (int32_t kind = first; kind <= last; ++kind) {
     for (int32_t a = 1; a <= context->activity_count; ++a) {
       DatedValue dates[2];
-      dates_of(context, activity_load(context, a), kind, dates);
+      // the early and late dates lie in the base block, which every record holds: they are read
+      // in place; the scheduled dates from a copy, whose blocks the records may not hold read zero
+      if (kind < 2) {
+        dates_of(context, *activity_get(context, a, RECORD_READ), kind, dates);
+      } else {
+        dates_of(context, activity_load(context, a), kind, dates);
+      }
       for (const DatedValue& date : dates)
         if (!writable(context, date.value)) refuse(context, a, date);
     }

@@ -2,6 +2,7 @@
 #include "host/runtime/memory_pool.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,18 @@ int64_t host_memory_available(MemoryPool* procedure_pool) {
 }
 
 int64_t host_memory_free() { return host_memory_available(nullptr); }
+
+// The pages the range touches are made present and writable without being written. A page it
+// shares with memory outside the caller's block is made present as well (that only takes the
+// memory a touch would); a range the system refuses is left to fault page by page, as without
+// the hint.
+void host_memory_prepare(void* address, int64_t size) {
+  if (address == nullptr || size <= 0) return;
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
+  const auto end = reinterpret_cast<uintptr_t>(address) + static_cast<uintptr_t>(size);
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
 
 void host_memory_report_failure(int64_t size) {
   if (size > 0)

@@ -62,6 +62,25 @@ TEST(MemoryPool, LargeBlocksAreZeroFilledCountedAndGivenBack) {
   EXPECT_EQ(pools_bytes_in_use(), before);
 }
 
+// Preparing memory for writing changes none of its bytes, for a mapped and a heap block, written
+// or still zero, from an address inside a page; null and empty ranges are ignored.
+TEST(MemoryPool, PreparedMemoryKeepsItsBytes) {
+  MemoryPool* pool = svc::host_pool_create(0, 0, 2);
+  for (int64_t size : {int64_t{12} << 20, int64_t{100000}}) {
+    auto* block = static_cast<unsigned char*>(svc::host_pool_allocate(pool, size, QOR_ALLOC_ZERO));
+    ASSERT_NE(block, nullptr) << size;
+    for (int64_t i = 0; i < size / 2; i += 977) block[i] = static_cast<unsigned char>(i % 251 + 1);
+    svc::host_memory_prepare(block + 13, size - 13);
+    svc::host_memory_prepare(nullptr, size);
+    svc::host_memory_prepare(block, 0);
+    for (int64_t i = 0; i < size; ++i) {
+      unsigned char expected = i < size / 2 && i % 977 == 0 ? static_cast<unsigned char>(i % 251 + 1) : 0;
+      if (block[i] != expected) FAIL() << "byte " << i << " of " << size << " changed";
+    }
+  }
+  svc::host_pool_destroy(pool);
+}
+
 TEST(MemoryPool, StepReleaseDestroysOnlyThatStepsPools) {
   MemoryPool* mine = pool_create(41);
   MemoryPool* other = pool_create(42);

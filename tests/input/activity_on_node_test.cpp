@@ -9,6 +9,7 @@
 #include "base/exit_codes.h"
 #include "calendar/calendar_context.h"
 #include "engine/network_checks.h"
+#include "host/runtime/services.h"
 #include "input/activity_record.h"
 #include "tests/input/network_test.h"
 
@@ -160,6 +161,52 @@ TEST_F(ActivityOnNodeTest, StartAndEndActivities) {
     ASSERT_EQ(run.code, EXIT_OK);
     for (int32_t m = 1; m <= 3; ++m) {
       EXPECT_EQ(messages_of(host, 573, m), m == c.message ? Strings{c.text} : Strings{});
+    }
+  }
+}
+
+// The links' lists and counts are those that adding the links one by one makes (each new link
+// goes first on both its lists), whether the successor side is settled through the table of
+// one pair per activity or, when the work pool refuses that table, one link at a time. Activity
+// A comes back in a second observation, and successors are named before their own rows.
+TEST_F(ActivityOnNodeTest, LinkListsAreThoseOfLinksAddedOneByOne) {
+  for (bool refuse_table : {false, true}) {
+    SCOPED_TRACE(refuse_table ? "one link at a time" : "table");
+    int refused = 0;
+    host.hooks.host_pool_allocate = [&](MemoryPool* pool, int64_t size, uint32_t flags) -> void* {
+      // five activities and the reserved element 0: the settling table's two numbers each
+      const uint32_t table_flags = QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO;
+      if (refuse_table && size == 6 * 8 && (flags & table_flags) == table_flags) {
+        ++refused;
+        return nullptr;
+      }
+      return qor::svc::host_pool_allocate(pool, size, flags);
+    };
+    NetworkRun run = node_run({{t("A"), 1.0, t("C"), t("B")},
+                               {t("B"), 1.0, t("C"), t("D")},
+                               {t("C"), 1.0, t("D"), t("")},
+                               {t("A"), 1.0, t("E"), t("")},
+                               {t("E"), 1.0, t("D"), t("C")},
+                               {t("D"), 1.0, t(""), t("")}});
+    run_network(host, run);
+    ASSERT_EQ(run.code, EXIT_OK) << run.status;
+    EXPECT_EQ(refused, refuse_table ? 1 : 0);
+    struct Expected {
+      const char* name;
+      Strings successors;
+      Strings predecessors;
+      int32_t pending;
+    } expected[] = {
+        {"A", {"E", "B", "C"}, {}, 0},         {"B", {"D", "C"}, {"A"}, 1},
+        {"C", {"D"}, {"E", "B", "A"}, 3},      {"D", {}, {"E", "C", "B"}, 3},
+        {"E", {"C", "D"}, {"A"}, 1},
+    };
+    for (const Expected& e : expected) {
+      SCOPED_TRACE(e.name);
+      EXPECT_EQ(successor_names(run[e.name]), e.successors);
+      EXPECT_EQ(run[e.name].predecessors, e.predecessors);
+      EXPECT_EQ(run[e.name].pending_predecessors, e.pending);
+      EXPECT_EQ(run[e.name].successor_count, static_cast<int32_t>(e.successors.size()));
     }
   }
 }
