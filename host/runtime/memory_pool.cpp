@@ -142,7 +142,12 @@ void host_memory_prepare(void* address, int64_t size) {
   const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto begin = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
   const auto end = reinterpret_cast<uintptr_t>(address) + static_cast<uintptr_t>(size);
+#ifdef MADV_POPULATE_WRITE  // older C libraries lack it: the pages then fault one at a time
   madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)end;
+#endif
 }
 
 void host_memory_report_failure(int64_t size) {
