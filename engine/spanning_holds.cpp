@@ -14,15 +14,12 @@
 #include "input/activity_record.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
-#include "input/record_access.h"
 
 namespace zep {
 namespace {
 
-bool holds_spanning_while_waiting(const ProjectContext* c, const ActivityRecord& a) {
-  bool waits = a.rcs_state == RCS_PARTLY_ALLOCATED && (a.flags & ACT_HAS_SPANNING) != 0;
-  bool child_of_holder = c->summary_holdings && (a.flags & ACT_HAS_PARENT) != 0;
-  return waits && !child_of_holder;
+bool holds_spanning_while_waiting(const ActivityRecord& a) {
+  return a.rcs_state == RCS_PARTLY_ALLOCATED && (a.flags & ACT_HAS_SPANNING) != 0;
 }
 
 // Extends the holds of activity `a`: its trial at the new time, with only its spanning
@@ -45,7 +42,7 @@ void rcs_extend_spanning_holds(ProjectContext* context, SchedulerState* state) {
   if (!context->independentalloc || !context->res_spanning_given) return;
   std::vector<int32_t> waiting;
   auto note = [&](int32_t a) {
-    if (holds_spanning_while_waiting(context, *activity_get(context, a, RECORD_READ))) waiting.push_back(a);
+    if (holds_spanning_while_waiting(*activity_get(context, a, RECORD_READ))) waiting.push_back(a);
   };
   if (state->candidate_index != nullptr) {
     state->candidate_index->for_each_visited(note);

@@ -17,9 +17,7 @@
 //      as a trial of the activity finding it short does (availability_test.h): the activity
 //      cannot go on without it.
 //
-// Children of summaries that hold resources for them (summary holdings) are left to the
-// summaries' checks. Uses only services reached through the service root. Called only on the
-// module thread.
+// Uses only services reached through the service root. Called only on the module thread.
 #pragma once
 
 namespace zep {
