@@ -272,8 +272,11 @@ void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop);
 bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   s->next_start = std::fmin(s->earliest_waiting, s->earliest_candidate);
   s->now = std::fmin(s->earliest_finish, s->next_start);
-  rcs_extend_spanning_holds(c, s);  // from the cursors of the time before
-  if (s->stop || s->abandoned) return false;
+  // from the cursors of the time before; a time past STOPDATE= ends the loop below instead
+  if (s->now - c->stopdate <= s->tol) {
+    rcs_extend_spanning_holds(c, s);
+    if (s->stop || s->abandoned) return false;
+  }
   availability_move_to(c, s, s->now);
   if (!s->counts_valid) rcs_restore_counts(c, s);
   if (s->running != 0 && s->earliest_finish <= s->now + s->tol) {
