@@ -550,7 +550,9 @@ void rcs_try_overdue(ProjectContext* context, SchedulerState* state) {
       if (rec.ressched_block.rcs_start - state->tol > rec.ressched_block.delay_key) state->delay_exceeded = 1;
       activity_store(context, a, rec);
     }
-    if (!placed) rcs_insert_candidate(context, state, a);
+    // one that holds only part of its requirements waits for the rest among the candidates
+    bool partly = placed && activity_get(context, a, RECORD_READ)->rcs_state == RCS_PARTLY_ALLOCATED;
+    if (!placed || partly) rcs_insert_candidate(context, state, a);
   }
 }
 

@@ -179,6 +179,28 @@ TEST_F(IndependentAllocation, AnActivityWaitingWithPartOfItsRequirementsKeepsHol
   }
 }
 
+// x is released when p starts on day 2, with a start-to-start lag of -2 that dates it back to
+// day 0: tried from there, it takes its welder at once and must then wait among the candidates
+// for the crane, which a frees on day 5. Both ways of trying the candidates.
+TEST_F(IndependentAllocation, AnActivityReleasedBeforeTheLoopsTimeWaitsForTheRestOfItsRequirements) {
+  put_file("acts.csv", "act,succ,lag,dur,welder,crane,van\na,,,5,,1,\nq,p,,2,,,\np,x,SS_-2,1,,,\nx,,,2,1,1,\n");
+  put_file("avail.csv", "per,welder,crane,van\n2027-03-01,5,1,5\n");
+  for (bool literal : {true, false}) {
+    SCOPED_TRACE(literal ? "literal loop" : "candidate index");
+    ASSERT_EQ(run_to_output("data=acts out=sched resourcein=avail resourceout=usage date='01MAR2027'd interval=day",
+                            {"activity act", "successor succ / lag=(lag)", "duration dur",
+                             "resource welder crane van / period=per independentalloc avl delay=100"},
+                            literal),
+              EXIT_OK)
+        << log();
+    EXPECT_EQ(scheduled_dates(work_file("sched.csv")),
+              (Strings{"a:2027-03-01-2027-03-05", "q:2027-03-01-2027-03-02", "p:2027-03-03-2027-03-03",
+                       "x:2027-03-01-2027-03-07"}))
+        << log();
+    EXPECT_EQ(overdrawn(work_file("usage.csv")), Strings{}) << work_file("usage.csv");
+  }
+}
+
 // The wing holds the van over the span of its children. When the truck has the van at 0, frame
 // finds its welder free but the wing cannot hold the van for it: the welder frame was given is
 // handed back (weld takes it at 0) and frame starts at 2 with the van, its welder then. The same
