@@ -747,6 +747,18 @@ void rcs_trial_setup(ProjectContext* context, SchedulerState* state, int32_t act
   activity_store(context, activity, a);
 }
 
+int32_t availability_test_spanning(ProjectContext* context, SchedulerState* state) {
+  for (int32_t n = state->trial.trial_requirements; n > 0;) {
+    RequirementNode q = *requirement_fetch(context, n, RECORD_READ);
+    int32_t at = n;
+    n = q.next;
+    if (!requirement_is_spanning(context, at) || requirement_test(context, state, at, q)) continue;
+    state->trial.delaying_resource = q.resource;
+    return 0;
+  }
+  return 1;
+}
+
 int32_t availability_test(ProjectContext* context, SchedulerState* state) {
   TrialGroup& t = state->trial;
   ActivityRecord* record = activity_get(context, state->trial_activity, RECORD_MODIFY);

@@ -53,6 +53,11 @@ void trial_count_requirements(ProjectContext* context, SchedulerState* state);
 // segment before held first; the trial group is as before when they do not fit.
 int32_t availability_test(ProjectContext* context, SchedulerState* state);
 
+// 1 when every spanning requirement of the trial fits over its window (for an activity that
+// holds part of its requirements: from where its hold ends); the first that does not is the
+// trial's delaying resource. REQUIRES: requirements carry schedules.
+int32_t availability_test_spanning(ProjectContext* context, SchedulerState* state);
+
 // 1 when every constrained requirement of the trial fits on its own resource; requirements that
 // do not fit but have alternates are marked short for availability_try_alternates.
 int32_t availability_test_requirements(ProjectContext* context, SchedulerState* state);

@@ -26,6 +26,7 @@
 #include "engine/scheduler_lists.h"
 #include "engine/refill_watch.h"
 #include "engine/scheduler_state.h"
+#include "engine/spanning_holds.h"
 #include "engine/summary_holdings.h"
 #include "engine/waiting_index.h"
 #include "input/pass_records.h"
@@ -272,6 +273,11 @@ void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop);
 bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   s->next_start = std::fmin(s->earliest_waiting, s->earliest_candidate);
   s->now = std::fmin(s->earliest_finish, s->next_start);
+  // from the cursors of the time before; a time past STOPDATE= ends the loop below instead
+  if (s->now - c->stopdate <= s->tol) {
+    rcs_extend_spanning_holds(c, s);
+    if (s->stop || s->abandoned) return false;
+  }
   availability_move_to(c, s, s->now);
   if (!s->counts_valid) rcs_restore_counts(c, s);
   if (s->running != 0 && s->earliest_finish <= s->now + s->tol) {
@@ -549,7 +555,9 @@ void rcs_try_overdue(ProjectContext* context, SchedulerState* state) {
       if (rec.ressched_block.rcs_start - state->tol > rec.ressched_block.delay_key) state->delay_exceeded = 1;
       activity_store(context, a, rec);
     }
-    if (!placed) rcs_insert_candidate(context, state, a);
+    // one that holds only part of its requirements waits for the rest among the candidates
+    bool partly = placed && activity_get(context, a, RECORD_READ)->rcs_state == RCS_PARTLY_ALLOCATED;
+    if (!placed || partly) rcs_insert_candidate(context, state, a);
   }
 }
 

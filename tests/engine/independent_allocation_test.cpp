@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,122 @@ TEST_F(IndependentAllocation, ASpanningRequirementIsHeldWithoutABreak) {
   EXPECT_EQ(at("x").state, RCS_PARTLY_ALLOCATED) << log();
   EXPECT_EQ(messages(155).size(), 1u) << log();
   EXPECT_EQ(messages(330).back(), "2");  // where x had to extend its hold of the van
+}
+
+// ACT, S_START and S_FINISH of each row of a schedule data set, "name:start-finish".
+Strings scheduled_dates(const std::string& csv) {
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::string> header;
+  for (std::istringstream cells(line); std::getline(cells, line, ',');) header.push_back(line);
+  Strings dates;
+  while (std::getline(in, line)) {
+    std::vector<std::string> row;
+    for (std::istringstream cells(line); std::getline(cells, line, ',');) row.push_back(line);
+    row.resize(header.size());
+    std::string name, start, finish;
+    for (size_t k = 0; k < header.size(); ++k) {
+      if (header[k] == "act") name = row[k];
+      if (header[k] == "S_START") start = row[k];
+      if (header[k] == "S_FINISH") finish = row[k];
+    }
+    dates.push_back(name + ":" + start + "-" + finish);
+  }
+  return dates;
+}
+
+// The availability columns (A...) of a usage data set that go below zero: "date column".
+Strings overdrawn(const std::string& csv) {
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::string> header;
+  for (std::istringstream cells(line); std::getline(cells, line, ',');) header.push_back(line);
+  Strings found;
+  while (std::getline(in, line)) {
+    std::vector<std::string> row;
+    for (std::istringstream cells(line); std::getline(cells, line, ',');) row.push_back(line);
+    for (size_t k = 1; k < row.size() && k < header.size(); ++k) {
+      if (header[k][0] == 'A' && !row[k].empty() && row[k][0] == '-') found.push_back(row[0] + " " + header[k]);
+    }
+  }
+  return found;
+}
+
+// b holds the van (spanning, RESRCDUR 2) from its first placement with the welder on day 0, and
+// waits for the crane, which a holds until day 5 and c (ahead of b) takes next. Its hold goes on
+// without a break while it waits: others see the van taken, and its booking never has to start
+// at a time the loop has already left; the same under a summary that holds resources for its
+// children. Both ways of trying the candidates give the same result, and no level is overdrawn.
+TEST_F(IndependentAllocation, AnActivityWaitingWithPartOfItsRequirementsKeepsHoldingItsSpanningResource) {
+  struct Case {
+    const char* what;
+    const char* acts;
+    const char* levels;  // RESLEVEL rows after the RESRCDUR row
+    bool van_on_weekdays;
+    bool tree;  // acts has a PAR column
+    Strings dates;
+  };
+  const char* abc = "act,dur,welder,crane,van\na,5,,1,\nb,1,1,1,1\nc,3,,1,1\n";
+  const char* abcd = "act,dur,welder,crane,van\na,5,,1,\nb,1,1,1,1\nc,3,,1,1\nd,2,1,1,1\n";
+  const Case cases[] = {
+      {"vans to spare: c takes one beside b's hold", abc, "reslevel,2027-03-01,5,1,5\n", false, false,
+       {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-09", "c:2027-03-06-2027-03-08"}},
+      {"one van: c waits until b, holding it, is done", abc, "reslevel,2027-03-01,5,1,1\n", false, false,
+       {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06", "c:2027-03-07-2027-03-09"}},
+      {"two vans held by two waiting activities: c waits for the first of them", abcd,
+       "reslevel,2027-03-01,5,1,2\n", false, false,
+       {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-11", "c:2027-03-08-2027-03-10", "d:2027-03-01-2027-03-07"}},
+      {"the van keeps weekdays only: b's hold goes on over the weekend", abc, "reslevel,2027-03-01,5,1,2\n", true, false,
+       {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-09", "c:2027-03-06-2027-03-08"}},
+      {"one van, under a summary that holds a welder for its children",
+       "act,par,dur,welder,crane,van\nall,,,1,,\na,all,5,,1,\nb,all,1,1,1,1\nc,all,3,,1,1\n",
+       "reslevel,2027-03-01,5,1,1\n", false, true,
+       {"all:2027-03-01-2027-03-09", "a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06",
+        "c:2027-03-07-2027-03-09"}},
+  };
+  for (const Case& c : cases) {
+    for (bool literal : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (literal ? ", literal loop" : ", candidate index"));
+      put_file("acts.csv", c.acts);
+      std::string calendar_row = c.van_on_weekdays ? "calendar,,,,1\n" : "";
+      put_file("avail.csv", "obs,per,welder,crane,van\nresrcdur,,0,0,2\n" + calendar_row + c.levels);
+      put_file("cals.csv", "_cal_,_sat_,_sun_\n1,holiday,holiday\n");
+      Strings statements{"activity act", "duration dur",
+                         "resource welder crane van / period=per obstype=obs independentalloc avl delay=100"};
+      if (c.tree) statements.push_back("project par");
+      ASSERT_EQ(run_to_output("data=acts out=sched resourcein=avail resourceout=usage calendar=cals "
+                              "date='01MAR2027'd interval=day",
+                              statements, literal),
+                EXIT_OK)
+          << log();
+      EXPECT_EQ(scheduled_dates(work_file("sched.csv")), c.dates) << log();
+      EXPECT_EQ(overdrawn(work_file("usage.csv")), Strings{}) << work_file("usage.csv");
+    }
+  }
+}
+
+// x is released when p starts on day 2, with a start-to-start lag of -2 that dates it back to
+// day 0: tried from there, it takes its welder at once and must then wait among the candidates
+// for the crane, which a frees on day 5. Both ways of trying the candidates.
+TEST_F(IndependentAllocation, AnActivityReleasedBeforeTheLoopsTimeWaitsForTheRestOfItsRequirements) {
+  put_file("acts.csv", "act,succ,lag,dur,welder,crane,van\na,,,5,,1,\nq,p,,2,,,\np,x,SS_-2,1,,,\nx,,,2,1,1,\n");
+  put_file("avail.csv", "per,welder,crane,van\n2027-03-01,5,1,5\n");
+  for (bool literal : {true, false}) {
+    SCOPED_TRACE(literal ? "literal loop" : "candidate index");
+    ASSERT_EQ(run_to_output("data=acts out=sched resourcein=avail resourceout=usage date='01MAR2027'd interval=day",
+                            {"activity act", "successor succ / lag=(lag)", "duration dur",
+                             "resource welder crane van / period=per independentalloc avl delay=100"},
+                            literal),
+              EXIT_OK)
+        << log();
+    EXPECT_EQ(scheduled_dates(work_file("sched.csv")),
+              (Strings{"a:2027-03-01-2027-03-05", "q:2027-03-01-2027-03-02", "p:2027-03-03-2027-03-03",
+                       "x:2027-03-01-2027-03-07"}))
+        << log();
+    EXPECT_EQ(overdrawn(work_file("usage.csv")), Strings{}) << work_file("usage.csv");
+  }
 }
 
 // The wing holds the van over the span of its children. When the truck has the van at 0, frame

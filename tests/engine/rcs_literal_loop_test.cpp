@@ -199,10 +199,11 @@ struct Wide {
   bool at_start = false;      // with consumable: drawn at the start, else over the work
   bool auxiliary = false;     // r4 stands beside r1, and r2 may stand in for r1
   bool driven = false;        // r1 is driven by work: requirement schedules
+  bool spanning = false;      // r3 is held over the whole span of each activity (with requirement schedules)
   std::string options;        // more options of the RESOURCE statement
   const char* rule = "lst";
 
-  bool attributes() const { return consumable || auxiliary || driven; }
+  bool attributes() const { return consumable || auxiliary || driven || spanning; }
 };
 
 // The summaries of a grouped tree: two levels (the groups under summaries T0 and T1), some
@@ -288,7 +289,9 @@ std::string wide_levels(std::mt19937& random, const Wide& w) {
   std::string text = "obstype,per" + std::string(w.auxiliary ? ",rid" : "") + ",r1,r2,r3" + (w.auxiliary ? ",r4" : "") + "\n";
   if (w.consumable) text += "restype," + rid + ",1,1,2" + (w.auxiliary ? ",1" : "") + "\n";
   if (w.consumable && w.at_start) text += "resusage," + rid + ",,,1" + (w.auxiliary ? "," : "") + "\n";
-  if (w.driven) text += "resrcdur," + rid + ",1,0,0" + (w.auxiliary ? ",0" : "") + "\n";
+  if (w.driven || w.spanning)
+    text += "resrcdur," + rid + (w.driven ? ",1" : ",0") + ",0" + (w.spanning ? ",2" : ",0") + (w.auxiliary ? ",0" : "") +
+            "\n";
   if (w.auxiliary) text += "altprty,,r1,,1,,\nauxres,,r1,,,,1\n";
   int stock = 0;
   for (int t = 0; t < 60; t += gap(random)) {
@@ -434,13 +437,14 @@ TEST_F(RcsLiteralLoop, WideTreesAndSplittingUnderEachOptionGetTheSameDataSetsBot
 
 // The resources and options that make a failed trial less certain or a walk over the candidates
 // at every event: consumables (drawn at the start or over the work, refilled), auxiliaries beside
-// a resource with an alternate, requirement schedules (driven by work), INDEPENDENTALLOC and
-// IGNOREHOLUNAVAIL, alone and in pairs, on wide projects.
+// a resource with an alternate, requirement schedules (driven by work), INDEPENDENTALLOC (also
+// with a spanning resource) and IGNOREHOLUNAVAIL, alone and in pairs, on wide projects.
 TEST_F(RcsLiteralLoop, WideProjectsUnderEachResourceOptionGetTheSameDataSetsBothWays) {
   struct Set {
     const char* what;
     bool consumable, at_start, auxiliary, driven;
     const char* options;
+    bool spanning = false;
   };
   const Set sets[] = {
       {"consumable over the work", true, false, false, false, ""},
@@ -457,18 +461,21 @@ TEST_F(RcsLiteralLoop, WideProjectsUnderEachResourceOptionGetTheSameDataSetsBoth
       {"consumable and updtsched", true, true, false, false, "updtsched"},
       {"auxiliaries and reorder", false, false, true, false, "reorder"},
       {"requirement schedules and ignoreholunavail", false, false, false, true, "ignoreholunavail"},
+      {"spanning and independentalloc", false, false, false, true, "independentalloc", true},
   };
   std::mt19937 random(20261216);
   const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
   int through = 0;
   int rounds = 0;
   for (const Set& set : sets) {
+    int set_through = 0;
     for (int k = 0; k < 8; ++k, ++rounds) {
       Wide w;
       w.consumable = set.consumable;
       w.at_start = set.at_start;
       w.auxiliary = set.auxiliary;
       w.driven = set.driven;
+      w.spanning = set.spanning;
       w.options = set.options;
       w.calendars = k % 2 == 1;
       w.second_rule = k % 3 == 1;
@@ -478,8 +485,10 @@ TEST_F(RcsLiteralLoop, WideProjectsUnderEachResourceOptionGetTheSameDataSetsBoth
       w.progress = k == 7;
       w.rule = rules[k % 4];
       SCOPED_TRACE(testing::Message() << set.what << ", round " << k);
-      if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++through;
+      if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++set_through;
     }
+    EXPECT_GT(set_through, 0) << set.what;  // the set's resources are scheduled
+    through += set_through;
   }
   EXPECT_GE(through, rounds / 2);
 }
