@@ -107,8 +107,7 @@ void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
     l = link.next_successor_link;
     if (is_released(link)) continue;
     if (activity_get(c, link.successor, RECORD_READ)->rcs_state != RCS_UNPLACED) continue;
-    double bound =
-        is_lagged(link) ? lag_forward_time(c, a.start, a.finish, link.successor, link, -1) : a.finish;
+    double bound = is_lagged(link) ? lag_forward_time(c, a.start, a.finish, link.successor, link, -1) : a.finish;
     WorkRecord succ(c, link.successor);
     succ->ressched_block.rcs_start = std::fmax(succ->ressched_block.rcs_start, bound);
     succ->pending_predecessors -= 1;
@@ -215,8 +214,7 @@ bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   bool splits = c->splitflag || c->timenowsplt;
   bool delays = c->delay_limit != DBL_MAX || c->actdelay_var_count > 0;
   return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
-         c->aligndate_var_count == 0 && !delays && !c->res_alternates &&
-         !c->setfinishmilestone;
+         c->aligndate_var_count == 0 && !delays && !c->res_alternates && !c->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {

@@ -22,16 +22,16 @@ namespace {
 struct Shape {
   const char* what;
   const char* calendar;  // of every activity and lag: DAYS (weekends and holidays off) or ALL
-  bool milestones;      // some zero durations
-  int lag_kinds;        // lags of the first 0 to 4 kinds of FS, SS, SF, FF, on the activities' calendar
+  bool milestones;       // some zero durations
+  int lag_kinds;         // lags of the first 0 to 4 kinds of FS, SS, SF, FF, on the activities' calendar
   bool second_calendar;  // some activities on a calendar that works six days
-  bool lag_calendar;    // some lags counted on that calendar
-  bool fractional;      // some durations of half a day
+  bool lag_calendar;     // some lags counted on that calendar
+  bool fractional;       // some durations of half a day
   const char* rule;
-  const char* rule2;    // "" none
-  bool finish_bound;    // FBDATE=
-  bool ends_early;      // STOPDATE= with UPDTUNSCHED
-  int progress = 0;     // actual dates at TIMENOW: 1 in sequence, 2 also one started before its predecessors
+  const char* rule2;  // "" none
+  bool finish_bound;  // FBDATE=
+  bool ends_early;    // STOPDATE= with UPDTUNSCHED
+  int progress = 0;   // actual dates at TIMENOW: 1 in sequence, 2 also one started before its predecessors
 };
 
 // The actual dates of activity i: a0 finished, a1 started, and with progress out of sequence a8
@@ -48,8 +48,8 @@ std::string name(int i) { return "a" + std::to_string(i); }
 // A layered network: every activity links to one to three activities of the next ten, so that a
 // delay at the front moves the projected finish of most of the rest.
 std::string tasks_of(std::mt19937& random, int n, const Shape& s) {
-  std::uniform_int_distribution<int> duration(1, 6), need(0, 3), other(0, 2), links(1, 3), ahead(1, 10),
-      lag(0, 3), die(0, 5);
+  std::uniform_int_distribution<int> duration(1, 6), need(0, 3), other(0, 2), links(1, 3), ahead(1, 10), lag(0, 3),
+      die(0, 5);
   std::uniform_int_distribution<int> kind(0, std::max(0, s.lag_kinds - 1));
   const char* kinds[] = {"FS", "SS", "SF", "FF"};
   std::string text = std::string("act,succ,lag,dur,r1,r2,cal") + (s.progress > 0 ? ",as,af\n" : "\n");
@@ -59,8 +59,8 @@ std::string tasks_of(std::mt19937& random, int n, const Shape& s) {
     if (s.fractional && die(random) == 0) dur += ".5";
     if (s.progress == 2 && i == 8) dur = "40";  // its finish key lies among the others
     std::string cal = s.second_calendar && die(random) == 0 ? "SIX" : s.calendar;
-    std::string rest = "," + dur + "," + std::to_string(need(random)) + "," + std::to_string(other(random)) + "," + cal +
-                       actual_dates(i, s.progress) + "\n";
+    std::string rest = "," + dur + "," + std::to_string(need(random)) + "," + std::to_string(other(random)) + "," +
+                       cal + actual_dates(i, s.progress) + "\n";
     int count = i + 1 < n ? links(random) : 0;
     std::vector<std::string> rows;
     for (int k = 0; k < count; ++k) {
