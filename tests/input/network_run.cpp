@@ -7,6 +7,7 @@
 
 #include "base/exit_codes.h"
 #include "base/paged_record_store.h"
+#include "base/spill_file.h"
 #include "base/zep_exit.h"
 #include "engine/network_checks.h"
 #include "input/network_input.h"
@@ -182,6 +183,8 @@ void run_network(qor::test::FakeHost& host, NetworkRun& run) {
   host.hooks.host_memory_free = [memory]() { return memory; };
   Running running{&run, &table, {}, {}};
   g_running = &running;
+  // a run here skips the procedure's start, which forgets a spill failure of the run before
+  spill_failure_clear();
   run.code = host.run(&network_entry);
   g_running = nullptr;
   run.status = host.macro("_QXZEP_");
