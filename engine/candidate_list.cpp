@@ -120,13 +120,7 @@ void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_
       break;
     previous = e;
   }
-  int32_t next = previous == 0 ? state->candidates : list_next(context, previous);
-  list_set_next(context, activity, next);
-  if (previous == 0) {
-    state->candidates = activity;
-  } else {
-    list_set_next(context, previous, activity);
-  }
+  list_link_after(context, &state->candidates, previous, activity);
 }
 
 void rcs_append_waiting(ProjectContext* context, SchedulerState* state, int32_t activity) {

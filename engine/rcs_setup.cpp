@@ -23,6 +23,7 @@
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "input/resource_statement.h"
+#include "input/work_memory.h"
 
 namespace zep {
 namespace {
@@ -192,13 +193,13 @@ void classify_one(ProjectContext* c, SchedulerState* s, int32_t i, Classificatio
 
 SchedulerState* rcs_create_state(ProjectContext* context) {
   context->activity_record_count = context->activity_count;
-  auto* state = static_cast<SchedulerState*>(scheduler_allocate(context, sizeof(SchedulerState)));
+  auto* state = static_cast<SchedulerState*>(work_allocate(context, sizeof(SchedulerState)));
   int64_t rows = context->resource_count + 1;
   if (context->res_alternates)
-    state->alternate_rows = static_cast<AlternateRow*>(scheduler_allocate(context, rows * sizeof(AlternateRow)));
+    state->alternate_rows = static_cast<AlternateRow*>(work_allocate(context, rows * sizeof(AlternateRow)));
   if (context->req_schedules)
-    state->window_rows = static_cast<WindowRow*>(scheduler_allocate(context, rows * sizeof(WindowRow)));
-  if (context->res_auxiliaries) state->excluded = static_cast<uint8_t*>(scheduler_allocate(context, rows));
+    state->window_rows = static_cast<WindowRow*>(work_allocate(context, rows * sizeof(WindowRow)));
+  if (context->res_auxiliaries) state->excluded = static_cast<uint8_t*>(work_allocate(context, rows));
   state->eps = SCHED_EPS;
   state->tol = context->finish_offset * kTimeToleranceFactor;
   state->left = context->activity_record_count;

@@ -5,6 +5,7 @@
 
 #include "engine/scheduler_lists.h"
 #include "input/project_context.h"
+#include "input/work_memory.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -26,7 +27,7 @@ uint64_t* slot_for(uint64_t* slots, int32_t capacity, uint64_t key) {
 
 void grow(ProjectContext* c, ReportedPairs* pairs) {
   int32_t capacity = pairs->capacity == 0 ? kFirstCapacity : pairs->capacity * 2;
-  auto* slots = static_cast<uint64_t*>(scheduler_allocate(c, static_cast<int64_t>(capacity) * sizeof(uint64_t)));
+  auto* slots = static_cast<uint64_t*>(work_allocate(c, static_cast<int64_t>(capacity) * sizeof(uint64_t)));
   for (int32_t i = 0; i < pairs->capacity; ++i) {
     if (pairs->slots[i] != 0) *slot_for(slots, capacity, pairs->slots[i]) = pairs->slots[i];
   }

@@ -38,13 +38,7 @@ void RestingSummaries::put_back(ProjectContext* context, SchedulerState* state, 
   int64_t order = order_of(summary);
   int32_t previous = 0;
   for (int32_t a = state->running; a != 0 && order_of(a) > order; a = list_next(context, a)) previous = a;
-  int32_t next = previous == 0 ? state->running : list_next(context, previous);
-  list_set_next(context, summary, next);
-  if (previous == 0) {
-    state->running = summary;
-  } else {
-    list_set_next(context, previous, summary);
-  }
+  list_link_after(context, &state->running, previous, summary);
 }
 
 void RestingSummaries::wake_if_done(ProjectContext* context, SchedulerState* state, int32_t summary) {

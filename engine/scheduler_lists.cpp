@@ -5,9 +5,7 @@
 
 #include <cmath>
 
-#include "base/exit_codes.h"
 #include "base/missing_value.h"
-#include "base/zep_exit.h"
 #include "calendar/checked_calendar.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
@@ -15,13 +13,8 @@
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/resource_statement.h"
-#include "qor/host_calls.h"
 
 namespace zep {
-namespace {
-
-
-}  // namespace
 
 int32_t list_next(ProjectContext* context, int32_t activity) {
   return activity_get(context, activity, RECORD_READ)->ressched_block.list_link;
@@ -46,6 +39,16 @@ void list_unlink(ProjectContext* context, int32_t* head, int32_t previous, int32
   list_set_next(context, activity, 0);
 }
 
+void list_link_after(ProjectContext* context, int32_t* head, int32_t previous, int32_t activity) {
+  int32_t next = previous == 0 ? *head : list_next(context, previous);
+  list_set_next(context, activity, next);
+  if (previous == 0) {
+    *head = activity;
+  } else {
+    list_set_next(context, previous, activity);
+  }
+}
+
 void list_insert_by_dates(ProjectContext* context, int32_t* head, int32_t activity) {
   const ResourceSchedBlock block = activity_get(context, activity, RECORD_READ)->ressched_block;
   int32_t previous = 0;
@@ -56,13 +59,7 @@ void list_insert_by_dates(ProjectContext* context, int32_t* head, int32_t activi
     if (goes_before) break;
     previous = e;
   }
-  int32_t next = previous == 0 ? *head : list_next(context, previous);
-  list_set_next(context, activity, next);
-  if (previous == 0) {
-    *head = activity;
-  } else {
-    list_set_next(context, previous, activity);
-  }
+  list_link_after(context, head, previous, activity);
 }
 
 bool duration_is_zero(const ProjectContext* context, double duration) {
@@ -111,15 +108,6 @@ double priority_key(const ProjectContext* context, const ActivityRecord& activit
     default:
       return 0.0;
   }
-}
-
-void* scheduler_allocate(ProjectContext* context, int64_t bytes) {
-  void* block = host_pool_allocate(context->work_pool, bytes > 0 ? bytes : 1, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO);
-  if (block == nullptr) {
-    host_memory_report_failure(bytes);
-    zep_exit(context, EXIT_NO_MEMORY);
-  }
-  return block;
 }
 
 }  // namespace zep

@@ -1,6 +1,5 @@
 // The activity lists of the resource-constrained scheduler and the small record steps its
-// parts share: list links, retiming an activity at a new start, the priority keys and the
-// work-pool allocation of its working rows.
+// parts share: list links, retiming an activity at a new start and the priority keys.
 //
 // Invariants:
 //  (1) lists link activities through ResourceSchedBlock.list_link, 0 ends a list, and an
@@ -33,6 +32,9 @@ void list_push(ProjectContext* context, int32_t* head, int32_t activity);
 // Takes `activity` out of *head; `previous` is the element before it (0 when it is the head).
 void list_unlink(ProjectContext* context, int32_t* head, int32_t previous, int32_t activity);
 
+// Links `activity` into *head after `previous` (at the head when `previous` is 0).
+void list_link_after(ProjectContext* context, int32_t* head, int32_t previous, int32_t activity);
+
 // Inserts `activity` into *head, held in ascending order of (S, F); it goes before an element
 // with an equal pair.
 void list_insert_by_dates(ProjectContext* context, int32_t* head, int32_t activity);
@@ -50,7 +52,5 @@ void rcs_retime(ProjectContext* context, ActivityRecord* activity, double start)
 // The first (second = false) or second priority key of an activity under the run's rules.
 double priority_key(const ProjectContext* context, const ActivityRecord& activity, bool second);
 
-// Zero-filled memory from the run's work pool; ends the run with 1016 when there is none.
-void* scheduler_allocate(ProjectContext* context, int64_t bytes);
 
 }  // namespace zep
