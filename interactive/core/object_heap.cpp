@@ -46,6 +46,8 @@ bool take_slab(ObjectHeap* heap) {
   auto* slab = static_cast<uint8_t*>(
       host_pool_allocate(qor_module_root->main_pool, kSlabBytes, kZeroFilledMayFail));
   if (slab == nullptr) return false;
+  // the cells are written one after another: their pages are made present in one call
+  host_memory_prepare(slab, kSlabBytes);
   heap->slab_next = slab;
   heap->slab_end = slab + kSlabBytes;
   return true;
