@@ -8,6 +8,15 @@
 // before anything else is tried or booked then, each waiting activity extends the hold of its
 // spanning resources to its F, which its finish can only pass.
 //
+// What is booked reaches only to the waiting activity's F of the moment, but the activity cannot
+// let the resource go while it waits: it keeps it until it finishes, however late that is. So
+// the trials of every other activity see the units it holds as taken beyond its booked hold too,
+// in every step that holds work time on the calendar of its requirement (where its extensions
+// would book them). Without that, another activity could book the resource where the hold will
+// have to go (on the resource's next working day after a hold ending over days it does not work,
+// say), and the waiting activity could not go on. SpanningHolds keeps the waiting holders per
+// resource for those trials.
+//
 // Invariants:
 //  (1) after rcs_extend_spanning_holds, the hold of every spanning requirement of a candidate in
 //      RCS_PARTLY_ALLOCATED reaches its F, which lies at or after the loop's time, so the hold is
@@ -15,20 +24,64 @@
 //      made;
 //  (2) a hold that cannot be extended (its resource is short there) ends the loop as infeasible,
 //      as a trial of the activity finding it short does (availability_test.h): the activity
-//      cannot go on without it.
+//      cannot go on without it;
+//  (3) SpanningHolds names exactly the constrained spanning requirements of the activities in
+//      RCS_PARTLY_ALLOCATED, once each: rcs_note_spanning_holder is called after every placement
+//      in the loop, which is where an activity enters that state and where it leaves it (it
+//      starts);
+//  (4) no trial but a holder's own extension of its hold books units of a resource that a
+//      waiting holder keeps (SpanningHolds::held_beyond), so every extension of a hold finds the
+//      units the holder kept, unless the resource's own level falls below them.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace zep {
 
+struct CalendarDefinition;
 struct ProjectContext;
 struct SchedulerState;
+
+// The constrained spanning requirements of the waiting activities, per resource.
+class SpanningHolds {
+ public:
+  explicit SpanningHolds(int32_t resource_count);
+
+  // Takes the spanning requirements of `activity` in while it waits with part of its
+  // requirements placed, and out once it has left that state (invariant (3)).
+  void note(ProjectContext* context, int32_t activity);
+
+  bool holds(int32_t resource) const { return !by_resource_[static_cast<size_t>(resource)].empty(); }
+
+  // The units of `resource` that waiting activities other than `except` keep in the step
+  // [lo, hi) beyond their booked holds: their amounts, for each whose hold ends before `hi` and
+  // whose requirement's calendar has work time in the step after that end.
+  double held_beyond(ProjectContext* context, const SchedulerState* state, int32_t resource, double lo, double hi,
+                     int32_t except) const;
+
+ private:
+  struct Holder {
+    int32_t activity;
+    int32_t node;  // the spanning requirement, whose window is the booked hold
+    double amount;
+    const CalendarDefinition* calendar;  // of the requirement: its resource's, or its activity's
+  };
+  void forget(int32_t activity, int32_t resource);
+  std::vector<std::vector<Holder>> by_resource_;  // indexed by resource number
+};
 
 // Extends the spanning holds of the waiting candidates to their F (invariant (1)), testing and
 // booking from the cursors where the loop's last time left them; sets SchedulerState.stop when
 // one is short (invariant (2)). Call with SchedulerState.now at the new time, before the cursors
 // move there.
 void rcs_extend_spanning_holds(ProjectContext* context, SchedulerState* state);
+
+// Notes activity `activity` after a placement in the loop (SchedulerState.spanning_holds, when
+// the run keeps them).
+void rcs_note_spanning_holder(ProjectContext* context, SchedulerState* state, int32_t activity);
 
 }  // namespace zep
