@@ -179,16 +179,22 @@ bool all_steps(ProjectContext* c, const SchedulerState* s, const Check& k, const
 
 // Whether `k` fits: on every step that counts, what it needs is short of the free level by less
 // than the tolerance, or by no more than the supplementary level the trial may draw on. The
-// units that waiting activities keep beyond their booked holds are not free (spanning_holds.h).
+// units that waiting activities keep beyond their booked holds are not free (spanning_holds.h);
+// a step short only for them is noted there.
 bool requirement_fits(ProjectContext* c, const SchedulerState* s, const Check& k) {
   ResourceRecord r = *resource_fetch(c, k.resource, RECORD_READ);
   Supplement extra = supplement_of(c, s, r);
-  const SpanningHolds* holds = k.beside_holds ? s->spanning_holds : nullptr;
+  SpanningHolds* holds = k.beside_holds ? s->spanning_holds : nullptr;
   if (holds != nullptr && !holds->holds(k.resource)) holds = nullptr;
+  auto covered = [&](double short_by) {
+    return short_by < s->eps || (extra.allowed && short_by <= extra.level + s->eps);
+  };
   return all_steps(c, s, k, r, [&](double level, double weight, double lo, double hi) {
     double short_by = k.amount * weight - level;
-    if (holds != nullptr) short_by += holds->held_beyond(c, s, k.resource, lo, hi, s->trial_activity);
-    return short_by < s->eps || (extra.allowed && short_by <= extra.level + s->eps);
+    if (holds == nullptr) return covered(short_by);
+    if (covered(short_by + holds->held_beyond(c, s, k.resource, lo, hi, s->trial_activity))) return true;
+    if (covered(short_by)) holds->note_refusal(s->now);
+    return false;
   });
 }
 

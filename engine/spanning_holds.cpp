@@ -4,6 +4,7 @@
 #include "engine/spanning_holds.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -46,15 +47,19 @@ void extend_holds(ProjectContext* c, SchedulerState* s, int32_t a) {
 
 }  // namespace
 
-SpanningHolds::SpanningHolds(int32_t resource_count) : by_resource_(static_cast<size_t>(resource_count) + 1) {}
+SpanningHolds::SpanningHolds(int32_t resource_count)
+    : by_resource_(static_cast<size_t>(resource_count) + 1), refused_at_(-DBL_MAX) {}
 
-void SpanningHolds::forget(int32_t activity, int32_t resource) {
+// Takes `activity` out of the holders of `resource`; true when it was one.
+bool SpanningHolds::forget(int32_t activity, int32_t resource) {
   std::vector<Holder>& holders = by_resource_[static_cast<size_t>(resource)];
-  holders.erase(std::remove_if(holders.begin(), holders.end(), [&](const Holder& h) { return h.activity == activity; }),
-                holders.end());
+  auto kept = std::remove_if(holders.begin(), holders.end(), [&](const Holder& h) { return h.activity == activity; });
+  bool was = kept != holders.end();
+  holders.erase(kept, holders.end());
+  return was;
 }
 
-void SpanningHolds::note(ProjectContext* context, int32_t activity) {
+void SpanningHolds::note(ProjectContext* context, SchedulerState* state, int32_t activity) {
   const ActivityRecord* record = activity_get(context, activity, RECORD_READ);
   if ((record->flags & ACT_HAS_SPANNING) == 0) return;
   bool waits = holds_spanning_while_waiting(*record);
@@ -65,7 +70,8 @@ void SpanningHolds::note(ProjectContext* context, int32_t activity) {
     n = q.next;
     const ResourceRecord* r = resource_fetch(context, q.resource, RECORD_READ);
     if (!resource_is_constrained(r->flags) || !requirement_is_spanning(context, at)) continue;
-    forget(activity, q.resource);
+    bool let_go = forget(activity, q.resource) && !waits;
+    if (let_go && refused_at_ == state->now) state->rescan = 1;
     if (!waits || q.amount <= context->tolerance) continue;
     const CalendarDefinition* calendar = r->calendar != nullptr ? r->calendar : own_calendar;
     by_resource_[static_cast<size_t>(q.resource)].push_back(Holder{activity, at, q.amount, calendar});
@@ -103,7 +109,7 @@ void rcs_extend_spanning_holds(ProjectContext* context, SchedulerState* state) {
 }
 
 void rcs_note_spanning_holder(ProjectContext* context, SchedulerState* state, int32_t activity) {
-  if (state->spanning_holds != nullptr) state->spanning_holds->note(context, activity);
+  if (state->spanning_holds != nullptr) state->spanning_holds->note(context, state, activity);
 }
 
 }  // namespace zep

@@ -15,7 +15,17 @@
 // would book them). Without that, another activity could book the resource where the hold will
 // have to go (on the resource's next working day after a hold ending over days it does not work,
 // say), and the waiting activity could not go on. SpanningHolds keeps the waiting holders per
-// resource for those trials.
+// resource for those trials. Once the holder has placed the rest and started, its hold is booked
+// to its finish and what it kept beyond is free again: when a trial at the loop's time found a
+// step short only for what holders keep, the holder's start makes the loop scan the candidates
+// again at that time (SchedulerState.rescan), as a giving back does, so that the trial refused
+// is tried again with what was freed.
+//
+// The candidate index needs no wake-up for this: requirements on a spanning resource never park
+// a candidate placed requirement by requirement (candidate_parking.h), and the step a parking
+// gate reads, at the loop's time, lies inside the holder's booked hold, which takes its units
+// already. A candidate refused only by what a holder keeps stays among those visited: the scan
+// again at the holder's start tries it then, and every later event too, as on the list.
 //
 // Invariants:
 //  (1) after rcs_extend_spanning_holds, the hold of every spanning requirement of a candidate in
@@ -31,7 +41,9 @@
 //      starts);
 //  (4) no trial but a holder's own extension of its hold books units of a resource that a
 //      waiting holder keeps (SpanningHolds::held_beyond), so every extension of a hold finds the
-//      units the holder kept, unless the resource's own level falls below them.
+//      units the holder kept, unless the resource's own level falls below them;
+//  (5) a holder that starts at a time when some trial found a step short only for what holders
+//      keep sets SchedulerState.rescan.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -52,8 +64,8 @@ class SpanningHolds {
   explicit SpanningHolds(int32_t resource_count);
 
   // Takes the spanning requirements of `activity` in while it waits with part of its
-  // requirements placed, and out once it has left that state (invariant (3)).
-  void note(ProjectContext* context, int32_t activity);
+  // requirements placed, and out once it has left that state (invariants (3) and (5)).
+  void note(ProjectContext* context, SchedulerState* state, int32_t activity);
 
   bool holds(int32_t resource) const { return !by_resource_[static_cast<size_t>(resource)].empty(); }
 
@@ -63,6 +75,9 @@ class SpanningHolds {
   double held_beyond(ProjectContext* context, const SchedulerState* state, int32_t resource, double lo, double hi,
                      int32_t except) const;
 
+  // Notes that a trial at the loop's time `now` found a step short only for what holders keep.
+  void note_refusal(double now) { refused_at_ = now; }
+
  private:
   struct Holder {
     int32_t activity;
@@ -70,8 +85,9 @@ class SpanningHolds {
     double amount;
     const CalendarDefinition* calendar;  // of the requirement: its resource's, or its activity's
   };
-  void forget(int32_t activity, int32_t resource);
+  bool forget(int32_t activity, int32_t resource);
   std::vector<std::vector<Holder>> by_resource_;  // indexed by resource number
+  double refused_at_;  // the last loop time at which a step was short only for what holders keep
 };
 
 // Extends the spanning holds of the waiting candidates to their F (invariant (1)), testing and
