@@ -20,6 +20,7 @@
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
+#include "engine/spanning_holds.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -114,6 +115,7 @@ struct Check {
   double finish;
   uint32_t flags;
   const CalendarDefinition* calendar;  // work time in the window is counted on it
+  bool beside_holds = true;  // the units waiting activities keep beyond their holds are taken (spanning_holds.h)
 };
 
 double supplementary_level(ProjectContext* c, const SchedulerState* s, const ResourceRecord& r) {
@@ -146,9 +148,9 @@ Supplement supplement_of(ProjectContext* c, const SchedulerState* s, const Resou
   return {r.supp_head != -1, supplementary_level(c, s, r)};
 }
 
-// Calls visit(level, weight) for every step of the profile of `r` (the resource of `k`) that the
-// window of `k` meets and that counts, from the cursor on, until visit gives false; gives false
-// then.
+// Calls visit(level, weight, lo, hi) for every step [lo, hi) of the profile of `r` (the resource
+// of `k`) that the window of `k` meets and that counts, from the cursor on, until visit gives
+// false; gives false then.
 template <typename Visit>
 bool all_steps(ProjectContext* c, const SchedulerState* s, const Check& k, const ResourceRecord& r, Visit visit) {
   bool consumable = resource_is_consumable(k.flags);
@@ -164,7 +166,7 @@ bool all_steps(ProjectContext* c, const SchedulerState* s, const Check& k, const
     if (!consumable && date >= k.finish - s->tol && !(zero_window && date <= k.start + s->tol)) break;
     bool meets = next_date > k.start + s->tol || (zero_window && next_date > k.start);
     if (meets && (zero_window || (hi - lo > s->tol && step_counts(c, s, k, lo, hi))) &&
-        !visit(level, step_weight(c, s, k, hi)))
+        !visit(level, step_weight(c, s, k, hi), lo, hi))
       return false;
     if (next == -1) break;
     AvailabilityPoint at = *avail_point_fetch(c, next, RECORD_READ);
@@ -176,13 +178,23 @@ bool all_steps(ProjectContext* c, const SchedulerState* s, const Check& k, const
 }
 
 // Whether `k` fits: on every step that counts, what it needs is short of the free level by less
-// than the tolerance, or by no more than the supplementary level the trial may draw on.
+// than the tolerance, or by no more than the supplementary level the trial may draw on. The
+// units that waiting activities keep beyond their booked holds are not free (spanning_holds.h);
+// a step short only for them is noted there.
 bool requirement_fits(ProjectContext* c, const SchedulerState* s, const Check& k) {
   ResourceRecord r = *resource_fetch(c, k.resource, RECORD_READ);
   Supplement extra = supplement_of(c, s, r);
-  return all_steps(c, s, k, r, [&](double level, double weight) {
-    double short_by = k.amount * weight - level;
+  SpanningHolds* holds = k.beside_holds ? s->spanning_holds : nullptr;
+  if (holds != nullptr && !holds->holds(k.resource)) holds = nullptr;
+  auto covered = [&](double short_by) {
     return short_by < s->eps || (extra.allowed && short_by <= extra.level + s->eps);
+  };
+  return all_steps(c, s, k, r, [&](double level, double weight, double lo, double hi) {
+    double short_by = k.amount * weight - level;
+    if (holds == nullptr) return covered(short_by);
+    if (covered(short_by + holds->held_beyond(c, s, k.resource, lo, hi, s->trial_activity))) return true;
+    if (covered(short_by)) holds->note_refusal(s->now);
+    return false;
   });
 }
 
@@ -194,7 +206,7 @@ double fitting_amount(ProjectContext* c, const SchedulerState* s, const Check& k
   ResourceRecord r = *resource_fetch(c, k.resource, RECORD_READ);
   Supplement extra = supplement_of(c, s, r);
   double most = DBL_MAX;
-  all_steps(c, s, k, r, [&](double level, double weight) {
+  all_steps(c, s, k, r, [&](double level, double weight, double, double) {
     double room = level + (extra.allowed ? std::fmax(extra.level, 0.0) : 0.0);
     if (weight > 0.0) {
       most = std::fmin(most, room / weight);
@@ -488,6 +500,8 @@ bool requirement_test(ProjectContext* c, SchedulerState* s, int32_t n, const Req
     }
   }
   Check k{q.resource, q.amount, 0.0, 0.0, flags, calendar};
+  // a waiting activity extending its own hold takes what it keeps, beside what others keep
+  k.beside_holds = !(s->trial.trial_state == RCS_PARTLY_ALLOCATED && requirement_is_spanning(c, n));
   bool tested = resource_is_constrained(flags) && q.amount > c->tolerance;
   if (!tested || !check_window(c, s, &k, start, finish)) return true;
   return requirement_fits(c, s, k);

@@ -132,6 +132,7 @@ void place(ProjectContext* c, SchedulerState* s, int32_t* list, int32_t previous
   } else {
     activity_get(c, a, RECORD_MODIFY)->rcs_state = RCS_PARTLY_ALLOCATED;
   }
+  rcs_note_spanning_holder(c, s, a);
   if (has_tree(c)) rcs_update_parents(c, s, a);
 }
 
@@ -619,10 +620,16 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
     marks = std::make_unique<ProfileMarks>(context->resource_count);
     state->profile_marks = marks.get();
   }
+  std::unique_ptr<SpanningHolds> holds;
+  if (context->independentalloc && context->res_spanning_given) {
+    holds = std::make_unique<SpanningHolds>(context->resource_count);
+    state->spanning_holds = holds.get();
+  }
   place_early_lists(context, state);
   if (state->abandoned) {
     state->resting_summaries = nullptr;
     state->profile_marks = nullptr;
+    state->spanning_holds = nullptr;
     return;
   }
   state->phase = SCHED_PHASE_MAIN;
@@ -652,6 +659,7 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   state->resting_summaries = nullptr;
   state->waiting_index = nullptr;
   state->profile_marks = nullptr;
+  state->spanning_holds = nullptr;
   if (state->abandoned) return;
   if (state->left > 0) {
     // the starts of the activities left are those the last skipped update would have given

@@ -39,6 +39,7 @@ class CandidateIndex;
 class RestingSummaries;
 class WaitingIndex;
 class ProfileMarks;
+class SpanningHolds;
 struct CalendarDefinition;
 struct HolidayEntry;
 
@@ -131,6 +132,7 @@ struct SchedulerState {
   RestingSummaries* resting_summaries;  // running summaries off the running list, when not null
   WaitingIndex* waiting_index;          // keeps the waiting list in order for the loop, when not null
   ProfileMarks* profile_marks;          // where cursors sent back in time walk from, when not null
+  SpanningHolds* spanning_holds;        // the waiting holders of spanning resources, when not null
   // ---- tolerances and event times (invariant (3)) ----
   double eps;                 // SCHED_EPS
   double tol;                 // time tolerance: finish_offset x 1.053671212772351e-5

@@ -3,17 +3,26 @@
 // Uses only services reached through the service root.
 #include "engine/spanning_holds.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "base/missing_value.h"
+#include "calendar/checked_calendar.h"
 #include "engine/availability_profile.h"
 #include "engine/availability_test.h"
 #include "engine/candidate_index.h"
+#include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "input/activity_record.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
+#include "input/record_access.h"
+#include "input/requirements.h"
+#include "input/resource_records.h"
 
 namespace zep {
 namespace {
@@ -38,6 +47,50 @@ void extend_holds(ProjectContext* c, SchedulerState* s, int32_t a) {
 
 }  // namespace
 
+SpanningHolds::SpanningHolds(int32_t resource_count)
+    : by_resource_(static_cast<size_t>(resource_count) + 1), refused_at_(-DBL_MAX) {}
+
+// Takes `activity` out of the holders of `resource`; true when it was one.
+bool SpanningHolds::forget(int32_t activity, int32_t resource) {
+  std::vector<Holder>& holders = by_resource_[static_cast<size_t>(resource)];
+  auto kept = std::remove_if(holders.begin(), holders.end(), [&](const Holder& h) { return h.activity == activity; });
+  bool was = kept != holders.end();
+  holders.erase(kept, holders.end());
+  return was;
+}
+
+void SpanningHolds::note(ProjectContext* context, SchedulerState* state, int32_t activity) {
+  const ActivityRecord* record = activity_get(context, activity, RECORD_READ);
+  if ((record->flags & ACT_HAS_SPANNING) == 0) return;
+  bool waits = holds_spanning_while_waiting(*record);
+  const CalendarDefinition* own_calendar = record->calendar;
+  for (int32_t n = record->ressched_block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(context, n, RECORD_READ);
+    int32_t at = n;
+    n = q.next;
+    const ResourceRecord* r = resource_fetch(context, q.resource, RECORD_READ);
+    if (!resource_is_constrained(r->flags) || !requirement_is_spanning(context, at)) continue;
+    bool let_go = forget(activity, q.resource) && !waits;
+    if (let_go && refused_at_ == state->now) state->rescan = 1;
+    if (!waits || q.amount <= context->tolerance) continue;
+    const CalendarDefinition* calendar = r->calendar != nullptr ? r->calendar : own_calendar;
+    by_resource_[static_cast<size_t>(q.resource)].push_back(Holder{activity, at, q.amount, calendar});
+  }
+}
+
+double SpanningHolds::held_beyond(ProjectContext* context, const SchedulerState* state, int32_t resource, double lo,
+                                  double hi, int32_t except) const {
+  double held = 0.0;
+  for (const Holder& h : by_resource_[static_cast<size_t>(resource)]) {
+    if (h.activity == except) continue;
+    double end = requirement_schedule(requirement_fetch(context, h.node, RECORD_READ))->rcs_finish;
+    if (is_missing(end) || end >= hi - state->tol) continue;
+    if (std::fabs(checked_work(context, std::fmax(lo, end), hi, h.calendar)) <= state->eps) continue;
+    held += h.amount;
+  }
+  return held;
+}
+
 void rcs_extend_spanning_holds(ProjectContext* context, SchedulerState* state) {
   if (!context->independentalloc || !context->res_spanning_given) return;
   std::vector<int32_t> waiting;
@@ -53,6 +106,10 @@ void rcs_extend_spanning_holds(ProjectContext* context, SchedulerState* state) {
     extend_holds(context, state, a);
     if (state->stop || state->abandoned) return;
   }
+}
+
+void rcs_note_spanning_holder(ProjectContext* context, SchedulerState* state, int32_t activity) {
+  if (state->spanning_holds != nullptr) state->spanning_holds->note(context, state, activity);
 }
 
 }  // namespace zep

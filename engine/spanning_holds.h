@@ -8,6 +8,25 @@
 // before anything else is tried or booked then, each waiting activity extends the hold of its
 // spanning resources to its F, which its finish can only pass.
 //
+// What is booked reaches only to the waiting activity's F of the moment, but the activity cannot
+// let the resource go while it waits: it keeps it until it finishes, however late that is. So
+// the trials of every other activity see the units it holds as taken beyond its booked hold too,
+// in every step that holds work time on the calendar of its requirement (where its extensions
+// would book them). Without that, another activity could book the resource where the hold will
+// have to go (on the resource's next working day after a hold ending over days it does not work,
+// say), and the waiting activity could not go on. SpanningHolds keeps the waiting holders per
+// resource for those trials. Once the holder has placed the rest and started, its hold is booked
+// to its finish and what it kept beyond is free again: when a trial at the loop's time found a
+// step short only for what holders keep, the holder's start makes the loop scan the candidates
+// again at that time (SchedulerState.rescan), as a giving back does, so that the trial refused
+// is tried again with what was freed.
+//
+// The candidate index needs no wake-up for this: requirements on a spanning resource never park
+// a candidate placed requirement by requirement (candidate_parking.h), and the step a parking
+// gate reads, at the loop's time, lies inside the holder's booked hold, which takes its units
+// already. A candidate refused only by what a holder keeps stays among those visited: the scan
+// again at the holder's start tries it then, and every later event too, as on the list.
+//
 // Invariants:
 //  (1) after rcs_extend_spanning_holds, the hold of every spanning requirement of a candidate in
 //      RCS_PARTLY_ALLOCATED reaches its F, which lies at or after the loop's time, so the hold is
@@ -15,20 +34,70 @@
 //      made;
 //  (2) a hold that cannot be extended (its resource is short there) ends the loop as infeasible,
 //      as a trial of the activity finding it short does (availability_test.h): the activity
-//      cannot go on without it.
+//      cannot go on without it;
+//  (3) SpanningHolds names exactly the constrained spanning requirements of the activities in
+//      RCS_PARTLY_ALLOCATED, once each: rcs_note_spanning_holder is called after every placement
+//      in the loop, which is where an activity enters that state and where it leaves it (it
+//      starts);
+//  (4) no trial but a holder's own extension of its hold books units of a resource that a
+//      waiting holder keeps (SpanningHolds::held_beyond), so every extension of a hold finds the
+//      units the holder kept, unless the resource's own level falls below them;
+//  (5) a holder that starts at a time when some trial found a step short only for what holders
+//      keep sets SchedulerState.rescan.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace zep {
 
+struct CalendarDefinition;
 struct ProjectContext;
 struct SchedulerState;
+
+// The constrained spanning requirements of the waiting activities, per resource.
+class SpanningHolds {
+ public:
+  explicit SpanningHolds(int32_t resource_count);
+
+  // Takes the spanning requirements of `activity` in while it waits with part of its
+  // requirements placed, and out once it has left that state (invariants (3) and (5)).
+  void note(ProjectContext* context, SchedulerState* state, int32_t activity);
+
+  bool holds(int32_t resource) const { return !by_resource_[static_cast<size_t>(resource)].empty(); }
+
+  // The units of `resource` that waiting activities other than `except` keep in the step
+  // [lo, hi) beyond their booked holds: their amounts, for each whose hold ends before `hi` and
+  // whose requirement's calendar has work time in the step after that end.
+  double held_beyond(ProjectContext* context, const SchedulerState* state, int32_t resource, double lo, double hi,
+                     int32_t except) const;
+
+  // Notes that a trial at the loop's time `now` found a step short only for what holders keep.
+  void note_refusal(double now) { refused_at_ = now; }
+
+ private:
+  struct Holder {
+    int32_t activity;
+    int32_t node;  // the spanning requirement, whose window is the booked hold
+    double amount;
+    const CalendarDefinition* calendar;  // of the requirement: its resource's, or its activity's
+  };
+  bool forget(int32_t activity, int32_t resource);
+  std::vector<std::vector<Holder>> by_resource_;  // indexed by resource number
+  double refused_at_;  // the last loop time at which a step was short only for what holders keep
+};
 
 // Extends the spanning holds of the waiting candidates to their F (invariant (1)), testing and
 // booking from the cursors where the loop's last time left them; sets SchedulerState.stop when
 // one is short (invariant (2)). Call with SchedulerState.now at the new time, before the cursors
 // move there.
 void rcs_extend_spanning_holds(ProjectContext* context, SchedulerState* state);
+
+// Notes activity `activity` after a placement in the loop (SchedulerState.spanning_holds, when
+// the run keeps them).
+void rcs_note_spanning_holder(ProjectContext* context, SchedulerState* state, int32_t activity);
 
 }  // namespace zep

@@ -179,6 +179,56 @@ TEST_F(IndependentAllocation, AnActivityWaitingWithPartOfItsRequirementsKeepsHol
   }
 }
 
+// The van works on weekdays only: b's hold, booked up to b's finish of the moment, ends on
+// Saturday 6 March when a frees the crane, and c (ahead of b) would find the van free from Monday
+// on. But b keeps the van until it finishes, however long it waits: c must not take it beside
+// b's hold, or b could not extend its hold over Monday and the run would end as infeasible
+// although c can simply wait for b. The same with two vans kept by two waiting activities; with
+// a van to spare, c takes it. When c, released by a, needs only the van, it is refused while b
+// keeps it, but b gets the crane at the same time and is done that day: c is tried again then
+// and starts at once. Both ways of trying the candidates.
+TEST_F(IndependentAllocation, OthersLeaveAWaitingActivityTheUnitsItKeepsBeyondItsBookedHold) {
+  struct Case {
+    const char* what;
+    const char* acts;
+    const char* vans;  // the van's level
+    Strings dates;
+  };
+  const Case cases[] = {
+      {"one van: c waits until b, which kept it over the weekend, is done",
+       "act,succ,dur,welder,crane,van\na,,5,,1,\nb,,1,1,1,1\nc,,3,,1,1\n", "1",
+       {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06", "c:2027-03-07-2027-03-09"}},
+      {"two vans kept by b and d: c waits until b is done, then d for the crane",
+       "act,succ,dur,welder,crane,van\na,,5,,1,\nb,,1,1,1,1\nc,,3,,1,1\nd,,1,1,1,1\n", "2",
+       {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06", "c:2027-03-07-2027-03-09", "d:2027-03-01-2027-03-10"}},
+      {"three vans: c takes the one that nobody keeps",
+       "act,succ,dur,welder,crane,van\na,,5,,1,\nb,,1,1,1,1\nc,,3,,1,1\nd,,1,1,1,1\n", "3",
+       {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-09", "c:2027-03-06-2027-03-08", "d:2027-03-01-2027-03-10"}},
+      {"one van, c needs nothing else: it starts as soon as b lets the van go",
+       "act,succ,dur,welder,crane,van\na,c,5,,1,\nb,,1,1,1,1\nc,,3,,,1\n", "1",
+       {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06", "c:2027-03-06-2027-03-08"}},
+  };
+  for (const Case& c : cases) {
+    for (bool literal : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (literal ? ", literal loop" : ", candidate index"));
+      put_file("acts.csv", c.acts);
+      put_file("avail.csv", std::string("obs,per,welder,crane,van\nresrcdur,,0,0,2\ncalendar,,,,1\n") +
+                                "reslevel,2027-03-01,5,1," + c.vans + "\n");
+      put_file("cals.csv", "_cal_,_sat_,_sun_\n1,holiday,holiday\n");
+      ASSERT_EQ(run_to_output("data=acts out=sched resourcein=avail resourceout=usage calendar=cals "
+                              "date='01MAR2027'd interval=day",
+                              {"activity act", "successor succ", "duration dur",
+                               "resource welder crane van / period=per obstype=obs independentalloc avl delay=100"},
+                              literal),
+                EXIT_OK)
+          << log();
+      EXPECT_EQ(run_state_, RUN_DONE) << log();
+      EXPECT_EQ(scheduled_dates(work_file("sched.csv")), c.dates) << log();
+      EXPECT_EQ(overdrawn(work_file("usage.csv")), Strings{}) << work_file("usage.csv");
+    }
+  }
+}
+
 // x is released when p starts on day 2, with a start-to-start lag of -2 that dates it back to
 // day 0: tried from there, it takes its welder at once and must then wait among the candidates
 // for the crane, which a frees on day 5. Both ways of trying the candidates.
