@@ -37,7 +37,10 @@ void free_block(void* block) { host_pool_free(qor_module_root->main_pool, block,
 void* allocate_block(const ProjectContext* context) {
   int64_t bytes = compact_bytes(context);
   if (bytes > host_memory_available(qor_module_root->procedure_pool)) return nullptr;
-  return host_pool_allocate(qor_module_root->main_pool, bytes, 0);
+  void* block = host_pool_allocate(qor_module_root->main_pool, bytes, 0);
+  // the gather writes every node: the pages come in one call instead of a fault each
+  if (block != nullptr) host_memory_prepare(block, bytes);
+  return block;
 }
 
 // The kept array, taken out of the context: null when there is none or it has another size
@@ -168,19 +171,20 @@ PassNodeArray pass_nodes_gather(ProjectContext* context) {
   return PassNodeArray{block, nodes};
 }
 
-void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, bool keep) {
+void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, KeptNodes keep) {
   bool progress = progress_held(context);
   for (int32_t i = 1; i <= context->activity_count; ++i) {
     record_from_node(array.nodes[i], progress, activity_get(context, i, RECORD_MODIFY));
   }
-  if (!keep) {
+  if (keep == KeptNodes::none) {
     free_block(array.block);
     return;
   }
   pass_nodes_release_kept(context);
   context->kept_pass_nodes = array.block;
   context->kept_pass_node_count = context->activity_count;
-  context->kept_pass_link_count = windowed_array_count(context->links);
+  // no count of links matches -1: the next gather takes every node's successors again
+  context->kept_pass_link_count = keep == KeptNodes::block_and_lists ? windowed_array_count(context->links) : -1;
 }
 
 void pass_nodes_release_kept(ProjectContext* context) {

@@ -27,8 +27,10 @@
 //      pass (ProjectContext.kept_pass_nodes), which refills every field from the records but
 //      keeps the held successors when the links are those they were taken from: between the
 //      two passes the batch phases rescale lag values but change no list, successor or lag kind.
-//      Any other pass (and the interactive procedure, whose edits change links) gathers afresh,
-//      and the kept array is freed by the next gather, by pass_nodes_release_kept or at the exit.
+//      Any other pass of a batch run gathers afresh. The interactive procedure, whose edits
+//      change links, keeps the block alone: its next pass refills every node and its held
+//      successors without taking fresh pages. The kept array is freed by the next gather when
+//      the count of activities changed, by pass_nodes_release_kept or at the exit.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -227,10 +229,16 @@ struct PassNodeArray {
 // is one (invariant (5)): it is reused when it has as many nodes, else freed.
 PassNodeArray pass_nodes_gather(ProjectContext* context);
 
+// What a pass leaves in the context for the next one (invariant (5)).
+enum class KeptNodes {
+  none,             // the array is freed
+  block,            // the memory is kept; the next gather refills everything
+  block_and_lists,  // the held successors are kept as well while the links are the same
+};
+
 // Writes what a pass changes (times, counts, list links, flags, milestone flags, actual dates)
-// back into the records; then keeps the array in the context when `keep` (invariant (5)), else
-// frees it.
-void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, bool keep);
+// back into the records; then keeps the array in the context as `keep` says, or frees it.
+void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, KeptNodes keep);
 
 // Frees the kept array, if any: for a run in which no pass follows the structural one.
 void pass_nodes_release_kept(ProjectContext* context);

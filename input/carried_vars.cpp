@@ -38,9 +38,12 @@ bool value_absent(const uint8_t* value, const CarriedVarDesc& d) {
 void value_clear(uint8_t* value, const CarriedVarDesc& d) {
   if (d.type == CARRIED_NUMERIC) {
     std::memcpy(value, &MISSING_VALUE, sizeof MISSING_VALUE);
-  } else {
-    std::memset(value, kBlank, static_cast<size_t>(d.length));
+    return;
   }
+  constexpr uint64_t kEightBlanks = 0x2020202020202020;
+  int16_t i = 0;
+  for (; i + 8 <= d.length; i += 8) std::memcpy(value + i, &kEightBlanks, 8);
+  for (; i < d.length; ++i) value[i] = kBlank;
 }
 
 void* pool_allocate(ProjectContext* context, int64_t size) {

@@ -128,12 +128,16 @@ Pane& WindowSystem::create_pane(Frame& frame, CellRect cells) {
 void WindowSystem::remake_backing_store(Pane& pane) {
   Surface* s = pane.surface;
   if (s == nullptr) return;
-  DrawState state = s->canvas->state();
   CellSize c = cell();
-  s->canvas = std::make_unique<Canvas>(*fonts_, std::max(1, pane.record.visible_columns * c.width),
-                                       std::max(1, pane.record.visible_rows * c.height));
-  s->canvas->state() = state;
-  s->canvas->clear(state.background);
+  const int32_t width = std::max(1, pane.record.visible_columns * c.width);
+  const int32_t height = std::max(1, pane.record.visible_rows * c.height);
+  // a layout that kept the pane's size keeps its pixels' memory: only the picture starts again
+  if (s->canvas->width() != width || s->canvas->height() != height) {
+    DrawState state = s->canvas->state();
+    s->canvas = std::make_unique<Canvas>(*fonts_, width, height);
+    s->canvas->state() = state;
+  }
+  s->canvas->clear(s->canvas->state().background);
   s->paint_owed = true;
 }
 

@@ -3,6 +3,7 @@
 // Uses only services reached through the service root.
 #include "interactive/core/object_heap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "qor/host_calls.h"
@@ -13,7 +14,13 @@ namespace {
 constexpr int64_t kHeaderBytes = 16;  // keeps every block 16-byte aligned
 constexpr int64_t kClassBytes = 16;   // class c holds blocks of (c + 1) * 16 bytes
 constexpr int64_t kLargestBlock = kObjectHeapClasses * kClassBytes;
-constexpr int64_t kSlabBytes = int64_t{1} << 20;
+// Slabs double from the first size to the largest: a small window takes little memory, and a
+// slab of the largest size is a mapping of its own in the main pool
+// (host/runtime/memory_pool.cpp), fresh zero pages that the pool need not clear. A slab's pages
+// are asked for a step ahead of the cells cut from it.
+constexpr int64_t kFirstSlabBytes = int64_t{1} << 20;
+constexpr int64_t kLargestSlabBytes = int64_t{8} << 20;
+constexpr int64_t kSlabPrepareStep = int64_t{1} << 20;
 constexpr int32_t kDirectBlock = -1;
 constexpr uint32_t kZeroFilledMayFail = QOR_ALLOC_CONTEXT;
 
@@ -43,14 +50,25 @@ void* allocate_direct(int64_t size) {
 
 // A new slab replaces the current one; what is left of that one (less than a cell) stays unused.
 bool take_slab(ObjectHeap* heap) {
-  auto* slab = static_cast<uint8_t*>(
-      host_pool_allocate(qor_module_root->main_pool, kSlabBytes, kZeroFilledMayFail));
+  const int64_t size = heap->slab_end == nullptr ? kFirstSlabBytes
+                                                 : std::min(2 * (heap->slab_end - heap->slab_start), kLargestSlabBytes);
+  auto* slab = static_cast<uint8_t*>(host_pool_allocate(qor_module_root->main_pool, size, kZeroFilledMayFail));
   if (slab == nullptr) return false;
-  // the cells are written one after another: their pages are made present in one call
-  host_memory_prepare(slab, kSlabBytes);
+  heap->slab_start = slab;
   heap->slab_next = slab;
-  heap->slab_end = slab + kSlabBytes;
+  heap->slab_end = slab + size;
+  heap->slab_prepared = slab;
   return true;
+}
+
+// The cells are written one after another: the pages up to a step beyond `end` are made present
+// in one call instead of a fault each.
+void prepare_slab_to(ObjectHeap* heap, const uint8_t* end) {
+  if (end <= heap->slab_prepared) return;
+  const int64_t size = std::min<int64_t>(std::max<int64_t>(kSlabPrepareStep, end - heap->slab_prepared),
+                                         heap->slab_end - heap->slab_prepared);
+  host_memory_prepare(heap->slab_prepared, size);
+  heap->slab_prepared += size;
 }
 
 void* reuse_block(ObjectHeap* heap, int32_t size_class) {
@@ -71,6 +89,7 @@ void* object_heap_allocate(ObjectHeap* heap, int64_t size) {
   if (heap->slab_end - heap->slab_next < cell && !take_slab(heap)) return nullptr;
   uint8_t* start = heap->slab_next;
   heap->slab_next += cell;
+  prepare_slab_to(heap, heap->slab_next);
   reinterpret_cast<BlockHeader*>(start)->size_class = size_class;
   return start + kHeaderBytes;
 }

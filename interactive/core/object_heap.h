@@ -25,8 +25,10 @@ inline constexpr int32_t kObjectHeapClasses = 32;  // sizes 16, 32, ... 512 byte
 
 struct ObjectHeap {
   void* free_blocks[kObjectHeapClasses];  // per size class: released blocks, linked through their first word
+  uint8_t* slab_start;                    // the current slab (null before the first)
   uint8_t* slab_next;                     // the next free byte of the current slab
   uint8_t* slab_end;                      // the end of the current slab
+  uint8_t* slab_prepared;                 // the current slab's pages below this were asked for
 };
 
 // `size` zero-filled bytes, 16-byte aligned, or null when the pool has no memory (the failure is

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 #include "qor/host_calls.h"
@@ -245,17 +246,19 @@ int32_t begin_class_registration(ClassRegistry* registry, RegistryWord word, Reg
   return 0;
 }
 
-// The common start and the shape of every derived clone: when *out is null, a fresh zero-filled
-// `Object` through self's alloc slot; then the whole instance of self is copied into *out.
-// 0, or 1 when the allocation failed (*out stays null).
+// The common start and the shape of every derived clone: the whole instance of self is copied
+// into *out, which when null is first a new `Object` through self's alloc slot. The copy is
+// made into the fresh memory directly: clearing it first wrote every byte of every view of a
+// large window twice. 0, or 1 when the allocation failed (*out stays null).
 template <class Object>
 int32_t copy_instance(Object* self, RootObject** out) {
-  if (*out == nullptr) {
-    void* memory = self->class_record->alloc(self, sizeof(Object));
-    if (memory == nullptr) return 1;
-    *out = std::construct_at(static_cast<Object*>(memory));
+  if (*out != nullptr) {
+    *static_cast<Object*>(*out) = *self;
+    return 0;
   }
-  *static_cast<Object*>(*out) = *self;
+  void* memory = self->class_record->alloc(self, sizeof(Object));
+  if (memory == nullptr) return 1;
+  *out = ::new (memory) Object(*self);
   return 0;
 }
 

@@ -59,20 +59,30 @@ int32_t widest_date(QorFont* font, const ColumnRecord& column) {
 }
 
 // The widest value of a character column over every row of the list, at most `cap`; 0 for
-// other columns.
+// other columns. Only the kMeasuredValues longest values are measured (the earlier row wins
+// between values of one length): measuring every value of a large project took long.
 int32_t widest_text(QorFont* font, const TaskList* list, const ColumnRecord& column, int32_t wbs_width, int32_t cap) {
   if (column.value_type != COLUMN_CHARACTER || list == nullptr || list->rows == nullptr) return 0;
-  std::vector<std::string> values;
+  std::vector<std::string> longest;
+  auto shortest_of = [&longest] {
+    return std::min_element(longest.begin(), longest.end(),
+                            [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  };
+  auto shortest = longest.end();  // once kMeasuredValues are kept: the first of the shortest
   char buffer[kCellTextCapacity];
   for (int32_t r = list->first_row; r != 0; r = list->rows[r].next) {
     const std::string_view text = character_cell_text(list, column, r, wbs_width, buffer, kCellTextCapacity);
-    if (!text.empty()) values.emplace_back(text);
+    if (text.empty()) continue;
+    if (longest.size() < kMeasuredValues) {
+      longest.emplace_back(text);
+      if (longest.size() == kMeasuredValues) shortest = shortest_of();
+    } else if (text.size() > shortest->size()) {
+      shortest->assign(text);
+      shortest = shortest_of();
+    }
   }
-  const size_t measured = std::min(values.size(), kMeasuredValues);
-  std::partial_sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(measured), values.end(),
-                    [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   int32_t widest = 0;
-  for (size_t i = 0; i < measured && widest < cap; ++i) widest = std::max(widest, text_width(font, values[i]));
+  for (size_t i = 0; i < longest.size() && widest < cap; ++i) widest = std::max(widest, text_width(font, longest[i]));
   return std::min(widest, cap);
 }
 

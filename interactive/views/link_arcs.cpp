@@ -88,7 +88,7 @@ ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t l
   return r;
 }
 
-ArcLane arc_lane(std::vector<IncomingArc> incoming, int32_t link, double successor_top) {
+ArcLane arc_lane(std::span<IncomingArc> incoming, int32_t link, double successor_top) {
   std::sort(incoming.begin(), incoming.end(), [](const IncomingArc& a, const IncomingArc& b) {
     return a.top != b.top ? a.top < b.top : a.link < b.link;
   });
@@ -147,7 +147,9 @@ bool enters_finish(const zep::PrecedenceLink* link) { return (link->lag_flags & 
 ArcLane lane_of(ViewBase* arc, const ArcEnd& to) {
   const ProjectDocument* d = arc->document;
   const zep::PrecedenceLink* link = link_record(arc);
-  std::vector<IncomingArc> incoming;
+  // The window updates every arc of a large project at once: one list serves them all.
+  static std::vector<IncomingArc> incoming;
+  incoming.clear();
   const zep::ActivityRecord* successor = tasklist_activity(arc->task_list, link->successor);
   for (int32_t l = successor->first_predecessor_link; l > 0; l = link_at(d, l)->next_predecessor_link) {
     const zep::PrecedenceLink* other = link_at(d, l);
@@ -155,7 +157,7 @@ ArcLane lane_of(ViewBase* arc, const ArcEnd& to) {
     if (enters_finish(other) == enters_finish(link) && arc_end(arc, other->predecessor, &from))
       incoming.push_back({from.stack_top, l});
   }
-  return arc_lane(std::move(incoming), static_cast<const ArcView*>(arc)->link, to.stack_top);
+  return arc_lane(incoming, static_cast<const ArcView*>(arc)->link, to.stack_top);
 }
 
 int32_t arc_clone(RootObject* self, RootObject** out) {

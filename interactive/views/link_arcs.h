@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "interactive/core/view_base.h"
@@ -65,8 +66,8 @@ struct IncomingArc {
 // The lane of link `link` among `incoming`, the arcs into the same end of a successor whose bar
 // stack starts at `successor_top`: ordered by their predecessors' rows, top first; the offset
 // counts the arcs between this one's predecessor and the successor on the same side. A link
-// that is not among them gets the single lane.
-ArcLane arc_lane(std::vector<IncomingArc> incoming, int32_t link, double successor_top);
+// that is not among them gets the single lane. Sorts `incoming` in place.
+ArcLane arc_lane(std::span<IncomingArc> incoming, int32_t link, double successor_top);
 
 // Pixels between neighbouring lanes.
 inline constexpr double kArcLaneGap = 3.0;

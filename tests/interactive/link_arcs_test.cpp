@@ -126,7 +126,7 @@ TEST_F(LinkArcsTest, ArcsFromDifferentPredecessorsIntoOneSuccessorKeepApart) {
     double s_start, s_finish;
   } cases[] = {{"straight across", 110, 115}, {"around the successor", 105, 110}};
   GanttBar upper = on_row(100, 105, 20), middle = on_row(102, 105, 40), below = on_row(100, 105, 100);
-  const std::vector<IncomingArc> incoming{{40, 2}, {100, 3}, {20, 1}};
+  std::vector<IncomingArc> incoming{{40, 2}, {100, 3}, {20, 1}};  // arc_lane sorts it in place
   EXPECT_EQ(arc_lane(incoming, 1, 60).index, 0);
   EXPECT_EQ(arc_lane(incoming, 1, 60).offset, 1);  // outside the arc from the nearer row
   EXPECT_EQ(arc_lane(incoming, 2, 60).offset, 0);
