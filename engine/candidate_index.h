@@ -28,10 +28,9 @@
 // after the event in the same way (it parks only when they run on its own calendar).
 //
 // In a run where summary tasks hold resources of their own (summary_holdings.h) the parked
-// children are also watched per summary above them (holder_watch.h): at the start of each scan, a
-// running summary that a failed child trial would extend to the loop's time wakes its parked
-// children in order up to the first one that is due, so that this child's trial extends it at its
-// turn, as on the list.
+// children are also watched per summary above them (holder_watch.h), so that a scan can find,
+// for a running summary that a failed child trial would extend to the loop's time, the first due
+// child whose trial does it on the list (holder_catch_up.h).
 //
 // A candidate that places its requirements one by one (INDEPENDENTALLOC) parks on each of them:
 // its node goes into the first one's tree and a shadow node, with the same keys, into each
@@ -57,7 +56,6 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -104,10 +102,21 @@ class CandidateIndex {
     if (holders_ != nullptr) holders_->watch(node, holders);
   }
 
-  // For every watched summary that `needs_extension` names, unparks its parked children in order
-  // up to and with the first one due at the loop's time.
-  void wake_under_holders(ProjectContext* context, const SchedulerState* state,
-                          const std::function<bool(int32_t)>& needs_extension);
+  // The summaries with watched (parked) children, in ascending record number.
+  std::vector<int32_t> watched_holders() const { return holders_->holders(); }
+
+  // The first parked child under `holder` in the scans' order that is due at the loop's time
+  // (each one passed caught up), 0 when there is none.
+  int32_t first_due_under(ProjectContext* context, const SchedulerState* state, int32_t holder);
+
+  // Unparks the parked children under `holder` in order up to and with the first one due at the
+  // loop's time, so that the scan tries that one at its turn.
+  void wake_under(ProjectContext* context, const SchedulerState* state, int32_t holder);
+
+  // Whether node `x` comes before node `y` in the scans' order.
+  bool comes_before(int32_t x, int32_t y) const {
+    return visits_before(nodes_[static_cast<size_t>(x)], nodes_[static_cast<size_t>(y)]);
+  }
 
   // REORDER's pass over the candidates: every tie group is visited the other way from now on.
   void reverse_ties() { ties_reversed_ = !ties_reversed_; }
@@ -220,6 +229,7 @@ class CandidateIndex {
   int32_t new_node();
   void put_in(int32_t node, int32_t resource, double amount);
   bool recent(const Node& n) const { return n.moves_seen == moves_; }
+  bool due_now(ProjectContext* context, const SchedulerState* state, int32_t node) const;  // its start has come
   void leave_group(int32_t node);
   int32_t group_of(const CalendarDefinition* calendar);
   template <typename Visit>

@@ -33,4 +33,12 @@ int32_t HolderWatch::first_under(int32_t holder) const {
   return found == under_.end() ? 0 : *found->second.begin();
 }
 
+int32_t HolderWatch::first_under_where(int32_t holder, const std::function<bool(int32_t)>& take) const {
+  auto found = under_.find(holder);
+  if (found == under_.end()) return 0;
+  for (int32_t node : found->second)
+    if (take(node)) return node;
+  return 0;
+}
+
 }  // namespace zep

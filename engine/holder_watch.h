@@ -50,6 +50,9 @@ class HolderWatch {
   // The first watched node under `holder` in the order, 0 when there is none.
   int32_t first_under(int32_t holder) const;
 
+  // The first watched node under `holder` in the order for which `take` gives true, 0 when none.
+  int32_t first_under_where(int32_t holder, const std::function<bool(int32_t)>& take) const;
+
  private:
   struct ByOrder {
     const Order* order;
