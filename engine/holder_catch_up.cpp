@@ -91,27 +91,29 @@ HolderCatchUp::HolderCatchUp(ProjectContext* context, SchedulerState* state, Can
     if (!rcs_holder_needs_extension(context, state, holder)) continue;
     int32_t due = index->first_due_under(context, state, holder);
     if (due == 0) continue;  // no trial extends it at this time
-    Pending entry{holder, due, {}, false};
+    size_t needs_from = needs_.size();
     double finish = activity_get(context, holder, RECORD_READ)->ressched_block.rcs_finish;
-    if (batches && state->now - finish > 2 * state->tol && plain_needs(holder, &entry.needs)) {
-      pending_.push_back(std::move(entry));
+    if (batches && state->now - finish > 2 * state->tol && plain_needs(holder)) {
+      pending_.push_back(Pending{holder, due, needs_from, needs_.size(), false});
     } else {
+      needs_.resize(needs_from);
       index->wake_under(context, state, holder);
     }
   }
-  std::stable_sort(pending_.begin(), pending_.end(),
-                   [index](const Pending& x, const Pending& y) { return index->comes_before(x.due, y.due); });
-  for (size_t i = 0; i < pending_.size(); ++i) place_.emplace(pending_[i].holder, i);
+  order_.resize(pending_.size());
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(),
+            [this](size_t x, size_t y) { return index_->comes_before(pending_[x].due, pending_[y].due); });
 }
 
-bool HolderCatchUp::plain_needs(int32_t holder, std::vector<std::pair<int32_t, double>>* needs) const {
+bool HolderCatchUp::plain_needs(int32_t holder) {
   for (int32_t n = activity_get(context_, holder, RECORD_READ)->ressched_block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(context_, n, RECORD_READ);
     n = q.next;
     ResourceRecord r = *resource_fetch(context_, q.resource, RECORD_READ);
     if (!resource_is_constrained(r.flags)) continue;
     if (resource_is_consumable(r.flags) || r.supp_head != -1 || !whole(q.amount) || q.amount < 0) return false;
-    needs->emplace_back(q.resource, q.amount);
+    needs_.emplace_back(q.resource, q.amount);
   }
   return true;
 }
@@ -120,12 +122,14 @@ int32_t HolderCatchUp::next(int32_t after) {
   for (;;) {
     int32_t node = index_->next_to_visit(context_, state_, after);
     size_t to = done_;
-    while (to < pending_.size() && (node == 0 || index_->comes_before(pending_[to].due, node))) ++to;
+    while (to < order_.size() && (node == 0 || index_->comes_before(pending_[order_[to]].due, node))) ++to;
     bool made = bring_up(done_, to);
     if (!made) {
       // the list's trials decide: the scan tries the first due children at their turns
-      for (size_t i = done_; i < to; ++i)
-        if (!pending_[i].left_to_trial) index_->unpark(context_, pending_[i].due);
+      for (size_t i = done_; i < to; ++i) {
+        const Pending& entry = pending_[order_[i]];
+        if (!entry.left_to_trial) index_->unpark(context_, entry.due);
+      }
     }
     done_ = to;
     if (made) return node;
@@ -133,12 +137,14 @@ int32_t HolderCatchUp::next(int32_t after) {
 }
 
 void HolderCatchUp::before_trial(int32_t activity) {
-  if (done_ == pending_.size()) return;
-  uint32_t flags = activity_get(context_, activity, RECORD_READ)->flags;
-  if ((flags & ACT_HAS_PARENT) == 0 || (flags & ACT_SUMMARY) != 0) return;  // its trial extends no summary
-  for (int32_t holder : rcs_ancestors(context_, activity)) {
-    auto found = place_.find(holder);
-    if (found != place_.end() && found->second >= done_) pending_[found->second].left_to_trial = true;
+  if (done_ == order_.size()) return;
+  const ActivityRecord* a = activity_get(context_, activity, RECORD_READ);
+  if ((a->flags & ACT_HAS_PARENT) == 0 || (a->flags & ACT_SUMMARY) != 0) return;  // its trial extends no summary
+  for (int32_t holder = a->tree_block.parent; holder != 0;
+       holder = activity_get(context_, holder, RECORD_READ)->tree_block.parent) {
+    auto found = std::lower_bound(pending_.begin(), pending_.end(), holder,
+                                  [](const Pending& entry, int32_t h) { return entry.holder < h; });
+    if (found != pending_.end() && found->holder == holder) found->left_to_trial = true;
   }
 }
 
@@ -147,7 +153,7 @@ void HolderCatchUp::before_trial(int32_t activity) {
 bool HolderCatchUp::bring_up(size_t from, size_t to) {
   std::vector<size_t> group;
   for (size_t i = from; i < to; ++i)
-    if (!pending_[i].left_to_trial) group.push_back(i);
+    if (!pending_[order_[i]].left_to_trial) group.push_back(order_[i]);
   if (group.empty()) return true;
   if (!batch_fits(group, false)) return false;
   batch_fits(group, true);
@@ -166,8 +172,8 @@ bool HolderCatchUp::batch_fits(const std::vector<size_t>& group, bool book) {
   double earliest = DBL_MAX;
   for (size_t i : group) {
     double finish = activity_get(context_, pending_[i].holder, RECORD_READ)->ressched_block.rcs_finish;
-    for (const auto& [resource, amount] : pending_[i].needs) {
-      windows.push_back({resource, {finish, amount}});
+    for (size_t k = pending_[i].needs_from; k < pending_[i].needs_to; ++k) {
+      windows.push_back({needs_[k].first, {finish, needs_[k].second}});
       earliest = std::fmin(earliest, finish);
     }
   }

@@ -23,15 +23,15 @@
 //
 // Invariants:
 //  (1) every pending summary is running, has a finish before T and a due parked child (its
-//      `due` node), and is in the order of those nodes; none of them is extended yet;
-//  (2) after next(), no pending summary's due node comes before the node returned.
+//      `due` node); order_ holds them in the order of those nodes, and those from done_ on are
+//      not extended yet;
+//  (2) after next(), no unsettled summary's due node comes before the node returned.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,21 +56,23 @@ class HolderCatchUp {
  private:
   struct Pending {
     int32_t holder;
-    int32_t due;  // its first due parked child's node
-    std::vector<std::pair<int32_t, double>> needs;  // (resource, amount) on constrained resources
+    int32_t due;         // its first due parked child's node
+    size_t needs_from;   // its needs are needs_[needs_from, needs_to)
+    size_t needs_to;
     bool left_to_trial;
   };
 
-  bool plain_needs(int32_t holder, std::vector<std::pair<int32_t, double>>* needs) const;
+  bool plain_needs(int32_t holder);
   bool bring_up(size_t from, size_t to);
   bool batch_fits(const std::vector<size_t>& group, bool book);
 
   ProjectContext* context_;
   SchedulerState* state_;
   CandidateIndex* index_;
-  std::vector<Pending> pending_;
-  std::unordered_map<int32_t, size_t> place_;  // holder -> its entry in pending_
-  size_t done_ = 0;                            // entries before this one are settled
+  std::vector<Pending> pending_;                    // by holder
+  std::vector<std::pair<int32_t, double>> needs_;  // (resource, amount) on constrained resources
+  std::vector<size_t> order_;                      // pending_'s entries in the order of their due nodes
+  size_t done_ = 0;                                // the entries of order_ before this one are settled
 };
 
 }  // namespace zep
