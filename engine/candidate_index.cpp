@@ -369,8 +369,9 @@ bool CandidateIndex::due_now(ProjectContext* context, const SchedulerState* stat
   return activity_get(context, activity_of(node), RECORD_READ)->ressched_block.rcs_start <= state->now + state->tol;
 }
 
-int32_t CandidateIndex::first_due_under(ProjectContext* context, const SchedulerState* state, int32_t holder) {
-  return holders_->first_under_where(holder, [&](int32_t node) {
+std::vector<std::pair<int32_t, int32_t>> CandidateIndex::due_under_holders(
+    ProjectContext* context, const SchedulerState* state, const std::function<bool(int32_t)>& wanted) {
+  return holders_->firsts_where(wanted, [&](int32_t node) {
     catch_up(context, node);
     return due_now(context, state, node);
   });

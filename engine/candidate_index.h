@@ -56,9 +56,11 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/holder_watch.h"
@@ -102,20 +104,33 @@ class CandidateIndex {
     if (holders_ != nullptr) holders_->watch(node, holders);
   }
 
-  // The summaries with watched (parked) children, in ascending record number.
-  std::vector<int32_t> watched_holders() const { return holders_->holders(); }
-
-  // The first parked child under `holder` in the scans' order that is due at the loop's time
-  // (each one passed caught up), 0 when there is none.
-  int32_t first_due_under(ProjectContext* context, const SchedulerState* state, int32_t holder);
+  // For every summary with watched (parked) children that `wanted` names, in ascending record
+  // number, its first parked child in the scans' order that is due at the loop's time (each one
+  // passed caught up), when there is one: (summary, node).
+  std::vector<std::pair<int32_t, int32_t>> due_under_holders(ProjectContext* context, const SchedulerState* state,
+                                                             const std::function<bool(int32_t)>& wanted);
 
   // Unparks the parked children under `holder` in order up to and with the first one due at the
   // loop's time, so that the scan tries that one at its turn.
   void wake_under(ProjectContext* context, const SchedulerState* state, int32_t holder);
 
-  // Whether node `x` comes before node `y` in the scans' order.
-  bool comes_before(int32_t x, int32_t y) const {
-    return visits_before(nodes_[static_cast<size_t>(x)], nodes_[static_cast<size_t>(y)]);
+  // The place of a node in the scans' order while no tie group is read reversed (REORDER is
+  // off): places compare as the nodes do, and stay valid while the node is in the index.
+  struct ScanPlace {
+    double first;
+    double second;
+    bool plain;       // not a continuation: after the continuations of its keys
+    int64_t reverse;  // minus the node's number: a later insertion comes first
+    bool operator<(const ScanPlace& y) const {
+      if (first != y.first) return first < y.first;
+      if (second != y.second) return second < y.second;
+      if (plain != y.plain) return !plain;
+      return reverse < y.reverse;
+    }
+  };
+  ScanPlace scan_place(int32_t node) const {
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    return ScanPlace{n.first, n.second, !n.continuation, -n.number};
   }
 
   // REORDER's pass over the candidates: every tie group is visited the other way from now on.

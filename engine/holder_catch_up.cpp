@@ -16,7 +16,6 @@
 #include <cmath>
 
 #include "engine/availability_profile.h"
-#include "engine/candidate_index.h"
 #include "engine/scheduler_state.h"
 #include "engine/summary_holdings.h"
 #include "input/pass_records.h"
@@ -87,24 +86,26 @@ bool walk_resource(ProjectContext* c, const SchedulerState* s, int32_t r, const 
 HolderCatchUp::HolderCatchUp(ProjectContext* context, SchedulerState* state, CandidateIndex* index)
     : context_(context), state_(state), index_(index) {
   const bool batches = !context->req_schedules && !context->ignoreholunavail;
-  for (int32_t holder : index->watched_holders()) {
-    if (!rcs_holder_needs_extension(context, state, holder)) continue;
-    int32_t due = index->first_due_under(context, state, holder);
-    if (due == 0) continue;  // no trial extends it at this time
+  auto needs_extension = [context, state](int32_t holder) { return rcs_holder_needs_extension(context, state, holder); };
+  // a summary without a due child is extended by no trial at this time
+  for (const auto& [holder, due] : index->due_under_holders(context, state, needs_extension)) {
     size_t needs_from = needs_.size();
     double finish = activity_get(context, holder, RECORD_READ)->ressched_block.rcs_finish;
     if (batches && state->now - finish > 2 * state->tol && plain_needs(holder)) {
-      pending_.push_back(Pending{holder, due, needs_from, needs_.size(), false});
+      pending_.push_back(Pending{holder, due, index->scan_place(due), needs_from, needs_.size(), false});
     } else {
       needs_.resize(needs_from);
       index->wake_under(context, state, holder);
     }
   }
-  order_.resize(pending_.size());
-  for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::sort(order_.begin(), order_.end(),
-            [this](size_t x, size_t y) { return index_->comes_before(pending_[x].due, pending_[y].due); });
+  // the scans mostly try few nodes, and the summaries after the last one form one batch in any
+  // order: a heap finds those before each node without ordering them all
+  unsettled_.resize(pending_.size());
+  for (size_t i = 0; i < unsettled_.size(); ++i) unsettled_[i] = i;
+  std::make_heap(unsettled_.begin(), unsettled_.end(), [this](size_t x, size_t y) { return due_later(x, y); });
 }
+
+bool HolderCatchUp::due_later(size_t x, size_t y) const { return pending_[y].at < pending_[x].at; }
 
 bool HolderCatchUp::plain_needs(int32_t holder) {
   for (int32_t n = activity_get(context_, holder, RECORD_READ)->ressched_block.requested; n > 0;) {
@@ -119,25 +120,29 @@ bool HolderCatchUp::plain_needs(int32_t holder) {
 }
 
 int32_t HolderCatchUp::next(int32_t after) {
+  auto later = [this](size_t x, size_t y) { return due_later(x, y); };
   for (;;) {
     int32_t node = index_->next_to_visit(context_, state_, after);
-    size_t to = done_;
-    while (to < order_.size() && (node == 0 || index_->comes_before(pending_[order_[to]].due, node))) ++to;
-    bool made = bring_up(done_, to);
-    if (!made) {
-      // the list's trials decide: the scan tries the first due children at their turns
-      for (size_t i = done_; i < to; ++i) {
-        const Pending& entry = pending_[order_[i]];
-        if (!entry.left_to_trial) index_->unpark(context_, entry.due);
+    std::vector<size_t> group;
+    if (node == 0) {
+      group.swap(unsettled_);
+    } else {
+      CandidateIndex::ScanPlace place = index_->scan_place(node);
+      while (!unsettled_.empty() && pending_[unsettled_.front()].at < place) {
+        std::pop_heap(unsettled_.begin(), unsettled_.end(), later);
+        group.push_back(unsettled_.back());
+        unsettled_.pop_back();
       }
     }
-    done_ = to;
-    if (made) return node;
+    if (bring_up(group)) return node;
+    // the list's trials decide: the scan tries the first due children at their turns
+    for (size_t i : group)
+      if (!pending_[i].left_to_trial) index_->unpark(context_, pending_[i].due);
   }
 }
 
 void HolderCatchUp::before_trial(int32_t activity) {
-  if (done_ == order_.size()) return;
+  if (unsettled_.empty()) return;
   const ActivityRecord* a = activity_get(context_, activity, RECORD_READ);
   if ((a->flags & ACT_HAS_PARENT) == 0 || (a->flags & ACT_SUMMARY) != 0) return;  // its trial extends no summary
   for (int32_t holder = a->tree_block.parent; holder != 0;
@@ -148,12 +153,12 @@ void HolderCatchUp::before_trial(int32_t activity) {
   }
 }
 
-// Brings the pending summaries [from, to) up to the loop's time when their resources carry them
-// all; false (nothing changed) when they do not.
-bool HolderCatchUp::bring_up(size_t from, size_t to) {
+// Brings the summaries of `taken` that are not left to a trial up to the loop's time when their
+// resources carry them all; false (nothing changed) when they do not.
+bool HolderCatchUp::bring_up(const std::vector<size_t>& taken) {
   std::vector<size_t> group;
-  for (size_t i = from; i < to; ++i)
-    if (!pending_[order_[i]].left_to_trial) group.push_back(order_[i]);
+  for (size_t i : taken)
+    if (!pending_[i].left_to_trial) group.push_back(i);
   if (group.empty()) return true;
   if (!batch_fits(group, false)) return false;
   batch_fits(group, true);

@@ -23,8 +23,7 @@
 //
 // Invariants:
 //  (1) every pending summary is running, has a finish before T and a due parked child (its
-//      `due` node); order_ holds them in the order of those nodes, and those from done_ on are
-//      not extended yet;
+//      `due` node); those in unsettled_ are not extended yet;
 //  (2) after next(), no unsettled summary's due node comes before the node returned.
 //
 // Uses only services reached through the service root. Called only on the module thread.
@@ -35,9 +34,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/candidate_index.h"
+
 namespace zep {
 
-class CandidateIndex;
 struct ProjectContext;
 struct SchedulerState;
 
@@ -56,14 +56,16 @@ class HolderCatchUp {
  private:
   struct Pending {
     int32_t holder;
-    int32_t due;         // its first due parked child's node
+    int32_t due;                   // its first due parked child's node
+    CandidateIndex::ScanPlace at;  // that node's place in the scans' order
     size_t needs_from;   // its needs are needs_[needs_from, needs_to)
     size_t needs_to;
     bool left_to_trial;
   };
 
   bool plain_needs(int32_t holder);
-  bool bring_up(size_t from, size_t to);
+  bool due_later(size_t x, size_t y) const;
+  bool bring_up(const std::vector<size_t>& taken);
   bool batch_fits(const std::vector<size_t>& group, bool book);
 
   ProjectContext* context_;
@@ -71,8 +73,7 @@ class HolderCatchUp {
   CandidateIndex* index_;
   std::vector<Pending> pending_;                    // by holder
   std::vector<std::pair<int32_t, double>> needs_;  // (resource, amount) on constrained resources
-  std::vector<size_t> order_;                      // pending_'s entries in the order of their due nodes
-  size_t done_ = 0;                                // the entries of order_ before this one are settled
+  std::vector<size_t> unsettled_;  // pending_'s entries not extended yet: a heap, the earliest due node on top
 };
 
 }  // namespace zep

@@ -44,14 +44,14 @@ class HolderWatch {
   // Stops watching `node` (nothing when it is not watched).
   void forget(int32_t node);
 
-  // The holders that have watched nodes, in ascending record number.
-  std::vector<int32_t> holders() const;
 
   // The first watched node under `holder` in the order, 0 when there is none.
   int32_t first_under(int32_t holder) const;
 
-  // The first watched node under `holder` in the order for which `take` gives true, 0 when none.
-  int32_t first_under_where(int32_t holder, const std::function<bool(int32_t)>& take) const;
+  // For every holder with watched nodes that `wanted` names (in ascending record number), the
+  // first of its nodes in the order for which `take` gives true, when there is one: (holder, node).
+  std::vector<std::pair<int32_t, int32_t>> firsts_where(const std::function<bool(int32_t)>& wanted,
+                                                        const std::function<bool(int32_t)>& take) const;
 
  private:
   struct ByOrder {
