@@ -30,6 +30,9 @@ namespace {
 // Whole numbers this small add up exactly in any order.
 bool whole(double x) { return std::floor(x) == x && std::fabs(x) < 0x1p50; }
 
+// Splits of the pending summaries by the places of the nodes a scan tries, before they are sorted.
+constexpr int32_t kSplitsBeforeSorting = 8;
+
 AvailabilityPoint point(ProjectContext* c, int32_t p) { return *avail_point_fetch(c, p, RECORD_READ); }
 
 // The windows on one resource: from each distinct finish on (ascending), the amount added there.
@@ -92,20 +95,14 @@ HolderCatchUp::HolderCatchUp(ProjectContext* context, SchedulerState* state, Can
     size_t needs_from = needs_.size();
     double finish = activity_get(context, holder, RECORD_READ)->ressched_block.rcs_finish;
     if (batches && state->now - finish > 2 * state->tol && plain_needs(holder)) {
-      pending_.push_back(Pending{holder, due, index->scan_place(due), needs_from, needs_.size(), false});
+      by_place_.emplace_back(index->scan_place(due), pending_.size());
+      pending_.push_back(Pending{holder, due, needs_from, needs_.size(), false});
     } else {
       needs_.resize(needs_from);
       index->wake_under(context, state, holder);
     }
   }
-  // the scans mostly try few nodes, and the summaries after the last one form one batch in any
-  // order: a heap finds those before each node without ordering them all
-  unsettled_.resize(pending_.size());
-  for (size_t i = 0; i < unsettled_.size(); ++i) unsettled_[i] = i;
-  std::make_heap(unsettled_.begin(), unsettled_.end(), [this](size_t x, size_t y) { return due_later(x, y); });
 }
-
-bool HolderCatchUp::due_later(size_t x, size_t y) const { return pending_[y].at < pending_[x].at; }
 
 bool HolderCatchUp::plain_needs(int32_t holder) {
   for (int32_t n = activity_get(context_, holder, RECORD_READ)->ressched_block.requested; n > 0;) {
@@ -120,20 +117,13 @@ bool HolderCatchUp::plain_needs(int32_t holder) {
 }
 
 int32_t HolderCatchUp::next(int32_t after) {
-  auto later = [this](size_t x, size_t y) { return due_later(x, y); };
   for (;;) {
     int32_t node = index_->next_to_visit(context_, state_, after);
+    size_t to = node == 0 ? by_place_.size() : settled_;
+    if (to < by_place_.size()) to = settle_before(index_->scan_place(node));
     std::vector<size_t> group;
-    if (node == 0) {
-      group.swap(unsettled_);
-    } else {
-      CandidateIndex::ScanPlace place = index_->scan_place(node);
-      while (!unsettled_.empty() && pending_[unsettled_.front()].at < place) {
-        std::pop_heap(unsettled_.begin(), unsettled_.end(), later);
-        group.push_back(unsettled_.back());
-        unsettled_.pop_back();
-      }
-    }
+    for (size_t k = settled_; k < to; ++k) group.push_back(by_place_[k].second);
+    settled_ = to;
     if (bring_up(group)) return node;
     // the list's trials decide: the scan tries the first due children at their turns
     for (size_t i : group)
@@ -141,8 +131,22 @@ int32_t HolderCatchUp::next(int32_t after) {
   }
 }
 
+// The end of the unsettled entries whose due nodes come before `place`, which are put first among
+// them. Most scans try few nodes, and the entries after the last one form one batch in any order,
+// so the entries are split by each node's place rather than sorted, unless the scan tries many.
+size_t HolderCatchUp::settle_before(const CandidateIndex::ScanPlace& place) {
+  auto from = by_place_.begin() + static_cast<std::ptrdiff_t>(settled_);
+  auto before = [&place](const std::pair<CandidateIndex::ScanPlace, size_t>& entry) { return entry.first < place; };
+  if (!sorted_ && ++splits_ > kSplitsBeforeSorting) {
+    std::sort(from, by_place_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    sorted_ = true;
+  }
+  auto end = sorted_ ? std::partition_point(from, by_place_.end(), before) : std::partition(from, by_place_.end(), before);
+  return static_cast<size_t>(end - by_place_.begin());
+}
+
 void HolderCatchUp::before_trial(int32_t activity) {
-  if (unsettled_.empty()) return;
+  if (settled_ == by_place_.size()) return;
   const ActivityRecord* a = activity_get(context_, activity, RECORD_READ);
   if ((a->flags & ACT_HAS_PARENT) == 0 || (a->flags & ACT_SUMMARY) != 0) return;  // its trial extends no summary
   for (int32_t holder = a->tree_block.parent; holder != 0;
@@ -160,8 +164,23 @@ bool HolderCatchUp::bring_up(const std::vector<size_t>& taken) {
   for (size_t i : taken)
     if (!pending_[i].left_to_trial) group.push_back(i);
   if (group.empty()) return true;
-  if (!batch_fits(group, false)) return false;
-  batch_fits(group, true);
+  std::vector<std::pair<int32_t, std::pair<double, double>>> windows;  // (resource, (finish, amount))
+  double earliest = DBL_MAX;
+  for (size_t i : group) {
+    double finish = activity_get(context_, pending_[i].holder, RECORD_READ)->ressched_block.rcs_finish;
+    for (size_t k = pending_[i].needs_from; k < pending_[i].needs_to; ++k) {
+      windows.emplace_back(needs_[k].first, std::make_pair(finish, needs_[k].second));
+      earliest = std::fmin(earliest, finish);
+    }
+  }
+  if (!windows.empty()) {
+    std::sort(windows.begin(), windows.end());
+    availability_move_to(context_, state_, earliest);
+    bool fits = batch_fits(windows, false);
+    if (fits) batch_fits(windows, true);
+    availability_move_to(context_, state_, state_->now);
+    if (!fits) return false;
+  }
   for (size_t i : group) {
     ActivityRecord* a = activity_get(context_, pending_[i].holder, RECORD_MODIFY);
     ResourceSchedBlock& block = a->ressched_block;
@@ -171,22 +190,11 @@ bool HolderCatchUp::bring_up(const std::vector<size_t>& taken) {
   return true;
 }
 
-// Whether every resource carries the group's windows (with `book`: books them).
-bool HolderCatchUp::batch_fits(const std::vector<size_t>& group, bool book) {
-  std::vector<std::pair<int32_t, std::pair<double, double>>> windows;  // (resource, (finish, amount))
-  double earliest = DBL_MAX;
-  for (size_t i : group) {
-    double finish = activity_get(context_, pending_[i].holder, RECORD_READ)->ressched_block.rcs_finish;
-    for (size_t k = pending_[i].needs_from; k < pending_[i].needs_to; ++k) {
-      windows.push_back({needs_[k].first, {finish, needs_[k].second}});
-      earliest = std::fmin(earliest, finish);
-    }
-  }
-  if (windows.empty()) return true;
-  std::sort(windows.begin(), windows.end());
-  availability_move_to(context_, state_, earliest);
-  bool fits = true;
-  for (size_t w = 0; w < windows.size() && fits;) {
+// Whether every resource carries the windows (sorted; with `book`: books them). The cursors
+// stand at or before the earliest window.
+bool HolderCatchUp::batch_fits(const std::vector<std::pair<int32_t, std::pair<double, double>>>& windows,
+                               bool book) {
+  for (size_t w = 0; w < windows.size();) {
     int32_t r = windows[w].first;
     Bounds bounds;
     for (; w < windows.size() && windows[w].first == r; ++w) {
@@ -196,10 +204,9 @@ bool HolderCatchUp::batch_fits(const std::vector<size_t>& group, bool book) {
         bounds.push_back(windows[w].second);
       }
     }
-    fits = spaced(state_, bounds) && walk_resource(context_, state_, r, bounds, book);
+    if (!spaced(state_, bounds) || !walk_resource(context_, state_, r, bounds, book)) return false;
   }
-  availability_move_to(context_, state_, state_->now);
-  return fits;
+  return true;
 }
 
 }  // namespace zep

@@ -23,7 +23,7 @@
 //
 // Invariants:
 //  (1) every pending summary is running, has a finish before T and a due parked child (its
-//      `due` node); those in unsettled_ are not extended yet;
+//      `due` node); those from settled_ on in by_place_ are not extended yet;
 //  (2) after next(), no unsettled summary's due node comes before the node returned.
 //
 // Uses only services reached through the service root. Called only on the module thread.
@@ -56,24 +56,28 @@ class HolderCatchUp {
  private:
   struct Pending {
     int32_t holder;
-    int32_t due;                   // its first due parked child's node
-    CandidateIndex::ScanPlace at;  // that node's place in the scans' order
+    int32_t due;  // its first due parked child's node
     size_t needs_from;   // its needs are needs_[needs_from, needs_to)
     size_t needs_to;
     bool left_to_trial;
   };
 
   bool plain_needs(int32_t holder);
-  bool due_later(size_t x, size_t y) const;
+  size_t settle_before(const CandidateIndex::ScanPlace& place);
   bool bring_up(const std::vector<size_t>& taken);
-  bool batch_fits(const std::vector<size_t>& group, bool book);
+  bool batch_fits(const std::vector<std::pair<int32_t, std::pair<double, double>>>& windows, bool book);
 
   ProjectContext* context_;
   SchedulerState* state_;
   CandidateIndex* index_;
   std::vector<Pending> pending_;                    // by holder
   std::vector<std::pair<int32_t, double>> needs_;  // (resource, amount) on constrained resources
-  std::vector<size_t> unsettled_;  // pending_'s entries not extended yet: a heap, the earliest due node on top
+  // pending_'s entries, each with the place of its due node; those from settled_ on are not
+  // extended yet, and are in the order of those places once sorted_
+  std::vector<std::pair<CandidateIndex::ScanPlace, size_t>> by_place_;
+  size_t settled_ = 0;
+  int32_t splits_ = 0;  // of the unsettled entries by a node's place, before they are sorted
+  bool sorted_ = false;
 };
 
 }  // namespace zep

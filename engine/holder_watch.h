@@ -1,6 +1,8 @@
 // The parked candidates under each summary task of a run where some summaries hold resources of
-// their own, in the scans' order, so that the index can wake, at each event, the one candidate per
-// running summary whose failed trial the literal loop would use to change that summary.
+// their own, in the scans' order, so that a scan can find, at each event, the one candidate per
+// running summary whose failed trial the literal loop would use to change that summary, and
+// bring the summary up to the loop's time at that candidate's turn without trying it, or wake
+// it (holder_catch_up.h).
 //
 // Why one per summary: a child's failed trial at the loop's time T raises the finish of every
 // running summary above it to T, and extends over the same window what those summaries hold
