@@ -89,7 +89,9 @@ bool walk_resource(ProjectContext* c, const SchedulerState* s, int32_t r, const 
 HolderCatchUp::HolderCatchUp(ProjectContext* context, SchedulerState* state, CandidateIndex* index)
     : context_(context), state_(state), index_(index) {
   const bool batches = !context->req_schedules && !context->ignoreholunavail;
-  auto needs_extension = [context, state](int32_t holder) { return rcs_holder_needs_extension(context, state, holder); };
+  auto needs_extension = [context, state](int32_t holder) {
+    return rcs_holder_needs_extension(context, state, holder);
+  };
   // a summary without a due child is extended by no trial at this time
   for (const auto& [holder, due] : index->due_under_holders(context, state, needs_extension)) {
     size_t needs_from = needs_.size();
@@ -141,7 +143,8 @@ size_t HolderCatchUp::settle_before(const CandidateIndex::ScanPlace& place) {
     std::sort(from, by_place_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     sorted_ = true;
   }
-  auto end = sorted_ ? std::partition_point(from, by_place_.end(), before) : std::partition(from, by_place_.end(), before);
+  auto end =
+      sorted_ ? std::partition_point(from, by_place_.end(), before) : std::partition(from, by_place_.end(), before);
   return static_cast<size_t>(end - by_place_.begin());
 }
 
@@ -164,7 +167,7 @@ bool HolderCatchUp::bring_up(const std::vector<size_t>& taken) {
   for (size_t i : taken)
     if (!pending_[i].left_to_trial) group.push_back(i);
   if (group.empty()) return true;
-  std::vector<std::pair<int32_t, std::pair<double, double>>> windows;  // (resource, (finish, amount))
+  Windows windows;
   double earliest = DBL_MAX;
   for (size_t i : group) {
     double finish = activity_get(context_, pending_[i].holder, RECORD_READ)->ressched_block.rcs_finish;
@@ -192,8 +195,7 @@ bool HolderCatchUp::bring_up(const std::vector<size_t>& taken) {
 
 // Whether every resource carries the windows (sorted; with `book`: books them). The cursors
 // stand at or before the earliest window.
-bool HolderCatchUp::batch_fits(const std::vector<std::pair<int32_t, std::pair<double, double>>>& windows,
-                               bool book) {
+bool HolderCatchUp::batch_fits(const Windows& windows, bool book) {
   for (size_t w = 0; w < windows.size();) {
     int32_t r = windows[w].first;
     Bounds bounds;

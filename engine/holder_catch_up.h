@@ -56,21 +56,23 @@ class HolderCatchUp {
  private:
   struct Pending {
     int32_t holder;
-    int32_t due;  // its first due parked child's node
-    size_t needs_from;   // its needs are needs_[needs_from, needs_to)
+    int32_t due;        // its first due parked child's node
+    size_t needs_from;  // its needs are needs_[needs_from, needs_to)
     size_t needs_to;
     bool left_to_trial;
   };
 
+  using Windows = std::vector<std::pair<int32_t, std::pair<double, double>>>;  // (resource, (finish, amount))
+
   bool plain_needs(int32_t holder);
   size_t settle_before(const CandidateIndex::ScanPlace& place);
   bool bring_up(const std::vector<size_t>& taken);
-  bool batch_fits(const std::vector<std::pair<int32_t, std::pair<double, double>>>& windows, bool book);
+  bool batch_fits(const Windows& windows, bool book);
 
   ProjectContext* context_;
   SchedulerState* state_;
   CandidateIndex* index_;
-  std::vector<Pending> pending_;                    // by holder
+  std::vector<Pending> pending_;                   // by holder
   std::vector<std::pair<int32_t, double>> needs_;  // (resource, amount) on constrained resources
   // pending_'s entries, each with the place of its due node; those from settled_ on are not
   // extended yet, and are in the order of those places once sorted_
