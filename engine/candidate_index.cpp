@@ -365,16 +365,23 @@ void CandidateIndex::watch_holders() {
       [this](int32_t x, int32_t y) { return before(nodes_[static_cast<size_t>(x)], nodes_[static_cast<size_t>(y)]); });
 }
 
-void CandidateIndex::wake_under_holders(ProjectContext* context, const SchedulerState* state,
-                                        const std::function<bool(int32_t)>& needs_extension) {
-  for (int32_t holder : holders_->holders()) {
-    if (!needs_extension(holder)) continue;
-    // unpark forgets the node, so the first one under the holder is a new one each time
-    for (int32_t node = holders_->first_under(holder); node != 0; node = holders_->first_under(holder)) {
-      unpark(context, node);
-      if (activity_get(context, activity_of(node), RECORD_READ)->ressched_block.rcs_start <= state->now + state->tol)
-        break;
-    }
+bool CandidateIndex::due_now(ProjectContext* context, const SchedulerState* state, int32_t node) const {
+  return activity_get(context, activity_of(node), RECORD_READ)->ressched_block.rcs_start <= state->now + state->tol;
+}
+
+std::vector<std::pair<int32_t, int32_t>> CandidateIndex::due_under_holders(
+    ProjectContext* context, const SchedulerState* state, const std::function<bool(int32_t)>& wanted) {
+  return holders_->firsts_where(wanted, [&](int32_t node) {
+    catch_up(context, node);
+    return due_now(context, state, node);
+  });
+}
+
+void CandidateIndex::wake_under(ProjectContext* context, const SchedulerState* state, int32_t holder) {
+  // unpark forgets the node, so the first one under the holder is a new one each time
+  for (int32_t node = holders_->first_under(holder); node != 0; node = holders_->first_under(holder)) {
+    unpark(context, node);
+    if (due_now(context, state, node)) break;
   }
 }
 

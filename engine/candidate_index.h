@@ -28,10 +28,9 @@
 // after the event in the same way (it parks only when they run on its own calendar).
 //
 // In a run where summary tasks hold resources of their own (summary_holdings.h) the parked
-// children are also watched per summary above them (holder_watch.h): at the start of each scan, a
-// running summary that a failed child trial would extend to the loop's time wakes its parked
-// children in order up to the first one that is due, so that this child's trial extends it at its
-// turn, as on the list.
+// children are also watched per summary above them (holder_watch.h), so that a scan can find,
+// for a running summary that a failed child trial would extend to the loop's time, the first due
+// child whose trial does it on the list (holder_catch_up.h).
 //
 // A candidate that places its requirements one by one (INDEPENDENTALLOC) parks on each of them:
 // its node goes into the first one's tree and a shadow node, with the same keys, into each
@@ -61,6 +60,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/holder_watch.h"
@@ -104,10 +104,34 @@ class CandidateIndex {
     if (holders_ != nullptr) holders_->watch(node, holders);
   }
 
-  // For every watched summary that `needs_extension` names, unparks its parked children in order
-  // up to and with the first one due at the loop's time.
-  void wake_under_holders(ProjectContext* context, const SchedulerState* state,
-                          const std::function<bool(int32_t)>& needs_extension);
+  // For every summary with watched (parked) children that `wanted` names, in ascending record
+  // number, its first parked child in the scans' order that is due at the loop's time (each one
+  // passed caught up), when there is one: (summary, node).
+  std::vector<std::pair<int32_t, int32_t>> due_under_holders(ProjectContext* context, const SchedulerState* state,
+                                                             const std::function<bool(int32_t)>& wanted);
+
+  // Unparks the parked children under `holder` in order up to and with the first one due at the
+  // loop's time, so that the scan tries that one at its turn.
+  void wake_under(ProjectContext* context, const SchedulerState* state, int32_t holder);
+
+  // The place of a node in the scans' order while no tie group is read reversed (REORDER is
+  // off): places compare as the nodes do, and stay valid while the node is in the index.
+  struct ScanPlace {
+    double first;
+    double second;
+    bool plain;       // not a continuation: after the continuations of its keys
+    int64_t reverse;  // minus the node's number: a later insertion comes first
+    bool operator<(const ScanPlace& y) const {
+      if (first != y.first) return first < y.first;
+      if (second != y.second) return second < y.second;
+      if (plain != y.plain) return !plain;
+      return reverse < y.reverse;
+    }
+  };
+  ScanPlace scan_place(int32_t node) const {
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    return ScanPlace{n.first, n.second, !n.continuation, -n.number};
+  }
 
   // REORDER's pass over the candidates: every tie group is visited the other way from now on.
   void reverse_ties() { ties_reversed_ = !ties_reversed_; }
@@ -220,6 +244,7 @@ class CandidateIndex {
   int32_t new_node();
   void put_in(int32_t node, int32_t resource, double amount);
   bool recent(const Node& n) const { return n.moves_seen == moves_; }
+  bool due_now(ProjectContext* context, const SchedulerState* state, int32_t node) const;  // its start has come
   void leave_group(int32_t node);
   int32_t group_of(const CalendarDefinition* calendar);
   template <typename Visit>

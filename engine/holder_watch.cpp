@@ -21,16 +21,23 @@ void HolderWatch::forget(int32_t node) {
   above_.erase(found);
 }
 
-std::vector<int32_t> HolderWatch::holders() const {
-  std::vector<int32_t> all;
-  all.reserve(under_.size());
-  for (const auto& entry : under_) all.push_back(entry.first);
-  return all;
-}
-
 int32_t HolderWatch::first_under(int32_t holder) const {
   auto found = under_.find(holder);
   return found == under_.end() ? 0 : *found->second.begin();
+}
+
+std::vector<std::pair<int32_t, int32_t>> HolderWatch::firsts_where(const std::function<bool(int32_t)>& wanted,
+                                                                   const std::function<bool(int32_t)>& take) const {
+  std::vector<std::pair<int32_t, int32_t>> firsts;
+  for (const auto& [holder, nodes] : under_) {
+    if (!wanted(holder)) continue;
+    for (int32_t node : nodes) {
+      if (!take(node)) continue;
+      firsts.emplace_back(holder, node);
+      break;
+    }
+  }
+  return firsts;
 }
 
 }  // namespace zep

@@ -1,6 +1,8 @@
 // The parked candidates under each summary task of a run where some summaries hold resources of
-// their own, in the scans' order, so that the index can wake, at each event, the one candidate per
-// running summary whose failed trial the literal loop would use to change that summary.
+// their own, in the scans' order, so that a scan can find, at each event, the one candidate per
+// running summary whose failed trial the literal loop would use to change that summary, and
+// bring the summary up to the loop's time at that candidate's turn without trying it, or wake
+// it (holder_catch_up.h).
 //
 // Why one per summary: a child's failed trial at the loop's time T raises the finish of every
 // running summary above it to T, and extends over the same window what those summaries hold
@@ -44,11 +46,14 @@ class HolderWatch {
   // Stops watching `node` (nothing when it is not watched).
   void forget(int32_t node);
 
-  // The holders that have watched nodes, in ascending record number.
-  std::vector<int32_t> holders() const;
 
   // The first watched node under `holder` in the order, 0 when there is none.
   int32_t first_under(int32_t holder) const;
+
+  // For every holder with watched nodes that `wanted` names (in ascending record number), the
+  // first of its nodes in the order for which `take` gives true, when there is one: (holder, node).
+  std::vector<std::pair<int32_t, int32_t>> firsts_where(const std::function<bool(int32_t)>& wanted,
+                                                        const std::function<bool(int32_t)>& take) const;
 
  private:
   struct ByOrder {

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/exit_codes.h"
@@ -18,6 +19,7 @@
 #include "engine/candidate_index.h"
 #include "engine/candidate_list.h"
 #include "engine/candidate_parking.h"
+#include "engine/holder_catch_up.h"
 #include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
 #include "engine/link_release.h"
@@ -358,10 +360,11 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
   CandidateIndex* index = s->candidate_index;
   if (c->summary_holdings) availability_next_change(c, s);
   bool holders = index->watches_holders();
-  if (mode == 2 && holders)
-    index->wake_under_holders(c, s, [c, s](int32_t summary) { return rcs_holder_needs_extension(c, s, summary); });
+  std::optional<HolderCatchUp> catch_up;  // summaries that failed child trials would extend
+  if (mode == 2 && holders) catch_up.emplace(c, s, index);
   auto next_after = [&](int32_t node) {
-    return mode == 1 ? index->next_visited(node) : index->next_to_visit(c, s, node);
+    if (mode == 1) return index->next_visited(node);
+    return catch_up ? catch_up->next(node) : index->next_to_visit(c, s, node);
   };
   double earliest = DBL_MAX;
   std::vector<ParkingRequirement> why;  // of the candidate that failed last, reused by each
@@ -376,6 +379,7 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
       continue;
     }
     bool booked = false;
+    if (catch_up) catch_up->before_trial(a);
     bool fit = try_at(c, s, a, s->now, &booked);
     if (s->stop || s->abandoned) return;
     if (!fit) {

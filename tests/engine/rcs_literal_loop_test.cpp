@@ -194,6 +194,10 @@ struct Wide {
   bool summary_needs = false;  // with groups: some summaries ask for a resource of their own
   int need_every = 3;          // with summary_needs: every this many groups' summary asks for r1
   bool top_needs = false;      // with groups: the top summaries T0 and T1 ask for r2
+  bool own_resource = false;   // with summary_needs: the summaries ask for r3 instead, which no activity takes
+  std::string summary_amount = "1";  // what such a summary asks for
+  int r3_low = 2;                    // r3's levels are drawn from [r3_low, r3_high]
+  int r3_high = 4;
   std::string project_options;  // options of the PROJECT statement
   bool consumable = false;    // r3 is consumable, refilled at every level row
   bool at_start = false;      // with consumable: drawn at the start, else over the work
@@ -216,7 +220,8 @@ std::string group_rows(std::mt19937& random, int n, const Wide& w) {
     int successor = std::min(n - 1, g * w.groups + ahead(random));
     bool linked = coin(random) == 0 && successor >= (g + 1) * w.groups;
     row += linked ? name(successor) + ",FS_" + std::to_string(lag(random)) : ",";
-    row += std::string(",,") + (w.summary_needs && g % w.need_every == 0 ? "1" : "") + ",,";
+    std::string need = w.summary_needs && g % w.need_every == 0 ? w.summary_amount : "";
+    row += w.own_resource ? ",,,," + need : ",," + need + ",,";
     if (w.calendars) row += ",";
     if (w.progress) row += ",,";
     if (w.activity_delays) row += ",";
@@ -257,7 +262,7 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
       row += ",";
     }
     row += "," + std::to_string(dur) + "," + std::to_string(r1) + "," + std::to_string(other(random)) + "," +
-           std::to_string(other(random));
+           std::to_string(w.own_resource ? 0 : other(random));
     if (w.calendars) row += std::string(",") + calendars[pick(random)];
     if (w.progress) row += i == 0 ? "," + day(0) + "," + day(dur - 1) : i == 1 ? "," + day(1) + "," : ",,";
     if (w.activity_delays) row += i % 3 == 0 ? "," : "," + std::to_string(own_delay(random));
@@ -277,7 +282,7 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
 // The level rows; with consumable, auxiliary or driven resources an OBSTYPE column and the
 // attribute rows first, and a consumable r3 refilled at every row (its level is what came in all).
 std::string wide_levels(std::mt19937& random, const Wide& w) {
-  std::uniform_int_distribution<int> r1(3, 6), r2(2, 5), r3(2, 4), gap(2, 6), refill(w.at_start ? 2 : 6, w.at_start ? 8 : 30);
+  std::uniform_int_distribution<int> r1(3, 6), r2(2, 5), r3(w.r3_low, w.r3_high), gap(2, 6), refill(w.at_start ? 2 : 6, w.at_start ? 8 : 30);
   if (!w.attributes()) {
     std::string text = "per,r1,r2,r3\n";
     for (int t = 0; t < 60; t += gap(random))
@@ -530,6 +535,45 @@ TEST_F(RcsLiteralLoop, WideTreesWhoseSummariesHoldResourcesGetTheSameDataSetsBot
     }
   }
   EXPECT_GE(through, 4);
+  EXPECT_GE(compared, rounds * 3 / 4);
+}
+
+// Summaries that hold a resource of their own (r3, which no activity takes), at levels around
+// the number of them: the index brings the running ones up to the loop's time together, one
+// walk per resource, and where the levels over their past windows cannot carry a batch it wakes
+// their first due children instead, so that a run stops at the trial where the list's extension
+// fails. Whole amounts and amounts of a half (which the batches leave to the trials); in some
+// rounds the top summaries ask for r2, which the activities take.
+TEST_F(RcsLiteralLoop, SummariesHoldingAResourceOfTheirOwnGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20261216);
+  const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
+  int through = 0;
+  int compared = 0;
+  const int rounds = 24;
+  for (int k = 0; k < rounds; ++k) {
+    Wide w;
+    w.tree = true;
+    w.groups = 3 + k % 3;
+    w.summary_needs = true;
+    w.own_resource = true;
+    w.need_every = 1 + k % 2;
+    w.summary_amount = k % 6 == 5 ? "1.5" : k % 4 == 3 ? "2" : "1";
+    int n = 60 + k % 4 * 20;
+    int holders = (n / w.groups + 1) / w.need_every;
+    w.r3_low = k % 3 == 0 ? holders / 2 : holders;  // short in some periods, or never
+    w.r3_high = holders + 2;
+    w.top_needs = k % 5 == 2;
+    w.plain_links = k % 6 != 4;
+    w.options = k % 4 == 1 ? "updtsched" : "";
+    w.calendars = k % 3 == 2;
+    w.ends_early = k % 8 == 6;
+    w.delay = k % 7 == 3 ? 30 : 0;
+    w.rule = rules[k % 4];
+    SCOPED_TRACE(testing::Message() << "own resource, round " << k);
+    if (expect_same(wide_project(random, n, w))) ++through;
+    if (compared_output_) ++compared;
+  }
+  EXPECT_GE(through, rounds / 4);
   EXPECT_GE(compared, rounds * 3 / 4);
 }
 
