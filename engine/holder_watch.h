@@ -46,7 +46,6 @@ class HolderWatch {
   // Stops watching `node` (nothing when it is not watched).
   void forget(int32_t node);
 
-
   // The first watched node under `holder` in the order, 0 when there is none.
   int32_t first_under(int32_t holder) const;
 
