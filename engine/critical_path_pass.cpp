@@ -197,13 +197,6 @@ bool run_pass(const Nodes& nodes, bool structural) {
   return true;
 }
 
-// A batch run's time-constrained pass finds the same lists; the interactive procedure's next
-// pass, after an edit, may not (pass_nodes.h, invariant (5)).
-KeptNodes kept_after(const ProjectContext* context, bool structural, bool released) {
-  if (context->embedded_mode != 0) return KeptNodes::block;
-  return structural && released ? KeptNodes::block_and_lists : KeptNodes::none;
-}
-
 }  // namespace
 
 void schedule_critical_path_pass(ProjectContext* context, bool structural) {
@@ -211,7 +204,8 @@ void schedule_critical_path_pass(ProjectContext* context, bool structural) {
   PassNodeArray compact = pass_nodes_gather(context);
   if (compact.block != nullptr) {
     released = run_pass(CompactNodes{context, compact.nodes}, structural);
-    pass_nodes_write_back(context, compact, kept_after(context, structural, released));
+    // A batch run's time-constrained pass finds the same lists (pass_nodes.h, invariant (5)).
+    pass_nodes_write_back(context, compact, structural && released);
   } else {
     released = run_pass(RecordNodes{context}, structural);
   }

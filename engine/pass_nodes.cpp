@@ -22,6 +22,7 @@ constexpr int32_t kLinkLoadsAhead = 32;
 bool compact_way_possible(const ProjectContext* context) {
   const WindowedArray* records = context->activities;
   if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return false;
+  if (context->embedded_mode != 0) return false;  // invariant (2)
   if (activity_held_bytes(records) <= static_cast<int32_t>(sizeof(PassNode))) return false;
   return records->count == context->activity_count;
 }
@@ -171,20 +172,19 @@ PassNodeArray pass_nodes_gather(ProjectContext* context) {
   return PassNodeArray{block, nodes};
 }
 
-void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, KeptNodes keep) {
+void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, bool keep) {
   bool progress = progress_held(context);
   for (int32_t i = 1; i <= context->activity_count; ++i) {
     record_from_node(array.nodes[i], progress, activity_get(context, i, RECORD_MODIFY));
   }
-  if (keep == KeptNodes::none) {
+  if (!keep) {
     free_block(array.block);
     return;
   }
   pass_nodes_release_kept(context);
   context->kept_pass_nodes = array.block;
   context->kept_pass_node_count = context->activity_count;
-  // no count of links matches -1: the next gather takes every node's successors again
-  context->kept_pass_link_count = keep == KeptNodes::block_and_lists ? windowed_array_count(context->links) : -1;
+  context->kept_pass_link_count = windowed_array_count(context->links);
 }
 
 void pass_nodes_release_kept(ProjectContext* context) {

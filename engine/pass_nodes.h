@@ -18,8 +18,11 @@
 //      requirement schedules or spanning requirements (their steps reach the whole record and
 //      other arrays), only when the records are larger than the nodes (they hold optional
 //      blocks beyond the tree block, input/activity_record.h, invariant (2)), and only when the
-//      array fits in the memory the host reports as free; the record way serves every other
-//      run (the records must also be in memory, not spilled);
+//      array fits in the memory the host reports as free, and only in a batch run: the
+//      interactive procedure passes over its records, where the gather and the write-back cost
+//      what the nodes save (its open and edits of 10^5 tasks take about 5 % less CPU without
+//      them, bench/zq_window/RESULTS.md) and the window keeps no block of fresh pages; the
+//      record way serves every other run (the records must also be in memory, not spilled);
 //  (3) a node's held successors are its successor list, in list order, while the pass runs
 //      (the pass changes no links);
 //  (4) as for records, index 0 is reserved and 0 means "none" in every list field;
@@ -27,10 +30,8 @@
 //      pass (ProjectContext.kept_pass_nodes), which refills every field from the records but
 //      keeps the held successors when the links are those they were taken from: between the
 //      two passes the batch phases rescale lag values but change no list, successor or lag kind.
-//      Any other pass of a batch run gathers afresh. The interactive procedure, whose edits
-//      change links, keeps the block alone: its next pass refills every node and its held
-//      successors without taking fresh pages. The kept array is freed by the next gather when
-//      the count of activities changed, by pass_nodes_release_kept or at the exit.
+//      Any other pass gathers afresh, and the kept array is freed by the next gather, by
+//      pass_nodes_release_kept or at the exit.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -229,16 +230,10 @@ struct PassNodeArray {
 // is one (invariant (5)): it is reused when it has as many nodes, else freed.
 PassNodeArray pass_nodes_gather(ProjectContext* context);
 
-// What a pass leaves in the context for the next one (invariant (5)).
-enum class KeptNodes {
-  none,             // the array is freed
-  block,            // the memory is kept; the next gather refills everything
-  block_and_lists,  // the held successors are kept as well while the links are the same
-};
-
 // Writes what a pass changes (times, counts, list links, flags, milestone flags, actual dates)
-// back into the records; then keeps the array in the context as `keep` says, or frees it.
-void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, KeptNodes keep);
+// back into the records; then keeps the array in the context when `keep` (invariant (5)), else
+// frees it.
+void pass_nodes_write_back(ProjectContext* context, PassNodeArray array, bool keep);
 
 // Frees the kept array, if any: for a run in which no pass follows the structural one.
 void pass_nodes_release_kept(ProjectContext* context);

@@ -177,7 +177,7 @@ TEST_F(PassNodes, CompactWayOnlyWhereItHoldsEveryField) {
                 compact = array.block != nullptr;
                 if (compact) {
                   duration_of_3 = array.nodes[3].duration;
-                  pass_nodes_write_back(c, array, KeptNodes::none);
+                  pass_nodes_write_back(c, array, false);
                 }
                 c->project_var_count = 0;
               }, k.window),
@@ -191,43 +191,34 @@ TEST_F(PassNodes, CompactWayOnlyWhereItHoldsEveryField) {
 
 // A batch run's structural pass leaves its nodes for the time-constrained pass, which takes
 // them; the interactive procedure, a spilled run and a time-constrained pass keep none.
-// A batch run keeps the structural pass's nodes with their lists for its time-constrained pass
-// and frees them after it; the interactive procedure keeps the block after every pass, but never
-// the lists, since its edits change links between passes.
-TEST_F(PassNodes, PassesKeepTheirNodesForTheNextPass) {
+TEST_F(PassNodes, StructuralPassKeepsItsNodesForTheNextPassOfABatchRun) {
   struct Case {
     const char* name;
     int32_t window;
     bool embedded;
-    bool kept_after_structural;
-    bool lists_kept;
-    bool kept_after_constrained;
+    bool kept;
   };
   const Case cases[] = {
-      {"batch", kAllInMemory, false, true, true, false},
-      {"interactive", kAllInMemory, true, true, false, true},
-      {"spilled records", kSpilling, false, false, false, false},
+      {"batch", kAllInMemory, false, true},
+      {"interactive", kAllInMemory, true, false},
+      {"spilled records", kSpilling, false, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     bool kept_after_structural = false;
-    bool lists_kept = false;
-    bool kept_after_constrained = false;
+    bool kept_after_constrained = true;
     ASSERT_EQ(run(network(), [&](ProjectContext* c) {
                 c->embedded_mode = k.embedded ? 1 : 0;
                 schedule_critical_path_pass(c, true);
                 kept_after_structural = c->kept_pass_nodes != nullptr;
-                lists_kept = kept_after_structural && c->kept_pass_link_count >= 0;
                 seed_time_pass(c, kMonday);
                 schedule_critical_path_pass(c, false);
                 kept_after_constrained = c->kept_pass_nodes != nullptr;
-                pass_nodes_release_kept(c);
                 c->embedded_mode = 0;
               }, k.window),
               EXIT_OK);
-    EXPECT_EQ(kept_after_structural, k.kept_after_structural);
-    EXPECT_EQ(lists_kept, k.lists_kept);
-    EXPECT_EQ(kept_after_constrained, k.kept_after_constrained);
+    EXPECT_EQ(kept_after_structural, k.kept);
+    EXPECT_FALSE(kept_after_constrained);
   }
 }
 
