@@ -52,5 +52,4 @@ void rcs_retime(ProjectContext* context, ActivityRecord* activity, double start)
 // The first (second = false) or second priority key of an activity under the run's rules.
 double priority_key(const ProjectContext* context, const ActivityRecord& activity, bool second);
 
-
 }  // namespace zep

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/memory_prepare.h"
 #include "qor/host_calls.h"
 
 namespace zq {
@@ -16,11 +17,9 @@ constexpr int64_t kClassBytes = 16;   // class c holds blocks of (c + 1) * 16 by
 constexpr int64_t kLargestBlock = kObjectHeapClasses * kClassBytes;
 // Slabs double from the first size to the largest: a small window takes little memory, and a
 // slab of the largest size is a mapping of its own in the main pool
-// (host/runtime/memory_pool.cpp), fresh zero pages that the pool need not clear. A slab's pages
-// are asked for a step ahead of the cells cut from it.
+// (host/runtime/memory_pool.cpp), fresh zero pages that the pool need not clear.
 constexpr int64_t kFirstSlabBytes = int64_t{1} << 20;
 constexpr int64_t kLargestSlabBytes = int64_t{8} << 20;
-constexpr int64_t kSlabPrepareStep = int64_t{1} << 20;
 constexpr int32_t kDirectBlock = -1;
 constexpr uint32_t kZeroFilledMayFail = QOR_ALLOC_CONTEXT;
 
@@ -57,18 +56,16 @@ bool take_slab(ObjectHeap* heap) {
   heap->slab_start = slab;
   heap->slab_next = slab;
   heap->slab_end = slab + size;
-  heap->slab_prepared = slab;
+  heap->slab_prepared = 0;
   return true;
 }
 
-// The cells are written one after another: the pages up to a step beyond `end` are made present
-// in one call instead of a fault each.
-void prepare_slab_to(ObjectHeap* heap, const uint8_t* end) {
-  if (end <= heap->slab_prepared) return;
-  const int64_t size = std::min<int64_t>(std::max<int64_t>(kSlabPrepareStep, end - heap->slab_prepared),
-                                         heap->slab_end - heap->slab_prepared);
-  host_memory_prepare(heap->slab_prepared, size);
-  heap->slab_prepared += size;
+// The cells are written one after another: their pages are asked for a step ahead of them, in
+// one call instead of a fault each.
+void prepare_cell(ObjectHeap* heap, const uint8_t* cell) {
+  uint8_t* slab = heap->slab_start;
+  heap->slab_prepared =
+      zep::prepare_ahead(slab, heap->slab_end - slab, cell - slab, heap->slab_next - slab, heap->slab_prepared);
 }
 
 void* reuse_block(ObjectHeap* heap, int32_t size_class) {
@@ -89,7 +86,7 @@ void* object_heap_allocate(ObjectHeap* heap, int64_t size) {
   if (heap->slab_end - heap->slab_next < cell && !take_slab(heap)) return nullptr;
   uint8_t* start = heap->slab_next;
   heap->slab_next += cell;
-  prepare_slab_to(heap, heap->slab_next);
+  prepare_cell(heap, start);
   reinterpret_cast<BlockHeader*>(start)->size_class = size_class;
   return start + kHeaderBytes;
 }

@@ -28,7 +28,7 @@ struct ObjectHeap {
   uint8_t* slab_start;                    // the current slab (null before the first)
   uint8_t* slab_next;                     // the next free byte of the current slab
   uint8_t* slab_end;                      // the end of the current slab
-  uint8_t* slab_prepared;                 // the current slab's pages below this were asked for
+  int64_t slab_prepared;                  // bytes of the current slab whose pages were asked for
 };
 
 // `size` zero-filled bytes, 16-byte aligned, or null when the pool has no memory (the failure is

@@ -85,23 +85,40 @@ TEST_F(IndependentAllocation, ASpanningRequirementIsHeldWithoutABreak) {
   EXPECT_EQ(messages(330).back(), "2");  // where x had to extend its hold of the van
 }
 
-// ACT, S_START and S_FINISH of each row of a schedule data set, "name:start-finish".
-Strings scheduled_dates(const std::string& csv) {
+// The header and the rows of a data set in CSV, each row as long as the header.
+struct CsvTable {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+
+CsvTable read_csv(const std::string& csv) {
+  auto cells_of = [](const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    for (std::istringstream in(line); std::getline(in, cell, ',');) cells.push_back(cell);
+    return cells;
+  };
   std::istringstream in(csv);
   std::string line;
   std::getline(in, line);
-  std::vector<std::string> header;
-  for (std::istringstream cells(line); std::getline(cells, line, ',');) header.push_back(line);
-  Strings dates;
+  CsvTable table{cells_of(line), {}};
   while (std::getline(in, line)) {
-    std::vector<std::string> row;
-    for (std::istringstream cells(line); std::getline(cells, line, ',');) row.push_back(line);
-    row.resize(header.size());
+    table.rows.push_back(cells_of(line));
+    table.rows.back().resize(table.header.size());
+  }
+  return table;
+}
+
+// ACT, S_START and S_FINISH of each row of a schedule data set, "name:start-finish".
+Strings scheduled_dates(const std::string& csv) {
+  CsvTable table = read_csv(csv);
+  Strings dates;
+  for (const std::vector<std::string>& row : table.rows) {
     std::string name, start, finish;
-    for (size_t k = 0; k < header.size(); ++k) {
-      if (header[k] == "act") name = row[k];
-      if (header[k] == "S_START") start = row[k];
-      if (header[k] == "S_FINISH") finish = row[k];
+    for (size_t k = 0; k < table.header.size(); ++k) {
+      if (table.header[k] == "act") name = row[k];
+      if (table.header[k] == "S_START") start = row[k];
+      if (table.header[k] == "S_FINISH") finish = row[k];
     }
     dates.push_back(name + ":" + start + "-" + finish);
   }
@@ -110,17 +127,13 @@ Strings scheduled_dates(const std::string& csv) {
 
 // The availability columns (A...) of a usage data set that go below zero: "date column".
 Strings overdrawn(const std::string& csv) {
-  std::istringstream in(csv);
-  std::string line;
-  std::getline(in, line);
-  std::vector<std::string> header;
-  for (std::istringstream cells(line); std::getline(cells, line, ',');) header.push_back(line);
+  CsvTable table = read_csv(csv);
   Strings found;
-  while (std::getline(in, line)) {
-    std::vector<std::string> row;
-    for (std::istringstream cells(line); std::getline(cells, line, ',');) row.push_back(line);
-    for (size_t k = 1; k < row.size() && k < header.size(); ++k) {
-      if (header[k][0] == 'A' && !row[k].empty() && row[k][0] == '-') found.push_back(row[0] + " " + header[k]);
+  for (const std::vector<std::string>& row : table.rows) {
+    for (size_t k = 1; k < row.size(); ++k) {
+      const std::string& column = table.header[k];
+      if (!column.empty() && column[0] == 'A' && !row[k].empty() && row[k][0] == '-')
+        found.push_back(row[0] + " " + column);
     }
   }
   return found;
