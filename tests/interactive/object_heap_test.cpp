@@ -61,7 +61,24 @@ TEST_F(ObjectHeapTest, SlabsServeManyBlocksPerPoolAllocation) {
   for (int k = 0; k < 10000; ++k) ASSERT_NE(object_heap_allocate(&heap, 96), nullptr);
   long taken = calls_to("host_pool_allocate") - before;
   EXPECT_GE(taken, 1);
-  EXPECT_LE(taken, 2);  // 10000 blocks of 112 bytes with their headers fit in two slabs
+  EXPECT_LE(taken, 3);  // 10000 blocks of 96 bytes fit in two slabs; the third is the slab table
+}
+
+// Every class gets slabs of its own, more than the first slab table holds: each released block
+// still goes back to its own class, wherever its slab lies in the table.
+TEST_F(ObjectHeapTest, ReleasedBlocksFindTheirClassAmongManySlabs) {
+  std::vector<uint8_t*> first;
+  for (int64_t size = 16; size <= 512; size += 16) {
+    first.push_back(static_cast<uint8_t*>(object_heap_allocate(&heap, size)));
+    ASSERT_NE(first.back(), nullptr) << size;
+    std::memset(first.back(), 0x5A, static_cast<size_t>(size));
+  }
+  for (uint8_t* block : first) object_heap_release(&heap, block);
+  for (int64_t size = 512; size >= 16; size -= 16) {
+    auto* again = static_cast<uint8_t*>(object_heap_allocate(&heap, size));
+    EXPECT_EQ(again, first[static_cast<size_t>(size / 16 - 1)]) << size;
+    EXPECT_TRUE(all_zero(again, size)) << size;
+  }
 }
 
 TEST_F(ObjectHeapTest, LargeBlocksAndBlocksWithoutAHeapArePoolBlocks) {
