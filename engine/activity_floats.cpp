@@ -108,4 +108,26 @@ double activity_compute_floats(ProjectContext* context, int32_t activity, const 
   return free;
 }
 
+void early_start_table_set(ProjectContext* context, int32_t count) {
+  context->early_start_table = nullptr;
+  WindowedArray* activities = context->activities;
+  if (context->work_pool == nullptr || activities == nullptr || activities->first > 1 || activities->last < count)
+    return;
+  const int64_t bytes = (int64_t{count} + 1) * int64_t{sizeof(double)};
+  auto* table = static_cast<double*>(host_pool_allocate(context->work_pool, bytes, QOR_ALLOC_MAY_FAIL));
+  if (table == nullptr) return;
+  table[0] = MISSING_VALUE;
+  for (int32_t a = 1; a <= count; ++a) {
+    const ActivityRecord* record = activity_at(activities, a, RECORD_READ);
+    if (record == nullptr) zep_exit(context, EXIT_INTERNAL);
+    table[a] = record->early_start;
+  }
+  context->early_start_table = table;
+}
+
+void early_start_table_release(ProjectContext* context) {
+  if (context->early_start_table != nullptr) host_pool_free(context->work_pool, context->early_start_table, 0, 0);
+  context->early_start_table = nullptr;
+}
+
 }  // namespace zep

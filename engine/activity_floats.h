@@ -37,4 +37,15 @@ inline const double kFreeFloatBoundUnknown = std::bit_cast<double>(kFreeFloatBou
 double activity_compute_floats(ProjectContext* context, int32_t activity, const CalendarDefinition* calendar,
                                HolidayList holidays);
 
+// Sets ProjectContext.early_start_table to the early starts of activities 1..count in one
+// array, which the floats read for every successor link instead of the successors' records
+// (which lie anywhere in the record array, a cache miss each). Leaves it null when the records
+// are not all in memory or the work pool cannot spare the array: the floats then read the
+// records. The table is a copy: records must keep their early starts until it is released.
+// REQUIRES: every successor of an activity whose floats are computed meanwhile lies in 1..count.
+void early_start_table_set(ProjectContext* context, int32_t count);
+
+// Frees the table of early_start_table_set, if any, and clears ProjectContext.early_start_table.
+void early_start_table_release(ProjectContext* context);
+
 }  // namespace zep

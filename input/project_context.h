@@ -622,7 +622,7 @@ struct ProjectContext {
   // ---- calendar steps ----
   CalendarDayIndex* calendar_day_indexes;  // day indexes built so far, in the calendar pool
   // ---- schedule rows ----
-  const double* early_start_table;       // early start by activity while OUT= rows are written
+  double* early_start_table;             // early start by activity while OUT= rows are written
   double* free_float_bound_table;        // free-float bound by activity while OUT= rows are
                                          // written, kFreeFloatBoundUnknown until worked out
   // ---- critical-path passes ----

@@ -181,28 +181,6 @@ void write_rows(ProjectContext* context, RowWriter writer, int32_t last) {
   if (context->addallact) write_added_rows(context, writer, last);
 }
 
-// The early starts of activities 1..activity_count in one array, which the floats read for
-// every successor link: successors lie anywhere in the record array, a cache miss each when
-// read from their records. Null when the records are not all in memory or the work pool cannot
-// spare the array (the floats then read the records).
-double* early_start_table_build(ProjectContext* c) {
-  WindowedArray* activities = c->activities;
-  if (c->work_pool == nullptr || activities == nullptr || activities->first > 1 ||
-      activities->last < c->activity_count) {
-    return nullptr;
-  }
-  const int64_t bytes = (int64_t{c->activity_count} + 1) * int64_t{sizeof(double)};
-  auto* table = static_cast<double*>(host_pool_allocate(c->work_pool, bytes, QOR_ALLOC_MAY_FAIL));
-  if (table == nullptr) return nullptr;
-  table[0] = MISSING_VALUE;
-  for (int32_t a = 1; a <= c->activity_count; ++a) {
-    const ActivityRecord* record = activity_at(activities, a, RECORD_READ);
-    if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
-    table[a] = record->early_start;
-  }
-  return table;
-}
-
 // One free-float bound per activity, each unknown until the activity's first row works it out.
 // Null when the work pool cannot spare the array (every row then works out its own).
 double* free_float_bound_table_build(ProjectContext* c) {
@@ -221,15 +199,13 @@ void free_table(ProjectContext* c, double* table) {
 }  // namespace
 
 void schedule_write_out(ProjectContext* context) {
-  double* early_starts = early_start_table_build(context);
+  early_start_table_set(context, context->activity_count);
   double* bounds = free_float_bound_table_build(context);
-  context->early_start_table = early_starts;
   context->free_float_bound_table = bounds;
   write_rows(context, &schedule_write_activity, context->activity_count);
-  context->early_start_table = nullptr;
   context->free_float_bound_table = nullptr;
   free_table(context, bounds);
-  free_table(context, early_starts);
+  early_start_table_release(context);
 }
 
 void schedule_write_out_rcs(ProjectContext* context) {

@@ -31,6 +31,7 @@
 #include "base/fixed_text.h"
 #include "base/missing_value.h"
 #include "base/windowed_array.h"
+#include "engine/activity_floats.h"
 #include "input/carried_vars.h"
 #include "input/project_context.h"
 #include "input/project_tree.h"
@@ -128,6 +129,9 @@ void settle_calendar_id(const zep::ProjectContext* c, zep::ActivityRecord* a) {
 void write_schedule_rows(TaskList* self, void* buffer) {
   zep::ProjectContext* c = self->document->context;
   prepare_schedule_rows(c);
+  // The floats read every successor's early start: from one table instead of the records. A
+  // link names only the document's tasks, which the table covers.
+  if (!c->resource_scheduling) zep::early_start_table_set(c, self->document->activity_count);
   for (int32_t row = self->first_row, n = 0; row != 0 && n < self->row_count; row = self->rows[row].next, ++n) {
     c->out_actid.number = row_key(self, row);
     c->out_succid.number = zep::MISSING_VALUE;
@@ -142,6 +146,7 @@ void write_schedule_rows(TaskList* self, void* buffer) {
       zep::schedule_write_activity(c, buffer, row);
     }
   }
+  zep::early_start_table_release(c);
 }
 
 // ---- LOGIC rows ----
