@@ -17,7 +17,7 @@ constexpr int64_t kLargestBlock = kObjectHeapClasses * kClassBytes;
 // A class's slabs double from the first size to the largest: a small window takes little
 // memory, and a slab of the largest size is a mapping of its own in the main pool
 // (host/runtime/memory_pool.cpp), fresh zero pages that the pool need not clear.
-constexpr int64_t kFirstSlabBytes = int64_t{512} << 10;
+constexpr int64_t kFirstSlabBytes = int64_t{64} << 10;
 constexpr int64_t kLargestSlabBytes = int64_t{8} << 20;
 constexpr int32_t kFirstTableSlabs = 16;
 constexpr uint32_t kZeroFilledMayFail = QOR_ALLOC_CONTEXT;

@@ -61,7 +61,7 @@ TEST_F(ObjectHeapTest, SlabsServeManyBlocksPerPoolAllocation) {
   for (int k = 0; k < 10000; ++k) ASSERT_NE(object_heap_allocate(&heap, 96), nullptr);
   long taken = calls_to("host_pool_allocate") - before;
   EXPECT_GE(taken, 1);
-  EXPECT_LE(taken, 3);  // 10000 blocks of 96 bytes fit in two slabs; the third is the slab table
+  EXPECT_LE(taken, 5);  // 10000 blocks of 96 bytes fit in four doubling slabs; the fifth is the slab table
 }
 
 // Every class gets slabs of its own, more than the first slab table holds: each released block
