@@ -132,6 +132,39 @@ bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const Activit
   return window_meets_gate_step(c, s, n, q.resource);
 }
 
+// Whether every requirement of `a` with a duration of its own runs on a's calendar. Then the
+// first of their windows starts where a starts at every later time it is due, and a trial there
+// starts a spanning requirement's window at the loop's time too; a window on another calendar
+// (a resource's own working days) could move the trial's start past it.
+bool windows_on_own_calendar(ProjectContext* c, const ActivityRecord& a) {
+  for (int32_t n = a.ressched_block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    int32_t at = n;
+    n = q.next;
+    const CalendarDefinition* own = resource_fetch(c, q.resource, RECORD_READ)->calendar;
+    if (own != nullptr && own != a.calendar && !requirement_is_spanning(c, at)) return false;
+  }
+  return true;
+}
+
+// Under INDEPENDENTALLOC, a spanning requirement of `a` (which holds nothing yet) that fails for
+// certain: a trial with a spanning requirement short fits nothing, whatever the others do, so
+// the candidate parks on that one alone (into `found`).
+bool spanning_fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+                                std::vector<ParkingRequirement>* found) {
+  if ((a.flags & ACT_HAS_SPANNING) == 0 || !windows_on_own_calendar(c, a)) return false;
+  for (int32_t n = a.ressched_block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    int32_t at = n;
+    n = q.next;
+    if (!resource_is_constrained(resource_fetch(c, q.resource, RECORD_READ)->flags)) continue;
+    if (!requirement_is_spanning(c, at) || !fails_for_certain(c, s, a, at, q)) continue;
+    found->push_back(ParkingRequirement{q.resource, q.amount});
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool parking_requirements(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
@@ -152,6 +185,7 @@ bool parking_requirements(ProjectContext* c, const SchedulerState* s, const Acti
   // the trial's window: the whole activity, or a splittable one's minimum segment
   double window_finish = std::fmin(block.rcs_finish, s->trial.trial_finish);
   if (window_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
+  if (every && !partly && spanning_fails_for_certain(c, s, a, found)) return true;
   for (int32_t n = block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
     int32_t at = n;
