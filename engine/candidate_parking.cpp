@@ -132,19 +132,24 @@ bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const Activit
   return window_meets_gate_step(c, s, n, q.resource);
 }
 
-// Whether every requirement of `a` with a duration of its own runs on a's calendar. Then the
-// first of their windows starts where a starts at every later time it is due, and a trial there
-// starts a spanning requirement's window at the loop's time too; a window on another calendar
-// (a resource's own working days) could move the trial's start past it.
-bool windows_on_own_calendar(ProjectContext* c, const ActivityRecord& a) {
+// Whether the first window of a's requirements with a duration of its own starts where `a`
+// starts at every later time it is due: none of them runs on another calendar than a's, or one
+// does run on a's (a window on a's calendar follows its start there, one on a resource's own
+// working days may start later). A trial then starts a spanning requirement's window at the
+// loop's time too; otherwise the first window could move the trial's start, and its record,
+// past it.
+bool first_window_at_start(ProjectContext* c, const ActivityRecord& a) {
+  bool elsewhere = false;
   for (int32_t n = a.ressched_block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
     int32_t at = n;
     n = q.next;
+    if (requirement_is_spanning(c, at)) continue;
     const CalendarDefinition* own = resource_fetch(c, q.resource, RECORD_READ)->calendar;
-    if (own != nullptr && own != a.calendar && !requirement_is_spanning(c, at)) return false;
+    if (own == nullptr || own == a.calendar) return true;
+    elsewhere = true;
   }
-  return true;
+  return !elsewhere;
 }
 
 // Under INDEPENDENTALLOC, a spanning requirement of `a` (which holds nothing yet) that fails for
@@ -152,7 +157,7 @@ bool windows_on_own_calendar(ProjectContext* c, const ActivityRecord& a) {
 // the candidate parks on that one alone (into `found`).
 bool spanning_fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
                                 std::vector<ParkingRequirement>* found) {
-  if ((a.flags & ACT_HAS_SPANNING) == 0 || !windows_on_own_calendar(c, a)) return false;
+  if ((a.flags & ACT_HAS_SPANNING) == 0 || !first_window_at_start(c, a)) return false;
   for (int32_t n = a.ressched_block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
     int32_t at = n;

@@ -27,9 +27,10 @@
 // fit; one that holds some of its requirements already parks only without spanning ones (a
 // spanning one found short then ends the run). One that holds nothing yet and finds a spanning
 // requirement short for certain parks on that one alone, since such a trial fits nothing
-// whatever the others do; only where every requirement with a window of its own runs on the
-// activity's calendar, so that a later trial still starts the spanning window at the loop's time
-// (a window on a resource's own working days moves the trial's start, and its record, past it).
+// whatever the others do; only where the first of its requirements' own windows follows its
+// start (one runs on the activity's calendar, or none on another), so that a later trial still
+// starts the spanning window at the loop's time (a window on a resource's own working days could
+// move the trial's start, and its record, past it).
 // Under summaries holding resources of their own, a child's failed trial also extends its running
 // holders' holdings to the loop's time. That extension ends at the loop's time, so no trial then
 // sees it, and a second failed trial at the same time extends over an empty window: the index
