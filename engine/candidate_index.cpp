@@ -27,6 +27,7 @@ CandidateIndex::CandidateIndex(int32_t resource_count)
       parked_count_(static_cast<size_t>(resource_count) + 1, 0) {
   nodes_[0].least = DBL_MAX;
   nodes_[0].least_delay_key = DBL_MAX;
+  nodes_[0].least_visit_key = DBL_MAX;
 }
 
 bool CandidateIndex::group_before(const Node& x, const Node& y) {
@@ -55,6 +56,7 @@ void CandidateIndex::update(int32_t t) {
   const Node& right = nodes_[static_cast<size_t>(n.right)];
   n.least = std::fmin(n.amount, std::fmin(left.least, right.least));
   n.least_delay_key = std::fmin(n.delay_key, std::fmin(left.least_delay_key, right.least_delay_key));
+  n.least_visit_key = std::fmin(n.visit_key, std::fmin(left.least_visit_key, right.least_visit_key));
 }
 
 // Splits tree `t` into the nodes before node `key` (*low) and the others (*high).
@@ -127,8 +129,8 @@ int32_t CandidateIndex::tree_erase(int32_t t, int32_t x) {
   return t;
 }
 
-bool CandidateIndex::Gate::wanted(double amount, double delay_key) const {
-  return parking_may_fit(eps, amount, gate) || delay_key <= due;
+bool CandidateIndex::Gate::wanted(double amount, double visit_key) const {
+  return parking_may_fit(eps, amount, gate) || visit_key <= due;
 }
 
 // The first node of tree `t`, in the tree's order, for which past(node) holds (false, then true
@@ -137,14 +139,14 @@ template <typename Past>
 int32_t CandidateIndex::first_where(int32_t t, const Past& past, const Gate& g) const {
   while (t != 0) {
     const Node& n = nodes_[static_cast<size_t>(t)];
-    if (!g.wanted(n.least, n.least_delay_key)) return 0;
+    if (!g.wanted(n.least, n.least_visit_key)) return 0;
     if (!past(n)) {
       t = n.right;
       continue;
     }
     int32_t found = first_where(n.left, past, g);
     if (found != 0) return found;
-    if (g.wanted(n.amount, n.delay_key)) return t;
+    if (g.wanted(n.amount, n.visit_key)) return t;
     t = n.right;
   }
   return 0;
@@ -156,14 +158,14 @@ template <typename Within>
 int32_t CandidateIndex::last_where(int32_t t, const Within& within, const Gate& g) const {
   while (t != 0) {
     const Node& n = nodes_[static_cast<size_t>(t)];
-    if (!g.wanted(n.least, n.least_delay_key)) return 0;
+    if (!g.wanted(n.least, n.least_visit_key)) return 0;
     if (!within(n)) {
       t = n.left;
       continue;
     }
     int32_t found = last_where(n.right, within, g);
     if (found != 0) return found;
-    if (g.wanted(n.amount, n.delay_key)) return t;
+    if (g.wanted(n.amount, n.visit_key)) return t;
     t = n.left;
   }
   return 0;
@@ -220,6 +222,7 @@ void CandidateIndex::insert(int32_t activity, double first, double second, bool 
   n.calendar = calendar;
   n.activity = activity;
   n.delay_key = delay_key;
+  n.visit_key = delay_key;
   put_in(x, 0, -DBL_MAX);
   count_ += 1;
 }
@@ -298,11 +301,12 @@ int32_t CandidateIndex::group_of(const CalendarDefinition* calendar) {
   return g;
 }
 
-void CandidateIndex::park(int32_t node, int32_t resource, double amount, double start) {
+void CandidateIndex::park(int32_t node, int32_t resource, double amount, double start, double visit_by) {
   drop_shadows(node);
   take_out(node);
-  put_in(node, resource, amount);
   Node& n = nodes_[static_cast<size_t>(node)];
+  n.visit_key = std::fmin(n.delay_key, visit_by);
+  put_in(node, resource, amount);
   n.group = group_of(n.calendar);
   n.moves_seen = moves_;
   n.since_move = parked_since_move_.insert(start);
@@ -322,6 +326,7 @@ void CandidateIndex::park_also(int32_t node, int32_t resource, double amount) {
   shadow.activity = n.activity;
   shadow.continuation = n.continuation;
   shadow.delay_key = n.delay_key;
+  shadow.visit_key = n.visit_key;
   shadow.shadow_of = node;
   shadow.shadows = n.shadows;
   nodes_[static_cast<size_t>(node)].shadows = x;
@@ -351,6 +356,7 @@ void CandidateIndex::unpark(ProjectContext* context, int32_t node) {
   if (nodes_[static_cast<size_t>(node)].resource == 0) return;  // visited already, in its place
   catch_up(context, node);
   take_out(node);
+  nodes_[static_cast<size_t>(node)].visit_key = nodes_[static_cast<size_t>(node)].delay_key;
   put_in(node, 0, -DBL_MAX);
 }
 

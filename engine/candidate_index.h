@@ -44,7 +44,8 @@
 //  (2) each tree is a binary search tree in the order above and a heap in the nodes'
 //      priorities; a node's `least` is the smallest `amount` in its subtree (the visited tree's
 //      amounts are -DBL_MAX, which every gate passes), its `least_delay_key` the smallest
-//      delay key;
+//      delay key, its `least_visit_key` the smallest visit key (a node's delay key, or for a
+//      parked node the earlier time at which it asked to be visited again, candidate_parking.h);
 //  (3) a parked node with `moves_seen` below `moves_` missed moves; its activity's start is not
 //      yet retimed to `last_move_` (catch_up does it);
 //  (4) `parked_since_move_` holds the starts of the parked nodes that missed no move, and each
@@ -154,8 +155,9 @@ class CandidateIndex {
   // Gives a node's activity the start of the moves it missed (invariant (3)).
   void catch_up(ProjectContext* context, int32_t node);
 
-  // Parks a node (whose activity starts at `start`, caught up) on a requirement.
-  void park(int32_t node, int32_t resource, double amount, double start);
+  // Parks a node (whose activity starts at `start`, caught up) on a requirement, to be visited
+  // again once the loop's time reaches `visit_by` or its delay key, whatever the levels.
+  void park(int32_t node, int32_t resource, double amount, double start, double visit_by);
 
   // Parks a parked node on one more requirement too (a shadow in that resource's tree).
   void park_also(int32_t node, int32_t resource, double amount);
@@ -195,6 +197,8 @@ class CandidateIndex {
     double least;   // smallest amount in the subtree
     double delay_key;
     double least_delay_key;  // smallest delay key in the subtree
+    double visit_key;        // the delay key, or the earlier time the parked node gave to be visited
+    double least_visit_key;  // smallest visit key in the subtree
     const CalendarDefinition* calendar;
     int32_t activity;
     int32_t resource;  // 0 visited
@@ -215,13 +219,13 @@ class CandidateIndex {
     double start;    // the start of those that missed it: first work time at or after the last move
   };
 
-  // What a scan's next node must pass: its amount may fit `gate`, or its delay key is `due` or
+  // What a scan's next node must pass: its amount may fit `gate`, or its visit key is `due` or
   // earlier.
   struct Gate {
     double eps;
     double gate;
     double due;
-    bool wanted(double amount, double delay_key) const;
+    bool wanted(double amount, double visit_key) const;
   };
 
   static bool group_before(const Node& x, const Node& y);

@@ -132,11 +132,77 @@ bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const Activit
   return window_meets_gate_step(c, s, n, q.resource);
 }
 
+// How many steps of one unit of work working_until takes before it gives up (and answers early).
+constexpr int kWorkSteps = 16;
+
+// A time from which `calendar` may not work, at or after now: the end of its unbroken work from
+// now on, or an earlier time where that cannot be told in kWorkSteps steps (waking early only
+// costs a trial).
+double working_until(ProjectContext* c, const SchedulerState* s, const CalendarDefinition* calendar) {
+  double t = s->now;
+  for (int step = 0; step < kWorkSteps; ++step) {
+    if (checked_add_start(c, t, 0, calendar) > t + s->tol) return t;
+    double next = checked_add_finish(c, t, 1.0, calendar);
+    // a break inside the unit: the work counted is less than the time that passes
+    if (std::fabs(checked_work(c, t, next, nullptr) - checked_work(c, t, next, calendar)) > s->eps) return t;
+    t = next;
+  }
+  return t;
+}
+
+// Until when the first window of a's requirements with a duration of its own starts where `a`
+// starts at every later time it is due, given that every such window starts at the loop's time
+// or before (else: the loop's time, no parking): always (DBL_MAX) when one of them runs on a's
+// calendar (it follows a's start there) or none on another; otherwise while every one of the
+// resources' calendars works at a's start, so until the first of them stops working. A trial
+// then starts a spanning requirement's window at the loop's time; later, the first window could
+// move the trial's start, and its record, past it.
+double first_window_at_start_until(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a) {
+  double until = DBL_MAX;
+  bool follows = false, elsewhere = false;
+  for (int32_t n = a.ressched_block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    int32_t at = n;
+    n = q.next;
+    if (requirement_is_spanning(c, at)) continue;
+    if (requirement_schedule(requirement_fetch(c, at, RECORD_READ))->rcs_start > s->now + s->tol) return s->now;
+    const CalendarDefinition* own = resource_fetch(c, q.resource, RECORD_READ)->calendar;
+    if (own == nullptr || own == a.calendar) {
+      follows = true;
+      continue;
+    }
+    elsewhere = true;
+    until = std::fmin(until, working_until(c, s, own));
+  }
+  return follows || !elsewhere ? DBL_MAX : until;
+}
+
+// Under INDEPENDENTALLOC, a spanning requirement of `a` (which holds nothing yet) that fails for
+// certain: a trial with a spanning requirement short fits nothing, whatever the others do, so
+// the candidate parks on that one alone (into `found`) until *visit_by at the latest.
+bool spanning_fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+                                std::vector<ParkingRequirement>* found, double* visit_by) {
+  if ((a.flags & ACT_HAS_SPANNING) == 0) return false;
+  *visit_by = first_window_at_start_until(c, s, a);
+  if (*visit_by <= s->now + s->tol) return false;
+  for (int32_t n = a.ressched_block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    int32_t at = n;
+    n = q.next;
+    if (!resource_is_constrained(resource_fetch(c, q.resource, RECORD_READ)->flags)) continue;
+    if (!requirement_is_spanning(c, at) || !fails_for_certain(c, s, a, at, q)) continue;
+    found->push_back(ParkingRequirement{q.resource, q.amount});
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool parking_requirements(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
-                          std::vector<ParkingRequirement>* found) {
+                          std::vector<ParkingRequirement>* found, double* visit_by) {
   found->clear();
+  *visit_by = DBL_MAX;
   const ResourceSchedBlock& block = a.ressched_block;
   if ((a.flags & ACT_SUMMARY) != 0) return false;
   if ((a.flags & ACT_CONTINUATION) != 0 && !continuation_numbered(c, s, a)) return false;
@@ -152,6 +218,8 @@ bool parking_requirements(ProjectContext* c, const SchedulerState* s, const Acti
   // the trial's window: the whole activity, or a splittable one's minimum segment
   double window_finish = std::fmin(block.rcs_finish, s->trial.trial_finish);
   if (window_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
+  if (every && !partly && spanning_fails_for_certain(c, s, a, found, visit_by)) return true;
+  *visit_by = DBL_MAX;
   for (int32_t n = block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
     int32_t at = n;

@@ -25,7 +25,14 @@
 // A trial that places requirements one by one (INDEPENDENTALLOC) fails only when none of those
 // still open fits, so the candidate parks on all of them at once, and wakes when any of them may
 // fit; one that holds some of its requirements already parks only without spanning ones (a
-// spanning one found short then ends the run).
+// spanning one found short then ends the run). One that holds nothing yet and finds a spanning
+// requirement short for certain parks on that one alone, since such a trial fits nothing
+// whatever the others do. A later trial starts the spanning window where the first of its
+// requirements' own windows starts: at the activity's start when one of them runs on the
+// activity's calendar, or none on another. When all of them run on resources' own calendars,
+// that holds only while one of those calendars works at the start, so such a candidate is
+// visited again (and tried, as on the list) once the loop's time reaches the first time one of
+// them stops working: its visit key.
 // Under summaries holding resources of their own, a child's failed trial also extends its running
 // holders' holdings to the loop's time. That extension ends at the loop's time, so no trial then
 // sees it, and a second failed trial at the same time extends over an empty window: the index
@@ -37,8 +44,8 @@
 //      before now + tol and the next point lies more than 3 x tol after now;
 //  (2) while amount - parking_gate(resource) >= eps for the requirement parking_requirements
 //      named (for every one of them, with INDEPENDENTALLOC) and the loop's time + tol stays
-//      before the candidate's delay key, a trial of the candidate at the loop's time fails with
-//      no other effect.
+//      before the candidate's delay key and the visit key it gave, a trial of the candidate at
+//      the loop's time fails with no other effect.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -72,7 +79,9 @@ inline bool parking_may_fit(double eps, double amount, double gate) { return amo
 // The requirements of `activity` (whose trial at the loop's time has just failed, so that the
 // trial's windows are its own) that the candidate may park on: one that fails its gate, or under
 // INDEPENDENTALLOC every constrained one, all failing theirs; false when it may not park.
+// *visit_by: the loop's time from which the candidate must be visited whatever the levels
+// (invariant (2)), DBL_MAX when none.
 bool parking_requirements(ProjectContext* context, const SchedulerState* state, const ActivityRecord& activity,
-                          std::vector<ParkingRequirement>* found);
+                          std::vector<ParkingRequirement>* found, double* visit_by);
 
 }  // namespace zep

@@ -386,8 +386,9 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
       note_delaying_resource(c, s, a);
       ActivityRecord failed = activity_load(c, a);
       earliest = std::fmin(earliest, failed.ressched_block.rcs_start);
-      if (parking_requirements(c, s, failed, &why)) {
-        index->park(node, why[0].resource, why[0].amount, failed.ressched_block.rcs_start);
+      double visit_by = DBL_MAX;
+      if (parking_requirements(c, s, failed, &why, &visit_by)) {
+        index->park(node, why[0].resource, why[0].amount, failed.ressched_block.rcs_start, visit_by);
         for (size_t k = 1; k < why.size(); ++k) index->park_also(node, why[k].resource, why[k].amount);
         if (holders) index->watch(node, rcs_ancestors(c, a));
       } else {

@@ -21,11 +21,12 @@
 // again at that time (SchedulerState.rescan), as a giving back does, so that the trial refused
 // is tried again with what was freed.
 //
-// The candidate index needs no wake-up for this: requirements on a spanning resource never park
-// a candidate placed requirement by requirement (candidate_parking.h), and the step a parking
-// gate reads, at the loop's time, lies inside the holder's booked hold, which takes its units
-// already. A candidate refused only by what a holder keeps stays among those visited: the scan
-// again at the holder's start tries it then, and every later event too, as on the list.
+// The candidate index needs no wake-up for this: a candidate placed requirement by requirement
+// parks on a spanning requirement only while it holds nothing (candidate_parking.h), so the
+// holders themselves stay visited, and the step a parking gate reads, at the loop's time, lies
+// inside each holder's booked hold, which takes its units already. A candidate refused only by
+// what a holder keeps stays among those visited: the scan again at the holder's start tries it
+// then, and every later event too, as on the list.
 //
 // Invariants:
 //  (1) after rcs_extend_spanning_holds, the hold of every spanning requirement of a candidate in

@@ -204,10 +204,11 @@ struct Wide {
   bool auxiliary = false;     // r4 stands beside r1, and r2 may stand in for r1
   bool driven = false;        // r1 is driven by work: requirement schedules
   bool spanning = false;      // r3 is held over the whole span of each activity (with requirement schedules)
+  bool res_calendar = false;  // r1 works Monday to Friday on calendar 1 (the calendars get numbers)
   std::string options;        // more options of the RESOURCE statement
   const char* rule = "lst";
 
-  bool attributes() const { return consumable || auxiliary || driven || spanning; }
+  bool attributes() const { return consumable || auxiliary || driven || spanning || res_calendar; }
 };
 
 // The summaries of a grouped tree: two levels (the groups under summaries T0 and T1), some
@@ -242,7 +243,9 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
   std::uniform_int_distribution<int> duration(1, 6), need(1, 3), other(0, 2), coin(0, 4), kind(0, 3), lag(0, 3),
       ahead(1, 30), pick(0, 2);
   const char* kinds[] = {"FS", "SS", "SF", "FF"};
-  const char* calendars[] = {"", "DAYS", "SIX"};
+  const char* named[] = {"", "DAYS", "SIX"};
+  const char* numbered[] = {"", "1", "2"};
+  const char* const* calendars = w.res_calendar ? numbered : named;
   std::string text = "act,succ,lag,dur,r1,r2,r3";
   if (w.calendars) text += ",cal";
   if (w.progress) text += ",as,af";
@@ -297,6 +300,7 @@ std::string wide_levels(std::mt19937& random, const Wide& w) {
   if (w.driven || w.spanning)
     text += "resrcdur," + rid + (w.driven ? ",1" : ",0") + ",0" + (w.spanning ? ",2" : ",0") + (w.auxiliary ? ",0" : "") +
             "\n";
+  if (w.res_calendar) text += "calendar," + rid + ",1,," + (w.auxiliary ? "," : "") + "\n";
   if (w.auxiliary) text += "altprty,,r1,,1,,\nauxres,,r1,,,,1\n";
   int stock = 0;
   for (int t = 0; t < 60; t += gap(random)) {
@@ -313,10 +317,11 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   Project p;
   p.tasks = wide_tasks(random, n, w);
   p.avail = wide_levels(random, w);
-  p.calendars = "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\n";
+  p.calendars = w.res_calendar ? "cal,_sat_,_sun_\n1,holiday,holiday\n2,,holiday\n"
+                               : "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\n";
   p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
                    "interval=day";
-  if (w.calendars) p.proc_options += " calendar=cals";
+  if (w.calendars || w.res_calendar) p.proc_options += " calendar=cals";
   if (w.finish_bound) p.proc_options += " fbdate='30APR2027'd";
   std::string options = std::string(" / period=per avl rule=") + w.rule;
   if (w.attributes()) options += " obstype=obstype";
@@ -331,7 +336,7 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   const char* successors = w.plain_links ? "successor succ" : "successor succ / lag=(lag)";
   std::string resources = w.auxiliary ? "resource r1 r2 r3 r4" : "resource r1 r2 r3";
   p.statements = {"activity act", successors, "duration dur", resources + options};
-  if (w.calendars) p.statements.push_back("calid cal");
+  if (w.calendars || w.res_calendar) p.statements.push_back("calid cal");
   if (w.progress) p.statements.push_back("actual / a_start=as a_finish=af timenow='04MAR2027'd");
   if (w.tree) p.statements.push_back("project parent" + (w.project_options.empty() ? "" : " / " + w.project_options));
   return p;
@@ -575,6 +580,56 @@ TEST_F(RcsLiteralLoop, SummariesHoldingAResourceOfTheirOwnGetTheSameDataSetsBoth
   }
   EXPECT_GE(through, rounds / 4);
   EXPECT_GE(compared, rounds * 3 / 4);
+}
+
+// INDEPENDENTALLOC with a spanning r3 at levels that the activities asking for it often find
+// short: a candidate whose spanning requirement fails for certain parks on it alone, whatever its
+// other requirements do, while the activities that hold part of their requirements extend their
+// holds at every event. Alone, with requirement schedules driven by work (REQSCHED's words), with
+// r1 on a Monday-to-Friday calendar of its own, with calendars, lags, UPDTSCHED, delay limits and
+// runs that end early; where r3's level falls below what a waiting holder keeps, its hold cannot
+// be extended and the run stops at that holder's turn, which the data sets show.
+TEST_F(RcsLiteralLoop, IndependentAllocationWithSpanningResourcesGetsTheSameDataSetsBothWays) {
+  std::mt19937 random(20261218);
+  struct Set {
+    const char* what;
+    bool driven, res_calendar;
+    const char* options;
+  };
+  const Set sets[] = {{"spanning", false, false, "independentalloc"},
+                      {"spanning, requirement schedules", true, false, "independentalloc"},
+                      {"spanning, resource calendar", false, true, "independentalloc"},
+                      {"spanning, requirement schedules, resource calendar", true, true, "independentalloc"},
+                      {"spanning, updtsched", false, false, "independentalloc updtsched"}};
+  const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
+  int through = 0, stopped = 0, rounds = 0;
+  for (const Set& set : sets) {
+    for (int k = 0; k < 8; ++k, ++rounds) {
+      Wide w;
+      w.spanning = true;
+      w.driven = set.driven;
+      w.res_calendar = set.res_calendar;
+      w.options = set.options;
+      // r3's level: low periods, where holds cannot be extended; changing; or one level throughout
+      w.r3_low = k % 3 == 0 ? 1 : k % 3 == 1 ? 3 : 5;
+      w.r3_high = k % 3 == 0 ? 4 : k % 3 == 1 ? 6 : 5;
+      w.calendars = k % 2 == 1;
+      w.second_rule = k % 3 == 1;
+      w.plain_links = k % 4 == 0;
+      w.delay = k == 5 ? 200 : 0;
+      w.ends_early = k == 6;
+      w.rule = rules[k % 4];
+      SCOPED_TRACE(testing::Message() << set.what << ", round " << k);
+      if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) {
+        ++through;
+      } else if (compared_output_) {
+        ++stopped;
+      }
+    }
+  }
+  // most runs stop where a waiting holder's hold cannot be extended; their data sets compare too
+  EXPECT_GE(through, rounds / 5);
+  EXPECT_GE(stopped, rounds / 2);
 }
 
 }  // namespace
