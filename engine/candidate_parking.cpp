@@ -84,21 +84,50 @@ bool gate_tells(const ProjectContext* c, uint32_t flags) {
   return (flags & RES_USE_AT_MASK) == RES_USE_AT_START && !steps_may_not_count(c);
 }
 
+// How many steps of one unit of work working_until takes before it gives up (and answers early).
+constexpr int kWorkSteps = 16;
+
+// A time from which `calendar` may not work, at or after `from`: the end of its unbroken work
+// from there on, or an earlier time where that cannot be told in kWorkSteps steps (waking early
+// only costs a trial).
+double working_until(ProjectContext* c, const SchedulerState* s, const CalendarDefinition* calendar, double from) {
+  double t = from;
+  for (int step = 0; step < kWorkSteps; ++step) {
+    if (checked_add_start(c, t, 0, calendar) > t + s->tol) return t;
+    double next = checked_add_finish(c, t, 1.0, calendar);
+    // a break inside the unit: the work counted is less than the time that passes
+    if (std::fabs(checked_work(c, t, next, nullptr) - checked_work(c, t, next, calendar)) > s->eps) return t;
+    t = next;
+  }
+  return t;
+}
+
 // The window in which the failed trial just tested requirement node `n`, when the step in force
-// at the loop's time is one it must fit, and so will be at every time it is due again: the window
-// starts at the loop's time, runs on long after it, on the activity's own calendar (whose work
-// time begins where a due candidate starts), and the step in force holds work time in it.
-bool window_meets_gate_step(ProjectContext* c, const SchedulerState* s, int32_t n, int32_t resource) {
+// at the loop's time is one it must fit, and so will be at every time it is due again before
+// *visit_by: the window starts at the loop's time, runs on long after it, and the step in force
+// holds work time in it. Counted on the activity's own calendar, the window starts where a due
+// candidate starts; counted on its resource's calendar, it starts at the loop's time as long as
+// that calendar works without a break, so the candidate is visited again (*visit_by lowered)
+// a margin before that calendar may stop working.
+bool window_meets_gate_step(ProjectContext* c, const SchedulerState* s, int32_t n, int32_t resource,
+                            double* visit_by) {
   double start = 0.0, finish = 0.0;
   requirement_trial_window(c, s, n, &start, &finish);
   if (std::fabs(start - s->now) > s->tol || finish - s->now <= kWindowMargin * s->tol) return false;
   if (!steps_may_not_count(c)) return true;
   const CalendarDefinition* calendar = requirement_trial_calendar(c, s, resource);
-  if (calendar != s->trial.trial_calendar) return false;
   const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
+  double until = DBL_MAX;
+  if (calendar != s->trial.trial_calendar) {
+    if (calendar != r->calendar) return false;
+    until = working_until(c, s, calendar, s->now) - kWindowMargin * s->tol;
+    if (until <= s->now + s->tol) return false;
+  }
   int32_t next = r->primary_cursor == -1 ? r->primary_head : avail_point_fetch(c, r->primary_cursor, RECORD_READ)->next;
   double step_end = next == -1 ? DBL_MAX : avail_point_fetch(c, next, RECORD_READ)->date;
-  return std::fabs(checked_work(c, start, std::fmin(step_end, finish), calendar)) > s->eps;
+  if (std::fabs(checked_work(c, start, std::fmin(step_end, finish), calendar)) <= s->eps) return false;
+  *visit_by = std::fmin(*visit_by, until);
+  return true;
 }
 
 }  // namespace
@@ -121,43 +150,25 @@ double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource
 namespace {
 
 // Whether requirement node `n` (`q`) of `a`, on a constrained resource, fails for certain at
-// the loop's time (invariant (2)).
+// the loop's time (invariant (2)) until *visit_by at least (lowered where the window asks).
 bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, int32_t n,
-                       const RequirementNode& q) {
+                       const RequirementNode& q, double* visit_by) {
   const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
   if (q.amount <= c->tolerance || !gate_tells(c, r->flags)) return false;
   if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
   double gate = parking_gate(c, s, q.resource);
   if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) return false;
-  return window_meets_gate_step(c, s, n, q.resource);
-}
-
-// How many steps of one unit of work working_until takes before it gives up (and answers early).
-constexpr int kWorkSteps = 16;
-
-// A time from which `calendar` may not work, at or after now: the end of its unbroken work from
-// now on, or an earlier time where that cannot be told in kWorkSteps steps (waking early only
-// costs a trial).
-double working_until(ProjectContext* c, const SchedulerState* s, const CalendarDefinition* calendar) {
-  double t = s->now;
-  for (int step = 0; step < kWorkSteps; ++step) {
-    if (checked_add_start(c, t, 0, calendar) > t + s->tol) return t;
-    double next = checked_add_finish(c, t, 1.0, calendar);
-    // a break inside the unit: the work counted is less than the time that passes
-    if (std::fabs(checked_work(c, t, next, nullptr) - checked_work(c, t, next, calendar)) > s->eps) return t;
-    t = next;
-  }
-  return t;
+  return window_meets_gate_step(c, s, n, q.resource, visit_by);
 }
 
 // Until when the first window of a's requirements with a duration of its own starts where `a`
-// starts at every later time it is due, given that every such window starts at the loop's time
-// or before (else: the loop's time, no parking): always (DBL_MAX) when one of them runs on a's
-// calendar (it follows a's start there) or none on another; otherwise while every one of the
+// starts at every later time it is due, given that `a` starts at `from` and every such window
+// starts then or before (else: `from`, no parking): always (DBL_MAX) when one of them runs on
+// a's calendar (it follows a's start there) or none on another; otherwise while every one of the
 // resources' calendars works at a's start, so until the first of them stops working. A trial
-// then starts a spanning requirement's window at the loop's time; later, the first window could
-// move the trial's start, and its record, past it.
-double first_window_at_start_until(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a) {
+// then starts a spanning requirement's window at a's start; later, the first window could move
+// the trial's start, and its record, past it.
+double first_window_at_start_until(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, double from) {
   double until = DBL_MAX;
   bool follows = false, elsewhere = false;
   for (int32_t n = a.ressched_block.requested; n > 0;) {
@@ -165,14 +176,14 @@ double first_window_at_start_until(ProjectContext* c, const SchedulerState* s, c
     int32_t at = n;
     n = q.next;
     if (requirement_is_spanning(c, at)) continue;
-    if (requirement_schedule(requirement_fetch(c, at, RECORD_READ))->rcs_start > s->now + s->tol) return s->now;
+    if (requirement_schedule(requirement_fetch(c, at, RECORD_READ))->rcs_start > from + s->tol) return from;
     const CalendarDefinition* own = resource_fetch(c, q.resource, RECORD_READ)->calendar;
     if (own == nullptr || own == a.calendar) {
       follows = true;
       continue;
     }
     elsewhere = true;
-    until = std::fmin(until, working_until(c, s, own));
+    until = std::fmin(until, working_until(c, s, own, from));
   }
   return follows || !elsewhere ? DBL_MAX : until;
 }
@@ -183,21 +194,86 @@ double first_window_at_start_until(ProjectContext* c, const SchedulerState* s, c
 bool spanning_fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
                                 std::vector<ParkingRequirement>* found, double* visit_by) {
   if ((a.flags & ACT_HAS_SPANNING) == 0) return false;
-  *visit_by = first_window_at_start_until(c, s, a);
+  *visit_by = first_window_at_start_until(c, s, a, s->now);
   if (*visit_by <= s->now + s->tol) return false;
   for (int32_t n = a.ressched_block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
     int32_t at = n;
     n = q.next;
     if (!resource_is_constrained(resource_fetch(c, q.resource, RECORD_READ)->flags)) continue;
-    if (!requirement_is_spanning(c, at) || !fails_for_certain(c, s, a, at, q)) continue;
+    if (!requirement_is_spanning(c, at) || !fails_for_certain(c, s, a, at, q, visit_by)) continue;
     found->push_back(ParkingRequirement{q.resource, q.amount});
     return true;
   }
   return false;
 }
 
+// The step of a resource's profile in force at a time: its free level and where it ends.
+struct StepAt {
+  double level;
+  double end;
+};
+
+// The step of resource `resource`'s profile in force at `time` (at or after the loop's time);
+// its level is +infinity unless it began by `time` + tol and runs on more than 3 x tol after
+// it, so that a window starting at `time` tests it first.
+StepAt step_in_force_at(ProjectContext* c, const SchedulerState* s, int32_t resource, double time) {
+  const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
+  int32_t cursor = r->primary_cursor;
+  int32_t next = cursor == -1 ? r->primary_head : avail_point_fetch(c, cursor, RECORD_READ)->next;
+  while (next != -1 && avail_point_fetch(c, next, RECORD_READ)->date <= time + s->tol) {
+    cursor = next;
+    next = avail_point_fetch(c, next, RECORD_READ)->next;
+  }
+  double end = next == -1 ? DBL_MAX : avail_point_fetch(c, next, RECORD_READ)->date;
+  if (cursor != -1 && avail_point_fetch(c, cursor, RECORD_READ)->date > time + s->tol) return {DBL_MAX, end};
+  if (end <= time + 3.0 * s->tol) return {DBL_MAX, end};
+  return {availability_level_at(c, cursor), end};
+}
+
+// Whether spanning requirement `q` of `a`, tested over the window from `start` to a's finish,
+// fails for certain: a renewable resource without fall-backs, counted on a's calendar, whose
+// step in force at `start` is short and holds work time in the window.
+bool spanning_short_from(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, const RequirementNode& q,
+                         double start) {
+  const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
+  if (q.amount <= c->tolerance || !gate_tells(c, r->flags) || resource_is_consumable(r->flags)) return false;
+  if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
+  if (r->calendar != nullptr && r->calendar != a.calendar) return false;
+  double finish = a.ressched_block.rcs_finish;
+  if (finish - start <= kWindowMargin * s->tol) return false;
+  StepAt step = step_in_force_at(c, s, q.resource, start);
+  if (step.level == DBL_MAX || parking_may_fit(s->eps, q.amount, step.level)) return false;
+  return std::fabs(checked_work(c, start, std::fmin(step.end, finish), a.calendar)) > s->eps;
+}
+
 }  // namespace
+
+double spanning_start_ahead(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+                            ParkingRequirement* on, double* visit_by) {
+  const ResourceSchedBlock& block = a.ressched_block;
+  uint32_t kept_as_is = ACT_SUMMARY | ACT_CONTINUATION | ACT_SPLITTABLE | ACT_STARTED;
+  if (!c->independentalloc || !c->req_schedules || c->summary_holdings) return DBL_MAX;
+  if ((a.flags & ACT_HAS_SPANNING) == 0 || (a.flags & kept_as_is) != 0) return DBL_MAX;
+  if (a.rcs_state == RCS_PARTLY_ALLOCATED || block.delay_resource == 0 || block.first_try == DBL_MAX) return DBL_MAX;
+  if (s->now + s->tol >= block.delay_key || block.rcs_start > s->now + s->tol) return DBL_MAX;
+  if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return DBL_MAX;
+  if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return DBL_MAX;
+  double start = requirement_windows_first_start(c, a);
+  if (start == DBL_MAX || start <= s->now + s->tol) return DBL_MAX;
+  *visit_by = first_window_at_start_until(c, s, a, start);
+  if (*visit_by <= start + s->tol) return DBL_MAX;
+  for (int32_t n = block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    int32_t at = n;
+    n = q.next;
+    if (!resource_is_constrained(resource_fetch(c, q.resource, RECORD_READ)->flags)) continue;
+    if (!requirement_is_spanning(c, at) || !spanning_short_from(c, s, a, q, start)) continue;
+    *on = ParkingRequirement{q.resource, q.amount};
+    return start;
+  }
+  return DBL_MAX;
+}
 
 bool parking_requirements(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
                           std::vector<ParkingRequirement>* found, double* visit_by) {
@@ -232,7 +308,7 @@ bool parking_requirements(ProjectContext* c, const SchedulerState* s, const Acti
       continue;
     }
     if (every && requirement_is_placed(c, at)) continue;
-    if (fails_for_certain(c, s, a, at, q)) {
+    if (fails_for_certain(c, s, a, at, q, visit_by)) {
       found->push_back(ParkingRequirement{q.resource, q.amount});
       if (!every) return true;
     } else if (every) {
