@@ -306,12 +306,34 @@ int32_t CandidateIndex::group_of(const CalendarDefinition* calendar) {
   return g;
 }
 
-void CandidateIndex::park(int32_t node, int32_t resource, double amount, double start, double visit_by) {
+void CandidateIndex::refresh_path(int32_t t, int32_t x) {
+  if (t != x) {
+    const Node& at = nodes_[static_cast<size_t>(t)];
+    refresh_path(before(nodes_[static_cast<size_t>(x)], at) ? at.left : at.right, x);
+  }
+  update(t);
+}
+
+void CandidateIndex::set_parking(int32_t node, int32_t resource, double amount, double visit_by) {
   drop_shadows(node);
-  take_out(node);
   Node& n = nodes_[static_cast<size_t>(node)];
+  bool in_place = n.resource == resource && n.amount == amount && holders_ == nullptr;
+  if (in_place) {
+    leave_group(node);
+  } else {
+    take_out(node);
+  }
   n.visit_key = std::fmin(n.delay_key, visit_by);
-  put_in(node, resource, amount);
+  if (in_place) {
+    refresh_path(roots_[static_cast<size_t>(resource)], node);
+  } else {
+    put_in(node, resource, amount);
+  }
+}
+
+void CandidateIndex::park(int32_t node, int32_t resource, double amount, double start, double visit_by) {
+  set_parking(node, resource, amount, visit_by);
+  Node& n = nodes_[static_cast<size_t>(node)];
   n.group = group_of(n.calendar);
   n.moves_seen = moves_;
   n.since_move = parked_since_move_.insert(start);
@@ -321,11 +343,8 @@ void CandidateIndex::park(int32_t node, int32_t resource, double amount, double 
 }
 
 void CandidateIndex::park_ahead(int32_t node, int32_t resource, double amount, double start, double visit_by) {
-  drop_shadows(node);
-  take_out(node);
+  set_parking(node, resource, amount, visit_by);
   Node& n = nodes_[static_cast<size_t>(node)];
-  n.visit_key = std::fmin(n.delay_key, visit_by);
-  put_in(node, resource, amount);
   n.moves_seen = moves_;
   n.ahead = true;
   n.ahead_at = ahead_.emplace(start, node);

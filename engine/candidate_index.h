@@ -258,6 +258,9 @@ class CandidateIndex {
   void drop_shadows(int32_t node);
   int32_t new_node();
   void put_in(int32_t node, int32_t resource, double amount);
+  // Parks a node on a requirement with its visit key; one parked on it already stays in place.
+  void set_parking(int32_t node, int32_t resource, double amount, double visit_by);
+  void refresh_path(int32_t t, int32_t x);  // the subtree sums from tree t down to node x
   bool recent(const Node& n) const { return n.moves_seen == moves_; }
   bool due_now(ProjectContext* context, const SchedulerState* state, int32_t node) const;  // its start has come
   void leave_group(int32_t node);

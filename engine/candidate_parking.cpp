@@ -90,7 +90,7 @@ constexpr int kWorkSteps = 16;
 // A time from which `calendar` may not work, at or after `from`: the end of its unbroken work
 // from there on, or an earlier time where that cannot be told in kWorkSteps steps (waking early
 // only costs a trial).
-double working_until(ProjectContext* c, const SchedulerState* s, const CalendarDefinition* calendar, double from) {
+double walk_working(ProjectContext* c, const SchedulerState* s, const CalendarDefinition* calendar, double from) {
   double t = from;
   for (int step = 0; step < kWorkSteps; ++step) {
     if (checked_add_start(c, t, 0, calendar) > t + s->tol) return t;
@@ -102,6 +102,16 @@ double working_until(ProjectContext* c, const SchedulerState* s, const CalendarD
   return t;
 }
 
+// walk_working, remembering its last answer: the candidates parked at one time ask the same.
+double working_until(ProjectContext* c, SchedulerState* s, const CalendarDefinition* calendar, double from) {
+  if (s->working_calendar != calendar || s->working_from != from) {
+    s->working_calendar = calendar;
+    s->working_from = from;
+    s->working_until = walk_working(c, s, calendar, from);
+  }
+  return s->working_until;
+}
+
 // The window in which the failed trial just tested requirement node `n`, when the step in force
 // at the loop's time is one it must fit, and so will be at every time it is due again before
 // *visit_by: the window starts at the loop's time, runs on long after it, and the step in force
@@ -109,7 +119,7 @@ double working_until(ProjectContext* c, const SchedulerState* s, const CalendarD
 // candidate starts; counted on its resource's calendar, it starts at the loop's time as long as
 // that calendar works without a break, so the candidate is visited again (*visit_by lowered)
 // a margin before that calendar may stop working.
-bool window_meets_gate_step(ProjectContext* c, const SchedulerState* s, int32_t n, int32_t resource,
+bool window_meets_gate_step(ProjectContext* c, SchedulerState* s, int32_t n, int32_t resource,
                             double* visit_by) {
   double start = 0.0, finish = 0.0;
   requirement_trial_window(c, s, n, &start, &finish);
@@ -151,7 +161,7 @@ namespace {
 
 // Whether requirement node `n` (`q`) of `a`, on a constrained resource, fails for certain at
 // the loop's time (invariant (2)) until *visit_by at least (lowered where the window asks).
-bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, int32_t n,
+bool fails_for_certain(ProjectContext* c, SchedulerState* s, const ActivityRecord& a, int32_t n,
                        const RequirementNode& q, double* visit_by) {
   const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
   if (q.amount <= c->tolerance || !gate_tells(c, r->flags)) return false;
@@ -168,7 +178,7 @@ bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const Activit
 // resources' calendars works at a's start, so until the first of them stops working. A trial
 // then starts a spanning requirement's window at a's start; later, the first window could move
 // the trial's start, and its record, past it.
-double first_window_at_start_until(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, double from) {
+double first_window_at_start_until(ProjectContext* c, SchedulerState* s, const ActivityRecord& a, double from) {
   double until = DBL_MAX;
   bool follows = false, elsewhere = false;
   for (int32_t n = a.ressched_block.requested; n > 0;) {
@@ -191,7 +201,7 @@ double first_window_at_start_until(ProjectContext* c, const SchedulerState* s, c
 // Under INDEPENDENTALLOC, a spanning requirement of `a` (which holds nothing yet) that fails for
 // certain: a trial with a spanning requirement short fits nothing, whatever the others do, so
 // the candidate parks on that one alone (into `found`) until *visit_by at the latest.
-bool spanning_fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+bool spanning_fails_for_certain(ProjectContext* c, SchedulerState* s, const ActivityRecord& a,
                                 std::vector<ParkingRequirement>* found, double* visit_by) {
   if ((a.flags & ACT_HAS_SPANNING) == 0) return false;
   *visit_by = first_window_at_start_until(c, s, a, s->now);
@@ -249,7 +259,7 @@ bool spanning_short_from(ProjectContext* c, const SchedulerState* s, const Activ
 
 }  // namespace
 
-double spanning_start_ahead(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+double spanning_start_ahead(ProjectContext* c, SchedulerState* s, const ActivityRecord& a,
                             ParkingRequirement* on, double* visit_by) {
   const ResourceSchedBlock& block = a.ressched_block;
   uint32_t kept_as_is = ACT_SUMMARY | ACT_CONTINUATION | ACT_SPLITTABLE | ACT_STARTED;
@@ -275,7 +285,7 @@ double spanning_start_ahead(ProjectContext* c, const SchedulerState* s, const Ac
   return DBL_MAX;
 }
 
-bool parking_requirements(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+bool parking_requirements(ProjectContext* c, SchedulerState* s, const ActivityRecord& a,
                           std::vector<ParkingRequirement>* found, double* visit_by) {
   found->clear();
   *visit_by = DBL_MAX;

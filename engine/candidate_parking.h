@@ -86,7 +86,7 @@ inline bool parking_may_fit(double eps, double amount, double gate) { return amo
 // INDEPENDENTALLOC every constrained one, all failing theirs; false when it may not park.
 // *visit_by: the loop's time from which the candidate must be visited whatever the levels
 // (invariant (2)), DBL_MAX when none.
-bool parking_requirements(ProjectContext* context, const SchedulerState* state, const ActivityRecord& activity,
+bool parking_requirements(ProjectContext* context, SchedulerState* state, const ActivityRecord& activity,
                           std::vector<ParkingRequirement>* found, double* visit_by);
 
 // For candidate `activity`, due at the loop's time, that failed a trial before and holds
@@ -95,7 +95,7 @@ bool parking_requirements(ProjectContext* context, const SchedulerState* state, 
 // requirement (*on) is short for certain from there, so that the trial would fail having changed
 // only the start; *visit_by: the time from which it must be visited again whatever the levels.
 // DBL_MAX when it must be tried.
-double spanning_start_ahead(ProjectContext* context, const SchedulerState* state, const ActivityRecord& activity,
+double spanning_start_ahead(ProjectContext* context, SchedulerState* state, const ActivityRecord& activity,
                             ParkingRequirement* on, double* visit_by);
 
 }  // namespace zep
