@@ -23,7 +23,9 @@
 // after the event (rcs_retime) and events only grow: after moves to v1 < ... < vk the start is
 // that of the move to vk alone. So a parked candidate's start is either the one it parked with
 // (no move since) or the first work time of its calendar at or after the last move; the
-// earliest start among them is kept per calendar. A candidate that holds some of its
+// earliest start among them is kept per calendar. A candidate parked with a start after the last
+// move (its first window's start, candidate_parking.h) keeps it until a move passes it: the
+// moves retime only a start before them. A candidate that holds some of its
 // requirements keeps its start, and the windows of those still open move to the first work time
 // after the event in the same way (it parks only when they run on its own calendar).
 //

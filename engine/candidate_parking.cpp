@@ -247,7 +247,7 @@ StepAt step_in_force_at(ProjectContext* c, const SchedulerState* s, int32_t reso
 bool spanning_short_from(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, const RequirementNode& q,
                          double start) {
   const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
-  if (q.amount <= c->tolerance || !gate_tells(c, r->flags) || resource_is_consumable(r->flags)) return false;
+  if (q.amount <= c->tolerance || resource_is_consumable(r->flags) || !gate_tells(c, r->flags)) return false;
   if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
   if (r->calendar != nullptr && r->calendar != a.calendar) return false;
   double finish = a.ressched_block.rcs_finish;
