@@ -84,6 +84,54 @@ bool gate_tells(const ProjectContext* c, uint32_t flags) {
   return (flags & RES_USE_AT_MASK) == RES_USE_AT_START && !steps_may_not_count(c);
 }
 
+// The window in which the failed trial just tested requirement node `n`, when the step in force
+// at the loop's time is one it must fit, and so will be at every time it is due again: the window
+// starts at the loop's time, runs on long after it, on the activity's own calendar (whose work
+// time begins where a due candidate starts), and the step in force holds work time in it.
+bool window_meets_gate_step(ProjectContext* c, const SchedulerState* s, int32_t n, int32_t resource) {
+  double start = 0.0, finish = 0.0;
+  requirement_trial_window(c, s, n, &start, &finish);
+  if (std::fabs(start - s->now) > s->tol || finish - s->now <= kWindowMargin * s->tol) return false;
+  if (!steps_may_not_count(c)) return true;
+  const CalendarDefinition* calendar = requirement_trial_calendar(c, s, resource);
+  if (calendar != s->trial.trial_calendar) return false;
+  const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
+  int32_t next = r->primary_cursor == -1 ? r->primary_head : avail_point_fetch(c, r->primary_cursor, RECORD_READ)->next;
+  double step_end = next == -1 ? DBL_MAX : avail_point_fetch(c, next, RECORD_READ)->date;
+  return std::fabs(checked_work(c, start, std::fmin(step_end, finish), calendar)) > s->eps;
+}
+
+}  // namespace
+
+
+double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource) {
+  const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
+  int32_t cursor = r->primary_cursor;
+  int32_t next = r->primary_head;
+  if (cursor != -1) {
+    const AvailabilityPoint* at = avail_point_fetch(c, cursor, RECORD_READ);
+    if (at->date > s->now + s->tol) return DBL_MAX;
+    next = at->next;
+  }
+  if (next != -1 && avail_point_fetch(c, next, RECORD_READ)->date <= s->now + 3.0 * s->tol) return DBL_MAX;
+  double level = availability_level_at(c, cursor);
+  return resource_is_consumable(r->flags) ? least_level_after(c, s, next, level) : level;
+}
+
+namespace {
+
+// Whether requirement node `n` (`q`) of `a`, on a constrained resource, fails for certain at
+// the loop's time (invariant (2)).
+bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, int32_t n,
+                       const RequirementNode& q) {
+  const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
+  if (q.amount <= c->tolerance || !gate_tells(c, r->flags)) return false;
+  if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
+  double gate = parking_gate(c, s, q.resource);
+  if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) return false;
+  return window_meets_gate_step(c, s, n, q.resource);
+}
+
 // How many steps of one unit of work working_until takes before it gives up (and answers early).
 constexpr int kWorkSteps = 16;
 
@@ -110,65 +158,6 @@ double working_until(ProjectContext* c, SchedulerState* s, const CalendarDefinit
     s->working_until = walk_working(c, s, calendar, from);
   }
   return s->working_until;
-}
-
-// The window in which the failed trial just tested requirement node `n`, when the step in force
-// at the loop's time is one it must fit, and so will be at every time it is due again before
-// *visit_by: the window starts at the loop's time, runs on long after it, and the step in force
-// holds work time in it. Counted on the activity's own calendar, the window starts where a due
-// candidate starts; counted on its resource's calendar, it starts at the loop's time as long as
-// that calendar works without a break, so the candidate is visited again (*visit_by lowered)
-// a margin before that calendar may stop working.
-bool window_meets_gate_step(ProjectContext* c, SchedulerState* s, int32_t n, int32_t resource,
-                            double* visit_by) {
-  double start = 0.0, finish = 0.0;
-  requirement_trial_window(c, s, n, &start, &finish);
-  if (std::fabs(start - s->now) > s->tol || finish - s->now <= kWindowMargin * s->tol) return false;
-  if (!steps_may_not_count(c)) return true;
-  const CalendarDefinition* calendar = requirement_trial_calendar(c, s, resource);
-  const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
-  double until = DBL_MAX;
-  if (calendar != s->trial.trial_calendar) {
-    if (calendar != r->calendar) return false;
-    until = working_until(c, s, calendar, s->now) - kWindowMargin * s->tol;
-    if (until <= s->now + s->tol) return false;
-  }
-  int32_t next = r->primary_cursor == -1 ? r->primary_head : avail_point_fetch(c, r->primary_cursor, RECORD_READ)->next;
-  double step_end = next == -1 ? DBL_MAX : avail_point_fetch(c, next, RECORD_READ)->date;
-  if (std::fabs(checked_work(c, start, std::fmin(step_end, finish), calendar)) <= s->eps) return false;
-  *visit_by = std::fmin(*visit_by, until);
-  return true;
-}
-
-}  // namespace
-
-
-double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource) {
-  const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
-  int32_t cursor = r->primary_cursor;
-  int32_t next = r->primary_head;
-  if (cursor != -1) {
-    const AvailabilityPoint* at = avail_point_fetch(c, cursor, RECORD_READ);
-    if (at->date > s->now + s->tol) return DBL_MAX;
-    next = at->next;
-  }
-  if (next != -1 && avail_point_fetch(c, next, RECORD_READ)->date <= s->now + 3.0 * s->tol) return DBL_MAX;
-  double level = availability_level_at(c, cursor);
-  return resource_is_consumable(r->flags) ? least_level_after(c, s, next, level) : level;
-}
-
-namespace {
-
-// Whether requirement node `n` (`q`) of `a`, on a constrained resource, fails for certain at
-// the loop's time (invariant (2)) until *visit_by at least (lowered where the window asks).
-bool fails_for_certain(ProjectContext* c, SchedulerState* s, const ActivityRecord& a, int32_t n,
-                       const RequirementNode& q, double* visit_by) {
-  const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
-  if (q.amount <= c->tolerance || !gate_tells(c, r->flags)) return false;
-  if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
-  double gate = parking_gate(c, s, q.resource);
-  if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) return false;
-  return window_meets_gate_step(c, s, n, q.resource, visit_by);
 }
 
 // Until when the first window of a's requirements with a duration of its own starts where `a`
@@ -211,7 +200,7 @@ bool spanning_fails_for_certain(ProjectContext* c, SchedulerState* s, const Acti
     int32_t at = n;
     n = q.next;
     if (!resource_is_constrained(resource_fetch(c, q.resource, RECORD_READ)->flags)) continue;
-    if (!requirement_is_spanning(c, at) || !fails_for_certain(c, s, a, at, q, visit_by)) continue;
+    if (!requirement_is_spanning(c, at) || !fails_for_certain(c, s, a, at, q)) continue;
     found->push_back(ParkingRequirement{q.resource, q.amount});
     return true;
   }
@@ -318,7 +307,7 @@ bool parking_requirements(ProjectContext* c, SchedulerState* s, const ActivityRe
       continue;
     }
     if (every && requirement_is_placed(c, at)) continue;
-    if (fails_for_certain(c, s, a, at, q, visit_by)) {
+    if (fails_for_certain(c, s, a, at, q)) {
       found->push_back(ParkingRequirement{q.resource, q.amount});
       if (!every) return true;
     } else if (every) {

@@ -19,12 +19,9 @@
 // loop's time passes it, or something is given back). A consumable drawn over the work or at
 // the finish does not park a candidate: what it needs grows with the window, so no level tells.
 // With windows of their own (requirement schedules) the failing requirement's window must start
-// at the loop's time; where steps without work time do not count (requirement schedules,
-// IGNOREHOLUNAVAIL) the step must hold work in the window, and the window must run on the
-// activity's calendar, whose work begins where a due candidate starts, or on its resource's own
-// calendar, where it starts at the loop's time only while that calendar works without a break:
-// such a candidate is visited again a margin before that calendar may stop working (its visit
-// key, below).
+// at the loop's time; where steps without work time do
+// not count (requirement schedules, IGNOREHOLUNAVAIL) it must run on the activity's calendar,
+// whose work begins where a due candidate starts, and the step must hold work in the window.
 // A trial that places requirements one by one (INDEPENDENTALLOC) fails only when none of those
 // still open fits, so the candidate parks on all of them at once, and wakes when any of them may
 // fit; one that holds some of its requirements already parks only without spanning ones (a
