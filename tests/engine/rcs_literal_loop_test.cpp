@@ -592,8 +592,9 @@ TEST_F(RcsLiteralLoop, SummariesHoldingAResourceOfTheirOwnGetTheSameDataSetsBoth
 // r1 on a Monday-to-Friday calendar of its own (at a weekend the trial moves the start to Monday,
 // which a parked candidate still short there on r3 takes without the trial), also with levels
 // that change on Mondays only, so that r1 and r3 may be short at the weekend and fit on Monday,
-// with calendars, lags, UPDTSCHED, delay limits and runs that end early; where r3's level falls below what a waiting holder keeps, its hold cannot
-// be extended and the run stops at that holder's turn, which the data sets show.
+// with calendars, lags, UPDTSCHED, delay limits and runs that end early; where r3's level falls
+// below what a waiting holder keeps, its hold cannot be extended and the run stops at that
+// holder's turn, which the data sets show.
 TEST_F(RcsLiteralLoop, IndependentAllocationWithSpanningResourcesGetsTheSameDataSetsBothWays) {
   std::mt19937 random(20261218);
   struct Set {
