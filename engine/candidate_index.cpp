@@ -285,6 +285,11 @@ void CandidateIndex::put_in(int32_t node, int32_t resource, double amount) {
 
 void CandidateIndex::leave_group(int32_t node) {
   Node& n = nodes_[static_cast<size_t>(node)];
+  if (n.ahead) {
+    ahead_.erase(n.ahead_at);
+    n.ahead = false;
+    return;
+  }
   Group& g = groups_[static_cast<size_t>(n.group)];
   g.parked -= 1;
   if (!recent(n)) return;
@@ -301,18 +306,48 @@ int32_t CandidateIndex::group_of(const CalendarDefinition* calendar) {
   return g;
 }
 
-void CandidateIndex::park(int32_t node, int32_t resource, double amount, double start, double visit_by) {
+void CandidateIndex::refresh_path(int32_t t, int32_t x) {
+  if (t != x) {
+    const Node& at = nodes_[static_cast<size_t>(t)];
+    refresh_path(before(nodes_[static_cast<size_t>(x)], at) ? at.left : at.right, x);
+  }
+  update(t);
+}
+
+void CandidateIndex::set_parking(int32_t node, int32_t resource, double amount, double visit_by) {
   drop_shadows(node);
-  take_out(node);
   Node& n = nodes_[static_cast<size_t>(node)];
+  bool in_place = n.resource == resource && n.amount == amount && holders_ == nullptr;
+  if (in_place) {
+    leave_group(node);
+  } else {
+    take_out(node);
+  }
   n.visit_key = std::fmin(n.delay_key, visit_by);
-  put_in(node, resource, amount);
+  if (in_place) {
+    refresh_path(roots_[static_cast<size_t>(resource)], node);
+  } else {
+    put_in(node, resource, amount);
+  }
+}
+
+void CandidateIndex::park(int32_t node, int32_t resource, double amount, double start, double visit_by) {
+  set_parking(node, resource, amount, visit_by);
+  Node& n = nodes_[static_cast<size_t>(node)];
   n.group = group_of(n.calendar);
   n.moves_seen = moves_;
   n.since_move = parked_since_move_.insert(start);
   Group& g = groups_[static_cast<size_t>(n.group)];
   g.parked += 1;
   g.recent += 1;
+}
+
+void CandidateIndex::park_ahead(int32_t node, int32_t resource, double amount, double start, double visit_by) {
+  set_parking(node, resource, amount, visit_by);
+  Node& n = nodes_[static_cast<size_t>(node)];
+  n.moves_seen = moves_;
+  n.ahead = true;
+  n.ahead_at = ahead_.emplace(start, node);
 }
 
 void CandidateIndex::park_also(int32_t node, int32_t resource, double amount) {
@@ -402,6 +437,15 @@ double CandidateIndex::move_parked(ProjectContext* context, double time) {
   moves_ += 1;
   last_move_ = time;
   parked_since_move_.clear();
+  // those whose start the move passes are retimed to it on catching up, as the others
+  while (!ahead_.empty() && ahead_.begin()->first < time) {
+    Node& n = nodes_[static_cast<size_t>(ahead_.begin()->second)];
+    ahead_.erase(ahead_.begin());
+    n.ahead = false;
+    n.group = group_of(n.calendar);
+    n.moves_seen = moves_ - 1;
+    groups_[static_cast<size_t>(n.group)].parked += 1;
+  }
   for (Group& g : groups_) {
     g.recent = 0;
     if (g.parked > 0) g.start = checked_add_start(context, time, 0, g.calendar);
@@ -411,6 +455,7 @@ double CandidateIndex::move_parked(ProjectContext* context, double time) {
 
 double CandidateIndex::parked_earliest() const {
   double earliest = parked_since_move_.empty() ? DBL_MAX : *parked_since_move_.begin();
+  if (!ahead_.empty()) earliest = std::fmin(earliest, ahead_.begin()->first);
   for (const Group& g : groups_)
     if (g.parked > g.recent) earliest = std::fmin(earliest, g.start);
   return earliest;

@@ -23,7 +23,9 @@
 // after the event (rcs_retime) and events only grow: after moves to v1 < ... < vk the start is
 // that of the move to vk alone. So a parked candidate's start is either the one it parked with
 // (no move since) or the first work time of its calendar at or after the last move; the
-// earliest start among them is kept per calendar. A candidate that holds some of its
+// earliest start among them is kept per calendar. A candidate parked with a start after the last
+// move (its first window's start, candidate_parking.h) keeps it until a move passes it: the
+// moves retime only a start before them. A candidate that holds some of its
 // requirements keeps its start, and the windows of those still open move to the first work time
 // after the event in the same way (it parks only when they run on its own calendar).
 //
@@ -50,7 +52,9 @@
 //      yet retimed to `last_move_` (catch_up does it);
 //  (4) `parked_since_move_` holds the starts of the parked nodes that missed no move, and each
 //      calendar group counts its parked nodes, those that missed no move, and the start the
-//      others have once caught up.
+//      others have once caught up; a node parked with a start after the last move is in no
+//      group but in `ahead_` until a move passes its start, which a move to a time at or before
+//      it leaves alone (as on the list), and then joins its group as one that missed the move.
 //
 // Called only on the module thread.
 #pragma once
@@ -58,6 +62,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -147,6 +152,7 @@ class CandidateIndex {
   int32_t next_visited(int32_t after) const { return next_in(roots_[0], after, Gate{0.0, 0.0, -DBL_MAX}); }
 
   int32_t activity_of(int32_t node) const { return nodes_[static_cast<size_t>(node)].activity; }
+  bool parked(int32_t node) const { return nodes_[static_cast<size_t>(node)].resource != 0; }
 
   // The requirements of the candidates on consumables, for the next refill (refill_watch.h):
   // the callers that add and remove candidates keep it.
@@ -158,6 +164,11 @@ class CandidateIndex {
   // Parks a node (whose activity starts at `start`, caught up) on a requirement, to be visited
   // again once the loop's time reaches `visit_by` or its delay key, whatever the levels.
   void park(int32_t node, int32_t resource, double amount, double start, double visit_by);
+
+  // Parks a node whose activity starts at `start`, after the last move, on a requirement, to be
+  // visited again once the loop's time reaches `visit_by` or its delay key, whatever the levels:
+  // it keeps that start until a move passes it.
+  void park_ahead(int32_t node, int32_t resource, double amount, double start, double visit_by);
 
   // Parks a parked node on one more requirement too (a shadow in that resource's tree).
   void park_also(int32_t node, int32_t resource, double amount);
@@ -205,7 +216,9 @@ class CandidateIndex {
     int32_t left;
     int32_t right;
     uint32_t priority;
-    int32_t group;       // calendar group, when parked
+    int32_t group;       // calendar group, when parked and not ahead
+    bool ahead;          // parked with a start after the last move, in ahead_ instead of a group
+    std::multimap<double, int32_t>::iterator ahead_at;  // valid while ahead
     int64_t moves_seen;  // `moves` when parked
     std::multiset<double>::iterator since_move;  // valid while moves_seen == moves_
     int32_t shadow_of;  // the node a shadow stands for, 0 for a node of its own
@@ -247,6 +260,9 @@ class CandidateIndex {
   void drop_shadows(int32_t node);
   int32_t new_node();
   void put_in(int32_t node, int32_t resource, double amount);
+  // Parks a node on a requirement with its visit key; one parked on it already stays in place.
+  void set_parking(int32_t node, int32_t resource, double amount, double visit_by);
+  void refresh_path(int32_t t, int32_t x);  // the subtree sums from tree t down to node x
   bool recent(const Node& n) const { return n.moves_seen == moves_; }
   bool due_now(ProjectContext* context, const SchedulerState* state, int32_t node) const;  // its start has come
   void leave_group(int32_t node);
@@ -271,6 +287,7 @@ class CandidateIndex {
   std::vector<Group> groups_;
   std::unordered_map<const CalendarDefinition*, int32_t> group_index_;
   std::multiset<double> parked_since_move_;
+  std::multimap<double, int32_t> ahead_;  // (start, node) of the parked nodes no move has reached
   int64_t admitted_ = 0;
   int64_t lowest_ = 0;  // the number of the last node inserted while ties are reversed
   bool ties_reversed_ = false;

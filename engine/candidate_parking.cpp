@@ -135,11 +135,11 @@ bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const Activit
 // How many steps of one unit of work working_until takes before it gives up (and answers early).
 constexpr int kWorkSteps = 16;
 
-// A time from which `calendar` may not work, at or after now: the end of its unbroken work from
-// now on, or an earlier time where that cannot be told in kWorkSteps steps (waking early only
-// costs a trial).
-double working_until(ProjectContext* c, const SchedulerState* s, const CalendarDefinition* calendar) {
-  double t = s->now;
+// A time from which `calendar` may not work, at or after `from`: the end of its unbroken work
+// from there on, or an earlier time where that cannot be told in kWorkSteps steps (waking early
+// only costs a trial).
+double walk_working(ProjectContext* c, const SchedulerState* s, const CalendarDefinition* calendar, double from) {
+  double t = from;
   for (int step = 0; step < kWorkSteps; ++step) {
     if (checked_add_start(c, t, 0, calendar) > t + s->tol) return t;
     double next = checked_add_finish(c, t, 1.0, calendar);
@@ -150,14 +150,24 @@ double working_until(ProjectContext* c, const SchedulerState* s, const CalendarD
   return t;
 }
 
+// walk_working, remembering its last answer: the candidates parked at one time ask the same.
+double working_until(ProjectContext* c, SchedulerState* s, const CalendarDefinition* calendar, double from) {
+  if (s->working_calendar != calendar || s->working_from != from) {
+    s->working_calendar = calendar;
+    s->working_from = from;
+    s->working_until = walk_working(c, s, calendar, from);
+  }
+  return s->working_until;
+}
+
 // Until when the first window of a's requirements with a duration of its own starts where `a`
-// starts at every later time it is due, given that every such window starts at the loop's time
-// or before (else: the loop's time, no parking): always (DBL_MAX) when one of them runs on a's
-// calendar (it follows a's start there) or none on another; otherwise while every one of the
+// starts at every later time it is due, given that `a` starts at `from` and every such window
+// starts then or before (else: `from`, no parking): always (DBL_MAX) when one of them runs on
+// a's calendar (it follows a's start there) or none on another; otherwise while every one of the
 // resources' calendars works at a's start, so until the first of them stops working. A trial
-// then starts a spanning requirement's window at the loop's time; later, the first window could
-// move the trial's start, and its record, past it.
-double first_window_at_start_until(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a) {
+// then starts a spanning requirement's window at a's start; later, the first window could move
+// the trial's start, and its record, past it.
+double first_window_at_start_until(ProjectContext* c, SchedulerState* s, const ActivityRecord& a, double from) {
   double until = DBL_MAX;
   bool follows = false, elsewhere = false;
   for (int32_t n = a.ressched_block.requested; n > 0;) {
@@ -165,14 +175,14 @@ double first_window_at_start_until(ProjectContext* c, const SchedulerState* s, c
     int32_t at = n;
     n = q.next;
     if (requirement_is_spanning(c, at)) continue;
-    if (requirement_schedule(requirement_fetch(c, at, RECORD_READ))->rcs_start > s->now + s->tol) return s->now;
+    if (requirement_schedule(requirement_fetch(c, at, RECORD_READ))->rcs_start > from + s->tol) return from;
     const CalendarDefinition* own = resource_fetch(c, q.resource, RECORD_READ)->calendar;
     if (own == nullptr || own == a.calendar) {
       follows = true;
       continue;
     }
     elsewhere = true;
-    until = std::fmin(until, working_until(c, s, own));
+    until = std::fmin(until, working_until(c, s, own, from));
   }
   return follows || !elsewhere ? DBL_MAX : until;
 }
@@ -180,10 +190,10 @@ double first_window_at_start_until(ProjectContext* c, const SchedulerState* s, c
 // Under INDEPENDENTALLOC, a spanning requirement of `a` (which holds nothing yet) that fails for
 // certain: a trial with a spanning requirement short fits nothing, whatever the others do, so
 // the candidate parks on that one alone (into `found`) until *visit_by at the latest.
-bool spanning_fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+bool spanning_fails_for_certain(ProjectContext* c, SchedulerState* s, const ActivityRecord& a,
                                 std::vector<ParkingRequirement>* found, double* visit_by) {
   if ((a.flags & ACT_HAS_SPANNING) == 0) return false;
-  *visit_by = first_window_at_start_until(c, s, a);
+  *visit_by = first_window_at_start_until(c, s, a, s->now);
   if (*visit_by <= s->now + s->tol) return false;
   for (int32_t n = a.ressched_block.requested; n > 0;) {
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
@@ -197,9 +207,74 @@ bool spanning_fails_for_certain(ProjectContext* c, const SchedulerState* s, cons
   return false;
 }
 
+// The step of a resource's profile in force at a time: its free level and where it ends.
+struct StepAt {
+  double level;
+  double end;
+};
+
+// The step of resource `resource`'s profile in force at `time` (at or after the loop's time);
+// its level is +infinity unless it began by `time` + tol and runs on more than 3 x tol after
+// it, so that a window starting at `time` tests it first.
+StepAt step_in_force_at(ProjectContext* c, const SchedulerState* s, int32_t resource, double time) {
+  const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
+  int32_t cursor = r->primary_cursor;
+  int32_t next = cursor == -1 ? r->primary_head : avail_point_fetch(c, cursor, RECORD_READ)->next;
+  while (next != -1 && avail_point_fetch(c, next, RECORD_READ)->date <= time + s->tol) {
+    cursor = next;
+    next = avail_point_fetch(c, next, RECORD_READ)->next;
+  }
+  double end = next == -1 ? DBL_MAX : avail_point_fetch(c, next, RECORD_READ)->date;
+  if (cursor != -1 && avail_point_fetch(c, cursor, RECORD_READ)->date > time + s->tol) return {DBL_MAX, end};
+  if (end <= time + 3.0 * s->tol) return {DBL_MAX, end};
+  return {availability_level_at(c, cursor), end};
+}
+
+// Whether spanning requirement `q` of `a`, tested over the window from `start` to a's finish,
+// fails for certain: a renewable resource without fall-backs, counted on a's calendar, whose
+// step in force at `start` is short and holds work time in the window.
+bool spanning_short_from(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, const RequirementNode& q,
+                         double start) {
+  const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
+  if (q.amount <= c->tolerance || resource_is_consumable(r->flags) || !gate_tells(c, r->flags)) return false;
+  if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
+  if (r->calendar != nullptr && r->calendar != a.calendar) return false;
+  double finish = a.ressched_block.rcs_finish;
+  if (finish - start <= kWindowMargin * s->tol) return false;
+  StepAt step = step_in_force_at(c, s, q.resource, start);
+  if (step.level == DBL_MAX || parking_may_fit(s->eps, q.amount, step.level)) return false;
+  return std::fabs(checked_work(c, start, std::fmin(step.end, finish), a.calendar)) > s->eps;
+}
+
 }  // namespace
 
-bool parking_requirements(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a,
+double spanning_start_ahead(ProjectContext* c, SchedulerState* s, const ActivityRecord& a,
+                            ParkingRequirement* on, double* visit_by) {
+  const ResourceSchedBlock& block = a.ressched_block;
+  uint32_t kept_as_is = ACT_SUMMARY | ACT_CONTINUATION | ACT_SPLITTABLE | ACT_STARTED;
+  if (!c->independentalloc || !c->req_schedules || c->summary_holdings) return DBL_MAX;
+  if ((a.flags & ACT_HAS_SPANNING) == 0 || (a.flags & kept_as_is) != 0) return DBL_MAX;
+  if (a.rcs_state == RCS_PARTLY_ALLOCATED || block.delay_resource == 0 || block.first_try == DBL_MAX) return DBL_MAX;
+  if (s->now + s->tol >= block.delay_key || block.rcs_start > s->now + s->tol) return DBL_MAX;
+  if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return DBL_MAX;
+  if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return DBL_MAX;
+  double start = requirement_windows_first_start(c, a);
+  if (start == DBL_MAX || start <= s->now + s->tol) return DBL_MAX;
+  *visit_by = first_window_at_start_until(c, s, a, start);
+  if (*visit_by <= start + s->tol) return DBL_MAX;
+  for (int32_t n = block.requested; n > 0;) {
+    RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
+    int32_t at = n;
+    n = q.next;
+    if (!resource_is_constrained(resource_fetch(c, q.resource, RECORD_READ)->flags)) continue;
+    if (!requirement_is_spanning(c, at) || !spanning_short_from(c, s, a, q, start)) continue;
+    *on = ParkingRequirement{q.resource, q.amount};
+    return start;
+  }
+  return DBL_MAX;
+}
+
+bool parking_requirements(ProjectContext* c, SchedulerState* s, const ActivityRecord& a,
                           std::vector<ParkingRequirement>* found, double* visit_by) {
   found->clear();
   *visit_by = DBL_MAX;

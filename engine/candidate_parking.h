@@ -33,6 +33,11 @@
 // that holds only while one of those calendars works at the start, so such a candidate is
 // visited again (and tried, as on the list) once the loop's time reaches the first time one of
 // them stops working: its visit key.
+// At that visit the trial would only move the start, and the record's, to that first window's
+// start and fail there when a spanning requirement is short for certain from there: the step of
+// its profile in force at the new start, which the trial tests first, is short. The scans then
+// move the start as the trial would and park the candidate again without trying it, ahead of the
+// loop's time, to be visited from its new start on (spanning_start_ahead).
 // Under summaries holding resources of their own, a child's failed trial also extends its running
 // holders' holdings to the loop's time. That extension ends at the loop's time, so no trial then
 // sees it, and a second failed trial at the same time extends over an empty window: the index
@@ -81,7 +86,16 @@ inline bool parking_may_fit(double eps, double amount, double gate) { return amo
 // INDEPENDENTALLOC every constrained one, all failing theirs; false when it may not park.
 // *visit_by: the loop's time from which the candidate must be visited whatever the levels
 // (invariant (2)), DBL_MAX when none.
-bool parking_requirements(ProjectContext* context, const SchedulerState* state, const ActivityRecord& activity,
+bool parking_requirements(ProjectContext* context, SchedulerState* state, const ActivityRecord& activity,
                           std::vector<ParkingRequirement>* found, double* visit_by);
+
+// For candidate `activity`, due at the loop's time, that failed a trial before and holds
+// nothing yet under INDEPENDENTALLOC: the start its trial now would give it, when that is the
+// first start of its requirements' own windows, after the loop's time, and a spanning
+// requirement (*on) is short for certain from there, so that the trial would fail having changed
+// only the start; *visit_by: the time from which it must be visited again whatever the levels.
+// DBL_MAX when it must be tried.
+double spanning_start_ahead(ProjectContext* context, SchedulerState* state, const ActivityRecord& activity,
+                            ParkingRequirement* on, double* visit_by);
 
 }  // namespace zep

@@ -351,6 +351,22 @@ void end_complete(ProjectContext* c, const SchedulerState* s) {
   }
 }
 
+// A parked candidate visited where its trial would only move its start, and its record's, to
+// its first window's start after the loop's time and fail there for certain
+// (spanning_start_ahead): the start moves as the trial would move it, and the candidate parks
+// again from there without the trial. False when it must be tried.
+bool park_ahead(ProjectContext* c, SchedulerState* s, CandidateIndex* index, int32_t node, int32_t a) {
+  ParkingRequirement on{};
+  double visit_by = DBL_MAX;
+  double start = spanning_start_ahead(c, s, *activity_get(c, a, RECORD_READ), &on, &visit_by);
+  if (start == DBL_MAX) return false;
+  ResourceSchedBlock& block = activity_get(c, a, RECORD_MODIFY)->ressched_block;
+  block.start_before_requirements = block.rcs_start;
+  block.rcs_start = start;
+  index->park_ahead(node, on.resource, on.amount, start, visit_by);
+  return true;
+}
+
 // The scan of rcs_schedule_candidates over the candidate index: the candidates in the same
 // order, passing those parked on a resource whose gate level keeps them from fitting. A
 // candidate that fails parks when one of its requirements fails for certain, else it is visited
@@ -375,6 +391,10 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
     double start = rec->ressched_block.rcs_start;
     if (start > s->now + s->tol || (mode == 1 && !is_summary(*rec))) {
       earliest = std::fmin(earliest, start);
+      node = next_after(node);
+      continue;
+    }
+    if (mode == 2 && !holders && index->parked(node) && park_ahead(c, s, index, node, a)) {
       node = next_after(node);
       continue;
     }

@@ -133,6 +133,12 @@ struct SchedulerState {
   WaitingIndex* waiting_index;          // keeps the waiting list in order for the loop, when not null
   ProfileMarks* profile_marks;          // where cursors sent back in time walk from, when not null
   SpanningHolds* spanning_holds;        // the waiting holders of spanning resources, when not null
+  // the last walk of the candidates' parking through a resource calendar (candidate_parking.cpp),
+  // which many candidates ask for at the same time: `working_calendar` may stop working from
+  // `working_until` on, seen from `working_from` (null: none yet)
+  const CalendarDefinition* working_calendar;
+  double working_from;
+  double working_until;
   // ---- tolerances and event times (invariant (3)) ----
   double eps;                 // SCHED_EPS
   double tol;                 // time tolerance: finish_offset x 1.053671212772351e-5

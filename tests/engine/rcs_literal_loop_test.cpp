@@ -205,6 +205,7 @@ struct Wide {
   bool driven = false;        // r1 is driven by work: requirement schedules
   bool spanning = false;      // r3 is held over the whole span of each activity (with requirement schedules)
   bool res_calendar = false;  // r1 works Monday to Friday on calendar 1 (the calendars get numbers)
+  bool weekly_levels = false;  // the levels change on Mondays only, r1's often too low for some
   std::string options;        // more options of the RESOURCE statement
   const char* rule = "lst";
 
@@ -303,9 +304,11 @@ std::string wide_levels(std::mt19937& random, const Wide& w) {
   if (w.res_calendar) text += "calendar," + rid + ",1,," + (w.auxiliary ? "," : "") + "\n";
   if (w.auxiliary) text += "altprty,,r1,,1,,\nauxres,,r1,,,,1\n";
   int stock = 0;
-  for (int t = 0; t < 60; t += gap(random)) {
+  std::uniform_int_distribution<int> scarce(1, 4);
+  for (int t = 0; t < 60; t += w.weekly_levels ? 7 : gap(random)) {
     stock += refill(random);
-    text += "reslevel," + day(t) + rid + "," + std::to_string(r1(random)) + "," + std::to_string(r2(random)) + "," +
+    text += "reslevel," + day(t) + rid + "," + std::to_string(w.weekly_levels ? scarce(random) : r1(random)) + "," +
+            std::to_string(r2(random)) + "," +
             std::to_string(w.consumable ? stock : r3(random));
     if (w.auxiliary) text += "," + std::to_string(r1(random));
     text += "\n";
@@ -586,21 +589,25 @@ TEST_F(RcsLiteralLoop, SummariesHoldingAResourceOfTheirOwnGetTheSameDataSetsBoth
 // short: a candidate whose spanning requirement fails for certain parks on it alone, whatever its
 // other requirements do, while the activities that hold part of their requirements extend their
 // holds at every event. Alone, with requirement schedules driven by work (REQSCHED's words), with
-// r1 on a Monday-to-Friday calendar of its own, with calendars, lags, UPDTSCHED, delay limits and
-// runs that end early; where r3's level falls below what a waiting holder keeps, its hold cannot
-// be extended and the run stops at that holder's turn, which the data sets show.
+// r1 on a Monday-to-Friday calendar of its own (at a weekend the trial moves the start to Monday,
+// which a parked candidate still short there on r3 takes without the trial), also with levels
+// that change on Mondays only, so that r1 and r3 may be short at the weekend and fit on Monday,
+// with calendars, lags, UPDTSCHED, delay limits and runs that end early; where r3's level falls
+// below what a waiting holder keeps, its hold cannot be extended and the run stops at that
+// holder's turn, which the data sets show.
 TEST_F(RcsLiteralLoop, IndependentAllocationWithSpanningResourcesGetsTheSameDataSetsBothWays) {
   std::mt19937 random(20261218);
   struct Set {
     const char* what;
-    bool driven, res_calendar;
+    bool driven, res_calendar, weekly_levels;
     const char* options;
   };
-  const Set sets[] = {{"spanning", false, false, "independentalloc"},
-                      {"spanning, requirement schedules", true, false, "independentalloc"},
-                      {"spanning, resource calendar", false, true, "independentalloc"},
-                      {"spanning, requirement schedules, resource calendar", true, true, "independentalloc"},
-                      {"spanning, updtsched", false, false, "independentalloc updtsched"}};
+  const Set sets[] = {{"spanning", false, false, false, "independentalloc"},
+                      {"spanning, requirement schedules", true, false, false, "independentalloc"},
+                      {"spanning, resource calendar", false, true, false, "independentalloc"},
+                      {"spanning, requirement schedules, resource calendar", true, true, false, "independentalloc"},
+                      {"spanning, resource calendar, levels changing on Mondays", false, true, true, "independentalloc"},
+                      {"spanning, updtsched", false, false, false, "independentalloc updtsched"}};
   const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
   int through = 0, stopped = 0, rounds = 0;
   for (const Set& set : sets) {
@@ -609,6 +616,7 @@ TEST_F(RcsLiteralLoop, IndependentAllocationWithSpanningResourcesGetsTheSameData
       w.spanning = true;
       w.driven = set.driven;
       w.res_calendar = set.res_calendar;
+      w.weekly_levels = set.weekly_levels;
       w.options = set.options;
       // r3's level: low periods, where holds cannot be extended; changing; or one level throughout
       w.r3_low = k % 3 == 0 ? 1 : k % 3 == 1 ? 3 : 5;
