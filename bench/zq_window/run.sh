@@ -41,7 +41,8 @@ for build in "${builds[@]}"; do
   fi
 done
 
-# The events scripts: the first row's duration cell lies at (130, 13) in the table pane.
+# The events scripts: the first row's duration cell lies at (195, 13) in the table pane (the key
+# column "act" spans x 68 to 152, the duration column 153 to 238).
 write_scripts() {
   local dir="$1"
   local header='{"display": {"rows": 40, "columns": 120}, "strict": true}'
@@ -51,7 +52,7 @@ write_scripts() {
   {
     echo "$header"
     for ((e = 0; e < edits; e++)); do
-      printf '{"click": "table", "at": [130, 13]}\n{"type": "%d"}\n{"key": "Return"}\n' $((11 + e % 2))
+      printf '{"click": "table", "at": [195, 13]}\n{"type": "%d"}\n{"key": "Return"}\n' $((11 + e % 2))
     done
     echo '{"close": true}'
   } >"$dir/edit.jsonl"
