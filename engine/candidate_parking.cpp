@@ -120,13 +120,30 @@ double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource
 
 namespace {
 
+// Whether the profile of requirement `q`'s resource `r` can tell that `q` of `a` fails for
+// certain: an amount that counts, a gate that tells (gate_tells), and nothing that could stand
+// in for a shortage.
+bool gate_may_tell(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, const RequirementNode& q,
+                   const ResourceRecord& r) {
+  return q.amount > c->tolerance && gate_tells(c, r.flags) && !shortage_has_fallback(c, r) &&
+         !auxiliary_of_alternated(c, s, a, q.resource);
+}
+
+// Whether `a` is tried at every event whatever the levels: past its delay key (its trials may
+// end the run), without a resource noted as delaying it, of no duration, or a finish milestone
+// under SETFINISHMILESTONE.
+bool tried_at_every_event(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a) {
+  const ResourceSchedBlock& block = a.ressched_block;
+  if (s->now + s->tol >= block.delay_key || block.delay_resource == 0) return true;
+  if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return true;
+  return c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0;
+}
+
 // Whether requirement node `n` (`q`) of `a`, on a constrained resource, fails for certain at
 // the loop's time (invariant (2)).
 bool fails_for_certain(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, int32_t n,
                        const RequirementNode& q) {
-  const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
-  if (q.amount <= c->tolerance || !gate_tells(c, r->flags)) return false;
-  if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
+  if (!gate_may_tell(c, s, a, q, *resource_fetch(c, q.resource, RECORD_READ))) return false;
   double gate = parking_gate(c, s, q.resource);
   if (gate == DBL_MAX || parking_may_fit(s->eps, q.amount, gate)) return false;
   return window_meets_gate_step(c, s, n, q.resource);
@@ -236,8 +253,7 @@ StepAt step_in_force_at(ProjectContext* c, const SchedulerState* s, int32_t reso
 bool spanning_short_from(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, const RequirementNode& q,
                          double start) {
   const ResourceRecord* r = resource_fetch(c, q.resource, RECORD_READ);
-  if (q.amount <= c->tolerance || resource_is_consumable(r->flags) || !gate_tells(c, r->flags)) return false;
-  if (shortage_has_fallback(c, *r) || auxiliary_of_alternated(c, s, a, q.resource)) return false;
+  if (resource_is_consumable(r->flags) || !gate_may_tell(c, s, a, q, *r)) return false;
   if (r->calendar != nullptr && r->calendar != a.calendar) return false;
   double finish = a.ressched_block.rcs_finish;
   if (finish - start <= kWindowMargin * s->tol) return false;
@@ -254,10 +270,8 @@ double spanning_start_ahead(ProjectContext* c, SchedulerState* s, const Activity
   uint32_t kept_as_is = ACT_SUMMARY | ACT_CONTINUATION | ACT_SPLITTABLE | ACT_STARTED;
   if (!c->independentalloc || !c->req_schedules || c->summary_holdings) return DBL_MAX;
   if ((a.flags & ACT_HAS_SPANNING) == 0 || (a.flags & kept_as_is) != 0) return DBL_MAX;
-  if (a.rcs_state == RCS_PARTLY_ALLOCATED || block.delay_resource == 0 || block.first_try == DBL_MAX) return DBL_MAX;
-  if (s->now + s->tol >= block.delay_key || block.rcs_start > s->now + s->tol) return DBL_MAX;
-  if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return DBL_MAX;
-  if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return DBL_MAX;
+  if (a.rcs_state == RCS_PARTLY_ALLOCATED || block.first_try == DBL_MAX) return DBL_MAX;
+  if (tried_at_every_event(c, s, a) || block.rcs_start > s->now + s->tol) return DBL_MAX;
   double start = requirement_windows_first_start(c, a);
   if (start == DBL_MAX || start <= s->now + s->tol) return DBL_MAX;
   *visit_by = first_window_at_start_until(c, s, a, start);
@@ -281,15 +295,12 @@ bool parking_requirements(ProjectContext* c, SchedulerState* s, const ActivityRe
   const ResourceSchedBlock& block = a.ressched_block;
   if ((a.flags & ACT_SUMMARY) != 0) return false;
   if ((a.flags & ACT_CONTINUATION) != 0 && !continuation_numbered(c, s, a)) return false;
-  bool past_delay_key = s->now + s->tol >= block.delay_key;  // its trials may end the run
   bool every = s->trial.independent_trial != 0;
   // one that holds some requirements keeps its start, so the loop's time may go back below the
   // windows of the others (backward lags), where its trial no longer tests the step at that time
   bool partly = a.rcs_state == RCS_PARTLY_ALLOCATED;
   if (partly && (!every || c->has_backward_lags)) return false;
-  if (past_delay_key || block.delay_resource == 0) return false;
-  if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return false;
-  if (c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0) return false;
+  if (tried_at_every_event(c, s, a)) return false;
   // the trial's window: the whole activity, or a splittable one's minimum segment
   double window_finish = std::fmin(block.rcs_finish, s->trial.trial_finish);
   if (window_finish - s->now <= kWindowMargin * s->tol || block.rcs_start > s->now + s->tol) return false;
