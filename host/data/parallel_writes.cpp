@@ -6,6 +6,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "host/runtime/services.h"
+
 namespace qor::data {
 
 ParallelWriteTuning default_parallel_write() {
@@ -59,9 +61,17 @@ void ParallelWrites::stop_threads() {
 }
 
 bool ParallelWrites::add(const char* observation) {
+  if (fill_rows_ == 0 && !batch_->rows_present) prepare_rows();
   std::memcpy(fill_at_, observation, row_length_);
   fill_at_ += row_length_;
   return ++fill_rows_ < rows_per_batch_ || submit();
+}
+
+// The rows of a batch are filled to its end but for the last one: at the first row put in a
+// batch, the pages of its rows are made present in one call instead of faulting in one at a time.
+void ParallelWrites::prepare_rows() {
+  svc::host_memory_prepare(batch_->rows.get(), static_cast<int64_t>(rows_per_batch_ * row_length_));
+  batch_->rows_present = true;
 }
 
 // Queues the batch being filled and waits for the next one to be free. False when a write

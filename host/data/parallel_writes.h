@@ -72,6 +72,7 @@ class ParallelWrites {
     // Left uninitialized: a page of them is touched only when a row or record reaches it,
     // and the room for records is several times what they usually take.
     std::unique_ptr<char[]> rows;  // the observations, row_length_ apart
+    bool rows_present = false;     // the pages of rows were made present
     size_t n_rows = 0;
     std::unique_ptr<char[]> text;  // their records, record_bytes_ for each row
     size_t size = 0;         // bytes of them
@@ -80,6 +81,7 @@ class ParallelWrites {
 
   ParallelWrites() = default;
   bool submit();
+  void prepare_rows();
   void work();
   void encode_and_write(Batch& batch);
   void stop_threads();
