@@ -52,6 +52,13 @@ const char* find_special(const char* p, const char* end) {
 #endif
 }
 
+// The size of an open file, which says how much of a chunk its bytes fill; a chunk's worth when
+// it is not known.
+size_t file_size_or_chunk(std::FILE* file) {
+  struct stat status {};
+  return fstat(fileno(file), &status) == 0 ? static_cast<size_t>(status.st_size) : kChunkBytes;
+}
+
 // The text of an empty cell that is not in a buffer: padded like every other, invariant (4).
 constexpr char kEmptyCell[kCellPadding] = {};
 
@@ -84,8 +91,7 @@ bool CsvScanner::open(const std::filesystem::path& path, std::string display_nam
     return fail(error, ErrorKind::file_open, display_, 0, 0, std::strerror(errno));
   }
   // A small file is read into the first pages of the chunk only: the others are never touched.
-  struct stat status {};
-  const size_t file_bytes = fstat(fileno(file_), &status) == 0 ? static_cast<size_t>(status.st_size) : kChunkBytes;
+  const size_t file_bytes = file_size_or_chunk(file_);
   begin_ = end_ = 0;
   take_chunk(kChunkBytes + kBufferSlack, file_bytes + kBufferSlack);
   return true;
@@ -453,10 +459,13 @@ bool count_data_records(const std::filesystem::path& path, const std::string& di
   if (f == nullptr) {
     return fail(error, ErrorKind::file_open, display_name, 0, 0, std::strerror(errno));
   }
-  std::vector<char> buf(kChunkBytes);
+  // Every byte scanned is read first: the chunk is not cleared, and only the pages the file
+  // fills are made present, in one call.
+  auto buf = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+  svc::host_memory_prepare(buf.get(), static_cast<int64_t>(std::min(file_size_or_chunk(f), kChunkBytes)));
   LineCount lines;
   size_t n = 0;
-  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) lines.scan(buf.data(), n);
+  while ((n = std::fread(buf.get(), 1, kChunkBytes, f)) > 0) lines.scan(buf.get(), n);
   bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return fail(error, ErrorKind::file_read, display_name, 0, 0, "read failed");
