@@ -116,6 +116,7 @@ void early_start_table_set(ProjectContext* context, int32_t count) {
   const int64_t bytes = (int64_t{count} + 1) * int64_t{sizeof(double)};
   auto* table = static_cast<double*>(host_pool_allocate(context->work_pool, bytes, QOR_ALLOC_MAY_FAIL));
   if (table == nullptr) return;
+  host_memory_prepare(table, bytes);  // written whole: one call instead of a fault per page
   table[0] = MISSING_VALUE;
   for (int32_t a = 1; a <= count; ++a) {
     const ActivityRecord* record = activity_at(activities, a, RECORD_READ);

@@ -12,6 +12,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
+#include "host/runtime/services.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -48,12 +52,32 @@ const char* find_special(const char* p, const char* end) {
 #endif
 }
 
+// The size of an open file, which says how much of a chunk its bytes fill; a chunk's worth when
+// it is not known.
+size_t file_size_or_chunk(std::FILE* file) {
+  struct stat status {};
+  return fstat(fileno(file), &status) == 0 ? static_cast<size_t>(status.st_size) : kChunkBytes;
+}
+
 // The text of an empty cell that is not in a buffer: padded like every other, invariant (4).
 constexpr char kEmptyCell[kCellPadding] = {};
 
 }  // namespace
 
-size_t CsvScanner::capacity() const { return buf_.size() - kBufferSlack; }
+size_t CsvScanner::capacity() const { return buf_size_ - kBufferSlack; }
+
+// Moves the unconsumed bytes into a chunk of `size` bytes, the first `prepared` of which are
+// made present in one call: they are about to be read into, and a page faulted in one at a time
+// costs about twice as much.
+void CsvScanner::take_chunk(size_t size, size_t prepared) {
+  auto chunk = std::make_unique_for_overwrite<char[]>(size);
+  svc::host_memory_prepare(chunk.get(), static_cast<int64_t>(std::min(prepared, size)));
+  if (end_ > 0) std::memcpy(chunk.get(), buf_, end_);
+  chunk_ = std::move(chunk);
+  given_.clear();
+  buf_ = chunk_.get();
+  buf_size_ = size;
+}
 
 CsvScanner::~CsvScanner() {
   if (file_ != nullptr) std::fclose(file_);
@@ -66,7 +90,10 @@ bool CsvScanner::open(const std::filesystem::path& path, std::string display_nam
   if (file_ == nullptr) {
     return fail(error, ErrorKind::file_open, display_, 0, 0, std::strerror(errno));
   }
-  buf_.resize(kChunkBytes + kBufferSlack);
+  // A small file is read into the first pages of the chunk only: the others are never touched.
+  const size_t file_bytes = file_size_or_chunk(file_);
+  begin_ = end_ = 0;
+  take_chunk(kChunkBytes + kBufferSlack, file_bytes + kBufferSlack);
   return true;
 }
 
@@ -104,7 +131,10 @@ bool CsvScanner::resume_at(int64_t offset, int64_t rows, int64_t pending_blanks,
 
 void CsvScanner::scan_bytes(std::vector<char> bytes, size_t size, std::string display_name) {
   display_ = std::move(display_name);
-  buf_ = std::move(bytes);
+  chunk_.reset();
+  given_ = std::move(bytes);
+  buf_ = given_.data();
+  buf_size_ = given_.size();
   begin_ = 0;
   end_ = size;
   buf_offset_ = 0;
@@ -118,7 +148,9 @@ void CsvScanner::scan_bytes(std::vector<char> bytes, size_t size, std::string di
 
 std::vector<char> CsvScanner::take_bytes() {
   begin_ = end_ = 0;
-  return std::move(buf_);
+  buf_ = nullptr;
+  buf_size_ = 0;
+  return std::move(given_);
 }
 
 CsvScanner::Result CsvScanner::fail_sticky(ErrorKind kind, int64_t row, int32_t column,
@@ -170,13 +202,16 @@ CsvScanner::Result CsvScanner::next_row(size_t n_columns, DataError& error) {
 
 bool CsvScanner::refill(DataError& error) {
   if (begin_ > 0) {
-    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    std::memmove(buf_, buf_ + begin_, end_ - begin_);
     buf_offset_ += static_cast<int64_t>(begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == capacity()) buf_.resize(2 * capacity() + kBufferSlack);  // one record fills it
-  size_t n = std::fread(buf_.data() + end_, 1, capacity() - end_, file_);
+  if (end_ == capacity()) {  // one record fills it
+    const size_t grown = 2 * capacity() + kBufferSlack;
+    take_chunk(grown, grown);
+  }
+  size_t n = std::fread(buf_ + end_, 1, capacity() - end_, file_);
   if (n == 0) {
     if (std::ferror(file_)) {
       fail(sticky_, ErrorKind::file_read, display_, row_ + 1, 0, std::strerror(errno));
@@ -186,7 +221,8 @@ bool CsvScanner::refill(DataError& error) {
     eof_ = true;
   }
   end_ += n;
-  if (at_start_ && end_ >= 3 && std::memcmp(buf_.data(), "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
+  std::memset(buf_ + end_, 0, kBufferSlack);  // the padding after the text, invariant (4)
+  if (at_start_ && end_ >= 3 && std::memcmp(buf_, "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
   if (end_ >= 3 || eof_) at_start_ = false;
   return true;
 }
@@ -237,7 +273,7 @@ bool CsvScanner::is_over_long(std::string_view text, size_t stored) {
 
 // Parses a quoted cell starting at p (on its opening quote); leaves p after the closing quote.
 CsvScanner::Parse CsvScanner::parse_quoted(const char*& p) {
-  const char* end = buf_.data() + end_;
+  const char* end = buf_ + end_;
   const char* q = p + 1;
   const char* close = nullptr;
   bool unescaped = false;
@@ -283,8 +319,8 @@ CsvScanner::Parse CsvScanner::parse_record() {
   scratch_.clear();
   scratch_cells_.clear();
   blank_line_ = false;
-  const char* p = buf_.data() + begin_;
-  const char* end = buf_.data() + end_;
+  const char* p = buf_ + begin_;
+  const char* end = buf_ + end_;
   if (*p == '\n' || *p == '\r') blank_line_ = true;
   for (;;) {
     if (p < end && *p == '"') {
@@ -318,7 +354,7 @@ CsvScanner::Parse CsvScanner::parse_record() {
     }
     break;
   }
-  begin_ = static_cast<size_t>(p - buf_.data());
+  begin_ = static_cast<size_t>(p - buf_);
   return Parse::done;
 }
 
@@ -423,10 +459,13 @@ bool count_data_records(const std::filesystem::path& path, const std::string& di
   if (f == nullptr) {
     return fail(error, ErrorKind::file_open, display_name, 0, 0, std::strerror(errno));
   }
-  std::vector<char> buf(kChunkBytes);
+  // Every byte scanned is read first: the chunk is not cleared, and only the pages the file
+  // fills are made present, in one call.
+  auto buf = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+  svc::host_memory_prepare(buf.get(), static_cast<int64_t>(std::min(file_size_or_chunk(f), kChunkBytes)));
   LineCount lines;
   size_t n = 0;
-  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) lines.scan(buf.data(), n);
+  while ((n = std::fread(buf.get(), 1, kChunkBytes, f)) > 0) lines.scan(buf.get(), n);
   bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return fail(error, ErrorKind::file_read, display_name, 0, 0, "read failed");

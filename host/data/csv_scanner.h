@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,7 +91,7 @@ class CsvScanner {
   const std::string& display_name() const { return display_; }
   int64_t offset() const { return buf_offset_ + static_cast<int64_t>(begin_); }
   // Bytes held for the text of records: the buffer and the unescaped cells.
-  size_t buffer_bytes() const { return buf_.capacity() + scratch_.capacity(); }
+  size_t buffer_bytes() const { return buf_size_ + scratch_.capacity(); }
 
  private:
   enum class Parse { done, need_more, bad_quote, too_long };
@@ -111,11 +112,16 @@ class CsvScanner {
   bool refill(DataError& error);
   void publish_scratch_cells();
   size_t capacity() const;
+  void take_chunk(size_t size, size_t prepared);
 
   std::FILE* file_ = nullptr;
   std::string display_;          // file name used in errors
-  std::vector<char> buf_;        // bytes read and not yet consumed are in [begin_, end_);
-                                 // the bytes past capacity() are never read into
+  char* buf_ = nullptr;          // bytes read and not yet consumed are in [begin_, end_);
+  size_t buf_size_ = 0;          // the bytes past capacity() are never read into
+  // Where buf_ lies: the file's chunk, left uninitialized since every byte parsed is read into
+  // it first, or the bytes of scan_bytes.
+  std::unique_ptr<char[]> chunk_;
+  std::vector<char> given_;
   size_t begin_ = 0;
   size_t end_ = 0;
   int64_t buf_offset_ = 0;       // position in the file of buf_[0]

@@ -11,11 +11,14 @@
 #include "host/data/commit_journal.h"
 #include "host/data/sidecar.h"
 #include "host/data/temporary_file.h"
+#include "host/runtime/services.h"
 
 namespace qor::data {
 namespace {
 
 constexpr size_t kFlushBytes = size_t{1} << 20;
+// How far past the next row the buffer's pages are made present at a time.
+constexpr size_t kPrepareStep = size_t{256} << 10;
 
 std::string system_reason(const std::filesystem::path& file) {
   return file.string() + ": " + std::strerror(errno);
@@ -71,10 +74,22 @@ bool DataSetWriter::start(DataError& error) {
     header += stored_.variables[i].name;
   }
   header.push_back('\n');
-  buffer_.resize(std::max(kFlushBytes, 2 * std::max(max_row_bytes_, header.size())));
-  std::memcpy(buffer_.data(), header.data(), header.size());
+  buffer_size_ = std::max(kFlushBytes, 2 * std::max(max_row_bytes_, header.size()));
+  buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size_);
+  std::memcpy(buffer_.get(), header.data(), header.size());
   used_ = header.size();
   return true;
+}
+
+// Before a row is encoded at used_: when it may reach past the pages made present, makes those
+// up to a step past it present in one call, instead of faulting them in one at a time.
+void DataSetWriter::prepare_buffer() {
+  const size_t reach = used_ + max_row_bytes_;
+  if (reach <= prepared_) return;
+  const size_t from = std::max(prepared_, used_);
+  const size_t to = std::min(buffer_size_, reach + kPrepareStep);
+  svc::host_memory_prepare(buffer_.get() + from, static_cast<int64_t>(to - from));
+  prepared_ = to;
 }
 
 DataSetWriter::~DataSetWriter() {
@@ -87,7 +102,7 @@ bool DataSetWriter::failed(ErrorKind kind, int64_t row, int32_t column, std::str
 }
 
 bool DataSetWriter::flush_buffer() {
-  if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
+  if (used_ > 0 && std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
     return failed(ErrorKind::file_write, 0, 0, std::strerror(errno));
   }
   flushed_ += static_cast<int64_t>(used_);
@@ -113,11 +128,12 @@ bool DataSetWriter::write(const char* observation) {
                                       threads_);
     if (parallel_ != nullptr) return write_parallel(observation);
   }
-  if (used_ + max_row_bytes_ > buffer_.size() && !flush_buffer()) return false;
+  if (used_ + max_row_bytes_ > buffer_size_ && !flush_buffer()) return false;
+  prepare_buffer();
   const EncodedColumn* bad = nullptr;
-  char* const end = encode_row(columns_, observation, buffer_.data() + used_, bad);
+  char* const end = encode_row(columns_, observation, buffer_.get() + used_, bad);
   if (end == nullptr) return bad_text(*bad);
-  used_ = static_cast<size_t>(end - buffer_.data());
+  used_ = static_cast<size_t>(end - buffer_.get());
   ++rows_;
   return true;
 }

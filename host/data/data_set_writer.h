@@ -87,6 +87,7 @@ class DataSetWriter {
   bool write_parallel(const char* observation);
   bool bad_text(const EncodedColumn& c);
   bool flush_buffer();
+  void prepare_buffer();
   bool failed(ErrorKind kind, int64_t row, int32_t column, std::string detail);
   bool write_sidecar_file();
   void remove_temporaries();
@@ -103,8 +104,12 @@ class DataSetWriter {
   std::filesystem::path temp_csv_;
   std::filesystem::path temp_sidecar_;
   std::FILE* file_ = nullptr;
-  std::vector<char> buffer_;          // rows not yet handed to file_ are in [0, used_)
+  // Rows not yet handed to file_ are in [0, used_). Left uninitialized: each byte is encoded
+  // before it is written out, and a small data set touches only its first pages.
+  std::unique_ptr<char[]> buffer_;
+  size_t buffer_size_ = 0;
   size_t used_ = 0;
+  size_t prepared_ = 0;               // the pages of buffer_ below this byte were made present
   int64_t flushed_ = 0;               // bytes handed to file_
   size_t max_row_bytes_ = 0;          // the most one row can take in buffer_
   bool label_from_option_ = false;    // LABEL= was given

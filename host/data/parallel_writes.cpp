@@ -6,7 +6,15 @@
 #include <cstring>
 #include <system_error>
 
+#include "host/runtime/services.h"
+
 namespace qor::data {
+namespace {
+
+// How far past the record about to be encoded the pages of a batch's text are made present.
+constexpr size_t kTextPrepareStep = size_t{64} << 10;
+
+}  // namespace
 
 ParallelWriteTuning default_parallel_write() {
   ParallelWriteTuning tuning;
@@ -59,9 +67,25 @@ void ParallelWrites::stop_threads() {
 }
 
 bool ParallelWrites::add(const char* observation) {
+  if (fill_rows_ == 0 && !batch_->rows_present) prepare_rows();
   std::memcpy(fill_at_, observation, row_length_);
   fill_at_ += row_length_;
   return ++fill_rows_ < rows_per_batch_ || submit();
+}
+
+// The rows of a batch are filled to its end but for the last one: at the first row put in a
+// batch, the pages of its rows are made present in one call instead of faulting in one at a time.
+void ParallelWrites::prepare_rows() {
+  svc::host_memory_prepare(batch_->rows.get(), static_cast<int64_t>(rows_per_batch_ * row_length_));
+  batch_->rows_present = true;
+}
+
+// Records usually take a fraction of the room they may take, so the pages of a batch's text
+// are made present a step ahead of the record about to be encoded that may reach `reach`.
+void ParallelWrites::prepare_text(Batch& batch, size_t reach) const {
+  const size_t to = std::min(rows_per_batch_ * record_bytes_, reach + kTextPrepareStep);
+  svc::host_memory_prepare(batch.text.get() + batch.text_present, static_cast<int64_t>(to - batch.text_present));
+  batch.text_present = to;
 }
 
 // Queues the batch being filled and waits for the next one to be free. False when a write
@@ -119,6 +143,8 @@ void ParallelWrites::work() {
 void ParallelWrites::encode_and_write(Batch& batch) {
   char* out = batch.text.get();
   for (size_t i = 0; i < batch.n_rows && out != nullptr; ++i) {
+    const size_t reach = static_cast<size_t>(out - batch.text.get()) + record_bytes_;
+    if (reach > batch.text_present) prepare_text(batch, reach);
     const EncodedColumn* bad = nullptr;
     out = encode_row(columns_, batch.rows.get() + i * row_length_, out, bad);
   }

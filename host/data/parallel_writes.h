@@ -69,17 +69,22 @@ class ParallelWrites {
   // for each row and another reads would move between their processors for every row.
   struct alignas(64) Batch {
     State state = State::free;
-    // Left uninitialized: a page of them is touched only when a row or record reaches it,
-    // and the room for records is several times what they usually take.
+    // Left uninitialized: the pages of the rows are made present at a batch's first row, those
+    // of the records a step ahead of them, since their room is several times what they
+    // usually take.
     std::unique_ptr<char[]> rows;  // the observations, row_length_ apart
+    bool rows_present = false;     // the pages of rows were made present
     size_t n_rows = 0;
     std::unique_ptr<char[]> text;  // their records, record_bytes_ for each row
+    size_t text_present = 0;       // the pages of text below this byte were made present
     size_t size = 0;         // bytes of them
     bool encoded = false;    // every row was encoded
   };
 
   ParallelWrites() = default;
   bool submit();
+  void prepare_rows();
+  void prepare_text(Batch& batch, size_t reach) const;
   void work();
   void encode_and_write(Batch& batch);
   void stop_threads();

@@ -34,12 +34,22 @@ constexpr size_t kMappedBlockBytes = size_t{8} << 20;
 
 bool is_mapped_size(int64_t size) { return static_cast<size_t>(size) >= kMappedBlockBytes; }
 
+// Zero-filled blocks from this size up are cleared here, after their pages are made present in
+// one call: the clear touches every page, and a page faulted in one at a time costs about twice
+// as much. Smaller ones have few pages and are left to calloc.
+constexpr size_t kPreparedClearBytes = size_t{64} << 10;
+
 void* allocate_block(size_t bytes, bool zero_fill) {
   if (bytes >= kMappedBlockBytes) {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
   }
-  return zero_fill ? std::calloc(1, bytes) : std::malloc(bytes);
+  if (!zero_fill) return std::malloc(bytes);
+  if (bytes < kPreparedClearBytes) return std::calloc(1, bytes);
+  void* block = std::malloc(bytes);
+  if (block == nullptr) return nullptr;
+  svc::host_memory_prepare(block, static_cast<int64_t>(bytes));
+  return std::memset(block, 0, bytes);
 }
 
 void free_block(void* block, int64_t size) {

@@ -123,6 +123,27 @@ TEST_F(CsvScannerTest, RecordsLongerThanTheBufferSurvive) {
   EXPECT_EQ(rows[2][0], std::string(kMaxCellBytes, '"'));
 }
 
+// The buffer is not cleared: a file of several buffers, with records of every length crossing
+// each buffer's end (a quoted one among them), comes back record for record, and the padding
+// after the last text of each read is there.
+TEST_F(CsvScannerTest, RecordsAcrossManyBuffersComeBackWhole) {
+  Rows expected{{"key", "text"}};
+  std::string bytes = "key,text\n";
+  for (int i = 0; bytes.size() < (size_t{5} << 19); ++i) {
+    std::string text(static_cast<size_t>(i % 97), static_cast<char>('a' + i % 26));
+    const bool quoted = i % 11 == 0;
+    if (quoted) text += "\n\"x";
+    expected.push_back({std::to_string(i), text});
+    bytes += std::to_string(i) + "," +
+             (quoted ? "\"" + text.substr(0, text.size() - 2) + "\"\"x\"" : text) + "\n";
+  }
+  EXPECT_EQ(records(bytes), expected);
+  int64_t count = 0;
+  DataError e;
+  ASSERT_TRUE(count_data_records(write(bytes), "t.csv", count, e));
+  EXPECT_EQ(count, static_cast<int64_t>(expected.size()) - 1);
+}
+
 TEST_F(CsvScannerTest, CellsLongerThanAnyValueAreRefusedAtTheCap) {
   struct Case {
     const char* name;

@@ -343,6 +343,53 @@ TEST_F(WriterTest, ThreadsWriteAndReadTheSameBytes) {
   }
 }
 
+// The writer's buffer and the batches of the threads are not cleared, and their pages are made
+// present a step ahead: a data set of several buffers, written on one thread and on threads
+// whose batches' records cross several steps, gives the same bytes and reads back row for row.
+TEST_F(WriterTest, BigDataSetsGiveTheSameBytesOnEveryThreadCount) {
+  DataSetMeta meta;
+  meta.variables = {{"n", VarType::numeric, 8, "", {}, {}},
+                    {"t", VarType::character, 24, "", {}, {}}};
+  const ObservationLayout layout = layout_of(meta);
+  std::vector<char> row(static_cast<size_t>(layout.length), ' ');
+  auto fill = [&](int i) {
+    const double n = i * 1.25;
+    std::memcpy(row.data(), &n, 8);
+    std::memset(row.data() + 8, ' ', 24);
+    const std::string text = std::string(static_cast<size_t>(i % 25), 'q') + (i % 7 == 0 ? "," : "");
+    std::memcpy(row.data() + 8, text.data(), std::min<size_t>(text.size(), 24));
+  };
+  constexpr int kRows = 120000;  // about 2.6 MB of records
+  std::string bytes[2];
+  const ParallelWriteTuning tunings[2] = {{}, {3, size_t{256} << 10, 0}};
+  for (int t = 0; t < 2; ++t) {
+    SCOPED_TRACE(tunings[t].workers);
+    DataError e;
+    auto w = DataSetWriter::create(target("big"), meta, {}, e, tunings[t]);
+    ASSERT_NE(w, nullptr) << describe(e);
+    for (int i = 0; i < kRows; ++i) {
+      fill(i);
+      ASSERT_TRUE(w->write(row.data())) << describe(w->error());
+    }
+    ASSERT_TRUE(w->finish()) << describe(w->error());
+    ASSERT_TRUE(w->commit()) << describe(w->error());
+    bytes[t] = slurp(target("big").csv);
+  }
+  EXPECT_GT(bytes[0].size(), size_t{2} << 20);
+  EXPECT_EQ(bytes[1], bytes[0]);
+  DataError e;
+  DataSetMeta stored;
+  ASSERT_TRUE(load_meta(target("big"), stored, e)) << describe(e);
+  auto r = DataSetReader::open(target("big"), stored, {}, e);
+  ASSERT_NE(r, nullptr) << describe(e);
+  for (int i = 0; i < kRows; ++i) {
+    fill(i);
+    ASSERT_EQ(r->next(), DataSetReader::ReadResult::row) << describe(r->error());
+    ASSERT_EQ(std::memcmp(r->observation(), row.data(), row.size()), 0) << "row " << i;
+  }
+  EXPECT_EQ(r->next(), DataSetReader::ReadResult::end);
+}
+
 // A bad text far into a big data set fails the very write() that gives it, with its row,
 // whether the rows are encoded on threads or not; nothing of the new version is left.
 TEST_F(WriterTest, InvalidUtf8DeepInABigWriteFailsItsOwnRow) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "host/runtime/services.h"
 #include "host/runtime/session.h"
 
@@ -19,6 +21,28 @@ TEST(MemoryPool, ZeroFillsContextAllocationsAndTracksUse) {
   EXPECT_EQ(svc::host_pool_free(pool, block, 0, 4), 0);
   EXPECT_EQ(svc::host_pool_free(pool, block, 0, 4), -1);  // not a live block any more
   EXPECT_EQ(pools_bytes_in_use(), before);
+  svc::host_pool_destroy(pool);
+}
+
+// Zero-filled blocks below the mapped size are cleared by the pool from some size on, by the
+// allocator below it: on either side, memory that an earlier block left dirty comes back zero.
+TEST(MemoryPool, ZeroFilledBlocksAreZeroOnReusedMemory) {
+  MemoryPool* pool = svc::host_pool_create(0, 0, 2);
+  for (int64_t size : {int64_t{4096}, (int64_t{64} << 10) - 1, int64_t{64} << 10, int64_t{300} << 10}) {
+    SCOPED_TRACE(size);
+    for (int round = 0; round < 3; ++round) {
+      auto* dirty = static_cast<unsigned char*>(svc::host_pool_allocate(pool, size, 0));
+      ASSERT_NE(dirty, nullptr);
+      std::memset(dirty, 0xA5, static_cast<size_t>(size));
+      EXPECT_EQ(svc::host_pool_free(pool, dirty, 0, 4), 0);
+      auto* block = static_cast<unsigned char*>(svc::host_pool_allocate(pool, size, QOR_ALLOC_ZERO));
+      ASSERT_NE(block, nullptr);
+      int64_t nonzero = 0;
+      for (int64_t i = 0; i < size; ++i) nonzero += block[i] != 0;
+      EXPECT_EQ(nonzero, 0);
+      EXPECT_EQ(svc::host_pool_free(pool, block, 0, 4), 0);
+    }
+  }
   svc::host_pool_destroy(pool);
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/runtime/services.h"
+
 namespace qor::windows {
 namespace {
 
@@ -67,11 +69,36 @@ void add_ellipse(cairo_t* cr, PxPoint c, int32_t rx, int32_t ry, int32_t start, 
   cairo_restore(cr);
 }
 
+// The key under which an image surface keeps the pixel memory it frees when destroyed.
+const cairo_user_data_key_t kPixelsKey{};
+
+// An RGB24 image surface on pixel memory of its own whose pages are made present in one call:
+// the clear that follows writes every pixel, and a page faulted in one at a time costs about
+// twice as much. When that memory cannot be had, cairo is left to try, and to give its error
+// surface as it does for any image it cannot make.
+cairo_surface_t* create_image_surface(int32_t width, int32_t height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  const int64_t bytes = int64_t{stride} * height;
+  void* pixels = stride > 0 ? std::malloc(static_cast<size_t>(bytes)) : nullptr;
+  if (pixels == nullptr) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  svc::host_memory_prepare(pixels, bytes);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, width, height,
+                                          stride);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kPixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    std::free(pixels);
+    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  }
+  return surface;
+}
+
 }  // namespace
 
 Canvas::Canvas(FontStack& fonts, int32_t width, int32_t height)
     : fonts_(fonts), owned_(true), width_(std::max(1, width)), height_(std::max(1, height)) {
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+  surface_ = create_image_surface(width_, height_);
   clear(0xFFFFFF);
 }
 
