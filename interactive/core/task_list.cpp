@@ -16,7 +16,6 @@
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/view_base.h"
 #include "interactive/core/window_base.h"
-#include "qor/host_calls.h"
 
 namespace zq {
 namespace {
@@ -31,13 +30,6 @@ RootClass* root_class(RootObject* object) {
 template <class T>
 T* table_alloc(TaskList* self, int32_t count) {
   return static_cast<T*>(self->class_record->alloc(self, static_cast<int64_t>(sizeof(T)) * count));
-}
-
-// The pages of a table that is about to be written whole, made present in one call instead of
-// faulting in one at a time.
-template <class T>
-void table_prepare(T* table, int32_t count) {
-  ::host_memory_prepare(table, static_cast<int64_t>(sizeof(T)) * count);
 }
 
 // Grows a table to `capacity` entries, keeping its entries. False when memory is short (the
@@ -138,7 +130,6 @@ int32_t tasklist_init(TaskList* self, ProjectDocument* document) {
   const int32_t n = document->activity_count;
   self->rows = table_alloc<RowEntry>(self, n + GROWTH);
   if (self->rows == nullptr) return 1;
-  table_prepare(self->rows, n + GROWTH);
   self->row_capacity = n + GROWTH;
   self->row_count = self->sequence_counter = n;
   self->first_row = n > 0 ? 1 : 0;
@@ -149,7 +140,6 @@ int32_t tasklist_init(TaskList* self, ProjectDocument* document) {
   self->dirty = 1;
   self->links = table_alloc<LinkEntry>(self, document->link_count + GROWTH);
   if (self->links == nullptr) return 1;
-  table_prepare(self->links, document->link_count + GROWTH);
   self->link_count = document->link_count;
   self->link_capacity = document->link_count + GROWTH;
   if (tasklist_build_columns(self) != 0) return 1;
