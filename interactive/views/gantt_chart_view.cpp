@@ -192,6 +192,19 @@ void for_each_row_view(GanttView* view, Op op) {
     if (tasks->rows[row].gantt_row != nullptr) op(tasks->rows[row].gantt_row);
 }
 
+// Updates every child in order, as the view base does, with one lane table for the arcs: an
+// arc alone gathers and orders all arcs into its successor's end, which for a whole chart
+// would be done once per arc instead of once per successor.
+void update_children(GanttView* view) {
+  ArcLaneTable lanes;
+  view->arc_lanes = &lanes;
+  for_each_child_view(view, [&lanes](ViewBase* child) {
+    if (view_class(child)->update != arcview_update) lanes.stale = true;  // a row may move
+    view_class(child)->update(child);
+  });
+  view->arc_lanes = nullptr;
+}
+
 int32_t chart_set_scale(ViewBase* self, int32_t zoom) {
   auto* view = static_cast<GanttView*>(self);
   view->pixels_per_unit = window_of(view)->cell_width * zoom;
@@ -427,8 +440,7 @@ int32_t ganttview_update(ViewBase* self) {
     const TaskList* tasks = view->task_list;
     pane->row_extent = std::max(pane->visible_rows, tasks->row_count * tasks->row_height / per_row + 3);
   }
-  if ((view->changed != 0 || window->redraw_requested != 0 || window->redraw_all != 0) && view_update(view) != 0)
-    return 1;
+  if (view->changed != 0 || window->redraw_requested != 0 || window->redraw_all != 0) update_children(view);
   return view_class(view)->paint(view, window->chart_image, 0, 0);
 }
 

@@ -88,19 +88,32 @@ ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t l
   return r;
 }
 
-ArcLane arc_lane(std::span<IncomingArc> incoming, int32_t link, double successor_top) {
+void sort_incoming(std::span<IncomingArc> incoming) {
   std::sort(incoming.begin(), incoming.end(), [](const IncomingArc& a, const IncomingArc& b) {
     return a.top != b.top ? a.top < b.top : a.link < b.link;
   });
-  ArcLane lane{};
+}
+
+ArcLane arc_lane_at(std::span<const IncomingArc> sorted, size_t at, double successor_top) {
+  // the arcs on the same side strictly between this one's predecessor and the successor: above
+  // it, those with tops in (top, successor_top); below it, those in [successor_top, top)
+  const auto first_at_or_after = [sorted](double top) {
+    return std::partition_point(sorted.begin(), sorted.end(), [top](const IncomingArc& i) { return i.top < top; });
+  };
+  const auto first_after = [sorted](double top) {
+    return std::partition_point(sorted.begin(), sorted.end(), [top](const IncomingArc& i) { return i.top <= top; });
+  };
+  const double top = sorted[at].top;
+  const auto offset = top < successor_top ? first_at_or_after(successor_top) - first_after(top)
+                                          : first_at_or_after(top) - first_at_or_after(successor_top);
+  return ArcLane{static_cast<int32_t>(at), static_cast<int32_t>(sorted.size()), static_cast<int32_t>(offset)};
+}
+
+ArcLane arc_lane(std::span<IncomingArc> incoming, int32_t link, double successor_top) {
+  sort_incoming(incoming);
   const auto at = std::find_if(incoming.begin(), incoming.end(), [link](const IncomingArc& i) { return i.link == link; });
-  if (at == incoming.end()) return lane;
-  lane.index = static_cast<int32_t>(at - incoming.begin());
-  lane.count = static_cast<int32_t>(incoming.size());
-  const bool above = at->top < successor_top;
-  for (const IncomingArc& other : incoming)
-    if ((other.top < successor_top) == above && (above ? other.top > at->top : other.top < at->top)) ++lane.offset;
-  return lane;
+  if (at == incoming.end()) return ArcLane{};
+  return arc_lane_at(incoming, static_cast<size_t>(at - incoming.begin()), successor_top);
 }
 
 bool arc_route_hit(const ArcRoute& r, double px, double py, double tolerance) {
@@ -143,8 +156,9 @@ const zep::PrecedenceLink* link_record(const ViewBase* arc) {
 
 bool enters_finish(const zep::PrecedenceLink* link) { return (link->lag_flags & (zep::LAG_SF | zep::LAG_FF)) != 0; }
 
-// The arc's lane among the arcs entering the same end of its successor (`to`).
-ArcLane lane_of(ViewBase* arc, const ArcEnd& to) {
+// The arcs entering the same end of the successor as `arc`'s link, whose predecessors are laid
+// out, in the successor's list order.
+std::vector<IncomingArc>& incoming_arcs(ViewBase* arc) {
   const ProjectDocument* d = arc->document;
   const zep::PrecedenceLink* link = link_record(arc);
   // The window updates every arc of a large project at once: one list serves them all.
@@ -157,7 +171,32 @@ ArcLane lane_of(ViewBase* arc, const ArcEnd& to) {
     if (enters_finish(other) == enters_finish(link) && arc_end(arc, other->predecessor, &from))
       incoming.push_back({from.stack_top, l});
   }
-  return arc_lane(incoming, static_cast<const ArcView*>(arc)->link, to.stack_top);
+  return incoming;
+}
+
+// The arc's lane from the chart's table, finding the lanes of all arcs into the same end of its
+// successor (`to`) when the table lacks it.
+ArcLane table_lane(ViewBase* arc, const ArcEnd& to, ArcLaneTable* table) {
+  const int32_t link = static_cast<const ArcView*>(arc)->link;
+  if (table->stale) {
+    table->by_link.assign(static_cast<size_t>(arc->document->link_count) + 1, ArcLane{0, 0, 0});
+    table->stale = false;
+  }
+  if (link < 0 || static_cast<size_t>(link) >= table->by_link.size()) return arc_lane(incoming_arcs(arc), link, to.stack_top);
+  ArcLane& lane = table->by_link[static_cast<size_t>(link)];
+  if (lane.count == 0)
+    arc_lanes(incoming_arcs(arc), to.stack_top, [table](int32_t l, const ArcLane& found) {
+      if (l >= 0 && static_cast<size_t>(l) < table->by_link.size()) table->by_link[static_cast<size_t>(l)] = found;
+    });
+  // a link missing from its successor's list takes the single lane, as arc_lane gives it
+  return lane.count == 0 ? ArcLane{} : lane;
+}
+
+// The arc's lane among the arcs entering the same end of its successor (`to`).
+ArcLane lane_of(ViewBase* arc, const ArcEnd& to) {
+  ArcLaneTable* table = chart_of(arc)->arc_lanes;
+  if (table != nullptr) return table_lane(arc, to, table);
+  return arc_lane(incoming_arcs(arc), static_cast<const ArcView*>(arc)->link, to.stack_top);
 }
 
 int32_t arc_clone(RootObject* self, RootObject** out) {

@@ -69,6 +69,32 @@ struct IncomingArc {
 // that is not among them gets the single lane. Sorts `incoming` in place.
 ArcLane arc_lane(std::span<IncomingArc> incoming, int32_t link, double successor_top);
 
+// The same for every arc of `incoming` at once: calls `give(link, lane)` for each, in lane
+// order. Sorts `incoming` in place.
+template <class Give>
+void arc_lanes(std::span<IncomingArc> incoming, double successor_top, Give give);
+
+// The lanes of the arcs that a whole-chart update routes, by link number (`count` 0: not yet
+// found). The arcs of one end of a successor get their lanes together, the first time one of
+// them is routed. Rows do not move while arcs are routed, so the lanes hold until the chart
+// updates a child that is not an arc: then it sets `stale`, and the next look-up starts afresh.
+struct ArcLaneTable {
+  std::vector<ArcLane> by_link;
+  bool stale = true;
+};
+
+// The lane of the entry at `at` of `sorted` (ordered as arc_lane orders it) among its arcs.
+ArcLane arc_lane_at(std::span<const IncomingArc> sorted, size_t at, double successor_top);
+
+// Orders arcs as arc_lane does: by the top of their predecessors' stacks, then by link.
+void sort_incoming(std::span<IncomingArc> incoming);
+
+template <class Give>
+void arc_lanes(std::span<IncomingArc> incoming, double successor_top, Give give) {
+  sort_incoming(incoming);
+  for (size_t i = 0; i < incoming.size(); ++i) give(incoming[i].link, arc_lane_at(incoming, i, successor_top));
+}
+
 // Pixels between neighbouring lanes.
 inline constexpr double kArcLaneGap = 3.0;
 
