@@ -4,8 +4,12 @@
 // through the document and reschedules. Also the settings rows' switches and segment bars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "calendar/interval_code.h"
 #include "interactive/core/project_document.h"
@@ -70,10 +74,19 @@ class GanttChartClassesTest : public test::TaskListFixture {
 
   // Tasks 1..3 (days 10-15, 20-25, 30-35) with links 1 -> 2 and 2 -> 3, and the chart over
   // them on a daily axis at 10 pixels a day, bars 12 pixels high.
-  void open() {
-    make(3);
-    link(1, 2);
-    link(2, 3);
+  void open() { open_over(3, {{1, 2, 0}, {2, 3, 0}}); }
+
+  struct LinkSpec {
+    int32_t predecessor, successor, lag_flags;
+  };
+
+  // The chart over tasks 1..n (task i on days 10 i .. 10 i + 5) and the links, updated whole.
+  void open_over(int32_t n, const std::vector<LinkSpec>& links) {
+    make(n);
+    for (const LinkSpec& l : links) {
+      link(l.predecessor, l.successor);
+      links_.back().lag_flags = l.lag_flags;
+    }
     init();
     window_ = allocate_record<ProjectWindow>();
     window_->class_record = prototype_of<WindowBase>(&registry_, RegistryWord::window_base)->class_record;
@@ -163,6 +176,42 @@ TEST_F(GanttChartClassesTest, UpdatePlacesTheBarsAndRoutesTheArcs) {
   EXPECT_EQ(r.x1, 90);
   EXPECT_EQ(r.x3, 130);
   EXPECT_FALSE(r.five_segments);
+}
+
+// The whole chart's update finds the lanes of all arcs into one end of a successor together;
+// an arc updated alone (after an edit) finds its own. Both must route every arc alike: here
+// task 4 has arcs into its start and into its finish, from rows above and below it.
+TEST_F(GanttChartClassesTest, AnArcUpdatedAloneTakesTheRouteTheWholeChartGaveIt) {
+  using zep::LAG_FF, zep::LAG_FS, zep::LAG_SF, zep::LAG_SS;
+  document_.range_end = 90;
+  open_over(8, {{1, 4, LAG_FS}, {2, 4, LAG_SS}, {6, 4, LAG_FS}, {8, 4, LAG_SS},  // into the start
+                {3, 4, LAG_FF}, {7, 4, LAG_SF}, {5, 4, LAG_FF}, {2, 5, LAG_FF},  // into the finish
+                {4, 6, LAG_FS}, {1, 3, LAG_SS}});
+  const int32_t links = document_.link_count;
+  std::vector<ArcRoute> whole;
+  for (int32_t l = 1; l <= links; ++l) whole.push_back(arcview_route(static_cast<ArcView*>(list->links[l].arc_view)));
+  // the arcs into task 4 spread over its bar: four entry heights at each end
+  std::set<double> into_start, into_finish;
+  for (int32_t l = 1; l <= 7; ++l) {
+    const ArcRoute& r = whole[static_cast<size_t>(l - 1)];
+    (l <= 4 ? into_start : into_finish).insert(r.five_segments ? r.y3 : r.y2);
+  }
+  EXPECT_EQ(into_start.size(), 4u);
+  EXPECT_EQ(into_finish.size(), 3u);
+  for (int32_t l = links; l >= 1; --l) {
+    auto* arc = static_cast<ArcView*>(list->links[l].arc_view);
+    std::fill(std::begin(arc->route), std::end(arc->route), 0.0);
+    arc->five_segments = 0;
+    ASSERT_EQ(view_class(arc)->update(arc), 0);
+    const ArcRoute alone = arcview_route(arc), &chart_route = whole[static_cast<size_t>(l - 1)];
+    SCOPED_TRACE(l);
+    EXPECT_EQ(alone.five_segments, chart_route.five_segments);
+    const double a[] = {alone.x0, alone.y0, alone.x1, alone.y2, alone.x3, alone.y3, alone.x4};
+    const double c[] = {chart_route.x0, chart_route.y0, chart_route.x1, chart_route.y2,
+                        chart_route.x3, chart_route.y3, chart_route.x4};
+    EXPECT_TRUE(std::equal(std::begin(a), std::end(a), std::begin(c)));
+  }
+  EXPECT_EQ(chart->arc_lanes, nullptr);  // the whole chart's table lives only through its update
 }
 
 TEST_F(GanttChartClassesTest, AHelpRequestOnAnArcSelectsItAndDeleteLinkCommitsEditEight) {
