@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
@@ -192,17 +193,28 @@ void for_each_row_view(GanttView* view, Op op) {
     if (tasks->rows[row].gantt_row != nullptr) op(tasks->rows[row].gantt_row);
 }
 
-// Updates every child in order, as the view base does, with one lane table for the arcs: an
-// arc alone gathers and orders all arcs into its successor's end, which for a whole chart
-// would be done once per arc instead of once per successor.
+// Updates every child in order, as the view base does, but routes the arcs successor by
+// successor (arcviews_update_by_successor) when the first arc comes. An arc's route reads only
+// rows, so the arcs up to the next child that is not an arc get the routes they would get in
+// their turn; an arc after such a child is updated again in its turn.
 void update_children(GanttView* view) {
-  ArcLaneTable lanes;
-  view->arc_lanes = &lanes;
-  for_each_child_view(view, [&lanes](ViewBase* child) {
-    if (view_class(child)->update != arcview_update) lanes.stale = true;  // a row may move
-    view_class(child)->update(child);
+  enum { ARCS_WAITING, ARCS_ROUTED, ROWS_UPDATED_SINCE } arcs = ARCS_WAITING;
+  std::vector<uint8_t> routed;  // by link, while ARCS_ROUTED
+  for_each_child_view(view, [&](ViewBase* child) {
+    ViewClass* ops = view_class(child);
+    if (ops->update != arcview_update) {
+      ops->update(child);
+      if (arcs == ARCS_ROUTED) arcs = ROWS_UPDATED_SINCE;
+      return;
+    }
+    if (arcs == ARCS_WAITING) {
+      routed.assign(static_cast<size_t>(view->task_list->link_count) + 1, 0);
+      arcviews_update_by_successor(view, routed);
+      arcs = ARCS_ROUTED;
+    }
+    const auto link = static_cast<size_t>(static_cast<ArcView*>(child)->link);
+    if (arcs == ROWS_UPDATED_SINCE || link >= routed.size() || routed[link] == 0) ops->update(child);
   });
-  view->arc_lanes = nullptr;
 }
 
 int32_t chart_set_scale(ViewBase* self, int32_t zoom) {

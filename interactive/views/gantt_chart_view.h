@@ -45,8 +45,6 @@ inline constexpr int32_t LANE_SEGMENT = 7;
 inline constexpr double LINK_FIRST_LEG = 10.0;  // out of the predecessor's bar
 inline constexpr double LINK_LAST_LEG = 8.0;    // into the successor's bar
 
-struct ArcLaneTable;
-
 struct GanttView : ViewBase {
   using Base = ViewBase;
   int32_t pixels_per_unit;
@@ -75,7 +73,6 @@ struct GanttView : ViewBase {
   uint8_t show_actual;
   uint8_t show_baseline;
   uint8_t show_resource;
-  ArcLaneTable* arc_lanes;         // while the chart updates all its children, else null
 };
 
 // Device coordinates of chart pixels on one surface: scaled by the main context's drawing

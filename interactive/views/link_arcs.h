@@ -69,32 +69,6 @@ struct IncomingArc {
 // that is not among them gets the single lane. Sorts `incoming` in place.
 ArcLane arc_lane(std::span<IncomingArc> incoming, int32_t link, double successor_top);
 
-// The same for every arc of `incoming` at once: calls `give(link, lane)` for each, in lane
-// order. Sorts `incoming` in place.
-template <class Give>
-void arc_lanes(std::span<IncomingArc> incoming, double successor_top, Give give);
-
-// The lanes of the arcs that a whole-chart update routes, by link number (`count` 0: not yet
-// found). The arcs of one end of a successor get their lanes together, the first time one of
-// them is routed. Rows do not move while arcs are routed, so the lanes hold until the chart
-// updates a child that is not an arc: then it sets `stale`, and the next look-up starts afresh.
-struct ArcLaneTable {
-  std::vector<ArcLane> by_link;
-  bool stale = true;
-};
-
-// The lane of the entry at `at` of `sorted` (ordered as arc_lane orders it) among its arcs.
-ArcLane arc_lane_at(std::span<const IncomingArc> sorted, size_t at, double successor_top);
-
-// Orders arcs as arc_lane does: by the top of their predecessors' stacks, then by link.
-void sort_incoming(std::span<IncomingArc> incoming);
-
-template <class Give>
-void arc_lanes(std::span<IncomingArc> incoming, double successor_top, Give give) {
-  sort_incoming(incoming);
-  for (size_t i = 0; i < incoming.size(); ++i) give(incoming[i].link, arc_lane_at(incoming, i, successor_top));
-}
-
 // Pixels between neighbouring lanes.
 inline constexpr double kArcLaneGap = 3.0;
 
@@ -127,5 +101,13 @@ ArcRoute arcview_route(const ArcView* arc);
 // The operations of the class record.
 int32_t arcview_update(ViewBase* self);
 int32_t arcview_handle_command(ViewBase* self, int32_t command);
+
+// What arcview_update does, for every arc of `chart` whose successor is laid out, done successor
+// by successor: the arcs into one end of a successor get their lanes together, ordered once,
+// and are routed one after another while the rows they read are at hand (an arc alone gathers
+// and orders all arcs into its successor's end, reading every predecessor's row again). Sets
+// `routed[link]` for each arc it updated; the others still need their own update. REQUIRES:
+// `routed` has an entry for each of the task list's links 0..link_count.
+void arcviews_update_by_successor(ViewBase* chart, std::vector<uint8_t>& routed);
 
 }  // namespace zq

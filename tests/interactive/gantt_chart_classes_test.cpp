@@ -211,7 +211,47 @@ TEST_F(GanttChartClassesTest, AnArcUpdatedAloneTakesTheRouteTheWholeChartGaveIt)
                         chart_route.x3, chart_route.y3, chart_route.x4};
     EXPECT_TRUE(std::equal(std::begin(a), std::end(a), std::begin(c)));
   }
-  EXPECT_EQ(chart->arc_lanes, nullptr);  // the whole chart's table lives only through its update
+}
+
+// The chart routes its arcs together when the first arc comes among its children; a row view
+// made after the arcs (a row removed and added again) moves only after them, and an arc made
+// after that row must see it moved, as when every child updates in its turn.
+TEST_F(GanttChartClassesTest, AnArcAfterARowMadeLaterSeesTheRowMoved) {
+  using zep::LAG_FF, zep::LAG_FS, zep::LAG_SS;
+  open_over(5, {{1, 3, LAG_FS}, {2, 3, LAG_FS}, {2, 4, LAG_SS}, {4, 5, LAG_FF}, {2, 5, LAG_FS}});
+  ViewClass* ops = view_class(chart);
+  ASSERT_EQ(ops->remove_row(chart, 2), 0);
+  ASSERT_EQ(ops->add_row(chart, 2), 0);
+  ASSERT_EQ(ops->remove_link(chart, 3), 0);
+  ASSERT_EQ(ops->add_link(chart, 3), 0);  // children: rows 1, 3, 4, 5, arcs 1, 2, 4, 5, row 2, arc 3
+  const auto settle = [this] {
+    for (int32_t round = 0; round < 2; ++round) view_update(chart);
+  };
+  const auto move_task_2 = [this](double days) {
+    act(2).early_start += days;
+    act(2).early_finish += days;
+  };
+  const auto routes = [this] {
+    std::vector<std::vector<double>> all;
+    for (int32_t l = 1; l <= document_.link_count; ++l) {
+      const ArcRoute r = arcview_route(static_cast<ArcView*>(list->links[l].arc_view));
+      all.push_back({r.x0, r.y0, r.x1, r.y2, r.x3, r.y3, r.x4, r.five_segments ? 1.0 : 0.0});
+    }
+    return all;
+  };
+  settle();
+  move_task_2(2);
+  view_update(chart);  // every child in its turn
+  const auto in_turn = routes();
+  move_task_2(-2);
+  settle();
+  move_task_2(2);
+  chart->changed = 1;
+  ASSERT_EQ(ops->update(chart), 0);
+  EXPECT_EQ(routes(), in_turn);
+  // arc 3 left row 2 where it now is, arc 5 where it was
+  EXPECT_EQ(in_turn[2][0], early(2)->x);
+  EXPECT_EQ(in_turn[4][0], early(2)->x + early(2)->width - 20);
 }
 
 TEST_F(GanttChartClassesTest, AHelpRequestOnAnArcSelectsItAndDeleteLinkCommitsEditEight) {
