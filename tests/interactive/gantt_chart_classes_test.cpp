@@ -1,7 +1,8 @@
 // Tests the chart's classes working together over a real task list: the view lays out one row
 // view per task (with its bars) and one arc per link, an update places bars and routes arcs,
 // a help request selects the arc under the pointer, and command 7125 on it deletes the link
-// through the document and reschedules. Also the settings rows' switches and segment bars.
+// through the document and reschedules. The whole chart's update routes every arc as the arc's
+// own update would in its turn. Also the settings rows' switches and segment bars.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +108,16 @@ class GanttChartClassesTest : public test::TaskListFixture {
   }
 
   GanttBar* early(int32_t row) { return ganttrow_early_bar(list->rows[row].gantt_row); }
+
+  // The route of every link's arc, by link from 1: its seven numbers and 1 for five segments.
+  std::vector<std::vector<double>> routes() {
+    std::vector<std::vector<double>> all;
+    for (int32_t l = 1; l <= document_.link_count; ++l) {
+      const ArcRoute r = arcview_route(static_cast<ArcView*>(list->links[l].arc_view));
+      all.push_back({r.x0, r.y0, r.x1, r.y2, r.x3, r.y3, r.x4, r.five_segments ? 1.0 : 0.0});
+    }
+    return all;
+  }
   static std::string kind(const ViewBase* v) { return std::string(view_class(v)->kind, 8); }
 
   // A press at `at` (chart pixels; the chart is not scrolled) whose pointer then moves to `moved`
@@ -187,30 +198,22 @@ TEST_F(GanttChartClassesTest, AnArcUpdatedAloneTakesTheRouteTheWholeChartGaveIt)
   open_over(8, {{1, 4, LAG_FS}, {2, 4, LAG_SS}, {6, 4, LAG_FS}, {8, 4, LAG_SS},  // into the start
                 {3, 4, LAG_FF}, {7, 4, LAG_SF}, {5, 4, LAG_FF}, {2, 5, LAG_FF},  // into the finish
                 {4, 6, LAG_FS}, {1, 3, LAG_SS}});
-  const int32_t links = document_.link_count;
-  std::vector<ArcRoute> whole;
-  for (int32_t l = 1; l <= links; ++l) whole.push_back(arcview_route(static_cast<ArcView*>(list->links[l].arc_view)));
-  // the arcs into task 4 spread over its bar: four entry heights at each end
+  const auto whole = routes();
+  // the arcs into task 4 spread over its bar: each enters at a height of its own
   std::set<double> into_start, into_finish;
-  for (int32_t l = 1; l <= 7; ++l) {
-    const ArcRoute& r = whole[static_cast<size_t>(l - 1)];
-    (l <= 4 ? into_start : into_finish).insert(r.five_segments ? r.y3 : r.y2);
+  for (size_t l = 1; l <= 7; ++l) {
+    const std::vector<double>& r = whole[l - 1];
+    (l <= 4 ? into_start : into_finish).insert(r[7] != 0 ? r[5] : r[3]);
   }
   EXPECT_EQ(into_start.size(), 4u);
   EXPECT_EQ(into_finish.size(), 3u);
-  for (int32_t l = links; l >= 1; --l) {
+  for (int32_t l = document_.link_count; l >= 1; --l) {
     auto* arc = static_cast<ArcView*>(list->links[l].arc_view);
     std::fill(std::begin(arc->route), std::end(arc->route), 0.0);
     arc->five_segments = 0;
     ASSERT_EQ(view_class(arc)->update(arc), 0);
-    const ArcRoute alone = arcview_route(arc), &chart_route = whole[static_cast<size_t>(l - 1)];
-    SCOPED_TRACE(l);
-    EXPECT_EQ(alone.five_segments, chart_route.five_segments);
-    const double a[] = {alone.x0, alone.y0, alone.x1, alone.y2, alone.x3, alone.y3, alone.x4};
-    const double c[] = {chart_route.x0, chart_route.y0, chart_route.x1, chart_route.y2,
-                        chart_route.x3, chart_route.y3, chart_route.x4};
-    EXPECT_TRUE(std::equal(std::begin(a), std::end(a), std::begin(c)));
   }
+  EXPECT_EQ(routes(), whole);
 }
 
 // The chart routes its arcs together when the first arc comes among its children; a row view
@@ -231,14 +234,6 @@ TEST_F(GanttChartClassesTest, AnArcAfterARowMadeLaterSeesTheRowMoved) {
     act(2).early_start += days;
     act(2).early_finish += days;
   };
-  const auto routes = [this] {
-    std::vector<std::vector<double>> all;
-    for (int32_t l = 1; l <= document_.link_count; ++l) {
-      const ArcRoute r = arcview_route(static_cast<ArcView*>(list->links[l].arc_view));
-      all.push_back({r.x0, r.y0, r.x1, r.y2, r.x3, r.y3, r.x4, r.five_segments ? 1.0 : 0.0});
-    }
-    return all;
-  };
   settle();
   move_task_2(2);
   view_update(chart);  // every child in its turn
@@ -249,7 +244,7 @@ TEST_F(GanttChartClassesTest, AnArcAfterARowMadeLaterSeesTheRowMoved) {
   chart->changed = 1;
   ASSERT_EQ(ops->update(chart), 0);
   EXPECT_EQ(routes(), in_turn);
-  // arc 3 left row 2 where it now is, arc 5 where it was
+  // arc 3 leaves row 2 where it now is; arc 5, whose turn came before row 2's, where it was
   EXPECT_EQ(in_turn[2][0], early(2)->x);
   EXPECT_EQ(in_turn[4][0], early(2)->x + early(2)->width - 20);
 }
