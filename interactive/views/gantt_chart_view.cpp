@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
@@ -190,6 +191,30 @@ void for_each_row_view(GanttView* view, Op op) {
   int32_t row = tasks->first_row;
   for (int32_t i = 0; i < tasks->row_count && row != 0; ++i, row = tasks->rows[row].next)
     if (tasks->rows[row].gantt_row != nullptr) op(tasks->rows[row].gantt_row);
+}
+
+// Updates every child in order, as the view base does, but routes the arcs successor by
+// successor (arcviews_update_by_successor) when the first arc comes. An arc's route reads only
+// rows, so the arcs up to the next child that is not an arc get the routes they would get in
+// their turn; an arc after such a child is updated again in its turn.
+void update_children(GanttView* view) {
+  enum { ARCS_WAITING, ARCS_ROUTED, ROWS_UPDATED_SINCE } arcs = ARCS_WAITING;
+  std::vector<uint8_t> routed;  // by link, while ARCS_ROUTED
+  for_each_child_view(view, [&](ViewBase* child) {
+    ViewClass* ops = view_class(child);
+    if (ops->update != arcview_update) {
+      ops->update(child);
+      if (arcs == ARCS_ROUTED) arcs = ROWS_UPDATED_SINCE;
+      return;
+    }
+    if (arcs == ARCS_WAITING) {
+      routed.assign(static_cast<size_t>(view->task_list->link_count) + 1, 0);
+      arcviews_update_by_successor(view, routed);
+      arcs = ARCS_ROUTED;
+    }
+    const auto link = static_cast<size_t>(static_cast<ArcView*>(child)->link);
+    if (arcs == ROWS_UPDATED_SINCE || link >= routed.size() || routed[link] == 0) ops->update(child);
+  });
 }
 
 int32_t chart_set_scale(ViewBase* self, int32_t zoom) {
@@ -427,8 +452,7 @@ int32_t ganttview_update(ViewBase* self) {
     const TaskList* tasks = view->task_list;
     pane->row_extent = std::max(pane->visible_rows, tasks->row_count * tasks->row_height / per_row + 3);
   }
-  if ((view->changed != 0 || window->redraw_requested != 0 || window->redraw_all != 0) && view_update(view) != 0)
-    return 1;
+  if (view->changed != 0 || window->redraw_requested != 0 || window->redraw_all != 0) update_children(view);
   return view_class(view)->paint(view, window->chart_image, 0, 0);
 }
 

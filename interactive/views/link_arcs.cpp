@@ -88,19 +88,38 @@ ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t l
   return r;
 }
 
-ArcLane arc_lane(std::span<IncomingArc> incoming, int32_t link, double successor_top) {
+namespace {
+
+// Orders arcs by the top of their predecessors' stacks, then by link.
+void sort_incoming(std::span<IncomingArc> incoming) {
   std::sort(incoming.begin(), incoming.end(), [](const IncomingArc& a, const IncomingArc& b) {
     return a.top != b.top ? a.top < b.top : a.link < b.link;
   });
-  ArcLane lane{};
+}
+
+// The lane of the entry at `at` of `sorted` (ordered by sort_incoming) among its arcs.
+ArcLane arc_lane_at(std::span<const IncomingArc> sorted, size_t at, double successor_top) {
+  // the arcs on the same side strictly between this one's predecessor and the successor: above
+  // it, those with tops in (top, successor_top); below it, those in [successor_top, top)
+  const auto first_at_or_after = [sorted](double top) {
+    return std::partition_point(sorted.begin(), sorted.end(), [top](const IncomingArc& i) { return i.top < top; });
+  };
+  const auto first_after = [sorted](double top) {
+    return std::partition_point(sorted.begin(), sorted.end(), [top](const IncomingArc& i) { return i.top <= top; });
+  };
+  const double top = sorted[at].top;
+  const auto offset = top < successor_top ? first_at_or_after(successor_top) - first_after(top)
+                                          : first_at_or_after(top) - first_at_or_after(successor_top);
+  return ArcLane{static_cast<int32_t>(at), static_cast<int32_t>(sorted.size()), static_cast<int32_t>(offset)};
+}
+
+}  // namespace
+
+ArcLane arc_lane(std::span<IncomingArc> incoming, int32_t link, double successor_top) {
+  sort_incoming(incoming);
   const auto at = std::find_if(incoming.begin(), incoming.end(), [link](const IncomingArc& i) { return i.link == link; });
-  if (at == incoming.end()) return lane;
-  lane.index = static_cast<int32_t>(at - incoming.begin());
-  lane.count = static_cast<int32_t>(incoming.size());
-  const bool above = at->top < successor_top;
-  for (const IncomingArc& other : incoming)
-    if ((other.top < successor_top) == above && (above ? other.top > at->top : other.top < at->top)) ++lane.offset;
-  return lane;
+  if (at == incoming.end()) return ArcLane{};
+  return arc_lane_at(incoming, static_cast<size_t>(at - incoming.begin()), successor_top);
 }
 
 bool arc_route_hit(const ArcRoute& r, double px, double py, double tolerance) {
@@ -141,23 +160,48 @@ const zep::PrecedenceLink* link_record(const ViewBase* arc) {
   return link_at(arc->document, static_cast<const ArcView*>(arc)->link);
 }
 
+// What every update of a view does after its own part.
+int32_t finish_update(ViewBase* self) {
+  if (view_update(self) != 0) return 1;
+  self->needs_layout = 0;
+  return 0;
+}
+
 bool enters_finish(const zep::PrecedenceLink* link) { return (link->lag_flags & (zep::LAG_SF | zep::LAG_FF)) != 0; }
 
-// The arc's lane among the arcs entering the same end of its successor (`to`).
-ArcLane lane_of(ViewBase* arc, const ArcEnd& to) {
-  const ProjectDocument* d = arc->document;
-  const zep::PrecedenceLink* link = link_record(arc);
+// The arcs entering the start or finish of `successor` whose predecessors are laid out, in the
+// successor's list order. `view` is any view of the chart.
+std::vector<IncomingArc>& incoming_arcs(ViewBase* view, int32_t successor, bool into_finish) {
+  const ProjectDocument* d = view->document;
   // The window updates every arc of a large project at once: one list serves them all.
   static std::vector<IncomingArc> incoming;
   incoming.clear();
-  const zep::ActivityRecord* successor = tasklist_activity(arc->task_list, link->successor);
-  for (int32_t l = successor->first_predecessor_link; l > 0; l = link_at(d, l)->next_predecessor_link) {
+  const zep::ActivityRecord* record = tasklist_activity(view->task_list, successor);
+  for (int32_t l = record->first_predecessor_link; l > 0; l = link_at(d, l)->next_predecessor_link) {
     const zep::PrecedenceLink* other = link_at(d, l);
     ArcEnd from{};
-    if (enters_finish(other) == enters_finish(link) && arc_end(arc, other->predecessor, &from))
+    if (enters_finish(other) == into_finish && arc_end(view, other->predecessor, &from))
       incoming.push_back({from.stack_top, l});
   }
-  return arc_lane(incoming, static_cast<const ArcView*>(arc)->link, to.stack_top);
+  return incoming;
+}
+
+// The arc's lane among the arcs entering the same end of its successor (`to`).
+ArcLane lane_of(ViewBase* arc, const ArcEnd& to) {
+  const zep::PrecedenceLink* link = link_record(arc);
+  return arc_lane(incoming_arcs(arc, link->successor, enters_finish(link)), static_cast<const ArcView*>(arc)->link,
+                  to.stack_top);
+}
+
+// The arc's route between its ends in `lane`, then what every update of a view does.
+int32_t route_arc(ViewBase* self, const ArcEnd& from, const ArcEnd& to, const ArcLane& lane) {
+  auto* arc = static_cast<ArcView*>(self);
+  const GanttView* chart = chart_of(self);
+  const ArcRoute r = arc_route(from, to, link_record(self)->lag_flags, chart->link_first_leg, chart->link_last_leg, lane);
+  const double route[7] = {r.x0, r.y0, r.x1, r.y2, r.x3, r.y3, r.x4};
+  std::copy(std::begin(route), std::end(route), arc->route);
+  arc->five_segments = r.five_segments ? 1 : 0;
+  return finish_update(self);
 }
 
 int32_t arc_clone(RootObject* self, RootObject** out) {
@@ -231,20 +275,34 @@ ArcRoute arcview_route(const ArcView* arc) {
 }
 
 int32_t arcview_update(ViewBase* self) {
-  auto* arc = static_cast<ArcView*>(self);
   const zep::PrecedenceLink* link = link_record(self);
   ArcEnd from{}, to{};
-  if (arc_end(self, link->predecessor, &from) && arc_end(self, link->successor, &to)) {
-    const GanttView* chart = chart_of(self);
-    const ArcLane lane = lane_of(self, to);
-    const ArcRoute r = arc_route(from, to, link->lag_flags, chart->link_first_leg, chart->link_last_leg, lane);
-    const double route[7] = {r.x0, r.y0, r.x1, r.y2, r.x3, r.y3, r.x4};
-    std::copy(std::begin(route), std::end(route), arc->route);
-    arc->five_segments = r.five_segments ? 1 : 0;
+  if (arc_end(self, link->predecessor, &from) && arc_end(self, link->successor, &to))
+    return route_arc(self, from, to, lane_of(self, to));
+  return finish_update(self);
+}
+
+void arcviews_update_by_successor(ViewBase* chart, std::vector<uint8_t>& routed) {
+  const ProjectDocument* d = chart->document;
+  const TaskList* tasks = chart->task_list;
+  for (int32_t successor = 1; successor <= d->activity_count; ++successor) {
+    ArcEnd to{};
+    if (!arc_end(chart, successor, &to)) continue;
+    for (const bool into_finish : {false, true}) {
+      std::vector<IncomingArc>& incoming = incoming_arcs(chart, successor, into_finish);
+      sort_incoming(incoming);
+      for (size_t i = 0; i < incoming.size(); ++i) {
+        const int32_t l = incoming[i].link;
+        ViewBase* arc = l <= tasks->link_count ? tasks->links[l].arc_view : nullptr;
+        // a link listed under another successor than its own is left to its arc's own update
+        if (arc == nullptr || link_at(d, l)->successor != successor) continue;
+        ArcEnd from{};
+        arc_end(chart, link_at(d, l)->predecessor, &from);
+        route_arc(arc, from, to, arc_lane_at(incoming, i, to.stack_top));
+        routed[static_cast<size_t>(l)] = 1;
+      }
+    }
   }
-  if (view_update(self) != 0) return 1;
-  self->needs_layout = 0;
-  return 0;
 }
 
 int32_t arcview_handle_command(ViewBase* self, int32_t command) {

@@ -102,4 +102,12 @@ ArcRoute arcview_route(const ArcView* arc);
 int32_t arcview_update(ViewBase* self);
 int32_t arcview_handle_command(ViewBase* self, int32_t command);
 
+// What arcview_update does, for every arc of `chart` whose successor is laid out, done successor
+// by successor: the arcs into one end of a successor get their lanes together, ordered once,
+// and are routed one after another while the rows they read are at hand (an arc alone gathers
+// and orders all arcs into its successor's end, reading every predecessor's row again). Sets
+// `routed[link]` for each arc it updated; the others still need their own update. REQUIRES:
+// `routed` has an entry for each of the task list's links 0..link_count.
+void arcviews_update_by_successor(ViewBase* chart, std::vector<uint8_t>& routed);
+
 }  // namespace zq

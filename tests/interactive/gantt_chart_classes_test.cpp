@@ -1,11 +1,16 @@
 // Tests the chart's classes working together over a real task list: the view lays out one row
 // view per task (with its bars) and one arc per link, an update places bars and routes arcs,
 // a help request selects the arc under the pointer, and command 7125 on it deletes the link
-// through the document and reschedules. Also the settings rows' switches and segment bars.
+// through the document and reschedules. The whole chart's update routes every arc as the arc's
+// own update would in its turn. Also the settings rows' switches and segment bars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "calendar/interval_code.h"
 #include "interactive/core/project_document.h"
@@ -70,10 +75,19 @@ class GanttChartClassesTest : public test::TaskListFixture {
 
   // Tasks 1..3 (days 10-15, 20-25, 30-35) with links 1 -> 2 and 2 -> 3, and the chart over
   // them on a daily axis at 10 pixels a day, bars 12 pixels high.
-  void open() {
-    make(3);
-    link(1, 2);
-    link(2, 3);
+  void open() { open_over(3, {{1, 2, 0}, {2, 3, 0}}); }
+
+  struct LinkSpec {
+    int32_t predecessor, successor, lag_flags;
+  };
+
+  // The chart over tasks 1..n (task i on days 10 i .. 10 i + 5) and the links, updated whole.
+  void open_over(int32_t n, const std::vector<LinkSpec>& links) {
+    make(n);
+    for (const LinkSpec& l : links) {
+      link(l.predecessor, l.successor);
+      links_.back().lag_flags = l.lag_flags;
+    }
     init();
     window_ = allocate_record<ProjectWindow>();
     window_->class_record = prototype_of<WindowBase>(&registry_, RegistryWord::window_base)->class_record;
@@ -94,6 +108,16 @@ class GanttChartClassesTest : public test::TaskListFixture {
   }
 
   GanttBar* early(int32_t row) { return ganttrow_early_bar(list->rows[row].gantt_row); }
+
+  // The route of every link's arc, by link from 1: its seven numbers and 1 for five segments.
+  std::vector<std::vector<double>> routes() {
+    std::vector<std::vector<double>> all;
+    for (int32_t l = 1; l <= document_.link_count; ++l) {
+      const ArcRoute r = arcview_route(static_cast<ArcView*>(list->links[l].arc_view));
+      all.push_back({r.x0, r.y0, r.x1, r.y2, r.x3, r.y3, r.x4, r.five_segments ? 1.0 : 0.0});
+    }
+    return all;
+  }
   static std::string kind(const ViewBase* v) { return std::string(view_class(v)->kind, 8); }
 
   // A press at `at` (chart pixels; the chart is not scrolled) whose pointer then moves to `moved`
@@ -163,6 +187,66 @@ TEST_F(GanttChartClassesTest, UpdatePlacesTheBarsAndRoutesTheArcs) {
   EXPECT_EQ(r.x1, 90);
   EXPECT_EQ(r.x3, 130);
   EXPECT_FALSE(r.five_segments);
+}
+
+// The whole chart's update finds the lanes of all arcs into one end of a successor together;
+// an arc updated alone (after an edit) finds its own. Both must route every arc alike: here
+// task 4 has arcs into its start and into its finish, from rows above and below it.
+TEST_F(GanttChartClassesTest, AnArcUpdatedAloneTakesTheRouteTheWholeChartGaveIt) {
+  using zep::LAG_FF, zep::LAG_FS, zep::LAG_SF, zep::LAG_SS;
+  document_.range_end = 90;
+  open_over(8, {{1, 4, LAG_FS}, {2, 4, LAG_SS}, {6, 4, LAG_FS}, {8, 4, LAG_SS},  // into the start
+                {3, 4, LAG_FF}, {7, 4, LAG_SF}, {5, 4, LAG_FF}, {2, 5, LAG_FF},  // into the finish
+                {4, 6, LAG_FS}, {1, 3, LAG_SS}});
+  const auto whole = routes();
+  // the arcs into task 4 spread over its bar: each enters at a height of its own
+  std::set<double> into_start, into_finish;
+  for (size_t l = 1; l <= 7; ++l) {
+    const std::vector<double>& r = whole[l - 1];
+    (l <= 4 ? into_start : into_finish).insert(r[7] != 0 ? r[5] : r[3]);
+  }
+  EXPECT_EQ(into_start.size(), 4u);
+  EXPECT_EQ(into_finish.size(), 3u);
+  for (int32_t l = document_.link_count; l >= 1; --l) {
+    auto* arc = static_cast<ArcView*>(list->links[l].arc_view);
+    std::fill(std::begin(arc->route), std::end(arc->route), 0.0);
+    arc->five_segments = 0;
+    ASSERT_EQ(view_class(arc)->update(arc), 0);
+  }
+  EXPECT_EQ(routes(), whole);
+}
+
+// The chart routes its arcs together when the first arc comes among its children; a row view
+// made after the arcs (a row removed and added again) moves only after them, and an arc made
+// after that row must see it moved, as when every child updates in its turn.
+TEST_F(GanttChartClassesTest, AnArcAfterARowMadeLaterSeesTheRowMoved) {
+  using zep::LAG_FF, zep::LAG_FS, zep::LAG_SS;
+  open_over(5, {{1, 3, LAG_FS}, {2, 3, LAG_FS}, {2, 4, LAG_SS}, {4, 5, LAG_FF}, {2, 5, LAG_FS}});
+  ViewClass* ops = view_class(chart);
+  ASSERT_EQ(ops->remove_row(chart, 2), 0);
+  ASSERT_EQ(ops->add_row(chart, 2), 0);
+  ASSERT_EQ(ops->remove_link(chart, 3), 0);
+  ASSERT_EQ(ops->add_link(chart, 3), 0);  // children: rows 1, 3, 4, 5, arcs 1, 2, 4, 5, row 2, arc 3
+  const auto settle = [this] {
+    for (int32_t round = 0; round < 2; ++round) view_update(chart);
+  };
+  const auto move_task_2 = [this](double days) {
+    act(2).early_start += days;
+    act(2).early_finish += days;
+  };
+  settle();
+  move_task_2(2);
+  view_update(chart);  // every child in its turn
+  const auto in_turn = routes();
+  move_task_2(-2);
+  settle();
+  move_task_2(2);
+  chart->changed = 1;
+  ASSERT_EQ(ops->update(chart), 0);
+  EXPECT_EQ(routes(), in_turn);
+  // arc 3 leaves row 2 where it now is; arc 5, whose turn came before row 2's, where it was
+  EXPECT_EQ(in_turn[2][0], early(2)->x);
+  EXPECT_EQ(in_turn[4][0], early(2)->x + early(2)->width - 20);
 }
 
 TEST_F(GanttChartClassesTest, AHelpRequestOnAnArcSelectsItAndDeleteLinkCommitsEditEight) {
