@@ -32,6 +32,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/cache_prefetch.h"
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/missing_value.h"
@@ -257,12 +258,26 @@ void write_logic_row(TaskList* self, const LinkKeyNames& names, const SavedLagCa
   append_row(c, buffer);
 }
 
+// Links follow their predecessors, whose records come one after another, but name successors
+// anywhere in the task table: a row would wait for the successor's record and row entry in
+// turn. The hints start those loads this many links ahead.
+constexpr int32_t kSuccessorHintDistance = 8;
+
+void prefetch_successor(const TaskList* self, const LinkKeyNames& names, int32_t l) {
+  if (l > self->link_count) return;
+  const int32_t successor = tasklist_link(self, l)->successor;
+  if (successor <= 0 || successor > self->document->activity_count) return;  // a segment: task_of finds its task
+  zep::prefetch_line(&self->rows[successor]);
+  zep::prefetch_line(reinterpret_cast<const char*>(tasklist_activity(self, successor)) + names.offset);
+}
+
 void write_logic_rows(TaskList* self, void* buffer) {
   zep::ProjectContext* c = self->document->context;
   prepare_logic_rows(c);
   const LinkKeyNames names = link_key_names(c);
   const SavedLagCalendars calendars = saved_lag_calendars(c);
   for (int32_t l = 1; l <= self->link_count; ++l) {
+    prefetch_successor(self, names, l + kSuccessorHintDistance);
     if (self->links[l].removed != 0) continue;
     write_logic_row(self, names, calendars, *tasklist_link(self, l), buffer);
   }
