@@ -56,6 +56,7 @@ struct SavedLagText {
 // The lag text of `link` (invariant 1); empty for a link without LAG_PRESENT.
 std::string saved_lag_text(const zep::ProjectContext* context, const zep::PrecedenceLink& link);
 
+// The calendar ids of the project as its lag texts name them.
 SavedLagCalendars saved_lag_calendars(const zep::ProjectContext* context);
 
 // The lag text of `link` (invariant 4), with the calendar ids of `calendars`: the type word and
