@@ -2,7 +2,9 @@
 #include "interactive/core/saved_lag_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
@@ -18,6 +20,10 @@ namespace zq {
 namespace {
 
 constexpr int32_t kValueWidth = 16;
+
+// Whole numbers smaller than this in magnitude have, sign included, at most 16 characters, so
+// host_format_value writes them in 16 columns without decimals as their plain digits.
+constexpr double kPlainWholeLimit = 1e15;
 
 std::string trimmed(const char* text, size_t length) {
   std::string s(text, length);
@@ -64,14 +70,39 @@ bool has_calendar(const zep::ProjectContext* c, int32_t index) {
   return c->calendar.calendars_on && c->calendar_table != nullptr && index >= 0 && index < c->calendar.calendar_count;
 }
 
+const char* type_word(int32_t lag_flags) {
+  return (lag_flags & zep::LAG_FS)   ? "FS"
+         : (lag_flags & zep::LAG_SS) ? "SS"
+         : (lag_flags & zep::LAG_SF) ? "SF"
+                                     : "FF";
+}
+
+// Invariant (3) bounds every text; the bound only keeps the buffer safe.
+void append(SavedLagText* held, const char* chars, size_t count) {
+  size_t room = static_cast<size_t>(kSavedLagTextMost - held->length);
+  count = std::min(count, room);
+  std::memcpy(held->text + held->length, chars, count);
+  held->length += static_cast<int32_t>(count);
+}
+
+void append(SavedLagText* held, const std::string& text) { append(held, text.data(), text.size()); }
+
+void append(SavedLagText* held, char c) { append(held, &c, 1); }
+
+// A plain whole lag's digits, as lag_value_text formats them; false for any other lag.
+bool append_plain_whole(SavedLagText* held, double lag) {
+  if (lag != std::floor(lag) || std::fabs(lag) >= kPlainWholeLimit) return false;
+  char digits[24];
+  std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(lag));
+  append(held, digits, static_cast<size_t>(end.ptr - digits));
+  return true;
+}
+
 }  // namespace
 
 std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLink& link) {
   if ((link.lag_flags & zep::LAG_PRESENT) == 0) return {};
-  std::string text = (link.lag_flags & zep::LAG_FS)   ? "FS"
-                     : (link.lag_flags & zep::LAG_SS) ? "SS"
-                     : (link.lag_flags & zep::LAG_SF) ? "SF"
-                                                      : "FF";
+  std::string text = type_word(link.lag_flags);
   // The link keeps its lag in working intervals, the data's value times INTPER= and the unit
   // length; the text gives the data's value.
   double lag = zep::is_missing(link.lag_block.lag) ? 0.0 : link.lag_block.lag / c->unit_length;
@@ -91,15 +122,46 @@ std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLi
   return text;
 }
 
+SavedLagCalendars saved_lag_calendars(const zep::ProjectContext* c) {
+  SavedLagCalendars calendars;
+  for (int32_t index = 0; has_calendar(c, index); ++index) calendars.ids.push_back(calendar_id_text(c, index));
+  return calendars;
+}
+
+// The same decisions as saved_lag_text, in the same order.
+SavedLagText saved_lag_text_held(const SavedLagCalendars& calendars, const zep::ProjectContext* c,
+                                 const zep::PrecedenceLink& link) {
+  SavedLagText held{};
+  if ((link.lag_flags & zep::LAG_PRESENT) == 0) return held;
+  append(&held, type_word(link.lag_flags), 2);
+  double lag = zep::is_missing(link.lag_block.lag) ? 0.0 : link.lag_block.lag / c->unit_length;
+  const int32_t index = link.lag_block.calendar_index;
+  const bool calendar = has_calendar(c, index);
+  const bool zero = std::fabs(lag) <= c->tolerance;
+  if (!zero || calendar) {
+    append(&held, '_');
+    if (zero)
+      append(&held, '0');
+    else if (!append_plain_whole(&held, lag / c->intper))
+      append(&held, lag_value_text(c, lag / c->intper));
+  }
+  if (calendar) {
+    append(&held, '_');
+    append(&held, calendars.ids[static_cast<size_t>(index)]);
+  }
+  return held;
+}
+
 int32_t saved_lag_text_length(const ProjectDocument* document) {
   zep::ProjectContext* c = document->context;
-  size_t longest = kSavedLagTextLeast;
+  const SavedLagCalendars calendars = saved_lag_calendars(c);
+  int32_t longest = kSavedLagTextLeast;
   for (int32_t l = 1; c->links != nullptr && l <= document->link_count; ++l) {
     const zep::PrecedenceLink* link = zep::link_at(c->links, l, zep::RECORD_READ);
     if (link == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
-    longest = std::max(longest, saved_lag_text(c, *link).size());
+    longest = std::max(longest, saved_lag_text_held(calendars, c, *link).length);
   }
-  return static_cast<int32_t>(longest);
+  return longest;
 }
 
 }  // namespace zq

@@ -15,13 +15,17 @@
 //      reading it back needs (at most kSavedLagMostDecimals);
 //  (3) the lag part is at most 16 characters (a number formatted in 16 columns), as is a numeric
 //      calendar id, so a text has at most 36; the LAG variable of the saved project is made long
-//      enough for the longest text of its links.
+//      enough for the longest text of its links;
+//  (4) saved_lag_text_held gives the same characters as saved_lag_text for every link: it only
+//      avoids a string per link (a save writes one text per link, hundreds of thousands in a
+//      large project).
 //
 // Uses only services reached through the service root. Called on the module thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zep {
 struct PrecedenceLink;
@@ -35,9 +39,31 @@ struct ProjectDocument;
 // The saved LAG variable is never shorter than this, whatever its links hold.
 inline constexpr int32_t kSavedLagTextLeast = 16;
 inline constexpr int32_t kSavedLagMostDecimals = 9;
+inline constexpr int32_t kSavedLagTextMost = 36;
+
+// The ids of the project's calendars as lag texts name them, each formatted once for all the
+// links of a save.
+struct SavedLagCalendars {
+  std::vector<std::string> ids;  // by calendar index; empty when the project has no calendars
+};
+
+// A lag text held in place.
+struct SavedLagText {
+  char text[kSavedLagTextMost];
+  int32_t length;
+};
 
 // The lag text of `link` (invariant 1); empty for a link without LAG_PRESENT.
 std::string saved_lag_text(const zep::ProjectContext* context, const zep::PrecedenceLink& link);
+
+// The calendar ids of the project as its lag texts name them.
+SavedLagCalendars saved_lag_calendars(const zep::ProjectContext* context);
+
+// The lag text of `link` (invariant 4), with the calendar ids of `calendars`: the type word and
+// a whole lag are written in place; a fractional lag goes through the digits search of
+// saved_lag_text.
+SavedLagText saved_lag_text_held(const SavedLagCalendars& calendars, const zep::ProjectContext* context,
+                                 const zep::PrecedenceLink& link);
 
 // The length the saved LAG variable needs: the longest lag text of the document's links 1..m,
 // but at least kSavedLagTextLeast.

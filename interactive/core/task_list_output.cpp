@@ -18,15 +18,21 @@
 //      and its link starts at a segment record;
 //  (3) a WORK row is a LOGIC row without successor and duration that names one requirement:
 //      its resource variable holds the amount and WORK the work (duration x amount in
-//      duration units); every other resource variable stays missing.
+//      duration units); every other resource variable stays missing;
+//  (4) the DATA= observation buffer is cleared once per save: no row writer changes it, they
+//      only read the values of DATA= variables from it, so every row sees it cleared.
+//
+// LOGIC rows, one per link, are most of a large project's rows: what is the same for all of
+// them (the cleared slots, the blank parent name, the calendar ids of the lags) is set once,
+// and a row sets only its keys, the predecessor's duration and the lag text.
 //
 // Uses only services reached through the service root. Called once per save on the module
 // thread.
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <vector>
 
+#include "base/cache_prefetch.h"
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/missing_value.h"
@@ -80,16 +86,14 @@ int32_t carried_key_length(const zep::ProjectContext* c) {
   return slot > 0 ? c->carried_layout[slot - 1].length : 0;
 }
 
-// A DATA= observation buffer (a work-pool buffer: no memory ends the run with 1016), which
-// every row clears before it is written.
+// A cleared DATA= observation buffer (a work-pool buffer: no memory ends the run with 1016),
+// invariant (4).
 void* observation_buffer(zep::ProjectContext* c) {
   int64_t length = 0;
   if (host_ds_attribute(c->data_ds, QOR_DS_ATTR_OBSERVATION_LENGTH, &length) < 0) zq_exit(c, zep::EXIT_IO);
-  return zep::output_buffer_allocate(c, length);
-}
-
-void clear_observation(zep::ProjectContext* c, void* buffer) {
+  void* buffer = zep::output_buffer_allocate(c, length);
   if (host_ds_clear_observation(c->data_ds, buffer) < 0) zq_exit(c, zep::EXIT_INTERNAL);
+  return buffer;
 }
 
 void append_row(zep::ProjectContext* c, const void* buffer) {
@@ -139,7 +143,6 @@ void write_schedule_rows(TaskList* self, void* buffer) {
     settle_calendar_id(c, task);
     int32_t parent = task->tree_block.parent;
     c->out_pntid.number = parent > 0 ? self->rows[parent].number - 1 : zep::MISSING_VALUE;
-    clear_observation(c, buffer);
     if (c->resource_scheduling) {
       zep::schedule_write_activity_rcs(c, buffer, row);
     } else {
@@ -210,30 +213,73 @@ int32_t task_of(const TaskList* self, int32_t index) {
   return index;
 }
 
-void write_logic_row(TaskList* self, const zep::PrecedenceLink& link, void* buffer) {
+// The key name slots of both ends of a link, when the tasks have a carried key: each record
+// holds its key value, as long as the slots, behind its fixed blocks. The parent name stays
+// blank from prepare_logic_rows.
+struct LinkKeyNames {
+  char* predecessor;
+  char* successor;
+  size_t length;
+  int32_t offset;
+};
+
+LinkKeyNames link_key_names(const zep::ProjectContext* c) {
+  if (c->carried_counts.carried_activity_slot <= 0) return {};
+  return {c->out_values.out_activity_name, c->out_values.out_successor_name,
+          static_cast<size_t>(carried_key_length(c)), c->carried_counts.carried_activity_offset};
+}
+
+void copy_key_name(const TaskList* self, const LinkKeyNames& names, char* slot, int32_t task) {
+  if (slot == nullptr) return;
+  std::memcpy(slot, reinterpret_cast<const char*>(tasklist_activity(self, task)) + names.offset, names.length);
+}
+
+void write_lag_text(zep::ProjectContext* c, const SavedLagCalendars& calendars, const zep::PrecedenceLink& link) {
+  SavedLagText lag = saved_lag_text_held(calendars, c, link);
+  // The document sized the slot for the longest lag text of its links.
+  if (lag.length > c->out_lag_length) zq_exit(c, zep::EXIT_INTERNAL);
+  std::memcpy(c->out_lag, lag.text, static_cast<size_t>(lag.length));
+  blank(c->out_lag + lag.length, c->out_lag_length - lag.length);
+}
+
+void write_logic_row(TaskList* self, const LinkKeyNames& names, const SavedLagCalendars& calendars,
+                     const zep::PrecedenceLink& link, void* buffer) {
   zep::ProjectContext* c = self->document->context;
-  clear_observation(c, buffer);
   const int32_t from = task_of(self, link.predecessor);
   const int32_t to = task_of(self, link.successor);
   c->out_actid.number = row_key(self, from);
   c->out_succid.number = row_key(self, to);
-  if (c->carried_counts.carried_activity_slot > 0) zep::schedule_copy_key_names(c, from, to, 0);
+  copy_key_name(self, names, names.predecessor, from);
+  copy_key_name(self, names, names.successor, to);
   const zep::ActivityRecord* predecessor = tasklist_activity(self, from);
   c->cur_duration = zep::duration_written(c, predecessor->duration_given);
   c->out_proj_dur = (predecessor->flags & zep::ACT_SUMMARY) != 0 ? predecessor->duration_given : zep::MISSING_VALUE;
-  std::string lag = saved_lag_text(c, link);
-  // The document sized the slot for the longest lag text of its links.
-  if (lag.size() > static_cast<size_t>(c->out_lag_length)) zq_exit(c, zep::EXIT_INTERNAL);
-  set_text(c->out_lag, static_cast<size_t>(c->out_lag_length), lag.c_str());
+  write_lag_text(c, calendars, link);
   append_row(c, buffer);
+}
+
+// Links follow their predecessors, whose records come one after another, but name successors
+// anywhere in the task table: a row would wait for the successor's record and row entry in
+// turn. The hints start those loads this many links ahead.
+constexpr int32_t kSuccessorHintDistance = 8;
+
+void prefetch_successor(const TaskList* self, const LinkKeyNames& names, int32_t l) {
+  if (l > self->link_count) return;
+  const int32_t successor = tasklist_link(self, l)->successor;
+  if (successor <= 0 || successor > self->document->activity_count) return;  // a segment: task_of finds its task
+  zep::prefetch_line(&self->rows[successor]);
+  zep::prefetch_line(reinterpret_cast<const char*>(tasklist_activity(self, successor)) + names.offset);
 }
 
 void write_logic_rows(TaskList* self, void* buffer) {
   zep::ProjectContext* c = self->document->context;
   prepare_logic_rows(c);
+  const LinkKeyNames names = link_key_names(c);
+  const SavedLagCalendars calendars = saved_lag_calendars(c);
   for (int32_t l = 1; l <= self->link_count; ++l) {
+    prefetch_successor(self, names, l + kSuccessorHintDistance);
     if (self->links[l].removed != 0) continue;
-    write_logic_row(self, *tasklist_link(self, l), buffer);
+    write_logic_row(self, names, calendars, *tasklist_link(self, l), buffer);
   }
 }
 
@@ -303,7 +349,6 @@ void write_work_rows_of(TaskList* self, int32_t row, void* buffer) {
   std::vector<DrivenRequirement> driven = driven_requirements(c, task);
   for (const DrivenRequirement& d : driven) {
     resource_slot_set(c, d.resource, carried_resource_value(c, tasklist_activity(self, row), d.resource));
-    clear_observation(c, buffer);
     c->obs_work = d.work;
     append_row(c, buffer);
     resource_slot_set(c, d.resource, zep::MISSING_VALUE);
