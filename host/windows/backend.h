@@ -69,6 +69,8 @@ class Backend {
   virtual void show_help(WindowSystem& windows, const std::string& entry, const std::string& text) = 0;
   // A print job was written (or failed to be).
   virtual void printed(const std::string& path, int32_t pages, bool complete) = 0;
+  // A step ended and its frames are gone: a backend that shows windows takes theirs down.
+  virtual void step_ended(WindowSystem&) {}
 };
 
 }  // namespace qor::windows

@@ -61,6 +61,7 @@ class GtkBackend : public Backend {
   PrintRequest print_target(WindowSystem& windows) override;
   void show_help(WindowSystem& windows, const std::string& entry, const std::string& text) override;
   void printed(const std::string& path, int32_t pages, bool complete) override;
+  void step_ended(WindowSystem& windows) override { present(windows); }
 
   // Makes the windows match the model (a window per shown frame, titles, sizes, modality, menu
   // states) and redraws them from the surfaces.

@@ -1,14 +1,12 @@
 // Implements the process's window system (see window_instance.h).
 #include "host/windows/services/window_instance.h"
 
-#include <functional>
-
 #include "host/log/log.h"
 #include "host/runtime/session.h"
 #include "host/runtime/step_runner.h"
 #include "host/windows/headless/headless_backend.h"
 #ifdef QOR_HAVE_GTK
-#include "host/windows/gtk/gtk_backend.h"
+#include "host/windows/loading/gtk_display.h"
 #endif
 
 namespace qor::windows {
@@ -18,8 +16,6 @@ struct Instance {
   bool decided = false;
   std::unique_ptr<WindowSystem> windows;
   bool hook_installed = false;
-  // Runs after a step's frames are gone (the gtk display takes their windows down).
-  std::function<void(WindowSystem&)> after_step;
 };
 
 Instance& instance() {
@@ -27,7 +23,8 @@ Instance& instance() {
   return i;
 }
 
-// Frames and surfaces belong to the step that made them.
+// Frames and surfaces belong to the step that made them; the backend takes down the windows
+// that showed them.
 void install_step_hook() {
   Instance& i = instance();
   if (i.hook_installed) return;
@@ -36,7 +33,7 @@ void install_step_hook() {
     Instance& now = instance();
     if (!now.windows) return code;
     now.windows->end_step();
-    if (now.after_step) now.after_step(*now.windows);
+    now.windows->backend().step_ended(*now.windows);
     return code;
   });
 }
@@ -44,15 +41,9 @@ void install_step_hook() {
 std::unique_ptr<WindowSystem> start_gtk() {
 #ifdef QOR_HAVE_GTK
   try {
-    std::unique_ptr<GtkBackend> backend = GtkBackend::open();
-    if (!backend) {
-      log::warning("The gtk display cannot open a display (is DISPLAY set?); the run goes on without a display.");
-      return nullptr;
-    }
-    GtkBackend* gtk = backend.get();
-    auto windows = std::make_unique<WindowSystem>(std::move(backend));
-    instance().after_step = [gtk](WindowSystem& w) { gtk->present(w); };
-    return windows;
+    std::unique_ptr<Backend> backend = open_gtk_display();
+    if (!backend) return nullptr;
+    return std::make_unique<WindowSystem>(std::move(backend));
   } catch (const FontStackError& e) {
     log::error(std::string("The gtk display cannot start: ") + e.what() + ".");
     return nullptr;
@@ -96,14 +87,12 @@ WindowSystem* current_windows() {
 void install_windows(std::unique_ptr<WindowSystem> windows) {
   Instance& i = instance();
   i.decided = true;
-  i.after_step = nullptr;
   i.windows = std::move(windows);
   if (i.windows) install_step_hook();
 }
 
 void restart_windows() {
   Instance& i = instance();
-  i.after_step = nullptr;
   i.windows.reset();
   i.decided = false;
 }
