@@ -152,6 +152,7 @@ int32_t feature_fixed_size(const ProjectContext* c) {
 // resources (with their WORK values), splitting, the project tree and the ordering options are
 // fixed by the procedure's statements.
 int32_t activity_fixed_size(const ProjectContext* c) {
+  if (work_storage_whole_records) return ACTIVITY_RECORD_SIZE;
   int32_t size = feature_fixed_size(c);
   if (c->embedded_mode != 0 && size < ACT_RESSCHED_BLOCK) return ACT_RESSCHED_BLOCK;
   return size;
@@ -251,6 +252,8 @@ int32_t create_links(ProjectContext* context, int64_t n, bool nacts_given, const
 }
 
 }  // namespace
+
+bool work_storage_whole_records = false;
 
 int32_t work_storage_setup(ProjectContext* context) {
   int64_t n = observations_of(context->data_ds);
