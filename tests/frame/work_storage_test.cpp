@@ -228,7 +228,12 @@ TEST_F(WorkStorageTest, RecordsHoldTheBlocksOfTheFeaturesInUse) {
       {"interactive with progress", [](ProjectContext* c) { c->embedded_mode = c->progress_mode = 1; }, 272},
       {"interactive with resources", [](ProjectContext* c) { c->embedded_mode = 1; c->resource_count = 1; }, 400},
       {"interactive with splitting", [](ProjectContext* c) { c->embedded_mode = 1; c->splitflag = 1; }, 440},
-      {"interactive with a project tree", [](ProjectContext* c) { c->embedded_mode = 1; c->project_var_count = 1; }, 504},
+      {"interactive with a project tree",
+       [](ProjectContext* c) {
+         c->embedded_mode = 1;
+         c->project_var_count = 1;
+       },
+       504},
       {"alignment and resources", [](ProjectContext* c) { c->aligndate_var_count = c->resource_count = 1; }, 400},
   };
   for (const Case& c : cases) {
