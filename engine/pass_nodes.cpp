@@ -23,7 +23,8 @@ bool compact_way_possible(const ProjectContext* context) {
   const WindowedArray* records = context->activities;
   if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return false;
   if (context->embedded_mode != 0) return false;  // invariant (2)
-  if (activity_held_bytes(records) <= static_cast<int32_t>(sizeof(PassNode))) return false;
+  int32_t held = activity_held_bytes(records, context->activity_layout.carried_size);
+  if (held <= static_cast<int32_t>(sizeof(PassNode))) return false;
   return records->count == context->activity_count;
 }
 
@@ -66,7 +67,7 @@ PassNode* first_aligned_node(void* block) {
 // always hold the alignment block; without progress the node's actual dates read as zero, as in
 // a record that holds the block for a run without progress.
 bool progress_held(const ProjectContext* context) {
-  return activities_hold(context->activities, ACT_PROGRESS_BLOCK);
+  return activities_hold(context->activities, context->activity_layout.carried_size, ACT_PROGRESS_BLOCK);
 }
 
 void node_from_record(const ActivityRecord& r, bool progress, PassNode* n) {

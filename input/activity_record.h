@@ -7,11 +7,14 @@
 //      schedule), 400 (split), 440 (WBS code) and the six order values at 456; a PrecedenceLink
 //      is 48 bytes with its LagSpec at 24. The static_asserts below keep them so;
 //  (2) a run's records hold the base block and the optional blocks up to the last one that its
-//      features use, in the order of invariant (1) (the activity array's element size, see
-//      activities_hold in input/record_access.h): 160 bytes for a plain network, 504 with a project tree or in interactive
-//      mode. The blocks beyond are not stored: they belong to the next record in the array, so
-//      code reaches a block only when its feature is in use, and copies a record with
-//      activity_load / activity_store (input/pass_records.h), which copy the bytes it holds;
+//      features use, in the order of invariant (1) (the activity array's element size less the
+//      carried values, see activities_hold in input/record_access.h): 160 bytes for a plain
+//      network, 504 with a project tree. In interactive mode they hold at least the blocks up to
+//      the baseline block's end (272 bytes), which the window's progress and baseline commands
+//      switch on after the load (see document_holds in interactive/core/document_records.h).
+//      The blocks beyond are not stored: they belong to the carried values or the next record in
+//      the array, so code reaches a block only when its feature is in use, and copies a record
+//      with activity_load / activity_store (input/pass_records.h), which copy the bytes it holds;
 //  (3) index 0 of the activity and link arrays is reserved, so 0 means "none" in every list
 //      field; in interactive mode the carried values follow the fixed part of the record;
 //  (4) records live in windowed arrays: an element address is valid only until the next

@@ -141,7 +141,9 @@ void schedule_copy_transfer_values(ProjectContext* context, const ActivityRecord
   std::memcpy(context->out_algntype, activity->align_block.align_text, sizeof activity->align_block.align_text);
   const CalendarContext& calendar = context->calendar;
   if (calendar.data_id_var > 0) context->out_values.out_calendar_id = activity->calendar_id;
-  context->obs_work = activity->ressched_block.work;
+  // WORK lies in the resource schedule block: records without it (no resources) read it as zero
+  bool work_held = activities_hold(context->activities, context->activity_layout.carried_size, ACT_RESSCHED_BLOCK);
+  context->obs_work = work_held ? activity->ressched_block.work : 0.0;
   char* calendar_name = context->out_values.out_calendar_name;
   if (calendar.data_id_var > 0 && calendar.calname_var > 0 && calendar_name != nullptr) {
     std::memset(calendar_name, kBlank, static_cast<size_t>(calendar.calname_length));

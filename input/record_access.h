@@ -32,15 +32,18 @@ inline ActivityRecord* activity_at(WindowedArray* activities, int32_t index, int
 }
 
 // The bytes of ActivityRecord that the records of `activities` hold (activity_record.h,
-// invariant (2)): its element size, without the carried values that may follow in interactive
-// mode.
-inline int32_t activity_held_bytes(const WindowedArray* activities) {
-  return activities->element_size < ACTIVITY_RECORD_SIZE ? activities->element_size : ACTIVITY_RECORD_SIZE;
+// invariant (2)): its element size less the carried values that follow the fixed part in
+// interactive mode (`carried_size`, ActivityLayout.carried_size; 0 in a batch run). The element
+// size alone cannot tell them apart: an interactive record of 272 bytes with 240 bytes of
+// carried values is as long as one that holds every block.
+inline int32_t activity_held_bytes(const WindowedArray* activities, int32_t carried_size) {
+  int32_t fixed = activities->element_size - carried_size;
+  return fixed < ACTIVITY_RECORD_SIZE ? fixed : ACTIVITY_RECORD_SIZE;
 }
 
 // Whether the records of `activities` hold the optional block at `block_offset` (ACT_*_BLOCK).
-inline bool activities_hold(const WindowedArray* activities, int32_t block_offset) {
-  return block_offset < activity_held_bytes(activities);
+inline bool activities_hold(const WindowedArray* activities, int32_t carried_size, int32_t block_offset) {
+  return block_offset < activity_held_bytes(activities, carried_size);
 }
 
 inline PrecedenceLink* link_at(WindowedArray* links, int32_t index, int32_t mode) {

@@ -109,7 +109,8 @@ ActivityRecord fetch_activity_copy(ProjectContext* c, int32_t a) {
   const ActivityRecord* record = activity_at(c->activities, a, RECORD_READ);
   if (record == nullptr) zep_exit(c, EXIT_INTERNAL);
   ActivityRecord copy{};  // the blocks the records do not hold read as zero
-  std::memcpy(static_cast<void*>(&copy), record, static_cast<size_t>(activity_held_bytes(c->activities)));
+  int32_t held = activity_held_bytes(c->activities, c->activity_layout.carried_size);
+  std::memcpy(static_cast<void*>(&copy), record, static_cast<size_t>(held));
   return copy;
 }
 

@@ -130,13 +130,11 @@ int64_t activity_estimate(const ProjectContext* context, int64_t n) {
 
 // ---- record layouts ----
 
-// The bytes of ActivityRecord that this run's records hold (activity_record.h, invariant (2)):
-// the base block, then each optional block up to the last one a feature in use reads. The
-// blocks lie in this order, so a plain network keeps 160 bytes of the 504 and a run with
-// resources 400. The interactive procedure edits any block and keeps them all.
-int32_t activity_fixed_size(const ProjectContext* c) {
+// The bytes of ActivityRecord that a run's records need by the features it uses: the base
+// block, then each optional block up to the last one a feature in use reads.
+int32_t feature_fixed_size(const ProjectContext* c) {
   bool ordered = c->esorder || c->lsorder || c->ssorder || c->wbscode;
-  if (c->embedded_mode != 0 || c->project_var_count > 0 || ordered) return ACTIVITY_RECORD_SIZE;
+  if (c->project_var_count > 0 || ordered) return ACTIVITY_RECORD_SIZE;
   if (c->splitting) return ACT_WBS_BLOCK;
   if (c->resources_present) return ACT_SPLIT_BLOCK;
   if (c->baseline_active) return ACT_RESSCHED_BLOCK;
@@ -144,6 +142,20 @@ int32_t activity_fixed_size(const ProjectContext* c) {
   if (c->aligndate_var_count > 0 || c->aligntype_var_count > 0 || c->start_finish_vars != 0)
     return ACT_PROGRESS_BLOCK;
   return ACT_TREE_BLOCK;
+}
+
+// The bytes of ActivityRecord that this run's records hold (activity_record.h, invariant (2)).
+// The blocks lie in the order of invariant (1), so a plain network keeps 160 bytes of the 504
+// and a run with resources 400. The interactive procedure switches progress and the baseline
+// on and off after the load and sets alignments from the task list: its records always hold
+// the blocks up to the baseline block's end. No window command brings in a later block: the
+// resources (with their WORK values), splitting, the project tree and the ordering options are
+// fixed by the procedure's statements.
+int32_t activity_fixed_size(const ProjectContext* c) {
+  if (work_storage_whole_records) return ACTIVITY_RECORD_SIZE;
+  int32_t size = feature_fixed_size(c);
+  if (c->embedded_mode != 0 && size < ACT_RESSCHED_BLOCK) return ACT_RESSCHED_BLOCK;
+  return size;
 }
 
 void set_record_layouts(ProjectContext* context) {
@@ -240,6 +252,8 @@ int32_t create_links(ProjectContext* context, int64_t n, bool nacts_given, const
 }
 
 }  // namespace
+
+bool work_storage_whole_records = false;
 
 int32_t work_storage_setup(ProjectContext* context) {
   int64_t n = observations_of(context->data_ds);

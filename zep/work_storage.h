@@ -34,4 +34,9 @@ int32_t work_storage_setup(ProjectContext* context);
 // work_storage_setup, ending the run through zep_exit when it fails.
 void work_storage_create(ProjectContext* context);
 
+// A test switch: while set, every run's activity records hold every block, whatever features
+// it uses, so that a test can compare the results of records cut to the features in use with
+// those of whole records. Never set outside tests.
+extern bool work_storage_whole_records;
+
 }  // namespace zep

@@ -13,6 +13,7 @@
 #include "input/inclusive_finish.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "interactive/core/document_records.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/zq_exit.h"
 
@@ -40,14 +41,16 @@ struct SourceDates {
   bool finish_milestone;
 };
 
-SourceDates source_dates(const ActivityRecord* a, uint8_t source) {
+SourceDates source_dates(const ProjectDocument* self, const ActivityRecord* a, uint8_t source) {
   switch (source) {
     case zep::BASELINE_EARLY:
       return {a->early_start, a->early_finish, (a->milestone_flags & zep::FINMILE_EARLY) != 0};
     case zep::BASELINE_LATE:
       return {a->late_start, a->late_finish, (a->milestone_flags & zep::FINMILE_LATE) != 0};
-    case zep::BASELINE_RESOURCE:
-      return {a->ressched_block.rcs_start, a->ressched_block.rcs_finish, (a->milestone_flags & zep::FINMILE_RCS) != 0};
+    case zep::BASELINE_RESOURCE: {
+      ResourceDates r = document_resource_dates(self, a);
+      return {r.start, r.finish, (a->milestone_flags & zep::FINMILE_RCS) != 0};
+    }
     case zep::BASELINE_ACTUAL:
       return {a->progress_block.actual_start, a->progress_block.actual_finish,
               (a->milestone_flags & zep::FINMILE_ACTUAL) != 0};
@@ -64,9 +67,10 @@ bool takes_time(const ActivityRecord* a) {
 }
 
 // Fills one activity's baseline; true when it has a baseline start or finish afterwards.
-bool activity_baseline(const ProjectContext* c, ActivityRecord* a, uint8_t source) {
+bool activity_baseline(const ProjectDocument* self, ActivityRecord* a, uint8_t source) {
+  const ProjectContext* c = self->context;
   zep::BaselineBlock& b = a->baseline_block;
-  SourceDates from = source_dates(a, source);
+  SourceDates from = source_dates(self, a, source);
   if (!is_missing(b.baseline_finish)) {
     double finish = b.baseline_finish;
     if (takes_time(a) && c->calendar.interval_code != 0) finish = zep::finish_exclusive(c, finish);
@@ -93,7 +97,7 @@ int32_t document_prepare_baseline(ProjectDocument* self) {
   for (int32_t i = 1; i <= self->activity_count; ++i) {
     ActivityRecord* a = zep::activity_at(c->activities, i, zep::RECORD_MODIFY);
     if (a == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
-    any |= activity_baseline(c, a, source);
+    any |= activity_baseline(self, a, source);
   }
   c->bstart_kind = c->time_unit_kind;
   c->bfinish_kind = c->time_unit_kind;

@@ -15,6 +15,7 @@
 #include "input/carried_vars.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "interactive/core/document_records.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/zq_exit.h"
@@ -51,7 +52,8 @@ void link_copy(ProjectDocument* self, const PrecedenceLink& original, int32_t pr
 // What a copy takes over from its source.
 void record_copy(ProjectDocument* self, int32_t source, int32_t copy) {
   ProjectContext* c = self->context;
-  ActivityRecord from = *activity(self, source);
+  ActivityRecord from;
+  document_record_load(self, activity(self, source), &from);
   ActivityRecord* to = activity(self, copy);
   to->calendar = from.calendar;
   to->calendar_id = from.calendar_id;

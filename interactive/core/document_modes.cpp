@@ -11,6 +11,7 @@
 #include "input/progress_update.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "interactive/core/document_records.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
@@ -50,12 +51,14 @@ struct SourceDates {
   double finish;
 };
 
-SourceDates dates_of(const ActivityRecord* a, int32_t menu_item) {
+SourceDates dates_of(const ProjectDocument* self, const ActivityRecord* a, int32_t menu_item) {
   switch (menu_item) {
     case kMenuBaselineFromLate:
       return {a->late_start, a->late_finish};
-    case kMenuBaselineFromResource:
-      return {a->ressched_block.rcs_start, a->ressched_block.rcs_finish};
+    case kMenuBaselineFromResource: {
+      ResourceDates r = document_resource_dates(self, a);
+      return {r.start, r.finish};
+    }
     case kMenuBaselineFromActual:
       return {a->progress_block.actual_start, a->progress_block.actual_finish};
     default:
@@ -144,7 +147,7 @@ int32_t document_set_baseline(ProjectDocument* self, int32_t replace, int32_t co
   bool milestones = self->context->setfinishmilestone != 0;
   for (int32_t i = 1; i <= self->activity_count; ++i) {
     ActivityRecord* a = activity(self, i);
-    SourceDates from = dates_of(a, menu_item);
+    SourceDates from = dates_of(self, a, menu_item);
     zep::BaselineBlock& b = a->baseline_block;
     if (replace == 1 || zep::is_missing(b.baseline_start)) {
       b.baseline_start = from.start;

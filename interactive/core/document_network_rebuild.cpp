@@ -25,6 +25,7 @@
 #include "input/precedence_links.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "interactive/core/document_records.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/zq_exit.h"
@@ -36,17 +37,22 @@ using zep::ActivityRecord;
 using zep::PrecedenceLink;
 using zep::ProjectContext;
 
-// Records are copied in and out: an element address is valid only until the next access.
-ActivityRecord activity_load(ProjectContext* c, int32_t index) {
+// Records are copied in and out: an element address is valid only until the next access. The
+// copies take the bytes the records hold (document_records.h).
+ActivityRecord activity_load(const ProjectDocument* self, int32_t index) {
+  ProjectContext* c = self->context;
   const ActivityRecord* record = zep::activity_at(c->activities, index, zep::RECORD_READ);
   if (record == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
-  return *record;
+  ActivityRecord copy;
+  document_record_load(self, record, &copy);
+  return copy;
 }
 
-void activity_store(ProjectContext* c, int32_t index, const ActivityRecord& record) {
+void activity_store(const ProjectDocument* self, int32_t index, const ActivityRecord& record) {
+  ProjectContext* c = self->context;
   ActivityRecord* target = zep::activity_at(c->activities, index, zep::RECORD_MODIFY);
   if (target == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
-  *target = record;
+  document_record_store(self, record, target);
 }
 
 PrecedenceLink* link_modify(ProjectContext* c, int32_t index) {
@@ -75,12 +81,12 @@ void links_take_back(ProjectContext* c, ActivityRecord* a, const ActivityRecord&
 }
 
 // The segment was placed right after the activity under the activity's parent.
-void tree_take_back(ProjectContext* c, ActivityRecord* a, const ActivityRecord& segment) {
+void tree_take_back(const ProjectDocument* self, ActivityRecord* a, const ActivityRecord& segment) {
   int32_t parent = segment.tree_block.parent;
   if (parent > 0) {
-    ActivityRecord p = activity_load(c, parent);
+    ActivityRecord p = activity_load(self, parent);
     p.tree_block.child_count -= 1;
-    activity_store(c, parent, p);
+    activity_store(self, parent, p);
   }
   a->tree_block.next_sibling = segment.tree_block.next_sibling;
 }
@@ -98,17 +104,17 @@ void links_own(ProjectContext* c, int32_t index, ActivityRecord* a) {
 
 void segments_take_back(ProjectDocument* self, int32_t index) {
   ProjectContext* c = self->context;
-  ActivityRecord a = activity_load(c, index);
+  ActivityRecord a = activity_load(self, index);
   if (a.split_block.last_segment <= self->activity_count) return;
   bool tree = c->project_var_count > 0;
   for (int32_t s = a.split_block.last_segment; s > self->activity_count;) {
-    ActivityRecord segment = activity_load(c, s);
+    ActivityRecord segment = activity_load(self, s);
     links_take_back(c, &a, segment);
-    if (tree) tree_take_back(c, &a, segment);
+    if (tree) tree_take_back(self, &a, segment);
     s = segment.split_block.last_segment;
   }
   links_own(c, index, &a);
-  activity_store(c, index, a);
+  activity_store(self, index, a);
 }
 
 // The split state of a record as the input leaves it: the activity is whole again, so no writer
@@ -148,11 +154,11 @@ void document_rebuild_network(ProjectDocument* self) {
   const int32_t n = self->activity_count;
   for (int32_t i = 1; i <= n; ++i) segments_take_back(self, i);
   for (int32_t i = 1; i <= n; ++i) {
-    ActivityRecord a = activity_load(c, i);
+    ActivityRecord a = activity_load(self, i);
     bool split = (a.flags & zep::ACT_SPLIT) != 0 || a.split_block.last_segment > 0;
     bool cut = split && c->req_schedules && (a.flags & zep::ACT_REQ_SCHEDULES) != 0;
     split_state_reset(c, &a);
-    activity_store(c, i, a);
+    activity_store(self, i, a);
     if (cut) document_restore_requirements(self, i);  // the split cut its requirements to a segment
   }
   document_windows_call(self, &WindowClass::hide_segment_bars);

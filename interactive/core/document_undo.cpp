@@ -10,6 +10,7 @@
 #include "base/exit_codes.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "interactive/core/document_records.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/zq_exit.h"
@@ -33,17 +34,20 @@ void activity_restore(ProjectDocument* self) {
   if (index <= 0 || index > self->activity_count) return;
   ActivityRecord* current = zep::activity_at(self->context->activities, index, zep::RECORD_MODIFY);
   if (current == nullptr) zq_exit(self->context, zep::EXIT_INTERNAL);
-  ActivityRecord kept = *current;
+  ActivityRecord kept;
+  document_record_load(self, current, &kept);
   std::memcpy(current, self->saved_activity, static_cast<size_t>(self->activity_record_size));
   current->first_successor_link = kept.first_successor_link;
   current->flags = kept.flags;
   current->tree_block.child_count = kept.tree_block.child_count;
   current->tree_block.first_child = kept.tree_block.first_child;
   current->tree_block.next_sibling = kept.tree_block.next_sibling;
-  current->ressched_block.requested = kept.ressched_block.requested;
-  current->ressched_block.requirement_count = kept.ressched_block.requirement_count;
-  current->split_block.last_segment = kept.split_block.last_segment;
-  current->ressched_block.allocated = kept.ressched_block.allocated;
+  if (document_holds(self, zep::ACT_RESSCHED_BLOCK)) {
+    current->ressched_block.requested = kept.ressched_block.requested;
+    current->ressched_block.requirement_count = kept.ressched_block.requirement_count;
+    current->ressched_block.allocated = kept.ressched_block.allocated;
+  }
+  if (document_holds(self, zep::ACT_SPLIT_BLOCK)) current->split_block.last_segment = kept.split_block.last_segment;
   if (self->resource_count > 0) document_update_requirements(self, index);
 }
 

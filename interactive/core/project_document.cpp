@@ -404,7 +404,9 @@ int32_t document_load(ProjectDocument* self) {
   self->resource_schedule = c->resource_scheduling;
   self->settings_open = c->attr_ds_locator != nullptr ? 1 : 0;
   copies_take(self);
-  self->saved_activity = static_cast<ActivityRecord*>(work_buffer(c, c->activity_record_size));
+  // the saved copy is read as a whole ActivityRecord even where the records hold fewer blocks
+  self->saved_activity = static_cast<ActivityRecord*>(
+      work_buffer(c, std::max<int64_t>(c->activity_record_size, zep::ACTIVITY_RECORD_SIZE)));
   self->saved_link = static_cast<zep::PrecedenceLink*>(work_buffer(c, c->link_record_size));
   self->edited_activity = 0;
   self->lag_link = 0;

@@ -294,9 +294,9 @@ int32_t tasklist_set_row_shown(TaskList* self, int32_t row, int32_t shown) {
   set_arcs_shown(self, activity, true, shown != 0);
   set_arcs_shown(self, activity, false, shown != 0);
   self->dirty = 1;
+  if ((activity->flags & zep::ACT_SPLITTABLE) == 0) return 0;  // only split tasks hold a segment chain
   int32_t segment = activity->split_block.last_segment;
-  if ((activity->flags & zep::ACT_SPLITTABLE) != 0 && segment > 0 && segment != row)
-    tasklist_set_row_shown(self, segment, shown);
+  if (segment > 0 && segment != row) tasklist_set_row_shown(self, segment, shown);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // start (ascending or descending); with a project tree, by the tree order that the engine
 // computes from the same start, so that subtasks stay under their parents. The rows are
 // heap-sorted in an order array kept between sorts and the display chain is relinked from it.
+// A key is read from a record only where the records hold its block (document_records.h).
 //
 // Uses only services reached through the service root.
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include "base/missing_value.h"
 #include "input/activity_record.h"
 #include "input/project_tree.h"
+#include "interactive/core/document_records.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list_parts.h"
 
@@ -39,7 +41,11 @@ constexpr SortCommand kSorts[] = {
 };
 #undef AT
 
+// A start in a block the records do not hold (the resource-constrained start of a project
+// without resources) reads as zero for every row, as it does in a record that holds the block
+// for a project without its feature: the rows keep the order that the equal keys give.
 double key_of(const TaskList* self, int32_t row) {
+  if (!document_holds(self->document, self->sort_key)) return 0.0;
   double v;
   std::memcpy(&v, reinterpret_cast<const char*>(tasklist_activity(self, row)) + self->sort_key, sizeof v);
   return v;

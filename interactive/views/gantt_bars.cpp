@@ -103,8 +103,9 @@ BarDates actualbar_update(const ActivityRecord& activity, const BarSwitches& swi
   BarDates dates = shown_bar(p.actual_start, present(p.actual_finish) ? p.actual_finish : switches.time_now,
                              STYLE_ACTUAL);
   if (!present(p.actual_start)) {
-    double rcs = activity.ressched_block.rcs_start;
-    double planned = switches.resource_schedule && present(rcs) ? rcs : activity.early_start;
+    // the resource schedule block is read only where the records hold it (a resource schedule)
+    double rcs = switches.resource_schedule ? activity.ressched_block.rcs_start : MISSING_VALUE;
+    double planned = present(rcs) ? rcs : activity.early_start;
     dates.start = dates.finish = planned;
     dates.not_started = true;
   }
@@ -255,10 +256,8 @@ int32_t actualbar_commit(GanttView* view, int32_t row, GanttBar* bar, const std:
   save_for_undo(document, row, activity);
   zep::ProgressBlock& p = activity->progress_block;
   if (bar->drag_x == bar->x) {
-    double rcs = activity->ressched_block.rcs_start;
-    double b = present(p.actual_start) ? p.actual_start
-               : document->resource_schedule != 0 && present(rcs) ? rcs
-                                                                  : activity->early_start;
+    double rcs = document->resource_schedule != 0 ? activity->ressched_block.rcs_start : MISSING_VALUE;
+    double b = present(p.actual_start) ? p.actual_start : present(rcs) ? rcs : activity->early_start;
     double end = b + stretched_units(bar, view) * view->unit_factor;
     double work = engine_work_between(context, activity, b, end);
     double f = engine_add_duration(context, activity, b, work);

@@ -224,7 +224,16 @@ TEST_F(WorkStorageTest, RecordsHoldTheBlocksOfTheFeaturesInUse) {
       {"project tree", [](ProjectContext* c) { c->project_var_count = 1; }, 504},
       {"ordering values", [](ProjectContext* c) { c->esorder = 1; }, 504},
       {"WBS codes", [](ProjectContext* c) { c->wbscode = 1; }, 504},
-      {"interactive procedure", [](ProjectContext* c) { c->embedded_mode = 1; }, 504},
+      {"interactive procedure", [](ProjectContext* c) { c->embedded_mode = 1; }, 272},
+      {"interactive with progress", [](ProjectContext* c) { c->embedded_mode = c->progress_mode = 1; }, 272},
+      {"interactive with resources", [](ProjectContext* c) { c->embedded_mode = 1; c->resource_count = 1; }, 400},
+      {"interactive with splitting", [](ProjectContext* c) { c->embedded_mode = 1; c->splitflag = 1; }, 440},
+      {"interactive with a project tree",
+       [](ProjectContext* c) {
+         c->embedded_mode = 1;
+         c->project_var_count = 1;
+       },
+       504},
       {"alignment and resources", [](ProjectContext* c) { c->aligndate_var_count = c->resource_count = 1; }, 400},
   };
   for (const Case& c : cases) {

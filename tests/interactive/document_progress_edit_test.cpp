@@ -54,7 +54,7 @@ TEST_F(DocumentProgressEditTest, TheOtherValuesFollowTheEditedOne) {
                                          MISSING_VALUE, MISSING_VALUE};
                     a->flags &= ~(zep::ACT_STARTED | zep::ACT_FINISHED);
                     if (k.started_at_start) a->flags |= zep::ACT_STARTED;
-                    std::memcpy(d->saved_activity, a, sizeof *a);
+                    std::memcpy(d->saved_activity, a, static_cast<size_t>(d->activity_record_size));
                     zep::ObsProgressValues& slots = c->obs_progress_values;
                     switch (k.edit) {
                       case Edit::start:
@@ -93,7 +93,7 @@ TEST_F(DocumentProgressEditTest, AFinishMarksTheTaskDone) {
                   zep::ActivityRecord* a = activity(d, 1);
                   a->progress_block.actual_start = c->project_start;
                   a->flags |= zep::ACT_STARTED;
-                  std::memcpy(d->saved_activity, a, sizeof *a);
+                  std::memcpy(d->saved_activity, a, static_cast<size_t>(d->activity_record_size));
                   a->progress_block.actual_finish = c->obs_progress_values.actual_finish = c->project_start + 8;
                   ASSERT_EQ(document_ops(d)->apply_activity_edit(d, 1), 0);
                   a = activity(d, 1);

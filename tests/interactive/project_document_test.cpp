@@ -81,7 +81,8 @@ class ProjectDocumentTest : public test::ZqStep {
 
   // What an editor does before it changes an activity: keep its record for the undo.
   static void begin_activity_edit(ProjectDocument* document, int32_t index) {
-    std::memcpy(document->saved_activity, activity(document, index), sizeof(zep::ActivityRecord));
+    const auto bytes = static_cast<size_t>(document->activity_record_size);
+    std::memcpy(document->saved_activity, activity(document, index), bytes);
     document->edited_activity = index;
     document->last_edit = LAST_EDIT_CHANGE_ACTIVITY;
   }
