@@ -31,14 +31,19 @@ inline ActivityRecord* activity_at(WindowedArray* activities, int32_t index, int
   return static_cast<ActivityRecord*>(windowed_array_get(activities, index, mode));
 }
 
-// The bytes of ActivityRecord that the records of `activities` hold (activity_record.h,
-// invariant (2)): its element size less the carried values that follow the fixed part in
-// interactive mode (`carried_size`, ActivityLayout.carried_size; 0 in a batch run). The element
-// size alone cannot tell them apart: an interactive record of 272 bytes with 240 bytes of
-// carried values is as long as one that holds every block.
-inline int32_t activity_held_bytes(const WindowedArray* activities, int32_t carried_size) {
-  int32_t fixed = activities->element_size - carried_size;
+// The bytes of ActivityRecord that records of `record_size` bytes hold (activity_record.h,
+// invariant (2)): the record size less the carried values that follow the fixed part in
+// interactive mode (`carried_size`, ActivityLayout.carried_size; 0 in a batch run). The size
+// alone cannot tell them apart: an interactive record of 272 bytes with 240 bytes of carried
+// values is as long as one that holds every block.
+inline int32_t record_held_bytes(int32_t record_size, int32_t carried_size) {
+  int32_t fixed = record_size - carried_size;
   return fixed < ACTIVITY_RECORD_SIZE ? fixed : ACTIVITY_RECORD_SIZE;
+}
+
+// The same for the records of `activities`.
+inline int32_t activity_held_bytes(const WindowedArray* activities, int32_t carried_size) {
+  return record_held_bytes(activities->element_size, carried_size);
 }
 
 // Whether the records of `activities` hold the optional block at `block_offset` (ACT_*_BLOCK).

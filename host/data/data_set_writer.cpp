@@ -11,7 +11,7 @@
 #include "host/data/commit_journal.h"
 #include "host/data/sidecar.h"
 #include "host/data/temporary_file.h"
-#include "host/runtime/services.h"
+#include "host/runtime/prepare_ahead.h"
 
 namespace qor::data {
 namespace {
@@ -81,15 +81,10 @@ bool DataSetWriter::start(DataError& error) {
   return true;
 }
 
-// Before a row is encoded at used_: when it may reach past the pages made present, makes those
-// up to a step past it present in one call, instead of faulting them in one at a time.
+// Before a row is encoded at used_: the pages it may reach, and a step past them, are made
+// present in one call instead of faulting in one at a time.
 void DataSetWriter::prepare_buffer() {
-  const size_t reach = used_ + max_row_bytes_;
-  if (reach <= prepared_) return;
-  const size_t from = std::max(prepared_, used_);
-  const size_t to = std::min(buffer_size_, reach + kPrepareStep);
-  svc::host_memory_prepare(buffer_.get() + from, static_cast<int64_t>(to - from));
-  prepared_ = to;
+  prepared_ = runtime::prepare_ahead(buffer_.get(), buffer_size_, used_, used_ + max_row_bytes_, prepared_, kPrepareStep);
 }
 
 DataSetWriter::~DataSetWriter() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "host/runtime/prepare_ahead.h"
 #include "host/runtime/services.h"
 
 namespace qor::data {
@@ -83,9 +84,8 @@ void ParallelWrites::prepare_rows() {
 // Records usually take a fraction of the room they may take, so the pages of a batch's text
 // are made present a step ahead of the record about to be encoded that may reach `reach`.
 void ParallelWrites::prepare_text(Batch& batch, size_t reach) const {
-  const size_t to = std::min(rows_per_batch_ * record_bytes_, reach + kTextPrepareStep);
-  svc::host_memory_prepare(batch.text.get() + batch.text_present, static_cast<int64_t>(to - batch.text_present));
-  batch.text_present = to;
+  batch.text_present = runtime::prepare_ahead(batch.text.get(), rows_per_batch_ * record_bytes_, 0, reach,
+                                              batch.text_present, kTextPrepareStep);
 }
 
 // Queues the batch being filled and waits for the next one to be free. False when a write
@@ -144,7 +144,7 @@ void ParallelWrites::encode_and_write(Batch& batch) {
   char* out = batch.text.get();
   for (size_t i = 0; i < batch.n_rows && out != nullptr; ++i) {
     const size_t reach = static_cast<size_t>(out - batch.text.get()) + record_bytes_;
-    if (reach > batch.text_present) prepare_text(batch, reach);
+    prepare_text(batch, reach);
     const EncodedColumn* bad = nullptr;
     out = encode_row(columns_, batch.rows.get() + i * row_length_, out, bad);
   }

@@ -1,18 +1,18 @@
 // Implements the document's record blocks (see document_records.h).
 #include "interactive/core/document_records.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "input/activity_record.h"
 #include "input/project_context.h"
+#include "input/record_access.h"
 #include "interactive/core/project_document.h"
 
 namespace zq {
 
 int32_t document_held_bytes(const ProjectDocument* self) {
   int32_t carried = self->context != nullptr ? self->context->activity_layout.carried_size : 0;
-  return std::min(self->activity_record_size - carried, zep::ACTIVITY_RECORD_SIZE);
+  return zep::record_held_bytes(self->activity_record_size, carried);
 }
 
 bool document_holds(const ProjectDocument* self, int32_t block_offset) {
