@@ -53,8 +53,8 @@ Token end_token(const GrammarTables& tables, std::string_view text, bool ended) 
                     ended ? tables.end_marker() : GRAMMAR_TOKEN_ENDJB);
 }
 
-// A character that starts no token: reported and dropped. A run of non-ASCII bytes is one
-// such character (a UTF-8 sequence).
+}  // namespace
+
 Token invalid_character(std::string_view text, size_t begin) {
   size_t end = begin + 1;
   while (end < text.size() && static_cast<unsigned char>(text[begin]) >= 0x80 &&
@@ -72,6 +72,8 @@ Token invalid_character(std::string_view text, size_t begin) {
   }
   return token;
 }
+
+namespace {
 
 void check_name_length(Token& token, std::string_view name) {
   if (name.size() > kMaxNameLength)
@@ -120,6 +122,25 @@ Token lex_character_format(Scanner& s) {
   return make_token(s.text, begin, s.at, GRAMMAR_TOKEN_FMT);
 }
 
+// A word of digits and letters: 12abc is neither a number nor a name, and the whole word is
+// dropped with one message. A date written without its quotes and its d (01MAR2027) is read as
+// the date literal it was meant to be, with a message that shows how to write it: the statement
+// is in error, but the date stands where a date is expected and gives no second error.
+Token number_and_letters(std::string_view text, size_t begin, size_t end) {
+  Token token = make_token(text, begin, end, 0);
+  double date = 0;
+  if (formats::read_time_literal(token.source, formats::LiteralKind::kDate, &date) == formats::ReadStatus::kOk) {
+    token.terminal = token.token_class = GRAMMAR_TOKEN_DATE;
+    token.value = date;
+    token.error = "The date " + token.text + " is written as a date literal, in quotes and followed by d: '" +
+                  token.text + "'d.";
+    return token;
+  }
+  token.skip = true;
+  token.error = "The text " + token.text + " is neither a number nor a name.";
+  return token;
+}
+
 bool starts_number(const Scanner& s, bool after_equals) {
   size_t i = 0;
   if (after_equals && (s.peek() == '-' || s.peek() == '+')) i = 1;
@@ -143,12 +164,8 @@ Token lex_number(Scanner& s) {
     s.skip_digits();
   }
   if (is_name_char(s.peek())) {
-    // 12abc is neither a number nor a name: drop the whole word with one message.
     s.skip_name_chars();
-    Token token = make_token(s.text, begin, s.at, 0);
-    token.skip = true;
-    token.error = "The text " + token.text + " is neither a number nor a name.";
-    return token;
+    return number_and_letters(s.text, begin, s.at);
   }
   Token token = make_token(s.text, begin, s.at, integer ? GRAMMAR_TOKEN_INT : GRAMMAR_TOKEN_NBR);
   std::string_view digits = token.source;

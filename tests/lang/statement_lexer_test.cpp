@@ -126,6 +126,8 @@ TEST(StatementLexer, ReportsBadTextAndAlwaysAdvances) {
       {"@", true, "\"@\""},
       {"\xC3\xA9t\xC3\xA9", true, "0xC3"},
       {"1abc", true, "1abc"},
+      {"01MAR2027", false, "'01MAR2027'd"},  // a date without its quotes and d: read as the date
+      {"31FEB2027", true, "neither a number nor a name"},
       {"'abc'x", true, "suffix x"},
       {"$.", true, "\"$\""},
       {".ab", true, ".ab"},
@@ -142,6 +144,16 @@ TEST(StatementLexer, ReportsBadTextAndAlwaysAdvances) {
     EXPECT_NE(token.error.find(c.message), std::string::npos) << token.error;
     EXPECT_GT(token.end, 0u);
   }
+}
+
+// A date written without its quotes and d is the date it was meant to be, with an error that
+// shows the literal to write: the statement then gives no second error where a date belongs.
+TEST(StatementLexer, AnUnquotedDateIsReadAsTheDateItNames) {
+  Token token = lex_token(zep_tables(), "01mar2027;", 0, N, true, false);
+  EXPECT_EQ(token.terminal, GRAMMAR_TOKEN_DATE);
+  EXPECT_EQ(token.value, 24531.0);  // 1 March 2027, in days from 1 January 1960
+  EXPECT_EQ(token.end, 9u);
+  EXPECT_EQ(token.error, "The date 01mar2027 is written as a date literal, in quotes and followed by d: '01mar2027'd.");
 }
 
 }  // namespace
