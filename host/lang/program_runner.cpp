@@ -229,7 +229,6 @@ void Runner::stray_start(const runtime::SourceStatement& statement) {
   if (first_word(text.substr(stray.end), &after) != "PROC") return;
   std::string name = first_word(after, nullptr);
   if (name.empty()) return;
-  finish_step();
   step_ = runtime::StepSource{name, {statement}};
   step_in_error_ = true;
 }

@@ -71,6 +71,12 @@ const MistakeCase kCases[] = {
      {"ERROR: At line 1, column 29: The date 01MAR2027 is written as a date literal, in quotes and "
       "followed by d: '01MAR2027'd."},
      1, {}},
+    {"datetime_without_quotes_shows_the_literal_to_write",
+     {kTwoActivities},
+     "proc zep data=dl out=o date=01MAR2027:08:00; activity act; duration dur; run;\n",
+     {"ERROR: At line 1, column 29: The datetime 01MAR2027:08:00 is written as a datetime literal, in "
+      "quotes and followed by dt: '01MAR2027:08:00'dt."},
+     1, {}},
     // a syntax error that listed every keyword of the language, 3,309 characters
     {"quoted_variable_name_says_what_was_expected",
      {kTwoActivities},
