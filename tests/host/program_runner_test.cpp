@@ -184,7 +184,8 @@ TEST_F(ProgramRunner, AByteOrderMarkAtTheStartIsSkipped) {
 
   std::filesystem::path file = dir_ / "piped.qor";
   std::ofstream(file, std::ios::binary) << bom << "%put from stdin;\n";
-  Outcome piped = run_command(std::string(QOR_COMMAND) + " --work " + dir_.string() + " - < " + file.string() + " 2>&1");
+  Outcome piped =
+      run_command(std::string(QOR_COMMAND) + " --work " + dir_.string() + " - < " + file.string() + " 2>&1");
   EXPECT_EQ(piped.status, 0) << piped.log;
   EXPECT_TRUE(contains(piped.log, "from stdin")) << piped.log;
   EXPECT_FALSE(contains(piped.log, "ERROR")) << piped.log;
@@ -198,12 +199,14 @@ TEST_F(ProgramRunner, AStatementThatBeginsWithAStrayByteIsAnError) {
     const char* error;  // the one ERROR line
   };
   const Case cases[] = {
-      {"hash", "%put before;\n#%put x;\n%put after;\n", "ERROR: The character \"#\" is not valid here. (line 2, column 1)"},
+      {"hash", "%put before;\n#%put x;\n%put after;\n",
+       "ERROR: The character \"#\" is not valid here. (line 2, column 1)"},
       {"letter of another script", "%put before;\n\xC3\xA9%put x;\n%put after;\n",
        "ERROR: The byte 0xC3 is not valid here. (line 2, column 1)"},
       {"mark not at the start", "%put before;\n\xEF\xBB\xBF%put x;\n%put after;\n",
        "ERROR: The byte 0xEF is not valid here. (line 2, column 1)"},
-      {"NUL before a step", std::string("%put before;\n") + '\0' + "proc zep data=t;\n  activity act;\nrun;\n%put after;\n",
+      {"NUL before a step",
+       std::string("%put before;\n") + '\0' + "proc zep data=t;\n  activity act;\nrun;\n%put after;\n",
        "ERROR: The byte 0x00 is not valid here. (line 2, column 1)"},
   };
   for (const Case& c : cases) {
