@@ -265,9 +265,10 @@ int32_t holiday_read_data(CalendarContext* calendar) {
   int32_t rc = lists_cover_calendars(calendar);
   if (rc != EXIT_OK) return rc;
   if (host_ds_rewind(calendar->holidata_ds) < 0) {
-    // A fixed text, not a catalogue message: this wording is required exactly as it stands.
+    // A fixed text, not a catalogue message: this wording is required exactly as it stands. The
+    // failure is one of the file, as a failed read is: 1020.
     host_log_printf("Error: Problem with rewinding holiday data set");
-    return EXIT_INTERNAL;
+    return EXIT_IO;
   }
   for (int32_t observation = 1; rc == EXIT_OK; ++observation) {
     int32_t status = host_ds_read(calendar->holidata_ds);

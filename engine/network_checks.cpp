@@ -185,10 +185,12 @@ void store_close(ProjectContext* c, PagedRecordStore* store) {
   if (paged_store_close(store) != 0) zep_exit(c, EXIT_IO);
 }
 
+}  // namespace
+
 // The stores stay open only when later steps still need names: the writers (those of parents,
 // or of the activities that ADDALLACT adds), and the progress update, the combined calendars
 // and the resource-constrained schedule, whose messages name the activities they are about.
-void name_stores_close(ProjectContext* c) {
+void network_close_name_stores(ProjectContext* c) {
   if (c->project_var_count > 0 || c->addallact) return;
   if (c->progress_mode || c->rescalintersect || c->resource_scheduling) return;
   if (c->activity_var_count > 0) store_close(c, &c->activity_names);
@@ -197,8 +199,6 @@ void name_stores_close(ProjectContext* c) {
   c->reader.node_table = nullptr;
   if (c->node_table != nullptr && windowed_array_destroy(&c->node_table) == EXIT_IO) zep_exit(c, EXIT_IO);
 }
-
-}  // namespace
 
 void network_classify_activities(ProjectContext* c) {
   c->tree_root = 0;
@@ -223,7 +223,6 @@ void network_finish_input(ProjectContext* context) {
     context->addallact = 0;  // nothing to add
   }
   schedule_critical_path_pass(context, true);
-  name_stores_close(context);
 }
 
 }  // namespace zep

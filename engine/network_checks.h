@@ -2,7 +2,7 @@
 // activity, the removal of links that a project tree cannot honour, the single root and the WBS
 // codes of the project tree (input/project_tree.h), the structural critical-path pass (which
 // names a precedence cycle and ends the run when there is one), and the closing of the name
-// stores that are no longer needed.
+// stores once no later step needs them.
 //
 // Invariants:
 //  (1) afterwards every activity without predecessors has ACT_NO_PREDECESSORS, every one
@@ -25,10 +25,17 @@ namespace zep {
 struct ProjectContext;
 
 // Runs the post-input pass. Ends the run through zep_exit on a precedence cycle (run state
-// RUN_CYCLE, 1008), when a name store fails to close (1020) and when a record cannot be
-// reached (9999).
+// RUN_CYCLE, 1008) and when a record cannot be reached (9999).
 // REQUIRES: network_read_input has run.
 void network_finish_input(ProjectContext* context);
+
+// Closes the name stores unless a later step names activities from them: the writers of a
+// project tree or of the activities ADDALLACT adds, the progress update, the combined calendars
+// and the resource-constrained schedule. Ends the run with 1020 when a store fails to close.
+// The batch driver calls it once the dates of the time-constrained pass are checked, whose
+// message names the activity with a date out of range.
+// REQUIRES: network_finish_input has run.
+void network_close_name_stores(ProjectContext* context);
 
 // The auxiliary requirements, structural flags, durations, effective durations and requirement
 // duration kinds of every activity, and the removal of the links of invariant (3), with their

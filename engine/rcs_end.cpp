@@ -14,6 +14,7 @@
 #include "engine/loop_time_text.h"
 #include "engine/rcs_loop.h"
 #include "engine/scheduler_state.h"
+#include "input/activity_report.h"
 #include "input/project_context.h"
 #include "qor/host_calls.h"
 
@@ -30,12 +31,20 @@ constexpr int32_t kUsageIncludesUnscheduled = 197;
 constexpr int32_t kUsageExcludesUnscheduled = 198;
 constexpr int32_t kInfeasibleAfter = 330;
 
-// The time the loop ended in message `message`: where STOPDATE= stopped it, or where the
+// A time of the loop's end in message `message`: the stop date where STOPDATE= stopped it (the
+// loop's own time is the first event at or after it, a date the planner never gave), or where the
 // schedule found nothing more to do.
 void report_time(ProjectContext* c, double now, int32_t message) {
   char text[kLoopTimeTextSize];
   int32_t length = loop_time_text(c, now, text);
   message_issue(kCatalogue, message, {msg_text_n(text, length)});
+}
+
+// A stop at a delay limit has a warning of its own that gives the reason: the latest start that
+// the delay allows and the resource that was short. The note on the time from which nothing
+// could be scheduled would only come before it and say less.
+bool delay_stop_told(const ProjectContext* c, const SchedulerState* s) {
+  return !s->stopped && s->delay_stop.activity != 0 && activity_nameable(c, s->delay_stop.activity);
 }
 
 }  // namespace
@@ -56,8 +65,9 @@ void rcs_end_unschedulable(ProjectContext* context, SchedulerState* state) {
     }
     context->run_state = RUN_RES_INFEASIBLE;
   }
-  if (state->now > -DBL_MAX && state->now < DBL_MAX)
-    report_time(context, state->now, state->stopped ? kStoppedAt : kInfeasibleAfter);
+  const double end = state->stopped ? context->stopdate : state->now;
+  if (end > -DBL_MAX && end < DBL_MAX && !delay_stop_told(context, state))
+    report_time(context, end, state->stopped ? kStoppedAt : kInfeasibleAfter);
   if (!state->stopped && state->delay_stop.activity != 0) {
     rcs_report_delay_stop(context, state);
   } else if (!state->stopped) {

@@ -332,32 +332,46 @@ double align_date_in_run_unit(double v, AlignUnit unit) {
   return unit.floor_days ? std::floor(v / QOR_SECONDS_PER_DAY) : v * unit.factor;
 }
 
-// The bounds of an alignment date t of type `code` (the table of schedule_dates.h). A finish
-// date of an activity that takes time is an inclusive finish (input/inclusive_finish.h): a day
-// names its last day of work. `names_day`: t is the start of a day given as a date in a run in
-// seconds, where the finish offset is a second, not a day; it names that whole day.
+// The exclusive finish that the finish date t of an activity of duration d names
+// (input/inclusive_finish.h). For an activity that takes time a day names its last day of work:
+// the day after it in a run in days, the midnight after it when it is a date in a run in seconds
+// (`names_day`). A datetime or a time names the instant by which the work ends, as FBDATE= does:
+// it is the exclusive finish itself, and the starts worked back from it keep its time of day. A
+// milestone finishes where it starts: at t.
+double aligned_finish(const ProjectContext* c, double t, double d, bool names_day) {
+  if (d <= c->tolerance || c->calendar.interval_code == 0) return t;
+  if (names_day) return t + QOR_SECONDS_PER_DAY;
+  return c->time_unit_kind == TIME_UNIT_DAYS ? finish_exclusive(c, t) : t;
+}
+
+// The bounds of an alignment date t of the activity's alignment type (the table of
+// schedule_dates.h). `names_day`: t is the start of a day given as a date in a run in seconds,
+// where the finish offset is a second, not a day; it names that whole day. A milestone that must
+// finish on t finishes where it starts: snapped as a finish, a date at the start of a work
+// period would go back to the end of the period before, and the milestone would be written
+// finishing before it starts. One that must finish by t keeps the finish bound of t snapped as
+// a finish, which never lies after t.
 void bounds_of_type(ProjectContext* c, ActivityRecord* a, double t, bool names_day) {
   AlignmentBlock& align = a->align_block;
   const CalendarDefinition* w = a->calendar;
   double d = is_missing(a->duration) ? 0.0 : a->duration;
-  double t_exclusive = t;
-  if (d > c->tolerance && c->calendar.interval_code != 0)
-    t_exclusive = names_day ? t + QOR_SECONDS_PER_DAY : finish_exclusive(c, t);
+  bool milestone = is_zero(c, d);
+  double t_exclusive = aligned_finish(c, t, d, names_day);
   switch (align.align_type) {
     case ALIGN_SGE: align.start_bound = checked_add_start(c, t, 0.0, w); break;
     case ALIGN_SEQ:
     case ALIGN_MS:
       align.start_bound = checked_add_start(c, t, 0.0, w);
-      align.finish_bound = is_zero(c, d) ? align.start_bound : checked_add_finish(c, t, d, w);
+      align.finish_bound = milestone ? align.start_bound : checked_add_finish(c, t, d, w);
       break;
     case ALIGN_SLE:
-      align.finish_bound = is_zero(c, d) ? checked_add_start(c, t, 0.0, w) : checked_add_finish(c, t, d, w);
+      align.finish_bound = milestone ? checked_add_start(c, t, 0.0, w) : checked_add_finish(c, t, d, w);
       break;
     case ALIGN_FGE: align.start_bound = checked_add_start(c, t_exclusive, -d, w); break;
     case ALIGN_FEQ:
     case ALIGN_MF:
-      align.finish_bound = checked_add_finish(c, t_exclusive, 0.0, w);
       align.start_bound = checked_add_start(c, t_exclusive, -d, w);
+      align.finish_bound = milestone ? align.start_bound : checked_add_finish(c, t_exclusive, 0.0, w);
       break;
     case ALIGN_FLE: align.finish_bound = checked_add_finish(c, t_exclusive, 0.0, w); break;
     default: break;

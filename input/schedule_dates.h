@@ -6,13 +6,16 @@
 // starts.
 //
 // Alignment types (AlignmentBlock.align_type) and their bounds, for an alignment date t on the
-// activity's calendar and its duration d; t' is t as an exclusive finish (t + finish offset when
-// d exceeds the tolerance and the interval is not blank):
+// activity's calendar and its duration d; t' is t as an exclusive finish when d exceeds the
+// tolerance and the interval is not blank: a day names its last day of work (t + finish offset in
+// a run in days, the next midnight for a date in a run in seconds), a datetime or time the instant
+// the work ends by (t itself); otherwise t' is t.
 //   SGE  start not before t      start bound := t snapped as a start
 //   SEQ  start on t              start bound as SGE; finish bound := t + d as a finish
 //   SLE  start not after t       finish bound := t + d as a finish (t as a start when d is 0)
 //   FGE  finish not before t     start bound := t' - d as a start
-//   FEQ  finish on t             finish bound := t' as a finish; start bound as FGE
+//   FEQ  finish on t             start bound as FGE; finish bound := t' as a finish (the
+//                                start bound when d is 0: a milestone finishes where it starts)
 //   FLE  finish not after t      finish bound := t' as a finish
 //   MS, MF                       as SEQ, FEQ, and the activity's dates are fixed
 //

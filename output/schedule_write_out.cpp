@@ -41,10 +41,12 @@ void clear_row_slots(ProjectContext* c) {
   std::memset(v.out_suppl_r, BLANK, sizeof v.out_suppl_r);
 }
 
+// DATA= is read again from its start. A rewind that fails is a failure of the file (the host has
+// logged the system's reason), like a read that fails on either pass: it ends the run with 1020.
 void rewind_input(ProjectContext* c) {
   if (host_ds_rewind(c->data_ds) >= 0) return;
   host_log_diagnostic("Problem with rewinding data set");
-  zep_exit(c, EXIT_INTERNAL);
+  zep_exit(c, EXIT_IO);
 }
 
 // True when an observation was read, false at the end of the data. A read error (logged by the

@@ -266,7 +266,8 @@ void interval_against_literals(ProjectContext* c, int32_t literal) {
       int32_t datetime_code = code + (INTERVAL_DTSECOND - INTERVAL_SECOND);
       message_issue(kCatalogue, MSG_TIME_INTERVAL_WITH_DATE,
                     {msg_text(c->date_given ? "DATE=" : "FBDATE="), msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH),
-                     msg_text_n(interval_name(datetime_code), INTERVAL_NAME_LENGTH)});
+                     msg_text_n(interval_name(datetime_code), INTERVAL_NAME_LENGTH),
+                     msg_text(literal == VALUE_KIND_DATETIME ? "a datetime" : "a date")});
       interval_set(c, datetime_code);
       c->interval_kind = VALUE_KIND_DATETIME;
     }

@@ -10,7 +10,9 @@
 //   work storage            work_storage_create: the work pool and the windowed arrays
 //   resources               resources_read: the resource table, then RESOURCEIN=
 //   network input           network_read_input: DATA= into activities, links, requirements
-//   network checks          network_finish_input: structure, durations, classification
+//   network checks          network_finish_input: structure, durations, classification; the
+//                           name stores stay open until the dates of the time-constrained
+//                           pass are checked (network_close_name_stores)
 //   final calendars         calendars_finish: final time units, holiday finalising, combined
 //                           calendars
 //   time-constrained pass   time_constrained_pass: early and late schedules, cycles
@@ -196,6 +198,7 @@ void run_from_input(ProjectContext* context) {
   calendars_finish(context);
   time_constrained_pass(context);
   schedule_dates_check(context, false);
+  network_close_name_stores(context);
   if (context->usage_output) usage_collect_intervals(context, &usage, USAGE_STAGE_BEFORE_RCS);
   resource_constrained_pass(context);
   if (context->resource_scheduling) schedule_dates_check(context, true);

@@ -100,7 +100,7 @@ constexpr CatalogueEntry kEntries[] = {
     {98, Severity::Note, "Activities without successors and without an alignment date are aligned to finish no later than the project finish bound."},
     {99, Severity::Note, "Resource-constrained scheduling stopped at %1."},
     {100, Severity::Warning, "%1 does not apply to this interval and is ignored; %2 is used."},
-    {101, Severity::Warning, "%1 gives a date, but INTERVAL=%2 counts times of day; the interval %3 is used."},
+    {101, Severity::Warning, "%1 gives %4, but INTERVAL=%2 counts times of day; the interval %3 is used."},
     {102, Severity::Warning, "%1 gives a time of day, but INTERVAL=%2 counts dates; the interval HOUR is used."},
     {103, Severity::Error, "DAYSTART=%1 is not a time of day from 0 to 24:00 (86400 seconds)."},
     {104, Severity::Warning, "%1= does not fit the unit of the run's times and is ignored."},

@@ -6,10 +6,12 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/data/data_library_resolver.h"
 #include "host/lang/macro_substitution.h"
 #include "host/lang/program_text.h"
+#include "host/lang/statement_lexer.h"
 #include "host/log/log.h"
 #include "host/runtime/macro_table.h"
 #include "host/runtime/session.h"
@@ -17,6 +19,10 @@
 
 namespace qor::lang {
 namespace {
+
+constexpr std::string_view kBlanks = " \t\n\r\f\v";
+// The byte-order mark that some editors put at the start of a text saved as UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string trim(std::string_view text) {
   size_t b = 0, e = text.size();
@@ -98,6 +104,7 @@ class Runner {
   void do_libname(const runtime::SourceStatement& statement, std::string_view rest);
   void do_options(const runtime::SourceStatement& statement, std::string_view rest);
   void finish_step();
+  void stray_start(const runtime::SourceStatement& statement);
   void statement_error(const runtime::SourceStatement& statement, const std::string& text);
 
   const StepRunner& run_step_;
@@ -207,6 +214,25 @@ bool Runner::guarded(const runtime::SourceStatement& statement, Body body) {
   }
 }
 
+// A statement outside a step whose first word cannot be read: it begins with a character that
+// starts no word (a stray byte, a character of another script), which is an error of the
+// statement. When the rest of it reads as PROC, the step it begins is collected and not run, so
+// that the step's statements are not taken one by one for misplaced global ones. A statement
+// that macro references left blank is no statement at all.
+void Runner::stray_start(const runtime::SourceStatement& statement) {
+  const std::string_view text = statement.text;
+  const size_t at = text.find_first_not_of(kBlanks);
+  if (at == std::string_view::npos) return;
+  const Token stray = invalid_character(text, at);
+  statement_error(statement, stray.error);
+  std::string_view after;
+  if (first_word(text.substr(stray.end), &after) != "PROC") return;
+  std::string name = first_word(after, nullptr);
+  if (name.empty()) return;
+  step_ = runtime::StepSource{name, {statement}};
+  step_in_error_ = true;
+}
+
 // Resolves the macro references of one statement and runs it; false when the program stops.
 bool Runner::run_statement(const runtime::SourceStatement& raw, bool unterminated) {
   Substitution sub = substitute_macros(raw.text, runtime::global_macros());
@@ -240,13 +266,16 @@ bool Runner::run_statement(const runtime::SourceStatement& raw, bool unterminate
     return true;
   } else if (step_) {
     step_->statements.push_back(statement);
-  } else if (!word.empty()) {
+  } else if (word.empty()) {
+    stray_start(statement);
+  } else {
     statement_error(statement, "The statement " + word + " is not valid outside a procedure step.");
   }
   return true;
 }
 
 int Runner::run(std::string_view program) {
+  if (program.substr(0, kByteOrderMark.size()) == kByteOrderMark) program.remove_prefix(kByteOrderMark.size());
   SplitResult split = split_statements(program);
   if (!split.error.empty()) {
     log::error(split.error + " (line " + std::to_string(split.error_line) + ")");

@@ -8,6 +8,11 @@
 // affects the statements after it and a step's status is visible to the statements after the
 // step. %LET, %PUT, LIBNAME and OPTIONS inside a step take effect at once, as globals do.
 //
+// A byte-order mark at the start of the program is skipped. A statement outside a step whose
+// first word cannot be read (it begins with a character that starts no word) is an error of the
+// statement, never passed over in silence; when the rest of it reads as PROC, that step is
+// collected and not run.
+//
 // Bounds: a macro value holds at most kMaxMacroValueLength bytes and a statement may grow by its
 // macro references to at most kMaxExpandedStatementLength bytes; going past either is an error of
 // the statement (a step with such a statement is not run). Memory that cannot be had while a

@@ -53,8 +53,8 @@ Token end_token(const GrammarTables& tables, std::string_view text, bool ended) 
                     ended ? tables.end_marker() : GRAMMAR_TOKEN_ENDJB);
 }
 
-// A character that starts no token: reported and dropped. A run of non-ASCII bytes is one
-// such character (a UTF-8 sequence).
+}  // namespace
+
 Token invalid_character(std::string_view text, size_t begin) {
   size_t end = begin + 1;
   while (end < text.size() && static_cast<unsigned char>(text[begin]) >= 0x80 &&
@@ -72,6 +72,8 @@ Token invalid_character(std::string_view text, size_t begin) {
   }
   return token;
 }
+
+namespace {
 
 void check_name_length(Token& token, std::string_view name) {
   if (name.size() > kMaxNameLength)
@@ -120,6 +122,49 @@ Token lex_character_format(Scanner& s) {
   return make_token(s.text, begin, s.at, GRAMMAR_TOKEN_FMT);
 }
 
+// The end of a time of day written after a date without quotes (01MAR2027:08:30 or
+// 01MAR2027:08:30:15): the offset after its last digit, or `at` when none follows.
+size_t unquoted_time_end(std::string_view text, size_t at) {
+  size_t end = at;
+  for (int part = 0; part < 3 && end + 1 < text.size() && text[end] == ':' && is_digit(text[end + 1]); ++part) {
+    ++end;
+    while (end < text.size() && is_digit(text[end])) ++end;
+  }
+  return end;
+}
+
+// A literal written without its quotes and suffix, read as the literal it was meant to be, with
+// the error that shows how to write it; false when `word` is no such value.
+bool unquoted_literal(Token& token, formats::LiteralKind kind) {
+  double value = 0;
+  if (formats::read_time_literal(token.source, kind, &value) != formats::ReadStatus::kOk) return false;
+  const bool date = kind == formats::LiteralKind::kDate;
+  token.terminal = token.token_class = date ? GRAMMAR_TOKEN_DATE : GRAMMAR_TOKEN_DATETIME;
+  token.value = value;
+  token.error = std::string("The ") + (date ? "date " : "datetime ") + token.text + " is written as a " +
+                (date ? "date" : "datetime") + " literal, in quotes and followed by " + (date ? "d" : "dt") + ": '" +
+                token.text + (date ? "'d." : "'dt.");
+  return true;
+}
+
+// A word of digits and letters: 12abc is neither a number nor a name, and the whole word is
+// dropped with one message. A date written without its quotes and its d (01MAR2027, or with a
+// time of day 01MAR2027:08:30) is read as the literal it was meant to be, with a message that
+// shows how to write it: the statement is in error, but the value stands where a date is
+// expected and gives no second error.
+Token number_and_letters(std::string_view text, size_t begin, size_t end) {
+  const size_t time_end = unquoted_time_end(text, end);
+  if (time_end > end) {
+    Token token = make_token(text, begin, time_end, 0);
+    if (unquoted_literal(token, formats::LiteralKind::kDatetime)) return token;
+  }
+  Token token = make_token(text, begin, end, 0);
+  if (unquoted_literal(token, formats::LiteralKind::kDate)) return token;
+  token.skip = true;
+  token.error = "The text " + token.text + " is neither a number nor a name.";
+  return token;
+}
+
 bool starts_number(const Scanner& s, bool after_equals) {
   size_t i = 0;
   if (after_equals && (s.peek() == '-' || s.peek() == '+')) i = 1;
@@ -143,12 +188,8 @@ Token lex_number(Scanner& s) {
     s.skip_digits();
   }
   if (is_name_char(s.peek())) {
-    // 12abc is neither a number nor a name: drop the whole word with one message.
     s.skip_name_chars();
-    Token token = make_token(s.text, begin, s.at, 0);
-    token.skip = true;
-    token.error = "The text " + token.text + " is neither a number nor a name.";
-    return token;
+    return number_and_letters(s.text, begin, s.at);
   }
   Token token = make_token(s.text, begin, s.at, integer ? GRAMMAR_TOKEN_INT : GRAMMAR_TOKEN_NBR);
   std::string_view digits = token.source;

@@ -56,6 +56,10 @@ struct Token {
 Token lex_token(const GrammarTables& tables, std::string_view text, size_t from, LexerMode mode,
                 bool after_equals, bool ended);
 
+// The character at offset `begin`, which starts no token: a token with `skip` set and the error
+// naming it (invariant 3). A run of non-ASCII bytes is one such character (a UTF-8 sequence).
+Token invalid_character(std::string_view text, size_t begin);
+
 // ASCII upper case of a word.
 std::string upper_ascii(std::string_view word);
 

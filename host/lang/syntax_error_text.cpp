@@ -46,15 +46,18 @@ void class_phrases(const std::vector<bool>& has, std::vector<std::string>& out) 
 }
 
 // What `expected` stands for, in the words of the language: the phrases of the token classes,
-// then punctuation and keywords in double quotes, then the end of the statement.
+// then punctuation and keywords in double quotes, then the end of the statement. Where a name is
+// expected, "a name" stands for the keywords too: every keyword is written as a name, and where
+// any name will do the grammar takes every keyword as one.
 std::vector<std::string> expected_phrases(const GrammarTables& tables, const std::vector<int>& expected) {
   std::vector<bool> has(static_cast<size_t>(tables.terminal_count()) + 1, false);
   for (int t : expected) has[static_cast<size_t>(t)] = true;
   std::vector<std::string> out;
   class_phrases(has, out);
+  const bool name_expected = has[GRAMMAR_TOKEN_NAMEX];
   for (int t : expected) {
     if (t <= GRAMMAR_TOKEN_CLASS_COUNT || t == tables.end_marker()) continue;
-    if (tables.is_keyword(t) && is_internal_keyword(tables.text(t))) continue;
+    if (tables.is_keyword(t) && (name_expected || is_internal_keyword(tables.text(t)))) continue;
     out.push_back(quoted(tables.text(t)));
   }
   if (has[GRAMMAR_TOKEN_ENDJB] || has[static_cast<size_t>(tables.end_marker())])
@@ -126,9 +129,12 @@ std::string syntax_error_text(const GrammarTables& tables, const Token& found, c
       return text + "; did you mean " + quoted(tables.text(closest)) + "?";
   }
   text += "; expected " + joined(expected_phrases(tables, expected));
-  const bool date_expected = std::find(expected.begin(), expected.end(), GRAMMAR_TOKEN_DATE) != expected.end();
-  if (found.token_class == GRAMMAR_TOKEN_QS && date_expected)
+  const auto expects = [&](int t) { return std::find(expected.begin(), expected.end(), t) != expected.end(); };
+  if (found.token_class == GRAMMAR_TOKEN_QS && expects(GRAMMAR_TOKEN_DATE)) {
     text += " (a date literal ends in d after its closing quote)";
+  } else if (found.token_class == GRAMMAR_TOKEN_QS && expects(GRAMMAR_TOKEN_NAMEX)) {
+    text += " (a name is written without quotes)";
+  }
   return text;
 }
 

@@ -5,7 +5,8 @@
 // The token classes read as phrases ("a number", "a quoted string", "a date such as
 // '01MAR2027'd"); a whole and a decimal number are one phrase, and so are the date, time and
 // datetime literals when a date is among them. Keywords and punctuation are shown in double
-// quotes; the list is complete, never cut. When a name was found where keywords were expected
+// quotes; the list is complete, never cut, but where a name is expected "a name" stands for the
+// keywords, which are all written as names. When a name was found where keywords were expected
 // and one of them is spelled almost like it, the message names that keyword instead of the
 // list. Keywords that end in "$" are internal and never shown.
 //

@@ -178,6 +178,7 @@ void engine_load(ProjectContext* context) {
   zep::network_read_input(context);
   if (context->carried_counts.carried_activity_var != 0) project_tree_fill_node_names(context);
   zep::network_finish_input(context);
+  zep::network_close_name_stores(context);
   zep::calendars_finish(context);
   // A combined calendar without working time leaves run state 2 here instead of ending the run.
   if (context->run_state == zep::RUN_RES_INFEASIBLE) zq_exit(context, zep::EXIT_BAD_DATA);

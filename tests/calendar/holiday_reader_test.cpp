@@ -201,11 +201,12 @@ TEST_F(HolidayReader, DefaultDurationIsNoted) {
   EXPECT_EQ(args(41), std::vector<std::string>{"DAY"});
 }
 
-TEST_F(HolidayReader, AFailedRewindIsAnInternalError) {
+// A failed rewind is a failure of the file, as a failed read is, not an internal fault.
+TEST_F(HolidayReader, AFailedRewindIsAnInputOutputError) {
   put_file("hols.csv", "HOL\n1960-01-11\n");
   host.hooks.host_ds_rewind = [](QorDataSet*) { return -1; };
   read(holiday_run({"HOL"}));
-  EXPECT_EQ(codes.holidays, EXIT_INTERNAL);
+  EXPECT_EQ(codes.holidays, EXIT_IO);
   ASSERT_FALSE(host.log_lines.empty());
   EXPECT_EQ(host.log_lines.back(), "Error: Problem with rewinding holiday data set");
 }

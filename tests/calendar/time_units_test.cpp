@@ -124,12 +124,21 @@ TEST_F(TimeUnits, HourWithADateLiteralBecomesDthour) {
   interval(INTERVAL_HOUR);
   date(10, VALUE_KIND_DATE);
   ASSERT_EQ(setup_and_reconcile(), EXIT_OK);
-  EXPECT_EQ(args(101), (std::vector<std::string>{"DATE=", "HOUR", "DTHOUR"}));
+  EXPECT_EQ(args(101), (std::vector<std::string>{"DATE=", "HOUR", "DTHOUR", "a date"}));
   EXPECT_EQ(step.result.interval_option_code, INTERVAL_DTHOUR);
   EXPECT_EQ(step.result.interval_kind, VALUE_KIND_DATETIME);
   EXPECT_EQ(step.result.time_unit_kind, TIME_UNIT_SECONDS);
   EXPECT_EQ(step.result.project_start, 10 * kDay);
   EXPECT_EQ(step.result.calendar.interval_code, INTERVAL_DTHOUR);
+}
+
+// The warning called a datetime literal a date.
+TEST_F(TimeUnits, HourWithADatetimeLiteralSaysItIsADatetime) {
+  interval(INTERVAL_HOUR);
+  date(10 * kDay + 3600, VALUE_KIND_DATETIME);
+  ASSERT_EQ(setup_and_reconcile(), EXIT_OK);
+  EXPECT_EQ(args(101), (std::vector<std::string>{"DATE=", "HOUR", "DTHOUR", "a datetime"}));
+  EXPECT_EQ(step.result.interval_option_code, INTERVAL_DTHOUR);
 }
 
 TEST_F(TimeUnits, DatetimeLiteralWithoutIntervalGivesDtdayStartingAtItsTime) {

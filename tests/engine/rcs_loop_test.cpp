@@ -358,7 +358,9 @@ TEST_F(RcsLoop, STOPDATEEndsTheLoopWithoutMakingTheRunInfeasible) {
             EXIT_OK)
       << log();
   EXPECT_EQ(messages(179), Strings{" "}) << log();
-  EXPECT_EQ(messages(99), Strings{"04MAR2027"});  // x finished, then the loop stopped
+  // x finished on 3 March and the loop stopped at its next time, 4 March: the note names the
+  // stop date the planner gave, not that time
+  EXPECT_EQ(messages(99), Strings{"03MAR2027"});
   EXPECT_EQ(run_state_, RUN_STARTED);
   EXPECT_EQ(at("y").state, RCS_UNPLACED);  // y could start only after STOPDATE=
   EXPECT_EQ(at("z").state, RCS_UNPLACED);
@@ -383,6 +385,7 @@ TEST_F(RcsLoop, AStopAtADelayLimitNamesTheActivityTheDelayAndTheResource) {
     SCOPED_TRACE(c.options);
     const size_t stops_before = messages(336).size();  // the fixture's host keeps every run's
     const size_t never_before = messages(334).size();
+    const size_t infeasible_after_before = messages(330).size();
     ASSERT_EQ(schedule("ACT,SUCC,DUR,A,DLY\nx,end,2,1,0\ny,end,2,1,0\nend,,0,,\n", "PER,A\n2027-03-01,1\n",
                        {std::string("resource a / period=per ") + c.options}, "date='01MAR2027'd interval=day"),
               EXIT_OK)
@@ -391,6 +394,9 @@ TEST_F(RcsLoop, AStopAtADelayLimitNamesTheActivityTheDelayAndTheResource) {
     const Strings stops = messages(336);
     EXPECT_EQ(Strings(stops.begin() + static_cast<std::ptrdiff_t>(stops_before), stops.end()), c.stop) << log();
     EXPECT_EQ(messages(334).size(), never_before) << log();  // A is free enough later: the delay stopped y
+    // the stop's own warning gives the reason; the note on where nothing more could be scheduled
+    // once came before it and said less
+    EXPECT_EQ(messages(330).size(), infeasible_after_before) << log();
   }
 }
 

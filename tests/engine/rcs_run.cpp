@@ -147,6 +147,7 @@ void RcsRun::entry() {
   network_finish_input(c);
   calendars_finish(c);
   time_constrained_pass(c);
+  network_close_name_stores(c);
   resource_constrained_pass(c);
   snapshot_take(c, input_names, &g_current->records_, &g_current->profiles_);
   g_current->run_state_ = c->run_state;

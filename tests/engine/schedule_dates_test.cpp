@@ -255,7 +255,51 @@ TEST_F(AlignmentTypes, MondayToFridayCalendar) {
                                 {"MS", ALIGN_MS, 2, 10, 12},
                                 {"MF", ALIGN_MF, 2, 6, 8},
                                 {"SLE milestone", ALIGN_SLE, 0, 0, 10},
-                                {"FLE milestone", ALIGN_FLE, 0, 0, 8}});
+                                {"FLE milestone", ALIGN_FLE, 0, 0, 8},
+                                // a milestone that must finish on a day finishes where it starts:
+                                // its finish was once snapped back before its start
+                                {"FEQ milestone", ALIGN_FEQ, 0, 10, 10},
+                                {"MF milestone", ALIGN_MF, 0, 10, 10}});
+}
+
+// In a run in seconds a datetime names the instant by which the work ends, as FBDATE= does; a
+// date names its whole day. A finish type on 12:00 once gave a finish bound of 12:00:01, and
+// starts and floats with a stray second.
+TEST_F(AlignmentTypes, FinishTypesInARunInSeconds) {
+  ProjectContext& c = step.context;
+  c.time_unit_kind = TIME_UNIT_SECONDS;
+  c.calendar.interval_code = INTERVAL_DTDAY;
+  auto always = seconds_calendar({{{{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}},
+                                   {{0, kDay}}}},
+                                 kDay);
+  const double noon = 10 * kDay + 12 * 3600;
+  struct Case {
+    const char* name;
+    int32_t kind;  // of the alignment dates
+    double date;   // as written
+    int32_t type;
+    double start_bound;
+    double finish_bound;
+  };
+  const Case cases[] = {
+      {"FLE datetime", VALUE_KIND_DATETIME, noon, ALIGN_FLE, 0, noon},
+      {"FEQ datetime", VALUE_KIND_DATETIME, noon, ALIGN_FEQ, noon - 2 * kDay, noon},
+      {"FGE datetime", VALUE_KIND_DATETIME, noon, ALIGN_FGE, noon - 2 * kDay, DBL_MAX},
+      {"MF datetime", VALUE_KIND_DATETIME, noon, ALIGN_MF, noon - 2 * kDay, noon},
+      {"FLE date", VALUE_KIND_DATE, 10, ALIGN_FLE, 0, 11 * kDay},
+      {"FEQ date", VALUE_KIND_DATE, 10, ALIGN_FEQ, 9 * kDay, 11 * kDay},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.aligndate_kind = k.kind;
+    ASSERT_EQ(run({{{2.0, &always->definition}}, {}}, [&k](ProjectContext* ctx) {
+                align(ctx, 1, k.date, k.type);
+                schedule_prepare_dates(ctx);
+              }),
+              EXIT_OK);
+    EXPECT_DOUBLE_EQ(at(1).align_block.start_bound, k.start_bound);
+    EXPECT_DOUBLE_EQ(at(1).align_block.finish_bound, k.finish_bound);
+  }
 }
 
 TEST_F(AlignmentTypes, FinishOnADayOfAThreeDayActivity) {

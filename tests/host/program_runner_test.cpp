@@ -174,6 +174,55 @@ TEST_F(ProgramRunner, InvalidStatementsAreErrorsWithTheirPlace) {
   EXPECT_TRUE(contains(out.log, "after")) << out.log;  // the program goes on
 }
 
+// A byte-order mark, as some editors save it, made the first statement vanish without a word.
+TEST_F(ProgramRunner, AByteOrderMarkAtTheStartIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  Outcome out = run(bom + "%let d=5;\n%put d=&d;\n");
+  EXPECT_EQ(out.status, 0) << out.log;
+  EXPECT_TRUE(contains(out.log, "d=5")) << out.log;
+  EXPECT_FALSE(contains(out.log, "WARNING")) << out.log;
+
+  std::filesystem::path file = dir_ / "piped.qor";
+  std::ofstream(file, std::ios::binary) << bom << "%put from stdin;\n";
+  Outcome piped =
+      run_command(std::string(QOR_COMMAND) + " --work " + dir_.string() + " - < " + file.string() + " 2>&1");
+  EXPECT_EQ(piped.status, 0) << piped.log;
+  EXPECT_TRUE(contains(piped.log, "from stdin")) << piped.log;
+  EXPECT_FALSE(contains(piped.log, "ERROR")) << piped.log;
+}
+
+// A statement outside a step that began with a byte no word starts with was dropped in silence.
+TEST_F(ProgramRunner, AStatementThatBeginsWithAStrayByteIsAnError) {
+  struct Case {
+    const char* name;
+    std::string program;
+    const char* error;  // the one ERROR line
+  };
+  const Case cases[] = {
+      {"hash", "%put before;\n#%put x;\n%put after;\n",
+       "ERROR: The character \"#\" is not valid here. (line 2, column 1)"},
+      {"letter of another script", "%put before;\n\xC3\xA9%put x;\n%put after;\n",
+       "ERROR: The byte 0xC3 is not valid here. (line 2, column 1)"},
+      {"mark not at the start", "%put before;\n\xEF\xBB\xBF%put x;\n%put after;\n",
+       "ERROR: The byte 0xEF is not valid here. (line 2, column 1)"},
+      {"NUL before a step",
+       std::string("%put before;\n") + '\0' + "proc zep data=t;\n  activity act;\nrun;\n%put after;\n",
+       "ERROR: The byte 0x00 is not valid here. (line 2, column 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome out = run(c.program);
+    EXPECT_EQ(out.status, 1) << out.log;
+    EXPECT_TRUE(contains(out.log, c.error)) << out.log;
+    size_t errors = 0;
+    for (size_t at = out.log.find("ERROR"); at != std::string::npos; at = out.log.find("ERROR", at + 1)) ++errors;
+    EXPECT_EQ(errors, 1u) << out.log;
+    EXPECT_FALSE(contains(out.log, "\nx\n")) << out.log;  // the statement in error is not run
+    EXPECT_TRUE(contains(out.log, "before\n")) << out.log;
+    EXPECT_TRUE(contains(out.log, "after\n")) << out.log;  // the program goes on
+  }
+}
+
 TEST_F(ProgramRunner, ReadsTheProgramFromStandardInputAndWritesALogFile) {
   std::filesystem::path log = dir_ / "run.log";
   Outcome out = run_command("echo '%put from stdin;' | " + std::string(QOR_COMMAND) + " --log " +

@@ -93,6 +93,7 @@ class NetworkEndToEnd : public ::testing::Test {
     network_read_input(c);
     Strings names = network_names(c);
     network_finish_input(c);
+    network_close_name_stores(c);
     time_unit_finalise(c);
     current_->activities_ = network_activities(c, names);
     c->run_state = RUN_DONE;

@@ -131,6 +131,7 @@ void network_entry() {
     if (rc != EXIT_OK) zep_exit(c, rc);
   } else {
     network_finish_input(c);
+    network_close_name_stores(c);
   }
   snapshot_take(c);
   c->run_state = RUN_DONE;

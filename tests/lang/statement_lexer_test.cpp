@@ -126,6 +126,8 @@ TEST(StatementLexer, ReportsBadTextAndAlwaysAdvances) {
       {"@", true, "\"@\""},
       {"\xC3\xA9t\xC3\xA9", true, "0xC3"},
       {"1abc", true, "1abc"},
+      {"01MAR2027", false, "'01MAR2027'd"},  // a date without its quotes and d: read as the date
+      {"31FEB2027", true, "neither a number nor a name"},
       {"'abc'x", true, "suffix x"},
       {"$.", true, "\"$\""},
       {".ab", true, ".ab"},
@@ -141,6 +143,35 @@ TEST(StatementLexer, ReportsBadTextAndAlwaysAdvances) {
     EXPECT_EQ(token.skip, c.skip);
     EXPECT_NE(token.error.find(c.message), std::string::npos) << token.error;
     EXPECT_GT(token.end, 0u);
+  }
+}
+
+// A date written without its quotes and d is the date it was meant to be, with an error that
+// shows the literal to write: the statement then gives no second error where a date belongs.
+TEST(StatementLexer, AnUnquotedDateIsReadAsTheDateItNames) {
+  struct Case {
+    const char* text;
+    int terminal;
+    double value;  // days or seconds from 1 January 1960
+    size_t end;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"01mar2027 x", GRAMMAR_TOKEN_DATE, 24531.0, 9,
+       "The date 01mar2027 is written as a date literal, in quotes and followed by d: '01mar2027'd."},
+      {"01MAR2027:08:30 x", GRAMMAR_TOKEN_DATETIME, 24531.0 * 86400 + 8.5 * 3600, 15,
+       "The datetime 01MAR2027:08:30 is written as a datetime literal, in quotes and followed by dt: "
+       "'01MAR2027:08:30'dt."},
+      {"01MAR2027:", GRAMMAR_TOKEN_DATE, 24531.0, 9, "'01MAR2027'd."},  // no time after the colon
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Token token = lex_token(zep_tables(), c.text, 0, N, true, false);
+    EXPECT_EQ(token.terminal, c.terminal);
+    EXPECT_FALSE(token.skip);
+    EXPECT_EQ(token.value, c.value);
+    EXPECT_EQ(token.end, c.end);
+    EXPECT_NE(token.error.find(c.error), std::string::npos) << token.error;
   }
 }
 

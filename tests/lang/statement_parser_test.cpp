@@ -117,6 +117,14 @@ TEST(StatementParser, SyntaxErrorsSpeakTheLanguagesWords) {
        {"did you mean \"PERIOD\"?"}},
       {&qor_grammar_zep_template, "PROC ZEP data=acts date='22MAR2027'", {},
        {"found \"'22MAR2027'\"; expected a number or a date such as '01MAR2027'd (a date literal ends in d"}},
+      {&qor_grammar_zep_template, "PROC ZEP data=acts date=01MAR2027", {},
+       {"column 25", "The date 01MAR2027 is written as a date literal, in quotes and followed by d: '01MAR2027'd."}},
+      // a quoted name once listed every keyword of the language as what was expected
+      {&qor_grammar_zep_template, "PROC ZEP data=acts", {"ACTIVITY 'a'"},
+       {"found \"'a'\"; expected one of a name, a name literal such as 'my name'n, the end of the statement "
+        "(a name is written without quotes)."}},
+      {&qor_grammar_zep_template, "PROC ZEP data=acts aact='a'", {},
+       {"found \"'a'\"; expected a name (a name is written without quotes)."}},
       {&qor_grammar_zep_template, "PROC ZEP data=acts nnodes=many", {}, {"expected a whole number."}},
       {&qor_grammar_zep_template, "PROC ZEP data=acts daystart=8", {}, {"expected a time such as '08:30't."}},
       {&qor_grammar_zep_template, "PROC ZEP data=acts unknown=1", {},

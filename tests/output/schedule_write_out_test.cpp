@@ -134,9 +134,10 @@ TEST_F(ScheduleWriteOut, RereadingFewerObservationsEndsWith1020) {
   EXPECT_FALSE(read_out().exists);
 }
 
-TEST_F(ScheduleWriteOut, RewindFailureEndsWith9999) {
+// A failed rewind of DATA= is a failure of the file, as a failed read is, not an internal fault.
+TEST_F(ScheduleWriteOut, RewindFailureEndsWith1020) {
   host.hooks.host_ds_rewind = [](QorDataSet*) { return -1; };
-  EXPECT_EQ(write_all([](ProjectContext*) {}), 9999);
+  EXPECT_EQ(write_all([](ProjectContext*) {}), 1020);
   EXPECT_NE(std::find(host.log_lines.begin(), host.log_lines.end(), "Problem with rewinding data set"),
             host.log_lines.end());
 }

@@ -61,6 +61,7 @@ void UsageRun::entry() {
   network_finish_input(c);
   calendars_finish(c);
   time_constrained_pass(c);
+  network_close_name_stores(c);
   if (c->usage_output) usage_collect_intervals(c, &usage, USAGE_STAGE_BEFORE_RCS);
   if (g_current->between_stages_) g_current->between_stages_(c);
   usage_collect_intervals(c, &usage, USAGE_STAGE_AFTER_RCS);

@@ -30,8 +30,9 @@ struct MistakeCase {
   const char* name;
   std::vector<InputFile> files;
   const char* program;
-  std::vector<std::string> lines;  // log lines that must appear, in this order
-  int errors;                      // ERROR lines in the whole log
+  std::vector<std::string> lines;   // log lines that must appear, in this order
+  int errors;                       // ERROR lines in the whole log
+  std::vector<std::string> absent;  // log lines that must not appear
 };
 
 // Names the case in test output instead of its bytes.
@@ -41,17 +42,83 @@ const InputFile kTwoActivities{"dl.csv", "act,dur,crew\nA,2,1\nB,2,1\n"};
 const InputFile kOneCrew{"dlav.csv", "per,crew\n2027-03-01,1\n"};
 
 const MistakeCase kCases[] = {
+    // the stop's warning gives the reason; a note that nothing more could be scheduled from
+    // that day on once came first and said less
     {"delay_limit_names_activity_and_resource",
      {kTwoActivities, kOneCrew},
      "proc zep data=dl out=o resourcein=dlav date='01MAR2027'd; activity act; duration dur;\n"
      "  resource crew / period=per delay=0;\nrun;\n",
-     {"NOTE: The resource-constrained schedule is infeasible: no activity left could be scheduled "
-      "from 01MAR2027 on.",
-      "WARNING: The schedule stops at a delay limit: this activity could not start by 01MAR2027, "
+     {"WARNING: The schedule stops at a delay limit: this activity could not start by 01MAR2027, "
       "the latest start that its delay of 0 (DELAY=) allows, because the resource crew did not "
       "have 1 free:",
       "  B", "NOTE: PROCEDURE ZEP ended with completion code 1012."},
-     0},
+     0,
+     {"NOTE: The resource-constrained schedule is infeasible: no activity left could be scheduled "
+      "from 01MAR2027 on."}},
+    // the loop stopped at its first time after the stop date (3 March), which the note gave
+    {"stopdate_note_names_the_stop_date",
+     {{"dl.csv", "act,dur,crew\nA,2,1\nB,2,1\nC,2,1\n"}, kOneCrew},
+     "proc zep data=dl out=o resourcein=dlav date='01MAR2027'd; activity act; duration dur;\n"
+     "  resource crew / period=per stopdate='02MAR2027'd;\nrun;\n",
+     {"NOTE: Resource-constrained scheduling stopped at 02MAR2027.",
+      "NOTE: PROCEDURE ZEP ended with completion code 0."},
+     0,
+     {"NOTE: Resource-constrained scheduling stopped at 03MAR2027."}},
+    // a lexical error, then a syntax error for the date it left out
+    {"date_without_quotes_shows_the_literal_to_write",
+     {kTwoActivities},
+     "proc zep data=dl out=o date=01MAR2027; activity act; duration dur; run;\n",
+     {"ERROR: At line 1, column 29: The date 01MAR2027 is written as a date literal, in quotes and "
+      "followed by d: '01MAR2027'd."},
+     1,
+     {}},
+    {"datetime_without_quotes_shows_the_literal_to_write",
+     {kTwoActivities},
+     "proc zep data=dl out=o date=01MAR2027:08:00; activity act; duration dur; run;\n",
+     {"ERROR: At line 1, column 29: The datetime 01MAR2027:08:00 is written as a datetime literal, in "
+      "quotes and followed by dt: '01MAR2027:08:00'dt."},
+     1,
+     {}},
+    // a syntax error that listed every keyword of the language, 3,309 characters
+    {"quoted_variable_name_says_what_was_expected",
+     {kTwoActivities},
+     "proc zep data=dl out=o date='01MAR2027'd; activity 'act'; duration dur; run;\n",
+     {"ERROR: Syntax error at line 1, column 52: found \"'act'\"; expected one of a name, a name literal "
+      "such as 'my name'n, the end of the statement (a name is written without quotes)."},
+     1,
+     {}},
+    {"quoted_name_of_an_option_says_what_was_expected",
+     {kTwoActivities},
+     "proc zep data=dl out=o date='01MAR2027'd aact='A'; activity act; duration dur; run;\n",
+     {"ERROR: Syntax error at line 1, column 47: found \"'A'\"; expected a name (a name is written "
+      "without quotes)."},
+     1,
+     {}},
+    {"datetime_with_a_time_interval_is_called_a_datetime",
+     {kTwoActivities},
+     "proc zep data=dl out=o date='01MAR2027:08:00'dt interval=hour; activity act; duration dur; run;\n",
+     {"WARNING: DATE= gives a datetime, but INTERVAL=HOUR counts times of day; the interval DTHOUR is "
+      "used.",
+      "NOTE: PROCEDURE ZEP ended with completion code 0."},
+     0,
+     {}},
+    // a statement outside a step that began with a stray character was dropped without a word:
+    // here the PROC statement, whose step then ran its statements one by one as global ones
+    {"stray_character_before_a_step_is_an_error",
+     {kTwoActivities},
+     "#proc zep data=dl out=o date='01MAR2027'd; activity act; duration dur; run;\n",
+     {"ERROR: The character \"#\" is not valid here. (line 1, column 1)",
+      "NOTE: The step PROC ZEP was not run: one of its statements is in error."},
+     1,
+     {}},
+    // some editors begin a file with a byte-order mark: it once took the first statement with it
+    {"byte_order_mark_is_skipped",
+     {kTwoActivities},
+     "\xEF\xBB\xBFproc zep data=dl out=o date='01MAR2027'd; activity act; duration dur; run;\n",
+     {"NOTE: The data set WORK.O has 2 observations and 8 variables.",
+      "NOTE: PROCEDURE ZEP ended with completion code 0."},
+     0,
+     {}},
     {"actdelay_limit_names_the_variable_option",
      {{"dl.csv", "act,dur,crew,dly\nA,2,1,0\nB,2,1,1\nC,2,1,0\n"}, kOneCrew},
      "proc zep data=dl out=o resourcein=dlav date='01MAR2027'd; activity act; duration dur;\n"
@@ -60,24 +127,28 @@ const MistakeCase kCases[] = {
       "the latest start that its delay of 0 (ACTDELAY=) allows, because the resource crew did not "
       "have 1 free:",
       "  C"},
-     0},
+     0,
+     {}},
     {"misspelled_option_names_the_closest",
      {kTwoActivities, kOneCrew},
      "proc zep data=dl out=o resourcin=dlav date='01MAR2027'd; activity act; duration dur; run;\n",
      {"ERROR: Syntax error at line 1, column 24: found \"resourcin\"; did you mean \"RESOURCEIN\"?"},
-     1},
+     1,
+     {}},
     {"misspelled_option_of_a_statement_names_the_closest",
      {kTwoActivities, kOneCrew},
      "proc zep data=dl out=o resourcein=dlav; activity act; duration dur;\n"
      "  resource crew / perod=per;\nrun;\n",
      {"ERROR: Syntax error at line 2, column 19: found \"perod\"; did you mean \"PERIOD\"?"},
-     1},
+     1,
+     {}},
     {"date_without_its_d_shows_a_date_literal",
      {kTwoActivities},
      "proc zep data=dl out=o date='22MAR2027'; activity act; duration dur; run;\n",
      {"ERROR: Syntax error at line 1, column 29: found \"'22MAR2027'\"; expected a number or a date "
       "such as '01MAR2027'd (a date literal ends in d after its closing quote)."},
-     1},
+     1,
+     {}},
     {"duration_cell_that_is_no_number_is_named",
      {{"tasks.csv", "act,dur\nA,2\nB,4d\nC,1\n"}},
      "proc zep data=tasks out=o date='01MAR2027'd; activity act; duration dur; run;\n",
@@ -86,7 +157,8 @@ const MistakeCase kCases[] = {
       "a number nor an ISO 8601 date. A CSV file without a sidecar has a numeric column only when "
       "each value in it is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or datetime "
       "(2027-03-01T08:30:00), one kind to a column."},
-     1},
+     1,
+     {}},
     {"holiday_not_in_iso_form_is_named",
      {{"tasks.csv", "act,dur\nA,2\n"}, {"hols.csv", "name,hol\nfair,2027-03-03\nfeast,02/04/2027\n"}},
      "proc zep data=tasks holidata=hols out=o date='01MAR2027'd;\n"
@@ -96,7 +168,8 @@ const MistakeCase kCases[] = {
       "neither a number nor an ISO 8601 date. A CSV file without a sidecar has a numeric column "
       "only when each value in it is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or "
       "datetime (2027-03-01T08:30:00), one kind to a column."},
-     1},
+     1,
+     {}},
 };
 
 // Every expected line appears in the log, in the order given.
@@ -133,6 +206,8 @@ TEST_P(MistakenProgram, LogNamesWhatTheUserWrote) {
   SCOPED_TRACE("log of the run:\n" + output);
   const std::vector<std::string> log = lines_of(output);
   expect_lines_in_order(log, c.lines);
+  for (const std::string& line : c.absent)
+    EXPECT_EQ(std::find(log.begin(), log.end(), line), log.end()) << "log line not expected: " << line;
   const auto errors = std::count_if(log.begin(), log.end(), [](const std::string& line) {
     return line.rfind("ERROR:", 0) == 0;
   });
