@@ -188,14 +188,15 @@ void not_saved_notice(const std::string& reason) {
   dialog_notice(ZQ_CATALOGUE, NOTICE_TITLE, NOTICE_NOT_SAVED, shown.data(), static_cast<int32_t>(shown.size()));
 }
 
-// OUT='s definition and rows. 1 when a row could not be written.
+// OUT='s definition and rows, stopping at the first failure: 0, 1 when a step before the rows
+// failed, 2 when a row could not be written.
 int32_t write_project(WindowBase* self) {
   ProjectDocument* document = self->document;
   ProjectDocumentClass* ops = document_ops(document);
   int32_t rc = task_list_class(self)->renumber(self->task_list);
   if (rc == 0) rc = ops->write_output(document);
-  if (rc == 0) rc = task_list_class(self)->write_project_data(self->task_list);
-  return rc;
+  if (rc != 0) return 1;
+  return task_list_class(self)->write_project_data(self->task_list) != 0 ? 2 : 0;
 }
 
 }  // namespace
@@ -227,8 +228,10 @@ int32_t window_save_before_close(WindowBase* self) {
 int32_t window_save_project(WindowBase* self) {
   ProjectDocument* document = self->document;
   // what a close already wrote and finished (window_save_before_close) is not written again
-  if (self->project_written == 0 && write_project(self) != 0) zq_exit(document->context, zep::EXIT_IO);
-  document_ops(document)->write_resource_output(document);
+  const int32_t rc = self->project_written != 0 ? 0 : write_project(self);
+  // a row that could not be written (the host logged why) ends the run as an output error
+  if (rc == 2) zq_exit(document->context, zep::EXIT_IO);
+  if (rc == 0) document_ops(document)->write_resource_output(document);
   return 0;
 }
 
