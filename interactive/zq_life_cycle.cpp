@@ -96,7 +96,8 @@ void output_path(ProjectDocument* document, TaskList* tasks, bool scheduled) {
   if (scheduled) ops->compute_time_range(document);
   tasklist_summary_first(tasks);
   if (ops->write_output(document) != 0) return;
-  if (class_of<TaskListClass>(tasks)->write_project_data(tasks) != 0) return;
+  // a row that could not be written (the host logged why) ends the run as an output error
+  if (class_of<TaskListClass>(tasks)->write_project_data(tasks) != 0) zq_exit(document->context, zep::EXIT_IO);
   if (ops->write_resource_output(document) != 0) return;
   ops->finish(document);
 }

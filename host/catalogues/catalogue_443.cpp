@@ -55,7 +55,8 @@ constexpr CatalogueEntry kEntries[] = {
     {45, Severity::Plain, "The project could not be scheduled after the last change, and the change could not be "
                           "undone. The window will close and the project will be saved."},
     {46, Severity::Plain, "Save the project and close the window?"},
-    {47, Severity::Plain, "The lag value must be a number of duration units. The lag was not changed."},
+    {47, Severity::Plain, "The lag value must be a number of duration units above -10000000000 and below "
+                          "10000000000, in at most 40 characters. The lag was not changed."},
     {48, Severity::Plain, "The lag type must be FS, SS, SF or FF. The lag was not changed."},
     {49, Severity::Plain, "That is not a format the labels can use. The labels were not changed."},
     {50, Severity::Plain, "Printing was cancelled."},
@@ -95,6 +96,8 @@ constexpr CatalogueEntry kEntries[] = {
                           "not read as a date."},
     {92, Severity::Plain, "Type a time of day like 8:30; a number alone is not read as a time."},
     {93, Severity::Plain, "Type a month like MAR2027; a number alone is not read as a month."},
+    {110, Severity::Plain, "The project could not be saved: %1. The window stays open with every edit; "
+                           "remove the cause and close the window again."},
 };
 
 }  // namespace

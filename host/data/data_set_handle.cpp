@@ -1,8 +1,16 @@
 // Implements data-set handles and their release at the end of a step (see data_set_handle.h).
 #include "host/data/data_set_handle.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <unordered_set>
+
+#include "host/data/commit_journal.h"
+#include "host/data/temporary_file.h"
 
 #include "host/data/output_commit.h"
 #include "host/data/sidecar.h"
@@ -194,8 +202,9 @@ bool finish_output(QorDataSet& ds) {
     if (!table->modified()) return true;
     std::unique_ptr<DataSetWriter> writer = table->write_back(ds.location, error);
     if (writer == nullptr || !writer->finish()) {
-      log_data_error(writer == nullptr ? error : writer->error());
-      r.output_lost = true;
+      ds.failure = writer == nullptr ? error : writer->error();
+      log_data_error(ds.failure);
+      r.output_lost = ds.lost = true;
       return false;
     }
     r.pending.add(std::move(writer), ds.name, true);
@@ -204,12 +213,51 @@ bool finish_output(QorDataSet& ds) {
   if (ds.role != DataSetRole::output || ds.output_finished || ds.writer == nullptr) return true;
   ds.output_finished = true;
   if (!ds.writer->finish()) {
-    if (!ds.error_logged) log_data_error(ds.writer->error());  // a failed append logged it
+    ds.failure = ds.writer->error();
+    if (!ds.error_logged) log_data_error(ds.failure);  // a failed append logged it
     ds.writer.reset();
-    r.output_lost = true;
+    r.output_lost = ds.lost = true;
     return false;
   }
   r.pending.add(std::move(ds.writer), ds.name, false);
+  return true;
+}
+
+bool output_writable(const QorDataSet& ds, DataError& error) {
+  if (ds.role != DataSetRole::output) {
+    return fail(error, ErrorKind::bad_request, ds.name.display(), 0, 0, "the data set is not an output");
+  }
+  std::filesystem::path probe;
+  const int fd = create_temporary(ds.location.csv, ".tmp", probe);
+  if (fd < 0) return fail(error, ErrorKind::file_open, ds.location.csv.string(), 0, 0, std::strerror(errno));
+  ::close(fd);
+  std::error_code ignored;
+  std::filesystem::remove(probe, ignored);
+  std::string reason;
+  if (!target_is_replaceable(ds.location.csv, reason) || !target_is_replaceable(ds.location.sidecar, reason)) {
+    return fail(error, ErrorKind::file_replace, ds.name.display(), 0, 0, reason);
+  }
+  return true;
+}
+
+bool restart_output(QorDataSet& ds, DataError& failure) {
+  if (ds.role != DataSetRole::output) return false;
+  Registry& r = registry();
+  failure = ds.failure;
+  if (failure.ok() && ds.writer != nullptr) failure = ds.writer->error();
+  ds.writer.reset();  // its temporary files go with it
+  r.pending.drop(ds.location.csv);
+  if (ds.definition != nullptr) r.live_transfers.erase(ds.definition.get());
+  ds.definition.reset();
+  ds.next_row.clear();
+  ds.output_finished = false;
+  ds.error_logged = false;
+  ds.closed = false;
+  ds.lost = false;
+  ds.failure = DataError{};
+  r.output_lost = std::any_of(r.handles.begin(), r.handles.end(), [&](const std::unique_ptr<QorDataSet>& h) {
+    return h->owner_step == ds.owner_step && h->lost;
+  });
   return true;
 }
 

@@ -100,6 +100,8 @@ struct QorDataSet {
   std::string type;                                 // host_ds_set_attribute code 21
   std::string label;                                // code 22
   bool output_finished = false;
+  bool lost = false;                 // finishing it failed: the step ends with 1020
+  qor::data::DataError failure;      // the error that failed its writing, if one did
 };
 
 namespace qor::data {
@@ -158,6 +160,15 @@ int32_t end_step_data_sets(int64_t step, int32_t code);
 // Finishes output `ds` (no more observations) and hands it to the step's pending outputs; for
 // a data set open for update, writes back its rows if any changed. False (logged) on failure.
 bool finish_output(QorDataSet& ds);
+
+// Whether a new version of output `ds` could be written and put in place now (a new file can be
+// made in its folder; neither target is a folder or immutable). False with `error` filled.
+bool output_writable(const QorDataSet& ds, DataError& error);
+
+// Drops the version of output `ds` being written or finished, so that it can be defined and
+// written again; `failure` gets the error that failed it (none when none did). The step no
+// longer counts it as lost. False when `ds` is not an output.
+bool restart_output(QorDataSet& ds, DataError& failure);
 
 // Number of live handles (for tests).
 size_t live_data_set_count();

@@ -132,6 +132,37 @@ int32_t host_ds_finish_output(QorDataSet* data_set) {
   return data::finish_output(*ds) ? 0 : kFailed;
 }
 
+namespace {
+
+// `text` into the `capacity` bytes of `field`, cut between characters, blank-padded.
+void reason_field(const std::string& text, char* field, int32_t capacity) {
+  if (field == nullptr || capacity <= 0) return;
+  host_text_convert(text.data(), static_cast<int64_t>(text.size()), field, capacity);
+}
+
+}  // namespace
+
+int32_t host_ds_output_check(QorDataSet* data_set, char* reason, int32_t capacity) {
+  QorDataSet* ds = data::live_data_set(data_set, "host_ds_output_check");
+  if (ds == nullptr) return kFailed;
+  data::DataError error;
+  if (data::output_writable(*ds, error)) {
+    reason_field("", reason, capacity);
+    return 0;
+  }
+  reason_field(data::describe(error), reason, capacity);
+  return kFailed;
+}
+
+int32_t host_ds_output_restart(QorDataSet* data_set, char* reason, int32_t capacity) {
+  QorDataSet* ds = data::live_data_set(data_set, "host_ds_output_restart");
+  if (ds == nullptr) return kFailed;
+  data::DataError failure;
+  if (!data::restart_output(*ds, failure)) return refuse(*ds, "host_ds_output_restart: not an output");
+  reason_field(failure.ok() ? std::string() : data::describe(failure), reason, capacity);
+  return 0;
+}
+
 int32_t host_ds_open(QorDataSet* data_set) {
   QorDataSet* ds = data::live_data_set(data_set, "host_ds_open");
   if (ds == nullptr) return kFailed;

@@ -2,6 +2,7 @@
 #include "host/data/output_commit.h"
 
 #include <utility>
+#include <vector>
 
 namespace qor::data {
 
@@ -10,6 +11,10 @@ bool step_code_keeps_outputs(int code) { return code == 0 || code == 1012; }
 void PendingOutputs::add(std::unique_ptr<DataSetWriter> writer, DataSetName name,
                          bool is_update) {
   pending_.push_back({std::move(writer), std::move(name), is_update});
+}
+
+void PendingOutputs::drop(const std::filesystem::path& csv) {
+  std::erase_if(pending_, [&](const Pending& p) { return p.writer->target().csv == csv; });
 }
 
 std::vector<OutputOutcome> PendingOutputs::end_step(int code, DataLibrary& library) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ class PendingOutputs {
   void add(std::unique_ptr<DataSetWriter> writer, DataSetName name, bool is_update);
 
   bool empty() const { return pending_.empty(); }
+
+  // Drops the outputs whose CSV file is `csv` (their temporaries are removed): a version that
+  // its procedure will write anew.
+  void drop(const std::filesystem::path& csv);
 
   // Ends the step: finishes outputs still open, then commits them all when
   // step_code_keeps_outputs(code), else discards them. Outcomes come in the order of add().

@@ -206,6 +206,7 @@ int32_t host_out_define_end(QorTransfer* definition) {
   ds.writer = data::DataSetWriter::create(ds.location, t->defined, ds.options, error);
   if (ds.writer == nullptr) {
     data::log_data_error(error);
+    ds.failure = error;
     return kFailed;
   }
   ds.layout = data::layout_of(t->defined);

@@ -1,14 +1,16 @@
 // Implements the window system's dialogs, the host's own prompts and help (see
 // window_system.h).
 //
-// Entry flags: the host sets QOR_ITEM_MODIFIED on a user edit; the module sets QOR_ITEM_ERROR
-// and QOR_ITEM_REDISPLAY, and the host re-reads a redisplayed text at the next take and clears
-// the flag. Focus: a text cursor cell that the module places focuses the item covering it at the
+// Entry flags: the host sets QOR_ITEM_MODIFIED on a user edit, and QOR_ITEM_TOO_LONG while the
+// text typed does not fit the buffer; the module sets QOR_ITEM_ERROR and QOR_ITEM_REDISPLAY, and
+// the host re-reads a redisplayed text at the next take and clears the flag. Texts are edited
+// by whole UTF-8 characters. Focus: a text cursor cell that the module places focuses the item covering it at the
 // next take; without one the first entry, else the first button, has the focus.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "host/windows/model/utf8_text.h"
 #include "host/windows/window_system.h"
 
 namespace qor::windows {
@@ -22,6 +24,9 @@ std::string buffer_text(const char* buffer, int32_t width) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
+
+// The bytes an entry's buffer holds: its width, or the larger capacity the module gave.
+int32_t buffer_bytes(const QorDialogItem& r) { return std::max(r.width, r.capacity); }
 
 bool focusable(const DialogItem& i) {
   return !i.sample && (i.record.kind == QOR_ITEM_ENTRY || i.record.kind == QOR_ITEM_BUTTON ||
@@ -93,7 +98,11 @@ DialogItem* WindowSystem::item_by_label(Frame& dialog, std::string_view label) c
 void WindowSystem::prepare_dialog(Frame& dialog) {
   for (auto& i : dialog.items) {
     if ((i->record.flags & QOR_ITEM_REDISPLAY) == 0) continue;
-    if (i->record.text) i->text = buffer_text(i->record.text, i->record.width);
+    if (i->record.text) {
+      const int32_t bytes = i->record.kind == QOR_ITEM_ENTRY ? buffer_bytes(i->record) : i->record.width;
+      i->text = buffer_text(i->record.text, bytes);
+      if (i->record.kind == QOR_ITEM_ENTRY) i->record.flags &= ~static_cast<uint32_t>(QOR_ITEM_TOO_LONG);
+    }
     i->record.flags &= ~static_cast<uint32_t>(QOR_ITEM_REDISPLAY);
   }
   for (auto& p : dialog.panes) {
@@ -124,14 +133,22 @@ void WindowSystem::focus_item(Frame& dialog, DialogItem* item) {
   if (item != nullptr) item->text_selected = item->record.kind == QOR_ITEM_ENTRY;
 }
 
+// The entry shows the text as typed. Its buffer takes as much of it as fits, cut between
+// characters; a text that does not fit whole is marked too long, so that the module refuses it
+// instead of reading its cut value as the one typed.
 void WindowSystem::edit_entry(DialogItem& entry, const std::string& text, bool replace) {
   std::string value = replace || entry.text_selected ? text : entry.text + text;
   entry.text_selected = false;
-  if (value.size() > static_cast<size_t>(entry.record.width)) value.resize(entry.record.width);
   entry.text = value;
-  if (entry.record.text != nullptr && entry.record.width > 0) {
-    std::memset(entry.record.text, ' ', entry.record.width);
-    std::memcpy(entry.record.text, value.data(), value.size());
+  const auto bytes = static_cast<size_t>(std::max(0, buffer_bytes(entry.record)));
+  const std::string_view kept = utf8_prefix(value, bytes);
+  if (kept.size() < value.size())
+    entry.record.flags |= QOR_ITEM_TOO_LONG;
+  else
+    entry.record.flags &= ~static_cast<uint32_t>(QOR_ITEM_TOO_LONG);
+  if (entry.record.text != nullptr && bytes > 0) {
+    std::memset(entry.record.text, ' ', bytes);
+    std::memcpy(entry.record.text, kept.data(), kept.size());
   }
   entry.record.flags |= QOR_ITEM_MODIFIED;
 }
@@ -174,7 +191,9 @@ void WindowSystem::dialog_key(Frame& dialog, const KeyStroke& key) {
     if (key.is_character()) {
       edit_entry(*focus, key.character(), false);
     } else if (n == "backspace" && !focus->text.empty()) {
-      edit_entry(*focus, focus->text_selected ? "" : focus->text.substr(0, focus->text.size() - 1), true);
+      // the last character goes, all its bytes
+      const size_t kept = focus->text_selected ? 0 : utf8_previous(focus->text, focus->text.size());
+      edit_entry(*focus, focus->text.substr(0, kept), true);
     }
   }
 }

@@ -121,7 +121,10 @@ typedef struct QorPaneRecord {
 enum {
   QOR_ITEM_ERROR = 0x8,       /* module: shown in error (red frame) */
   QOR_ITEM_REDISPLAY = 0x100, /* module: the text changed; the host re-reads it and clears this */
-  QOR_ITEM_MODIFIED = 0x8000  /* host: the user edited the text; the module clears it */
+  QOR_ITEM_MODIFIED = 0x8000, /* host: the user edited the text; the module clears it */
+  QOR_ITEM_TOO_LONG = 0x10000 /* host, set or cleared at every edit: the text typed is longer than
+                               * the buffer holds, which has only its first characters; the
+                               * module refuses such an entry rather than read a cut value */
 };
 
 /* Kinds of dialog item. */
@@ -132,8 +135,10 @@ enum {
   QOR_ITEM_LIST = 4
 };
 
-/* A dialog item. An entry's text lives in the module's buffer `text` of `width` bytes: the host
- * writes the user's edits there, blank-padded to the width, and reads it back on redisplay. */
+/* A dialog item. An entry's text lives in the module's buffer `text` of `width` bytes, or of
+ * `capacity` bytes when the module gives more (an entry that takes a text longer than the
+ * cells it shows, as a number typed whole): the host writes the user's edits there, UTF-8 cut
+ * only between characters and blank-padded to the buffer, and reads it back on redisplay. */
 typedef struct QorDialogItem {
   uint32_t flags;    /* QOR_ITEM_*: both sides, as described there */
   int32_t kind;      /* host: QOR_ITEM_STATIC .. QOR_ITEM_LIST */
@@ -142,7 +147,7 @@ typedef struct QorDialogItem {
   int32_t column;    /* host */
   int32_t width;     /* host: columns */
   int32_t height;    /* host: rows */
-  int32_t reserved;
+  int32_t capacity;  /* module: bytes of an entry's buffer when more than `width`; else 0 */
   char* text;        /* module buffer of an entry or static text; null for buttons and lists */
 } QorDialogItem;
 

@@ -117,7 +117,7 @@ struct TaskListClass : RootClass {
   int32_t (*renumber)(TaskList* self);                                        // slot 19
   int32_t (*set_columns)(TaskList* self, int32_t command);                    // slot 20
   int32_t (*move_column)(TaskList* self, int32_t from, int32_t to);           // slot 21
-  int32_t (*write_project_data)(TaskList* self);                              // slot 22
+  int32_t (*write_project_data)(TaskList* self);  // slot 22: 1 when a row could not be written
   int32_t (*row_at)(TaskList* self, int32_t position, int32_t* row);          // slot 23
   int32_t (*row_position)(TaskList* self, int32_t row, int32_t* position);    // slot 24
   int32_t (*filter_command)(TaskList* self, int32_t command);  // slot 25: 1 cancelled or refused

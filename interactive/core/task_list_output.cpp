@@ -96,9 +96,13 @@ void* observation_buffer(zep::ProjectContext* c) {
   return buffer;
 }
 
+// Set when a row of the saved project could not be written (the host logged why); the rows
+// after it go to the same failed output, which refuses them without another message.
+bool g_row_failed = false;
+
 void append_row(zep::ProjectContext* c, const void* buffer) {
   auto* definition = static_cast<QorTransfer*>(c->out_var_defs);
-  if (host_ds_transfer_out(definition, buffer) < 0 || host_ds_append(c->out_ds) < 0) zq_exit(c, zep::EXIT_IO);
+  if (host_ds_transfer_out(definition, buffer) < 0 || host_ds_append(c->out_ds) < 0) g_row_failed = true;
 }
 
 void clear_milestone_flags(zep::ProjectContext* c) {
@@ -371,12 +375,13 @@ void write_work_rows(TaskList* self, void* buffer) {
 int32_t tasklist_write_project_data(TaskList* self) {
   zep::ProjectContext* context = self->document->context;
   if (has_tree(context)) zep::project_tree_finish(context, false);
+  g_row_failed = false;
   void* buffer = observation_buffer(context);
   write_schedule_rows(self, buffer);
   write_logic_rows(self, buffer);
   write_work_rows(self, buffer);
   zep::output_buffer_release(context, buffer);
-  return 0;
+  return g_row_failed ? 1 : 0;
 }
 
 }  // namespace zq

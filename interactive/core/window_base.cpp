@@ -8,13 +8,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "base/exit_codes.h"
 #include "base/host_access.h"
+#include "input/project_context.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/text_utilities.h"
 #include "interactive/core/view_base.h"
+#include "interactive/core/zq_exit.h"
 
 namespace zq {
 namespace {
@@ -159,13 +164,74 @@ int32_t window_choose_fonts(WindowBase* self) {
 
 // ---- saving, closing and printing ----
 
-int32_t window_save_project(WindowBase* self) {
+namespace {
+
+constexpr int32_t NOTICE_NOT_SAVED = 110;
+constexpr int32_t REASON_LENGTH = 400;
+
+// The outputs a save writes: OUT=, and RESOURCESCHED= and RESOURCEOUT= when the run has them.
+std::vector<QorDataSet*> save_outputs(const zep::ProjectContext* c) {
+  std::vector<QorDataSet*> outputs{c->out_ds};
+  if (c->rsched_ds != nullptr) outputs.push_back(c->rsched_ds);
+  if (c->usage_output && c->resout_ds != nullptr) outputs.push_back(c->resout_ds);
+  return outputs;
+}
+
+std::string reason_text(const char* field) {
+  std::string text(field, REASON_LENGTH);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+void not_saved_notice(const std::string& reason) {
+  const std::string shown = reason.empty() ? std::string("an output could not be written (see the log)") : reason;
+  dialog_notice(ZQ_CATALOGUE, NOTICE_TITLE, NOTICE_NOT_SAVED, shown.data(), static_cast<int32_t>(shown.size()));
+}
+
+// OUT='s definition and rows, stopping at the first failure: 0, 1 when a step before the rows
+// failed, 2 when a row could not be written.
+int32_t write_project(WindowBase* self) {
   ProjectDocument* document = self->document;
   ProjectDocumentClass* ops = document_ops(document);
   int32_t rc = task_list_class(self)->renumber(self->task_list);
   if (rc == 0) rc = ops->write_output(document);
-  if (rc == 0) rc = task_list_class(self)->write_project_data(self->task_list);
-  if (rc == 0) ops->write_resource_output(document);
+  if (rc != 0) return 1;
+  return task_list_class(self)->write_project_data(self->task_list) != 0 ? 2 : 0;
+}
+
+}  // namespace
+
+int32_t window_save_before_close(WindowBase* self) {
+  ProjectDocument* document = self->document;
+  if (document == nullptr || document->context == nullptr || document->context->out_ds == nullptr) return 0;
+  zep::ProjectContext* c = document->context;
+  char reason[REASON_LENGTH];
+  for (QorDataSet* output : save_outputs(c))
+    if (host_ds_output_check(output, reason, REASON_LENGTH) != 0) {
+      not_saved_notice(reason_text(reason));
+      return 1;
+    }
+  if (write_project(self) == 0 && host_ds_finish_output(c->out_ds) == 0) {
+    self->project_written = 1;
+    return 0;
+  }
+  // The versions begun are dropped, so that the next close writes them anew.
+  std::memset(reason, ' ', sizeof reason);
+  host_ds_output_restart(c->out_ds, reason, REASON_LENGTH);
+  const std::string why = reason_text(reason);
+  for (QorDataSet* output : save_outputs(c))
+    if (output != c->out_ds) host_ds_output_restart(output, reason, REASON_LENGTH);
+  not_saved_notice(why);
+  return 1;
+}
+
+int32_t window_save_project(WindowBase* self) {
+  ProjectDocument* document = self->document;
+  // what a close already wrote and finished (window_save_before_close) is not written again
+  const int32_t rc = self->project_written != 0 ? 0 : write_project(self);
+  // a row that could not be written (the host logged why) ends the run as an output error
+  if (rc == 2) zq_exit(document->context, zep::EXIT_IO);
+  if (rc == 0) document_ops(document)->write_resource_output(document);
   return 0;
 }
 

@@ -65,6 +65,7 @@ struct WindowBase : RootObject {
   QorPoint16 pointer_position;             // written by the views on pointer movement
   void* drag_record;                       // the drag in progress
   char previous_view_kind[8];              // kind of the view under the pointer one event ago
+  uint8_t project_written;                 // a close wrote and finished OUT= (window_save_before_close)
 };
 
 struct WindowClass : RootClass {
@@ -120,6 +121,11 @@ int32_t window_destroy(RootObject** window);
 int32_t window_run_events(WindowBase* self, int32_t* status, int32_t* aux);
 int32_t window_close(WindowBase* self, WindowBase** next);
 int32_t window_save_project(WindowBase* self);
+// The save a user's close makes while the window is still open: every output's target is
+// checked, then OUT= is written whole and finished. 0 when it is (the close then writes only
+// the resource outputs); else 1 after a notice that names the reason, with the versions begun
+// dropped, and the window stays open with its edits.
+int32_t window_save_before_close(WindowBase* self);
 int32_t window_print(WindowBase* self);
 int32_t window_handle_command(WindowBase* self, int32_t command);
 int32_t window_set_title(WindowBase* self, const char* text, int32_t length);

@@ -61,14 +61,21 @@ void window_help(WindowBase* self) {
 // typed, rather than saving the project without it.
 bool edits_committed(WindowBase* self) { return window_class(self)->commit_edits(self) == 0; }
 
+// A close the user asked for saves the project while the window is still open: a save that
+// fails (its reason shown) keeps the window open with every edit, to be closed again once the
+// cause is removed. The end of the input (END) has nobody left to answer: its close saves as
+// the window ends, and a failure ends the run with the error logged.
+bool saved(WindowBase* self) { return window_save_before_close(self) == 0; }
+
 // A menu command. True when the window ends (status 1).
 bool command_event(WindowBase* self, int32_t command) {
   if (command == COMMAND_EXIT || command == QOR_COMMAND_CLOSE_WINDOW) {
     int32_t answer = 0;
     dialog_question(ZQ_CATALOGUE, NOTICE_TITLE, CLOSE_QUESTION, nullptr, 0, &answer);
-    return answer == 1 && edits_committed(self);
+    return answer == 1 && edits_committed(self) && saved(self);
   }
-  if (command == QOR_COMMAND_END || command == COMMAND_SAVE_AND_CLOSE) return edits_committed(self);
+  if (command == COMMAND_SAVE_AND_CLOSE) return edits_committed(self) && saved(self);
+  if (command == QOR_COMMAND_END) return edits_committed(self);
   if (command == COMMAND_HELP_VIEW || command == COMMAND_HELP_CHART || command == COMMAND_HELP_TABLE) {
     show_help(self, command);
   } else {

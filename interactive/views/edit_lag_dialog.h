@@ -6,7 +6,8 @@
 // Invariants:
 //  (1) a lag value that is not a number or whose size reaches the duration limit
 //      (input/duration_limit.h), or a type other than FS, SS, SF or FF (any case), is refused
-//      with its notice (443/17/47, 443/17/48) and the dialog stays open;
+//      with its notice (443/17/47, 443/17/48) and the dialog stays open; so is an entry typed
+//      longer than its buffer (40 bytes for the value, 2 for the type), which is never read cut;
 //  (2) the chart's pending lag is set only by an OK whose entries were all accepted, so Cancel
 //      or closing the dialog never applies anything, whatever was typed before;
 //  (3) a lag that is not a plain zero FS lag always has a calendar: the link's own, the one

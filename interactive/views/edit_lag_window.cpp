@@ -147,6 +147,8 @@ bool build(LagDialog& d, const GanttView* view, const zep::PrecedenceLink& link)
               add_item(d, nullptr, 7, 2, 9, STYLE_TEXT, 3, "Lag Type:") &&
               add_item(d, &d.type, 7, vc, 2, STYLE_TYPE_ENTRY, 4, texts.type) &&
               add_item(d, nullptr, 7, 21, 16, STYLE_TEXT, 5, "(FS, SS, SF, FF)");
+  // the value entry shows a few cells but takes a number typed whole into its buffer
+  if (made) d.value->capacity = FIELD;
   if (made && with_calendars)
     made = add_item(d, nullptr, 2, lc, 9, STYLE_TEXT, 6, "Calendar:") &&
            add_item(d, nullptr, 9, 2, 13, STYLE_TEXT, 7, "Lag Calendar:") &&
@@ -192,19 +194,30 @@ void choose_calendar(LagDialog& d) {
   d.calendar_name->flags |= QOR_ITEM_REDISPLAY;
 }
 
+bool too_long(const QorDialogItem* field) { return (field->flags & QOR_ITEM_TOO_LONG) != 0; }
+
+// Marks `field` refused. A text too long for its buffer stays shown as typed (the buffer holds
+// only its start, which is not read back).
 void refuse(LagDialog& d, QorDialogItem* field, int32_t notice) {
   dialog_notice(ZQ_CATALOGUE, NOTICE_TITLE, notice, nullptr, 0);
-  field->flags |= QOR_ITEM_ERROR | QOR_ITEM_REDISPLAY;
+  field->flags |= QOR_ITEM_ERROR;
+  if (!too_long(field)) field->flags |= QOR_ITEM_REDISPLAY;
   d.area->cursor_row = field->row;
   d.area->cursor_column = field->column;
 }
 
-// OK: the entries are checked against the link; true when the dialog ends.
+// OK: the entries are checked against the link; true when the dialog ends. An entry typed
+// longer than its buffer is refused as it stands, never read cut.
 bool press_ok(LagDialog& d, GanttView* view, int32_t link_number, const zep::PrecedenceLink& link) {
   for (QorDialogItem* field : {d.value, d.type}) {
     if ((field->flags & QOR_ITEM_MODIFIED) != 0) (field == d.value ? d.value_touched : d.type_touched) = true;
     field->flags &= ~(QOR_ITEM_MODIFIED | QOR_ITEM_ERROR);
   }
+  for (QorDialogItem* field : {d.value, d.type})
+    if (too_long(field)) {
+      refuse(d, field, field == d.value ? NOTICE_BAD_LAG_VALUE : NOTICE_BAD_LAG_TYPE);
+      return false;
+    }
   d.entries.value = item_text(d.value);
   d.entries.value_modified = d.value_touched;
   d.entries.type = item_text(d.type);
@@ -229,7 +242,7 @@ void next_field(LagDialog& d, bool back) {
 // Runs the dialog's events until it ends.
 void run(LagDialog& d, GanttView* view, int32_t link_number, const zep::PrecedenceLink& link) {
   for (;;) {
-    d.value->flags |= QOR_ITEM_REDISPLAY;
+    if (!too_long(d.value)) d.value->flags |= QOR_ITEM_REDISPLAY;
     const int32_t event = host_event_take(d.frame);
     if (event < 0 || event == QOR_EVENT_CLOSE_DIALOG) return;
     if (event == QOR_EVENT_ITEM_FIRED) {

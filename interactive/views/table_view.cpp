@@ -24,6 +24,7 @@
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
+#include "interactive/core/text_utilities.h"
 #include "interactive/core/window_base.h"
 #include "interactive/views/character_cell_text.h"
 #include "interactive/views/table_cell_reading.h"
@@ -97,14 +98,16 @@ std::string_view formatted_number(const ColumnRecord& column, double value, int3
 
 void put_in_entry(TableView* self, std::string_view text) {
   std::memset(self->edit_text, ' ', sizeof self->edit_text);
-  const auto length = static_cast<int32_t>(std::min<size_t>(text.size(), kEditTextLength));
+  const auto length = static_cast<int32_t>(utf8_cut_length(text, kEditTextLength));
   std::memcpy(self->edit_text, text.data(), static_cast<size_t>(length));
   self->edit_length = length;
   QorEntryRecord* entry = self->entry;
   if (entry == nullptr || entry->buffer == nullptr) return;
   std::memset(entry->buffer, 0, static_cast<size_t>(entry->capacity));
-  std::memcpy(entry->buffer, text.data(), static_cast<size_t>(std::min(length, entry->capacity)));
-  entry->length = std::min(length, entry->capacity);
+  const auto kept = static_cast<int32_t>(utf8_cut_length(text.substr(0, static_cast<size_t>(length)),
+                                                          static_cast<size_t>(std::max(0, entry->capacity))));
+  std::memcpy(entry->buffer, text.data(), static_cast<size_t>(kept));
+  entry->length = kept;
   entry->caret = entry->length;
   entry->selection_start = 0;
   entry->selection_length = entry->length;
@@ -196,7 +199,8 @@ void leave_cell(TableView* self, int32_t rows, int32_t columns) {
 }
 
 // Typing: the entry's text becomes the pending edit of the current cell. A character column's
-// text is cut to the column's length, which is all it can store. A numeric text is never cut:
+// text is cut to the column's length, which is all it can store, between two characters (a
+// part of a UTF-8 character is never kept). A numeric text is never cut:
 // its display width says how many characters the cell shows, not how many a value may take
 // (15MAR2027 in a DATE7. column), and reading what is left after a cut would store another
 // value; commit_edit reads the whole text or refuses it.
@@ -211,9 +215,13 @@ void typed(TableView* self, int32_t action) {
   const int32_t limit = column->value_type == COLUMN_NUMERIC ? 0 : column->value_length;
   if (limit > 0 && entry->length > limit) {
     if (action == ACTION_CHARACTER) message_line(self, kLineTooLong);
-    entry->length = limit;
-    entry->caret = std::min(entry->caret, limit);
-    std::memset(entry->buffer + limit, ' ', static_cast<size_t>(std::max(0, entry->capacity - limit)));
+    const auto kept = static_cast<int32_t>(
+        utf8_cut_length({entry->buffer, static_cast<size_t>(entry->length)}, static_cast<size_t>(limit)));
+    entry->length = kept;
+    entry->caret = std::min(entry->caret, kept);
+    entry->selection_start = std::min(entry->selection_start, kept);
+    entry->selection_length = std::min(entry->selection_length, kept - entry->selection_start);
+    std::memset(entry->buffer + kept, ' ', static_cast<size_t>(std::max(0, entry->capacity - kept)));
   }
   std::memset(self->edit_text, ' ', sizeof self->edit_text);
   std::memcpy(self->edit_text, entry->buffer, static_cast<size_t>(std::min(entry->length, kEditTextLength)));

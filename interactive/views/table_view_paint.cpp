@@ -13,6 +13,7 @@
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
+#include "interactive/core/text_utilities.h"
 #include "interactive/core/window_base.h"
 #include "interactive/views/cell_text_fit.h"
 #include "interactive/views/project_window.h"
@@ -151,7 +152,8 @@ void draw_current_cell(TableView* self, const TablePen& pen, const ColumnRecord&
   const double caret = x_at(entry->caret);
   const int32_t width = entry->insert_mode != 0 || entry->caret >= drawn
                             ? kCaretWidth
-                            : static_cast<int32_t>(x_at(entry->caret + 1) - caret);
+                            : static_cast<int32_t>(
+                                  x_at(static_cast<int32_t>(utf8_next_offset(fitted.text, entry->caret))) - caret);
   if (caret + width <= (column.x + column.width - kColumnSlack) * pen.sx)
     host_gfx_rectangle(pen.surface, clamp_device(caret - pen.left), text_top, std::max(1, width), self->text_height,
                        kInverted);

@@ -7,8 +7,9 @@
 //  (1) the dialog itself changes nothing in the project; only apply_task_duration writes, and
 //      only after OK with a changed, accepted duration;
 //  (2) an accepted duration is present, not negative and below the duration limit
-//      (input/duration_limit.h); anything else is refused with notice 443/17/33 and the dialog
-//      stays open;
+//      (input/duration_limit.h); anything else, and a duration typed longer than the entry's
+//      40-byte buffer (never read cut), is refused with notice 443/17/33, which names that
+//      range, and the dialog stays open;
 //  (3) shown task numbers are the rows' numbers, less 1 with a project tree (whose root row is
 //      hidden); the lists hold only rows of the task list, in ascending order.
 //

@@ -346,6 +346,8 @@ bool make_fields(TaskInfoDialog* self, const TaskInfoContent& content, const Lay
                             content.duration_editable ? kStyleEntry : kStyleText,
                             text_buffer(self, TEXT_DURATION, content.duration)) != 0)
     return false;
+  // the entry shows duration_width cells but takes a number typed whole into its buffer
+  if (content.duration_editable) self->duration_item->capacity = TASK_INFO_TEXT_LENGTH;
   if (!content.unit.empty() &&
       host_window_add_frame(self->pane, &item, kDurationRow, self->duration_column + self->duration_width + 1,
                             text_width(content.unit), kStyleUnit, kStyleText,
@@ -446,17 +448,21 @@ void requirement_chosen(TaskInfoDialog* self) {
 }
 
 // OK: an untouched duration ends the dialog; a changed one must be acceptable, else the
-// notice and the dialog stays open with the duration marked.
+// notice, which names the durations the entry takes, and the dialog stays open with the
+// duration marked. A number typed longer than the entry's buffer is refused, never read cut.
 void press_ok(TaskInfoDialog* self) {
   self->result = TASK_INFO_OK;
   QorDialogItem* item = self->duration_item;
   if (item == nullptr || (item->flags & QOR_ITEM_MODIFIED) == 0) return;
   item->flags &= ~QOR_ITEM_ERROR;
   const std::string text(item->text, item->text != nullptr ? strnlen(item->text, TASK_INFO_TEXT_LENGTH) : 0);
-  if (const std::optional<double> value = read_task_duration(text)) {
+  const std::optional<double> value =
+      (item->flags & QOR_ITEM_TOO_LONG) != 0 ? std::nullopt : read_task_duration(text);
+  if (value) {
     self->new_duration = *value;
   } else {
-    constexpr std::string_view kDurations = "a duration of 0 or more";
+    constexpr std::string_view kDurations =
+        "a duration of 0 or more and below 10000000000, in at most 40 characters";
     dialog_notice(ZQ_CATALOGUE, kNoticeTitle, NOTICE_BAD_DURATION, kDurations.data(),
                   static_cast<int32_t>(kDurations.size()));
     self->result = TASK_INFO_RUNNING;
@@ -464,7 +470,8 @@ void press_ok(TaskInfoDialog* self) {
     self->pane->cursor_row = kDurationRow;
     self->pane->cursor_column = self->duration_column;
   }
-  item->flags |= QOR_ITEM_REDISPLAY;
+  // a text too long stays shown as typed: the buffer holds only its start, not to be read back
+  if ((item->flags & QOR_ITEM_TOO_LONG) == 0) item->flags |= QOR_ITEM_REDISPLAY;
 }
 
 // Takes events until the dialog has a result.

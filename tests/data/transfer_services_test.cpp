@@ -262,6 +262,45 @@ TEST_F(TransferServicesTest, AnOutputThatCannotReplaceItsDataSetFailsTheStep) {
   }
 }
 
+// An interactive procedure asks whether an output can be written before it saves, and drops a
+// version that failed to write it anew in the same step: text that is not UTF-8 fails the first
+// version; the second, valid, is the one the step keeps, and the step ends with its code.
+TEST_F(TransferServicesTest, AnOutputCheckedAndWrittenAgainAfterAFailure) {
+  put_file("notes.csv", "OLD\n1\n");
+  const std::filesystem::path folder = work_.path() / "notes.csv";
+  int32_t code = step([&] {
+    QorDataSet* out = named("notes", DataSetRole::output);
+    char reason[120];
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    ASSERT_LT(svc::host_ds_output_check(out, reason, sizeof reason), 0);
+    EXPECT_NE(std::string(reason, sizeof reason).find("Is a directory"), std::string::npos);
+    std::filesystem::remove(folder);
+    ASSERT_EQ(svc::host_ds_output_check(out, reason, sizeof reason), 0);
+    EXPECT_EQ(std::string(reason, sizeof reason), std::string(sizeof reason, ' '));
+    static char note[4];
+    for (const char* text : {"\xCE\xA9\xCE", "\xCE\xA9 "}) {  // half an Omega, then a whole one
+      std::memcpy(note, text, 3);
+      QorTransfer* def = svc::host_out_define_begin(out, 1, 0);
+      ASSERT_NE(def, nullptr);
+      auto a = attributes("NOTE", QOR_VAR_CHARACTER, 3);
+      ASSERT_GE(svc::host_out_add_variable(def, &a, note), 0);
+      ASSERT_EQ(svc::host_out_define_end(def), 0);
+      ASSERT_EQ(svc::host_ds_transfer_out(def, nullptr), 0);
+      const bool valid = note[2] == ' ';
+      EXPECT_EQ(svc::host_ds_append(out) == 0, valid);
+      EXPECT_EQ(svc::host_ds_finish_output(out) == 0, valid);
+      if (valid) break;
+      ASSERT_EQ(svc::host_ds_output_restart(out, reason, sizeof reason), 0);
+      EXPECT_NE(std::string(reason, sizeof reason).find("not valid UTF-8"), std::string::npos);
+    }
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(file("notes.csv"), "NOTE\n\xCE\xA9\n");
+  for (const auto& f : std::filesystem::directory_iterator(work_.path()))
+    EXPECT_NE(f.path().filename().string()[0], '.') << "temporary file left: " << f.path();
+}
+
 TEST_F(TransferServicesTest, AWriteFailureIsLoggedOnceAndFailsTheStep) {
   put_file("keep.csv", "OLD\n1\n");
   int32_t code;

@@ -322,6 +322,33 @@ TEST_F(GanttDialogsTest, TaskInformationRefusesANegativeDurationAndStaysOpen) {
   EXPECT_EQ(act(2).duration_given, 4.0);
 }
 
+// A number is kept whole, never cut to the cells the entry shows: the entry's buffer takes 40
+// bytes. A text the host marks too long for the buffer is refused with the notice that names the
+// range, and the dialog stays open.
+TEST_F(GanttDialogsTest, TaskInformationKeepsANumberWholeOrRefusesIt) {
+  ScriptedDialogs dialogs(host);
+  dialogs.script = {[&] {
+                      EXPECT_EQ(dialogs.entry_a->capacity, TASK_INFO_TEXT_LENGTH);
+                      ScriptedDialogs::type(dialogs.entry_a, "1");
+                      dialogs.entry_a->flags |= QOR_ITEM_TOO_LONG;  // 41 bytes or more were typed
+                      return 0;
+                    },
+                    dialogs.press(0),  // OK: refused
+                    dialogs.press(0),  // the notice's button
+                    [&] {
+                      EXPECT_NE(dialogs.entry_a->flags & QOR_ITEM_ERROR, 0u);
+                      EXPECT_EQ(dialogs.entry_a->flags & QOR_ITEM_REDISPLAY, 0u);  // shown as typed
+                      ScriptedDialogs::type(dialogs.entry_a, "123456789");
+                      dialogs.entry_a->flags &= ~QOR_ITEM_TOO_LONG;
+                      return 0;
+                    },
+                    dialogs.press(0)};
+  task_information_command(&view_, 2);
+  EXPECT_NE(std::find(dialogs.texts_asked.begin(), dialogs.texts_asked.end(), NOTICE_BAD_DURATION),
+            dialogs.texts_asked.end());
+  EXPECT_EQ(act(2).duration_given, 123456789.0);
+}
+
 // `text` when an item of the dialog shows it, else empty.
 std::string dialog_text(const ScriptedDialogs& dialogs, const std::string& text) {
   for (const auto& item : dialogs.items)
@@ -547,6 +574,40 @@ TEST_F(GanttDialogsTest, EditLagAppliesAnAcceptedLag) {
   EXPECT_EQ(edit_lag_command(&view_, 1), 1);
   EXPECT_EQ(call_log, (Log{"document:set_lag 1 4 3.000000", "document:reschedule"}));
   EXPECT_EQ(document_.last_edit, LAST_EDIT_CHANGE_LAG);
+}
+
+// The lag value is kept whole, never cut to the five cells its entry shows (FS_12345_0 for a
+// typed 123456); a value or a type typed longer than its buffer is refused with its notice.
+TEST_F(GanttDialogsTest, EditLagKeepsTheValueWholeOrRefusesIt) {
+  ScriptedDialogs dialogs(host);
+  dialogs.script = {[&] {
+                      EXPECT_EQ(dialogs.entry_a->capacity, 40);
+                      ScriptedDialogs::type(dialogs.entry_a, "123456");
+                      ScriptedDialogs::type(dialogs.entry_b, "FS");
+                      dialogs.entry_b->flags |= QOR_ITEM_TOO_LONG;  // "FSX" was typed
+                      return 0;
+                    },
+                    dialogs.press(0),  // OK: the type is refused
+                    dialogs.press(0),  // the notice's button
+                    [&] {
+                      dialogs.entry_b->flags &= ~QOR_ITEM_TOO_LONG;
+                      ScriptedDialogs::type(dialogs.entry_b, "ss");
+                      dialogs.entry_a->flags |= QOR_ITEM_TOO_LONG;
+                      return 0;
+                    },
+                    dialogs.press(0),  // OK: the value is refused
+                    dialogs.press(0),  // the notice's button
+                    [&] {
+                      dialogs.entry_a->flags &= ~QOR_ITEM_TOO_LONG;
+                      return 0;
+                    },
+                    dialogs.press(0)};
+  EXPECT_EQ(edit_lag_command(&view_, 1), 1);
+  EXPECT_NE(std::find(dialogs.texts_asked.begin(), dialogs.texts_asked.end(), NOTICE_BAD_LAG_TYPE),
+            dialogs.texts_asked.end());
+  EXPECT_NE(std::find(dialogs.texts_asked.begin(), dialogs.texts_asked.end(), NOTICE_BAD_LAG_VALUE),
+            dialogs.texts_asked.end());
+  EXPECT_EQ(call_log, (Log{"document:set_lag 1 4 123456.000000", "document:reschedule"}));
 }
 
 TEST_F(GanttDialogsTest, EditLagAppliesNothingWhenCancelFollowsARefusedOk) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "input/project_context.h"
+#include "interactive/core/message_dialog.h"
 #include "tests/frame/step_pools.h"
 #include "tests/interactive/window_fixture.h"
 
@@ -187,6 +191,65 @@ TEST_F(WindowBaseTest, SavingTheProjectStopsAtTheFirstFailure) {
   results["document:write_output"] = 1;
   window_class(window)->save_project(window);
   EXPECT_EQ(call_log, (Log{"tasks:renumber", "document:write_output"}));
+}
+
+// A close the user asked for saves before the window goes: a target that cannot be written, or
+// a row that cannot be, keeps the window open with the notice naming the reason (the versions
+// begun are dropped, nothing is left half written); once OUT= is written and finished, the
+// close writes only the resource outputs.
+TEST_F(WindowBaseTest, AFailedSaveKeepsTheWindowOpenAndSaysWhy) {
+  auto context = std::make_unique<zep::ProjectContext>();
+  int out = 0;
+  context->out_ds = reinterpret_cast<QorDataSet*>(&out);
+  document->context = context.get();
+  std::vector<std::string> notices;
+  host.hooks.host_message_text = [&](int32_t catalogue, int32_t number, int32_t count, const QorMessageArg* args,
+                                     char*, int32_t) {
+    if (catalogue == ZQ_CATALOGUE && number == 110)
+      notices.push_back(count == 1 ? std::string(args[0].text, static_cast<size_t>(args[0].length)) : "");
+    return 0;
+  };
+  auto reason_into = [](const std::string& text, char* field, int32_t capacity) {
+    std::memset(field, ' ', static_cast<size_t>(capacity));
+    std::memcpy(field, text.data(), std::min(text.size(), static_cast<size_t>(capacity)));
+  };
+  int32_t check = -1;
+  host.hooks.host_ds_output_check = [&](QorDataSet*, char* reason, int32_t capacity) {
+    reason_into(check == 0 ? "" : "WORK.SAVED: ./saved.csv: Is a directory", reason, capacity);
+    return check;
+  };
+  int32_t restarts = 0;
+  host.hooks.host_ds_output_restart = [&](QorDataSet*, char* reason, int32_t capacity) {
+    ++restarts;
+    reason_into("WORK.SAVED, row 2, column 10: the cell is not valid UTF-8 (note)", reason, capacity);
+    return 0;
+  };
+  int32_t finished = 0;
+  host.hooks.host_ds_finish_output = [&](QorDataSet*) { return ++finished, 0; };
+
+  EXPECT_EQ(window_save_before_close(window), 1);
+  EXPECT_EQ(call_log, Log{});  // nothing is written to a target that cannot take it
+  EXPECT_EQ(notices, (Log{"WORK.SAVED: ./saved.csv: Is a directory"}));
+
+  check = 0;
+  results["tasks:write_project_data"] = 1;  // a row is refused
+  EXPECT_EQ(window_save_before_close(window), 1);
+  EXPECT_EQ(call_log, (Log{"tasks:renumber", "document:write_output", "tasks:write_project_data"}));
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(notices.back(), "WORK.SAVED, row 2, column 10: the cell is not valid UTF-8 (note)");
+  EXPECT_EQ(window->project_written, 0);
+
+  results.erase("tasks:write_project_data");
+  call_log.clear();
+  EXPECT_EQ(window_save_before_close(window), 0);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(window->project_written, 1);
+  EXPECT_EQ(notices.size(), 2u);
+  call_log.clear();
+  window_class(window)->save_project(window);  // at the close: OUT= is not written again
+  EXPECT_EQ(call_log, (Log{"document:write_resource_output"}));
+  document->context = nullptr;
 }
 
 }  // namespace

@@ -176,11 +176,23 @@ TEST_F(CommandArgumentsTest, PrintOptionsSetTheSwitchesFromTextArguments) {
   }
 }
 
+// A zoom typed that is no whole number from 1 to 99 is refused with the notice naming them.
 TEST_F(CommandArgumentsTest, ZoomTakesOnlyAnIntegerArgument) {
-  open({});
-  with_arguments({text("4")});
+  open({R"({"answer": "ok"})", R"({"answer": "ok"})"});
+  std::vector<std::string> refusals;
+  host_.hooks.host_message_text = [&](int32_t, int32_t number, int32_t count, const QorMessageArg* args, char* buffer,
+                                      int32_t capacity) {
+    if (number == 33 && count == 1) refusals.emplace_back(args[0].text, static_cast<size_t>(args[0].length));
+    std::strncpy(buffer, "Text", static_cast<size_t>(capacity));
+    return 4;
+  };
+  with_arguments({text("4x")});
   window_class(window)->handle_command(window, 7006);
   EXPECT_TRUE(call_log.empty());
+  with_arguments({integer(123)});
+  window_class(window)->handle_command(window, 7006);
+  EXPECT_TRUE(call_log.empty());
+  EXPECT_EQ(refusals, (Log{"a whole number from 1 to 99", "a whole number from 1 to 99"}));
   with_arguments({integer(4)});
   window_class(window)->handle_command(window, 7006);
   EXPECT_EQ(call_log, (Log{"view 1:set_scale 4", "view 2:set_scale 4"}));

@@ -158,6 +158,33 @@ TEST_F(WindowServices, TypingIntoAFocusedEntryReplacesItsText) {
   EXPECT_TRUE(d.type->flags & QOR_ITEM_MODIFIED);
 }
 
+// An entry keeps the text as typed: in a buffer of the module's capacity (more than the cells it
+// shows), cut only between characters; a text longer than the buffer is marked too long, so that
+// the module refuses it instead of reading its start. BackSpace takes a whole character.
+TEST_F(WindowServices, EntriesTakeTextsWholeByCharacterOrMarkThemTooLong) {
+  start({R"({"type": "123456789", "item": 3, "replace": true})", R"({"fire": "OK"})",
+         R"({"type": "FSé", "item": 4, "replace": true})", R"({"fire": "OK"})",
+         R"({"type": "12345678901234é", "item": 3, "replace": true})", R"({"fire": "OK"})",
+         R"({"type": "é", "item": 3, "replace": true})", R"({"key": "BackSpace"})", R"({"fire": "OK"})"});
+  MiniWindow w;
+  open_mini_window(w);
+  LagDialog d;
+  open_lag_dialog(d);
+  d.value->capacity = 15;  // the buffer holds 15 bytes and a NUL, the entry shows 5 cells
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_ITEM_FIRED);
+  EXPECT_EQ(std::string(d.value_text, 15), "123456789      ");  // kept whole
+  EXPECT_EQ(d.value->flags & QOR_ITEM_TOO_LONG, 0u);
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_ITEM_FIRED);
+  EXPECT_EQ(std::string(d.type_text, 2), "FS");  // é does not fit: the buffer holds no part of it
+  EXPECT_NE(d.type->flags & QOR_ITEM_TOO_LONG, 0u);
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_ITEM_FIRED);
+  EXPECT_EQ(std::string(d.value_text, 15), "12345678901234 ");  // 16 bytes typed: é cut whole
+  EXPECT_NE(d.value->flags & QOR_ITEM_TOO_LONG, 0u);
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_ITEM_FIRED);  // the value entry has the focus
+  EXPECT_EQ(std::string(d.value_text, 15), std::string(15, ' '));  // é typed over it, then erased whole
+  EXPECT_EQ(d.value->flags & QOR_ITEM_TOO_LONG, 0u);
+}
+
 TEST_F(WindowServices, SampleControlsAreMeasuredAndNeverShown) {
   start({R"({"answer": "ok"})"});
   QorFrameRecord* dialog = nullptr;

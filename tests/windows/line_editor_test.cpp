@@ -100,6 +100,78 @@ TEST(LineEditor, FieldsOutOfRangeAreClampedNotTrusted) {
   EXPECT_EQ(none.action, 0);
 }
 
+// Texts are UTF-8 and edited by character: a key never leaves part of one behind ("Ω" is two
+// bytes, "€" three).
+TEST(LineEditor, EditsWholeCharacters) {
+  const EditCase cases[] = {
+      {"Prüfung Ω", 11, 11, 0, "BackSpace", "Prüfung ", 9},
+      {"Éclair", 0, 0, 0, "Delete", "clair", 0},
+      {"aΩb", 3, 3, 0, "Left", "aΩb", 1},
+      {"aΩb", 1, 1, 0, "Right", "aΩb", 3},
+      {"a€b", 4, 4, 0, "Left", "a€b", 1},
+      {"a€b", 4, 4, 0, "BackSpace", "ab", 1},
+      {"a€b", 1, 1, 0, "Delete", "ab", 1},
+      {"aΩb", 2, 2, 0, "Delete", "ab", 1},    // a caret inside Ω is at its start
+      {"aΩb", 2, 2, 0, "BackSpace", "Ωb", 0},
+      {"ab", 1, 1, 0, "é", "aéb", 3},
+      {"Ωb", 0, 0, 0, "Shift+Right", "Ωb", 2},
+  };
+  for (const EditCase& c : cases) {
+    char buffer[16] = {};
+    std::strcpy(buffer, c.before);
+    QorEntryRecord e{};
+    e.buffer = buffer;
+    e.capacity = sizeof buffer;
+    e.length = static_cast<int32_t>(std::strlen(c.before));
+    e.caret = c.caret;
+    e.selection_start = c.sel_start;
+    e.selection_length = c.sel_length;
+    e.insert_mode = 1;
+    KeyStroke key = *parse_key(c.key);
+    std::string clipboard;
+    edit_line(e, table_key(key)->action, key, key.character(), clipboard);
+    EXPECT_EQ(std::string(buffer, e.length), c.after) << c.before << " + " << c.key;
+    EXPECT_EQ(e.caret, c.caret_after) << c.before << " + " << c.key;
+  }
+  // Shift+Right selects a whole character; overwrite mode replaces a whole character.
+  char buffer[8] = "Ωb";
+  QorEntryRecord e{};
+  e.buffer = buffer;
+  e.capacity = 6;
+  e.length = 3;
+  std::string clipboard;
+  edit_line(e, 11, *parse_key("Shift+Right"), "", clipboard);
+  EXPECT_EQ(e.selection_start, 0);
+  EXPECT_EQ(e.selection_length, 2);
+  edit_line(e, 3, *parse_key("Left"), "", clipboard);
+  edit_line(e, 0, *parse_key("€"), "€", clipboard);  // insert mode is off (0): € replaces Ω
+  EXPECT_EQ(std::string(buffer, e.length), "€b");
+  // A character the buffer has no room for is not typed, nor any part of it.
+  edit_line(e, 10, *parse_key("Insert"), "", clipboard);
+  edit_line(e, 0, *parse_key("x"), "x", clipboard);
+  edit_line(e, 0, *parse_key("é"), "é", clipboard);  // 5 bytes + 2 > 6
+  EXPECT_EQ(std::string(buffer, e.length), "€xb");
+  EXPECT_EQ(buffer[e.length], '\0');
+}
+
+// Typed text becomes one key per character, any character a key of its own.
+TEST(Keys, TypedTextIsOneCharacterKeyPerCharacter) {
+  std::vector<KeyStroke> keys = typed_keys("Ü é€");
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0].name, "Ü");
+  EXPECT_EQ(keys[1].name, "space");
+  EXPECT_EQ(keys[2].name, "é");
+  EXPECT_EQ(keys[3].name, "€");
+  for (const KeyStroke& k : keys) {
+    EXPECT_TRUE(k.is_character()) << k.name;
+    EXPECT_EQ(table_key(k)->action, 0) << k.name;
+  }
+  EXPECT_EQ(keys[1].character(), " ");
+  EXPECT_EQ(parse_key("Ω")->name, "Ω");
+  EXPECT_FALSE(parse_key("ΩΩ"));
+  EXPECT_FALSE(parse_key("Ctrl+Ω"));
+}
+
 struct KeyCase {
   const char* name;
   int32_t event;

@@ -63,16 +63,61 @@ bool moves_in_list(GtkWidget* window, const KeyStroke& key) {
   return std::any_of(std::begin(kMoves), std::end(kMoves), [&](const char* m) { return key.name == m; });
 }
 
+// Keys held with Ctrl, Alt or Super are commands (accelerators), never text for the input method.
+bool command_modifiers(const GdkEventKey& event) {
+  return (event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK)) != 0;
+}
+
 // Keys go to the frame before GTK sees them, so that the model's accelerators and help keys
-// work the same as in a script; keys the model has no name for are left to GTK.
+// work the same as in a script; keys the model has no name for are left to GTK. A key that
+// types goes to the frame's input method first, which commits the text typed (on_commit):
+// letters of any script, a dead key followed by a letter, what an input method composes.
 gboolean on_key(GtkWidget* window, GdkEventKey* event, gpointer data) {
+  FrameWindow& w = window_of(data);
   std::optional<KeyStroke> key = key_stroke(*event);
-  if (!key || moves_in_list(window, *key)) return FALSE;
-  UserInput in = input_of(window_of(data), UserInput::Kind::key);
+  if (key && moves_in_list(window, *key)) return FALSE;
+  if (w.input_method && !command_modifiers(*event) && gtk_im_context_filter_keypress(w.input_method.get(), event))
+    return TRUE;
+  if (!key) return FALSE;
+  UserInput in = input_of(w, UserInput::Kind::key);
   in.key = *key;
   in.time = event->time;
-  window_of(data).backend->note(in);
+  w.backend->note(in);
   return TRUE;
+}
+
+gboolean on_key_release(GtkWidget*, GdkEventKey* event, gpointer data) {
+  FrameWindow& w = window_of(data);
+  return w.input_method && !command_modifiers(*event) && gtk_im_context_filter_keypress(w.input_method.get(), event);
+}
+
+// The text an input method commits: each character is a key that types it.
+void on_commit(GtkIMContext*, const gchar* text, gpointer data) {
+  FrameWindow& w = window_of(data);
+  for (KeyStroke& key : typed_keys(text != nullptr ? text : "")) {
+    UserInput in = input_of(w, UserInput::Kind::key);
+    in.key = std::move(key);
+    w.backend->note(in);
+  }
+}
+
+void on_realize(GtkWidget* window, gpointer data) {
+  if (FrameWindow& w = window_of(data); w.input_method)
+    gtk_im_context_set_client_window(w.input_method.get(), gtk_widget_get_window(window));
+}
+
+void on_unrealize(GtkWidget*, gpointer data) {
+  if (FrameWindow& w = window_of(data); w.input_method) gtk_im_context_set_client_window(w.input_method.get(), nullptr);
+}
+
+gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer data) {
+  if (FrameWindow& w = window_of(data); w.input_method) {
+    if (event->in != 0)
+      gtk_im_context_focus_in(w.input_method.get());
+    else
+      gtk_im_context_focus_out(w.input_method.get());
+  }
+  return FALSE;
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -323,7 +368,14 @@ FrameWindow& GtkBackend::window_for(WindowSystem& windows, Frame& frame) {
   g_signal_connect(w->area, "scroll-event", G_CALLBACK(on_wheel), w.get());
   g_signal_connect(w->area, "grab-broken-event", G_CALLBACK(on_grab_broken), w.get());
   g_signal_connect(w->area, "size-allocate", G_CALLBACK(on_size), w.get());
+  w->input_method.reset(gtk_im_multicontext_new());
+  g_signal_connect(w->input_method.get(), "commit", G_CALLBACK(on_commit), w.get());
+  g_signal_connect(w->window, "realize", G_CALLBACK(on_realize), w.get());
+  g_signal_connect(w->window, "unrealize", G_CALLBACK(on_unrealize), w.get());
+  g_signal_connect(w->window, "focus-in-event", G_CALLBACK(on_focus_change), w.get());
+  g_signal_connect(w->window, "focus-out-event", G_CALLBACK(on_focus_change), w.get());
   g_signal_connect(w->window, "key-press-event", G_CALLBACK(on_key), w.get());
+  g_signal_connect(w->window, "key-release-event", G_CALLBACK(on_key_release), w.get());
   g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w.get());
   if (w->dialog) {
     gtk_window_set_type_hint(GTK_WINDOW(w->window), GDK_WINDOW_TYPE_HINT_DIALOG);

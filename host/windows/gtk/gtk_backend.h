@@ -97,6 +97,10 @@ class GtkBackend : public Backend {
     GtkWidget* title = nullptr;  // lists with a title: a GtkLabel on the row above the rows
   };
 
+  struct InputMethodRelease {
+    void operator()(GtkIMContext* im) const { g_object_unref(im); }
+  };
+
   // The top-level window of a shown frame and what was last given to it.
   struct FrameWindow {
     GtkBackend* backend = nullptr;
@@ -118,6 +122,10 @@ class GtkBackend : public Backend {
     int32_t left = 0;
     bool blocked = false;  // another frame's modal dialog holds the input
     int32_t cursor_shape = 0;  // the pointer shape the area's cursor shows
+    // The input method of a frame window (none for a message dialog): keys reach it first, and
+    // the text it commits (a letter, a dead key's accented letter, an input method's word) is
+    // typed character by character.
+    std::unique_ptr<GtkIMContext, InputMethodRelease> input_method;
   };
 
  private:

@@ -1,7 +1,10 @@
 // Implements frame pictures and the dump (see frame_snapshot.h).
 #include "host/windows/headless/frame_snapshot.h"
 
+#include <algorithm>
 #include <sstream>
+
+#include "host/windows/model/utf8_text.h"
 
 namespace qor::windows {
 namespace {
@@ -36,6 +39,16 @@ void cell_text(Canvas& c, int32_t x, int32_t top, const std::string& text, uint3
   c.text(PxPoint{x, top + c.font_metrics().ascent}, text);
 }
 
+// What an entry of `cells` cells shows of its text: all of a text of at most that many
+// characters, else the end that fits `room` pixels, as an entry scrolled to its caret at the
+// end shows it (characters drop whole from the front).
+std::string text_end_fitting(Canvas& c, const std::string& text, int32_t cells, int32_t room) {
+  if (utf8_characters(text).size() <= static_cast<size_t>(std::max(1, cells))) return text;
+  size_t from = 0;
+  while (from < text.size() && c.text_width(text.substr(from)) > room) from = utf8_next(text, from);
+  return text.substr(from);
+}
+
 void box(Canvas& c, PxRect r, uint32_t fill, uint32_t border, int32_t width) {
   c.state().colour = fill;
   c.rectangle(r, kFilled);
@@ -53,7 +66,7 @@ void paint_item(Canvas& c, const DialogItem& item, PxPoint origin, CellSize cell
     case QOR_ITEM_ENTRY:
       box(c, {x, y, w, cell.height}, 0xFFFFFF, (r.flags & QOR_ITEM_ERROR) ? kErrorColour : kBorderColour,
           focused ? 2 : 1);
-      cell_text(c, x + 2, y, item.text, 0x000000);
+      cell_text(c, x + 2, y, text_end_fitting(c, item.text, r.width, w - 4), 0x000000);
       break;
     case QOR_ITEM_BUTTON: {
       box(c, {x, y, w, cell.height}, kButtonColour, focused ? 0x000000 : kBorderColour, focused ? 2 : 1);

@@ -30,21 +30,6 @@ bool same_label(std::string a, std::string b) {
   return norm(std::move(a)) == norm(std::move(b));
 }
 
-// The UTF-8 characters of `text`, each as its bytes.
-std::vector<std::string> characters(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
-    out.push_back(text.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
 int32_t pointer_code(const ScriptEntry& e) {
   const std::string& k = e.name;
   if (k == "press") return e.button == 2 ? QOR_EVENT_PRESSED_2 : e.shift ? QOR_EVENT_SHIFT_PRESSED : QOR_EVENT_PRESSED;
@@ -232,7 +217,7 @@ void HeadlessBackend::main_entry(WindowSystem& windows, Frame& main, const Scrip
       windows.table_key(main, *e.key);
       return note(e.describe());
     case EntryKind::type:
-      for (const std::string& c : characters(e.text)) windows.table_key(main, KeyStroke{c});
+      for (const KeyStroke& key : typed_keys(e.text)) windows.table_key(main, key);
       return note(e.describe());
     case EntryKind::close:
       windows.send_command(main, QOR_COMMAND_CLOSE_WINDOW, {});

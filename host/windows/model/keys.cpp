@@ -50,6 +50,11 @@ std::optional<KeyStroke> parse_key(std::string_view text) {
       break;
     }
   }
+  if (rest.size() > 1 && utf8_single_character(rest) && !key.ctrl) {
+    // a character outside ASCII names itself (Ctrl with one is no key of the table)
+    key.name = rest;
+    return key;
+  }
   if (rest.size() == 1) {
     unsigned char c = static_cast<unsigned char>(rest[0]);
     if (!std::isprint(c)) return std::nullopt;
@@ -63,6 +68,16 @@ std::optional<KeyStroke> parse_key(std::string_view text) {
   if (!known_name(name)) return std::nullopt;
   key.name = name;
   return key;
+}
+
+std::vector<KeyStroke> typed_keys(std::string_view text) {
+  std::vector<KeyStroke> keys;
+  for (std::string& c : utf8_characters(text)) {
+    KeyStroke key;
+    key.name = c == " " ? "space" : std::move(c);
+    keys.push_back(std::move(key));
+  }
+  return keys;
 }
 
 std::optional<TableKey> table_key(const KeyStroke& k) {

@@ -13,19 +13,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/windows/model/utf8_text.h"
 
 namespace qor::windows {
 
 struct KeyStroke {
-  std::string name;  // lower case: "return", "kp_enter", "page_up", "f1", or the character typed
+  std::string name;  // lower case: "return", "kp_enter", "page_up", "f1", or the character typed (UTF-8)
   bool ctrl = false;
   bool shift = false;
-  bool is_character() const { return !ctrl && (name.size() == 1 || name == "space"); }
+  // A key that types: one character (any UTF-8 character: é, Ω) without Ctrl, or Space.
+  bool is_character() const { return !ctrl && (utf8_single_character(name) || name == "space"); }
   std::string character() const { return name == "space" ? " " : name; }
 };
 
-// Reads "Ctrl+Shift+Page_Up", "Return", "a", "A" (shifted a). Nullopt when no key has the name.
+// Reads "Ctrl+Shift+Page_Up", "Return", "a", "A" (shifted a), "é". Nullopt when no key has the name.
 std::optional<KeyStroke> parse_key(std::string_view text);
+
+// The keys that type `text`, one per character (" " is Space): what a script's "type" entry and
+// the text an input method commits become.
+std::vector<KeyStroke> typed_keys(std::string_view text);
 
 struct TableKey {
   int32_t event = 0;

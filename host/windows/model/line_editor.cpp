@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/windows/model/utf8_text.h"
+
 namespace qor::windows {
 namespace {
 
@@ -24,24 +26,37 @@ struct Line {
     sel_start = caret;
     sel_length = 0;
   }
+  // Types `s` character by character at the caret. A character that the buffer has no room
+  // for is not typed, nor any after it: a part of one is never stored.
   void put(std::string_view s) {
     if (sel_length > 0) erase_selection();
-    for (char c : s) {
-      if (!insert && caret < static_cast<int32_t>(text.size())) {
-        text[caret++] = c;
-      } else if (static_cast<int32_t>(text.size()) < capacity) {
-        text.insert(text.begin() + caret, c);
-        ++caret;
-      }
+    for (size_t i = 0; i < s.size();) {
+      const size_t next = utf8_next(s, i);
+      const std::string_view c = s.substr(i, next - i);
+      i = next;
+      const auto at = static_cast<size_t>(caret);
+      const size_t replaced = !insert && at < text.size() ? utf8_next(text, at) - at : 0;
+      if (text.size() - replaced + c.size() > static_cast<size_t>(capacity)) break;
+      text.replace(at, replaced, c);
+      caret += static_cast<int32_t>(c.size());
     }
     collapse();
+  }
+  // The caret moved one character left (-1) or right (+1).
+  int32_t stepped(int32_t step) const {
+    const auto at = static_cast<size_t>(caret);
+    return static_cast<int32_t>(step < 0 ? utf8_previous(text, at) : utf8_next(text, at));
   }
   // Grows the selection by one character toward `step` (-1 left, +1 right) from the caret.
   void extend(int32_t step) {
     int32_t anchor = sel_length == 0 ? caret : (caret == sel_start ? sel_start + sel_length : sel_start);
-    caret = std::clamp(caret + step, 0, static_cast<int32_t>(text.size()));
+    caret = stepped(step);
     sel_start = std::min(anchor, caret);
     sel_length = std::abs(anchor - caret);
+  }
+  // Offsets from the module lie on character boundaries from here on.
+  int32_t boundary(int32_t offset) const {
+    return static_cast<int32_t>(utf8_boundary(text, static_cast<size_t>(offset)));
   }
 };
 
@@ -50,9 +65,10 @@ Line read(const QorEntryRecord& e) {
   l.capacity = e.buffer ? std::max(0, e.capacity) : 0;
   int32_t length = std::clamp(e.length, 0, l.capacity);
   if (length > 0) l.text.assign(e.buffer, length);
-  l.caret = std::clamp(e.caret, 0, length);
-  l.sel_start = std::clamp(e.selection_start, 0, length);
-  l.sel_length = std::clamp(e.selection_length, 0, length - l.sel_start);
+  l.caret = l.boundary(std::clamp(e.caret, 0, length));
+  l.sel_start = l.boundary(std::clamp(e.selection_start, 0, length));
+  const int32_t sel_end = l.boundary(l.sel_start + std::clamp(e.selection_length, 0, length - l.sel_start));
+  l.sel_length = sel_end - l.sel_start;
   l.insert = e.insert_mode != 0;
   return l;
 }
@@ -78,8 +94,8 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
   int32_t size = static_cast<int32_t>(l.text.size());
   switch (action) {
     case 0: l.put(typed); break;
-    case 3: l.caret = std::max(0, l.caret - 1); l.collapse(); break;
-    case 4: l.caret = std::min(size, l.caret + 1); l.collapse(); break;
+    case 3: l.caret = l.stepped(-1); l.collapse(); break;
+    case 4: l.caret = l.stepped(1); l.collapse(); break;
     case 8: l.caret = 0; l.collapse(); break;
     case 9: l.caret = size; l.collapse(); break;
     case 10: l.insert = !l.insert; break;
@@ -94,12 +110,16 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
       break;
     case 12:
       if (l.sel_length > 0) l.erase_selection();
-      else if (l.caret > 0) l.text.erase(--l.caret, 1);
+      else if (l.caret > 0) {
+        const int32_t start = l.stepped(-1);
+        l.text.erase(start, l.caret - start);
+        l.caret = start;
+      }
       l.collapse();
       break;
     case 13:
       if (l.sel_length > 0) l.erase_selection();
-      else if (l.caret < size) l.text.erase(l.caret, 1);
+      else if (l.caret < size) l.text.erase(l.caret, l.stepped(1) - l.caret);
       l.collapse();
       break;
     case 14: l.text.clear(); l.caret = 0; l.collapse(); break;

@@ -5,6 +5,11 @@
 // negative capacity edits nothing, and length, caret and selection are clamped into the buffer
 // before use. After an edit the bytes past the text are zero, the caret lies in [0, length] and
 // the selection inside the text.
+//
+// The text is UTF-8 and edited by character (utf8_text.h): the caret moves, BackSpace and
+// Delete erase, the selection grows and overwrite mode replaces one whole character, and a
+// character that does not fit the buffer is not typed at all. Caret and selection offsets that
+// the module puts inside a character are moved to its start.
 #pragma once
 
 #include <string>
