@@ -9,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+#include "host/data/system_calls.h"
+
 namespace qor::data {
 namespace {
 
@@ -20,11 +22,11 @@ std::chrono::milliseconds g_wait{-1};
 }  // namespace
 
 FolderLock::~FolderLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing the folder releases the lock
+  if (fd_ >= 0) sys_close(fd_);  // closing the folder releases the lock
 }
 
 bool FolderLock::acquire(const std::filesystem::path& folder, Mode mode, std::string& reason) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = sys_open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     reason = folder.string() + " cannot be opened to be locked: " + std::strerror(errno);
     return false;
@@ -32,7 +34,7 @@ bool FolderLock::acquire(const std::filesystem::path& folder, Mode mode, std::st
   const int operation = (mode == Mode::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   const auto deadline = std::chrono::steady_clock::now() + lock_wait();
   for (;;) {
-    if (::flock(fd, operation) == 0) {
+    if (sys_flock(fd, operation) == 0) {
       fd_ = fd;
       return true;
     }
@@ -41,7 +43,7 @@ bool FolderLock::acquire(const std::filesystem::path& folder, Mode mode, std::st
     std::this_thread::sleep_for(kPoll);
   }
   const int error_number = errno;
-  ::close(fd);
+  sys_close(fd);
   reason = folder.string() + " cannot be locked: " +
            (error_number == EWOULDBLOCK
                 ? "it stayed locked by another for " + std::to_string(lock_wait().count()) +

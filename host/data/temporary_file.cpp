@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <random>
-#include <system_error>
+
+#include "host/data/system_calls.h"
 
 namespace qor::data {
 namespace {
@@ -50,7 +52,7 @@ int create_temporary(const std::filesystem::path& target, const char* extension,
                      std::filesystem::path& path) {
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     path = temporary_name(target, extension);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = sys_open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
@@ -89,19 +91,24 @@ bool process_is_running(pid_t pid) {
 
 void remove_dead_temporaries(const std::filesystem::path& folder,
                              std::vector<std::string>& warnings) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    TemporaryName name = parse_temporary(entry.path().filename().string(), ".tmp");
+  std::vector<std::string> names;
+  if (!sys_list_folder(folder, names)) {
+    warnings.push_back("Temporaries left in " + folder.string() +
+                       " are not looked for: it cannot be listed: " + std::strerror(errno) + ".");
+    return;
+  }
+  for (const std::string& file_name : names) {
+    TemporaryName name = parse_temporary(file_name, ".tmp");
     if (name.target.empty() || process_is_running(name.owner)) continue;
+    const std::filesystem::path path = folder / file_name;
     struct stat st;
-    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (st.st_uid != ::geteuid()) {
-      warnings.push_back("The temporary " + entry.path().string() +
+      warnings.push_back("The temporary " + path.string() +
                          " of a process that has ended belongs to another user; it is left.");
       continue;
     }
-    std::error_code ignored;  // another process may be removing it at the same moment
-    std::filesystem::remove(entry.path(), ignored);
+    sys_unlink(path.c_str());  // another process may be removing it at the same moment
   }
 }
 
