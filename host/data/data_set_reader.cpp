@@ -124,9 +124,8 @@ bool read_checked_sidecar(const OpenedPair& pair, const DataSetLocation& locatio
   return read_header(scanner, header, error) && check_pair(header, meta, location, error);
 }
 
-}  // namespace
-
-bool open_stored_version(const DataSetLocation& location, StoredVersion& version, DataError& error) {
+// The version of a data set there now: open_stored_version() without its recovery.
+bool read_stored_version(const DataSetLocation& location, StoredVersion& version, DataError& error) {
   version = StoredVersion{};
   OpenedPair pair;
   if (!open_pair(location, pair, error)) return false;
@@ -137,6 +136,18 @@ bool open_stored_version(const DataSetLocation& location, StoredVersion& version
   result.csv = std::move(pair.csv);
   version = std::move(result);
   return true;
+}
+
+}  // namespace
+
+bool open_stored_version(const DataSetLocation& location, StoredVersion& version, DataError& error) {
+  if (read_stored_version(location, version, error)) return true;
+  // A pair torn by a replacement left to recovery (commit_journal.h), by a dead process or by
+  // one whose give-back failed: finished if it can be, then read again.
+  if (error.kind != ErrorKind::sidecar_mismatch || unfinished_replacement(location.csv).empty()) return false;
+  recover_folder(folder_of(location));
+  error = DataError{};
+  return read_stored_version(location, version, error);
 }
 
 bool load_meta(const DataSetLocation& location, DataSetMeta& meta, DataError& error) {

@@ -66,6 +66,7 @@ bool DataSetWriter::start(DataError& error) {
     state_ = State::failed;
     return fail(error, ErrorKind::file_open, target_.csv.string(), 0, 0, std::strerror(errno));
   }
+  csv_hold_.keep(fd_);
   max_row_bytes_ = max_record_bytes(columns_);
   std::string header;
   for (size_t i = 0; i < stored_.variables.size(); ++i) {
@@ -178,6 +179,7 @@ bool DataSetWriter::write_sidecar_file() {
   const std::string text = write_sidecar(stored_, target_.csv.filename().string());
   int fd = create_temporary(target_.sidecar, ".tmp", temp_sidecar_);
   if (fd < 0) return failed(ErrorKind::file_open, 0, 0, system_reason(target_.sidecar));
+  sidecar_hold_.keep(fd);
   if (!sys_write_all(fd, text.data(), text.size())) {
     std::string reason = system_reason(target_.sidecar);
     sys_close(fd);
@@ -199,6 +201,8 @@ bool DataSetWriter::commit() {
       // The journal names the temporaries now: they are recovery's, not to be removed.
       temp_csv_.clear();
       temp_sidecar_.clear();
+      csv_hold_.release();
+      sidecar_hold_.release();
       return failed(ErrorKind::file_replace, 0, 0, reason);
   }
   state_ = State::committed;
@@ -212,6 +216,8 @@ void DataSetWriter::discard() {
     fd_ = -1;
   }
   remove_temporaries();
+  csv_hold_.release();
+  sidecar_hold_.release();
   if (state_ != State::failed) state_ = State::discarded;
 }
 

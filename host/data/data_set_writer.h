@@ -35,6 +35,7 @@
 #include "host/data/library.h"
 #include "host/data/parallel_writes.h"
 #include "host/data/row_encoder.h"
+#include "host/data/temporary_file.h"
 #include "host/data/variable.h"
 
 namespace qor::data {
@@ -102,6 +103,9 @@ class DataSetWriter {
   bool threads_tried_ = false;        // the writer grew past threads_.min_bytes
   std::filesystem::path temp_csv_;
   std::filesystem::path temp_sidecar_;
+  // The temporaries' locks, held until they are committed or removed (temporary_file.h).
+  TemporaryHold csv_hold_;
+  TemporaryHold sidecar_hold_;
   int fd_ = -1;  // the open CSV temporary
   // Rows not yet handed to fd_ are in [0, used_). Left uninitialized: each byte is encoded
   // before it is written out, and a small data set touches only its first pages.

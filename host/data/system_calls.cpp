@@ -16,8 +16,10 @@ std::atomic<int64_t> g_calls{0};
 std::atomic<bool> g_met{false};
 InjectedFault g_fault;  // set only while no call is made, invariant of inject_fault()
 
-// Counts a call; true (errno set to the fault's error) when the injected fault falls on it.
-bool fault_falls() {
+// Counts a call of kind `kind`; true (errno set to the fault's error) when the injected fault
+// falls on it.
+bool fault_falls(SysCall kind) {
+  if (g_fault.only != SysCall::any && g_fault.only != kind) return false;
   const int64_t call = g_calls.fetch_add(1, std::memory_order_relaxed) + 1;
   if (g_fault.nth_call <= 0) return false;
   if (call != g_fault.nth_call && !(g_fault.persistent && call > g_fault.nth_call)) return false;
@@ -29,42 +31,42 @@ bool fault_falls() {
 }  // namespace
 
 int sys_open(const char* path, int flags, mode_t mode) {
-  if (fault_falls()) return -1;
+  if (fault_falls(SysCall::open)) return -1;
   return ::open(path, flags, mode);
 }
 
 ssize_t sys_pread(int fd, void* buffer, size_t n, off_t offset) {
-  if (fault_falls()) return -1;
+  if (fault_falls(SysCall::read)) return -1;
   return ::pread(fd, buffer, n, offset);
 }
 
 ssize_t sys_write(int fd, const void* bytes, size_t n) {
-  if (fault_falls()) return -1;
+  if (fault_falls(SysCall::write)) return -1;
   return ::write(fd, bytes, n);
 }
 
 int sys_fsync(int fd) {
-  if (fault_falls()) return -1;
+  if (fault_falls(SysCall::fsync)) return -1;
   return ::fsync(fd);
 }
 
 int sys_rename(const char* from, const char* to) {
-  if (fault_falls()) return -1;
+  if (fault_falls(SysCall::rename)) return -1;
   return ::rename(from, to);
 }
 
 int sys_link(const char* existing, const char* new_name) {
-  if (fault_falls()) return -1;
+  if (fault_falls(SysCall::link)) return -1;
   return ::link(existing, new_name);
 }
 
 int sys_unlink(const char* path) {
-  if (fault_falls()) return -1;
+  if (fault_falls(SysCall::unlink)) return -1;
   return ::unlink(path);
 }
 
 int sys_close(int fd) {
-  const bool fails = fault_falls();
+  const bool fails = fault_falls(SysCall::close);
   const int closed = ::close(fd);  // the descriptor is gone whatever close says
   if (!fails) return closed;
   errno = g_fault.error_number;
@@ -72,13 +74,13 @@ int sys_close(int fd) {
 }
 
 int sys_flock(int fd, int operation) {
-  if (fault_falls()) return -1;
+  if (fault_falls(SysCall::lock)) return -1;
   return ::flock(fd, operation);
 }
 
 bool sys_list_folder(const std::filesystem::path& folder, std::vector<std::string>& names) {
   names.clear();
-  if (fault_falls()) return false;
+  if (fault_falls(SysCall::list)) return false;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return false;
   errno = 0;

@@ -6,7 +6,8 @@
 //  (1) Every call behaves as the system call of its name, and sets errno as it does, unless an
 //      injected fault falls on it: it then fails with the fault's error and does nothing
 //      (sys_close still closes the descriptor, as the system does when its close fails).
-//  (2) Calls are counted from the last inject_fault(); the count is exact across threads.
+//  (2) Calls of the injected fault's kind are counted from the last inject_fault(); the count
+//      is exact across threads.
 //
 // May be called from any thread; inject_fault() only while no other thread makes these calls.
 #pragma once
@@ -42,16 +43,23 @@ bool sys_write_all(int fd, const char* bytes, size_t n);
 // only at the end of the file), or -1 with errno set.
 ssize_t sys_read_fully(int fd, char* out, size_t n, int64_t offset);
 
-// For tests: the `nth_call` call from now through the functions above fails with
-// `error_number` (and so does every later one when `persistent`); 0 makes no call fail.
+// The calls a fault may be limited to (sys_write_all and sys_read_fully make write and read
+// calls).
+enum class SysCall { any, open, read, write, fsync, rename, link, unlink, close, lock, list };
+
+// For tests: the `nth_call` call from now of the kind `only` (any call through the functions
+// above, by default) fails with `error_number`, and so does every later one of that kind when
+// `persistent`; 0 makes no call fail.
 struct InjectedFault {
   int64_t nth_call = 0;
   int error_number = 0;
   bool persistent = false;
+  SysCall only = SysCall::any;
 };
 void inject_fault(const InjectedFault& fault);
 
-// For tests: the calls made since the last inject_fault(), and whether its fault fell on one.
+// For tests: the calls made since the last inject_fault() of the kind it names, and whether
+// its fault fell on one.
 int64_t sys_calls_made();
 bool injected_fault_met();
 
