@@ -243,19 +243,27 @@ bool parse_journal(const std::string& text, pid_t owner, std::vector<std::string
   return !entries.empty();
 }
 
-// Reads the record `journal` of process `owner` into the temporaries it names. False with
-// `why` when recovery may not follow it: it is not a plain file of the running user's own
-// with one name, is longer than any record, or names anything else (invariant 3). What
-// another user planted (a pipe, a link to a device) is never read, nor waited for.
-bool read_journal(const std::filesystem::path& journal, pid_t owner, std::vector<std::string>& entries,
-                  std::string& why) {
+// What became of a record that recovery took up.
+enum class Recovery {
+  finished,  // its replacement is complete
+  refused,   // it is not one recovery may follow (invariant 3): its temporaries are nobody's
+  postponed  // the system failed it: a later recovery finishes it, with its temporaries
+};
+
+// Reads the record `journal` of process `owner` into the temporaries it names. `refused`, with
+// `why`, when recovery may not follow it: it is not a plain file of the running user's own
+// with one name, is longer than any record, or names anything else (invariant 3); what another
+// user planted (a pipe, a link to a device) is never read, nor waited for. `postponed`, with
+// `why`, when it cannot be read.
+Recovery read_journal(const std::filesystem::path& journal, pid_t owner, std::vector<std::string>& entries,
+                      std::string& why) {
   entries.clear();
   why = not_ours(journal);
-  if (!why.empty()) return false;
+  if (!why.empty()) return Recovery::refused;
   const int fd = sys_open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     why = std::strerror(errno);
-    return false;
+    return errno == ELOOP || errno == ENXIO ? Recovery::refused : Recovery::postponed;
   }
   std::string text(kJournalMaxBytes + 1, '\0');
   struct stat st;
@@ -263,30 +271,38 @@ bool read_journal(const std::filesystem::path& journal, pid_t owner, std::vector
   const ssize_t n = plain ? sys_read_fully(fd, text.data(), text.size(), 0) : -1;
   const int error_number = errno;
   sys_close(fd);
-  if (!plain || n < 0) {
-    why = plain ? std::strerror(error_number) : "it is not a plain file of the running user";
-    return false;
+  if (!plain) {
+    why = "it is not a plain file of the running user";
+    return Recovery::refused;
+  }
+  if (n < 0) {
+    why = std::strerror(error_number);
+    return Recovery::postponed;
   }
   if (static_cast<size_t>(n) > kJournalMaxBytes) {
     why = "it is longer than any record";
-    return false;
+    return Recovery::refused;
   }
   text.resize(static_cast<size_t>(n));
-  if (parse_journal(text, owner, entries)) return true;
+  if (parse_journal(text, owner, entries)) return Recovery::finished;
   why = "it names files other than temporaries of its own process for a data set";
-  return false;
+  return Recovery::refused;
 }
 
 // Finishes the replacement that a dead process's journal records, when it and every file it
 // touches are the running user's own; else leaves it with a warning in `warnings`.
-void roll_forward(const std::filesystem::path& folder, const std::filesystem::path& journal,
-                  pid_t owner, std::vector<std::string>& warnings) {
-  auto leave = [&](const std::string& why) {
+Recovery roll_forward(const std::filesystem::path& folder, const std::filesystem::path& journal, pid_t owner,
+                      std::vector<std::string>& warnings) {
+  auto leave = [&](const std::string& why, Recovery outcome = Recovery::refused) {
     warnings.push_back("The unfinished replacement recorded in " + journal.string() +
                        " is left as it is: " + why + ".");
+    return outcome;
   };
   std::vector<std::string> entries;
-  if (std::string why; !read_journal(journal, owner, entries, why)) return leave(why);
+  std::string why;
+  if (Recovery read = read_journal(journal, owner, entries, why); read != Recovery::finished) {
+    return leave(why, read);
+  }
   std::vector<std::filesystem::path> to_rename;
   std::vector<std::filesystem::path> second_names;  // of a target that holds its new version
   for (const std::string& entry : entries) {
@@ -308,17 +324,20 @@ void roll_forward(const std::filesystem::path& folder, const std::filesystem::pa
     const std::filesystem::path target =
         folder / parse_temporary(temporary.filename().string(), kTemporary).target;
     if (sys_rename(temporary.c_str(), target.c_str()) != 0) {
-      return leave("it cannot be completed in this folder (" + system_reason(target, errno) + ")");
+      return leave("it cannot be completed in this folder (" + system_reason(target, errno) + ")", Recovery::postponed);
     }
   }
   for (const std::filesystem::path& name : second_names) sys_unlink(name.c_str());
   sys_unlink(journal.c_str());
+  return Recovery::finished;
 }
 
 // Finishes every replacement left by a dead process in `folder`. REQUIRES: the folder's lock
 // is held exclusively, so that every journal there is a dead process's (invariant 4). False
-// with `reason` naming the folder when it cannot be listed.
-bool roll_forward_all(const std::filesystem::path& folder, std::vector<std::string>& warnings, std::string& reason) {
+// with `reason` naming the folder when it cannot be listed. Adds to `owners_left` the process
+// of each journal postponed, whose temporaries it still needs.
+bool roll_forward_all(const std::filesystem::path& folder, std::vector<std::string>& warnings,
+                      std::vector<pid_t>& owners_left, std::string& reason) {
   std::vector<std::string> names;
   if (!sys_list_folder(folder, names)) {
     reason = folder.string() + " cannot be listed: " + std::strerror(errno);
@@ -326,7 +345,9 @@ bool roll_forward_all(const std::filesystem::path& folder, std::vector<std::stri
   }
   for (const std::string& file_name : names) {
     TemporaryName name = parse_temporary(file_name, kJournal);
-    if (!name.target.empty()) roll_forward(folder, folder / file_name, name.owner, warnings);
+    if (!name.target.empty() && roll_forward(folder, folder / file_name, name.owner, warnings) == Recovery::postponed) {
+      owners_left.push_back(name.owner);
+    }
   }
   return true;
 }
@@ -374,7 +395,8 @@ ReplaceOutcome replace_as_one(const std::vector<FileReplacement>& files, std::st
   // never land over these newer ones later. Its warnings were given when the folder was
   // opened.
   std::vector<std::string> ignored;
-  if (!roll_forward_all(folder_of(files), ignored, reason)) return ReplaceOutcome::kept_previous;
+  std::vector<pid_t> owners_left;
+  if (!roll_forward_all(folder_of(files), ignored, owners_left, reason)) return ReplaceOutcome::kept_previous;
   std::vector<Previous> previous;
   if (!keep_previous_versions(files, previous, reason)) return ReplaceOutcome::kept_previous;
   std::filesystem::path journal;
@@ -404,11 +426,13 @@ std::vector<std::string> recover_folder(const std::filesystem::path& folder) {
   std::vector<std::string> warnings;
   FolderLock lock;
   std::string reason;
-  if (!lock.acquire(folder, FolderLock::Mode::exclusive, reason) || !roll_forward_all(folder, warnings, reason)) {
+  std::vector<pid_t> owners_left;  // of journals left: their temporaries stay with them
+  if (!lock.acquire(folder, FolderLock::Mode::exclusive, reason) ||
+      !roll_forward_all(folder, warnings, owners_left, reason)) {
     warnings.push_back("Unfinished replacements in " + folder.string() + " are not looked for: " + reason + ".");
     return warnings;
   }
-  remove_dead_temporaries(folder, warnings);
+  remove_dead_temporaries(folder, owners_left, warnings);
   return warnings;
 }
 
@@ -423,7 +447,7 @@ std::filesystem::path unfinished_replacement(const std::filesystem::path& target
     if (journal.target.empty()) continue;
     std::vector<std::string> entries;
     std::string why;
-    if (!read_journal(folder / file_name, journal.owner, entries, why)) continue;
+    if (read_journal(folder / file_name, journal.owner, entries, why) != Recovery::finished) continue;
     for (const std::string& line : entries) {
       if (parse_temporary(line, kTemporary).target == name) return folder / file_name;
     }

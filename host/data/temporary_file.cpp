@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -140,7 +141,7 @@ void TemporaryHold::release() {
   fd_ = -1;
 }
 
-void remove_dead_temporaries(const std::filesystem::path& folder,
+void remove_dead_temporaries(const std::filesystem::path& folder, const std::vector<pid_t>& kept_owners,
                              std::vector<std::string>& warnings) {
   std::vector<std::string> names;
   if (!sys_list_folder(folder, names)) {
@@ -150,7 +151,10 @@ void remove_dead_temporaries(const std::filesystem::path& folder,
   }
   for (const std::string& file_name : names) {
     TemporaryName name = parse_temporary(file_name, ".tmp");
-    if (!name.target.empty()) remove_if_unused(folder / file_name, name.owner, warnings);
+    if (name.target.empty() || std::find(kept_owners.begin(), kept_owners.end(), name.owner) != kept_owners.end()) {
+      continue;
+    }
+    remove_if_unused(folder / file_name, name.owner, warnings);
   }
 }
 

@@ -64,9 +64,10 @@ class TemporaryHold {
   int fd_ = -1;
 };
 
-// Removes the ".tmp" temporaries in `folder` that no one uses, invariant (4); adds to
+// Removes the ".tmp" temporaries in `folder` that no one uses, invariant (4), but those of
+// the processes `kept_owners` (whose records of replacements still name them); adds to
 // `warnings` one line for each temporary of another user's left alone.
-void remove_dead_temporaries(const std::filesystem::path& folder,
+void remove_dead_temporaries(const std::filesystem::path& folder, const std::vector<pid_t>& kept_owners,
                              std::vector<std::string>& warnings);
 
 }  // namespace qor::data

@@ -101,7 +101,7 @@ TEST(TemporaryFileTest, RemovesOnlyTheTemporariesNoOneUses) {
   const std::filesystem::path held_as_another = dir.path() / dead_name;
   ASSERT_EQ(::rename(held.c_str(), (dir.path() / ("x" + dead_name)).c_str()), 0);
   std::vector<std::string> warnings;
-  remove_dead_temporaries(dir.path(), warnings);
+  remove_dead_temporaries(dir.path(), {}, warnings);
   EXPECT_TRUE(warnings.empty());
   EXPECT_FALSE(std::filesystem::exists(dir.path() / dead_name));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / mine_unheld));
@@ -110,10 +110,10 @@ TEST(TemporaryFileTest, RemovesOnlyTheTemporariesNoOneUses) {
   }
   // Now under the name of a process that has ended, while still held.
   ASSERT_EQ(::rename((dir.path() / ("x" + dead_name)).c_str(), held_as_another.c_str()), 0);
-  remove_dead_temporaries(dir.path(), warnings);
+  remove_dead_temporaries(dir.path(), {}, warnings);
   EXPECT_TRUE(std::filesystem::exists(held_as_another));
   ::close(fd);
-  remove_dead_temporaries(dir.path(), warnings);
+  remove_dead_temporaries(dir.path(), {}, warnings);
   EXPECT_FALSE(std::filesystem::exists(held_as_another));
   EXPECT_TRUE(warnings.empty());
 }
