@@ -333,10 +333,12 @@ Recovery roll_forward(const std::filesystem::path& folder, const std::filesystem
 }
 
 // Finishes every replacement left by a dead process in `folder`. REQUIRES: the folder's lock
-// is held exclusively, so that every journal there is a dead process's (invariant 4). False
+// is held exclusively, so that every journal there is a dead process's (invariant 4); where
+// locks are not supported (`locked` false), only the journals of this process (whose
+// replacements are over) and of processes that no longer run here are taken up. False
 // with `reason` naming the folder when it cannot be listed. Adds to `owners_left` the process
 // of each journal postponed, whose temporaries it still needs.
-bool roll_forward_all(const std::filesystem::path& folder, std::vector<std::string>& warnings,
+bool roll_forward_all(const std::filesystem::path& folder, bool locked, std::vector<std::string>& warnings,
                       std::vector<pid_t>& owners_left, std::string& reason) {
   std::vector<std::string> names;
   if (!sys_list_folder(folder, names)) {
@@ -345,6 +347,10 @@ bool roll_forward_all(const std::filesystem::path& folder, std::vector<std::stri
   }
   for (const std::string& file_name : names) {
     TemporaryName name = parse_temporary(file_name, kJournal);
+    if (!name.target.empty() && !locked && name.owner != ::getpid() && process_is_running(name.owner)) {
+      owners_left.push_back(name.owner);
+      continue;
+    }
     if (!name.target.empty() && roll_forward(folder, folder / file_name, name.owner, warnings) == Recovery::postponed) {
       owners_left.push_back(name.owner);
     }
@@ -396,7 +402,8 @@ ReplaceOutcome replace_as_one(const std::vector<FileReplacement>& files, std::st
   // opened.
   std::vector<std::string> ignored;
   std::vector<pid_t> owners_left;
-  if (!roll_forward_all(folder_of(files), ignored, owners_left, reason)) return ReplaceOutcome::kept_previous;
+  if (!roll_forward_all(folder_of(files), lock.held(), ignored, owners_left, reason))
+    return ReplaceOutcome::kept_previous;
   std::vector<Previous> previous;
   if (!keep_previous_versions(files, previous, reason)) return ReplaceOutcome::kept_previous;
   std::filesystem::path journal;
@@ -428,7 +435,7 @@ std::vector<std::string> recover_folder(const std::filesystem::path& folder) {
   std::string reason;
   std::vector<pid_t> owners_left;  // of journals left: their temporaries stay with them
   if (!lock.acquire(folder, FolderLock::Mode::exclusive, reason) ||
-      !roll_forward_all(folder, warnings, owners_left, reason)) {
+      !roll_forward_all(folder, lock.held(), warnings, owners_left, reason)) {
     warnings.push_back("Unfinished replacements in " + folder.string() + " are not looked for: " + reason + ".");
     return warnings;
   }

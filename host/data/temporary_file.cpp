@@ -51,12 +51,6 @@ bool lock_while_named(int fd) {
   return false;
 }
 
-// True when process `pid` may still be running here (it exists, or cannot be signalled by us).
-bool process_is_running(pid_t pid) {
-  if (pid <= 0) return true;  // not a process we could have been: leave its files alone
-  return ::kill(pid, 0) == 0 || errno != ESRCH;
-}
-
 enum class LockState { unlocked, locked, unknown };
 
 // Whether another holds the lock of the open file `fd`; unlocked leaves it locked by us.
@@ -129,6 +123,11 @@ TemporaryName parse_temporary(const std::string& file_name, const char* extensio
     pid = pid * 10 + (stem[i] - '0');
   }
   return {stem.substr(0, dot), pid};
+}
+
+bool process_is_running(pid_t pid) {
+  if (pid <= 0) return true;  // not a process we could have been: leave its files alone
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 void TemporaryHold::keep(int fd) {

@@ -47,6 +47,10 @@ int create_temporary(const std::filesystem::path& target, const char* extension,
 // Parses a file name made by create_temporary() with `extension`, invariant (2).
 TemporaryName parse_temporary(const std::string& file_name, const char* extension);
 
+// True when process `pid` may still be running here (it exists, or cannot be signalled by us):
+// what is known of a temporary's or a record's process where locks cannot tell.
+bool process_is_running(pid_t pid);
+
 // Keeps the lock of a temporary after its descriptor is closed (invariant 3): it holds a
 // second descriptor of the same open file until it is released or destroyed.
 class TemporaryHold {
