@@ -89,13 +89,19 @@ bool is_marked_unchangeable(const std::filesystem::path& target) {
 // The previous version of one target, kept until the replacement is over.
 struct Previous {
   bool existed = false;          // the target existed before
-  std::filesystem::path backup;  // a hard link to it, empty when it was not a plain file
+  std::filesystem::path backup;  // a hard link to it, empty when it was not a plain file or
+                                 // the file system has no hard links
 };
 
 void remove_backups(const std::vector<Previous>& previous) {
   for (const Previous& p : previous) {
     if (!p.backup.empty()) sys_unlink(p.backup.c_str());  // gone already when it was put back
   }
+}
+
+// The errors of a file system that has no hard links.
+bool links_unsupported(int error_number) {
+  return error_number == EPERM || error_number == EOPNOTSUPP || error_number == ENOTSUP || error_number == EMLINK;
 }
 
 // Keeps each existing target under a backup name, so that a failed rename can give it back.
@@ -108,12 +114,13 @@ bool keep_previous_versions(const std::vector<FileReplacement>& files, std::vect
     previous[i].existed = ::lstat(files[i].target.c_str(), &st) == 0;
     if (!previous[i].existed || !S_ISREG(st.st_mode)) continue;
     std::filesystem::path backup = temporary_name(files[i].target, kTemporary);
-    if (sys_link(files[i].target.c_str(), backup.c_str()) != 0) {
+    if (sys_link(files[i].target.c_str(), backup.c_str()) == 0) {
+      previous[i].backup = backup;
+    } else if (!links_unsupported(errno)) {
       reason = files[i].target.string() + ": its previous version cannot be kept: " + std::strerror(errno);
       remove_backups(previous);
       return false;
-    }
-    previous[i].backup = backup;
+    }  // else no backup: a failed rename is then finished by recovery, not given back
   }
   return true;
 }
@@ -123,7 +130,7 @@ bool keep_previous_versions(const std::vector<FileReplacement>& files, std::vect
 // target forward (invariant 1). False with errno set when the target keeps its new version.
 bool give_back(const FileReplacement& f, const Previous& p) {
   if (p.existed && p.backup.empty()) {
-    errno = EEXIST;  // no plain file was there to keep: none can be put back
+    errno = EOPNOTSUPP;  // no plain file was kept (none, or no hard links): none can be put back
     return false;
   }
   if (sys_link(f.target.c_str(), f.temporary.c_str()) != 0) return false;
