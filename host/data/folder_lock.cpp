@@ -79,10 +79,12 @@ int open_lock_file(const std::filesystem::path& folder) {
   return -1;
 }
 
-std::string busy_reason(const std::filesystem::path& folder, int error_number) {
-  return folder.string() + " cannot be locked: " +
-         (error_number == EWOULDBLOCK ? "it stayed locked by another for " + std::to_string(lock_wait().count()) + " ms"
-                                      : std::string(std::strerror(error_number)));
+// Why `folder` is not had; `waited` says whether this attempt waited for it (invariant 4).
+std::string busy_reason(const std::filesystem::path& folder, int error_number, bool waited) {
+  const std::string wait = std::to_string(lock_wait().count()) + " ms";
+  if (error_number != EWOULDBLOCK) return folder.string() + " cannot be locked: " + std::strerror(error_number);
+  if (waited) return folder.string() + " cannot be locked: it stayed locked by another for " + wait;
+  return folder.string() + " cannot be locked: it is held by another, as it was for " + wait + " earlier in this run";
 }
 
 }  // namespace
@@ -107,7 +109,7 @@ bool FolderLock::acquire(const std::filesystem::path& folder, Mode mode, std::st
   sys_close(fd);
   if (locks_unsupported(error_number)) return acquire_lock_file(folder, mode, deadline, reason);
   if (error_number == EWOULDBLOCK) remember(&FolderMemory::waited_in_vain, folder);
-  reason = busy_reason(folder, error_number);
+  reason = busy_reason(folder, error_number, wait);
   return false;
 }
 
@@ -121,8 +123,8 @@ bool FolderLock::acquire_lock_file(const std::filesystem::path& folder, Mode mod
   const int error_number = errno;
   if (fd >= 0) sys_close(fd);
   if (fd >= 0 && !locks_unsupported(error_number)) {
-    if (error_number == EWOULDBLOCK) remember(&FolderMemory::waited_in_vain, folder);
-    reason = busy_reason(folder, error_number);
+    const bool waited = remember(&FolderMemory::waited_in_vain, folder) || error_number != EWOULDBLOCK;
+    reason = busy_reason(folder, error_number, waited);
     return false;
   }
   if (remember(&FolderMemory::without_locks, folder)) {

@@ -85,7 +85,7 @@ TEST_F(FolderLockTest, AFolderHeldByAnotherIsWaitedForOnce) {
     FolderLock lock;
     EXPECT_FALSE(lock.acquire(dir_.path(), FolderLock::Mode::exclusive, reason));
     n = sys_calls_made();
-    EXPECT_NE(reason.find("stayed locked by another"), std::string::npos) << reason;
+    EXPECT_NE(reason.find(dir_.path().string() + " cannot be locked"), std::string::npos) << reason;
   }
   EXPECT_GT(attempts[0], 1);
   EXPECT_EQ(attempts[1], 1);
