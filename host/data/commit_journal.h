@@ -35,7 +35,8 @@
 //      planted in a shared folder by another user never moves a file of ours.
 //  (4) Under the folder's exclusive lock every journal is a dead process's, or one this process
 //      left to recovery (invariant 2); recovery needs no guess from process ids, which may have
-//      been reused.
+//      been reused. Only where the folder cannot be locked at all (folder_lock.h) does recovery
+//      leave the records of processes still running here.
 //  (5) A journal is read only when it is a plain file of the running user's own with one name,
 //      and only its first few kilobytes: one planted by another user never blocks or floods a
 //      reader or a writer of the folder.
