@@ -12,8 +12,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include "host/runtime/services.h"
 
 #if defined(__SSE2__)
@@ -54,9 +52,9 @@ const char* find_special(const char* p, const char* end) {
 
 // The size of an open file, which says how much of a chunk its bytes fill; a chunk's worth when
 // it is not known.
-size_t file_size_or_chunk(std::FILE* file) {
-  struct stat status {};
-  return fstat(fileno(file), &status) == 0 ? static_cast<size_t>(status.st_size) : kChunkBytes;
+size_t file_size_or_chunk(const SharedFile& file) {
+  const int64_t size = file.size();
+  return size >= 0 ? static_cast<size_t>(size) : kChunkBytes;
 }
 
 // The text of an empty cell that is not in a buffer: padded like every other, invariant (4).
@@ -79,26 +77,31 @@ void CsvScanner::take_chunk(size_t size, size_t prepared) {
   buf_size_ = size;
 }
 
-CsvScanner::~CsvScanner() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+CsvScanner::~CsvScanner() = default;
 
 bool CsvScanner::open(const std::filesystem::path& path, std::string display_name,
                       DataError& error) {
-  display_ = std::move(display_name);
-  file_ = std::fopen(path.c_str(), "rb");
-  if (file_ == nullptr) {
+  std::shared_ptr<const SharedFile> file = SharedFile::open(path);
+  if (file == nullptr) {
+    display_ = std::move(display_name);
     return fail(error, ErrorKind::file_open, display_, 0, 0, std::strerror(errno));
   }
-  // A small file is read into the first pages of the chunk only: the others are never touched.
-  const size_t file_bytes = file_size_or_chunk(file_);
-  begin_ = end_ = 0;
-  take_chunk(kChunkBytes + kBufferSlack, file_bytes + kBufferSlack);
+  open(std::move(file), std::move(display_name));
   return true;
 }
 
+void CsvScanner::open(std::shared_ptr<const SharedFile> file, std::string display_name) {
+  display_ = std::move(display_name);
+  file_ = std::move(file);
+  // A small file is read into the first pages of the chunk only: the others are never touched.
+  const size_t file_bytes = file_size_or_chunk(*file_);
+  begin_ = end_ = 0;
+  buf_offset_ = 0;
+  take_chunk(kChunkBytes + kBufferSlack, file_bytes + kBufferSlack);
+}
+
 bool CsvScanner::rewind(DataError& error) {
-  if (file_ == nullptr || std::fseek(file_, 0, SEEK_SET) != 0) {
+  if (file_ == nullptr) {
     return fail(error, ErrorKind::file_read, display_, 0, 0, "cannot go back to the start");
   }
   begin_ = end_ = 0;
@@ -114,7 +117,7 @@ bool CsvScanner::rewind(DataError& error) {
 
 bool CsvScanner::resume_at(int64_t offset, int64_t rows, int64_t pending_blanks,
                            int64_t first_blank_row, DataError& error) {
-  if (file_ == nullptr || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+  if (file_ == nullptr) {
     return fail(error, ErrorKind::file_read, display_, rows + 1, 0, "cannot go on reading");
   }
   begin_ = end_ = 0;
@@ -211,15 +214,15 @@ bool CsvScanner::refill(DataError& error) {
     const size_t grown = 2 * capacity() + kBufferSlack;
     take_chunk(grown, grown);
   }
-  size_t n = std::fread(buf_ + end_, 1, capacity() - end_, file_);
-  if (n == 0) {
-    if (std::ferror(file_)) {
-      fail(sticky_, ErrorKind::file_read, display_, row_ + 1, 0, std::strerror(errno));
-      error = sticky_;
-      return false;
-    }
-    eof_ = true;
+  // The bytes at hand are those of the file from buf_offset_ on: the next ones follow them.
+  const ssize_t got = file_->read_at(buf_ + end_, capacity() - end_, buf_offset_ + static_cast<int64_t>(end_));
+  if (got < 0) {
+    fail(sticky_, ErrorKind::file_read, display_, row_ + 1, 0, std::strerror(errno));
+    error = sticky_;
+    return false;
   }
+  const size_t n = static_cast<size_t>(got);
+  if (n == 0) eof_ = true;
   end_ += n;
   std::memset(buf_ + end_, 0, kBufferSlack);  // the padding after the text, invariant (4)
   if (at_start_ && end_ >= 3 && std::memcmp(buf_, "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
@@ -455,20 +458,26 @@ struct LineCount {
 
 bool count_data_records(const std::filesystem::path& path, const std::string& display_name,
                         int64_t& count, DataError& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
+  std::shared_ptr<const SharedFile> file = SharedFile::open(path);
+  if (file == nullptr) {
     return fail(error, ErrorKind::file_open, display_name, 0, 0, std::strerror(errno));
   }
+  return count_data_records(*file, display_name, count, error);
+}
+
+bool count_data_records(const SharedFile& file, const std::string& display_name, int64_t& count, DataError& error) {
   // Every byte scanned is read first: the chunk is not cleared, and only the pages the file
   // fills are made present, in one call.
   auto buf = std::make_unique_for_overwrite<char[]>(kChunkBytes);
-  svc::host_memory_prepare(buf.get(), static_cast<int64_t>(std::min(file_size_or_chunk(f), kChunkBytes)));
+  svc::host_memory_prepare(buf.get(), static_cast<int64_t>(std::min(file_size_or_chunk(file), kChunkBytes)));
   LineCount lines;
-  size_t n = 0;
-  while ((n = std::fread(buf.get(), 1, kChunkBytes, f)) > 0) lines.scan(buf.get(), n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return fail(error, ErrorKind::file_read, display_name, 0, 0, "read failed");
+  int64_t offset = 0;
+  ssize_t n = 0;
+  while ((n = file.read_at(buf.get(), kChunkBytes, offset)) > 0) {
+    lines.scan(buf.get(), static_cast<size_t>(n));
+    offset += n;
+  }
+  if (n < 0) return fail(error, ErrorKind::file_read, display_name, 0, 0, std::strerror(errno));
   if (lines.line_has_text) {
     ++lines.records;
     lines.trailing_blank = 0;

@@ -25,7 +25,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +32,7 @@
 #include <vector>
 
 #include "host/data/data_error.h"
+#include "host/data/shared_file.h"
 #include "host/data/variable.h"
 
 namespace qor::data {
@@ -58,6 +58,12 @@ class CsvScanner {
 
   // Opens the file. False (with `error` filled) when it cannot be opened.
   bool open(const std::filesystem::path& path, std::string display_name, DataError& error);
+
+  // Reads `file`, which others may read too (shared_file.h), from its start.
+  void open(std::shared_ptr<const SharedFile> file, std::string display_name);
+
+  // The file read, null before open() and while scanning bytes.
+  const std::shared_ptr<const SharedFile>& file() const { return file_; }
 
   // Reads the next record into cells(). A line with no text at all gives one empty cell and
   // sets blank_line().
@@ -114,7 +120,7 @@ class CsvScanner {
   size_t capacity() const;
   void take_chunk(size_t size, size_t prepared);
 
-  std::FILE* file_ = nullptr;
+  std::shared_ptr<const SharedFile> file_;
   std::string display_;          // file name used in errors
   char* buf_ = nullptr;          // bytes read and not yet consumed are in [begin_, end_);
   size_t buf_size_ = 0;          // the bytes past capacity() are never read into
@@ -156,5 +162,6 @@ bool blank_line_error(size_t n_columns, const std::string& display_name, int64_t
 // False (with `error` filled) when the file cannot be read.
 bool count_data_records(const std::filesystem::path& path, const std::string& display_name,
                         int64_t& count, DataError& error);
+bool count_data_records(const SharedFile& file, const std::string& display_name, int64_t& count, DataError& error);
 
 }  // namespace qor::data

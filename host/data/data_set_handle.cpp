@@ -57,10 +57,11 @@ QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_
   }
   if (role == DataSetRole::input) {
     std::vector<int> source;
-    if (!load_meta(ds->location, ds->stored, error) ||
-        !project_variables(ds->stored, ds->options, name.display(), ds->visible, source, error)) {
-      return nullptr;
-    }
+    StoredVersion version;
+    if (!open_stored_version(ds->location, version, error)) return nullptr;
+    ds->stored = std::move(version.meta);
+    ds->stored_file = std::move(version.csv);
+    if (!project_variables(ds->stored, ds->options, name.display(), ds->visible, source, error)) return nullptr;
     ds->layout = layout_of(ds->visible);
     for (const std::string& sentence : unknown_format_names(ds->stored, name.display())) {
       log::warning(sentence);
@@ -182,10 +183,12 @@ bool settle_variable_type(QorDataSet& ds, int variable, VarType type) {
   ds.layout = layout_of(ds.visible);
   if (!retyped || ds.reader == nullptr) return true;
   // Opened before any read: opened again, to decode the column with its new type.
-  ds.reader = DataSetReader::open(ds.location, ds.stored, ds.options, error);
+  ds.reader = DataSetReader::open(ds.location, stored_version(ds), ds.options, error);
   if (ds.reader == nullptr) log_data_error(error);
   return ds.reader != nullptr;
 }
+
+StoredVersion stored_version(const QorDataSet& ds) { return {ds.stored, ds.stored_file}; }
 
 const char* current_observation(const QorDataSet& ds) {
   if (ds.table != nullptr) return ds.table->current_row();

@@ -83,6 +83,8 @@ struct QorDataSet {
 
   // ---- input ----
   qor::data::DataSetMeta stored;                    // the variables in the file
+  // The CSV file `stored` was read with, held open: every read of the step reads this version.
+  std::shared_ptr<const qor::data::SharedFile> stored_file;
   qor::data::DataSetMeta visible;                   // invariant (2)
   qor::data::ObservationLayout layout;              // of visible
   std::unique_ptr<qor::data::DataSetReader> reader; // from host_ds_open
@@ -147,6 +149,9 @@ const char* current_observation(const QorDataSet& ds);
 // has that type now; false when it has the other one, or when observations or bindings of
 // the data set already depend on its type.
 bool settle_variable_type(QorDataSet& ds, int variable, VarType type);
+
+// The version of input `ds` that the step reads: its stored variables and its open CSV file.
+StoredVersion stored_version(const QorDataSet& ds);
 
 // Logs a data error as the host's ERROR line.
 void log_data_error(const DataError& error);

@@ -2,12 +2,10 @@
 #include "host/data/data_set_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "host/data/commit_journal.h"
 #include "host/data/folder_lock.h"
@@ -20,14 +18,17 @@ namespace {
 constexpr size_t kFieldSlack = 8;  // bytes after the observation, invariant (4)
 static_assert(kFieldSlack >= kRowSlack);
 
-bool read_file(const std::filesystem::path& path, const std::string& display, std::string& text,
-               DataError& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(error, ErrorKind::file_open, display, 0, 0, "cannot open");
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return fail(error, ErrorKind::file_read, display, 0, 0, "read failed");
-  text = std::move(all).str();
+// Reads the whole of an open file into `text`.
+bool read_whole(const SharedFile& file, const std::string& display, std::string& text, DataError& error) {
+  text.clear();
+  std::vector<char> buffer(size_t{64} << 10);
+  int64_t offset = 0;
+  ssize_t n = 0;
+  while ((n = file.read_at(buffer.data(), buffer.size(), offset)) > 0) {
+    text.append(buffer.data(), static_cast<size_t>(n));
+    offset += n;
+  }
+  if (n < 0) return fail(error, ErrorKind::file_read, display, 0, 0, std::strerror(errno));
   return true;
 }
 
@@ -79,80 +80,144 @@ bool check_pair(const std::vector<std::string_view>& header, const DataSetMeta& 
   return false;
 }
 
-}  // namespace
-
-bool load_meta(const DataSetLocation& location, DataSetMeta& meta, DataError& error) {
-  meta = DataSetMeta{};
-  std::error_code ec;
-  if (!std::filesystem::exists(location.sidecar, ec)) {
-    return infer_meta(location.csv, location.csv.string(), meta, error);
-  }
-  FolderLock lock;
-  lock_for_reading(location, lock);
-  std::string text;
-  const std::string sidecar_name = location.sidecar.string();
-  if (!read_file(location.sidecar, sidecar_name, text, error)) return false;
-  DataSetMeta result;
-  if (!read_sidecar(text, sidecar_name, result, error)) return false;
-  CsvScanner scanner;
-  if (!scanner.open(location.csv, location.csv.string(), error)) return false;
-  CsvScanner::Result r = scanner.next(error);
+// The header row of the file `scanner` reads, empty for an empty file.
+bool read_header(CsvScanner& scanner, std::vector<std::string_view>& header, DataError& error) {
+  header.clear();
+  const CsvScanner::Result r = scanner.next(error);
   if (r == CsvScanner::Result::error) return false;
-  std::vector<std::string_view> header;
   if (r == CsvScanner::Result::record) header = scanner.cells();
-  if (!check_pair(header, result, location, error)) return false;
-  meta = std::move(result);
   return true;
 }
 
-std::unique_ptr<DataSetReader> DataSetReader::open(const DataSetLocation& location,
-                                                   const DataSetMeta& stored,
-                                                   const DataSetOptions& options,
-                                                   DataError& error,
+// A data set's files as they are at one moment, invariant (5).
+struct OpenedPair {
+  std::shared_ptr<const SharedFile> sidecar;  // null when the data set has none
+  std::shared_ptr<const SharedFile> csv;
+};
+
+// Opens the sidecar, when there is one, and the CSV file under one hold of the folder's shared
+// lock, so that no replacement of the pair falls between the two.
+bool open_pair(const DataSetLocation& location, OpenedPair& pair, DataError& error) {
+  FolderLock lock;
+  lock_for_reading(location, lock);
+  pair.sidecar = SharedFile::open(location.sidecar);
+  if (pair.sidecar == nullptr && errno != ENOENT) {
+    return fail(error, ErrorKind::file_open, location.sidecar.string(), 0, 0, std::strerror(errno));
+  }
+  pair.csv = SharedFile::open(location.csv);
+  if (pair.csv == nullptr) {
+    return fail(error, ErrorKind::file_open, location.csv.string(), 0, 0, std::strerror(errno));
+  }
+  return true;
+}
+
+// The stored variables of an opened pair: the sidecar's, checked against the CSV header.
+bool read_checked_sidecar(const OpenedPair& pair, const DataSetLocation& location, DataSetMeta& meta,
+                          DataError& error) {
+  std::string text;
+  const std::string sidecar_name = location.sidecar.string();
+  if (!read_whole(*pair.sidecar, sidecar_name, text, error)) return false;
+  if (!read_sidecar(text, sidecar_name, meta, error)) return false;
+  CsvScanner scanner;
+  scanner.open(pair.csv, location.csv.string());
+  std::vector<std::string_view> header;
+  return read_header(scanner, header, error) && check_pair(header, meta, location, error);
+}
+
+// The version of a data set there now: open_stored_version() without its recovery.
+bool read_stored_version(const DataSetLocation& location, StoredVersion& version, DataError& error) {
+  version = StoredVersion{};
+  OpenedPair pair;
+  if (!open_pair(location, pair, error)) return false;
+  StoredVersion result;
+  const bool read = pair.sidecar == nullptr ? infer_meta(pair.csv, location.csv.string(), result.meta, error)
+                                            : read_checked_sidecar(pair, location, result.meta, error);
+  if (!read) return false;
+  result.csv = std::move(pair.csv);
+  version = std::move(result);
+  return true;
+}
+
+}  // namespace
+
+bool open_stored_version(const DataSetLocation& location, StoredVersion& version, DataError& error) {
+  if (read_stored_version(location, version, error)) return true;
+  // A pair torn by a replacement left to recovery (commit_journal.h), by a dead process or by
+  // one whose give-back failed: finished if it can be, then read again.
+  if (error.kind != ErrorKind::sidecar_mismatch || unfinished_replacement(location.csv).empty()) return false;
+  recover_folder(folder_of(location));
+  error = DataError{};
+  return read_stored_version(location, version, error);
+}
+
+bool load_meta(const DataSetLocation& location, DataSetMeta& meta, DataError& error) {
+  StoredVersion version;
+  const bool loaded = open_stored_version(location, version, error);
+  meta = std::move(version.meta);
+  return loaded;
+}
+
+std::unique_ptr<DataSetReader> DataSetReader::open(const DataSetLocation& location, const StoredVersion& stored,
+                                                   const DataSetOptions& options, DataError& error,
                                                    const ParallelReadTuning& threads) {
+  std::unique_ptr<DataSetReader> reader = make(location, stored.meta, options, threads, error);
+  if (reader == nullptr) return nullptr;
+  // The header was checked when the version was opened: it is read past here.
+  reader->scanner_.open(stored.csv, location.csv.string());
+  std::vector<std::string_view> header;
+  if (!read_header(reader->scanner_, header, error)) return nullptr;
+  return reader;
+}
+
+std::unique_ptr<DataSetReader> DataSetReader::open(const DataSetLocation& location, const DataSetMeta& stored,
+                                                   const DataSetOptions& options, DataError& error,
+                                                   const ParallelReadTuning& threads) {
+  std::unique_ptr<DataSetReader> reader = make(location, stored, options, threads, error);
+  if (reader == nullptr || !reader->open_version_there_now(error)) return nullptr;
+  return reader;
+}
+
+std::unique_ptr<DataSetReader> DataSetReader::make(const DataSetLocation& location, const DataSetMeta& stored,
+                                                   const DataSetOptions& options, const ParallelReadTuning& threads,
+                                                   DataError& error) {
   std::unique_ptr<DataSetReader> reader(new DataSetReader());
   reader->location_ = location;
   reader->stored_ = stored;
   reader->options_ = options;
   reader->threads_ = threads;
-  if (!reader->start(error)) return nullptr;
+  std::vector<int> source;
+  if (!project_variables(stored, options, location.display, reader->visible_, source, error)) {
+    return nullptr;
+  }
+  reader->layout_ = layout_of(reader->visible_);
+  for (size_t i = 0; i < reader->visible_.variables.size(); ++i) {
+    const Variable& v = reader->visible_.variables[i];
+    reader->decoder_.columns.push_back(
+        {source[i], v.type, v.length, reader->layout_.offsets[i], time_kind_of_format(v.format.name)});
+  }
+  for (const Variable& v : stored.variables) reader->decoder_.names.push_back(v.name);
+  reader->observation_.assign(static_cast<size_t>(reader->layout_.length) + kFieldSlack, ' ');
+  clear_observation(reader->visible_, reader->layout_, reader->observation_.data());
   return reader;
 }
 
-bool DataSetReader::start(DataError& error) {
-  std::vector<int> source;
-  if (!project_variables(stored_, options_, location_.display, visible_, source, error)) {
-    return false;
-  }
-  layout_ = layout_of(visible_);
-  for (size_t i = 0; i < visible_.variables.size(); ++i) {
-    const Variable& v = visible_.variables[i];
-    decoder_.columns.push_back(
-        {source[i], v.type, v.length, layout_.offsets[i], time_kind_of_format(v.format.name)});
-  }
-  for (const Variable& v : stored_.variables) decoder_.names.push_back(v.name);
-  observation_.assign(static_cast<size_t>(layout_.length) + kFieldSlack, ' ');
-  clear_observation(visible_, layout_, observation_.data());
+// Opens the CSV file there now and checks its header against the stored variables.
+bool DataSetReader::open_version_there_now(DataError& error) {
   FolderLock lock;
   lock_for_reading(location_, lock);
   if (!scanner_.open(location_.csv, location_.csv.string(), error)) return false;
-  CsvScanner::Result r = scanner_.next(error);
-  if (r == CsvScanner::Result::error) return false;
   std::vector<std::string_view> header;
-  if (r == CsvScanner::Result::record) header = scanner_.cells();
-  return check_pair(header, stored_, location_, error);
+  return read_header(scanner_, header, error) && check_pair(header, stored_, location_, error);
 }
 
 // Rows come from worker threads when the file is big enough, from the scanner otherwise; the
 // choice is made once per pass, before its first record.
 void DataSetReader::start_pass() {
   pass_started_ = true;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(location_.csv, ec);
-  if (ec || static_cast<int64_t>(size) - scanner_.offset() < threads_.min_bytes) return;
-  parallel_ = ParallelRows::start(location_.csv, location_.csv.string(), scanner_.offset(),
-                                  scanner_.row(), stored_.variables.size(), decoder_,
-                                  layout_.length, threads_);
+  const int64_t size = scanner_.file()->size();
+  if (size < 0 || size - scanner_.offset() < threads_.min_bytes) return;
+  parallel_ = ParallelRows::start(scanner_.file(), location_.csv.string(), scanner_.offset(), scanner_.row(),
+                                  stored_.variables.size(), decoder_, layout_.length, threads_);
 }
 
 DataSetReader::ReadResult DataSetReader::next() {
@@ -232,7 +297,7 @@ int64_t DataSetReader::total_records() {
   if (total_ == -2) {
     DataError error;
     int64_t count = 0;
-    total_ = count_data_records(location_.csv, location_.csv.string(), count, error) ? count : -1;
+    total_ = count_data_records(*scanner_.file(), location_.csv.string(), count, error) ? count : -1;
   }
   return total_;
 }

@@ -18,9 +18,12 @@
 //  (4) The fields of a row are decoded in the order of their offsets, and the observation has
 //      a few bytes of slack after layout().length: so a text field may be written a word at a
 //      time, past its end, before the fields after it are.
-//  (5) The sidecar and the CSV file are opened under the folder's shared lock (folder_lock.h),
-//      so no replacement of the pair falls between the two. A torn pair that an unfinished
-//      replacement explains is reported as that replacement (commit_journal.h).
+//  (5) The sidecar and the CSV file are opened under one hold of the folder's shared lock
+//      (folder_lock.h), so no replacement of the pair falls between the two. The header is
+//      checked on the open CSV file, and every row, count and rewind reads that same open file
+//      (the worker threads too), so a reader sees exactly one version even when a new one is
+//      renamed in while it reads. A torn pair that an unfinished replacement explains is
+//      reported as that replacement (commit_journal.h).
 //
 // Called on one thread; the reader owns its file and buffers. A big file is decoded on worker
 // threads that the reader starts and stops itself (parallel_rows.h); what the reader gives is
@@ -39,22 +42,39 @@
 #include "host/data/library.h"
 #include "host/data/parallel_rows.h"
 #include "host/data/row_decoder.h"
+#include "host/data/shared_file.h"
 #include "host/data/variable.h"
 
 namespace qor::data {
 
-// Reads the stored variables of a data set: from its sidecar when there is one (every header
-// name must match its column), else inferred from the cells (type_inference.h).
+// One version of a stored data set: its variables and its CSV file, held open (invariant 5).
+struct StoredVersion {
+  DataSetMeta meta;                       // the stored variables
+  std::shared_ptr<const SharedFile> csv;  // the CSV file they were checked against
+};
+
+// Opens the version of a data set that is there now and reads its stored variables: from its
+// sidecar when there is one (every header name must match its column), else inferred from the
+// cells (type_inference.h). False with `error` filled, and `version` empty, otherwise.
+bool open_stored_version(const DataSetLocation& location, StoredVersion& version, DataError& error);
+
+// The stored variables alone, of the version there now.
 bool load_meta(const DataSetLocation& location, DataSetMeta& meta, DataError& error);
 
 class DataSetReader {
  public:
   enum class ReadResult { row, end, error };
 
-  // Opens a data set whose stored variables `stored` were loaded before (load_meta).
-  // Null with `error` filled when the file cannot be opened, its header does not match
-  // `stored`, or an option names an unknown variable. `threads` says when rows are decoded on
-  // worker threads.
+  // Reads the version `stored` (open_stored_version), whatever has replaced it since. Null
+  // with `error` filled when an option names an unknown variable. `threads` says when rows
+  // are decoded on worker threads.
+  static std::unique_ptr<DataSetReader> open(const DataSetLocation& location, const StoredVersion& stored,
+                                             const DataSetOptions& options, DataError& error,
+                                             const ParallelReadTuning& threads = default_parallel_read());
+
+  // Reads the version there now of a data set whose stored variables `stored` were known
+  // before. Null with `error` filled when the file cannot be opened, its header does not match
+  // `stored`, or an option names an unknown variable.
   static std::unique_ptr<DataSetReader> open(
       const DataSetLocation& location, const DataSetMeta& stored, const DataSetOptions& options,
       DataError& error, const ParallelReadTuning& threads = default_parallel_read());
@@ -82,7 +102,10 @@ class DataSetReader {
 
  private:
   DataSetReader() = default;
-  bool start(DataError& error);
+  static std::unique_ptr<DataSetReader> make(const DataSetLocation& location, const DataSetMeta& stored,
+                                             const DataSetOptions& options, const ParallelReadTuning& threads,
+                                             DataError& error);
+  bool open_version_there_now(DataError& error);
   void start_pass();
   bool resume_on_this_thread();
   ReadResult bad_row(const CellFault& fault, int64_t row);
@@ -95,7 +118,7 @@ class DataSetReader {
   ObservationLayout layout_;
   RowDecoder decoder_;              // one column per visible variable
   ParallelReadTuning threads_;
-  CsvScanner scanner_;
+  CsvScanner scanner_;                      // reads the version's open file, invariant (5)
   std::unique_ptr<ParallelRows> parallel_;  // while rows come from worker threads
   bool pass_started_ = false;       // next() was called since open or rewind
   std::vector<char> observation_;

@@ -34,7 +34,7 @@ bool is_input(const QorDataSet& ds) { return ds.role == DataSetRole::input; }
 bool ensure_reader(QorDataSet& ds) {
   if (ds.reader != nullptr || ds.table != nullptr) return true;
   DataError error;
-  ds.reader = data::DataSetReader::open(ds.location, ds.stored, ds.options, error);
+  ds.reader = data::DataSetReader::open(ds.location, data::stored_version(ds), ds.options, error);
   if (ds.reader == nullptr) data::log_data_error(error);
   return ds.reader != nullptr;
 }
@@ -49,7 +49,8 @@ int64_t input_observations(QorDataSet& ds, bool exact) {
   if (!exact && ds.options.limits_rows()) return -1;
   int64_t total = 0;
   DataError error;
-  if (!data::count_data_records(ds.location.csv, ds.location.csv.string(), total, error)) return -1;
+  if (ds.stored_file == nullptr || !data::count_data_records(*ds.stored_file, ds.location.csv.string(), total, error))
+    return -1;
   const int64_t last = ds.options.obs >= 0 ? std::min(total, ds.options.obs) : total;
   return std::max<int64_t>(0, last - ds.options.firstobs + 1);
 }
@@ -195,7 +196,7 @@ int32_t host_ds_set_mode(QorDataSet* data_set, uint32_t mode) {
     return refuse(*ds, "data-set options cannot be given for a data set that is updated");
   }
   DataError error;
-  ds->table = data::KeyedTable::load(ds->location, ds->stored, error);
+  ds->table = data::KeyedTable::load(ds->location, data::stored_version(*ds), error);
   if (ds->table == nullptr) {
     data::log_data_error(error);
     return kFailed;

@@ -10,6 +10,7 @@
 
 #include "host/data/commit_journal.h"
 #include "host/data/sidecar.h"
+#include "host/data/system_calls.h"
 #include "host/data/temporary_file.h"
 #include "host/runtime/prepare_ahead.h"
 
@@ -60,13 +61,12 @@ std::unique_ptr<DataSetWriter> DataSetWriter::create(const DataSetLocation& targ
 }
 
 bool DataSetWriter::start(DataError& error) {
-  int fd = create_temporary(target_.csv, ".tmp", temp_csv_);
-  file_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-  if (file_ == nullptr) {
+  fd_ = create_temporary(target_.csv, ".tmp", temp_csv_);
+  if (fd_ < 0) {
     state_ = State::failed;
-    if (fd >= 0) ::close(fd);
     return fail(error, ErrorKind::file_open, target_.csv.string(), 0, 0, std::strerror(errno));
   }
+  csv_hold_.keep(fd_);
   max_row_bytes_ = max_record_bytes(columns_);
   std::string header;
   for (size_t i = 0; i < stored_.variables.size(); ++i) {
@@ -97,7 +97,7 @@ bool DataSetWriter::failed(ErrorKind kind, int64_t row, int32_t column, std::str
 }
 
 bool DataSetWriter::flush_buffer() {
-  if (used_ > 0 && std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
+  if (used_ > 0 && !sys_write_all(fd_, buffer_.get(), used_)) {
     return failed(ErrorKind::file_write, 0, 0, std::strerror(errno));
   }
   flushed_ += static_cast<int64_t>(used_);
@@ -119,8 +119,7 @@ bool DataSetWriter::write(const char* observation) {
     // Big enough for threads: what is buffered goes out first, the threads write after it.
     threads_tried_ = true;
     if (!flush_buffer()) return false;
-    parallel_ = ParallelWrites::start(file_, columns_, static_cast<size_t>(defined_layout_.length),
-                                      threads_);
+    parallel_ = ParallelWrites::start(fd_, columns_, static_cast<size_t>(defined_layout_.length), threads_);
     if (parallel_ != nullptr) return write_parallel(observation);
   }
   if (used_ + max_row_bytes_ > buffer_size_ && !flush_buffer()) return false;
@@ -160,8 +159,8 @@ bool DataSetWriter::finish() {
     parallel_.reset();
   }
   ok = ok && flush_buffer();
-  bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
+  bool closed = sys_close(fd_) == 0;
+  fd_ = -1;
   if (ok && !closed) return failed(ErrorKind::file_write, 0, 0, std::strerror(errno));
   if (!ok) return false;
   std::string reason;
@@ -180,18 +179,13 @@ bool DataSetWriter::write_sidecar_file() {
   const std::string text = write_sidecar(stored_, target_.csv.filename().string());
   int fd = create_temporary(target_.sidecar, ".tmp", temp_sidecar_);
   if (fd < 0) return failed(ErrorKind::file_open, 0, 0, system_reason(target_.sidecar));
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0 && errno != EINTR) {
-      if (n == 0) errno = ENOSPC;
-      std::string reason = system_reason(target_.sidecar);
-      ::close(fd);
-      return failed(ErrorKind::file_write, 0, 0, reason);
-    }
-    if (n > 0) done += static_cast<size_t>(n);
+  sidecar_hold_.keep(fd);
+  if (!sys_write_all(fd, text.data(), text.size())) {
+    std::string reason = system_reason(target_.sidecar);
+    sys_close(fd);
+    return failed(ErrorKind::file_write, 0, 0, reason);
   }
-  if (::close(fd) != 0) return failed(ErrorKind::file_write, 0, 0, system_reason(target_.sidecar));
+  if (sys_close(fd) != 0) return failed(ErrorKind::file_write, 0, 0, system_reason(target_.sidecar));
   return true;
 }
 
@@ -200,27 +194,36 @@ bool DataSetWriter::commit() {
     return failed(ErrorKind::bad_request, 0, 0, "the new version is not finished");
   }
   std::string reason;
-  if (!replace_files({{temp_csv_, target_.csv}, {temp_sidecar_, target_.sidecar}}, reason)) {
-    return failed(ErrorKind::file_replace, 0, 0, reason);
+  switch (replace_as_one({{temp_csv_, target_.csv}, {temp_sidecar_, target_.sidecar}}, reason)) {
+    case ReplaceOutcome::replaced: break;
+    case ReplaceOutcome::kept_previous: return failed(ErrorKind::file_replace, 0, 0, reason);
+    case ReplaceOutcome::left_unfinished:
+      // The journal names the temporaries now: they are recovery's, not to be removed.
+      temp_csv_.clear();
+      temp_sidecar_.clear();
+      csv_hold_.release();
+      sidecar_hold_.release();
+      return failed(ErrorKind::file_replace, 0, 0, reason);
   }
   state_ = State::committed;
   return true;
 }
 
 void DataSetWriter::discard() {
-  parallel_.reset();  // the threads write to file_
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
+  parallel_.reset();  // the threads write to fd_
+  if (fd_ >= 0) {
+    sys_close(fd_);
+    fd_ = -1;
   }
   remove_temporaries();
+  csv_hold_.release();
+  sidecar_hold_.release();
   if (state_ != State::failed) state_ = State::discarded;
 }
 
 void DataSetWriter::remove_temporaries() {
-  std::error_code ec;
-  if (!temp_csv_.empty()) std::filesystem::remove(temp_csv_, ec);
-  if (!temp_sidecar_.empty()) std::filesystem::remove(temp_sidecar_, ec);
+  if (!temp_csv_.empty()) sys_unlink(temp_csv_.c_str());
+  if (!temp_sidecar_.empty()) sys_unlink(temp_sidecar_.c_str());
 }
 
 }  // namespace qor::data

@@ -24,7 +24,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,6 +35,7 @@
 #include "host/data/library.h"
 #include "host/data/parallel_writes.h"
 #include "host/data/row_encoder.h"
+#include "host/data/temporary_file.h"
 #include "host/data/variable.h"
 
 namespace qor::data {
@@ -103,14 +103,17 @@ class DataSetWriter {
   bool threads_tried_ = false;        // the writer grew past threads_.min_bytes
   std::filesystem::path temp_csv_;
   std::filesystem::path temp_sidecar_;
-  std::FILE* file_ = nullptr;
-  // Rows not yet handed to file_ are in [0, used_). Left uninitialized: each byte is encoded
+  // The temporaries' locks, held until they are committed or removed (temporary_file.h).
+  TemporaryHold csv_hold_;
+  TemporaryHold sidecar_hold_;
+  int fd_ = -1;  // the open CSV temporary
+  // Rows not yet handed to fd_ are in [0, used_). Left uninitialized: each byte is encoded
   // before it is written out, and a small data set touches only its first pages.
   std::unique_ptr<char[]> buffer_;
   size_t buffer_size_ = 0;
   size_t used_ = 0;
   size_t prepared_ = 0;               // the pages of buffer_ below this byte were made present
-  int64_t flushed_ = 0;               // bytes handed to file_
+  int64_t flushed_ = 0;               // bytes handed to fd_
   size_t max_row_bytes_ = 0;          // the most one row can take in buffer_
   bool label_from_option_ = false;    // LABEL= was given
   int64_t rows_ = 0;

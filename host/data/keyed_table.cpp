@@ -9,7 +9,16 @@ namespace qor::data {
 
 std::unique_ptr<KeyedTable> KeyedTable::load(const DataSetLocation& location,
                                              const DataSetMeta& meta, DataError& error) {
-  std::unique_ptr<DataSetReader> reader = DataSetReader::open(location, meta, {}, error);
+  return read_all(DataSetReader::open(location, meta, {}, error), meta, error);
+}
+
+std::unique_ptr<KeyedTable> KeyedTable::load(const DataSetLocation& location, const StoredVersion& stored,
+                                             DataError& error) {
+  return read_all(DataSetReader::open(location, stored, {}, error), stored.meta, error);
+}
+
+std::unique_ptr<KeyedTable> KeyedTable::read_all(std::unique_ptr<DataSetReader> reader, const DataSetMeta& meta,
+                                                 DataError& error) {
   if (reader == nullptr) return nullptr;
   std::unique_ptr<KeyedTable> table(new KeyedTable());
   table->meta_ = meta;

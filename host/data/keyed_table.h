@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/data/data_error.h"
+#include "host/data/data_set_reader.h"
 #include "host/data/data_set_writer.h"
 #include "host/data/library.h"
 #include "host/data/variable.h"
@@ -38,6 +39,10 @@ class KeyedTable {
   // filled on any bad cell.
   static std::unique_ptr<KeyedTable> load(const DataSetLocation& location,
                                           const DataSetMeta& meta, DataError& error);
+
+  // The same for the version `stored` (data_set_reader.h), whatever has replaced it since.
+  static std::unique_ptr<KeyedTable> load(const DataSetLocation& location, const StoredVersion& stored,
+                                          DataError& error);
 
   // Indexes the rows on character variable `key_var` (1-based) over `key_length` bytes
   // (0: the variable's length). False for a numeric or unknown variable or a bad length.
@@ -81,6 +86,10 @@ class KeyedTable {
   std::unique_ptr<DataSetWriter> write_back(const DataSetLocation& target, DataError& error) const;
 
  private:
+  // The table of every observation `reader` gives (null when it could not be opened).
+  static std::unique_ptr<KeyedTable> read_all(std::unique_ptr<DataSetReader> reader, const DataSetMeta& meta,
+                                              DataError& error);
+
   KeyedTable() = default;
   size_t row_length() const { return static_cast<size_t>(layout_.length); }  // never 0
   std::string key_of_row(size_t row) const;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/data/commit_journal.h"
+#include "host/data/system_calls.h"
 #include "host/data/variable.h"
 #include "host/log/log.h"
 
@@ -40,10 +41,11 @@ std::filesystem::path find_member_file(const std::filesystem::path& directory,
   }
   std::filesystem::path found;
   int matches = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-    std::string file = entry.path().filename().string();
+  std::vector<std::string> names;
+  if (!sys_list_folder(directory, names)) return {};  // a folder that cannot be listed has no member
+  for (const std::string& file : names) {
     if (file.size() > 4 && lower(file) == lower(member_as_written) + ".csv") {
-      found = entry.path();
+      found = directory / file;
       ++matches;
     }
   }

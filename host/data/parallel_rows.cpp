@@ -1,9 +1,6 @@
 // Implements the decoding of the rows of a big CSV file on worker threads (see parallel_rows.h).
 #include "host/data/parallel_rows.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -25,21 +22,6 @@ constexpr size_t kMinChunkBytes = size_t{4} << 10;
 
 constexpr char kEmptyCell[kCellPadding] = {};
 
-// Reads up to n bytes at `offset`; gives the bytes read (fewer only at the end of the file),
-// or -1 with errno set.
-ssize_t read_fully(int fd, char* out, size_t n, int64_t offset) {
-  size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(fd, out + got, n - got, static_cast<off_t>(offset) +
-                                                          static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  return static_cast<ssize_t>(got);
-}
-
 }  // namespace
 
 ParallelReadTuning default_parallel_read() {
@@ -50,9 +32,8 @@ ParallelReadTuning default_parallel_read() {
   return tuning;
 }
 
-std::unique_ptr<ParallelRows> ParallelRows::start(const std::filesystem::path& path,
-                                                  std::string display_name, int64_t offset,
-                                                  int64_t rows_before, size_t n_columns,
+std::unique_ptr<ParallelRows> ParallelRows::start(std::shared_ptr<const SharedFile> file, std::string display_name,
+                                                  int64_t offset, int64_t rows_before, size_t n_columns,
                                                   const RowDecoder& decoder, int32_t row_length,
                                                   const ParallelReadTuning& tuning) {
   if (tuning.workers <= 0 || tuning.chunk_bytes == 0) return nullptr;
@@ -75,8 +56,7 @@ std::unique_ptr<ParallelRows> ParallelRows::start(const std::filesystem::path& p
     rows->blank_row_.resize(rows->row_length_ + kRowSlack);
     if (!decode_row(decoder, &empty, rows->blank_row_.data(), fault)) return nullptr;
   }
-  rows->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (rows->fd_ < 0) return nullptr;
+  rows->file_ = std::move(file);
   rows->chunks_.resize(2 * static_cast<size_t>(tuning.workers) + 1);
   try {
     rows->threads_.emplace_back(&ParallelRows::split, rows.get());
@@ -89,10 +69,7 @@ std::unique_ptr<ParallelRows> ParallelRows::start(const std::filesystem::path& p
   return rows;
 }
 
-ParallelRows::~ParallelRows() {
-  stop_threads();
-  if (fd_ >= 0) ::close(fd_);
-}
+ParallelRows::~ParallelRows() { stop_threads(); }
 
 void ParallelRows::stop_threads() {
   {
@@ -147,8 +124,7 @@ bool ParallelRows::fill(Chunk& chunk, std::vector<char>& carry, int64_t& offset)
     if (chunk.text.size() < size + chunk_bytes_ + kCellPadding) {
       chunk.text.resize(size + chunk_bytes_ + kCellPadding);
     }
-    const ssize_t got = read_fully(fd_, chunk.text.data() + size, chunk_bytes_,
-                                   offset + static_cast<int64_t>(size));
+    const ssize_t got = file_->read_at(chunk.text.data() + size, chunk_bytes_, offset + static_cast<int64_t>(size));
     if (got < 0) {
       chunk.tail = Tail::read_error;
       chunk.read_errno = errno;

@@ -39,6 +39,7 @@
 #include "host/data/csv_scanner.h"
 #include "host/data/data_error.h"
 #include "host/data/row_decoder.h"
+#include "host/data/shared_file.h"
 
 namespace qor::data {
 
@@ -62,13 +63,13 @@ class ParallelRows {
     int64_t number = 0;                // of its record in the file, the header being 1
   };
 
-  // Starts reading the records of `path` from byte `offset`, the `rows_before` records before
-  // it having been read; they have `n_columns` cells and are decoded into rows of
-  // `row_length` bytes. Null when the tuning gives no threads for such rows or the file cannot
-  // be opened again: the caller then reads on its own thread.
-  static std::unique_ptr<ParallelRows> start(const std::filesystem::path& path,
-                                             std::string display_name, int64_t offset,
-                                             int64_t rows_before, size_t n_columns,
+  // Starts reading the records of `file` (the reader's own open file, so that the rows are of
+  // the version whose header it read) from byte `offset`, the `rows_before` records before it
+  // having been read; they have `n_columns` cells and are decoded into rows of `row_length`
+  // bytes. Null when the tuning gives no threads for such rows: the caller then reads on its
+  // own thread.
+  static std::unique_ptr<ParallelRows> start(std::shared_ptr<const SharedFile> file, std::string display_name,
+                                             int64_t offset, int64_t rows_before, size_t n_columns,
                                              const RowDecoder& decoder, int32_t row_length,
                                              const ParallelReadTuning& tuning);
 
@@ -118,7 +119,7 @@ class ParallelRows {
   void stop_threads();
 
   std::string display_;
-  int fd_ = -1;
+  std::shared_ptr<const SharedFile> file_;
   int64_t start_offset_ = 0;
   size_t n_columns_ = 0;
   RowDecoder decoder_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "host/data/system_calls.h"
 #include "host/runtime/prepare_ahead.h"
 #include "host/runtime/services.h"
 
@@ -25,13 +26,11 @@ ParallelWriteTuning default_parallel_write() {
   return tuning;
 }
 
-std::unique_ptr<ParallelWrites> ParallelWrites::start(std::FILE* file,
-                                                      const std::vector<EncodedColumn>& columns,
-                                                      size_t row_length,
-                                                      const ParallelWriteTuning& tuning) {
+std::unique_ptr<ParallelWrites> ParallelWrites::start(int fd, const std::vector<EncodedColumn>& columns,
+                                                      size_t row_length, const ParallelWriteTuning& tuning) {
   if (tuning.workers <= 0) return nullptr;
   std::unique_ptr<ParallelWrites> writes(new ParallelWrites());
-  writes->file_ = file;
+  writes->fd_ = fd;
   writes->columns_ = columns;
   writes->row_length_ = row_length;
   writes->rows_per_batch_ =
@@ -159,7 +158,7 @@ void ParallelWrites::encode_and_write(Batch& batch) {
     if (due.state != State::encoded) break;
     if (!write_failed_) {
       lock.unlock();  // writing_ keeps the other threads from writing
-      const bool ok = due.encoded && std::fwrite(due.text.get(), 1, due.size, file_) == due.size;
+      const bool ok = due.encoded && sys_write_all(fd_, due.text.get(), due.size);
       const int error = due.encoded ? errno : EILSEQ;
       lock.lock();
       if (!ok) {

@@ -17,7 +17,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -41,11 +40,10 @@ ParallelWriteTuning default_parallel_write();
 
 class ParallelWrites {
  public:
-  // Starts the threads that append the records of observations of `row_length` bytes to `file`.
-  // Null when the tuning gives no workers or no thread can be started.
-  static std::unique_ptr<ParallelWrites> start(std::FILE* file,
-                                               const std::vector<EncodedColumn>& columns,
-                                               size_t row_length,
+  // Starts the threads that append the records of observations of `row_length` bytes to the open
+  // file `fd`, which stays the caller's. Null when the tuning gives no workers or no thread can
+  // be started.
+  static std::unique_ptr<ParallelWrites> start(int fd, const std::vector<EncodedColumn>& columns, size_t row_length,
                                                const ParallelWriteTuning& tuning);
 
   ParallelWrites(const ParallelWrites&) = delete;
@@ -89,7 +87,7 @@ class ParallelWrites {
   void encode_and_write(Batch& batch);
   void stop_threads();
 
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   std::vector<EncodedColumn> columns_;
   size_t row_length_ = 0;
   size_t rows_per_batch_ = 0;

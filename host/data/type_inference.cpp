@@ -2,6 +2,8 @@
 #include "host/data/type_inference.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "host/data/cell_codec.h"
 #include "host/data/csv_scanner.h"
@@ -124,8 +126,16 @@ bool check_header_names(const std::vector<std::string_view>& cells, const std::s
 bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta,
                 DataError& error) {
   meta = DataSetMeta{};
+  std::shared_ptr<const SharedFile> file = SharedFile::open(csv);
+  if (file == nullptr) return fail(error, ErrorKind::file_open, display, 0, 0, std::strerror(errno));
+  return infer_meta(std::move(file), display, meta, error);
+}
+
+bool infer_meta(std::shared_ptr<const SharedFile> csv, const std::string& display, DataSetMeta& meta,
+                DataError& error) {
+  meta = DataSetMeta{};
   CsvScanner scanner;
-  if (!scanner.open(csv, display, error)) return false;
+  scanner.open(std::move(csv), display);
   CsvScanner::Result r = scanner.next(error);
   if (r == CsvScanner::Result::error) return false;
   if (r == CsvScanner::Result::end) {

@@ -23,9 +23,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "host/data/data_error.h"
+#include "host/data/shared_file.h"
 #include "host/data/variable.h"
 
 namespace qor::data {
@@ -52,5 +54,8 @@ bool character_cell(const std::filesystem::path& csv, size_t column, CharacterCe
 // or unreadable header; `meta` is then empty.
 bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta,
                 DataError& error);
+
+// The same for a CSV file already open (shared_file.h).
+bool infer_meta(std::shared_ptr<const SharedFile> csv, const std::string& display, DataSetMeta& meta, DataError& error);
 
 }  // namespace qor::data

@@ -21,6 +21,7 @@
 #include "host/data/folder_lock.h"
 #include "host/data/library.h"
 #include "host/data/sidecar.h"
+#include "host/data/system_calls.h"
 #include "host/data/temporary_file.h"
 #include "tests/data/file_text.h"
 #include "tests/data/temp_directory.h"
@@ -459,6 +460,87 @@ TEST_F(CommitJournalTest, AFailedFlushLeavesThePreviousVersion) {
     EXPECT_EQ(slurp(sidecar()), "old sidecar");
     // No journal or backup is left; only the temporaries not renamed, which the caller removes.
     EXPECT_EQ(files_in(dir_.path()).size(), fail_at < 4 ? 4u : 2u);
+  }
+}
+
+// With every rename from the third on failing, the sidecar's rename failed after the CSV
+// file's, the CSV file could not be given its previous version back, and the journal and the
+// backups were removed all the same: the new CSV file beside the old sidecar, and nothing left
+// to mend the pair from.
+TEST_F(CommitJournalTest, AFailedGiveBackLeavesTheReplacementToRecovery) {
+  put(csv(), "old csv");
+  put(sidecar(), "old sidecar");
+  std::vector<FileReplacement> files = new_pair();
+  std::string reason;
+  inject_fault({3, EIO, true, SysCall::rename});  // the journal's, the CSV file's, then none
+  const ReplaceOutcome outcome = replace_as_one(files, reason);
+  inject_fault({});
+  EXPECT_EQ(outcome, ReplaceOutcome::left_unfinished);
+  EXPECT_NE(reason.find(sidecar().string() + ": Input/output error"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("finished when the folder is next opened"), std::string::npos) << reason;
+  EXPECT_TRUE(recover_folder(dir_.path()).empty());
+  EXPECT_EQ(slurp(csv()), "new csv");
+  EXPECT_EQ(slurp(sidecar()), "new sidecar");
+  EXPECT_EQ(files_in(dir_.path()), (std::vector<std::string>{"acts.csv", "acts.csv-metadata.json"}));
+}
+
+// A folder whose listing failed during a commit threw out of the library and aborted the run;
+// at the folder's opening it ended the run without naming the folder.
+TEST_F(CommitJournalTest, AFolderThatCannotBeListedIsNamed) {
+  put(csv(), "old csv");
+  put(sidecar(), "old sidecar");
+  std::vector<FileReplacement> files = new_pair();
+  std::string reason;
+  inject_fault({1, EIO, false, SysCall::list});
+  EXPECT_FALSE(replace_files(files, reason));
+  inject_fault({1, EIO, false, SysCall::list});
+  const std::vector<std::string> warnings = recover_folder(dir_.path());
+  inject_fault({});
+  EXPECT_EQ(reason, dir_.path().string() + " cannot be listed: Input/output error");
+  EXPECT_EQ(slurp(csv()), "old csv");
+  EXPECT_EQ(slurp(sidecar()), "old sidecar");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(dir_.path().string() + " cannot be listed"), std::string::npos) << warnings[0];
+}
+
+// Records planted in a shared folder: a pipe kept every reader of a torn pair waiting forever
+// while it held the folder's lock (so every writer failed too), and a link to a device was
+// read to the end of memory. Each is left with a warning, and read neither way; the checks run
+// in a child process that an alarm ends, so that a wait cannot hang the tests.
+TEST_F(CommitJournalTest, PlantedRecordsAreNeitherWaitedForNorReadWithoutEnd) {
+  struct Case {
+    const char* name;
+    int (*plant)(const char* record);
+  };
+  const Case cases[] = {
+      {"a pipe", [](const char* record) { return ::mkfifo(record, 0666); }},
+      {"a link to a device", [](const char* record) { return ::symlink("/dev/zero", record); }},
+      {"a file longer than any record",
+       [](const char* record) {
+         std::ofstream(record, std::ios::binary) << std::string(size_t{1} << 20, 'x');
+         return 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : files_in(dir_.path())) std::filesystem::remove(dir_.path() / name);
+    put(csv(), "b\n1\n");
+    put(sidecar(), "a torn pair");
+    const std::filesystem::path record = dir_.path() / ".acts.csv.12345-0123456789abcdef.commit";
+    ASSERT_EQ(c.plant(record.c_str()), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::alarm(20);
+      const bool named = !unfinished_replacement(csv()).empty();
+      const std::vector<std::string> warnings = recover_folder(dir_.path());
+      const bool warned = warnings.size() == 1 && warnings[0].find(record.string()) != std::string::npos;
+      ::_exit(!named && warned ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "host/data/data_set_writer.h"
 #include "host/data/missing_value.h"
 #include "host/data/sidecar.h"
 #include "tests/data/temp_directory.h"
@@ -201,6 +202,67 @@ TEST_F(ReaderTest, DroppedColumnsAreNotDecoded) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(column(*r, 0), (std::vector<double>{1}));
   EXPECT_TRUE(r->error().ok());
+}
+
+// Writes and commits a version of `loc` with numeric columns `names`, whose row i holds
+// first + i in its first column and first + 1000000 + i in its second.
+void commit_version(const DataSetLocation& loc, std::vector<std::string> names, double first, int rows) {
+  DataSetMeta meta;
+  for (const std::string& name : names) meta.variables.push_back({name, VarType::numeric, 8, "", {}, {}});
+  DataError e;
+  auto writer = DataSetWriter::create(loc, meta, {}, e);
+  ASSERT_NE(writer, nullptr) << describe(e);
+  std::vector<char> observation(16);
+  for (int i = 0; i < rows; ++i) {
+    const double values[2] = {first + i, first + 1000000 + i};
+    std::memcpy(observation.data(), values, sizeof values);
+    ASSERT_TRUE(writer->write(observation.data()));
+  }
+  ASSERT_TRUE(writer->finish());
+  ASSERT_TRUE(writer->commit()) << describe(writer->error());
+}
+
+// A new version with the same columns in another order, committed while a reader was between
+// its header and its rows, gave the new rows under the old columns (values in the wrong
+// variables, without a message); committed after its variables were read, the reader said the
+// sidecar did not match the CSV file.
+TEST_F(ReaderTest, AReaderReadsTheVersionItOpenedWhateverIsCommittedMeanwhile) {
+  struct Case {
+    const char* name;
+    bool after_header;  // the commit falls after the reader read the header, else before
+    int workers;        // decoding threads of the reader
+  };
+  const Case cases[] = {
+      {"between variables and header", false, 0},
+      {"between variables and header, on threads", false, 2},
+      {"between header and rows", true, 0},
+      {"between header and rows, on threads", true, 2},
+  };
+  constexpr int kRows = 20000;
+  const DataSetLocation loc = put("race", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    commit_version(loc, {"a", "b"}, 0, kRows);
+    DataError e;
+    StoredVersion version;
+    ASSERT_TRUE(open_stored_version(loc, version, e)) << describe(e);
+    const ParallelReadTuning tuning{c.workers, size_t{4} << 10, 0};
+    if (!c.after_header) commit_version(loc, {"b", "a"}, 5000000, kRows);
+    auto reader = DataSetReader::open(loc, version, {}, e, tuning);
+    ASSERT_NE(reader, nullptr) << describe(e);
+    if (c.after_header) commit_version(loc, {"b", "a"}, 5000000, kRows);
+    std::vector<double> a = column(*reader, 0);
+    EXPECT_TRUE(reader->error().ok()) << describe(reader->error());
+    ASSERT_EQ(a.size(), static_cast<size_t>(kRows));
+    for (int i = 0; i < kRows; ++i) ASSERT_EQ(a[static_cast<size_t>(i)], i) << "row " << i;
+    ASSERT_TRUE(reader->rewind());
+    EXPECT_EQ(column(*reader, 1).back(), 1000000 + kRows - 1);
+    EXPECT_EQ(reader->observation_count(), kRows);
+    // A reader opened afterwards reads the new version, whose columns are b, a.
+    reader = open(loc, "", e);
+    ASSERT_NE(reader, nullptr) << describe(e);
+    EXPECT_EQ(column(*reader, 1).front(), 6000000);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "host/data/temporary_file.h"
 #include "tests/data/temp_directory.h"
 
 namespace qor::data {
@@ -120,12 +121,16 @@ TEST_F(LibraryTest, OpeningAFolderRemovesTheTemporariesOfKilledRuns) {
   TempDirectory quoted;
   // 999999999 is above any process id the system gives, so its process is not running.
   const std::string stale = ".acts.csv.999999999-0123456789abcdef.tmp";
-  const std::string running =
-      ".acts.csv." + std::to_string(::getpid()) + "-0123456789abcdef.tmp";
+  // A running process's, which holds no lock on it (the parent of this one).
+  const std::string running = ".acts.csv." + std::to_string(::getppid()) + "-0123456789abcdef.tmp";
+  std::vector<std::pair<std::filesystem::path, int>> held;  // being written, so locked
   for (const TempDirectory* d : {&work_, &other_, &quoted}) {
     for (const std::string& name : {stale, running, std::string("acts.csv")}) {
       std::ofstream(d->path() / name) << "x";
     }
+    std::filesystem::path path;
+    held.emplace_back(path, create_temporary(d->path() / "acts.csv", ".tmp", path));
+    held.back().first = path;
   }
   DataLibrary library(work_.path());
   DataError e;
@@ -136,6 +141,10 @@ TEST_F(LibraryTest, OpeningAFolderRemovesTheTemporariesOfKilledRuns) {
     EXPECT_FALSE(std::filesystem::exists(d->path() / stale)) << d->path();
     EXPECT_TRUE(std::filesystem::exists(d->path() / running)) << d->path();
     EXPECT_TRUE(std::filesystem::exists(d->path() / "acts.csv")) << d->path();
+  }
+  for (const auto& [path, fd] : held) {
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    ::close(fd);
   }
 }
 

@@ -205,7 +205,7 @@ TEST_F(ParallelRowsTest, ARecordLongerThanTheChunksHandsBackToTheScanner) {
   RowDecoder decoder;
   decoder.columns = {{0, VarType::numeric, 8, 0, TimeKind::none}};
   decoder.names = {"n"};
-  auto rows = ParallelRows::start(loc.csv, "resume.csv", 2, 1, 1, decoder, 8, threads(16));
+  auto rows = ParallelRows::start(SharedFile::open(loc.csv), "resume.csv", 2, 1, 1, decoder, 8, threads(16));
   ASSERT_NE(rows, nullptr);
   ParallelRows::Row row;
   DataError error;
@@ -223,12 +223,13 @@ TEST_F(ParallelRowsTest, SmallFilesAndWideRowsStayOnOneThread) {
   decoder.columns = {{0, VarType::character, 1 << 20, 0, TimeKind::none}};
   decoder.names = {"t"};
   ParallelReadTuning tuning = threads(size_t{512} << 10);
-  EXPECT_EQ(ParallelRows::start(dir_.path() / "none.csv", "x", 0, 1, 1, decoder, 1 << 20, tuning),
-            nullptr);
+  std::ofstream(dir_.path() / "t.csv") << "t\nx\n";
+  const std::shared_ptr<const SharedFile> file = SharedFile::open(dir_.path() / "t.csv");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ParallelRows::start(file, "x", 0, 1, 1, decoder, 1 << 20, tuning), nullptr);
   tuning.workers = 0;
   decoder.columns[0].length = 8;
-  EXPECT_EQ(ParallelRows::start(dir_.path() / "none.csv", "x", 0, 1, 1, decoder, 8, tuning),
-            nullptr);
+  EXPECT_EQ(ParallelRows::start(file, "x", 0, 1, 1, decoder, 8, tuning), nullptr);
 }
 
 }  // namespace

@@ -79,25 +79,43 @@ TEST(TemporaryFileTest, CreatesANewFileOnly) {
   EXPECT_TRUE(missing.empty());
 }
 
-TEST(TemporaryFileTest, RemovesOnlyTheTemporariesOfDeadProcesses) {
+TEST(TemporaryFileTest, RemovesOnlyTheTemporariesNoOneUses) {
   TempDirectory dir;
   const pid_t dead = dead_process();
   const std::string dead_name = ".acts.csv." + std::to_string(dead) + "-0123456789abcdef.tmp";
   const std::string dead_journal =
       ".acts.csv." + std::to_string(dead) + "-0123456789abcdef.commit";
-  const std::string mine = temporary_name(dir.path() / "acts.csv", ".tmp").filename().string();
-  for (const std::string& name : {dead_name, dead_journal, mine, std::string(".other.tmp"),
-                                  std::string("acts.csv")}) {
+  // A temporary of this process that it no longer holds, as a replacement left it.
+  const std::string mine_unheld = temporary_name(dir.path() / "acts.csv", ".tmp").filename().string();
+  // A temporary of a running process that takes no lock on it (parent of this one).
+  const std::string running = ".acts.csv." + std::to_string(::getppid()) + "-0123456789abcdef.tmp";
+  for (const std::string& name :
+       {dead_name, dead_journal, mine_unheld, running, std::string(".other.tmp"), std::string("acts.csv")}) {
     std::ofstream(dir.path() / name) << "x";
   }
+  // A temporary being written, whatever process id its name holds: a writer in another
+  // process-id space (a container sharing the folder) names a process that does not run here.
+  std::filesystem::path held;
+  const int fd = create_temporary(dir.path() / "acts.csv", ".tmp", held);
+  ASSERT_GE(fd, 0);
+  const std::filesystem::path held_as_another = dir.path() / dead_name;
+  ASSERT_EQ(::rename(held.c_str(), (dir.path() / ("x" + dead_name)).c_str()), 0);
   std::vector<std::string> warnings;
-  remove_dead_temporaries(dir.path(), warnings);
+  remove_dead_temporaries(dir.path(), {}, warnings);
   EXPECT_TRUE(warnings.empty());
   EXPECT_FALSE(std::filesystem::exists(dir.path() / dead_name));
-  for (const std::string& name : {dead_journal, mine, std::string(".other.tmp"),
-                                  std::string("acts.csv")}) {
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / mine_unheld));
+  for (const std::string& name : {dead_journal, running, std::string(".other.tmp"), std::string("acts.csv")}) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
   }
+  // Now under the name of a process that has ended, while still held.
+  ASSERT_EQ(::rename((dir.path() / ("x" + dead_name)).c_str(), held_as_another.c_str()), 0);
+  remove_dead_temporaries(dir.path(), {}, warnings);
+  EXPECT_TRUE(std::filesystem::exists(held_as_another));
+  ::close(fd);
+  remove_dead_temporaries(dir.path(), {}, warnings);
+  EXPECT_FALSE(std::filesystem::exists(held_as_another));
+  EXPECT_TRUE(warnings.empty());
 }
 
 }  // namespace
