@@ -210,11 +210,29 @@ bool adds_plainly(const ProjectContext* c, const CalendarDefinition* calendar) {
   }
 }
 
+// Delay limits do not stop the shape: the keys do not read them, and what the forward pass
+// notes of them the loop notes at the skipped updates instead (rcs_loop.cpp).
+// Whether the run's interval counts work time in seconds on the calendars (part-day durations
+// turn a day interval into one of these). Every step there adds a whole number of seconds of work
+// (calendar_arithmetic.cpp rounds the amount), so steps of any size are exact.
+bool counts_work_seconds(const ProjectContext* c) {
+  switch (c->calendar.interval_code) {
+    case INTERVAL_WORKDAY:
+    case INTERVAL_DTDAY:
+    case INTERVAL_DTWRKDAY:
+    case INTERVAL_DTSECOND:
+    case INTERVAL_DTMINUTE:
+    case INTERVAL_DTHOUR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   bool splits = c->splitflag || c->timenowsplt;
-  bool delays = c->delay_limit != DBL_MAX || c->actdelay_var_count > 0;
   return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
-         c->aligndate_var_count == 0 && !delays && !c->res_alternates && !c->setfinishmilestone;
+         c->aligndate_var_count == 0 && !c->res_alternates && !c->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {
@@ -228,14 +246,21 @@ bool keeps_actual_keys(const ProjectContext* c, const ActivityRecord& a) {
   return !c->showfloat && (a.flags & (ACT_STARTED | ACT_FINISHED)) != 0;
 }
 
-bool is_whole(double v) { return v == std::floor(v); }
+// A whole number of half units. Sums and differences of such amounts are exact in floating
+// point, so two keys made of them by different steps are equal exactly when the amounts are, and
+// unequal ones lie at least half a unit apart, far beyond the tolerance. Whole seconds of work
+// keep the same property.
+bool is_half_step(double v) { return 2 * v == std::floor(2 * v); }
 
-// How a later latest finish moves the keys. Time steps are plain additions (real time) or whole
-// work days on one calendar the day index serves (work days); in either, each key is the latest
-// finish less an amount fixed by the network, so all keys move alike.
+// How a later latest finish moves the keys. Time steps are plain additions of whole or half units
+// (real time), or steps of work on one calendar (work days): whole days the day index serves, or
+// any amount counted in whole seconds. There a point of work time maps to real time in order, a
+// start at a day's boundary to the next work day's start and a finish to the last work day's end. In either, each key is the latest finish less an amount
+// of work fixed by the network, so all keys move alike in work time and keep their order.
 struct KeyShift {
   bool real_time = true;
   bool work_days = true;
+  bool whole_seconds = false;                    // work time counted in seconds, steps rounded to whole ones
   const CalendarDefinition* calendar = nullptr;  // the one calendar of the work-day shift
   bool milestones = false;                       // zero durations seen
   bool spans = false;                            // nonzero durations seen
@@ -243,10 +268,8 @@ struct KeyShift {
 };
 
 void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calendar, double amount) {
-  if (!is_whole(amount)) {
-    k->real_time = k->work_days = false;
-    return;
-  }
+  if (!is_half_step(amount)) k->real_time = false;
+  if (amount != std::floor(amount) && !k->whole_seconds) k->work_days = false;
   if (k->real_time && !adds_plainly(c, calendar)) k->real_time = false;
   if (calendar != k->calendar) k->work_days = false;
 }
@@ -284,7 +307,8 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   if (!options_keep_shape(context, state)) return false;
   KeyShift k;
   if (context->activity_record_count > 0) k.calendar = activity_load(context, 1).calendar;
-  k.work_days = day_index_serves(context, k.calendar);
+  k.whole_seconds = counts_work_seconds(context);
+  k.work_days = k.whole_seconds || day_index_serves(context, k.calendar);
   for (int32_t i = 1; i <= context->activity_record_count && !k.own_windows; ++i)
     note_activity(context, &k, activity_load(context, i));
   // with a finish bound the latest finish never moves, so neither does any key

@@ -174,6 +174,15 @@ double candidates_delay_limit(ProjectContext* c, const SchedulerState* s) {
   return limit;
 }
 
+// What a skipped key update's forward pass would note (SchedulerState.keys_settled): a candidate
+// moved past its delay limit. A candidate moved to v starts at v or at the first work time after
+// it, which lies past a delay key (itself a work time) exactly when v does.
+void note_delays_past_move(ProjectContext* c, SchedulerState* s, double v) {
+  bool delays = c->delay_limit != DBL_MAX || c->actdelay_var_count > 0;
+  if (!delays || v == DBL_MAX) return;
+  if (candidates_delay_limit(c, s) < v - s->tol) s->delay_exceeded = 1;
+}
+
 // The earliest time at which a consumable becomes sufficient for a waiting candidate: its next
 // point less the units the level in force can still carry. The candidate index keeps it over the
 // distinct requirements (refill_watch.h); the list is walked.
@@ -298,6 +307,7 @@ bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   double v = next_event(c, s);
   if (s->left > 0 && v == DBL_MAX && s->overdue == 0) return false;
   rcs_move_candidates(c, s, v);
+  if (s->keys_settled) note_delays_past_move(c, s, v);
   if (s->now >= c->stopdate) s->stop = s->stopped = 1;
   bool keys_move = s->update_keys && !s->keys_settled;
   if (keys_move) update_keys(c, s, loop);
