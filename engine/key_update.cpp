@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <span>
 
 #include "base/exit_codes.h"
 #include "base/host_access.h"
@@ -33,16 +34,18 @@ constexpr int32_t kStackLeft = 156;
 bool is_released(const PrecedenceLink& link) { return (link.lag_flags & LAG_RELEASED) != 0; }
 bool is_lagged(const PrecedenceLink& link) { return (link.lag_flags & LAG_PRESENT) != 0; }
 
-// The activities the loop holds: running, candidates, waiting, overdue and those released by a
-// predecessor's start in this step (not yet sorted into the other lists), chained into a stack.
-int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s) {
+// The activities the loop holds: running, candidates (on the list, or `indexed` when the candidate
+// index holds them), waiting, overdue and those released by a predecessor's start in this step
+// (not yet sorted into the other lists), chained into a stack.
+int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s, std::span<const int32_t> indexed) {
   int32_t stack = 0;
-  for (int32_t head : {s->running, s->candidates, s->waiting, s->overdue, s->released}) {
-    for (int32_t a = head; a != 0; a = list_next(c, a)) {
-      activity_get(c, a, RECORD_MODIFY)->pending_predecessors = stack;
-      stack = a;
-    }
-  }
+  auto push = [&](int32_t a) {
+    activity_get(c, a, RECORD_MODIFY)->pending_predecessors = stack;
+    stack = a;
+  };
+  for (int32_t head : {s->running, s->candidates, s->waiting, s->overdue, s->released})
+    for (int32_t a = head; a != 0; a = list_next(c, a)) push(a);
+  for (int32_t a : indexed) push(a);
   return stack;
 }
 
@@ -120,8 +123,8 @@ void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
 
 // The forward pass; gives the head of the processed chain (last processed first) and the
 // latest finish.
-int32_t forward(ProjectContext* c, SchedulerState* s, double* latest) {
-  int32_t stack = stack_of_lists(c, s);
+int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> indexed, double* latest) {
+  int32_t stack = stack_of_lists(c, s, indexed);
   int32_t processed = 0;
   *latest = -DBL_MAX;
   for (int32_t k = 0; k < s->left; ++k) {
@@ -210,8 +213,6 @@ bool adds_plainly(const ProjectContext* c, const CalendarDefinition* calendar) {
   }
 }
 
-// Delay limits do not stop the shape: the keys do not read them, and what the forward pass
-// notes of them the loop notes at the skipped updates instead (rcs_loop.cpp).
 // Whether the run's interval counts work time in seconds on the calendars (part-day durations
 // turn a day interval into one of these). Every step there adds a whole number of seconds of work
 // (calendar_arithmetic.cpp rounds the amount), so steps of any size are exact.
@@ -229,6 +230,8 @@ bool counts_work_seconds(const ProjectContext* c) {
   }
 }
 
+// Delay limits do not stop the shape: the keys do not read them, and the loop still runs the
+// forward pass where a delay may stop the run (rcs_loop.cpp).
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   bool splits = c->splitflag || c->timenowsplt;
   return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
@@ -319,7 +322,7 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   state->counts_valid = 0;
   double latest = 0;
-  int32_t processed = forward(context, state, &latest);
+  int32_t processed = forward(context, state, {}, &latest);
   if (context->finish_bound_set) latest = context->finish_bound;
   for (int32_t a = processed; a != 0;) {
     WorkRecord rec(context, a);
@@ -328,6 +331,13 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   }
   // at once: the loop may finish activities, and so release their links, before its next time
   // step
+  rcs_restore_counts(context, state);
+}
+
+void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {
+  state->counts_valid = 0;
+  double latest = 0;
+  forward(context, state, indexed, &latest);
   rcs_restore_counts(context, state);
 }
 
