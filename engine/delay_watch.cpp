@@ -10,9 +10,7 @@
 namespace zep {
 namespace {
 
-bool not_started(const ActivityRecord& a) {
-  return a.rcs_state == RCS_UNPLACED || a.rcs_state == RCS_PARTLY_ALLOCATED;
-}
+bool not_started(const ActivityRecord& a) { return a.rcs_state == RCS_UNPLACED || a.rcs_state == RCS_PARTLY_ALLOCATED; }
 
 }  // namespace
 

@@ -258,8 +258,9 @@ bool is_half_step(double v) { return 2 * v == std::floor(2 * v); }
 // How a later latest finish moves the keys. Time steps are plain additions of whole or half units
 // (real time), or steps of work on one calendar (work days): whole days the day index serves, or
 // any amount counted in whole seconds. There a point of work time maps to real time in order, a
-// start at a day's boundary to the next work day's start and a finish to the last work day's end. In either, each key is the latest finish less an amount
-// of work fixed by the network, so all keys move alike in work time and keep their order.
+// start at a day's boundary to the next work day's start and a finish to the last work day's
+// end. In either, each key is the latest finish less an amount of work fixed by the network, so
+// all keys move alike in work time and keep their order.
 struct KeyShift {
   bool real_time = true;
   bool work_days = true;
