@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <span>
 
 #include "base/exit_codes.h"
 #include "base/host_access.h"
@@ -33,16 +34,18 @@ constexpr int32_t kStackLeft = 156;
 bool is_released(const PrecedenceLink& link) { return (link.lag_flags & LAG_RELEASED) != 0; }
 bool is_lagged(const PrecedenceLink& link) { return (link.lag_flags & LAG_PRESENT) != 0; }
 
-// The activities the loop holds: running, candidates, waiting, overdue and those released by a
-// predecessor's start in this step (not yet sorted into the other lists), chained into a stack.
-int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s) {
+// The activities the loop holds: running, candidates (on the list, or `indexed` when the candidate
+// index holds them), waiting, overdue and those released by a predecessor's start in this step
+// (not yet sorted into the other lists), chained into a stack.
+int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s, std::span<const int32_t> indexed) {
   int32_t stack = 0;
-  for (int32_t head : {s->running, s->candidates, s->waiting, s->overdue, s->released}) {
-    for (int32_t a = head; a != 0; a = list_next(c, a)) {
-      activity_get(c, a, RECORD_MODIFY)->pending_predecessors = stack;
-      stack = a;
-    }
-  }
+  auto push = [&](int32_t a) {
+    activity_get(c, a, RECORD_MODIFY)->pending_predecessors = stack;
+    stack = a;
+  };
+  for (int32_t head : {s->running, s->candidates, s->waiting, s->overdue, s->released})
+    for (int32_t a = head; a != 0; a = list_next(c, a)) push(a);
+  for (int32_t a : indexed) push(a);
   return stack;
 }
 
@@ -120,8 +123,8 @@ void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
 
 // The forward pass; gives the head of the processed chain (last processed first) and the
 // latest finish.
-int32_t forward(ProjectContext* c, SchedulerState* s, double* latest) {
-  int32_t stack = stack_of_lists(c, s);
+int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> indexed, double* latest) {
+  int32_t stack = stack_of_lists(c, s, indexed);
   int32_t processed = 0;
   *latest = -DBL_MAX;
   for (int32_t k = 0; k < s->left; ++k) {
@@ -210,11 +213,29 @@ bool adds_plainly(const ProjectContext* c, const CalendarDefinition* calendar) {
   }
 }
 
+// Whether the run's interval counts work time in seconds on the calendars (part-day durations
+// turn a day interval into one of these). Every step there adds a whole number of seconds of work
+// (calendar_arithmetic.cpp rounds the amount), so steps of any size are exact.
+bool counts_work_seconds(const ProjectContext* c) {
+  switch (c->calendar.interval_code) {
+    case INTERVAL_WORKDAY:
+    case INTERVAL_DTDAY:
+    case INTERVAL_DTWRKDAY:
+    case INTERVAL_DTSECOND:
+    case INTERVAL_DTMINUTE:
+    case INTERVAL_DTHOUR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Delay limits do not stop the shape: the keys do not read them, and the loop still runs the
+// forward pass where a delay may stop the run (rcs_loop.cpp).
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   bool splits = c->splitflag || c->timenowsplt;
-  bool delays = c->delay_limit != DBL_MAX || c->actdelay_var_count > 0;
   return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
-         c->aligndate_var_count == 0 && !delays && !c->res_alternates && !c->setfinishmilestone;
+         c->aligndate_var_count == 0 && !c->res_alternates && !c->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {
@@ -228,14 +249,22 @@ bool keeps_actual_keys(const ProjectContext* c, const ActivityRecord& a) {
   return !c->showfloat && (a.flags & (ACT_STARTED | ACT_FINISHED)) != 0;
 }
 
-bool is_whole(double v) { return v == std::floor(v); }
+// A whole number of half units. Sums and differences of such amounts are exact in floating
+// point, so two keys made of them by different steps are equal exactly when the amounts are, and
+// unequal ones lie at least half a unit apart, far beyond the tolerance. Whole seconds of work
+// keep the same property.
+bool is_half_step(double v) { return 2 * v == std::floor(2 * v); }
 
-// How a later latest finish moves the keys. Time steps are plain additions (real time) or whole
-// work days on one calendar the day index serves (work days); in either, each key is the latest
-// finish less an amount fixed by the network, so all keys move alike.
+// How a later latest finish moves the keys. Time steps are plain additions of whole or half units
+// (real time), or steps of work on one calendar (work days): whole days the day index serves, or
+// any amount counted in whole seconds. There a point of work time maps to real time in order, a
+// start at a day's boundary to the next work day's start and a finish to the last work day's
+// end. In either, each key is the latest finish less an amount of work fixed by the network, so
+// all keys move alike in work time and keep their order.
 struct KeyShift {
   bool real_time = true;
   bool work_days = true;
+  bool whole_seconds = false;                    // work time counted in seconds, steps rounded to whole ones
   const CalendarDefinition* calendar = nullptr;  // the one calendar of the work-day shift
   bool milestones = false;                       // zero durations seen
   bool spans = false;                            // nonzero durations seen
@@ -243,10 +272,8 @@ struct KeyShift {
 };
 
 void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calendar, double amount) {
-  if (!is_whole(amount)) {
-    k->real_time = k->work_days = false;
-    return;
-  }
+  if (!is_half_step(amount)) k->real_time = false;
+  if (amount != std::floor(amount) && !k->whole_seconds) k->work_days = false;
   if (k->real_time && !adds_plainly(c, calendar)) k->real_time = false;
   if (calendar != k->calendar) k->work_days = false;
 }
@@ -284,7 +311,8 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   if (!options_keep_shape(context, state)) return false;
   KeyShift k;
   if (context->activity_record_count > 0) k.calendar = activity_load(context, 1).calendar;
-  k.work_days = day_index_serves(context, k.calendar);
+  k.whole_seconds = counts_work_seconds(context);
+  k.work_days = k.whole_seconds || day_index_serves(context, k.calendar);
   for (int32_t i = 1; i <= context->activity_record_count && !k.own_windows; ++i)
     note_activity(context, &k, activity_load(context, i));
   // with a finish bound the latest finish never moves, so neither does any key
@@ -295,7 +323,7 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   state->counts_valid = 0;
   double latest = 0;
-  int32_t processed = forward(context, state, &latest);
+  int32_t processed = forward(context, state, {}, &latest);
   if (context->finish_bound_set) latest = context->finish_bound;
   for (int32_t a = processed; a != 0;) {
     WorkRecord rec(context, a);
@@ -304,6 +332,13 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   }
   // at once: the loop may finish activities, and so release their links, before its next time
   // step
+  rcs_restore_counts(context, state);
+}
+
+void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {
+  state->counts_valid = 0;
+  double latest = 0;
+  forward(context, state, indexed, &latest);
   rcs_restore_counts(context, state);
 }
 

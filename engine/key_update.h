@@ -15,16 +15,23 @@
 // After the first update, later ones change nothing but the keys' values when every key comes
 // out as (latest finish) - (a fixed amount of the activity) in exact arithmetic, counted in real
 // time where every step is a plain addition, or in work days on one calendar whose days are
-// whole work days or days off (weekends and holidays) when every step is a whole number of
-// them: then the candidates' order, all the keys are read for, stays as it is
+// whole work days or days off (weekends and holidays) when every step is a whole number of them,
+// or in seconds of work on one calendar when part-day durations make the interval count them:
+// then the candidates' order, all the keys are read for, stays as it is
 // (rcs_keys_only_shift). With a finish bound the latest finish never moves at all. The forward
 // pass then only raises the starts of activities not yet ready, which their links' release
-// raises at least as far, so the loop skips those updates (SchedulerState.keys_settled).
+// raises at least as far, so the loop skips those updates (SchedulerState.keys_settled). Where a
+// run may stop in the middle of its next time step (a delay limit reached) the loop still runs
+// the skipped update's forward pass (rcs_project_starts): the starts it leaves are what the data
+// sets show of the activities left, and it notes a candidate moved past its delay limit.
 //
 // Without a project tree only: UPDTSCHED and UPDTUNSCHED are off in a run with one, whether
 // given on the RESOURCE statement or implied by V5COMPATIBLE.
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
+
+#include <cstdint>
+#include <span>
 
 namespace zep {
 
@@ -36,16 +43,23 @@ struct SchedulerState;
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
 // Whether a key update after the first can only move every key by the same amount: no
-// splitting, requirement schedules, alignments, delay limits, alternates or finish milestones;
-// no activity not yet started before a started or finished one (its key would be bounded by
-// actual dates); and either a finish bound (the latest finish never moves) or whole durations
-// and lags where every step is a plain addition, or whole durations and lags all counted on one
-// calendar the day index serves (calendar_day_index.h), so that each key is the latest finish
-// less a whole amount fixed by the network. On such a calendar the LF keys of milestones (start
-// times) and of longer activities (finish times) can swap places across a day off, so the LFT
-// rule with both kinds keeps the updates. False in the literal loop
-// (ProjectContext.rcs_literal_loop).
+// splitting, requirement schedules, alignments, alternates or finish milestones; no activity not
+// yet started before a started or finished one (its key would be bounded by actual dates); and
+// either a finish bound (the latest finish never moves) or durations and lags of whole or half
+// units where every step is a plain addition, or all counted on one calendar, in whole days the
+// day index serves (calendar_day_index.h) or in an interval that counts work in seconds (part-day
+// durations), so that each key is the latest finish less an amount of work fixed by the network.
+// Delay limits are allowed: keys do not read them (see the file comment for the starts). On such
+// a calendar the LF keys of milestones (start times) and of longer activities (finish times) can
+// swap places across a day off, so the LFT rule with both kinds keeps the updates. False in the
+// literal loop (ProjectContext.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
+
+// The forward pass of a key update alone, as a skipped update would have run it: the starts of
+// the activities not yet ready rise to what their predecessors' current windows allow, and a
+// delay past a limit is noted; the keys stay. `indexed` are the candidates the candidate index
+// holds (each caught up to the last move), which are not on the list. Gives the counts back.
+void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed);
 
 // Gives every unfinished record back the count of its predecessors whose links are not yet
 // released, after a key update borrowed the counts; sets SchedulerState.counts_valid.

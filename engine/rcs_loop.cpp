@@ -19,6 +19,7 @@
 #include "engine/candidate_index.h"
 #include "engine/candidate_list.h"
 #include "engine/candidate_parking.h"
+#include "engine/delay_watch.h"
 #include "engine/holder_catch_up.h"
 #include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
@@ -271,6 +272,7 @@ bool past_stopdate(const ProjectContext* c, SchedulerState* s) {
 
 class IndexedLoop;
 void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop);
+void project_starts(IndexedLoop* loop, double v);
 
 // A time step; false when the loop must end.
 bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
@@ -301,6 +303,7 @@ bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   if (s->now >= c->stopdate) s->stop = s->stopped = 1;
   bool keys_move = s->update_keys && !s->keys_settled;
   if (keys_move) update_keys(c, s, loop);
+  if (s->keys_settled) project_starts(loop, v);
   if (s->stop) return false;
   if (s->reorder && !keys_move) rcs_reorder_candidates(c, s);
   return true;
@@ -448,6 +451,25 @@ class IndexedLoop {
   void end() { rcs_candidates_to_list(context_, state_); }
   bool keys_only_shift() const { return keys_only_shift_; }
 
+  // With the key updates settled, at the end of a time step whose candidates moved to `v`: runs
+  // the skipped update's forward pass when the next step may stop the run in its middle, where
+  // the data sets show the starts of the activities left as that update left them. That is a
+  // trial failing at or past its delay key, and the next step's time is at most `v`.
+  void project_starts_if_a_stop_may_follow(double v) {
+    starts_projected_ = false;
+    if (context_->delay_limit == DBL_MAX && context_->actdelay_var_count == 0) return;
+    if (delays_ == nullptr) delays_ = std::make_unique<DelayWatch>(context_);
+    if (delays_->least_unstarted(context_) > v + state_->tol) return;
+    std::vector<int32_t> indexed;
+    if (state_->candidate_index != nullptr) indexed = state_->candidate_index->all_in_order(context_);
+    rcs_project_starts(context_, state_, indexed);
+    starts_projected_ = true;
+  }
+
+  // Whether the last time step ended with the forward pass of project_starts_if_a_stop_may_follow:
+  // the starts are then those the literal loop's last update left.
+  bool starts_projected() const { return starts_projected_; }
+
   // Opens the index when the run allows it now, with the candidates of the list.
   void open() {
     index_ = candidate_index_open(context_, state_);
@@ -459,7 +481,11 @@ class IndexedLoop {
   SchedulerState* state_;
   bool keys_only_shift_;
   std::unique_ptr<CandidateIndex> index_;
+  std::unique_ptr<DelayWatch> delays_;
+  bool starts_projected_ = false;
 };
+
+void project_starts(IndexedLoop* loop, double v) { loop->project_starts_if_a_stop_may_follow(v); }
 
 // Recomputes the keys and puts the candidates in their new order. When later updates could
 // only shift every key alike (key_update.h), this one is the last, and the candidates go into
@@ -688,7 +714,7 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   if (state->abandoned) return;
   if (state->left > 0) {
     // the starts of the activities left are those the last skipped update would have given
-    if (state->keys_settled) rcs_update_keys(context, state);
+    if (state->keys_settled && !indexed.starts_projected()) rcs_update_keys(context, state);
     rcs_end_unschedulable(context, state);
     return;
   }

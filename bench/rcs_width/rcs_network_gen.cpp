@@ -30,13 +30,22 @@
 //                          independentalloc, reqsched or rescal)
 //              weekdays    the activities work Monday to Friday (INTERVAL=WEEKDAY) and not on
 //                          the holidays of hols.csv (about ten a year)
+//              lags        three links in ten get a lag of 0 to 3 days, of the kinds FS, SS,
+//                          FF and SF in turn (a `lag1`..`lag3` column beside each successor),
+//                          counted on the default calendar
+//              halfdays    every other activity takes half a day more (part-day durations)
+//              twocal      every other activity works on calendar 2, which has Mondays off
+//                          besides the default calendar's days off (a `_cal_` column)
+//              lagcal      with lags: the lags are counted on calendar 2 (NLAGCAL=2)
 //
 // Writes into DIRECTORY:
-//   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work, parent
-//                and rs with the words that need them (with summaryres a row per summary)
+//   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work, parent,
+//                rs, lag1..lag3 and _cal_ with the words that need them (with summaryres a row
+//                per summary)
 //   levels.csv   per, r1..r3 (one level row from the start date), and rs; with any of the
 //                other words an obstype column, the attribute rows and the refills
-//   cals.csv     with rescal: calendar 1, Saturday and Sunday off
+//   cals.csv     with rescal: calendar 1, Saturday and Sunday off; with twocal or lagcal:
+//                calendar 2, Saturday, Sunday and Monday off
 //   hols.csv     with weekdays: hstart, hfinish
 //   schedule.qor PROC ZEP with RESOURCEIN=levels, OUT=, and RESOURCESCHED=
 //
@@ -47,7 +56,8 @@
 //  (2) links only go from a layer to the next, so the network has no cycle;
 //  (3) every activity needs 1 to 3 units of at least one resource, never more than the level,
 //      so every schedule exists;
-//  (4) the output depends only on N, SHAPE, SEED and OPTIONS.
+//  (4) the output depends only on N, SHAPE, SEED and OPTIONS; the words that change only
+//      lags, durations or calendars leave the links and requirements those of the same seed.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -85,11 +95,16 @@ struct Variant {
   bool res_calendar = false;
   bool weekdays = false;
   bool spanning = false;
+  bool lags = false;
+  bool half_days = false;
+  bool two_calendars = false;
+  bool lag_calendar = false;
   std::string statement_options;
 
   // whether the levels need an OBSTYPE column and attribute rows
   bool any() const { return consumable || driven || auxiliary || res_calendar || spanning; }
   bool drawn_once() const { return at_start || at_finish; }
+  bool second_calendar() const { return two_calendars || lag_calendar; }
 };
 
 Variant variant_of(const char* options) {
@@ -116,11 +131,20 @@ Variant variant_of(const char* options) {
       v.weekdays = true;
     } else if (w == "spanning") {
       v.spanning = true;
+    } else if (w == "lags") {
+      v.lags = true;
+    } else if (w == "halfdays") {
+      v.half_days = true;
+    } else if (w == "twocal") {
+      v.two_calendars = true;
+    } else if (w == "lagcal") {
+      v.lag_calendar = true;
     } else {
       v.statement_options += (v.statement_options.empty() ? "" : " ") + w;
     }
   }
   v.summary_res = v.summary_res && v.tree;
+  v.lag_calendar = v.lag_calendar && v.lags;
   return v;
 }
 
@@ -143,7 +167,34 @@ long summary_count(const Layers& layers) { return (layers.activities + kGroupSiz
 // unit of rs.
 void write_summaries(FILE* out, const Layers& layers, const Variant& v) {
   const char* empty = v.auxiliary ? (v.driven ? ",,," : ",,") : (v.driven ? ",," : ",");
-  for (long s = 0; s < summary_count(layers); ++s) std::fprintf(out, "S%07ld,0,,,,,,%s,1\n", s, empty);
+  const char* lags = v.lags ? ",,," : "";
+  const char* calendar = v.two_calendars ? "," : "";
+  for (long s = 0; s < summary_count(layers); ++s)
+    std::fprintf(out, "S%07ld,0,,,,,,%s,1%s%s\n", s, empty, lags, calendar);
+}
+
+// The lag of each successor link with the word lags: three in ten get one, of the four kinds in
+// turn. Drawn from a stream of its own, so that the network stays that of the same seed.
+void write_lags(FILE* out, const long (&successors)[3], std::mt19937_64& g, long* kind) {
+  static const char* const kKinds[] = {"FS", "SS", "FF", "SF"};
+  for (long s : successors) {
+    if (s < 0 || g() % 10 >= 3) {
+      std::fputs(",", out);
+      continue;
+    }
+    std::fprintf(out, ",%s_%ld", kKinds[*kind % 4], static_cast<long>(g() % 4));
+    ++*kind;
+  }
+}
+
+// The duration of an activity: whole days from the random stream, and with halfdays half a day
+// more for every other activity.
+void write_duration(FILE* out, long duration, long activity, const Variant& v) {
+  if (v.half_days && activity % 2 == 1) {
+    std::fprintf(out, ",%ld.5", duration);
+  } else {
+    std::fprintf(out, ",%ld", duration);
+  }
 }
 
 bool write_network(const std::filesystem::path& file, const Layers& layers, unsigned long seed, const Variant& v,
@@ -151,11 +202,15 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
   std::mt19937_64 g(seed);
+  std::mt19937_64 lag_stream(seed ^ 0x5bd1e995UL);
+  long lag_kind = 0;
   std::fputs("act,dur,succ1,succ2,succ3,r1,r2,r3", out);
   std::fputs(v.auxiliary ? ",r4" : "", out);
   std::fputs(v.driven ? ",work" : "", out);
   std::fputs(v.tree ? ",parent" : "", out);
-  std::fputs(v.summary_res ? ",rs\n" : "\n", out);
+  std::fputs(v.summary_res ? ",rs" : "", out);
+  std::fputs(v.lags ? ",lag1,lag2,lag3" : "", out);
+  std::fputs(v.two_calendars ? ",_cal_\n" : "\n", out);
   for (long a = 0; a < layers.activities; ++a) {
     const long duration = 1 + static_cast<long>(g() % 8);
     long successors[3] = {-1, -1, -1};
@@ -168,7 +223,8 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
     needs[g() % kResources] = 1 + static_cast<long>(g() % 3);
     for (int r = 0; r < kResources; ++r)
       if (needs[r] == 0 && g() % 3 == 0) needs[r] = 1 + static_cast<long>(g() % 2);
-    std::fprintf(out, "%s,%ld", name_of(a).c_str(), duration);
+    std::fputs(name_of(a).c_str(), out);
+    write_duration(out, duration, a, v);
     for (long s : successors) std::fprintf(out, ",%s", s < 0 ? "" : name_of(s).c_str());
     for (long n : needs) n == 0 ? std::fputs(",", out) : std::fprintf(out, ",%ld", n);
     if (v.auxiliary) std::fputs(",", out);
@@ -176,7 +232,10 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
     const long work = needs[0] * (1 + a % 5);
     if (v.driven) needs[0] == 0 ? std::fputs(",", out) : std::fprintf(out, ",%ld", work);
     if (v.tree) std::fprintf(out, ",S%07ld", a / kGroupSize);
-    std::fputs(v.summary_res ? ",\n" : "\n", out);
+    std::fputs(v.summary_res ? "," : "", out);
+    if (v.lags) write_lags(out, successors, lag_stream, &lag_kind);
+    if (v.two_calendars) std::fputs(a % 2 == 1 ? ",2" : ",", out);
+    std::fputc('\n', out);
     for (int r = 0; r < kResources; ++r) loads->unit_days[r] += static_cast<double>(needs[r] * duration);
     loads->consumed += static_cast<double>(v.drawn_once() ? needs[2] : needs[2] * duration);
   }
@@ -241,12 +300,15 @@ bool write_levels(const std::filesystem::path& file, const Variant& v, const Lay
   return std::fclose(out) == 0;
 }
 
-// With rescal: calendar 1, off on Saturdays and Sundays.
+// With rescal: calendar 1, off on Saturdays and Sundays; with twocal or lagcal: calendar 2, off
+// on Mondays as well.
 bool write_calendars(const std::filesystem::path& file, const Variant& v) {
-  if (!v.res_calendar) return true;
+  if (!v.res_calendar && !v.second_calendar()) return true;
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
-  std::fputs("_cal_,_sat_,_sun_\n1,holiday,holiday\n", out);
+  std::fputs("_cal_,_sat_,_sun_,_mon_\n", out);
+  if (v.res_calendar) std::fputs("1,holiday,holiday,\n", out);
+  if (v.second_calendar()) std::fputs("2,holiday,holiday,holiday\n", out);
   return std::fclose(out) == 0;
 }
 
@@ -275,21 +337,24 @@ bool write_program(const std::filesystem::path& file, const Variant& v) {
   if (v.auxiliary) options += "resid=rid ";
   if (v.driven) options += "work=work ";
   options += v.statement_options;
+  std::string successors = "succ1 succ2 succ3";
+  if (v.lags) successors += " / lag=(lag1 lag2 lag3)";
+  if (v.lag_calendar) successors += " nlagcal=2";
+  const bool calendars = v.res_calendar || v.second_calendar();
   std::fprintf(out,
                "/* Width benchmark: a layered network with three resources. */\n"
                "proc zep data=network out=schedule resourcein=levels resourcesched=rsched "
                "date='04JAN2027'd interval=%s%s%s;\n"
                "  activity act;\n"
                "  duration dur;\n"
-               "  successor succ1 succ2 succ3;\n"
+               "  successor %s;\n"
                "  resource %s / period=per %s;\n"
                "%s%s%s"
                "run;\n"
                "%%put &_QXZEP_;\n",
-               v.weekdays ? "weekday" : "day", v.res_calendar ? " calendar=cals" : "",
-               v.weekdays ? " holidata=hols" : "", resources.c_str(), options.c_str(),
-               v.tree ? "  project parent;\n" : "", v.res_calendar ? "  calid _cal_;\n" : "",
-               v.weekdays ? "  holiday hstart / holifin=hfinish;\n" : "");
+               v.weekdays ? "weekday" : "day", calendars ? " calendar=cals" : "", v.weekdays ? " holidata=hols" : "",
+               successors.c_str(), resources.c_str(), options.c_str(), v.tree ? "  project parent;\n" : "",
+               calendars ? "  calid _cal_;\n" : "", v.weekdays ? "  holiday hstart / holifin=hfinish;\n" : "");
   return std::fclose(out) == 0;
 }
 

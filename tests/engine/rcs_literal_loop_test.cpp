@@ -208,6 +208,9 @@ struct Wide {
   bool weekly_levels = false;  // the levels change on Mondays only, r1's often too low for some
   std::string options;        // more options of the RESOURCE statement
   const char* rule = "lst";
+  bool half_days = false;          // every other activity takes half a day more
+  const char* second = "SIX";      // with calendars: the third calendar drawn, SIX or MON (Mondays off too)
+  const char* lag_calendar = "";   // the calendar the lags are counted on, "" the default
 
   bool attributes() const { return consumable || auxiliary || driven || spanning || res_calendar; }
 };
@@ -244,7 +247,7 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
   std::uniform_int_distribution<int> duration(1, 6), need(1, 3), other(0, 2), coin(0, 4), kind(0, 3), lag(0, 3),
       ahead(1, 30), pick(0, 2);
   const char* kinds[] = {"FS", "SS", "SF", "FF"};
-  const char* named[] = {"", "DAYS", "SIX"};
+  const char* named[] = {"", "DAYS", w.second};
   const char* numbered[] = {"", "1", "2"};
   const char* const* calendars = w.res_calendar ? numbered : named;
   std::string text = "act,succ,lag,dur,r1,r2,r3";
@@ -265,7 +268,8 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
     } else {
       row += ",";
     }
-    row += "," + std::to_string(dur) + "," + std::to_string(r1) + "," + std::to_string(other(random)) + "," +
+    row += "," + std::to_string(dur) + (w.half_days && i % 2 == 1 ? ".5" : "") + "," + std::to_string(r1) + "," +
+           std::to_string(other(random)) + "," +
            std::to_string(w.own_resource ? 0 : other(random));
     if (w.calendars) row += std::string(",") + calendars[pick(random)];
     if (w.progress) row += i == 0 ? "," + day(0) + "," + day(dur - 1) : i == 1 ? "," + day(1) + "," : ",,";
@@ -321,10 +325,11 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   p.tasks = wide_tasks(random, n, w);
   p.avail = wide_levels(random, w);
   p.calendars = w.res_calendar ? "cal,_sat_,_sun_\n1,holiday,holiday\n2,,holiday\n"
-                               : "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\n";
+                               : "cal,_sat_,_sun_,_mon_\nDAYS,holiday,holiday,\nSIX,,holiday,\n"
+                                 "MON,holiday,holiday,holiday\n";
   p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
                    "interval=day";
-  if (w.calendars || w.res_calendar) p.proc_options += " calendar=cals";
+  if (w.calendars || w.res_calendar || *w.lag_calendar != '\0') p.proc_options += " calendar=cals";
   if (w.finish_bound) p.proc_options += " fbdate='30APR2027'd";
   std::string options = std::string(" / period=per avl rule=") + w.rule;
   if (w.attributes()) options += " obstype=obstype";
@@ -336,7 +341,8 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   if (w.activity_delays) options += " actdelay=adelay";
   if (w.awaitdelay) options += " awaitdelay";
   if (!w.options.empty()) options += " " + w.options;
-  const char* successors = w.plain_links ? "successor succ" : "successor succ / lag=(lag)";
+  std::string successors = w.plain_links ? "successor succ" : "successor succ / lag=(lag)";
+  if (!w.plain_links && *w.lag_calendar != '\0') successors += std::string(" alagcal=") + w.lag_calendar;
   std::string resources = w.auxiliary ? "resource r1 r2 r3 r4" : "resource r1 r2 r3";
   p.statements = {"activity act", successors, "duration dur", resources + options};
   if (w.calendars || w.res_calendar) p.statements.push_back("calid cal");
@@ -392,6 +398,52 @@ TEST_F(RcsLiteralLoop, WideProjectsUnderEachSchedulingOptionGetTheSameDataSetsBo
       w.tree = k == 6;
       w.rule = rules[k % 5];
       SCOPED_TRACE(testing::Message() << "options " << options << ", round " << k);
+      if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++through;
+    }
+  }
+  EXPECT_GE(through, rounds / 2);
+}
+
+// UPDTSCHED on the shapes of planners' projects: half-day durations, a calendar with Mondays off
+// beside the default and the weekday one, lags counted on it, and delay limits, alone and
+// together, with REORDER and splitting in some rounds. Half days on one calendar and delay
+// limits let the key updates settle; the other calendars keep them at every event.
+TEST_F(RcsLiteralLoop, WideProjectsShapedLikePlannersProjectsUnderUpdtschedGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20261216);
+  struct Case {
+    bool half_days;
+    bool calendars;
+    const char* lag_calendar;
+    int delay;
+    const char* options;
+  };
+  const Case cases[] = {{true, false, "", 0, "updtsched"},
+                        {true, false, "", 30, "updtsched"},
+                        {false, false, "", 200, "updtsched"},
+                        {true, false, "", 0, "updtsched reorder"},
+                        {true, true, "", 0, "updtsched"},
+                        {false, true, "MON", 0, "updtsched"},
+                        {false, false, "MON", 30, "updtsched"},
+                        {true, true, "MON", 200, "updtsched reorder"},
+                        {true, false, "", 0, "updtsched splitflag reorder"}};
+  const char* rules[] = {"lst", "lft"};
+  int through = 0;
+  int rounds = 0;
+  for (const Case& c : cases) {
+    for (int k = 0; k < 6; ++k, ++rounds) {
+      Wide w;
+      w.half_days = c.half_days;
+      w.calendars = c.calendars;
+      w.second = "MON";
+      w.lag_calendar = c.lag_calendar;
+      w.delay = c.delay;
+      w.options = c.options;
+      w.rule = rules[k % 2];
+      w.second_rule = k % 3 == 1;
+      w.ends_early = k == 4;
+      SCOPED_TRACE(testing::Message() << c.options << (c.half_days ? ", half days" : "")
+                                      << (c.calendars ? ", calendars" : "") << ", lags on '" << c.lag_calendar
+                                      << "', delay " << c.delay << ", round " << k);
       if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++through;
     }
   }

@@ -6,7 +6,9 @@
 // holidays, with milestones and lags of every kind, under LST and LFT, run both ways (the literal
 // loop updates the keys at every event) must give byte for byte the same data sets. So must the
 // projects that rule leaves to the update at every event: a second calendar, a lag counted on
-// another calendar, fractional durations, LFT with milestones beside longer activities.
+// another calendar, LFT with milestones beside longer activities. Half-day durations turn the
+// interval into one that counts seconds of work, where the keys settle as well; delay limits
+// settle too, and a tight one ends some runs early.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -24,14 +26,16 @@ struct Shape {
   const char* calendar;  // of every activity and lag: DAYS (weekends and holidays off) or ALL
   bool milestones;       // some zero durations
   int lag_kinds;         // lags of the first 0 to 4 kinds of FS, SS, SF, FF, on the activities' calendar
-  bool second_calendar;  // some activities on a calendar that works six days
-  bool lag_calendar;     // some lags counted on that calendar
+  bool second_calendar;  // some activities on a second calendar
+  bool lag_calendar;     // some lags counted on the second calendar
   bool fractional;       // some durations of half a day
   const char* rule;
   const char* rule2;  // "" none
   bool finish_bound;  // FBDATE=
   bool ends_early;    // STOPDATE= with UPDTUNSCHED
   int progress = 0;   // actual dates at TIMENOW: 1 in sequence, 2 also one started before its predecessors
+  const char* second = "SIX";  // the second calendar: SIX works six days, MON has Mondays off too
+  const char* limits = "";     // more RESOURCE options, such as a delay limit
 };
 
 // The actual dates of activity i: a0 finished, a1 started, and with progress out of sequence a8
@@ -58,7 +62,7 @@ std::string tasks_of(std::mt19937& random, int n, const Shape& s) {
     if (s.milestones && die(random) == 0) dur = "0";
     if (s.fractional && die(random) == 0) dur += ".5";
     if (s.progress == 2 && i == 8) dur = "40";  // its finish key lies among the others
-    std::string cal = s.second_calendar && die(random) == 0 ? "SIX" : s.calendar;
+    std::string cal = s.second_calendar && die(random) == 0 ? s.second : s.calendar;
     std::string rest = "," + dur + "," + std::to_string(need(random)) + "," + std::to_string(other(random)) + "," +
                        cal + actual_dates(i, s.progress) + "\n";
     int count = i + 1 < n ? links(random) : 0;
@@ -67,7 +71,7 @@ std::string tasks_of(std::mt19937& random, int n, const Shape& s) {
       std::string link_lag;
       if (s.lag_kinds > 0 && die(random) < 3) {
         link_lag = std::string(kinds[kind(random)]) + "_" + std::to_string(lag(random));
-        if (s.lag_calendar && die(random) == 0) link_lag += "_SIX";
+        if (s.lag_calendar && die(random) == 0) link_lag += std::string("_") + s.second;
       }
       rows.push_back(name(i) + "," + name(std::min(n - 1, i + ahead(random))) + "," + link_lag + rest);
     }
@@ -113,7 +117,9 @@ class RcsWorkDayKeys : public RcsRun {
     std::string tasks = tasks_of(random, n, s);
     put_file("tasks.csv", tasks);
     put_file("avail.csv", levels_of(random));
-    put_file("cals.csv", "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\nALL,,\n");
+    put_file("cals.csv",
+             "cal,_sat_,_sun_,_mon_\nDAYS,holiday,holiday,\nSIX,,holiday,\nALL,,,\n"
+             "MON,holiday,holiday,holiday\n");
     put_file("hols.csv",
              "hstart,hfinish,cal\n2027-03-10,2027-03-10,DAYS\n2027-03-29,2027-03-30,DAYS\n2027-05-03,2027-05-07,DAYS\n"
              "2027-04-05,2027-04-06,SIX\n");
@@ -124,6 +130,7 @@ class RcsWorkDayKeys : public RcsRun {
     std::string resource = std::string("resource r1 r2 / period=per updtsched rule=") + s.rule;
     if (*s.rule2 != '\0') resource += std::string(" schedrule2=") + s.rule2;
     if (s.ends_early) resource += " stopdate='15APR2027'd updtunsched";
+    if (*s.limits != '\0') resource += std::string(" ") + s.limits;
     Strings statements = {"activity act",
                           "successor succ / lag=(lag) alagcal=" + std::string(s.calendar),
                           "duration dur",
@@ -160,6 +167,23 @@ TEST_F(RcsWorkDayKeys, LayeredProjectsOnCalendarsWithDaysOffGetTheSameDataSetsBo
       {"progress", "DAYS", false, 2, false, false, false, "lst", "", false, false, 1},
       {"progress under LFT on seven days", "ALL", true, 4, false, false, false, "lft", "", false, false, 1},
       {"progress out of sequence", "DAYS", false, 2, false, false, false, "lst", "", false, false, 2},
+      {"half days with lags of every kind", "DAYS", false, 4, false, false, true, "lst", "", false, false},
+      {"half days and milestones with start lags", "DAYS", true, 2, false, false, true, "lst", "lft", false, false},
+      {"half days under LFT", "DAYS", false, 4, false, false, true, "lft", "", false, false},
+      {"half days and milestones under LFT", "DAYS", true, 2, false, false, true, "lft", "", false, false},
+      {"half days on seven days", "ALL", true, 4, false, false, true, "lst", "", false, false},
+      {"half days stopped early", "DAYS", false, 4, false, false, true, "lst", "", false, true},
+      {"delay limits", "DAYS", true, 4, false, false, false, "lst", "", false, false, 0, "SIX", "delay=20"},
+      {"delay limits with half days under LFT", "DAYS", false, 2, false, false, true, "lft", "", false, false, 0,
+       "SIX", "delay=15"},
+      {"tight delay limits", "DAYS", false, 4, false, false, false, "lst", "", false, false, 0, "SIX", "delay=4"},
+      {"second calendar with Mondays off", "DAYS", false, 4, true, false, false, "lst", "", false, false, 0, "MON"},
+      {"lags on the calendar with Mondays off", "DAYS", false, 4, false, true, false, "lst", "", false, false, 0,
+       "MON"},
+      {"half days beside a calendar with Mondays off", "DAYS", false, 2, true, false, true, "lft", "", false, false,
+       0, "MON"},
+      {"delay limits beside a calendar with Mondays off", "DAYS", false, 2, true, true, false, "lst", "", false,
+       false, 0, "MON", "delay=20"},
   };
   std::mt19937 random(20261215);
   int through = 0, rounds = 0;
