@@ -285,6 +285,10 @@ void CandidateIndex::put_in(int32_t node, int32_t resource, double amount) {
 
 void CandidateIndex::leave_group(int32_t node) {
   Node& n = nodes_[static_cast<size_t>(node)];
+  if (n.held) {
+    held_.erase(n.held_at);
+    n.held = false;
+  }
   if (n.ahead) {
     ahead_.erase(n.ahead_at);
     n.ahead = false;
@@ -340,6 +344,20 @@ void CandidateIndex::park(int32_t node, int32_t resource, double amount, double 
   Group& g = groups_[static_cast<size_t>(n.group)];
   g.parked += 1;
   g.recent += 1;
+}
+
+void CandidateIndex::park_held(int32_t node, int32_t resource, double amount, double start, double windows,
+                               double visit_by) {
+  park(node, resource, amount, start, visit_by);
+  Node& n = nodes_[static_cast<size_t>(node)];
+  n.held = true;
+  n.held_at = held_.emplace(start, node);
+  held_windows_ = std::fmax(held_windows_, windows);
+}
+
+void CandidateIndex::wake_held_behind(ProjectContext* context, double now) {
+  if (held_.empty() || now >= std::fmax(held_windows_, last_move_)) return;
+  while (!held_.empty()) unpark(context, held_.begin()->second);
 }
 
 void CandidateIndex::park_ahead(int32_t node, int32_t resource, double amount, double start, double visit_by) {
@@ -450,10 +468,15 @@ double CandidateIndex::move_parked(ProjectContext* context, double time) {
     g.recent = 0;
     if (g.parked > 0) g.start = checked_add_start(context, time, 0, g.calendar);
   }
-  return parked_earliest();
+  return moved_earliest();
 }
 
 double CandidateIndex::parked_earliest() const {
+  double earliest = moved_earliest();
+  return held_.empty() ? earliest : std::fmin(earliest, held_.begin()->first);
+}
+
+double CandidateIndex::moved_earliest() const {
   double earliest = parked_since_move_.empty() ? DBL_MAX : *parked_since_move_.begin();
   if (!ahead_.empty()) earliest = std::fmin(earliest, ahead_.begin()->first);
   for (const Group& g : groups_)
