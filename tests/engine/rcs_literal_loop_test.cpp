@@ -721,5 +721,48 @@ TEST_F(RcsLiteralLoop, EveryPairOfSchedulingOptionsOnCalendarsWithHolidaysGetsTh
   EXPECT_GE(through, rounds / 2);
 }
 
+// Layers of 50 activities, each linked to one to three of the next layer, every ten under a
+// summary of their own, asking for one to three units of r1, r2 and r3 at fixed levels.
+std::string layered_tasks(std::mt19937& random, int n) {
+  std::uniform_int_distribution<int> duration(1, 8), count(1, 3), which(0, 2), more(0, 2), amount(1, 3),
+      place(0, 49);
+  std::string text = "act,succ,dur,r1,r2,r3,parent\n";
+  for (int i = 0; i < n; ++i) {
+    int needs[3] = {0, 0, 0};
+    needs[which(random)] = amount(random);
+    for (int& need : needs)
+      if (need == 0 && more(random) == 0) need = 1 + more(random) % 2;
+    std::string rest = "," + std::to_string(duration(random));
+    for (int need : needs) rest += need == 0 ? "," : "," + std::to_string(need);
+    rest += ",S" + std::to_string(i / 10) + "\n";
+    int next_layer = (i / 50 + 1) * 50;
+    int links = next_layer < n ? count(random) : 0;
+    if (links == 0) text += name(i) + "," + rest;
+    for (int k = 0; k < links; ++k) text += name(i) + "," + name(std::min(n - 1, next_layer + place(random))) + rest;
+  }
+  return text;
+}
+
+// INDEPENDENTALLOC under a project tree over layered activities: summaries start while
+// candidates hold part of their requirements, placing a summary ends the time step before the
+// candidates move, and the loop's time goes back to the start such a candidate keeps, where it
+// is tried again with the windows of the move before.
+TEST_F(RcsLiteralLoop, IndependentAllocationUnderATreeOfLayersGetsTheSameDataSetsBothWays) {
+  std::mt19937 random(20270317);
+  const char* rules[] = {"lst", "lft"};
+  for (int k = 0; k < 4; ++k) {
+    Project p;
+    p.tasks = layered_tasks(random, 300);
+    p.avail = "per,r1,r2,r3\n" + day(0) + ",30,25,20\n";
+    p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+                     "date='01MAR2027'd interval=day";
+    p.statements = {"activity act", "successor succ", "duration dur", "project parent",
+                    std::string("resource r1 r2 r3 / period=per independentalloc rule=") + rules[k % 2] +
+                        (k == 3 ? " reorder" : "")};
+    SCOPED_TRACE(testing::Message() << "layers, round " << k);
+    EXPECT_TRUE(expect_same(p));
+  }
+}
+
 }  // namespace
 }  // namespace zep::test
