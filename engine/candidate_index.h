@@ -20,10 +20,13 @@
 // number below every other, so that it still comes first in its group.
 //
 // Moving a parked candidate late is exact because a move retimes to the first work time at or
-// after the event (rcs_retime) and events only grow: after moves to v1 < ... < vk the start is
-// that of the move to vk alone. So a parked candidate's start is either the one it parked with
-// (no move since) or the first work time of its calendar at or after the last move; the
-// earliest start among them is kept per calendar. A candidate parked with a start after the last
+// after the event (rcs_retime), which only a later move changes again: after moves to v1, ...,
+// vk the start is that of the move to the latest of them alone. So a parked candidate's start is
+// either the one it parked with (no move since) or the first work time of its calendar at or
+// after the latest move; the earliest start among them is kept per calendar. A move before the
+// latest one (start-to-start lags release successors between two events) leaves those alone,
+// and retimes at once the candidates parked since the latest move whose start it passes
+// (move_parked_back), as the list retimes every candidate. A candidate parked with a start after the last
 // move (its first window's start, candidate_parking.h) keeps it until a move passes it: the
 // moves retime only a start before them. A candidate that holds some of its
 // requirements keeps its start, and the windows of those still open move to the first work time
@@ -57,7 +60,7 @@
 //      parked node the earlier time at which it asked to be visited again, candidate_parking.h);
 //  (3) a parked node with `moves_seen` below `moves_` missed moves; its activity's start is not
 //      yet retimed to `last_move_` (catch_up does it);
-//  (4) `parked_since_move_` holds the starts of the parked nodes that missed no move, and each
+//  (4) `parked_since_move_` holds (start, node) of the parked nodes that missed no move, and each
 //      calendar group counts its parked nodes, those that missed no move, and the start the
 //      others have once caught up; a node parked with a start after the last move is in no
 //      group but in `ahead_` until a move passes its start, which a move to a time at or before
@@ -209,6 +212,12 @@ class CandidateIndex {
   // its requirements where its windows now start. REQUIRES: time >= last_move().
   double move_parked(ProjectContext* context, double time);
 
+  // The move of the parked nodes to `time`, before the last move: those parked since the last
+  // move, and those ahead of it, whose start it passes are retimed at once; gives what
+  // move_parked gives. REQUIRES: time < last_move().
+  double move_parked_back(ProjectContext* context, double time);
+
+  // The latest move so far, -DBL_MAX before the first.
   double last_move() const { return last_move_; }
 
   // The earliest start among the parked nodes, DBL_MAX without any: a scan's view, in which a
@@ -241,7 +250,7 @@ class CandidateIndex {
     std::multimap<double, int32_t>::iterator held_at;  // valid while held
     std::multimap<double, int32_t>::iterator ahead_at;  // valid while ahead
     int64_t moves_seen;  // `moves` when parked
-    std::multiset<double>::iterator since_move;  // valid while moves_seen == moves_
+    std::multimap<double, int32_t>::iterator since_move;  // valid while moves_seen == moves_
     int32_t shadow_of;  // the node a shadow stands for, 0 for a node of its own
     int32_t shadows;    // the first shadow of a node, the next one of a shadow; 0 none
     bool continuation;
@@ -289,6 +298,7 @@ class CandidateIndex {
   void leave_group(int32_t node);
   int32_t group_of(const CalendarDefinition* calendar);
   double moved_earliest() const;  // parked_earliest without the starts held_ keeps
+  double move_now(ProjectContext* context, int32_t node, double time);  // one node: its earliest try
   template <typename Visit>
   void walk(int32_t t, Visit& visit) const {
     for (; t != 0; t = nodes_[static_cast<size_t>(t)].right) {
@@ -308,7 +318,7 @@ class CandidateIndex {
   std::vector<int32_t> parked_count_;  // [resource]
   std::vector<Group> groups_;
   std::unordered_map<const CalendarDefinition*, int32_t> group_index_;
-  std::multiset<double> parked_since_move_;
+  std::multimap<double, int32_t> parked_since_move_;
   std::multimap<double, int32_t> ahead_;  // (start, node) of the parked nodes no move has reached
   std::multimap<double, int32_t> held_;   // (kept start, node) of the parked nodes holding part
   double held_windows_ = -DBL_MAX;

@@ -30,10 +30,14 @@
 //                          independentalloc, reqsched or rescal)
 //              weekdays    the activities work Monday to Friday (INTERVAL=WEEKDAY) and not on
 //                          the holidays of hols.csv (about ten a year)
+//              sslags      30 % of the links are start-to-start, with lags of 0 to 3 days
+//                          (SS_0..SS_3, LAG= variables lag1..lag3), drawn apart from the network
+//                          so that it stays the one of the same seed
 //
 // Writes into DIRECTORY:
-//   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work, parent
-//                and rs with the words that need them (with summaryres a row per summary)
+//   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work, parent,
+//                rs and lag1..lag3 with the words that need them (with summaryres a row per
+//                summary)
 //   levels.csv   per, r1..r3 (one level row from the start date), and rs; with any of the
 //                other words an obstype column, the attribute rows and the refills
 //   cals.csv     with rescal: calendar 1, Saturday and Sunday off
@@ -85,6 +89,7 @@ struct Variant {
   bool res_calendar = false;
   bool weekdays = false;
   bool spanning = false;
+  bool ss_lags = false;
   std::string statement_options;
 
   // whether the levels need an OBSTYPE column and attribute rows
@@ -116,6 +121,8 @@ Variant variant_of(const char* options) {
       v.weekdays = true;
     } else if (w == "spanning") {
       v.spanning = true;
+    } else if (w == "sslags") {
+      v.ss_lags = true;
     } else {
       v.statement_options += (v.statement_options.empty() ? "" : " ") + w;
     }
@@ -143,7 +150,21 @@ long summary_count(const Layers& layers) { return (layers.activities + kGroupSiz
 // unit of rs.
 void write_summaries(FILE* out, const Layers& layers, const Variant& v) {
   const char* empty = v.auxiliary ? (v.driven ? ",,," : ",,") : (v.driven ? ",," : ",");
-  for (long s = 0; s < summary_count(layers); ++s) std::fprintf(out, "S%07ld,0,,,,,,%s,1\n", s, empty);
+  for (long s = 0; s < summary_count(layers); ++s)
+    std::fprintf(out, "S%07ld,0,,,,,,%s,1%s\n", s, empty, v.ss_lags ? ",,," : "");
+}
+
+// With sslags: the lag of each successor cell, from a stream of its own.
+void write_lags(FILE* out, const long (&successors)[3], std::mt19937_64* lags) {
+  for (long s : successors) {
+    if (s < 0) {
+      std::fputs(",", out);
+      continue;
+    }
+    const bool start_to_start = (*lags)() % 10 < 3;
+    const long days = static_cast<long>((*lags)() % 4);
+    start_to_start ? std::fprintf(out, ",SS_%ld", days) : std::fputs(",", out);
+  }
 }
 
 bool write_network(const std::filesystem::path& file, const Layers& layers, unsigned long seed, const Variant& v,
@@ -151,11 +172,13 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
   std::mt19937_64 g(seed);
+  std::mt19937_64 lags(seed ^ 0x5DEECE66DUL);
   std::fputs("act,dur,succ1,succ2,succ3,r1,r2,r3", out);
   std::fputs(v.auxiliary ? ",r4" : "", out);
   std::fputs(v.driven ? ",work" : "", out);
   std::fputs(v.tree ? ",parent" : "", out);
-  std::fputs(v.summary_res ? ",rs\n" : "\n", out);
+  std::fputs(v.summary_res ? ",rs" : "", out);
+  std::fputs(v.ss_lags ? ",lag1,lag2,lag3\n" : "\n", out);
   for (long a = 0; a < layers.activities; ++a) {
     const long duration = 1 + static_cast<long>(g() % 8);
     long successors[3] = {-1, -1, -1};
@@ -176,7 +199,9 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
     const long work = needs[0] * (1 + a % 5);
     if (v.driven) needs[0] == 0 ? std::fputs(",", out) : std::fprintf(out, ",%ld", work);
     if (v.tree) std::fprintf(out, ",S%07ld", a / kGroupSize);
-    std::fputs(v.summary_res ? ",\n" : "\n", out);
+    if (v.summary_res) std::fputs(",", out);
+    if (v.ss_lags) write_lags(out, successors, &lags);
+    std::fputs("\n", out);
     for (int r = 0; r < kResources; ++r) loads->unit_days[r] += static_cast<double>(needs[r] * duration);
     loads->consumed += static_cast<double>(v.drawn_once() ? needs[2] : needs[2] * duration);
   }
@@ -281,13 +306,14 @@ bool write_program(const std::filesystem::path& file, const Variant& v) {
                "date='04JAN2027'd interval=%s%s%s;\n"
                "  activity act;\n"
                "  duration dur;\n"
-               "  successor succ1 succ2 succ3;\n"
+               "  successor succ1 succ2 succ3%s;\n"
                "  resource %s / period=per %s;\n"
                "%s%s%s"
                "run;\n"
                "%%put &_QXZEP_;\n",
                v.weekdays ? "weekday" : "day", v.res_calendar ? " calendar=cals" : "",
-               v.weekdays ? " holidata=hols" : "", resources.c_str(), options.c_str(),
+               v.weekdays ? " holidata=hols" : "", v.ss_lags ? " / lag=(lag1 lag2 lag3)" : "", resources.c_str(),
+               options.c_str(),
                v.tree ? "  project parent;\n" : "", v.res_calendar ? "  calid _cal_;\n" : "",
                v.weekdays ? "  holiday hstart / holifin=hfinish;\n" : "");
   return std::fclose(out) == 0;

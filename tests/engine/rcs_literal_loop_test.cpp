@@ -722,11 +722,12 @@ TEST_F(RcsLiteralLoop, EveryPairOfSchedulingOptionsOnCalendarsWithHolidaysGetsTh
 }
 
 // Layers of 50 activities, each linked to one to three of the next layer, every ten under a
-// summary of their own, asking for one to three units of r1, r2 and r3 at fixed levels.
-std::string layered_tasks(std::mt19937& random, int n) {
+// summary of their own, asking for one to three units of r1, r2 and r3 at fixed levels; with
+// `lags`, 30 % of the links start to start with a lag of 0 to 3 (a LAG= variable lag).
+std::string layered_tasks(std::mt19937& random, int n, bool lags = false) {
   std::uniform_int_distribution<int> duration(1, 8), count(1, 3), which(0, 2), more(0, 2), amount(1, 3),
-      place(0, 49);
-  std::string text = "act,succ,dur,r1,r2,r3,parent\n";
+      place(0, 49), tenth(0, 9), days(0, 3);
+  std::string text = lags ? "act,succ,lag,dur,r1,r2,r3,parent\n" : "act,succ,dur,r1,r2,r3,parent\n";
   for (int i = 0; i < n; ++i) {
     int needs[3] = {0, 0, 0};
     needs[which(random)] = amount(random);
@@ -737,8 +738,12 @@ std::string layered_tasks(std::mt19937& random, int n) {
     rest += ",S" + std::to_string(i / 10) + "\n";
     int next_layer = (i / 50 + 1) * 50;
     int links = next_layer < n ? count(random) : 0;
-    if (links == 0) text += name(i) + "," + rest;
-    for (int k = 0; k < links; ++k) text += name(i) + "," + name(std::min(n - 1, next_layer + place(random))) + rest;
+    if (links == 0) text += name(i) + (lags ? ",," : ",") + rest;
+    for (int k = 0; k < links; ++k) {
+      text += name(i) + "," + name(std::min(n - 1, next_layer + place(random)));
+      if (lags) text += tenth(random) < 3 ? ",SS_" + std::to_string(days(random)) : ",";
+      text += rest;
+    }
   }
   return text;
 }
@@ -760,6 +765,28 @@ TEST_F(RcsLiteralLoop, IndependentAllocationUnderATreeOfLayersGetsTheSameDataSet
                     std::string("resource r1 r2 r3 / period=per independentalloc rule=") + rules[k % 2] +
                         (k == 3 ? " reorder" : "")};
     SCOPED_TRACE(testing::Message() << "layers, round " << k);
+    EXPECT_TRUE(expect_same(p));
+  }
+}
+
+// Start-to-start lags on a weekday calendar with holidays release successors between two
+// events, so that the loop's next event can lie before the one the candidates moved to last: the
+// index retimes at once what it parked since then, and stays in use. Plain, under a tree, with
+// REORDER and with INDEPENDENTALLOC, at levels that keep many candidates parked.
+TEST_F(RcsLiteralLoop, StartToStartLagsOnAWeekdayCalendarGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20270318);
+  const char* options[] = {"", "reorder", "independentalloc", "rule=lft"};
+  for (int k = 0; k < 8; ++k) {
+    Project p;
+    p.tasks = layered_tasks(random, 200, true);
+    p.avail = "per,r1,r2,r3\n" + day(0) + (k % 2 == 0 ? ",12,10,8\n" : ",30,25,20\n");
+    p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
+    p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+                     "date='01MAR2027'd interval=weekday holidata=hols";
+    p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "holiday hs / holifin=he",
+                    std::string("resource r1 r2 r3 / period=per ") + options[k % 4]};
+    if (k >= 4) p.statements.push_back("project parent");
+    SCOPED_TRACE(testing::Message() << "start-to-start lags, round " << k);
     EXPECT_TRUE(expect_same(p));
   }
 }
