@@ -247,7 +247,7 @@ class CandidateIndex {
     int32_t group;       // calendar group, when parked and not ahead
     bool ahead;          // parked with a start after the last move, in ahead_ instead of a group
     bool held;           // its activity holds part of its requirements: in held_ too
-    std::multimap<double, int32_t>::iterator held_at;  // valid while held
+    std::multimap<double, int32_t>::iterator held_at;   // valid while held
     std::multimap<double, int32_t>::iterator ahead_at;  // valid while ahead
     int64_t moves_seen;  // `moves` when parked
     std::multimap<double, int32_t>::iterator since_move;  // valid while moves_seen == moves_

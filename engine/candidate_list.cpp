@@ -156,8 +156,8 @@ void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double 
   if (CandidateIndex* index = state->candidate_index; index != nullptr) {
     index->for_each_visited([&](int32_t e) { move_candidate(context, state, e, time); });
     // a move before the last one retimes at once what it passes (candidate_index.h)
-    double parked = time < index->last_move() ? index->move_parked_back(context, time)
-                                              : index->move_parked(context, time);
+    double parked =
+        time < index->last_move() ? index->move_parked_back(context, time) : index->move_parked(context, time);
     state->earliest_candidate = std::fmin(state->earliest_candidate, parked);
     return;
   }

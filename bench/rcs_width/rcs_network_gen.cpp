@@ -313,8 +313,7 @@ bool write_program(const std::filesystem::path& file, const Variant& v) {
                "%%put &_QXZEP_;\n",
                v.weekdays ? "weekday" : "day", v.res_calendar ? " calendar=cals" : "",
                v.weekdays ? " holidata=hols" : "", v.ss_lags ? " / lag=(lag1 lag2 lag3)" : "", resources.c_str(),
-               options.c_str(),
-               v.tree ? "  project parent;\n" : "", v.res_calendar ? "  calid _cal_;\n" : "",
+               options.c_str(), v.tree ? "  project parent;\n" : "", v.res_calendar ? "  calid _cal_;\n" : "",
                v.weekdays ? "  holiday hstart / holifin=hfinish;\n" : "");
   return std::fclose(out) == 0;
 }

@@ -329,11 +329,12 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   p.tasks = wide_tasks(random, n, w);
   p.avail = wide_levels(random, w);
   p.calendars = w.numbered_calendars() ? "cal,_sat_,_sun_\n1,holiday,holiday\n2,,holiday\n"
-                                      : "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\n";
+                                       : "cal,_sat_,_sun_\nDAYS,holiday,holiday\nSIX,,holiday\n";
   // holidays of one calendar, of the other, and of all, some on a weekend's edge
   if (w.holidays)
-    p.holidays = "hs,he,cal\n2027-03-05,2027-03-05,1\n2027-03-09,2027-03-10,2\n2027-03-15,2027-03-15,\n"
-                 "2027-03-19,2027-03-22,1\n2027-04-02,2027-04-02,2\n";
+    p.holidays =
+        "hs,he,cal\n2027-03-05,2027-03-05,1\n2027-03-09,2027-03-10,2\n2027-03-15,2027-03-15,\n"
+        "2027-03-19,2027-03-22,1\n2027-04-02,2027-04-02,2\n";
   p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
                    "interval=day";
   if (w.any_calendars()) p.proc_options += " calendar=cals";
@@ -661,13 +662,15 @@ TEST_F(RcsLiteralLoop, IndependentAllocationWithSpanningResourcesGetsTheSameData
 TEST_F(RcsLiteralLoop, AHolderOfPartOfItsRequirementsIsTriedWhereItsCalendarRests) {
   Project p;
   p.tasks = "job,dur,s1,r2,r3,_cal_\nA,3,E,3,0,2\nB,6,E,3,0,2\nF,1,,0,0,2\nC,5,,2,1,1\nD,6,,2,0,1\nE,6,,0,0,2\n";
-  p.calendars = "_cal_,_sun_,_mon_,_tue_,_wed_,_thu_,_fri_,_sat_\n"
-                "1,holiday,workday,workday,workday,workday,workday,holiday\n"
-                "2,workday,workday,workday,workday,workday,workday,workday\n";
+  p.calendars =
+      "_cal_,_sun_,_mon_,_tue_,_wed_,_thu_,_fri_,_sat_\n"
+      "1,holiday,workday,workday,workday,workday,workday,holiday\n"
+      "2,workday,workday,workday,workday,workday,workday,workday\n";
   p.holidays = "hs,he,_cal_\n2027-01-13,2027-01-14,1\n";
   p.avail = "per,r2,r3\n2027-01-04,6,10\n";
-  p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='04JAN2027'd "
-                   "calendar=cals holidata=hols";
+  p.proc_options =
+      "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='04JAN2027'd "
+      "calendar=cals holidata=hols";
   p.statements = {"activity job", "successor s1", "duration dur", "holiday hs / holifin=he",
                   "resource r2 r3 / period=per independentalloc"};
   EXPECT_TRUE(expect_same(p));
@@ -725,8 +728,8 @@ TEST_F(RcsLiteralLoop, EveryPairOfSchedulingOptionsOnCalendarsWithHolidaysGetsTh
 // summary of their own, asking for one to three units of r1, r2 and r3 at fixed levels; with
 // `lags`, 30 % of the links start to start with a lag of 0 to 3 (a LAG= variable lag).
 std::string layered_tasks(std::mt19937& random, int n, bool lags = false) {
-  std::uniform_int_distribution<int> duration(1, 8), count(1, 3), which(0, 2), more(0, 2), amount(1, 3),
-      place(0, 49), tenth(0, 9), days(0, 3);
+  std::uniform_int_distribution<int> duration(1, 8), count(1, 3), which(0, 2), more(0, 2), amount(1, 3), place(0, 49),
+      tenth(0, 9), days(0, 3);
   std::string text = lags ? "act,succ,lag,dur,r1,r2,r3,parent\n" : "act,succ,dur,r1,r2,r3,parent\n";
   for (int i = 0; i < n; ++i) {
     int needs[3] = {0, 0, 0};
@@ -759,8 +762,9 @@ TEST_F(RcsLiteralLoop, IndependentAllocationUnderATreeOfLayersGetsTheSameDataSet
     Project p;
     p.tasks = layered_tasks(random, 300);
     p.avail = "per,r1,r2,r3\n" + day(0) + ",30,25,20\n";
-    p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
-                     "date='01MAR2027'd interval=day";
+    p.proc_options =
+        "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+        "date='01MAR2027'd interval=day";
     p.statements = {"activity act", "successor succ", "duration dur", "project parent",
                     std::string("resource r1 r2 r3 / period=per independentalloc rule=") + rules[k % 2] +
                         (k == 3 ? " reorder" : "")};
@@ -781,8 +785,9 @@ TEST_F(RcsLiteralLoop, StartToStartLagsOnAWeekdayCalendarGetTheSameDataSetsBothW
     p.tasks = layered_tasks(random, 200, true);
     p.avail = "per,r1,r2,r3\n" + day(0) + (k % 2 == 0 ? ",12,10,8\n" : ",30,25,20\n");
     p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
-    p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
-                     "date='01MAR2027'd interval=weekday holidata=hols";
+    p.proc_options =
+        "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+        "date='01MAR2027'd interval=weekday holidata=hols";
     p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "holiday hs / holifin=he",
                     std::string("resource r1 r2 r3 / period=per ") + options[k % 4]};
     if (k >= 4) p.statements.push_back("project parent");
