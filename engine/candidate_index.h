@@ -20,15 +20,15 @@
 // number below every other, so that it still comes first in its group.
 //
 // Moving a parked candidate late is exact because a move retimes to the first work time at or
-// after the event (rcs_retime), which only a later move changes again: after moves to v1, ...,
+// after the event (rcs_retime), which only a later move can change: after moves to v1, ...,
 // vk the start is that of the move to the latest of them alone. So a parked candidate's start is
 // either the one it parked with (no move since) or the first work time of its calendar at or
 // after the latest move; the earliest start among them is kept per calendar. A move before the
 // latest one (start-to-start lags release successors between two events) leaves those alone,
 // and retimes at once the candidates parked since the latest move whose start it passes
-// (move_parked_back), as the list retimes every candidate. A candidate parked with a start after the last
-// move (its first window's start, candidate_parking.h) keeps it until a move passes it: the
-// moves retime only a start before them. A candidate that holds some of its
+// (move_parked_back), as the list retimes every candidate. A candidate parked with a start
+// after the last move (its first window's start, candidate_parking.h) keeps it until a move
+// passes it: the moves retime only a start before them. A candidate that holds some of its
 // requirements keeps its start, and the windows of those still open move to the first work time
 // after the event in the same way (it parks only when they run on its own calendar).
 //
