@@ -285,6 +285,10 @@ void CandidateIndex::put_in(int32_t node, int32_t resource, double amount) {
 
 void CandidateIndex::leave_group(int32_t node) {
   Node& n = nodes_[static_cast<size_t>(node)];
+  if (n.held) {
+    held_.erase(n.held_at);
+    n.held = false;
+  }
   if (n.ahead) {
     ahead_.erase(n.ahead_at);
     n.ahead = false;
@@ -336,10 +340,24 @@ void CandidateIndex::park(int32_t node, int32_t resource, double amount, double 
   Node& n = nodes_[static_cast<size_t>(node)];
   n.group = group_of(n.calendar);
   n.moves_seen = moves_;
-  n.since_move = parked_since_move_.insert(start);
+  n.since_move = parked_since_move_.emplace(start, node);
   Group& g = groups_[static_cast<size_t>(n.group)];
   g.parked += 1;
   g.recent += 1;
+}
+
+void CandidateIndex::park_held(int32_t node, int32_t resource, double amount, double start, double windows,
+                               double visit_by) {
+  park(node, resource, amount, start, visit_by);
+  Node& n = nodes_[static_cast<size_t>(node)];
+  n.held = true;
+  n.held_at = held_.emplace(start, node);
+  held_windows_ = std::fmax(held_windows_, windows);
+}
+
+void CandidateIndex::wake_held_behind(ProjectContext* context, double now) {
+  if (held_.empty() || now >= std::fmax(held_windows_, last_move_)) return;
+  while (!held_.empty()) unpark(context, held_.begin()->second);
 }
 
 void CandidateIndex::park_ahead(int32_t node, int32_t resource, double amount, double start, double visit_by) {
@@ -450,11 +468,54 @@ double CandidateIndex::move_parked(ProjectContext* context, double time) {
     g.recent = 0;
     if (g.parked > 0) g.start = checked_add_start(context, time, 0, g.calendar);
   }
-  return parked_earliest();
+  return moved_earliest();
+}
+
+double CandidateIndex::move_now(ProjectContext* context, int32_t node, double time) {
+  int32_t activity = nodes_[static_cast<size_t>(node)].activity;
+  ActivityRecord* a = activity_get(context, activity, RECORD_READ);
+  if (a->rcs_state == RCS_PARTLY_ALLOCATED) {
+    // it keeps its start; it may be tried again where the first of its open windows starts
+    if (!context->req_schedules) return a->ressched_block.rcs_start;
+    ActivityRecord moved = activity_load(context, activity);
+    double first = requirement_windows_open_from(context, &moved, time);
+    activity_store(context, activity, moved);
+    return first == DBL_MAX ? moved.ressched_block.rcs_start : first;
+  }
+  if (a->ressched_block.rcs_start < time) {
+    a = activity_get(context, activity, RECORD_MODIFY);
+    rcs_retime(context, a, time);
+  }
+  return a->ressched_block.rcs_start;
+}
+
+double CandidateIndex::move_parked_back(ProjectContext* context, double time) {
+  // the nodes that missed the last move start after it already; the others are few
+  std::vector<int32_t> passed;
+  for (auto at = parked_since_move_.begin(); at != parked_since_move_.end() && at->first < time; ++at)
+    passed.push_back(at->second);
+  for (auto at = ahead_.begin(); at != ahead_.end() && at->first < time; ++at) passed.push_back(at->second);
+  for (int32_t node : passed) {
+    Node& n = nodes_[static_cast<size_t>(node)];
+    double start = move_now(context, node, time);
+    if (n.ahead) {
+      ahead_.erase(n.ahead_at);
+      n.ahead_at = ahead_.emplace(start, node);
+    } else {
+      parked_since_move_.erase(n.since_move);
+      n.since_move = parked_since_move_.emplace(start, node);
+    }
+  }
+  return moved_earliest();
 }
 
 double CandidateIndex::parked_earliest() const {
-  double earliest = parked_since_move_.empty() ? DBL_MAX : *parked_since_move_.begin();
+  double earliest = moved_earliest();
+  return held_.empty() ? earliest : std::fmin(earliest, held_.begin()->first);
+}
+
+double CandidateIndex::moved_earliest() const {
+  double earliest = parked_since_move_.empty() ? DBL_MAX : parked_since_move_.begin()->first;
   if (!ahead_.empty()) earliest = std::fmin(earliest, ahead_.begin()->first);
   for (const Group& g : groups_)
     if (g.parked > g.recent) earliest = std::fmin(earliest, g.start);

@@ -20,12 +20,15 @@
 // number below every other, so that it still comes first in its group.
 //
 // Moving a parked candidate late is exact because a move retimes to the first work time at or
-// after the event (rcs_retime) and events only grow: after moves to v1 < ... < vk the start is
-// that of the move to vk alone. So a parked candidate's start is either the one it parked with
-// (no move since) or the first work time of its calendar at or after the last move; the
-// earliest start among them is kept per calendar. A candidate parked with a start after the last
-// move (its first window's start, candidate_parking.h) keeps it until a move passes it: the
-// moves retime only a start before them. A candidate that holds some of its
+// after the event (rcs_retime), which only a later move can change: after moves to v1, ...,
+// vk the start is that of the move to the latest of them alone. So a parked candidate's start is
+// either the one it parked with (no move since) or the first work time of its calendar at or
+// after the latest move; the earliest start among them is kept per calendar. A move before the
+// latest one (start-to-start lags release successors between two events) leaves those alone,
+// and retimes at once the candidates parked since the latest move whose start it passes
+// (move_parked_back), as the list retimes every candidate. A candidate parked with a start
+// after the last move (its first window's start, candidate_parking.h) keeps it until a move
+// passes it: the moves retime only a start before them. A candidate that holds some of its
 // requirements keeps its start, and the windows of those still open move to the first work time
 // after the event in the same way (it parks only when they run on its own calendar).
 //
@@ -33,6 +36,13 @@
 // children are also watched per summary above them (holder_watch.h), so that a scan can find,
 // for a running summary that a failed child trial would extend to the loop's time, the first due
 // child whose trial does it on the list (holder_catch_up.h).
+//
+// A candidate that holds part of its requirements keeps its start, which the list's scans give
+// as its earliest start after a failed trial (or when they pass it), and a move the first work
+// time of its open windows: the index keeps the held starts apart (`held_`) for the first, and
+// such a node in its calendar group for the second. Its gate tells only at a scan whose time is
+// where its windows start: when the loop's time goes back before the last move (or before the
+// time it parked at), every such node is put back among those visited (wake_held_behind).
 //
 // A candidate that places its requirements one by one (INDEPENDENTALLOC) parks on each of them:
 // its node goes into the first one's tree and a shadow node, with the same keys, into each
@@ -50,11 +60,13 @@
 //      parked node the earlier time at which it asked to be visited again, candidate_parking.h);
 //  (3) a parked node with `moves_seen` below `moves_` missed moves; its activity's start is not
 //      yet retimed to `last_move_` (catch_up does it);
-//  (4) `parked_since_move_` holds the starts of the parked nodes that missed no move, and each
+//  (4) `parked_since_move_` holds (start, node) of the parked nodes that missed no move, and each
 //      calendar group counts its parked nodes, those that missed no move, and the start the
 //      others have once caught up; a node parked with a start after the last move is in no
 //      group but in `ahead_` until a move passes its start, which a move to a time at or before
-//      it leaves alone (as on the list), and then joins its group as one that missed the move.
+//      it leaves alone (as on the list), and then joins its group as one that missed the move;
+//  (5) `held_` holds (start, node) of every parked node whose activity holds part of its
+//      requirements, and `held_windows_` is at least the time where each one's windows start.
 //
 // Called only on the module thread.
 #pragma once
@@ -165,6 +177,14 @@ class CandidateIndex {
   // again once the loop's time reaches `visit_by` or its delay key, whatever the levels.
   void park(int32_t node, int32_t resource, double amount, double start, double visit_by);
 
+  // The same for a node whose activity holds part of its requirements and keeps its start
+  // `start`; the windows of the others start at `windows` (the loop's time).
+  void park_held(int32_t node, int32_t resource, double amount, double start, double windows, double visit_by);
+
+  // Puts every parked node whose activity holds part of its requirements back among those
+  // visited when the loop's time `now` lies before where its windows start (invariant (5)).
+  void wake_held_behind(ProjectContext* context, double now);
+
   // Parks a node whose activity starts at `start`, after the last move, on a requirement, to be
   // visited again once the loop's time reaches `visit_by` or its delay key, whatever the levels:
   // it keeps that start until a move passes it.
@@ -188,12 +208,20 @@ class CandidateIndex {
   }
 
   // The move of every parked node to `time` (when later), done for all at once; gives the
-  // earliest start of the parked nodes after it. REQUIRES: time >= last_move().
+  // earliest time a parked node may be tried after it: its start, or for one that holds part of
+  // its requirements where its windows now start. REQUIRES: time >= last_move().
   double move_parked(ProjectContext* context, double time);
 
+  // The move of the parked nodes to `time`, before the last move: those parked since the last
+  // move, and those ahead of it, whose start it passes are retimed at once; gives what
+  // move_parked gives. REQUIRES: time < last_move().
+  double move_parked_back(ProjectContext* context, double time);
+
+  // The latest move so far, -DBL_MAX before the first.
   double last_move() const { return last_move_; }
 
-  // The earliest start among the parked nodes, DBL_MAX without any.
+  // The earliest start among the parked nodes, DBL_MAX without any: a scan's view, in which a
+  // node that holds part of its requirements counts with the start it keeps.
   double parked_earliest() const;
 
   // Every candidate in order, each parked one caught up.
@@ -218,9 +246,11 @@ class CandidateIndex {
     uint32_t priority;
     int32_t group;       // calendar group, when parked and not ahead
     bool ahead;          // parked with a start after the last move, in ahead_ instead of a group
+    bool held;           // its activity holds part of its requirements: in held_ too
+    std::multimap<double, int32_t>::iterator held_at;   // valid while held
     std::multimap<double, int32_t>::iterator ahead_at;  // valid while ahead
     int64_t moves_seen;  // `moves` when parked
-    std::multiset<double>::iterator since_move;  // valid while moves_seen == moves_
+    std::multimap<double, int32_t>::iterator since_move;  // valid while moves_seen == moves_
     int32_t shadow_of;  // the node a shadow stands for, 0 for a node of its own
     int32_t shadows;    // the first shadow of a node, the next one of a shadow; 0 none
     bool continuation;
@@ -267,6 +297,8 @@ class CandidateIndex {
   bool due_now(ProjectContext* context, const SchedulerState* state, int32_t node) const;  // its start has come
   void leave_group(int32_t node);
   int32_t group_of(const CalendarDefinition* calendar);
+  double moved_earliest() const;  // parked_earliest without the starts held_ keeps
+  double move_now(ProjectContext* context, int32_t node, double time);  // one node: its earliest try
   template <typename Visit>
   void walk(int32_t t, Visit& visit) const {
     for (; t != 0; t = nodes_[static_cast<size_t>(t)].right) {
@@ -286,8 +318,10 @@ class CandidateIndex {
   std::vector<int32_t> parked_count_;  // [resource]
   std::vector<Group> groups_;
   std::unordered_map<const CalendarDefinition*, int32_t> group_index_;
-  std::multiset<double> parked_since_move_;
+  std::multimap<double, int32_t> parked_since_move_;
   std::multimap<double, int32_t> ahead_;  // (start, node) of the parked nodes no move has reached
+  std::multimap<double, int32_t> held_;   // (kept start, node) of the parked nodes holding part
+  double held_windows_ = -DBL_MAX;
   int64_t admitted_ = 0;
   int64_t lowest_ = 0;  // the number of the last node inserted while ties are reversed
   bool ties_reversed_ = false;

@@ -153,12 +153,12 @@ void rcs_route_ready(ProjectContext* context, SchedulerState* state, int32_t act
 void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double time) {
   if (time == DBL_MAX) return;
   state->earliest_candidate = DBL_MAX;
-  // a parked candidate is moved late only while moves grow (candidate_index.h)
-  if (state->candidate_index != nullptr && time < state->candidate_index->last_move())
-    rcs_candidates_to_list(context, state);
   if (CandidateIndex* index = state->candidate_index; index != nullptr) {
     index->for_each_visited([&](int32_t e) { move_candidate(context, state, e, time); });
-    state->earliest_candidate = std::fmin(state->earliest_candidate, index->move_parked(context, time));
+    // a move before the last one retimes at once what it passes (candidate_index.h)
+    double parked =
+        time < index->last_move() ? index->move_parked_back(context, time) : index->move_parked(context, time);
+    state->earliest_candidate = std::fmin(state->earliest_candidate, parked);
     return;
   }
   for (int32_t e = state->candidates; e != 0;) e = move_candidate(context, state, e, time);

@@ -326,6 +326,10 @@ bool parking_requirements(ProjectContext* c, SchedulerState* s, const ActivityRe
       return false;
     }
   }
+  // its start stays behind, so at an event where its calendar rests the windows of those still
+  // open start at the next work time, not at the event whose levels the gate reads: it is tried
+  // there, as on the list
+  if (partly) *visit_by = working_until(c, s, a.calendar, s->now);
   return !found->empty();
 }
 

@@ -25,7 +25,9 @@
 // A trial that places requirements one by one (INDEPENDENTALLOC) fails only when none of those
 // still open fits, so the candidate parks on all of them at once, and wakes when any of them may
 // fit; one that holds some of its requirements already parks only without spanning ones (a
-// spanning one found short then ends the run). One that holds nothing yet and finds a spanning
+// spanning one found short then ends the run), and only until its calendar may rest: it keeps
+// its start, and at an event where its calendar rests the windows of those still open start
+// later than the event, at a step the gate does not read. One that holds nothing yet and finds a spanning
 // requirement short for certain parks on that one alone, since such a trial fits nothing
 // whatever the others do. A later trial starts the spanning window where the first of its
 // requirements' own windows starts: at the activity's start when one of them runs on the

@@ -381,6 +381,7 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
   bool holders = index->watches_holders();
   std::optional<HolderCatchUp> catch_up;  // summaries that failed child trials would extend
   if (mode == 2 && holders) catch_up.emplace(c, s, index);
+  if (mode == 2) index->wake_held_behind(c, s->now + s->tol);
   auto next_after = [&](int32_t node) {
     if (mode == 1) return index->next_visited(node);
     return catch_up ? catch_up->next(node) : index->next_to_visit(c, s, node);
@@ -411,7 +412,11 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
       earliest = std::fmin(earliest, failed.ressched_block.rcs_start);
       double visit_by = DBL_MAX;
       if (parking_requirements(c, s, failed, &why, &visit_by)) {
-        index->park(node, why[0].resource, why[0].amount, failed.ressched_block.rcs_start, visit_by);
+        if (failed.rcs_state == RCS_PARTLY_ALLOCATED) {
+          index->park_held(node, why[0].resource, why[0].amount, failed.ressched_block.rcs_start, s->now, visit_by);
+        } else {
+          index->park(node, why[0].resource, why[0].amount, failed.ressched_block.rcs_start, visit_by);
+        }
         for (size_t k = 1; k < why.size(); ++k) index->park_also(node, why[k].resource, why[k].amount);
         if (holders) index->watch(node, rcs_ancestors(c, a));
       } else {

@@ -37,6 +37,9 @@
 //              twocal      every other activity works on calendar 2, which has Mondays off
 //                          besides the default calendar's days off (a `_cal_` column)
 //              lagcal      with lags: the lags are counted on calendar 2 (NLAGCAL=2)
+//              sslags      30 % of the links are start-to-start, with lags of 0 to 3 days
+//                          (SS_0..SS_3 in lag1..lag3), drawn apart from the network so that it
+//                          stays the one of the same seed (in place of the mixed kinds of lags)
 //
 // Writes into DIRECTORY:
 //   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work, parent,
@@ -99,6 +102,7 @@ struct Variant {
   bool half_days = false;
   bool two_calendars = false;
   bool lag_calendar = false;
+  bool ss_lags = false;
   std::string statement_options;
 
   // whether the levels need an OBSTYPE column and attribute rows
@@ -139,11 +143,14 @@ Variant variant_of(const char* options) {
       v.two_calendars = true;
     } else if (w == "lagcal") {
       v.lag_calendar = true;
+    } else if (w == "sslags") {
+      v.ss_lags = true;
     } else {
       v.statement_options += (v.statement_options.empty() ? "" : " ") + w;
     }
   }
   v.summary_res = v.summary_res && v.tree;
+  v.lags = v.lags || v.ss_lags;
   v.lag_calendar = v.lag_calendar && v.lags;
   return v;
 }
@@ -187,6 +194,19 @@ void write_lags(FILE* out, const long (&successors)[3], std::mt19937_64& g, long
   }
 }
 
+// The lag of each successor link with the word sslags: three in ten are start-to-start.
+void write_ss_lags(FILE* out, const long (&successors)[3], std::mt19937_64& g) {
+  for (long s : successors) {
+    if (s < 0) {
+      std::fputs(",", out);
+      continue;
+    }
+    const bool start_to_start = g() % 10 < 3;
+    const long days = static_cast<long>(g() % 4);
+    start_to_start ? std::fprintf(out, ",SS_%ld", days) : std::fputs(",", out);
+  }
+}
+
 // The duration of an activity: whole days from the random stream, and with halfdays half a day
 // more for every other activity.
 void write_duration(FILE* out, long duration, long activity, const Variant& v) {
@@ -202,7 +222,7 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
   FILE* out = std::fopen(file.c_str(), "w");
   if (out == nullptr) return false;
   std::mt19937_64 g(seed);
-  std::mt19937_64 lag_stream(seed ^ 0x5bd1e995UL);
+  std::mt19937_64 lag_stream(v.ss_lags ? seed ^ 0x5DEECE66DUL : seed ^ 0x5bd1e995UL);
   long lag_kind = 0;
   std::fputs("act,dur,succ1,succ2,succ3,r1,r2,r3", out);
   std::fputs(v.auxiliary ? ",r4" : "", out);
@@ -233,7 +253,11 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
     if (v.driven) needs[0] == 0 ? std::fputs(",", out) : std::fprintf(out, ",%ld", work);
     if (v.tree) std::fprintf(out, ",S%07ld", a / kGroupSize);
     std::fputs(v.summary_res ? "," : "", out);
-    if (v.lags) write_lags(out, successors, lag_stream, &lag_kind);
+    if (v.ss_lags) {
+      write_ss_lags(out, successors, lag_stream);
+    } else if (v.lags) {
+      write_lags(out, successors, lag_stream, &lag_kind);
+    }
     if (v.two_calendars) std::fputs(a % 2 == 1 ? ",2" : ",", out);
     std::fputc('\n', out);
     for (int r = 0; r < kResources; ++r) loads->unit_days[r] += static_cast<double>(needs[r] * duration);

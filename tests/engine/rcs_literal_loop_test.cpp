@@ -34,6 +34,7 @@ struct Project {
   std::string tasks;
   std::string avail;
   std::string calendars;
+  std::string holidays;
   Strings statements;
   std::string proc_options;
 };
@@ -142,6 +143,7 @@ class RcsLiteralLoop : public RcsRun {
     put_file("tasks.csv", p.tasks);
     put_file("avail.csv", p.avail);
     put_file("cals.csv", p.calendars);
+    put_file("hols.csv", p.holidays);
     SCOPED_TRACE(testing::Message() << p.proc_options << "\n" << p.tasks << p.avail);
     Outputs literal = run_once(p, true);
     Outputs indexed = run_once(p, false);
@@ -206,6 +208,8 @@ struct Wide {
   bool spanning = false;      // r3 is held over the whole span of each activity (with requirement schedules)
   bool res_calendar = false;  // r1 works Monday to Friday on calendar 1 (the calendars get numbers)
   bool weekly_levels = false;  // the levels change on Mondays only, r1's often too low for some
+  bool holidays = false;       // the calendars get numbers and holidays (HOLIDATA=), some of all calendars
+  bool lag_calendars = false;  // with lags: some count on calendar 1 or 2
   std::string options;        // more options of the RESOURCE statement
   const char* rule = "lst";
   bool half_days = false;          // every other activity takes half a day more
@@ -213,6 +217,8 @@ struct Wide {
   const char* lag_calendar = "";   // the calendar the lags are counted on, "" the default
 
   bool attributes() const { return consumable || auxiliary || driven || spanning || res_calendar; }
+  bool numbered_calendars() const { return res_calendar || holidays; }
+  bool any_calendars() const { return calendars || numbered_calendars(); }
 };
 
 // The summaries of a grouped tree: two levels (the groups under summaries T0 and T1), some
@@ -249,7 +255,7 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
   const char* kinds[] = {"FS", "SS", "SF", "FF"};
   const char* named[] = {"", "DAYS", w.second};
   const char* numbered[] = {"", "1", "2"};
-  const char* const* calendars = w.res_calendar ? numbered : named;
+  const char* const* calendars = w.numbered_calendars() ? numbered : named;
   std::string text = "act,succ,lag,dur,r1,r2,r3";
   if (w.calendars) text += ",cal";
   if (w.progress) text += ",as,af";
@@ -265,6 +271,8 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
     std::string row = name(i) + ",";
     if (coin(random) == 0 && i + 1 < n) {
       row += name(std::min(n - 1, i + ahead(random))) + "," + kinds[kind(random)] + "_" + std::to_string(lag(random));
+      const char* lag_calendar = w.lag_calendars ? numbered[pick(random)] : "";
+      if (*lag_calendar != '\0') row += std::string("_") + lag_calendar;
     } else {
       row += ",";
     }
@@ -324,12 +332,18 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   Project p;
   p.tasks = wide_tasks(random, n, w);
   p.avail = wide_levels(random, w);
-  p.calendars = w.res_calendar ? "cal,_sat_,_sun_\n1,holiday,holiday\n2,,holiday\n"
-                               : "cal,_sat_,_sun_,_mon_\nDAYS,holiday,holiday,\nSIX,,holiday,\n"
-                                 "MON,holiday,holiday,holiday\n";
+  p.calendars = w.numbered_calendars() ? "cal,_sat_,_sun_\n1,holiday,holiday\n2,,holiday\n"
+                                       : "cal,_sat_,_sun_,_mon_\nDAYS,holiday,holiday,\nSIX,,holiday,\n"
+                                         "MON,holiday,holiday,holiday\n";
+  // holidays of one calendar, of the other, and of all, some on a weekend's edge
+  if (w.holidays)
+    p.holidays =
+        "hs,he,cal\n2027-03-05,2027-03-05,1\n2027-03-09,2027-03-10,2\n2027-03-15,2027-03-15,\n"
+        "2027-03-19,2027-03-22,1\n2027-04-02,2027-04-02,2\n";
   p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
                    "interval=day";
-  if (w.calendars || w.res_calendar || *w.lag_calendar != '\0') p.proc_options += " calendar=cals";
+  if (w.any_calendars() || *w.lag_calendar != '\0') p.proc_options += " calendar=cals";
+  if (w.holidays) p.proc_options += " holidata=hols";
   if (w.finish_bound) p.proc_options += " fbdate='30APR2027'd";
   std::string options = std::string(" / period=per avl rule=") + w.rule;
   if (w.attributes()) options += " obstype=obstype";
@@ -345,7 +359,8 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
   if (!w.plain_links && *w.lag_calendar != '\0') successors += std::string(" alagcal=") + w.lag_calendar;
   std::string resources = w.auxiliary ? "resource r1 r2 r3 r4" : "resource r1 r2 r3";
   p.statements = {"activity act", successors, "duration dur", resources + options};
-  if (w.calendars || w.res_calendar) p.statements.push_back("calid cal");
+  if (w.any_calendars()) p.statements.push_back("calid cal");
+  if (w.holidays) p.statements.push_back("holiday hs / holifin=he");
   if (w.progress) p.statements.push_back("actual / a_start=as a_finish=af timenow='04MAR2027'd");
   if (w.tree) p.statements.push_back("project parent" + (w.project_options.empty() ? "" : " / " + w.project_options));
   return p;
@@ -690,6 +705,147 @@ TEST_F(RcsLiteralLoop, IndependentAllocationWithSpanningResourcesGetsTheSameData
   // most runs stop where a waiting holder's hold cannot be extended; their data sets compare too
   EXPECT_GE(through, rounds / 5);
   EXPECT_GE(stopped, rounds / 2);
+}
+
+// A candidate that holds part of its requirements (INDEPENDENTALLOC) keeps its start, and the
+// windows of those still open move to the first work time of its calendar after each event: at
+// an event where its calendar rests (C's Sunday) the trial places r2 from Monday on, before A,
+// which works Sundays, is tried.
+TEST_F(RcsLiteralLoop, AHolderOfPartOfItsRequirementsIsTriedWhereItsCalendarRests) {
+  Project p;
+  p.tasks = "job,dur,s1,r2,r3,_cal_\nA,3,E,3,0,2\nB,6,E,3,0,2\nF,1,,0,0,2\nC,5,,2,1,1\nD,6,,2,0,1\nE,6,,0,0,2\n";
+  p.calendars =
+      "_cal_,_sun_,_mon_,_tue_,_wed_,_thu_,_fri_,_sat_\n"
+      "1,holiday,workday,workday,workday,workday,workday,holiday\n"
+      "2,workday,workday,workday,workday,workday,workday,workday\n";
+  p.holidays = "hs,he,_cal_\n2027-01-13,2027-01-14,1\n";
+  p.avail = "per,r2,r3\n2027-01-04,6,10\n";
+  p.proc_options =
+      "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='04JAN2027'd "
+      "calendar=cals holidata=hols";
+  p.statements = {"activity job", "successor s1", "duration dur", "holiday hs / holifin=he",
+                  "resource r2 r3 / period=per independentalloc"};
+  EXPECT_TRUE(expect_same(p));
+}
+
+// Every pair of the scheduling options on small wide projects with two calendars (Monday to
+// Friday and Monday to Saturday) that have holidays of their own and shared ones, and lags of
+// every kind, some counted on either calendar: the options' pairs make the candidate index park,
+// wake, reorder, split and hold in ways no option alone does.
+TEST_F(RcsLiteralLoop, EveryPairOfSchedulingOptionsOnCalendarsWithHolidaysGetsTheSameDataSetsBothWays) {
+  struct Option {
+    const char* what;
+    void (*apply)(Wide*);
+  };
+  const Option options[] = {
+      {"tree", [](Wide* w) { w->tree = true, w->groups = 4; }},
+      {"reorder", [](Wide* w) { w->options += " reorder"; }},
+      {"updtsched", [](Wide* w) { w->options += " updtsched"; }},
+      {"splitflag", [](Wide* w) { w->options += " splitflag"; }},
+      {"independentalloc", [](Wide* w) { w->options += " independentalloc"; }},
+      {"consumable", [](Wide* w) { w->consumable = w->at_start = true; }},
+      {"requirement schedules", [](Wide* w) { w->driven = true; }},
+      {"auxiliaries", [](Wide* w) { w->auxiliary = true; }},
+      {"spanning", [](Wide* w) { w->spanning = true; }},
+      {"resource calendar", [](Wide* w) { w->res_calendar = true; }},
+      {"delay limits", [](Wide* w) { w->delay = 20, w->activity_delays = true; }},
+      {"progress", [](Wide* w) { w->progress = true; }},
+  };
+  const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
+  std::mt19937 random(20270316);
+  const int seeds = 3;
+  int through = 0, rounds = 0;
+  const int count = static_cast<int>(std::size(options));
+  for (int i = 0; i < count; ++i) {
+    for (int j = i + 1; j < count; ++j) {
+      int compared = 0;
+      for (int k = 0; k < seeds; ++k, ++rounds) {
+        Wide w;
+        w.calendars = w.holidays = w.lag_calendars = true;
+        w.second_rule = k == 1;
+        w.rule = rules[(i + j + k) % 4];
+        options[i].apply(&w);
+        options[j].apply(&w);
+        SCOPED_TRACE(testing::Message() << options[i].what << " and " << options[j].what << ", round " << k);
+        if (expect_same(wide_project(random, 30 + k * 10, w))) ++through;
+        if (compared_output_) ++compared;
+      }
+      EXPECT_GT(compared, 0) << options[i].what << " and " << options[j].what;  // the pair is scheduled
+    }
+  }
+  EXPECT_GE(through, rounds / 2);
+}
+
+// Layers of 50 activities, each linked to one to three of the next layer, every ten under a
+// summary of their own, asking for one to three units of r1, r2 and r3 at fixed levels; with
+// `lags`, 30 % of the links start to start with a lag of 0 to 3 (a LAG= variable lag).
+std::string layered_tasks(std::mt19937& random, int n, bool lags = false) {
+  std::uniform_int_distribution<int> duration(1, 8), count(1, 3), which(0, 2), more(0, 2), amount(1, 3), place(0, 49),
+      tenth(0, 9), days(0, 3);
+  std::string text = lags ? "act,succ,lag,dur,r1,r2,r3,parent\n" : "act,succ,dur,r1,r2,r3,parent\n";
+  for (int i = 0; i < n; ++i) {
+    int needs[3] = {0, 0, 0};
+    needs[which(random)] = amount(random);
+    for (int& need : needs)
+      if (need == 0 && more(random) == 0) need = 1 + more(random) % 2;
+    std::string rest = "," + std::to_string(duration(random));
+    for (int need : needs) rest += need == 0 ? "," : "," + std::to_string(need);
+    rest += ",S" + std::to_string(i / 10) + "\n";
+    int next_layer = (i / 50 + 1) * 50;
+    int links = next_layer < n ? count(random) : 0;
+    if (links == 0) text += name(i) + (lags ? ",," : ",") + rest;
+    for (int k = 0; k < links; ++k) {
+      text += name(i) + "," + name(std::min(n - 1, next_layer + place(random)));
+      if (lags) text += tenth(random) < 3 ? ",SS_" + std::to_string(days(random)) : ",";
+      text += rest;
+    }
+  }
+  return text;
+}
+
+// INDEPENDENTALLOC under a project tree over layered activities: summaries start while
+// candidates hold part of their requirements, placing a summary ends the time step before the
+// candidates move, and the loop's time goes back to the start such a candidate keeps, where it
+// is tried again with the windows of the move before.
+TEST_F(RcsLiteralLoop, IndependentAllocationUnderATreeOfLayersGetsTheSameDataSetsBothWays) {
+  std::mt19937 random(20270317);
+  const char* rules[] = {"lst", "lft"};
+  for (int k = 0; k < 4; ++k) {
+    Project p;
+    p.tasks = layered_tasks(random, 300);
+    p.avail = "per,r1,r2,r3\n" + day(0) + ",30,25,20\n";
+    p.proc_options =
+        "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+        "date='01MAR2027'd interval=day";
+    p.statements = {"activity act", "successor succ", "duration dur", "project parent",
+                    std::string("resource r1 r2 r3 / period=per independentalloc rule=") + rules[k % 2] +
+                        (k == 3 ? " reorder" : "")};
+    SCOPED_TRACE(testing::Message() << "layers, round " << k);
+    EXPECT_TRUE(expect_same(p));
+  }
+}
+
+// Start-to-start lags on a weekday calendar with holidays release successors between two
+// events, so that the loop's next event can lie before the one the candidates moved to last: the
+// index retimes at once what it parked since then, and stays in use. Plain, under a tree, with
+// REORDER and with INDEPENDENTALLOC, at levels that keep many candidates parked.
+TEST_F(RcsLiteralLoop, StartToStartLagsOnAWeekdayCalendarGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20270318);
+  const char* options[] = {"", "reorder", "independentalloc", "rule=lft"};
+  for (int k = 0; k < 8; ++k) {
+    Project p;
+    p.tasks = layered_tasks(random, 200, true);
+    p.avail = "per,r1,r2,r3\n" + day(0) + (k % 2 == 0 ? ",12,10,8\n" : ",30,25,20\n");
+    p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
+    p.proc_options =
+        "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+        "date='01MAR2027'd interval=weekday holidata=hols";
+    p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "holiday hs / holifin=he",
+                    std::string("resource r1 r2 r3 / period=per ") + options[k % 4]};
+    if (k >= 4) p.statements.push_back("project parent");
+    SCOPED_TRACE(testing::Message() << "start-to-start lags, round " << k);
+    EXPECT_TRUE(expect_same(p));
+  }
 }
 
 }  // namespace
