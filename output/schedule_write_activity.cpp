@@ -172,8 +172,8 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
   row_dates_to_seconds(c, kCpmDateSlots);
   if (c->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
   if (c->embedded_mode && c->baseline_active) {
-    v.out_b_start = scaled_unless_missing(v.out_b_start, QOR_SECONDS_PER_DAY);
-    v.out_b_finish = scaled_unless_missing(v.out_b_finish, QOR_SECONDS_PER_DAY);
+    v.out_b_start = day_time_in_seconds(v.out_b_start, c->tolerance);
+    v.out_b_finish = day_time_in_seconds(v.out_b_finish, c->tolerance);
   }
   shift_slots(c, shifted, fo);
   if (!is_missing(v.out_a_start)) v.out_a_start = v.out_e_start;

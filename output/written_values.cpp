@@ -23,6 +23,10 @@ double shifted_unless_missing(double v, double offset) { return is_missing(v) ? 
 
 double scaled_unless_missing(double v, double factor) { return is_missing(v) ? v : v * factor; }
 
+double day_time_in_seconds(double days, double tol) {
+  return snap_time_value(scaled_unless_missing(days, QOR_SECONDS_PER_DAY), tol);
+}
+
 double settle_amount(double v) {
   constexpr double kWholeLimit = 0x1p52;  // from here on every double is a whole number
   if (is_missing(v) || !std::isfinite(v)) return v;
