@@ -31,6 +31,10 @@ double snap_float(double v, double tol);
 // exact in binary, and its seconds would otherwise come out a hair off the whole second.
 double day_time_in_seconds(double days, double tol);
 
+// A span of days (a float) of a run counted in days whose dates are written as datetimes: whole
+// seconds of it within tol, as a run counted in seconds measures it. Missing stays missing.
+double day_span_in_whole_seconds(double days, double tol);
+
 // v - offset, or v when it is missing.
 double shifted_unless_missing(double v, double offset);
 
