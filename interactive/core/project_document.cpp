@@ -418,6 +418,7 @@ int32_t document_load(ProjectDocument* self) {
   summary_name(self);
   references_refresh(self);
   date_format_take(self);
+  document_duration_units_note_load(self);
   return 0;
 }
 
@@ -448,6 +449,7 @@ int32_t document_reschedule(ProjectDocument* self) {
     progress_moved = true;
   }
   document_network_settle(self);
+  document_duration_units_follow(self);
   for (int32_t i = 1; i <= self->activity_count; ++i) {
     ActivityRecord* a = activity(self, i);
     durations_reset(c, a);
