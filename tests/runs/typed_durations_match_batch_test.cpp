@@ -1,10 +1,10 @@
 // A duration typed into the window's table gives the schedule of the same duration read from
 // DATA=: for each interval and each typed value, through the real `qor` command, the project is
-// opened with b lasting 2, b's duration is typed, the window closed with Yes, and the saved
-// project is compared with the batch procedure's schedule of the same project with the typed
-// value in its data, value by value and format by format; the saved project, read back by the
-// interactive procedure (which finds the saved targets by their names), gives that schedule
-// again.
+// opened with b lasting 2 (or a fraction), b's duration is typed (once, or a fraction and then a
+// whole number again), the window closed with Yes, and the saved project is compared with the
+// batch procedure's schedule of the same project with the last typed value in its data, value
+// by value and format by format; the saved project, read back by the interactive procedure
+// (which finds the saved targets by their names), gives that schedule again.
 //
 // The values include tenths and hundredths that are not exact in binary, and fractions of the
 // intervals that count whole calendar months, quarters and years. The project carries a lag
@@ -33,10 +33,14 @@ using Row = std::map<std::string, std::string>;
 
 struct TypedCase {
   const char* interval;
-  const char* typed;  // b's duration, typed and in the batch procedure's data
+  std::vector<std::string> typed;  // b's durations typed in turn; the last one is in the batch data
+  const char* opened = "2";        // b's duration in the data the window opens
 };
 
-void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.interval << " " << c.typed; }
+void PrintTo(const TypedCase& c, std::ostream* out) {
+  *out << c.interval << " opened with " << c.opened << ", typed";
+  for (const std::string& value : c.typed) *out << " " << value;
+}
 
 // a, b and c in a chain with a lag of one interval after a; d on its own with a target on
 // which it must start, whose finish bound is the target plus d's duration.
@@ -57,13 +61,12 @@ std::string program(const std::string& interval) {
          "proc zq data=typed out=again nodisplay" + options + "  activity act; duration dur; successor succ;\nrun;\n";
 }
 
-// b's duration cell (second row), the value typed, the window closed and saved.
-std::string events(const std::string& typed) {
-  return "{\"click\": \"table\", \"at\": [130, 40]}\n"
-         "{\"type\": \"" + typed + "\"}\n"
-         "{\"key\": \"Return\"}\n"
-         "{\"close\": true}\n"
-         "{\"answer\": \"yes\"}\n";
+// b's duration cell (second row), each value typed, the window closed and saved.
+std::string events(const std::vector<std::string>& typed) {
+  std::string script;
+  for (const std::string& value : typed)
+    script += "{\"click\": \"table\", \"at\": [130, 40]}\n{\"type\": \"" + value + "\"}\n{\"key\": \"Return\"}\n";
+  return script + "{\"close\": true}\n{\"answer\": \"yes\"}\n";
 }
 
 std::vector<std::string> split_line(const std::string& line) {
@@ -133,9 +136,10 @@ void expect_same_schedule(const fs::path& work, const std::string& saved) {
 class TypedDuration : public ::testing::TestWithParam<TypedCase> {
  protected:
   void SetUp() override {
-    const TypedCase& c = GetParam();
-    work_ = fs::temp_directory_path() /
-            ("qor-typed-" + std::to_string(::getpid()) + "-" + c.interval + "-" + std::string(c.typed));
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name)
+      if (ch == '/') ch = '-';
+    work_ = fs::temp_directory_path() / ("qor-typed-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(work_);
     fs::create_directories(work_);
   }
@@ -146,8 +150,8 @@ class TypedDuration : public ::testing::TestWithParam<TypedCase> {
 
 TEST_P(TypedDuration, SavesTheScheduleOfTheSameValueRead) {
   const TypedCase& c = GetParam();
-  std::ofstream(work_ / "whole.csv", std::ios::binary) << project("2");
-  std::ofstream(work_ / "fraction.csv", std::ios::binary) << project(c.typed);
+  std::ofstream(work_ / "whole.csv", std::ios::binary) << project(c.opened);
+  std::ofstream(work_ / "fraction.csv", std::ios::binary) << project(c.typed.back());
   std::ofstream(work_ / "program.qor", std::ios::binary) << program(c.interval);
   std::ofstream(work_ / "events.jsonl", std::ios::binary) << events(c.typed);
   auto [status, output] = run_command("cd '" + work_.string() + "' && '" + QOR_COMMAND +
@@ -159,15 +163,24 @@ TEST_P(TypedDuration, SavesTheScheduleOfTheSameValueRead) {
 }
 
 const TypedCase kCases[] = {
-    {"day", "0.1"},      {"day", "1.1"},     {"day", "0.33"},     {"day", "1.01"},     {"weekday", "0.1"},
-    {"weekday", "1.1"},  {"weekday", "0.33"}, {"weekday", "1.01"}, {"month", "2.5"},    {"month", "0.1"},
-    {"month", "1.1"},    {"month", "0.33"},  {"qtr", "2.5"},      {"qtr", "0.1"},      {"qtr", "1.1"},
-    {"year", "2.5"},     {"week", "2.5"},    {"week", "0.1"},     {"hour", "2.5"},     {"dtmonth", "2.5"},
+    {"day", {"0.1"}},      {"day", {"1.1"}},      {"day", {"0.33"}},   {"day", {"1.01"}},
+    {"weekday", {"0.1"}},  {"weekday", {"1.1"}},  {"weekday", {"0.33"}}, {"weekday", {"1.01"}},
+    {"month", {"2.5"}},    {"month", {"0.1"}},    {"month", {"1.1"}},  {"month", {"0.33"}},
+    {"qtr", {"2.5"}},      {"qtr", {"0.1"}},      {"qtr", {"1.1"}},    {"year", {"2.5"}},
+    {"week", {"2.5"}},     {"week", {"0.1"}},     {"hour", {"2.5"}},   {"dtmonth", {"2.5"}},
+    // back to whole months: the project counts calendar months again
+    {"month", {"2.5", "2"}},
+    {"qtr", {"1.1", "3"}},
+    // opened with a fraction, then whole
+    {"month", {"2"}, "2.5"},
+    // opened with a fraction, another typed
+    {"month", {"0.33"}, "2.5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedDuration, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TypedCase>& info) {
-                           std::string name = std::string(info.param.interval) + "_" + info.param.typed;
+                           std::string name = std::string(info.param.interval) + "_from_" + info.param.opened;
+                           for (const std::string& value : info.param.typed) name += "_" + value;
                            for (char& ch : name)
                              if (ch == '.') ch = '_';
                            return name;
