@@ -789,7 +789,8 @@ bool time_unit_refit(ProjectContext* c, bool fractional) {
   c->fractional_durations = fractional ? 1 : 0;
   format_defaults(c);
   interval_rows(c);
-  if (c->usage_output && c->stepint_given == 1) c->interval_length /= step_unit(c->stepint_code, c->calendar.day_length);
+  if (c->usage_output && c->stepint_given == 1)
+    c->interval_length /= step_unit(c->stepint_code, c->calendar.day_length);
   c->calendar.unit_length = c->unit_length;
   rescale_durations(c, c->unit_length / old_unit);
   return true;

@@ -108,7 +108,6 @@ struct ProjectDocument : RootObject {
   int32_t activity_record_size;
   // ---- the last edit ----
   int32_t last_edit;                      // last-edit code, 0 when none
-  uint8_t dates_writable;                 // every date of the last schedule can be written
   uint8_t dates_out_of_range;             // the last edit scheduled a date no format can write
   int32_t edit_predecessor;               // ends and lag flags of the last added or deleted link
   int32_t edit_successor;
