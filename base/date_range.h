@@ -1,8 +1,11 @@
-// The range of dates that the host's date formats can write, for the module's own checks.
+// The range of dates that the output data sets can write as dates, for the module's own checks.
 //
 // Invariants:
-//  (1) the range runs from 1 January 1582 to 31 December 19999, as day numbers counted from
-//      1 January 1960 (the host's day zero), the same bounds as the host's date services;
+//  (1) the range runs from 1 January 1582, the first day of the host's date services, to
+//      31 December 9999, the last day a stored date cell can show (a data set keeps dates as
+//      four-digit ISO years: host/data/iso_calendar.h); day numbers count from 1 January 1960
+//      (the host's day zero). The host's date formats go on to the year 19999, but a date past
+//      9999 would reach the data set as a raw number;
 //  (2) a datetime is inside the range when its day (seconds divided by 86,400, rounded down)
 //      is; a missing value is never inside it.
 // A date the formats cannot write must not reach an output data set as a raw number: callers
@@ -18,7 +21,7 @@
 namespace zep {
 
 inline constexpr double FIRST_WRITABLE_DAY = -138061.0;  // 1582-01-01
-inline constexpr double LAST_WRITABLE_DAY = 6588974.0;   // 19999-12-31
+inline constexpr double LAST_WRITABLE_DAY = 2936549.0;   // 9999-12-31
 
 inline bool day_is_writable(double day) {
   return !is_missing(day) && day >= FIRST_WRITABLE_DAY && std::floor(day) <= LAST_WRITABLE_DAY;

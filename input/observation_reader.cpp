@@ -3,7 +3,6 @@
 // Uses only services reached through the service root.
 #include "input/observation_reader.h"
 
-#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -12,13 +11,13 @@
 #include "base/host_access.h"
 #include "base/missing_value.h"
 #include "base/paged_record_store.h"
-#include "base/relative_tolerance.h"
 #include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
 #include "input/activity_record.h"
 #include "input/carried_vars.h"
 #include "input/duration_limit.h"
+#include "input/fractional_duration.h"
 #include "input/network_reader.h"
 #include "input/project_context.h"
 #include "input/read_layout.h"
@@ -117,9 +116,7 @@ void duration_settle(ProjectContext* c, int32_t observation) {
   duration *= c->intper;
   if (duration_beyond_limit(duration))
     return duration_refuse(c, kDurationTooLarge, {msg_int(observation), msg_double(given)});
-  double whole = std::floor(duration + c->tolerance);
-  double scale = std::fabs(duration) > std::fabs(whole) ? std::fabs(duration) : std::fabs(whole);
-  if (duration - whole > scale * RELATIVE_TOLERANCE) c->fractional_durations = 1;
+  if (duration_is_fractional(duration, c->tolerance)) c->fractional_durations = 1;
 }
 
 // ---- applying an observation ----

@@ -16,6 +16,7 @@
 #include "base/zep_exit.h"
 #include "input/activity_record.h"
 #include "input/duration_limit.h"
+#include "input/fractional_duration.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/resource_records.h"
@@ -69,10 +70,7 @@ bool differs_relatively(double a, double b) {
 }
 
 // The duration rule of the activity input: d has a fractional part beyond the tolerance.
-bool fractional(const ProjectContext* c, double d) {
-  double whole = std::floor(d + c->tolerance);
-  return d - whole > std::fmax(std::fabs(d), std::fabs(whole)) * RELATIVE_TOLERANCE;
-}
+bool fractional(const ProjectContext* c, double d) { return duration_is_fractional(d, c->tolerance); }
 
 // The whole part of v, kept inside the int32 range.
 int32_t whole_int32(double v) {

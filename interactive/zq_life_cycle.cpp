@@ -30,6 +30,7 @@
 #include "interactive/views/table_view.h"
 #include "interactive/views/task_information_window.h"
 #include "interactive/views/time_axis_view.h"
+#include "output/schedule_date_range.h"
 #include "zep/procedure_start.h"
 
 namespace zq {
@@ -122,6 +123,14 @@ void schedule_failed(ProjectDocument* document) {
   document->no_window = 1;
 }
 
+// A first schedule with a date the output cannot store as a date (a duration of millions of
+// days in the data, say) ends the run with the batch procedure's error naming the activity and
+// the date (1008): with or without a window, its save could only write the date as a raw number.
+void first_schedule_dates_check(ProjectDocument* document) {
+  zep::schedule_dates_check(document->context, false);
+  if (document->context->resource_scheduling) zep::schedule_dates_check(document->context, true);
+}
+
 }  // namespace
 
 void zq_entry() {
@@ -182,6 +191,7 @@ void zq_run(MainContext* main) {
   display_decide(main, document);
   const bool scheduled = ops->schedule(document) == 0;
   if (!scheduled) schedule_failed(document);
+  else first_schedule_dates_check(document);
   TaskList* tasks = task_list_create(document);
   ops->prepare_baseline(document);
   if (!document->no_window && project_window_open(main, document, tasks)) return;

@@ -325,7 +325,7 @@ void write_requirement_dates(ProjectContext* c, const ActivityRecord& a) {
                      &v.a_start, &v.a_finish, &v.s_start, &v.s_finish};
   for (double* d : dates) {
     *d = snap_time_value(*d, c->tolerance);
-    if (c->output_datetime) *d = scaled_unless_missing(*d, QOR_SECONDS_PER_DAY);
+    if (c->output_datetime) *d = day_time_in_seconds(*d, c->tolerance);
   }
   double length = is_missing(v.duration) ? a.effective_duration : v.duration;
   if (c->calendar.interval_code == 0 || is_missing(length) || length <= c->tolerance) return;

@@ -130,11 +130,11 @@ void schedule_baseline_to_datetimes(ProjectContext* context, const ActivityRecor
   OutValues& v = context->out_values;
   double fo = context->finish_offset;
   if (schedule_baseline_variable(context, false) == 0)
-    v.out_b_start = scaled_unless_missing(v.out_b_start, QOR_SECONDS_PER_DAY);
+    v.out_b_start = day_time_in_seconds(v.out_b_start, context->tolerance);
   if (schedule_baseline_variable(context, true) != 0 || is_missing(v.out_b_finish)) return;
   v.out_b_finish = finish_has_work(context, activity)
-                       ? finish_exclusive(context, v.out_b_finish) * QOR_SECONDS_PER_DAY - fo
-                       : v.out_b_finish * QOR_SECONDS_PER_DAY;
+                       ? day_time_in_seconds(finish_exclusive(context, v.out_b_finish), context->tolerance) - fo
+                       : day_time_in_seconds(v.out_b_finish, context->tolerance);
 }
 
 void schedule_write_baseline(ProjectContext* context, ActivityRecord* activity,

@@ -61,7 +61,7 @@ void snap_row_dates(ProjectContext* c, int32_t count) {
 }
 
 void row_dates_to_seconds(ProjectContext* c, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) *date_slot(c, i) = scaled_unless_missing(*date_slot(c, i), QOR_SECONDS_PER_DAY);
+  for (int32_t i = 0; i < count; ++i) *date_slot(c, i) = day_time_in_seconds(*date_slot(c, i), c->tolerance);
 }
 
 void write_cpm_times(ProjectContext* c, const ActivityRecord& act) {

@@ -46,7 +46,8 @@ double align_date_in_seconds(const ProjectContext* context, const ActivityRecord
 // The first `count` dates snapped to whole units within the tolerance.
 void snap_row_dates(ProjectContext* context, int32_t count);
 
-// The first `count` dates converted from days to seconds.
+// The first `count` dates converted from days to seconds and snapped to whole seconds within the
+// tolerance, as the dates of a run counted in seconds are written.
 void row_dates_to_seconds(ProjectContext* context, int32_t count);
 
 // The early, late and independent times of `act` into their slots.

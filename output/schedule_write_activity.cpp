@@ -164,7 +164,7 @@ void write_floats(ProjectContext* c, int32_t a, const ActivityRecord& act) {
 
 // Dates in seconds although the run counts days: the moved finishes go back to exclusive, all
 // dates are converted and the same finishes are made inclusive again in seconds, where the
-// finish offset names the last second of work.
+// finish offset names the last second of work; the floats, still in days, are whole seconds.
 void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t shifted) {
   double fo = c->finish_offset;
   OutValues& v = c->out_values;
@@ -172,10 +172,12 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
   row_dates_to_seconds(c, kCpmDateSlots);
   if (c->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
   if (c->embedded_mode && c->baseline_active) {
-    v.out_b_start = scaled_unless_missing(v.out_b_start, QOR_SECONDS_PER_DAY);
-    v.out_b_finish = scaled_unless_missing(v.out_b_finish, QOR_SECONDS_PER_DAY);
+    v.out_b_start = day_time_in_seconds(v.out_b_start, c->tolerance);
+    v.out_b_finish = day_time_in_seconds(v.out_b_finish, c->tolerance);
   }
   shift_slots(c, shifted, fo);
+  v.out_t_float = day_span_in_whole_seconds(v.out_t_float, c->tolerance);
+  v.out_f_float = day_span_in_whole_seconds(v.out_f_float, c->tolerance);
   if (!is_missing(v.out_a_start)) v.out_a_start = v.out_e_start;
   if (!is_missing(v.out_a_finish)) v.out_a_finish = v.out_e_finish;
   if (c->baseline_active && !c->embedded_mode) schedule_baseline_to_datetimes(c, &act);

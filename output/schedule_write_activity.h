@@ -23,7 +23,8 @@
 //   (7) baseline and variances;
 //   (8) with ProjectContext.output_datetime every date in seconds: the inclusive finishes are
 //       worked out again on the converted exclusive ones, so a one-day activity on day 10 ends
-//       at 11 x 86400 - 1, and A_START and A_FINISH stay equal to E_START and E_FINISH.
+//       at 11 x 86400 - 1, and A_START and A_FINISH stay equal to E_START and E_FINISH; dates
+//       and floats are snapped to whole seconds, as a run counted in seconds writes them.
 //
 // Invariants:
 //  (1) the writer owns the slots it fills; the carried values are the caller's, passed as the

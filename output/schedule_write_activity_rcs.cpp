@@ -316,8 +316,8 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
   if (c->output_datetime) {
     uint32_t shifted = inclusive ? slot_bit(kSF) : 0;
     row_finishes_inclusive(c, shifted, true);
-    c->out_s_start = scaled_unless_missing(c->out_s_start, QOR_SECONDS_PER_DAY);
-    c->out_s_finish = scaled_unless_missing(c->out_s_finish, QOR_SECONDS_PER_DAY);
+    c->out_s_start = day_time_in_seconds(c->out_s_start, c->tolerance);
+    c->out_s_finish = day_time_in_seconds(c->out_s_finish, c->tolerance);
     shift_row_dates(c, shifted, c->finish_offset);
     if (!is_missing(v.out_a_start)) v.out_a_start = c->out_s_start;
     if (!is_missing(v.out_a_finish)) v.out_a_finish = c->out_s_finish;

@@ -23,6 +23,17 @@ double shifted_unless_missing(double v, double offset) { return is_missing(v) ? 
 
 double scaled_unless_missing(double v, double factor) { return is_missing(v) ? v : v * factor; }
 
+double day_time_in_seconds(double days, double tol) {
+  return snap_time_value(scaled_unless_missing(days, QOR_SECONDS_PER_DAY), tol);
+}
+
+// Divided, not multiplied by the reciprocal: a run counted in seconds divides its spans by the
+// unit length, and only the division gives the double nearest to the decimal (27.67, not
+// 27.669999999999998).
+double day_span_in_whole_seconds(double days, double tol) {
+  return is_missing(days) ? days : day_time_in_seconds(days, tol) / QOR_SECONDS_PER_DAY;
+}
+
 double settle_amount(double v) {
   constexpr double kWholeLimit = 0x1p52;  // from here on every double is a whole number
   if (is_missing(v) || !std::isfinite(v)) return v;

@@ -26,6 +26,15 @@ double snap_time_value(double v, double tol);
 // snap_time_value, and then a value within tol of 0 becomes 0 (floats and durations).
 double snap_float(double v, double tol);
 
+// A time of a run counted in days, as seconds for datetime output: days x 86,400 snapped within
+// tol, as a run counted in seconds snaps its own. A part of a day (a tenth, a third) is seldom
+// exact in binary, and its seconds would otherwise come out a hair off the whole second.
+double day_time_in_seconds(double days, double tol);
+
+// A span of days (a float) of a run counted in days whose dates are written as datetimes: whole
+// seconds of it within tol, as a run counted in seconds measures it. Missing stays missing.
+double day_span_in_whole_seconds(double days, double tol);
+
 // v - offset, or v when it is missing.
 double shifted_unless_missing(double v, double offset);
 

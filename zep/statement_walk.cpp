@@ -6,10 +6,12 @@
 
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
+#include "base/format_value_kind.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
 #include "base/option_record.h"
 #include "base/statement_options.h"
+#include "base/value_kind.h"
 #include "base/zep_exit.h"
 #include "input/project_context.h"
 #include "input/resource_statement.h"
@@ -64,9 +66,9 @@ void default_variable_find(ProjectContext* context, const char* name, int32_t** 
   if (number > 0) one_variable_list(context, number, list, count);
 }
 
-// Interactive mode, an ACTUAL statement naming no variables: the alignment and progress
-// variables are found by the names the saved project writes them under, so that a project
-// saved with its progress reads back with it.
+// Interactive mode, without an ACTUAL statement or with one naming no variables: the
+// alignment and progress variables are found by the names the saved project writes them under,
+// so that a project saved with its targets and progress reads back with them.
 void progress_detect_default_vars(ProjectContext* context) {
   default_variable_find(context, "ALGNDATE", &context->aligndate_vars, &context->aligndate_var_count);
   default_variable_find(context, "ALGNTYPE", &context->aligntype_vars, &context->aligntype_var_count);
@@ -126,6 +128,11 @@ void progress_list_read(const StatementNode* node, int32_t slot, int32_t** list,
   if (option_given(node, slot)) list_copy(node, slot, list, count);
 }
 
+int32_t progress_variable_count(const ProjectContext* context) {
+  return context->astart_var_count + context->afinish_var_count + context->remdur_var_count +
+         context->pctcomp_var_count;
+}
+
 void actual_read(ProjectContext* context, const StatementNode* node) {
   bool autoupdt = option_bit(node, ACTUAL_BIT_AUTOUPDT);
   bool noautoupdt = option_bit(node, ACTUAL_BIT_NOAUTOUPDT);
@@ -143,12 +150,9 @@ void actual_read(ProjectContext* context, const StatementNode* node) {
   progress_list_read(node, ACTUAL_SLOT_REMDUR, &context->remdur_vars, &context->remdur_var_count);
   progress_list_read(node, ACTUAL_SLOT_PCTCOMP, &context->pctcomp_vars,
                      &context->pctcomp_var_count);
-  if (context->embedded_mode && context->astart_var_count + context->afinish_var_count +
-                                        context->remdur_var_count + context->pctcomp_var_count ==
-                                    0)
+  if (context->embedded_mode && progress_variable_count(context) == 0)
     progress_detect_default_vars(context);
-  context->progress_var_total = context->astart_var_count + context->afinish_var_count +
-                                context->remdur_var_count + context->pctcomp_var_count;
+  context->progress_var_total = progress_variable_count(context);
   if (context->progress_var_total != 0) {
     context->progress_mode = 1;
   } else {
@@ -156,6 +160,39 @@ void actual_read(ProjectContext* context, const StatementNode* node) {
     context->autoupdt = 0;
     context->progress_mode = 0;
   }
+}
+
+// A variable of DATA= whose display format shows dates, datetimes or times of day.
+bool holds_dates(ProjectContext* context, int32_t number) {
+  QorVariableAttributes attributes;
+  if (host_var_attributes(context->data_ds, number, &attributes) < 0) zep_exit(context, EXIT_IO);
+  return date_kind_of_format(&attributes) != VALUE_KIND_NONE;
+}
+
+// default_variable_find for a variable of dates: found only when its format shows dates.
+void dated_default_find(ProjectContext* context, const char* name, int32_t** list, int32_t* count) {
+  if (*count != 0) return;
+  int32_t number = host_ds_find_variable(context->data_ds, name, static_cast<int32_t>(std::strlen(name)));
+  if (number > 0 && holds_dates(context, number)) one_variable_list(context, number, list, count);
+}
+
+// Interactive mode without an ACTUAL statement: the saved project's targets and progress are
+// bound all the same, found progress read as an ACTUAL statement without options would read
+// it (automatic update on). The save gives its date columns the run's date format whenever the
+// project has dates; a project without dates saves them empty and without a format, and binding
+// those would make the project dated and leave it without a start. So the dates are found only
+// with a date format, and the remaining duration and percent complete only beside a date.
+void interactive_progress_defaults(ProjectContext* context) {
+  dated_default_find(context, "ALGNDATE", &context->aligndate_vars, &context->aligndate_var_count);
+  default_variable_find(context, "ALGNTYPE", &context->aligntype_vars, &context->aligntype_var_count);
+  dated_default_find(context, "A_START", &context->astart_vars, &context->astart_var_count);
+  dated_default_find(context, "A_FINISH", &context->afinish_vars, &context->afinish_var_count);
+  if (progress_variable_count(context) == 0) return;
+  default_variable_find(context, "REM_DUR", &context->remdur_vars, &context->remdur_var_count);
+  default_variable_find(context, "PCT_COMP", &context->pctcomp_vars, &context->pctcomp_var_count);
+  context->progress_var_total = progress_variable_count(context);
+  context->progress_mode = 1;
+  context->autoupdt = 1;
 }
 
 // ---- BASELINE ----
@@ -273,6 +310,7 @@ StatementKinds statement_walk(ProjectContext* context, const StatementNode* proc
       default: break;
     }
   }
+  if (context->embedded_mode && kinds.count[KIND_ACTUAL] == 0) interactive_progress_defaults(context);
   return kinds;
 }
 

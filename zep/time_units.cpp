@@ -578,6 +578,19 @@ void interval_rows(ProjectContext* c) {
   }
 }
 
+// The intervals whose fractional durations interval_rows counts in a finer interval of the same
+// time unit. DAY and WEEKDAY move the run to seconds instead, and SECOND and DTSECOND only
+// change the finish offset: neither can follow once the run's times are read.
+bool moves_to_finer_interval(int32_t code) {
+  switch (code) {
+    case INTERVAL_MINUTE: case INTERVAL_HOUR: case INTERVAL_WEEK: case INTERVAL_MONTH: case INTERVAL_QTR:
+    case INTERVAL_YEAR: case INTERVAL_DTMINUTE: case INTERVAL_DTHOUR: case INTERVAL_DTWEEK: case INTERVAL_DTMONTH:
+    case INTERVAL_DTQTR: case INTERVAL_DTYEAR:
+      return true;
+    default: return false;
+  }
+}
+
 // ---- the step interval of RESOURCEOUT= ----
 
 // One step of `code` in working-interval units of the time values.
@@ -713,8 +726,8 @@ void scale(double* value, double factor) {
   if (!is_missing(*value)) *value *= factor;
 }
 
-void rescale_durations(ProjectContext* c) {
-  double u = c->unit_length;
+// Durations, requirement durations and lags read so far, multiplied by u.
+void rescale_durations(ProjectContext* c, double u) {
   if (std::fabs(u - 1.0) <= c->tolerance) return;
   for (int32_t i = 1; i <= windowed_array_count(c->activities); ++i) {
     ActivityRecord* a = activity_at(c->activities, i, RECORD_MODIFY);
@@ -764,7 +777,24 @@ void time_unit_finalise(ProjectContext* c) {
   availability_dates_follow_unit(c);
   kinds_follow_unit(c);
   stopdate_follow_unit(c);
-  rescale_durations(c);
+  rescale_durations(c, c->unit_length);
+}
+
+bool time_unit_refit(ProjectContext* c, bool fractional) {
+  if ((c->fractional_durations != 0) == fractional) return false;
+  int32_t given = c->duration_interval_code != 0 ? c->duration_interval_code : c->interval_option_code;
+  if (!moves_to_finer_interval(given)) return false;
+  double old_unit = c->unit_length;
+  change_interval(c, given);
+  c->duration_interval_code = 0;
+  c->fractional_durations = fractional ? 1 : 0;
+  format_defaults(c);
+  interval_rows(c);
+  if (c->usage_output && c->stepint_given == 1)
+    c->interval_length /= step_unit(c->stepint_code, c->calendar.day_length);
+  c->calendar.unit_length = c->unit_length;
+  rescale_durations(c, c->unit_length / old_unit);
+  return true;
 }
 
 }  // namespace zep

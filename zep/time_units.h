@@ -19,7 +19,10 @@
 //  (2) the calendar context's day length lies in (0, 86400] and its day start in [0, 86400]
 //      once set up; the day block runs exactly once per run;
 //  (3) time_unit_finalise runs once per run: it multiplies the durations and lags already
-//      read by the unit length, and a second run would do it twice.
+//      read by the unit length, and a second run would do it twice; time_unit_refit moves
+//      a final run between the units of whole and of fractional durations, rescaling by the
+//      ratio of the two unit lengths, so durations, requirement durations and lags always hold
+//      their duration-unit values times the current unit length.
 //
 // Fatal problems end the run through zep_exit: 1008 for a bad combination, 1020 when a
 // variable's attributes cannot be read. Called only on the module thread.
@@ -42,5 +45,14 @@ void time_unit_reconcile(ProjectContext* context);
 // what has been read (see invariant 3).
 // REQUIRES: time_unit_reconcile and the network input ran; called once per run.
 void time_unit_finalise(ProjectContext* context);
+
+// The interactive procedure, after an edit made the durations fractional or whole again: the
+// interval, formats and unit lengths that time_unit_finalise would have settled for such
+// durations, with the durations, requirement durations and lags rescaled to them (see
+// invariant 3). Only the intervals that count fractional durations in a finer interval of the
+// same time unit move (MINUTE, HOUR, WEEK, MONTH, QTR, YEAR and their DT forms); true when
+// the units changed. Bounds and dates worked out with the old interval are the caller's.
+// REQUIRES: time_unit_finalise ran.
+bool time_unit_refit(ProjectContext* context, bool fractional);
 
 }  // namespace zep

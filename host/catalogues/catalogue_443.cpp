@@ -72,9 +72,9 @@ constexpr CatalogueEntry kEntries[] = {
     {58, Severity::Plain, "The actual finish falls after the time-now date. Move the time-now date to it?"},
     {60, Severity::Plain, "Its supertask has no subtasks left and is a task again, with the work it was given; "
                           "check that work."},
-    {61, Severity::Plain, "With this change a date of the schedule would fall outside 01JAN1582 to 31DEC19999, "
+    {61, Severity::Plain, "With this change a date of the schedule would fall outside 01JAN1582 to 31DEC9999, "
                           "the dates the project can hold, so the change was undone."},
-    {62, Severity::Plain, "That day does not exist, or it lies outside 01JAN1582 to 31DEC19999, the dates the "
+    {62, Severity::Plain, "That day does not exist, or it lies outside 01JAN1582 to 31DEC9999, the dates the "
                           "project can hold."},
     {63, Severity::Plain,
      "On one page the print's texts would be too small to read. Print over more pages at the smallest "
@@ -96,6 +96,11 @@ constexpr CatalogueEntry kEntries[] = {
                           "not read as a date."},
     {92, Severity::Plain, "Type a time of day like 8:30; a number alone is not read as a time."},
     {93, Severity::Plain, "Type a month like MAR2027; a number alone is not read as a month."},
+    {94, Severity::Plain, "That is not read as a date. Type a date like 01MAR2027 or 2027-03-01."},
+    {95, Severity::Plain, "That is not read as a date. Type a date and time like 01MAR2027:08:30, or a date "
+                          "like 01MAR2027."},
+    {96, Severity::Plain, "That is not read as a time of day. Type a time like 8:30."},
+    {97, Severity::Plain, "That is not read as a month. Type a month like MAR2027."},
     {110, Severity::Plain, "The project could not be saved: %1. The window stays open with every edit; "
                            "remove the cause and close the window again."},
 };

@@ -70,12 +70,14 @@ struct Scanner {
     return false;
   }
 
-  // A year of two or four digits; two digits are expanded.
+  // A year of two, four or five digits; two digits are expanded. Five digits reach the years
+  // 10000 to 19999 of the date range, so that such a date reads as the date it names (and is
+  // refused for its range where a caller cannot keep it) rather than as a broken text.
   bool year(int* year) {
     size_t start = pos;
     int count = 0;
-    if (!digits(2, 4, year, &count)) return false;
-    if (count == 3) {
+    if (!digits(2, 5, year, &count)) return false;
+    if (count == 3 || is_digit(peek())) {
       pos = start;
       return false;
     }

@@ -3,7 +3,7 @@
 // datetime literals. Letters may be of either case; leading and trailing blanks are ignored.
 //
 // Accepted texts (d day, m month, MON a month abbreviation, y year, sep one of - / . or blank):
-//   date      d[sep]MON[sep]yy(yy)   01MAR2027  1mar27  01-MAR-2027
+//   date      d[sep]MON[sep]yy(yy)   01MAR2027  1mar27  01-MAR-2027  (also yyyyy: 31DEC19999)
 //             yyyy-mm-dd             2027-03-01
 //   time      [-]h:mm[:ss[.fff]]     8:30  08:30:00  123:00  8:30:00.25   (mm, ss below 60)
 //   datetime  date, then ":" "T" or a blank, then a time of day (below 24:00) without sign

@@ -418,6 +418,7 @@ int32_t document_load(ProjectDocument* self) {
   summary_name(self);
   references_refresh(self);
   date_format_take(self);
+  document_duration_units_note_load(self);
   return 0;
 }
 
@@ -448,6 +449,7 @@ int32_t document_reschedule(ProjectDocument* self) {
     progress_moved = true;
   }
   document_network_settle(self);
+  document_duration_units_follow(self);
   for (int32_t i = 1; i <= self->activity_count; ++i) {
     ActivityRecord* a = activity(self, i);
     durations_reset(c, a);
@@ -457,13 +459,12 @@ int32_t document_reschedule(ProjectDocument* self) {
     summary_reset(a);
     if (c->resources_present) allocations_release(self, i);
   }
-  // An edit whose schedule puts a date where no format can write it is undone like one the
-  // schedule cannot take. Dates that were out of range before the edit came with the input
-  // and do not make every later edit fail.
+  // An edit whose schedule puts a date where the output cannot store it is undone like one the
+  // schedule cannot take. The input's own dates are inside the range: a first schedule outside
+  // it ends the run (interactive/zq_life_cycle.cpp).
   const bool failed = document_schedule(self) != 0;
   const bool undoable = self->last_edit != 0 && self->last_edit != LAST_EDIT_INSERT_ACTIVITY;
-  self->dates_out_of_range =
-      !failed && undoable && self->dates_writable != 0 && !document_dates_writable(self) ? 1 : 0;
+  self->dates_out_of_range = !failed && undoable && !document_dates_writable(self) ? 1 : 0;
   if (failed || self->dates_out_of_range != 0) {
     if (self->last_edit == 0) return 1;
     if (document_ops(self)->undo_last_edit(self) != 0) return 1;
@@ -483,7 +484,6 @@ int32_t document_compute_time_range(ProjectDocument* self) {
   self->date_line = c->timenow;
   if (self->progress) self->last_timenow = self->date_line;
   references_refresh(self);
-  self->dates_writable = document_dates_writable(self) ? 1 : 0;
   RangeScan scan = self->activity_count > 0 ? RangeScan{DBL_MAX, -DBL_MAX, true, false} : RangeScan{0, 0, true, false};
   for (int32_t i = 1; i <= self->activity_count; ++i) range_scan_activity(self, i, scan);
   baseline_menu_items(self, scan);

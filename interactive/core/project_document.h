@@ -108,7 +108,6 @@ struct ProjectDocument : RootObject {
   int32_t activity_record_size;
   // ---- the last edit ----
   int32_t last_edit;                      // last-edit code, 0 when none
-  uint8_t dates_writable;                 // every date of the last schedule can be written
   uint8_t dates_out_of_range;             // the last edit scheduled a date no format can write
   int32_t edit_predecessor;               // ends and lag flags of the last added or deleted link
   int32_t edit_successor;
@@ -143,6 +142,7 @@ struct ProjectDocument : RootObject {
   uint8_t setfinishmilestone;
   uint8_t settings_open;                  // the project attribute data set is open
   uint8_t segments_present;               // the last schedule split activities into segments
+  uint8_t fraction_beyond_durations;      // the load found a fractional value that is no task's duration
   double* requirement_amounts;            // resource count + 1 amounts, made on first use
   // ---- copies for the views ----
   int32_t project_var_count;
@@ -185,6 +185,12 @@ int32_t document_prepare_baseline(ProjectDocument* self);
 // True when every date the save writes for the document's tasks lies in the range of dates
 // the output formats can write (base/date_range.h); a missing date counts as inside.
 bool document_dates_writable(const ProjectDocument* self);
+// The units of the durations (document_duration_units.cpp). note_load: after the load, whether
+// the run counts fractional units for a value that is not a task's duration. follow: before a
+// schedule, the run's interval and unit lengths those of whole or of fractional durations as
+// the tasks' durations now are (zep::time_unit_refit), the alignment bounds again after a change.
+void document_duration_units_note_load(ProjectDocument* self);
+void document_duration_units_follow(ProjectDocument* self);
 // Undoes the last edit after a failed schedule, with the notice that says why: 0 when an edit
 // was undone, 1 when there was nothing to undo. Either way the edit state is cleared and the
 // run state is 0 afterwards, so a schedule that fails again finds nothing more to undo.

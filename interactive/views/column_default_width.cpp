@@ -37,6 +37,14 @@ int32_t text_width(QorFont* font, std::string_view text) {
   return text.empty() ? 0 : host_text_extent(font, text.data(), static_cast<int32_t>(text.size()));
 }
 
+// A format that shows a day: the project's date formats of every interval counted in days
+// (DATE, and MONYY, YYQ and YYMMDD of whole months, quarters and years) and DATETIME.
+bool shows_a_day(const ColumnRecord& column) {
+  for (const char* name : {"DATE", "DATETIME", "MONYY", "YYQ", "YYMMDD"})
+    if (column_format_is(column, name)) return true;
+  return false;
+}
+
 // The widest text a column in a date format shows; 0 for other columns. The headings alone
 // ("Early" over "Start") are narrower than a date. One sample date per month stands for all:
 // the day and year digits are equally wide, the month letters are not.
@@ -44,7 +52,7 @@ int32_t widest_date(QorFont* font, const ColumnRecord& column) {
   constexpr double kFirstSampleDay = 14;   // mid January of the first year of the date scale
   constexpr double kMonthStep = 30.44;     // from the middle of one month to the next
   const bool datetime = column_format_is(column, "DATETIME");
-  if (column.value_type != COLUMN_NUMERIC || (!datetime && !column_format_is(column, "DATE"))) return 0;
+  if (column.value_type != COLUMN_NUMERIC || !shows_a_day(column)) return 0;
   char buffer[kDateTextCapacity];
   const int32_t width = std::clamp(column.display_width, 1, kDateTextCapacity);
   int32_t widest = 0;

@@ -3,18 +3,21 @@
 
 #include "qor/time_values.h"
 
+#include "base/date_range.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
 
 namespace zq {
 namespace {
 
-// Message-line texts of catalogue 443 for a text that does not read.
+// Message-line texts of catalogue 443 for a text that does not read: a number alone in a date
+// column (90 to 93), any other text there (94 to 97, the same forms in the same order).
 constexpr int32_t kLineNotANumber = 4;
 constexpr int32_t kLineDateExpected = 90;
 constexpr int32_t kLineDatetimeExpected = 91;
 constexpr int32_t kLineTimeExpected = 92;
 constexpr int32_t kLineMonthExpected = 93;
+constexpr int32_t kLineNotReadOffset = 4;
 constexpr int32_t kLineNoSuchDate = 62;
 
 // What host_text_to_number gives for a text written as a value of its informat that names no
@@ -44,27 +47,49 @@ bool read_date_alone(const ColumnRecord& column, std::string_view text, double* 
   return true;
 }
 
-// The message naming the form a date column expects.
-int32_t expected_form(const ColumnRecord& column) {
-  if (column_format_is(column, "DATETIME")) return kLineDatetimeExpected;
-  if (column_format_is(column, "TIME") || column_format_is(column, "HHMM")) return kLineTimeExpected;
-  if (column_format_is(column, "MONYY")) return kLineMonthExpected;
-  return kLineDateExpected;
+bool is_time_of_day(const ColumnRecord& column) {
+  return column_format_is(column, "TIME") || column_format_is(column, "HHMM");
+}
+
+// The message naming the form a date column expects, told a number alone from any other text
+// that does not read.
+int32_t expected_form(const ColumnRecord& column, std::string_view text) {
+  int32_t form = kLineDateExpected;
+  if (column_format_is(column, "DATETIME")) form = kLineDatetimeExpected;
+  else if (is_time_of_day(column)) form = kLineTimeExpected;
+  else if (column_format_is(column, "MONYY")) form = kLineMonthExpected;
+  double number = 0;
+  return read_plain(text, &number) ? form : form + kLineNotReadOffset;
+}
+
+// A date the project can hold: one the output data set can store as a date.
+bool date_holdable(const ColumnRecord& column, double value) {
+  if (zep::is_missing(value) || is_time_of_day(column)) return true;
+  return column_format_is(column, "DATETIME") ? zep::datetime_is_writable(value) : zep::day_is_writable(value);
+}
+
+bool date_read(const ColumnRecord& column, std::string_view text, double* value, int32_t* message) {
+  *message = expected_form(column, text);
+  const int32_t status = read_with_informat(column.format_name, column.format_length, column.decimals, text, value);
+  bool read = status == 0 || (column_format_is(column, "DATETIME") && read_date_alone(column, text, value));
+  // a date well written that names no day, or one the project cannot hold: saying so beats
+  // repeating the expected form
+  if (status == kReadOutOfRange || (read && !date_holdable(column, *value))) {
+    *message = kLineNoSuchDate;
+    return false;
+  }
+  return read;
 }
 
 }  // namespace
 
 bool table_cell_read(const ColumnRecord& column, std::string_view text, double* value, int32_t* message) {
-  const bool dated = (column.flags & COL_CALENDAR_INTERVAL) != 0 && column.format_length > 0;
-  *message = dated ? expected_form(column) : kLineNotANumber;
-  if (!dated && read_plain(text, value)) return true;
-  if (column.format_length > 0) {
-    const int32_t status = read_with_informat(column.format_name, column.format_length, column.decimals, text, value);
-    if (status == 0) return true;
-    // a date well written that names no day: saying so beats repeating the expected form
-    if (dated && status == kReadOutOfRange) *message = kLineNoSuchDate;
-  }
-  return dated && column_format_is(column, "DATETIME") && read_date_alone(column, text, value);
+  if ((column.flags & COL_CALENDAR_INTERVAL) != 0 && column.format_length > 0)
+    return date_read(column, text, value, message);
+  *message = kLineNotANumber;
+  if (read_plain(text, value)) return true;
+  return column.format_length > 0 &&
+         read_with_informat(column.format_name, column.format_length, column.decimals, text, value) == 0;
 }
 
 }  // namespace zq

@@ -9,8 +9,11 @@
 //  (3) a blank text or a missing-value mark reads as a missing value;
 //  (4) the whole text is read or none of it: a date cell takes every form its informat reads
 //      whatever the column's display width (15MAR2027 and 2027-03-15 in a DATE7. column), and a
-//      date that does not exist or lies outside the host's date range is refused with a message
-//      that names the range.
+//      date that does not exist or lies outside the dates the project can hold (those the
+//      output can store as dates, base/date_range.h) is refused with a message that names the
+//      range;
+//  (5) a text refused in a date column is told apart by its message: a number alone, or a text
+//      that does not read as the column's form at all.
 #pragma once
 
 #include <cstdint>

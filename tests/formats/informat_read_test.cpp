@@ -94,6 +94,10 @@ TEST(InformatRead, Dates) {
       {"DATE", "29FEB1900", -1, RANGE, 0},
       {"DATE", "2027-13-01", -1, RANGE, 0},
       {"DATE", "01JAN1581", -1, RANGE, 0},
+      {"DATE", "01JAN10000", -1, OK, date_make(1, 1, 10000)},  // five-digit years of the range
+      {"DATE", "31DEC19999", -1, OK, date_make(12, 31, 19999)},
+      {"DATE", "01JAN20000", -1, RANGE, 0},
+      {"DATE", "01MAR202700", -1, BAD, 0},
       {"DATE", "01XYZ2027", -1, BAD, 0},
       {"DATE", "01MAR027", -1, BAD, 0},
       {"DATE", "01MAR2027x", -1, BAD, 0},

@@ -156,26 +156,31 @@ TEST_F(ProjectDocumentTest, ProgressKeepsItsDatesFromPassToPass) {
   EXPECT_EQ(ms["T_FLOAT"], "0");
 }
 
-// An edit whose schedule puts a date beyond 31 December 19999, the last date the formats
-// write, is undone with the notice that names the range, like an edit the schedule cannot take;
-// a long duration that keeps every date inside the range stays.
+// An edit whose schedule puts a date beyond 31 December 9999, the last date a data set can
+// store as a date, is undone with the notice that names the range, like an edit the schedule
+// cannot take; a long duration that keeps every date inside the range stays. The years 10000
+// to 19999, which the host's date formats still show, are refused as well.
 TEST_F(ProjectDocumentTest, AnEditThatPutsADateOutOfRangeIsUndone) {
-  ASSERT_EQ(run([](ProjectDocument* d) {
-              begin_activity_edit(d, B);
-              activity(d, B)->duration_given = 6e6;  // B ends in the year 18387
-              EXPECT_EQ(document_ops(d)->reschedule(d), 0);
-              EXPECT_EQ(d->last_edit, LAST_EDIT_CHANGE_ACTIVITY);
-              EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 6e6 + 3}));
-              begin_activity_edit(d, B);
-              activity(d, B)->duration_given = 1e9;
-              EXPECT_EQ(document_ops(d)->reschedule(d), 0);  // repaired by the undo
-              EXPECT_EQ(d->last_edit, 0);
-              EXPECT_EQ(activity(d, B)->duration_given, 6e6);
-              EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 6e6 + 3}));
-            }),
-            zep::EXIT_OK);
-  EXPECT_EQ(texts_asked(443, 61), 1);
-  EXPECT_EQ(texts_asked(443, 43), 0);
+  long notices = 0;
+  for (double refused : {2.94e6, 6e6, 1e9}) {  // B would end in the year 10009, 18387, far beyond
+    SCOPED_TRACE(refused);
+    ASSERT_EQ(run([refused](ProjectDocument* d) {
+                begin_activity_edit(d, B);
+                activity(d, B)->duration_given = 2.9e6;  // B ends in the year 9899
+                EXPECT_EQ(document_ops(d)->reschedule(d), 0);
+                EXPECT_EQ(d->last_edit, LAST_EDIT_CHANGE_ACTIVITY);
+                EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 2.9e6 + 3}));
+                begin_activity_edit(d, B);
+                activity(d, B)->duration_given = refused;
+                EXPECT_EQ(document_ops(d)->reschedule(d), 0);  // repaired by the undo
+                EXPECT_EQ(d->last_edit, 0);
+                EXPECT_EQ(activity(d, B)->duration_given, 2.9e6);
+                EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 2.9e6 + 3}));
+              }),
+              zep::EXIT_OK);
+    EXPECT_EQ(texts_asked(443, 61), ++notices);
+    EXPECT_EQ(texts_asked(443, 43), 0);
+  }
 }
 
 TEST_F(ProjectDocumentTest, ALinkClosingACycleIsUndone) {

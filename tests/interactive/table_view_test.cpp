@@ -175,8 +175,9 @@ TEST_F(TableViewTest, TheRefusalSaysWhatTheCellAccepts) {
   }
 }
 
-// A date cell reads the dates of its format; a number alone is refused with the message that
-// names the form the column expects, and the cell keeps the text as typed.
+// A date cell reads the dates of its format; a number alone, or any other text that does not
+// read, is refused with the message that names the form the column expects (told apart), and
+// the cell keeps the text as typed.
 TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
   constexpr double kNinthOfMarch = test::kFirstOfMarch2027 + 8;
   constexpr double kNoChange = -1;
@@ -196,6 +197,13 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
       {"B_FINISH", "DATETIME", "09MAR27", (kNinthOfMarch + 1) * 86400, 0},
       {"B_START", "HHMM", "830", kNoChange, 443092},
       {"B_START", "MONYY", "3", kNoChange, 443093},
+      // a text that is not a number is not called one
+      {"B_START", "DATE", "3MARCH", kNoChange, 443094},
+      {"B_START", "DATETIME", "09MAR27x", kNoChange, 443095},
+      {"B_START", "HHMM", "8h30", kNoChange, 443096},
+      {"B_START", "MONYY", "MARCH", kNoChange, 443097},
+      {"B_START", "DATETIME", "31DEC19999:08:00", kNoChange, 443062},
+      {"B_START", "DATETIME", "01JAN10000", kNoChange, 443062},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " " + c.format + " " + c.text);
@@ -243,7 +251,12 @@ TEST_F(TableViewTest, ATypedValueIsStoredWholeOrRefused) {
       {true, "01MAR1927", -11994, 0},
       {true, "29FEB2027", kNoChange, 443062},
       {true, "31DEC1581", kNoChange, 443062},
-      {true, "15MAR2027X", kNoChange, 443090},
+      // the host's dates go on to 19999, but a data set stores a date with a four-digit year
+      {true, "01JAN10000", kNoChange, 443062},
+      {true, "31DEC19999", kNoChange, 443062},
+      {true, "01JAN20000", kNoChange, 443062},
+      {true, "15MAR2027X", kNoChange, 443094},
+      {true, "3", kNoChange, 443090},
       {false, "99999999", 99999999, 0},
       {false, "1e9", 1e9, 0},
   };
