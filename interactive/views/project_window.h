@@ -37,6 +37,7 @@
 namespace zq {
 
 struct ProjectWindow;
+class ChartPrintIndex;
 
 // A pixel position kept by the window: a scroll offset or an image origin.
 struct PanePoint {
@@ -80,6 +81,7 @@ struct ProjectWindow : WindowBase {
   int32_t chart_extent, chart_column, chart_page;  // chart and time axis, in columns
   int32_t table_extent, table_column, table_page;  // table and heading, in columns
   PrintLayout print;               // the page layout while the window prints (the last one after)
+  ChartPrintIndex* chart_print_index;  // the chart's rows and arcs by place while the window prints; else null
 };
 
 struct ProjectWindowClass : WindowClass {

@@ -1,6 +1,11 @@
 // Implements the time axis's printed strip (see time_axis_view.h): on every page column from the
 // one where the chart starts, the axis's labels and ticks for the time units that page shows,
 // at the print scale, framed. Page columns that hold only the table print nothing.
+//
+// A printed label is whole or left out: a date cut from its end ("04MAR2" of "04MAR27") reads as
+// another date. When a major step is too narrow for its label, the labels stand on every second,
+// third, ... major tick, counted from the start of the axis so that every page keeps the same
+// ones, with as many steps as the label needs.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -46,16 +51,32 @@ bool datetime_project(const TimeAxisView* self) {
                     [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
-// Draws a label `inset` right of its tick, cut from its end until it ends at least `gap` before
-// the tick that closes its `room`: neighbouring labels never run into each other, and a day
-// letter never touches the grid line after it.
+double text_width(QorSurface* printer, std::string_view text) {
+  return host_gfx_text_clip(printer, text.data(), static_cast<int32_t>(text.size()));
+}
+
+// Draws a label `inset` right of its tick when it ends at least `gap` before the end of its
+// `room`: neighbouring labels never run into each other, and a day letter never touches the grid
+// line after it. A label that does not fit is left out whole.
 void print_label(QorSurface* printer, const Strip& strip, std::string_view text, double room, double inset, double gap,
                  double x, int32_t y) {
-  if (!strip.text_shown) return;
-  auto width = [&] { return host_gfx_text_clip(printer, text.data(), static_cast<int32_t>(text.size())); };
-  while (!text.empty() && inset + width() + gap > room) text.remove_suffix(1);
-  if (!text.empty())
-    host_gfx_text(printer, clamp_device(x + inset), clamp_device(y), text.data(), static_cast<int32_t>(text.size()));
+  if (!strip.text_shown || text.empty() || inset + text_width(printer, text) + gap > room) return;
+  host_gfx_text(printer, clamp_device(x + inset), clamp_device(y), text.data(), static_cast<int32_t>(text.size()));
+}
+
+// Labels of one format differ in width by their letters and digits ("01MAR27", "28MAY27"): when
+// the first label does not fit one step, room is reckoned for it widened by this share, so that
+// the others fit as well.
+constexpr double kLabelWidthSpread = 1.25;
+
+// The major steps between printed major labels: 1 when the first label fits one step, else as
+// many as a label needs.
+int64_t steps_per_major_label(QorSurface* printer, std::string_view first_label, double step, double inset,
+                              double gap) {
+  if (first_label.empty() || step <= 0) return 1;
+  const double width = text_width(printer, first_label);
+  if (inset + width + gap <= step) return 1;
+  return std::max<int64_t>(1, static_cast<int64_t>(std::ceil((inset + width * kLabelWidthSpread + gap) / step)));
 }
 
 void vertical(QorSurface* printer, double x, int32_t top, int32_t bottom) {
@@ -76,16 +97,20 @@ void print_marks(TimeAxisView* self, QorSurface* printer, const Strip& strip, do
   const double gap = std::max(inset, kSmallestLabelGap);
   const bool major_days = self->days_from_seconds != 0;
   const bool minor_days = datetime_project(self);
-  const auto k = static_cast<int64_t>(std::floor(strip.start / step));
+  const bool minor_labels = timeaxis_minor_labels_shown(*self);
+  auto k = static_cast<int64_t>(std::floor(strip.start / step));
   double x = k * step - strip.start;
   double t = zep::calendar_add(self->interval, self->axis_start, static_cast<double>(k * self->increment), nullptr, 1);
   char buffer[kLabelBuffer];
-  while (x <= strip.width) {
+  int64_t label_steps = 0;  // known at the first label
+  for (; x <= strip.width; ++k) {
     host_format_value_spec(self->major_format_handle, self->major_width, major_days ? t / QOR_SECONDS_PER_DAY : t,
                            buffer, kLabelBuffer);
-    print_label(printer, strip, label_of(buffer), step, inset, gap, x, major_y);
+    if (label_steps == 0) label_steps = steps_per_major_label(printer, label_of(buffer), step, inset, gap);
+    if (k % label_steps == 0)
+      print_label(printer, strip, label_of(buffer), step * static_cast<double>(label_steps), inset, gap, x, major_y);
     for (int32_t i = 0; i < self->increment; ++i) {
-      if (self->minor_width != 0) {
+      if (minor_labels) {
         host_format_value(minor_days ? t / QOR_SECONDS_PER_DAY : t, self->minor_width, self->minor_format_handle, 0,
                           buffer, kLabelBuffer);
         print_label(printer, strip, label_of(buffer), unit, inset, gap, x, minor_y);
