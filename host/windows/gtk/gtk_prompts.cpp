@@ -279,6 +279,7 @@ bool GtkBackend::print_progress(WindowSystem& windows, const std::string& path, 
   windows_ = &windows;
   InputHold hold(*this, true);
   if (print_progress_ == nullptr) {
+    present(windows);  // the dialogs that led to the print (the page count's question) go first
     print_cancelled_ = false;
     print_progress_ = gtk_dialog_new_with_buttons("Printing", parent_window(), GTK_DIALOG_DESTROY_WITH_PARENT,
                                                   "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
