@@ -117,8 +117,10 @@ int32_t projectwindow_save_settings(WindowBase* self);
 int32_t projectwindow_load_settings(WindowBase* self);
 int32_t projectwindow_check_span(ProjectWindow* self, int32_t pixels_per_unit, int32_t code, double factor);
 // Prints the picture the window shows, tiled or fitted by the print mode (a fit too small to
-// read offers more pages at the smallest legible size instead): 0, or 1 after the
-// notice that says why the printer could not be opened.
+// read offers more pages at the smallest legible size instead); a print of more than three
+// dozen pages asks first, and a print the user cancels while it runs is discarded. 0 when
+// printed; 1 when declined, cancelled (after a notice) or after the notice that says why the
+// printer could not be opened.
 int32_t projectwindow_print(WindowBase* self);
 
 // One scroll step toward `point` when it lies outside `visible` (pane pixels of the event

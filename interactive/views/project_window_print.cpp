@@ -7,8 +7,8 @@
 // it; a declined or cancelled print is discarded whole. The screen palette and scales are
 // restored afterwards whatever happened.
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -180,8 +180,8 @@ bool pages_wanted(int64_t pages) {
 
 // The pages, rows outer and columns inner. Before each page the host hears how far the print
 // has gone; when the user cancels, the print is discarded. The chart's rows and arcs are indexed
-// by place for the print's length, so that each page finds its own.
-void print_pages(ProjectWindow* self, QorSurface* printer) {
+// by place for the print's length, so that each page finds its own. False when cancelled.
+bool print_pages(ProjectWindow* self, QorSurface* printer) {
   PrintLayout& layout = self->print;
   const int64_t pages = static_cast<int64_t>(layout.pages_down) * layout.pages_across;
   const auto shown_total = static_cast<int32_t>(std::min<int64_t>(pages, INT32_MAX));
@@ -195,8 +195,7 @@ void print_pages(ProjectWindow* self, QorSurface* printer) {
       if (host_printer_progress(printer, shown_page, shown_total) == QOR_PRINT_CANCELLED) {
         host_printer_discard(printer);
         self->chart_print_index = nullptr;
-        dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeCancelled, nullptr, 0);
-        return;
+        return false;
       }
       layout.page_row = row;
       layout.page_column = column;
@@ -212,6 +211,7 @@ void print_pages(ProjectWindow* self, QorSurface* printer) {
     }
   }
   self->chart_print_index = nullptr;
+  return true;
 }
 
 }  // namespace
@@ -245,10 +245,15 @@ int32_t projectwindow_print(WindowBase* base) {
   main->printing = 1;
   main->scale_x = self->print.scale_x;
   main->scale_y = self->print.scale_y;
-  if (self->root_view != nullptr) print_pages(self, printer);
+  const bool cancelled = self->root_view != nullptr && !print_pages(self, printer);
   main->printing = 0;
   main->scale_x = main->scale_y = 1.0;
   self->palette = screen_palette;
+  // the notice waits for the screen's palette and scales: the window may repaint under it
+  if (cancelled) {
+    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeCancelled, nullptr, 0);
+    return 1;
+  }
   return 0;
 }
 
