@@ -33,12 +33,13 @@ ChartPrintIndex::ChartPrintIndex(GanttView* chart) {
       if (child->visible == 0) return;
       entry.is_row = child->class_record == row_class;
       entry.is_arc = !entry.is_row;
-      const ChartRows reach =
-          entry.is_row ? ganttrow_reach(child) : arcview_reach(static_cast<const ArcView*>(child));
+      const ChartRows reach = entry.is_row ? ganttrow_reach(child) : arcview_reach(static_cast<const ArcView*>(child));
       entry.top = reach.top;
       entry.bottom = reach.bottom;
-      if (entry.is_arc) entry.setter = arcview_set_line;
-      else if (ganttrow_draws_marker(child)) entry.setter = bar_set_marker_line;
+      if (entry.is_arc)
+        entry.setter = arcview_set_line;
+      else if (ganttrow_draws_marker(child))
+        entry.setter = bar_set_marker_line;
     }
     children_.push_back(entry);
   });

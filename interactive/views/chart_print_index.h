@@ -37,8 +37,8 @@ using LineSetter = void (*)(QorSurface*);
 // One child of the chart in the index.
 struct IndexedChild {
   ViewBase* view;
-  int32_t order;      // its place among the chart's children, from 0
-  bool is_row;        // a GanttRow; else an ArcView or another child
+  int32_t order;  // its place among the chart's children, from 0
+  bool is_row;    // a GanttRow; else an ArcView or another child
   bool is_arc;
   LineSetter setter;  // what passing over it leaves; null when nothing
   double top;         // the chart rows its drawing may reach, in chart pixels
@@ -50,7 +50,7 @@ class ChartPrintIndex {
   explicit ChartPrintIndex(GanttView* chart);
 
   // The children whose reach meets the chart rows from `top` to `bottom` (chart pixels), in
-  // child order (invariant (2)).
+  // child order (invariant (2)); valid until the next call.
   std::span<IndexedChild* const> meeting(double top, double bottom);
 
   // The line attributes owed before drawing child `order` when the last child drawn was
@@ -63,12 +63,12 @@ class ChartPrintIndex {
  private:
   void restart();
 
-  std::vector<IndexedChild> children_;   // in child order
-  std::vector<IndexedChild*> by_top_;    // invariant (1)
-  std::vector<IndexedChild*> active_;    // invariant (2)
-  std::vector<int32_t> setter_before_;   // invariant (3)
+  std::vector<IndexedChild> children_;  // in child order
+  std::vector<IndexedChild*> by_top_;   // invariant (1)
+  std::vector<IndexedChild*> active_;   // invariant (2)
+  std::vector<int32_t> setter_before_;  // invariant (3)
   int32_t last_setter_ = -1;
-  size_t next_ = 0;                      // the first entry of by_top_ not yet taken into active_
+  size_t next_ = 0;  // the first entry of by_top_ not yet taken into active_
   double band_top_ = 0, band_bottom_ = 0;
   bool started_ = false;
 };

@@ -78,8 +78,8 @@ TEST_F(ProjectWindowPrintTest, ALongPrintSaysItsPageCountAndPrintsOnlyWhenTheUse
   struct Case {
     const char* name;
     int32_t tasks;
-    const char* width;                // second switch of command 7052: e whole chart, s the shown part
-    std::vector<std::string> answers; // after the print command
+    const char* width;                 // second switch of command 7052: e whole chart, s the shown part
+    std::vector<std::string> answers;  // after the print command
     bool asked;
     bool printed;
     bool cancelled_notice;
@@ -87,7 +87,12 @@ TEST_F(ProjectWindowPrintTest, ALongPrintSaysItsPageCountAndPrintsOnlyWhenTheUse
       {"a few pages print unasked", 20, "s", {}, false, true, false},
       {"many pages, the user agrees", 100, "e", {R"({"answer": "yes"})"}, true, true, false},
       {"many pages, the user declines", 100, "e", {R"({"answer": "no"})"}, true, false, false},
-      {"cancelled before its first page", 100, "e", {R"({"answer": "yes"})", R"({"answer": "cancel"})"}, true, false,
+      {"cancelled before its first page",
+       100,
+       "e",
+       {R"({"answer": "yes"})", R"({"answer": "cancel"})"},
+       true,
+       false,
        true},
   };
   for (const Case& c : cases) {
@@ -108,8 +113,10 @@ TEST_F(ProjectWindowPrintTest, ALongPrintSaysItsPageCountAndPrintsOnlyWhenTheUse
       EXPECT_EQ(asked(kQuestionManyPages), "-");
     }
     EXPECT_EQ(std::filesystem::exists(pdf), c.printed);
-    if (c.printed) EXPECT_EQ(pdf_pages(pdf), pages);
-    else EXPECT_EQ(new_pages_, 0);
+    if (c.printed)
+      EXPECT_EQ(pdf_pages(pdf), pages);
+    else
+      EXPECT_EQ(new_pages_, 0);
     EXPECT_EQ(transcript_has("print " + pdf + ": discarded"), !c.printed);
     EXPECT_EQ(asked(kNoticeCancelled) != "-", c.cancelled_notice);
   }
