@@ -117,8 +117,8 @@ void print_marks(TimeAxisView* self, QorSurface* printer, const Strip& strip, do
   char buffer[kLabelBuffer];
   for (; x <= strip.width; ++k) {
     if (k % label_steps == 0)
-      print_label(printer, strip, major_label(self, t, buffer), step * static_cast<double>(label_steps), inset, gap,
-                  x, major_y);
+      print_label(printer, strip, major_label(self, t, buffer), step * static_cast<double>(label_steps), inset, gap, x,
+                  major_y);
     for (int32_t i = 0; i < self->increment; ++i) {
       if (minor_labels) {
         host_format_value(minor_days ? t / QOR_SECONDS_PER_DAY : t, self->minor_width, self->minor_format_handle, 0,

@@ -336,11 +336,13 @@ std::vector<AxisStep> axis_steps(const TimeAxisView& view, int32_t origin, int32
 bool timeaxis_minor_labels_shown(const TimeAxisView& view) {
   if (view.minor_width == 0) return false;
   switch (view.interval) {
-    case zep::INTERVAL_MONTH: case zep::INTERVAL_QTR: case zep::INTERVAL_YEAR:
-    case zep::INTERVAL_DTMONTH: case zep::INTERVAL_DTQTR: case zep::INTERVAL_DTYEAR:
-      return false;
-    default:
-      return true;
+    case zep::INTERVAL_MONTH:
+    case zep::INTERVAL_QTR:
+    case zep::INTERVAL_YEAR:
+    case zep::INTERVAL_DTMONTH:
+    case zep::INTERVAL_DTQTR:
+    case zep::INTERVAL_DTYEAR: return false;
+    default: return true;
   }
 }
 

@@ -243,8 +243,8 @@ TEST_F(TimeAxisTest, PrintedLabelsKeepAGapBetweenThem) {
     SCOPED_TRACE(layout);
     with_tasks(40);
     open({"{\"print_to\": \"" + path("axis.pdf") + "\"}",
-          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(layout) + "\"]}",
-          R"({"command": 3045})", R"({"answer": "yes"})", R"({"command": 3001})"});  // the tiles ask first: more than 36 pages
+          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(layout) + "\"]}", R"({"command": 3045})",
+          R"({"answer": "yes"})", R"({"command": 3001})"});  // the tiles ask first: more than 36 pages
     main_.print_font_minimum = 2.0;
     double scale = 0;
     std::vector<PrintedLabel> labels = printed_labels(&scale);
@@ -274,8 +274,8 @@ TEST_F(TimeAxisTest, PrintedLabelsAreWholeOrLeftOut) {
     with_tasks(c.tasks);
     project("DATE", 0, 5 * c.tasks, zep::INTERVAL_DAY);
     open({"{\"print_to\": \"" + path("axis.pdf") + "\"}",
-          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(c.layout) + "\"]}",
-          R"({"command": 3045})", R"({"answer": "yes"})", R"({"answer": "yes"})", R"({"command": 3001})"});
+          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(c.layout) + "\"]}", R"({"command": 3045})",
+          R"({"answer": "yes"})", R"({"answer": "yes"})", R"({"command": 3001})"});
     main_.print_font_minimum = 2.0;
     double scale = 0;
     const std::vector<PrintedLabel> labels = printed_labels(&scale);
@@ -296,7 +296,10 @@ TEST_F(TimeAxisTest, DayLettersStandOnlyUnderDaysAndWeeks) {
     const char* name;
     int32_t command;
     bool letters;
-  } cases[] = {{"days", 7089, true}, {"weeks", 7090, true}, {"months", 7091, false}, {"quarters", 7092, false},
+  } cases[] = {{"days", 7089, true},
+               {"weeks", 7090, true},
+               {"months", 7091, false},
+               {"quarters", 7092, false},
                {"years", 7093, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -127,10 +127,8 @@ bool HeadlessBackend::skip_directives(WindowSystem& windows) {
 bool HeadlessBackend::fits_dialog(const ScriptEntry& e) const {
   switch (e.kind) {
     case EntryKind::type: case EntryKind::key: case EntryKind::fire: case EntryKind::choose_list:
-    case EntryKind::close:
-      return true;
-    case EntryKind::answer:
-      return e.name != "cancel";  // that answers only a print in progress
+    case EntryKind::close: return true;
+    case EntryKind::answer: return e.name != "cancel";  // that answers only a print in progress
     default:
       return false;
   }
