@@ -47,8 +47,11 @@ write_scripts() {
   local dir="$1"
   local header='{"display": {"rows": 40, "columns": 120}, "strict": true}'
   printf '%s\n{"close": true}\n' "$header" >"$dir/open.jsonl"
-  printf '%s\n%s\n%s\n%s\n%s\n' "$header" '{"print_to": "print.pdf"}' \
-    '{"command": 7052, "args": ["a", "s", "p"]}' '{"command": 3045}' '{"close": true}' >"$dir/print.jsonl"
+  # A print of more than a few dozen pages asks first: the answer is there for it, and the script
+  # is not strict, so that a print that asks nothing passes the answer over.
+  printf '%s\n%s\n%s\n%s\n%s\n%s\n' '{"display": {"rows": 40, "columns": 120}}' '{"print_to": "print.pdf"}' \
+    '{"command": 7052, "args": ["a", "s", "p"]}' '{"command": 3045}' '{"answer": "yes"}' '{"close": true}' \
+    >"$dir/print.jsonl"
   {
     echo "$header"
     for ((e = 0; e < edits; e++)); do

@@ -79,6 +79,9 @@ constexpr CatalogueEntry kEntries[] = {
     {63, Severity::Plain,
      "On one page the print's texts would be too small to read. Print over more pages at the smallest "
      "readable size instead? No prints the one page without texts."},
+    {64, Severity::Plain,
+     "The print takes %1 pages. Print them all? Print options can limit it to the rows or the width the "
+     "window shows."},
     {76, Severity::Plain, "Task:"},
     {77, Severity::Plain, "Successors"},
     {78, Severity::Plain, "Predecessors"},

@@ -69,6 +69,11 @@ class Backend {
   virtual void show_help(WindowSystem& windows, const std::string& entry, const std::string& text) = 0;
   // A print job was written (or failed to be).
   virtual void printed(const std::string& path, int32_t pages, bool complete) = 0;
+  // Page `page` of `pages` of the print to `path` is about to be drawn: shows how far it has
+  // gone. False when the user cancelled the print.
+  virtual bool print_progress(WindowSystem& windows, const std::string& path, int32_t page, int32_t pages) = 0;
+  // A print job was ended without being delivered; its file is gone.
+  virtual void print_discarded(const std::string& path) = 0;
   // A step ended and its frames are gone: a backend that shows windows takes theirs down.
   virtual void step_ended(WindowSystem&) {}
 };

@@ -482,6 +482,22 @@ void WindowSystem::close_printer(Surface& page) {
   PrinterJob* job = page.job;
   bool complete = job->close();
   backend_->printed(job->settings().path, job->pages(), complete);
+  end_print_job(page);
+}
+
+bool WindowSystem::printer_progress(Surface& page, int32_t page_number, int32_t pages) {
+  return backend_->print_progress(*this, page.job->settings().path, page_number, pages);
+}
+
+void WindowSystem::discard_printer(Surface& page) {
+  PrinterJob* job = page.job;
+  job->discard();
+  backend_->print_discarded(job->settings().path);
+  end_print_job(page);
+}
+
+void WindowSystem::end_print_job(Surface& page) {
+  PrinterJob* job = page.job;
   destroy_surface(&page);
   jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(),
                              [job](const std::unique_ptr<PrinterJob>& j) { return j.get() == job; }),

@@ -198,6 +198,11 @@ class WindowSystem {
   int32_t open_printer(Surface** page);
   void printer_new_page(Surface& page);
   void close_printer(Surface& page);
+  // Shows that page `page_number` of `pages` is about to be drawn; false when the user cancelled
+  // the print.
+  bool printer_progress(Surface& page, int32_t page_number, int32_t pages);
+  // Ends the print without delivering it; its file is removed.
+  void discard_printer(Surface& page);
 
   // ---- Fonts --------------------------------------------------------------------------------
   Font& default_font() { return *default_font_; }
@@ -222,6 +227,8 @@ class WindowSystem {
   void move_focus(Frame& dialog, int32_t step);
   void focus_item(Frame& dialog, DialogItem* item);
   void destroy_surface(Surface* surface);
+  // Destroys a print job's page surface and the job, once it was closed or discarded.
+  void end_print_job(Surface& page);
   void destroy_scroll(ScrollBinding* binding);
 
   std::unique_ptr<FontStack> fonts_;

@@ -8,9 +8,12 @@
 // need no rendering. A printed page takes its place from the window's print layout, and its
 // chart rows line up with the table rows printed beside them. On the image and on a page alike
 // only the rows, bars and arcs that may reach the drawn part are drawn: the rest would be
-// clipped away, and drawing it made a print cost rows times pages.
+// clipped away, and drawing it made a print cost rows times pages. A page finds them through
+// the print index (chart_print_index.h) without passing over the rest, so that the pages of a
+// print together pass over each row about once.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "qor/time_values.h"
 
@@ -22,6 +25,7 @@
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/window_base.h"
+#include "interactive/views/chart_print_index.h"
 #include "interactive/views/gantt_bars.h"
 #include "interactive/views/gantt_chart_view.h"
 #include "interactive/views/gantt_rows.h"
@@ -302,6 +306,27 @@ PagePart page_part(const GanttView* view, const ProjectWindow* window, const Mai
   return part;
 }
 
+// The chart's children drawn onto a printed page as draw_children draws them, taken from the
+// print index: only those whose rows may reach the page are looked at, and the line attributes
+// that the children never looked at would have left are owed as draw_children owes them.
+void print_children(GanttView* view, const ChartPen& pen, ChartPrintIndex& index) {
+  if (view->visible == 0) return;
+  // device pixels of slack beyond the page, more than ChartPen::overlaps allows
+  constexpr double kBandSlack = 4.0;
+  const double top = (pen.oy - kBandSlack) / pen.sy, bottom = (pen.oy + pen.height + kBandSlack) / pen.sy;
+  int32_t last_drawn = -1;
+  for (IndexedChild* child : index.meeting(top, bottom)) {
+    ViewBase* v = child->view;
+    if ((child->is_row && ganttrow_off_surface(v, pen)) ||
+        (child->is_arc && arcview_off_surface(static_cast<const ArcView*>(v), pen)))
+      continue;
+    if (LineSetter owed = index.owed_before(child->order, last_drawn)) owed(pen.surface);
+    last_drawn = child->order;
+    view_class(v)->draw(v, pen.surface, 0, 0);
+  }
+  if (LineSetter owed = index.owed_at_end(last_drawn)) owed(pen.surface);
+}
+
 void print_row_lines(const ChartPen& pen, const GanttView* view, const PagePart& part) {
   const double step = view->task_list->row_height * pen.sy;
   if (step < 1.0 || view->show_grid == 0) return;
@@ -335,7 +360,11 @@ int32_t ganttview_print(ViewBase* self, QorSurface* printer) {
   // over the whole page height: the page's clip cuts it at the chart's bottom
   paint_date_line(pen, view, page.pane_height);
   print_row_lines(pen, view, part);
-  draw_children(view, pen, 0, 0);
+  // a page printed outside the window's print (no index made for it) makes its own
+  std::optional<ChartPrintIndex> own_index;
+  ChartPrintIndex* index = window->chart_print_index;
+  if (index == nullptr) index = &own_index.emplace(view);
+  print_children(view, pen, *index);
   host_gfx_set_line(printer, 2, 0, 1, 0);
   host_gfx_rectangle(printer, 0, 0, width, height, 0);
   host_gfx_set_line(printer, 0, 0, 1, 0);

@@ -75,6 +75,12 @@ struct GanttView : ViewBase {
   uint8_t show_resource;
 };
 
+// A stretch of chart rows, in chart pixels from the top of the rows.
+struct ChartRows {
+  double top;
+  double bottom;
+};
+
 // Device coordinates of chart pixels on one surface: scaled by the main context's drawing
 // scale, translated by what the surface shows (the chart's scroll offset on the pane, the
 // image's origin on the off-screen image) and clamped to what the window system takes.

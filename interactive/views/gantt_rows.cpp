@@ -88,11 +88,16 @@ double ganttrow_center_y(ViewBase* self) {
   return std::trunc((tasks->row_height - tasks->bar_height) * 0.5) + y;
 }
 
-bool ganttrow_off_surface(ViewBase* self, const ChartPen& pen) {
+ChartRows ganttrow_reach(ViewBase* self) {
   const double top = ganttrow_center_y(self);
   const GanttView* chart = chart_of(self);
   const BarReach reach = bar_reach(chart->bar_height, chart->link_last_leg);
-  return !pen.overlaps_rows(top - std::max<double>(reach.above, self->height), top + self->height + reach.below);
+  return {top - std::max<double>(reach.above, self->height), top + self->height + reach.below};
+}
+
+bool ganttrow_off_surface(ViewBase* self, const ChartPen& pen) {
+  const ChartRows reach = ganttrow_reach(self);
+  return !pen.overlaps_rows(reach.top, reach.bottom);
 }
 
 bool ganttrow_draws_marker(ViewBase* self) {

@@ -20,6 +20,7 @@ namespace zq {
 
 struct GanttBar;
 struct ChartPen;
+struct ChartRows;
 
 struct GanttRow : ViewBase {
   using Base = ViewBase;
@@ -33,8 +34,12 @@ int32_t register_gantt_row(ClassRegistry* registry);
 // The top of the row's bar stack (invariant (2)), in chart pixels.
 double ganttrow_center_y(ViewBase* self);
 
-// True when the row's bar stack, with what its bars draw above and below it, lies wholly
-// above or below the surface that `pen` draws on: the row then draws nothing there.
+// The chart rows that the row's bar stack, with what its bars draw above and below it, may
+// reach.
+ChartRows ganttrow_reach(ViewBase* self);
+
+// True when the row's reach lies wholly above or below the surface that `pen` draws on: the
+// row then draws nothing there.
 bool ganttrow_off_surface(ViewBase* self, const ChartPen& pen);
 
 // True when drawing the row leaves the line attributes of a not-started marker (see

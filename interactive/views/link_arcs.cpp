@@ -253,7 +253,16 @@ int32_t arc_help(ViewBase* self) {
 
 void arcview_set_line(QorSurface* surface) { host_gfx_set_line(surface, 2, 0, 1, 0); }
 
-bool arcview_off_surface(const ArcView* arc, const ChartPen& pen) {
+namespace {
+
+// The route's extent in chart pixels, and how far the arrow head and the line reach beyond it:
+// the arrow head its radii beyond the route's end, the two-pixel line one more pixel.
+struct ArcExtent {
+  double left, top, right, bottom;
+  double margin_x, margin_y;
+};
+
+ArcExtent arc_extent(const ArcView* arc) {
   const ArcRoute r = arcview_route(arc);
   double left = std::min({r.x0, r.x1, r.x3}), right = std::max({r.x0, r.x1, r.x3});
   double top = std::min(r.y0, r.y2), bottom = std::max(r.y0, r.y2);
@@ -263,10 +272,21 @@ bool arcview_off_surface(const ArcView* arc, const ChartPen& pen) {
     top = std::min(top, r.y3);
     bottom = std::max(bottom, r.y3);
   }
-  // the arrow head reaches its radii beyond the route's end, the two-pixel line one more pixel
   const auto* chart = static_cast<const GanttView*>(arc->parent);
-  const double mx = arrow_rx(chart) + 2.0, my = arrow_ry(chart) + 2.0;
-  return !pen.overlaps(left - mx, top - my, right - left + 2 * mx, bottom - top + 2 * my);
+  return {left, top, right, bottom, arrow_rx(chart) + 2.0, arrow_ry(chart) + 2.0};
+}
+
+}  // namespace
+
+ChartRows arcview_reach(const ArcView* arc) {
+  const ArcExtent e = arc_extent(arc);
+  return {e.top - e.margin_y, e.bottom + e.margin_y};
+}
+
+bool arcview_off_surface(const ArcView* arc, const ChartPen& pen) {
+  const ArcExtent e = arc_extent(arc);
+  const double mx = e.margin_x, my = e.margin_y;
+  return !pen.overlaps(e.left - mx, e.top - my, e.right - e.left + 2 * mx, e.bottom - e.top + 2 * my);
 }
 
 ArcRoute arcview_route(const ArcView* arc) {

@@ -23,6 +23,7 @@ namespace zq {
 
 struct GanttBar;
 struct ChartPen;
+struct ChartRows;
 
 struct ArcView : ViewBase {
   using Base = ViewBase;
@@ -87,6 +88,10 @@ bool arc_arrow_points_right(const ArcRoute& route);
 // Makes the ArcView prototype and class record. 0, or 1 when memory could not be had.
 // REQUIRES: ViewBase is registered.
 int32_t register_arc_view(ClassRegistry* registry);
+
+// The chart rows that the arc's route and arrow head, as its last update placed them, may
+// reach.
+ChartRows arcview_reach(const ArcView* arc);
 
 // True when the arc's route and arrow head, as its last update placed them, lie wholly off the
 // surface that `pen` draws on: the arc then draws nothing there.

@@ -55,6 +55,8 @@ struct PrintLayout {
   int32_t chart_x, chart_y;           // chart position of the page's corner, printer pixels
   int32_t chart_width, chart_height;  // printer pixels of the page's part of the chart (its clip)
   int32_t text_shown;                 // the view being printed has a legible font: 1 draws its texts
+  int32_t table_position;             // display position of the first row of the table's last page; 0 none yet
+  int32_t table_row;                  // that row: the next page's walk down the rows starts there
 };
 
 // Time units of the chart beside the table's rest on its page column (first) and on a full

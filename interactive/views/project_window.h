@@ -37,6 +37,7 @@
 namespace zq {
 
 struct ProjectWindow;
+class ChartPrintIndex;
 
 // A pixel position kept by the window: a scroll offset or an image origin.
 struct PanePoint {
@@ -80,6 +81,7 @@ struct ProjectWindow : WindowBase {
   int32_t chart_extent, chart_column, chart_page;  // chart and time axis, in columns
   int32_t table_extent, table_column, table_page;  // table and heading, in columns
   PrintLayout print;               // the page layout while the window prints (the last one after)
+  ChartPrintIndex* chart_print_index;  // the chart's rows and arcs by place while the window prints; else null
 };
 
 struct ProjectWindowClass : WindowClass {
@@ -115,8 +117,10 @@ int32_t projectwindow_save_settings(WindowBase* self);
 int32_t projectwindow_load_settings(WindowBase* self);
 int32_t projectwindow_check_span(ProjectWindow* self, int32_t pixels_per_unit, int32_t code, double factor);
 // Prints the picture the window shows, tiled or fitted by the print mode (a fit too small to
-// read offers more pages at the smallest legible size instead): 0, or 1 after the
-// notice that says why the printer could not be opened.
+// read offers more pages at the smallest legible size instead); a print of more than three
+// dozen pages asks first, and a print the user cancels while it runs is discarded. 0 when
+// printed; 1 when declined, cancelled (after a notice) or after the notice that says why the
+// printer could not be opened.
 int32_t projectwindow_print(WindowBase* self);
 
 // One scroll step toward `point` when it lies outside `visible` (pane pixels of the event

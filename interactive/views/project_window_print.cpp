@@ -2,16 +2,25 @@
 // printer is opened, given a printer version of the palette, the page layout is computed, and
 // page by page every view prints its part in a printer font fitted to the scale. A page fitted
 // too small for legible text asks whether to print over more pages at the smallest legible
-// scale instead. The screen palette and scales are restored afterwards whatever happened.
+// scale instead. A print of more than a few dozen pages says how many and asks before it starts,
+// and before each page the host is told how far the print has gone, so that the user can cancel
+// it; a declined or cancelled print is discarded whole. The screen palette and scales are
+// restored afterwards whatever happened.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "base/host_access.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/message_dialog.h"
+#include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/view_base.h"
+#include "interactive/views/chart_print_index.h"
+#include "interactive/views/gantt_chart_view.h"
 #include "interactive/views/project_window.h"
 
 namespace zq {
@@ -22,6 +31,8 @@ constexpr int32_t kNoticeCancelled = 50;
 constexpr int32_t kNoticeNoFile = 51;
 constexpr int32_t kNoticeNoPage = 52;
 constexpr int32_t kQuestionTooSmall = 63;
+constexpr int32_t kQuestionManyPages = 64;
+constexpr int64_t kPagesPrintedUnasked = 36;  // three dozen pages print without a question
 constexpr int32_t kWhite = 17;
 constexpr double kTitleBandMillimetres = 12.7;
 constexpr int32_t kSolidFill = 2;
@@ -156,10 +167,36 @@ PrintLayout chosen_layout(ProjectWindow* self, const QorGfxState& printer, Print
   return print_layout(in);
 }
 
-void print_pages(ProjectWindow* self, QorSurface* printer) {
+// Whether the user wants all `pages` pages printed: a print of more than a few dozen pages asks
+// first, saying how many. A question that cannot be shown counts as declined.
+bool pages_wanted(int64_t pages) {
+  if (pages <= kPagesPrintedUnasked) return true;
+  const std::string count = std::to_string(pages);
+  int32_t print_them = 0;
+  return dialog_question(ZQ_CATALOGUE, kNoticeTitle, kQuestionManyPages, count.data(),
+                         static_cast<int32_t>(count.size()), &print_them) == 0 &&
+         print_them != 0;
+}
+
+// The pages, rows outer and columns inner. Before each page the host hears how far the print
+// has gone; when the user cancels, the print is discarded. The chart's rows and arcs are indexed
+// by place for the print's length, so that each page finds its own. False when cancelled.
+bool print_pages(ProjectWindow* self, QorSurface* printer) {
   PrintLayout& layout = self->print;
+  const int64_t pages = static_cast<int64_t>(layout.pages_down) * layout.pages_across;
+  const auto shown_total = static_cast<int32_t>(std::min<int64_t>(pages, INT32_MAX));
+  auto* chart = static_cast<GanttView*>(self->document != nullptr ? self->document->gantt_view : nullptr);
+  std::optional<ChartPrintIndex> index;
+  if (chart != nullptr) self->chart_print_index = &index.emplace(chart);
+  int64_t page = 0;
   for (int32_t row = 1; row <= layout.pages_down; ++row) {
     for (int32_t column = 1; column <= layout.pages_across; ++column) {
+      const auto shown_page = static_cast<int32_t>(std::min<int64_t>(++page, INT32_MAX));
+      if (host_printer_progress(printer, shown_page, shown_total) == QOR_PRINT_CANCELLED) {
+        host_printer_discard(printer);
+        self->chart_print_index = nullptr;
+        return false;
+      }
       layout.page_row = row;
       layout.page_column = column;
       host_gfx_clip(printer, nullptr, 0);
@@ -173,6 +210,8 @@ void print_pages(ProjectWindow* self, QorSurface* printer) {
       else host_printer_new_page(printer);
     }
   }
+  self->chart_print_index = nullptr;
+  return true;
 }
 
 }  // namespace
@@ -190,6 +229,10 @@ int32_t projectwindow_print(WindowBase* base) {
   set_line(main->print_title, kPrintTitle);
   set_line(main->print_footer, "");
   self->print = chosen_layout(self, printer_state, inputs_of(self, printer_state, chart));
+  if (!pages_wanted(static_cast<int64_t>(self->print.pages_down) * self->print.pages_across)) {
+    host_printer_discard(printer);
+    return 1;
+  }
   QorPaletteEntry print_palette[PALETTE_SIZE] = {};
   for (int32_t i = 0; i < PALETTE_SIZE && self->palette != nullptr; ++i) {
     print_palette[i].colour = self->palette[i].colour;
@@ -202,10 +245,15 @@ int32_t projectwindow_print(WindowBase* base) {
   main->printing = 1;
   main->scale_x = self->print.scale_x;
   main->scale_y = self->print.scale_y;
-  if (self->root_view != nullptr) print_pages(self, printer);
+  const bool cancelled = self->root_view != nullptr && !print_pages(self, printer);
   main->printing = 0;
   main->scale_x = main->scale_y = 1.0;
   self->palette = screen_palette;
+  // the notice waits for the screen's palette and scales: the window may repaint under it
+  if (cancelled) {
+    dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeCancelled, nullptr, 0);
+    return 1;
+  }
   return 0;
 }
 

@@ -239,10 +239,35 @@ int32_t tableview_draw(ViewBase* view, QorSurface*, int32_t, int32_t) {
   return 0;
 }
 
+namespace {
+
+// The row at display position `first`, the first row of the page being printed. The pages of a
+// print go down the table, so the walk along the display chain starts at the first row of the
+// page printed before when it lies above (each layout starts without one): the print's walks
+// together pass over each row about once.
+int32_t page_first_row(TaskList* list, PrintLayout& layout, int32_t first) {
+  int32_t row = 0, position = 0;
+  if (layout.table_position > 0 && layout.table_position <= first) {
+    row = layout.table_row;
+    position = layout.table_position;
+    while (row != 0 && position < first) {
+      row = tasklist_next_shown(list, row);
+      ++position;
+    }
+  } else {
+    class_of<TaskListClass>(list)->row_at(list, first, &row);
+  }
+  layout.table_position = first;
+  layout.table_row = row;
+  return row;
+}
+
+}  // namespace
+
 int32_t tableview_print(ViewBase* view, QorSurface* printer) {
   auto* self = static_cast<TableView*>(view);
-  const ProjectWindow* window = window_of(self);
-  const PrintLayout& layout = window->print;
+  ProjectWindow* window = window_of(self);
+  PrintLayout& layout = window->print;
   TaskList* list = self->task_list;
   if (list == nullptr || list->columns == nullptr || layout.page_column > layout.table_pages) return 0;
   QorGfxState page{};
@@ -270,8 +295,7 @@ int32_t tableview_print(ViewBase* view, QorSurface* printer) {
   QorFontMetrics metrics{};
   host_gfx_font_info(printer, &metrics);
   char buffer[kEditTextLength];
-  int32_t row = 0;
-  class_of<TaskListClass>(list)->row_at(list, first, &row);
+  int32_t row = page_first_row(list, layout, first);
   for (int32_t position = first; position <= last && layout.text_shown != 0;
        ++position, row = tasklist_next_shown(list, row)) {
     const double top = (position - first) * row_height;

@@ -1,6 +1,11 @@
 // Implements the time axis's printed strip (see time_axis_view.h): on every page column from the
 // one where the chart starts, the axis's labels and ticks for the time units that page shows,
 // at the print scale, framed. Page columns that hold only the table print nothing.
+//
+// A printed label is whole or left out: a date cut from its end ("04MAR2" of "04MAR27") reads as
+// another date. When a major step is too narrow for the widest label of a page, the labels stand
+// on every second, third, ... major tick, counted from the start of the axis, with as many steps
+// as that label needs.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -46,16 +51,45 @@ bool datetime_project(const TimeAxisView* self) {
                     [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
-// Draws a label `inset` right of its tick, cut from its end until it ends at least `gap` before
-// the tick that closes its `room`: neighbouring labels never run into each other, and a day
-// letter never touches the grid line after it.
+double text_width(QorSurface* printer, std::string_view text) {
+  return host_gfx_text_clip(printer, text.data(), static_cast<int32_t>(text.size()));
+}
+
+// Draws a label `inset` right of its tick when it ends at least `gap` before the end of its
+// `room`: neighbouring labels never run into each other, and a day letter never touches the grid
+// line after it. A label that does not fit is left out whole.
 void print_label(QorSurface* printer, const Strip& strip, std::string_view text, double room, double inset, double gap,
                  double x, int32_t y) {
-  if (!strip.text_shown) return;
-  auto width = [&] { return host_gfx_text_clip(printer, text.data(), static_cast<int32_t>(text.size())); };
-  while (!text.empty() && inset + width() + gap > room) text.remove_suffix(1);
-  if (!text.empty())
-    host_gfx_text(printer, clamp_device(x + inset), clamp_device(y), text.data(), static_cast<int32_t>(text.size()));
+  if (!strip.text_shown || text.empty() || inset + text_width(printer, text) + gap > room) return;
+  host_gfx_text(printer, clamp_device(x + inset), clamp_device(y), text.data(), static_cast<int32_t>(text.size()));
+}
+
+// The major label of the tick at time `t`, formatted into `buffer`.
+std::string_view major_label(const TimeAxisView* self, double t, char* buffer) {
+  const double value = self->days_from_seconds != 0 ? t / QOR_SECONDS_PER_DAY : t;
+  host_format_value_spec(self->major_format_handle, self->major_width, value, buffer, kLabelBuffer);
+  return label_of(buffer);
+}
+
+// Where the strip's first major tick stands: its x on the strip and its time.
+struct FirstTick {
+  double x;
+  double t;
+};
+
+// The major steps between printed major labels: 1 when every major label of the strip fits one
+// step, else as many as its widest needs (labels of one format differ in width by their letters
+// and digits: "01MAR27", "28MAY27"). `room` is what a label needs beside its text.
+int64_t steps_per_major_label(const TimeAxisView* self, QorSurface* printer, const Strip& strip, FirstTick tick,
+                              double step, double room) {
+  if (!strip.text_shown || step <= 0) return 1;
+  char buffer[kLabelBuffer];
+  double widest = 0;
+  for (double x = tick.x, t = tick.t; x <= strip.width; x += step) {
+    widest = std::max(widest, text_width(printer, major_label(self, t, buffer)));
+    t = zep::calendar_add(self->interval, t, static_cast<double>(self->increment), nullptr, 1);
+  }
+  return std::max<int64_t>(1, static_cast<int64_t>(std::ceil((widest + room) / step)));
 }
 
 void vertical(QorSurface* printer, double x, int32_t top, int32_t bottom) {
@@ -74,18 +108,19 @@ void print_marks(TimeAxisView* self, QorSurface* printer, const Strip& strip, do
   const int32_t minor_y = static_cast<int32_t>(mid + pad + window->font_metric_a * sy);
   const double inset = 2 * sx;
   const double gap = std::max(inset, kSmallestLabelGap);
-  const bool major_days = self->days_from_seconds != 0;
   const bool minor_days = datetime_project(self);
-  const auto k = static_cast<int64_t>(std::floor(strip.start / step));
+  const bool minor_labels = timeaxis_minor_labels_shown(*self);
+  auto k = static_cast<int64_t>(std::floor(strip.start / step));
   double x = k * step - strip.start;
   double t = zep::calendar_add(self->interval, self->axis_start, static_cast<double>(k * self->increment), nullptr, 1);
+  const int64_t label_steps = steps_per_major_label(self, printer, strip, {x, t}, step, inset + gap);
   char buffer[kLabelBuffer];
-  while (x <= strip.width) {
-    host_format_value_spec(self->major_format_handle, self->major_width, major_days ? t / QOR_SECONDS_PER_DAY : t,
-                           buffer, kLabelBuffer);
-    print_label(printer, strip, label_of(buffer), step, inset, gap, x, major_y);
+  for (; x <= strip.width; ++k) {
+    if (k % label_steps == 0)
+      print_label(printer, strip, major_label(self, t, buffer), step * static_cast<double>(label_steps), inset, gap, x,
+                  major_y);
     for (int32_t i = 0; i < self->increment; ++i) {
-      if (self->minor_width != 0) {
+      if (minor_labels) {
         host_format_value(minor_days ? t / QOR_SECONDS_PER_DAY : t, self->minor_width, self->minor_format_handle, 0,
                           buffer, kLabelBuffer);
         print_label(printer, strip, label_of(buffer), unit, inset, gap, x, minor_y);

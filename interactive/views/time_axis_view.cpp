@@ -124,6 +124,7 @@ void render(TimeAxisView* self, QorSurface* image, int32_t width, int32_t height
   const LabelRows rows = label_rows(self, height);
   const int32_t step = self->increment * self->pixels_per_unit;
   const bool datetime = project_format_is(self, {"DATETIME"});
+  const bool minor_labels = timeaxis_minor_labels_shown(*self);
   char text[kLabelBuffer];
   int32_t last_tick = 0;
   for (const AxisStep& s : axis_steps(*self, window->axis_image_origin, width)) {
@@ -132,7 +133,7 @@ void render(TimeAxisView* self, QorSurface* image, int32_t width, int32_t height
     draw_label(self, image, text, s.x + kLabelInset, rows.major_y, step);
     for (size_t i = 0; i < s.units.size(); ++i) {
       const AxisUnit& unit = s.units[i];
-      if (self->minor_width != 0) {
+      if (minor_labels) {
         const double minor = datetime ? unit.time / QOR_SECONDS_PER_DAY : unit.time;
         host_format_value(minor, self->minor_width, self->minor_format_handle, 0, text, kLabelBuffer);
         draw_label(self, image, text, unit.x + kLabelInset, rows.minor_y, step);
@@ -330,6 +331,19 @@ std::vector<AxisStep> axis_steps(const TimeAxisView& view, int32_t origin, int32
     steps.push_back(std::move(s));
   }
   return steps;
+}
+
+bool timeaxis_minor_labels_shown(const TimeAxisView& view) {
+  if (view.minor_width == 0) return false;
+  switch (view.interval) {
+    case zep::INTERVAL_MONTH:
+    case zep::INTERVAL_QTR:
+    case zep::INTERVAL_YEAR:
+    case zep::INTERVAL_DTMONTH:
+    case zep::INTERVAL_DTQTR:
+    case zep::INTERVAL_DTYEAR: return false;
+    default: return true;
+  }
 }
 
 bool on_major_tick(const TimeAxisView& view, int32_t pointer_x, int32_t* tick) {

@@ -12,7 +12,8 @@
 //      axis_start plus n interval units; the image holds content x from the window's
 //      axis_image_origin on;
 //  (3) increment >= 1 and pixels_per_unit >= 1 once laid out; a label never runs wider than a
-//      major step (it loses characters from its end instead).
+//      major step (it loses characters from its end instead);
+//  (4) minor labels stand only under units that they name (timeaxis_minor_labels_shown).
 //
 // Results are 0 unless an operation says otherwise. Called only on the module thread.
 #pragma once
@@ -95,5 +96,11 @@ int32_t timeaxis_load_settings(ViewBase* self);
 
 // Looks the major (or minor) format up again after its name changed.
 void timeaxis_lookup_format(TimeAxisView* self, bool major);
+
+// Whether the minor row shows its labels. They name the day a unit starts on, by its letter or
+// its day of the month: under units of a day or less, and under weeks (which all start on the
+// same day), that is the unit's day; under months, quarters and years the letter or number of
+// each unit's first day would read as a label of the whole unit, and they are left out.
+bool timeaxis_minor_labels_shown(const TimeAxisView& view);
 
 }  // namespace zq

@@ -140,6 +140,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     chart = gantt_chart_ && tasks != nullptr
                 ? view_of<GanttView>(RegistryWord::gantt_view, window->chart_surface, window->chart_pane)
                 : plain_view(window->chart_surface, window->chart_pane);
+    if (gantt_chart_ && tasks != nullptr) document->gantt_view = chart;
     if (tasks != nullptr) {
       tasks->window = window;
       table = view_of<TableView>(RegistryWord::table_view, window->table_surface, window->table_pane);

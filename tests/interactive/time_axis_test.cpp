@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -242,12 +243,13 @@ TEST_F(TimeAxisTest, PrintedLabelsKeepAGapBetweenThem) {
     SCOPED_TRACE(layout);
     with_tasks(40);
     open({"{\"print_to\": \"" + path("axis.pdf") + "\"}",
-          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(layout) + "\"]}",
-          R"({"command": 3045})", R"({"command": 3001})"});
+          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(layout) + "\"]}", R"({"command": 3045})",
+          R"({"answer": "yes"})", R"({"command": 3001})"});  // the tiles ask first: more than 36 pages
     main_.print_font_minimum = 2.0;
     double scale = 0;
     std::vector<PrintedLabel> labels = printed_labels(&scale);
-    ASSERT_GT(labels.size(), 10u);
+    // on the one fitted page the dates stand on every few ticks, whole, and no day letter fits
+    ASSERT_GT(labels.size(), 5u);
     std::sort(labels.begin(), labels.end(), [](const PrintedLabel& a, const PrintedLabel& b) {
       return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
     });
@@ -256,6 +258,57 @@ TEST_F(TimeAxisTest, PrintedLabelsKeepAGapBetweenThem) {
       if (a.page != b.page || a.y != b.y) continue;
       EXPECT_GE(b.x - a.end, static_cast<int32_t>(4 * scale) - 1) << a.text << " " << b.text;
     }
+  }
+}
+
+// A printed label is a whole date or a whole day letter: a date cut from its end ("04MAR2" of
+// "04MAR27") reads as another date. Where a major step is too narrow for a date, the dates stand
+// on every few ticks instead, and still some stand on each page.
+TEST_F(TimeAxisTest, PrintedLabelsAreWholeOrLeftOut) {
+  struct Case {
+    const char* layout;
+    int32_t tasks;
+  } cases[] = {{"p", 40}, {"u", 40}, {"u", 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.tasks));
+    with_tasks(c.tasks);
+    project("DATE", 0, 5 * c.tasks, zep::INTERVAL_DAY);
+    open({"{\"print_to\": \"" + path("axis.pdf") + "\"}",
+          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(c.layout) + "\"]}", R"({"command": 3045})",
+          R"({"answer": "yes"})", R"({"answer": "yes"})", R"({"command": 3001})"});
+    main_.print_font_minimum = 2.0;
+    double scale = 0;
+    const std::vector<PrintedLabel> labels = printed_labels(&scale);
+    std::map<int32_t, int> dates_on_page;
+    for (const PrintedLabel& l : labels) {
+      EXPECT_TRUE(l.text.size() == 7 || l.text.size() == 1) << l.text;
+      if (l.text.size() == 7) ++dates_on_page[l.page];
+    }
+    EXPECT_FALSE(dates_on_page.empty());
+    for (const auto& [page, dates] : dates_on_page) EXPECT_GE(dates, 1) << page;
+  }
+}
+
+// The minor row's day letters name the day a unit starts on: under days and weeks they stand,
+// under months, quarters and years (whose first days fall on any weekday) they are left out.
+TEST_F(TimeAxisTest, DayLettersStandOnlyUnderDaysAndWeeks) {
+  struct Case {
+    const char* name;
+    int32_t command;
+    bool letters;
+  } cases[] = {{"days", 7089, true},
+               {"weeks", 7090, true},
+               {"months", 7091, false},
+               {"quarters", 7092, false},
+               {"years", 7093, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    project("DATE", 0, 2000, zep::INTERVAL_DAY);
+    open({});
+    window_class(window)->handle_command(window, c.command);
+    auto [major, minor] = labels();
+    EXPECT_FALSE(major.empty());
+    EXPECT_EQ(!minor.empty(), c.letters);
   }
 }
 

@@ -85,7 +85,7 @@ TEST(EventScript, ErrorsNameTheLineAndTheFault) {
   const std::pair<const char*, const char*> cases[] = {
       {"{\"press\": \"chart\"}", "line 1: \"at\" must be [x, y]"},
       {"{\"press\": \"chart\", \"at\": [1, 2]}\n{\"key\": \"Hyper+Q\"}", "line 2: no key is called"},
-      {"{\"answer\": \"maybe\"}", "line 1: \"answer\" must be yes, no or ok"},
+      {"{\"answer\": \"maybe\"}", "line 1: \"answer\" must be yes, no, ok or cancel"},
       {"{\"scroll\": \"rows\", \"action\": 9}", "must lie in 1..6"},
       {"{\"font\": {\"family\": \"Comic\"}}", "\"family\" must be"},
       {"{\"print_to\": \"x.pdf\", \"paper\": \"b5\"}", "\"paper\" must be"},

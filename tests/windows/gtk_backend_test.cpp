@@ -376,6 +376,54 @@ TEST_F(GtkBackendTest, ScrollBarsShowThePanesPlaceAndMovingOneScrollsIt) {
   EXPECT_EQ(bar_value(down), 12);
 }
 
+// GTK's criticals and warnings logged so far in this process, counted by a log writer put in
+// front of GLib's own (GTK logs them structured, past any handler of their domain).
+int gtk_criticals() {
+  static int count = 0;
+  static const bool installed = [] {
+    g_log_set_writer_func(
+        [](GLogLevelFlags level, const GLogField* fields, gsize n, gpointer) {
+          for (gsize i = 0; i < n; ++i)
+            if (g_strcmp0(fields[i].key, "GLIB_DOMAIN") == 0 && fields[i].length < 0 &&
+                g_strcmp0(static_cast<const char*>(fields[i].value), "Gtk") == 0 &&
+                (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0)
+              ++count;
+          return g_log_writer_default(level, fields, n, nullptr);
+        },
+        nullptr, nullptr);
+    return true;
+  }();
+  (void)installed;
+  return count;
+}
+
+// GTK refuses a scroll bar less room than its shortest length and logs a critical for each such
+// bar at every layout: a pane shrunk that far shows no bar until it grows again.
+TEST_F(GtkBackendTest, APaneTooSmallForItsScrollBarsShowsNoneAndGtkLogsNothing) {
+  ColumnBar columns;
+  ScrollBinding* b = windows_->bind_scroll(*chart_, false, scroll_columns, 0, &columns);
+  b->extent = &columns.extent;
+  b->column = &columns.column;
+  b->page = &columns.page;
+  chart_->record.row_extent = 50;
+  windows_->bind_scroll(*chart_, true, on_scroll, 0, nullptr);
+  const int criticals_before = gtk_criticals();
+  struct Size {
+    int32_t columns, rows;
+    bool bars;
+  } sizes[] = {{40, 10, true}, {1, 1, false}, {2, 1, false}, {40, 10, true}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    chart_->record.visible_columns = size.columns;
+    chart_->record.visible_rows = size.rows;
+    show();
+    settle_layout();
+    EXPECT_EQ(backend_->scroll_bar(main_->record.id, chart_->index, false) != nullptr, size.bars);
+    EXPECT_EQ(backend_->scroll_bar(main_->record.id, chart_->index, true) != nullptr, size.bars);
+  }
+  EXPECT_EQ(gtk_criticals(), criticals_before);
+}
+
 TEST_F(GtkBackendTest, AResizedWindowResizesTheFrameInWholeCells) {
   gint width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);

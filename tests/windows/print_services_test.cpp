@@ -101,6 +101,25 @@ TEST_F(WindowServices, DashedLinesOnAPageKeepThePrintSmall) {
   EXPECT_LT(file_text(pdf).size(), 40000u);
 }
 
+// A print in progress goes on page after page until the script's next entry cancels it; the
+// cancelled print is discarded: no file is left, and the transcript says so.
+TEST_F(WindowServices, ACancelledPrintIsDiscardedWithItsFile) {
+  std::string pdf = path("out/long.pdf");
+  start({R"({"print_to": ")" + pdf + R"("})", R"({"click": "chart", "at": [1, 1]})", R"({"answer": "cancel"})"});
+  MiniWindow w;
+  open_mini_window(w);
+  ASSERT_EQ(host_event_take(w.frame), QOR_EVENT_CLICK);
+  QorSurface* printer = nullptr;
+  ASSERT_EQ(host_printer_open(&printer, -1, -1, -1, -1, 0, nullptr), 0);
+  EXPECT_EQ(host_printer_progress(printer, 1, 3), QOR_PRINT_CANCELLED);
+  EXPECT_TRUE(transcript_has("answer cancel -> print " + pdf + " cancelled before page 1 of 3"));
+  EXPECT_EQ(host_printer_progress(printer, 2, 3), 0);  // the answer was taken
+  ASSERT_EQ(host_printer_discard(printer), 0);
+  EXPECT_FALSE(std::ifstream(pdf).good());
+  EXPECT_TRUE(transcript_has("print " + pdf + ": discarded"));
+  EXPECT_NE(host_printer_close(printer), 0);  // the page is gone with its job
+}
+
 TEST_F(WindowServices, PrinterOpenGivesOnlyItsFourResults) {
   start({R"({"print": "cancel"})", R"({"click": "chart", "at": [1, 1]})",
          R"({"print_to": "/proc/no-such-folder/plan.pdf"})", R"({"click": "chart", "at": [1, 1]})"});

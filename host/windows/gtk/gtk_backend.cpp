@@ -561,11 +561,23 @@ void GtkBackend::update_scroll_bars(WindowSystem& windows, FrameWindow& w, Frame
       // lies over the pane's right edge.
       PxPoint o = windows.pane_origin(*pane);
       gtk_widget_show(made->bar);  // a hidden widget asks for no room
-      gint thickness = 0, natural = 0;
-      if (vertical) gtk_widget_get_preferred_width(made->bar, &thickness, &natural);
+      gint thickness = 0, shortest = 0, natural = 0;
+      if (vertical) {
+        gtk_widget_get_preferred_width(made->bar, &thickness, &natural);
+        gtk_widget_get_preferred_height(made->bar, &shortest, &natural);
+      } else {
+        gtk_widget_get_preferred_width(made->bar, &shortest, &natural);
+      }
       GdkRectangle place{o.x, (frame.rows() - 2) * cell_.height, r.visible_columns * cell_.width, cell_.height};
       if (vertical) place = {o.x + r.visible_columns * cell_.width - thickness, o.y, thickness,
                              r.visible_rows * cell_.height};
+      // A pane shrunk below the bar's shortest length leaves it no room: GTK refuses to give a
+      // scroll bar less than that (and says so on the log), so the bar is not shown until the
+      // pane grows again.
+      if ((vertical ? place.height : place.width) < shortest) {
+        gtk_widget_hide(made->bar);
+        continue;
+      }
       place_widget(w, made->bar, place);
     }
 }

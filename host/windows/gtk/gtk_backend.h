@@ -61,6 +61,8 @@ class GtkBackend : public Backend {
   PrintRequest print_target(WindowSystem& windows) override;
   void show_help(WindowSystem& windows, const std::string& entry, const std::string& text) override;
   void printed(const std::string& path, int32_t pages, bool complete) override;
+  bool print_progress(WindowSystem& windows, const std::string& path, int32_t page, int32_t pages) override;
+  void print_discarded(const std::string& path) override;
   void step_ended(WindowSystem& windows) override { present(windows); }
 
   // Makes the windows match the model (a window per shown frame, titles, sizes, modality, menu
@@ -208,6 +210,11 @@ class GtkBackend : public Backend {
   std::unique_ptr<PendingPrint> pending_print_;
   int32_t prints_in_flight_ = 0;
   int32_t prints_offered_ = 0;  // print-N.pdf offered by the print dialog
+  GtkWidget* print_progress_ = nullptr;      // the dialog showing a print in progress, while one runs
+  GtkWidget* print_progress_bar_ = nullptr;  // its bar
+  bool print_cancelled_ = false;             // its Cancel was pressed, or it was closed
+  // Takes the progress dialog down once the print has ended.
+  void end_print_progress();
 };
 
 }  // namespace qor::windows

@@ -1,12 +1,14 @@
 // Implements the GTK backend's host prompts (see gtk_backend.h and gtk_prompts.h): the popup
 // list and context menu as a GtkMenu at the pointer, the message-box prompt and the notice as
-// modal dialogs, the font chooser limited to the pinned families, the print dialog, and help
-// windows. Each prompt holds the input: a main frame's close request meanwhile is a notice.
+// modal dialogs, the font chooser limited to the pinned families, the print dialog with the
+// progress of the print that follows it, and help windows. Each prompt holds the input: a main
+// frame's close request meanwhile is a notice.
 #include "host/windows/gtk/gtk_prompts.h"
 
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/log/log.h"
@@ -73,6 +75,9 @@ void on_print_sent(GtkPrintJob* job, gpointer data, const GError* error) {
 }
 
 void free_print_data(gpointer data) { delete static_cast<PrintCallbackData*>(data); }
+
+// Any answer of the progress dialog (its Cancel, or closing it) cancels the print.
+void on_progress_response(GtkDialog*, gint, gpointer cancelled) { *static_cast<bool*>(cancelled) = true; }
 
 }  // namespace
 
@@ -267,7 +272,49 @@ PrintRequest GtkBackend::print_target(WindowSystem& windows) {
   return request;
 }
 
+// The progress dialog is made at the print's first page and lives until the print ends. Between
+// pages the events waiting are handled, so that its Cancel is seen while the print runs; the
+// input stays held meanwhile, as under every prompt.
+bool GtkBackend::print_progress(WindowSystem& windows, const std::string& path, int32_t page, int32_t pages) {
+  windows_ = &windows;
+  InputHold hold(*this, true);
+  if (print_progress_ == nullptr) {
+    present(windows);  // the dialogs that led to the print (the page count's question) go first
+    print_cancelled_ = false;
+    print_progress_ = gtk_dialog_new_with_buttons("Printing", parent_window(), GTK_DIALOG_DESTROY_WITH_PARENT,
+                                                  "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
+    GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(print_progress_));
+    gtk_container_set_border_width(GTK_CONTAINER(content), 12);
+    gtk_container_add(GTK_CONTAINER(content), gtk_label_new(path.c_str()));
+    print_progress_bar_ = gtk_progress_bar_new();
+    gtk_progress_bar_set_show_text(GTK_PROGRESS_BAR(print_progress_bar_), TRUE);
+    gtk_container_add(GTK_CONTAINER(content), print_progress_bar_);
+    g_signal_connect(print_progress_, "response", G_CALLBACK(on_progress_response), &print_cancelled_);
+    g_signal_connect(print_progress_, "delete-event", G_CALLBACK(on_dialog_delete), nullptr);
+    gtk_widget_show_all(print_progress_);
+  }
+  const std::string shown = "Page " + std::to_string(page) + " of " + std::to_string(pages);
+  gtk_progress_bar_set_text(GTK_PROGRESS_BAR(print_progress_bar_), shown.c_str());
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(print_progress_bar_),
+                                pages > 0 ? std::clamp((page - 1) / static_cast<double>(pages), 0.0, 1.0) : 0.0);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  return !print_cancelled_;
+}
+
+void GtkBackend::end_print_progress() {
+  if (print_progress_ != nullptr) gtk_widget_destroy(print_progress_);
+  print_progress_ = nullptr;
+  print_progress_bar_ = nullptr;
+}
+
+void GtkBackend::print_discarded(const std::string& path) {
+  end_print_progress();
+  if (!pending_print_ || pending_print_->path != path) return;
+  pending_print_.reset();  // the job's file is already gone
+}
+
 void GtkBackend::printed(const std::string& path, int32_t, bool complete) {
+  end_print_progress();
   if (!pending_print_ || pending_print_->path != path) return;
   std::unique_ptr<PendingPrint> job = std::move(pending_print_);
   if (!complete) {

@@ -106,7 +106,8 @@ ScriptEntry read_entry(const JsonValue& v) {
   } else if (const JsonValue* a = v.find("answer")) {
     e.kind = EntryKind::answer;
     e.name = text(a, "\"answer\"");
-    if (e.name != "yes" && e.name != "no" && e.name != "ok") throw EntryError{"\"answer\" must be yes, no or ok"};
+    if (e.name != "yes" && e.name != "no" && e.name != "ok" && e.name != "cancel")
+      throw EntryError{"\"answer\" must be yes, no, ok or cancel"};
   } else if (const JsonValue* ch = v.find("choose")) {
     e.kind = EntryKind::choose;
     if (ch->is(Kind::number)) e.number = integer(ch, "\"choose\"", 0, 100000);

@@ -27,7 +27,7 @@ enum class EntryKind {
   type,         // {"type": "12.5"} or, in a dialog, {"type": "2.5", "item": 4, "replace": true}
   fire,         // {"fire": "OK"} or {"fire": 10}
   choose_list,  // {"choose_list": [12, 2]}
-  answer,       // {"answer": "yes" | "no" | "ok"}
+  answer,       // {"answer": "yes" | "no" | "ok"}; "cancel" cancels a print in progress
   choose,       // {"choose": 3} or a label or an item number
   reply,        // {"reply": "R1"} or null
   font,         // {"font": {"family": "DejaVu Sans", "size": 12}} or null

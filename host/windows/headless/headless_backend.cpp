@@ -112,8 +112,8 @@ bool HeadlessBackend::skip_directives(WindowSystem& windows) {
 bool HeadlessBackend::fits_dialog(const ScriptEntry& e) const {
   switch (e.kind) {
     case EntryKind::type: case EntryKind::key: case EntryKind::fire: case EntryKind::choose_list:
-    case EntryKind::answer: case EntryKind::close:
-      return true;
+    case EntryKind::close: return true;
+    case EntryKind::answer: return e.name != "cancel";  // that answers only a print in progress
     default:
       return false;
   }
@@ -326,7 +326,8 @@ std::optional<std::string> HeadlessBackend::prompt(WindowSystem& windows, const 
 
 void HeadlessBackend::notice(WindowSystem& windows, const std::string& title, const std::string& text) {
   note("notice " + in_quotes(title) + ": " + text);
-  if (skip_directives(windows) && peek_entry().kind == EntryKind::answer && peek_entry().name != "no") {
+  if (skip_directives(windows) && peek_entry().kind == EntryKind::answer && peek_entry().name != "no" &&
+      peek_entry().name != "cancel") {
     note(script_.entries[next_++].describe() + " -> confirmed");
   }
 }
@@ -361,6 +362,17 @@ PrintRequest HeadlessBackend::print_target(WindowSystem&) {
 void HeadlessBackend::show_help(WindowSystem&, const std::string& entry, const std::string& text) {
   note("help " + entry + ": " + text);
 }
+
+// A print in progress takes a cancelling answer only when it is the very next entry: directives
+// before it would paint the window in the middle of a page.
+bool HeadlessBackend::print_progress(WindowSystem&, const std::string& path, int32_t page, int32_t pages) {
+  if (at_end() || peek_entry().kind != EntryKind::answer || peek_entry().name != "cancel") return true;
+  note(script_.entries[next_++].describe() + " -> print " + path + " cancelled before page " + std::to_string(page) +
+       " of " + std::to_string(pages));
+  return false;
+}
+
+void HeadlessBackend::print_discarded(const std::string& path) { note("print " + path + ": discarded"); }
 
 void HeadlessBackend::printed(const std::string& path, int32_t pages, bool complete) {
   note("print " + path + ": " + (complete ? std::to_string(pages) + (pages == 1 ? " page" : " pages")

@@ -34,6 +34,8 @@ class HeadlessBackend : public Backend {
   PrintRequest print_target(WindowSystem& windows) override;
   void show_help(WindowSystem& windows, const std::string& entry, const std::string& text) override;
   void printed(const std::string& path, int32_t pages, bool complete) override;
+  bool print_progress(WindowSystem& windows, const std::string& path, int32_t page, int32_t pages) override;
+  void print_discarded(const std::string& path) override;
 
   // The transcript lines written so far (also written to the transcript file, when named).
   const std::vector<std::string>& transcript() const { return lines_; }

@@ -81,6 +81,14 @@ void PrinterJob::set_background(uint32_t colour) {
   canvas_->clear(colour);
 }
 
+void PrinterJob::discard() {
+  if (closed_) return;
+  closed_ = true;
+  cairo_surface_finish(pdf_);
+  std::error_code ignored;  // a file that is not there is as good as removed
+  std::filesystem::remove(settings_.path, ignored);
+}
+
 bool PrinterJob::close() {
   if (closed_) return true;
   closed_ = true;

@@ -2,7 +2,8 @@
 // the printable area is the paper less 10 mm margins (A4 landscape: 3271 x 2244 pixels).
 //
 // Invariants: the file is complete once close() returned true; a job that failed to open leaves
-// no surface behind; every page starts painted in the background colour.
+// no surface behind, and a discarded one no file; every page starts painted in the background
+// colour.
 #pragma once
 
 #include <cairo.h>
@@ -39,6 +40,8 @@ class PrinterJob {
   void new_page();
   // Finishes the file; false when it could not be written completely.
   bool close();
+  // Ends the job without a file: what was written is removed.
+  void discard();
   // Paints the current page in `colour` and keeps it as the background of later pages.
   void set_background(uint32_t colour);
 

@@ -36,6 +36,21 @@ int32_t host_printer_close(QorSurface* printer) {
   return 0;
 }
 
+int32_t host_printer_progress(QorSurface* printer, int32_t page, int32_t pages) {
+  WindowSystem* w = current_windows();
+  windows::Surface* s = w ? w->surface(printer) : nullptr;
+  if (s == nullptr || s->kind != windows::SurfaceKind::page) return kFailed;
+  return w->printer_progress(*s, page, pages) ? 0 : QOR_PRINT_CANCELLED;
+}
+
+int32_t host_printer_discard(QorSurface* printer) {
+  WindowSystem* w = current_windows();
+  windows::Surface* s = w ? w->surface(printer) : nullptr;
+  if (s == nullptr || s->kind != windows::SurfaceKind::page) return kFailed;
+  w->discard_printer(*s);
+  return 0;
+}
+
 int32_t host_printer_item_text(uint32_t colour, QorPaletteEntry* entry, QorTaskHandle*) {
   if (entry == nullptr) return kFailed;
   entry->red = static_cast<uint16_t>(((colour >> 16) & 0xFF) * 257);
