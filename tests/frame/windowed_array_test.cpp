@@ -371,10 +371,10 @@ TEST_F(WindowedArrayTest, FramesHoldAPowerOfTwoElements) {
     int32_t frame_capacity;
   };
   const Case cases[] = {
-      {64, 1024, 4, 16},   // already a power of two
-      {45, 2048, 2, 16},   // 5 frames of 9 asked: two of 16
-      {30, 2048, 3, 8},    // 3 of 10 asked: one of 16 would be a single window, so three of 8
-      {3, 65536, 3, 1},    // frames of one element
+      {64, 1024, 4, 16},  // already a power of two
+      {45, 2048, 2, 16},  // 5 frames of 9 asked: two of 16
+      {30, 2048, 3, 8},   // 3 of 10 asked: one of 16 would be a single window, so three of 8
+      {3, 65536, 3, 1},   // frames of one element
       {20971, 400, 40, 512},
   };
   for (const Case& c : cases) {

@@ -263,7 +263,8 @@ TEST_F(NetworkInputTest, ResultsDoNotDependOnTheMemoryFigure) {
   host.calls.clear();
   run_network(host, small);
   ASSERT_EQ(small.code, EXIT_OK);
-  EXPECT_LT(small.records_per_page, kActivities / 4);  // the names lie on several pages
+  // the names lie on several pages
+  EXPECT_LT(small.records_per_page, kActivities / 4);
   EXPECT_GE(std::count(host.calls.begin(), host.calls.end(), "host_util_open"), 3);  // names, activities, links
   EXPECT_EQ(small.activities, plenty.activities);
   EXPECT_EQ(plenty.activities.size(), static_cast<size_t>(kActivities));
