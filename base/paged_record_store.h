@@ -86,6 +86,7 @@ struct PagedRecordStore {
   int32_t key_table_mask;       // capacity - 1
   uint8_t dirty;                // see invariant (4)
   uint8_t owns_pool;            // the store created its pool and destroys it at close
+  uint8_t keys_released;        // the key table was given back (paged_store_release_keys)
 };
 
 // Sets up an empty store whose page buffer holds records_per_page records of record_size bytes
@@ -128,6 +129,12 @@ void paged_store_prefetch(const PagedRecordStore* store, const void* key_record)
 // set; STORE_OUT_OF_RANGE when number is below base or past the last record (always for an
 // empty or closed store); STORE_FILE_ERROR. *record is null unless 0 is returned.
 int32_t paged_store_fetch(PagedRecordStore* store, int32_t number, int32_t base, uint8_t** record);
+
+// Gives the key table back to the pool once no key will be looked up again: the records stay
+// and are fetched by number as before, but paged_store_find, paged_store_insert_or_find and
+// paged_store_reserve return STORE_OUT_OF_RANGE from then on (*found and *stored null), since
+// without the table a lookup would miss every record and an insert would repeat a key.
+void paged_store_release_keys(PagedRecordStore* store);
 
 // Closes the spill file and destroys the pool when the store owns it; the store is empty
 // afterwards. Returns 0, or STORE_FILE_ERROR when the spill file failed to close (the pool
