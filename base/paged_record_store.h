@@ -14,7 +14,8 @@
 //  (2) the key table holds one slot for every stored record, with the record's position
 //      (0-based, plus 1; 0 marks an empty slot) and the high 32 bits of its key's hash; its
 //      capacity is a power of two at least twice the number of records, so a probe ends at
-//      an empty slot;
+//      an empty slot; once the keys are released (keys_released) there is no table, and no
+//      key is looked up or added, until the store is set up again;
 //  (3) page p lies in the spill file at byte offset p * page_bytes; the last page holds
 //      in_last_page records;
 //  (4) dirty means the page buffer holds changes not yet written to the spill file;
