@@ -353,6 +353,8 @@ int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryP
 }
 
 int32_t paged_store_find(PagedRecordStore* store, const void* key_record, uint8_t** found) {
+  *found = nullptr;
+  if (store->keys_released != 0) return STORE_OUT_OF_RANGE;
   return probe(store, key_record, key_tag(store, key_record), found);
 }
 
@@ -363,6 +365,8 @@ void paged_store_prefetch(const PagedRecordStore* store, const void* key_record)
 }
 
 int32_t paged_store_insert_or_find(PagedRecordStore* store, const void* record, uint8_t** stored) {
+  *stored = nullptr;
+  if (store->keys_released != 0) return STORE_OUT_OF_RANGE;
   uint32_t tag = key_tag(store, record);
   int32_t rc = probe(store, record, tag, stored);
   if (rc != 1) return rc;
@@ -375,6 +379,7 @@ int32_t paged_store_insert_or_find(PagedRecordStore* store, const void* record, 
 }
 
 int32_t paged_store_reserve(PagedRecordStore* store, int64_t records) {
+  if (store->keys_released != 0) return STORE_OUT_OF_RANGE;
   if (records <= 0 || records > std::numeric_limits<int32_t>::max() / 2) return STORE_OUT_OF_RANGE;
   int64_t capacity = kFirstKeyTable;
   while (capacity < 2 * records) capacity *= 2;
@@ -395,6 +400,13 @@ int32_t paged_store_fetch(PagedRecordStore* store, int32_t number, int32_t base,
   if (rc != 0) return rc;
   *record = store->page_buffer + in_page * store->record_size;
   return 0;
+}
+
+void paged_store_release_keys(PagedRecordStore* store) {
+  if (store->key_table != nullptr && store->pool != nullptr) host_pool_free(store->pool, store->key_table, 0, 0);
+  store->key_table = nullptr;
+  store->key_table_mask = 0;
+  store->keys_released = 1;
 }
 
 int32_t paged_store_close(PagedRecordStore* store) {

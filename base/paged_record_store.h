@@ -14,7 +14,8 @@
 //  (2) the key table holds one slot for every stored record, with the record's position
 //      (0-based, plus 1; 0 marks an empty slot) and the high 32 bits of its key's hash; its
 //      capacity is a power of two at least twice the number of records, so a probe ends at
-//      an empty slot;
+//      an empty slot; once the keys are released (keys_released) there is no table, and no
+//      key is looked up or added, until the store is set up again;
 //  (3) page p lies in the spill file at byte offset p * page_bytes; the last page holds
 //      in_last_page records;
 //  (4) dirty means the page buffer holds changes not yet written to the spill file;
@@ -86,6 +87,7 @@ struct PagedRecordStore {
   int32_t key_table_mask;       // capacity - 1
   uint8_t dirty;                // see invariant (4)
   uint8_t owns_pool;            // the store created its pool and destroys it at close
+  uint8_t keys_released;        // the key table was given back (paged_store_release_keys)
 };
 
 // Sets up an empty store whose page buffer holds records_per_page records of record_size bytes
@@ -128,6 +130,12 @@ void paged_store_prefetch(const PagedRecordStore* store, const void* key_record)
 // set; STORE_OUT_OF_RANGE when number is below base or past the last record (always for an
 // empty or closed store); STORE_FILE_ERROR. *record is null unless 0 is returned.
 int32_t paged_store_fetch(PagedRecordStore* store, int32_t number, int32_t base, uint8_t** record);
+
+// Gives the key table back to the pool once no key will be looked up again: the records stay
+// and are fetched by number as before, but paged_store_find, paged_store_insert_or_find and
+// paged_store_reserve return STORE_OUT_OF_RANGE from then on (*found and *stored null), since
+// without the table a lookup would miss every record and an insert would repeat a key.
+void paged_store_release_keys(PagedRecordStore* store);
 
 // Closes the spill file and destroys the pool when the store owns it; the store is empty
 // afterwards. Returns 0, or STORE_FILE_ERROR when the spill file failed to close (the pool

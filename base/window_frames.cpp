@@ -4,6 +4,7 @@
 #include "base/window_frames.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "base/exit_codes.h"
@@ -24,7 +25,7 @@ uint8_t* frame_buffer(const WindowedArray* array, int32_t frame) {
 }
 
 int32_t block_start(const WindowedArray* array, int32_t index) {
-  return index / array->frame_capacity * array->frame_capacity;
+  return window_frame_block(array, index) * array->frame_capacity;
 }
 
 // Copies the current frame's state from the array into its table entry (invariant (2)).
@@ -52,16 +53,16 @@ void activate(WindowedArray* array, int32_t frame) {
   }
 }
 
-// The hints follow the frames in the frame table.
-int8_t& hint_of(WindowedArray* array, int32_t start) {
+// The hints follow the frames in the frame table; block b's hint is entry b % WINDOW_FRAME_HINTS.
+int8_t& hint_of(WindowedArray* array, int32_t block) {
   auto* hints = reinterpret_cast<int8_t*>(array->frames + array->frame_count);
-  return hints[start / array->frame_capacity % WINDOW_FRAME_HINTS];
+  return hints[block % WINDOW_FRAME_HINTS];
 }
 
-// The frame holding the block at `start`: the hint's frame most often, else found by a look
-// through all frames (which sets the hint).
-int32_t frame_holding(WindowedArray* array, int32_t start) {
-  int8_t& hint = hint_of(array, start);
+// The frame holding block `block`, which starts at element `start`: the hint's frame most
+// often, else found by a look through all frames (which sets the hint).
+int32_t frame_holding(WindowedArray* array, int32_t block, int32_t start) {
+  int8_t& hint = hint_of(array, block);
   if (array->frames[hint].first == start) return hint;
   for (int32_t f = 0; f < array->frame_count; ++f) {
     if (array->frames[f].first == start) {
@@ -109,11 +110,14 @@ int32_t read_frame(WindowedArray* array, int32_t f, int32_t start) {
   return EXIT_OK;
 }
 
-// Gives the block starting at `start` a frame, reading it in unless it is a new block (no
-// element exists yet), and returns that frame in *taken.
-int32_t take_frame(WindowedArray* array, int32_t start, int32_t* taken) {
+// Gives block `block` a frame, reading it in unless it is a new block (no element exists yet),
+// and returns that frame in *taken. A frame switch that finds its frame is a table look-up and
+// a shift (invariant (4)): the spilled scheduling loops make one at almost every record they
+// reach.
+int32_t take_frame(WindowedArray* array, int32_t block, int32_t* taken) {
   park_current(array);
-  int32_t f = frame_holding(array, start);
+  const int32_t start = block * array->frame_capacity;
+  int32_t f = frame_holding(array, block, start);
   if (f == kNone) {
     f = frame_to_replace(array);
     int32_t rc = write_frame(array, f);
@@ -125,7 +129,7 @@ int32_t take_frame(WindowedArray* array, int32_t start, int32_t* taken) {
       array->frames[f] = WindowFrame{start, 0, 0, 0};
     }
   }
-  hint_of(array, start) = static_cast<int8_t>(f);
+  hint_of(array, block) = static_cast<int8_t>(f);
   *taken = f;
   return EXIT_OK;
 }
@@ -138,9 +142,10 @@ int32_t window_frame_count(int64_t capacity, int32_t element_size) {
   return frames < 2 ? 1 : static_cast<int32_t>(frames);
 }
 
-int64_t window_frame_table_bytes(int32_t frame_count) {
-  if (frame_count <= 1) return 0;
-  return (frame_count * static_cast<int64_t>(sizeof(WindowFrame)) + WINDOW_FRAME_HINTS + 15) / 16 * 16;
+int32_t window_frame_capacity(int64_t capacity, int32_t frame_count) {
+  auto asked = static_cast<uint32_t>(std::max<int64_t>(1, capacity / frame_count));
+  uint32_t up = std::bit_ceil(asked);
+  return static_cast<int32_t>(capacity / up >= 2 ? up : std::bit_floor(asked));
 }
 
 void window_frames_adopt(WindowedArray* array) {
@@ -159,7 +164,7 @@ void window_frames_adopt(WindowedArray* array) {
 
 int32_t window_frames_bring(WindowedArray* array, int32_t index) {
   int32_t f = kNone;
-  int32_t rc = take_frame(array, block_start(array, index), &f);
+  int32_t rc = take_frame(array, window_frame_block(array, index), &f);
   if (rc == EXIT_OK) activate(array, f);
   return rc;
 }

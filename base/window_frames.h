@@ -9,11 +9,13 @@
 //  (2) the current frame's state is in the array's first, last, in_window and WA_DIRTY; its
 //      entry in the frame table is brought up to date whenever another frame becomes current;
 //  (3) a frame that is dirty is written back before it takes another block; a failed write
-//      leaves it dirty and holding its block; a failed read leaves the frame free.
+//      leaves it dirty and holding its block; a failed read leaves the frame free;
+//  (4) frame_capacity is a power of two whenever frame_count > 1.
 //
 // Internal to the windowed array: only windowed_array.cpp calls these, on the module thread.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "base/windowed_array.h"
@@ -32,9 +34,25 @@ inline constexpr int32_t WINDOW_FRAME_HINTS = 2 * WINDOW_FRAMES_MAX;
 // window) when it holds less than two smallest frames or less than two elements.
 int32_t window_frame_count(int64_t capacity, int32_t element_size);
 
+// Elements per frame of a window of `capacity` elements divided into about `frame_count` frames
+// (window_frame_count): a power of two, so that a frame switch finds an element's block by a
+// shift instead of a division. Rounded up when at least two frames of it fit the window, which
+// then holds capacity / result frames (at least half as many as asked, the buffer used to within
+// one frame), else rounded down.
+int32_t window_frame_capacity(int64_t capacity, int32_t frame_count);
+
+// Block of element `index`: the elements of frame-sized block b start at b * frame_capacity.
+inline int32_t window_frame_block(const WindowedArray* array, int32_t index) {
+  return index >> std::countr_zero(static_cast<uint32_t>(array->frame_capacity));
+}
+
 // Bytes of the frame table of `frame_count` frames and its hints, a multiple of 16 (0 for a
-// single window): the table lies between the array's header and its window buffer.
-int64_t window_frame_table_bytes(int32_t frame_count);
+// single window): the table lies between the array's header and its window buffer. Inline:
+// every frame switch works out its frame's buffer from it.
+inline int64_t window_frame_table_bytes(int32_t frame_count) {
+  if (frame_count <= 1) return 0;
+  return (frame_count * static_cast<int64_t>(sizeof(WindowFrame)) + WINDOW_FRAME_HINTS + 15) / 16 * 16;
+}
 
 // Divides the window of an array that has just written it back for the first time into frames:
 // the buffer holds elements 0..count from its start, so frame j takes block j as it lies, clean.

@@ -238,6 +238,11 @@ int32_t windowed_array_create(WindowedArray** array, int64_t* budget_bytes, int3
   if (capacity < 1) return EXIT_NO_MEMORY;
   if (capacity > kMaxIndex) capacity = kMaxIndex;
   int32_t frame_count = window_frame_count(capacity, element_size);
+  auto frame_capacity = static_cast<int32_t>(capacity);
+  if (frame_count > 1) {
+    frame_capacity = window_frame_capacity(capacity, frame_count);
+    frame_count = static_cast<int32_t>(std::min<int64_t>(frame_count, capacity / frame_capacity));
+  }
   int64_t bytes = kHeaderBytes + window_frame_table_bytes(frame_count) + capacity * element_size;
   void* memory = host_pool_allocate(qor_module_root->main_pool, bytes, kAllocFlags);
   if (memory == nullptr) {
@@ -249,7 +254,7 @@ int32_t windowed_array_create(WindowedArray** array, int64_t* budget_bytes, int3
   created->capacity = static_cast<int32_t>(capacity);
   created->element_size = element_size;
   created->frame_count = frame_count;
-  created->frame_capacity = static_cast<int32_t>(capacity / frame_count);
+  created->frame_capacity = frame_capacity;
   if (frame_count > 1)
     created->frames = reinterpret_cast<WindowFrame*>(static_cast<uint8_t*>(memory) + kHeaderBytes);
   created->buffer = first_buffer(created);

@@ -190,9 +190,16 @@ void store_close(ProjectContext* c, PagedRecordStore* store) {
 // The stores stay open only when later steps still need names: the writers (those of parents,
 // or of the activities that ADDALLACT adds), and the progress update, the combined calendars
 // and the resource-constrained schedule, whose messages name the activities they are about.
+// Those messages fetch a name by its activity's number, so a batch run kept open for them alone
+// gives the key tables back (16 MB at 10^6 activities); the interactive procedure keeps them.
 void network_close_name_stores(ProjectContext* c) {
   if (c->project_var_count > 0 || c->addallact) return;
-  if (c->progress_mode || c->rescalintersect || c->resource_scheduling) return;
+  if (c->progress_mode || c->rescalintersect || c->resource_scheduling) {
+    if (c->embedded_mode != 0) return;
+    if (c->activity_var_count > 0) paged_store_release_keys(&c->activity_names);
+    if (c->arc_form) paged_store_release_keys(&c->node_names);
+    return;
+  }
   if (c->activity_var_count > 0) store_close(c, &c->activity_names);
   if (!c->arc_form) return;
   store_close(c, &c->node_names);

@@ -18,11 +18,13 @@ constexpr int32_t kLinkLoadsAhead = 32;
 // The compact array is worth its copy only while the records are in memory (a spilled array
 // keeps the memory figure for its windows) and larger than the nodes: records that hold no
 // optional block beyond the tree block are denser than the nodes, and the array beside them
-// would more than double the memory the pass holds.
+// would more than double the memory the pass holds. A resource-constrained run keeps to the
+// records as well: its passes are a small part of the run, while the array would be its peak
+// (192 bytes per activity beside the records, the links and the requirements).
 bool compact_way_possible(const ProjectContext* context) {
   const WindowedArray* records = context->activities;
   if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return false;
-  if (context->embedded_mode != 0) return false;  // invariant (2)
+  if (context->embedded_mode != 0 || context->resource_scheduling) return false;  // invariant (2)
   int32_t held = activity_held_bytes(records, context->activity_layout.carried_size);
   if (held <= static_cast<int32_t>(sizeof(PassNode))) return false;
   return records->count == context->activity_count;

@@ -18,7 +18,8 @@
 //      requirement schedules or spanning requirements (their steps reach the whole record and
 //      other arrays), only when the records are larger than the nodes (they hold optional
 //      blocks beyond the tree block, input/activity_record.h, invariant (2)), and only when the
-//      array fits in the memory the host reports as free, and only in a batch run: the
+//      array fits in the memory the host reports as free, and only in a batch run without
+//      resource-constrained scheduling (there the array would be the run's peak); the
 //      interactive procedure passes over its records, where the gather and the write-back cost
 //      what the nodes save (its open and edits of 10^5 tasks take about 5 % less CPU without
 //      them, bench/zq_window/RESULTS.md) and the window keeps no block of fresh pages; the

@@ -1,7 +1,7 @@
 // The name stores of the activity input: the activity-name store (one record per activity
 // named in DATA=, in order of first mention) and, in activity-on-arc form, the node-name store.
 // A name record holds the number of the activity or node it names at offset 0 and the id (8
-// bytes of a number, or the blank-padded text) at offset 32.
+// bytes of a number, or the blank-padded text) at NAME_KEY_OFFSET (input/record_access.h).
 //
 // Invariants:
 //  (1) both stores and their key buffers come from one pool (ReadLayout.name_pool), which the

@@ -24,8 +24,10 @@ inline constexpr int32_t RECORD_READ = WA_READ;
 inline constexpr int32_t RECORD_MODIFY = WA_READ | WA_MODIFY;
 
 // Offset of the key inside an activity-name or node-name record; the number the name stands
-// for is the int32 at offset 0.
-inline constexpr int32_t NAME_KEY_OFFSET = 32;
+// for is the int32 at offset 0. The key follows it at the next 8-byte boundary, so that a
+// name takes 16 bytes for a numeric id or a text of up to 8 characters (keys are whole 8-byte
+// units, input/read_layout.cpp).
+inline constexpr int32_t NAME_KEY_OFFSET = 8;
 
 inline ActivityRecord* activity_at(WindowedArray* activities, int32_t index, int32_t mode) {
   return static_cast<ActivityRecord*>(windowed_array_get(activities, index, mode));

@@ -395,6 +395,33 @@ TEST_F(PagedStoreTest, FetchFromAClosedStoreIsOutOfRange) {
   EXPECT_EQ(record, nullptr);
 }
 
+// Released keys: the records are still fetched by number, from resident and spilled pages, but
+// lookups, inserts and reservations are refused and leave the store as it was.
+TEST_F(PagedStoreTest, ReleasedKeysLeaveFetchesAndRefuseLookups) {
+  init(2);
+  for (const char* key : {"A", "B", "C"}) ASSERT_EQ(insert(text_record(key)), 1);
+  long frees = calls_to("host_pool_free");
+  paged_store_release_keys(&store);
+  EXPECT_EQ(calls_to("host_pool_free") - frees, 1);
+  EXPECT_EQ(store.key_table, nullptr);
+  for (int32_t n : {1, 2, 3}) {
+    uint8_t* record = nullptr;
+    ASSERT_EQ(paged_store_fetch(&store, n, 1, &record), 0);
+    EXPECT_EQ(number_of(record), n);
+    EXPECT_EQ(key_of(record), std::string(1, static_cast<char>('A' + n - 1)) + "       ");
+  }
+  uint8_t* found = reinterpret_cast<uint8_t*>(1);
+  EXPECT_EQ(paged_store_find(&store, text_record("A").bytes, &found), STORE_OUT_OF_RANGE);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(insert(text_record("A"), &found), STORE_OUT_OF_RANGE);
+  EXPECT_EQ(insert(text_record("D"), &found), STORE_OUT_OF_RANGE);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(paged_store_reserve(&store, 10), STORE_OUT_OF_RANGE);
+  EXPECT_EQ(store.key_table, nullptr);
+  EXPECT_EQ(store.pages, 2);
+  EXPECT_EQ(store.in_last_page, 1);
+}
+
 TEST_F(PagedStoreTest, OwnedPoolIsDestroyedAtClose) {
   init(2);
   for (const char* key : {"A", "B", "C"}) ASSERT_EQ(insert(text_record(key)), 1);

@@ -361,6 +361,32 @@ TEST(WindowFrameCount, SmallWindowsKeepOneWindow) {
   EXPECT_EQ(window_frame_count(int64_t{1} << 30, 504), WINDOW_FRAMES_MAX);
 }
 
+// A frame's element count is a power of two (its block is found by a shift), rounded up while
+// two frames still fit the window, else down; the frames never hold more than the window.
+TEST_F(WindowedArrayTest, FramesHoldAPowerOfTwoElements) {
+  struct Case {
+    int32_t capacity;
+    int32_t element_size;
+    int32_t frames;
+    int32_t frame_capacity;
+  };
+  const Case cases[] = {
+      {64, 1024, 4, 16},  // already a power of two
+      {45, 2048, 2, 16},  // 5 frames of 9 asked: two of 16
+      {30, 2048, 3, 8},   // 3 of 10 asked: one of 16 would be a single window, so three of 8
+      {3, 65536, 3, 1},   // frames of one element
+      {20971, 400, 40, 512},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    create(c.capacity, c.element_size);
+    EXPECT_EQ(array->frame_count, c.frames);
+    EXPECT_EQ(array->frame_capacity, c.frame_capacity);
+    EXPECT_LE(int64_t{array->frame_count} * array->frame_capacity, array->capacity);
+    windowed_array_destroy(&array);
+  }
+}
+
 // A pass that reads one region of a spilled array and changes another used to write the whole
 // window back and read it again at every turn; with frames each block is read once.
 TEST_F(FramedArrayTest, AlternatingRegionsStayInMemory) {
@@ -452,7 +478,7 @@ struct ModelRun {
   int32_t capacity;
   bool growth;
   uint32_t seed;
-  int32_t element_size = 12;  // 4096 with capacity 16 gives four frames
+  int32_t element_size = 12;  // with 4096 capacity 16 gives four frames; with 2048, 45 two and 30 three
 };
 
 class WindowedArrayModel : public WindowedArrayTest,
@@ -556,7 +582,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, WindowedArrayModel,
                          ::testing::Values(ModelRun{1, false, 1}, ModelRun{2, false, 2},
                                            ModelRun{3, false, 3}, ModelRun{5, false, 4},
                                            ModelRun{64, false, 5}, ModelRun{2, true, 6},
-                                           ModelRun{16, false, 7, 4096}, ModelRun{16, false, 8, 4096}));
+                                           ModelRun{16, false, 7, 4096}, ModelRun{16, false, 8, 4096},
+                                           ModelRun{45, false, 9, 2048}, ModelRun{30, false, 10, 2048}));
 
 }  // namespace
 }  // namespace zep

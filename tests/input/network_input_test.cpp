@@ -221,7 +221,7 @@ TEST_F(NetworkInputTest, PagesAreSizedFromTheContextsObservationCount) {
     bool known;
     int32_t nnodes;
     int32_t records_per_page;
-  } cases[] = {{true, 0, 3 * 2 + 1}, {false, 0, 3 * 300}, {false, 51, 51}};  // 901 in two slots of 450
+  } cases[] = {{true, 0, 3 * 2 + 1}, {false, 0, 3 * 300 + 1}, {false, 51, 51}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records_per_page);
     NetworkRun run = node_run(rows);
@@ -263,7 +263,8 @@ TEST_F(NetworkInputTest, ResultsDoNotDependOnTheMemoryFigure) {
   host.calls.clear();
   run_network(host, small);
   ASSERT_EQ(small.code, EXIT_OK);
-  EXPECT_LT(small.records_per_page, 20);
+  // the names lie on several pages
+  EXPECT_LT(small.records_per_page, kActivities / 4);
   EXPECT_GE(std::count(host.calls.begin(), host.calls.end(), "host_util_open"), 3);  // names, activities, links
   EXPECT_EQ(small.activities, plenty.activities);
   EXPECT_EQ(plenty.activities.size(), static_cast<size_t>(kActivities));
