@@ -19,6 +19,26 @@ struct EditCase {
   int32_t caret_after;
 };
 
+// Runs one key on an entry of 16 bytes holding `before` and checks the text and caret after it.
+void expect_edit(const EditCase& c) {
+  char buffer[16] = {};
+  std::strcpy(buffer, c.before);
+  QorEntryRecord e{};
+  e.buffer = buffer;
+  e.capacity = sizeof buffer;
+  e.length = static_cast<int32_t>(std::strlen(c.before));
+  e.caret = c.caret;
+  e.selection_start = c.sel_start;
+  e.selection_length = c.sel_length;
+  e.insert_mode = 1;
+  KeyStroke key = *parse_key(c.key);
+  std::string clipboard;
+  edit_line(e, table_key(key)->action, key, key.character(), clipboard);
+  EXPECT_EQ(std::string(buffer, e.length), c.after) << c.before << " + " << c.key;
+  EXPECT_EQ(e.caret, c.caret_after) << c.before << " + " << c.key;
+  EXPECT_EQ(buffer[e.length], '\0') << c.before << " + " << c.key;
+}
+
 TEST(LineEditor, KeysEditTheBufferAndCaret) {
   const EditCase cases[] = {
       {"12", 2, 2, 0, "5", "125", 3},
@@ -35,24 +55,7 @@ TEST(LineEditor, KeysEditTheBufferAndCaret) {
       {"1234", 1, 1, 0, "Ctrl+K", "1", 1},
       {"ab cd", 5, 5, 0, "Ctrl+BackSpace", "ab ", 3},
   };
-  for (const EditCase& c : cases) {
-    char buffer[16] = {};
-    std::strcpy(buffer, c.before);
-    QorEntryRecord e{};
-    e.buffer = buffer;
-    e.capacity = sizeof buffer;
-    e.length = static_cast<int32_t>(std::strlen(c.before));
-    e.caret = c.caret;
-    e.selection_start = c.sel_start;
-    e.selection_length = c.sel_length;
-    e.insert_mode = 1;
-    KeyStroke key = *parse_key(c.key);
-    std::string clipboard;
-    edit_line(e, table_key(key)->action, key, key.character(), clipboard);
-    EXPECT_EQ(std::string(buffer, e.length), c.after) << c.before << " + " << c.key;
-    EXPECT_EQ(e.caret, c.caret_after) << c.before << " + " << c.key;
-    EXPECT_EQ(buffer[e.length], '\0');
-  }
+  for (const EditCase& c : cases) expect_edit(c);
 }
 
 TEST(LineEditor, OverwriteModeFullBufferAndClipboard) {
@@ -116,23 +119,7 @@ TEST(LineEditor, EditsWholeCharacters) {
       {"ab", 1, 1, 0, "é", "aéb", 3},
       {"Ωb", 0, 0, 0, "Shift+Right", "Ωb", 2},
   };
-  for (const EditCase& c : cases) {
-    char buffer[16] = {};
-    std::strcpy(buffer, c.before);
-    QorEntryRecord e{};
-    e.buffer = buffer;
-    e.capacity = sizeof buffer;
-    e.length = static_cast<int32_t>(std::strlen(c.before));
-    e.caret = c.caret;
-    e.selection_start = c.sel_start;
-    e.selection_length = c.sel_length;
-    e.insert_mode = 1;
-    KeyStroke key = *parse_key(c.key);
-    std::string clipboard;
-    edit_line(e, table_key(key)->action, key, key.character(), clipboard);
-    EXPECT_EQ(std::string(buffer, e.length), c.after) << c.before << " + " << c.key;
-    EXPECT_EQ(e.caret, c.caret_after) << c.before << " + " << c.key;
-  }
+  for (const EditCase& c : cases) expect_edit(c);
   // Shift+Right selects a whole character; overwrite mode replaces a whole character.
   char buffer[8] = "Ωb";
   QorEntryRecord e{};
