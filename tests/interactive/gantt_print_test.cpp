@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,17 +85,6 @@ class GanttPrintTest : public test::ProjectWindowFixture {
     };
   }
 
-  static int pdf_pages(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
-    int pages = 0;
-    for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
-      if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    return pages;
-  }
-
   PanePoint origin_{0, 0};
   int page_ = 1;
   int32_t page_height_ = 0;
@@ -122,7 +109,7 @@ TEST_F(GanttPrintTest, EveryPageShowsTheChartBelowTheTimeAxis) {
     const PrintLayout& layout = window->print;
     const int pages = layout.pages_across * layout.pages_down;
     std::error_code size_error;
-    EXPECT_EQ(pdf_pages(pdf), pages) << pdf << ": " << std::filesystem::file_size(pdf, size_error) << " bytes";
+    EXPECT_EQ(test::pdf_page_count(pdf), pages) << pdf << ": " << std::filesystem::file_size(pdf, size_error) << " bytes";
     EXPECT_EQ(page_, pages);
     if (c.one_page) EXPECT_EQ(pages, 1);
     else EXPECT_GE(layout.pages_down, 2);  // 60 rows do not fit one page at the screen's scale

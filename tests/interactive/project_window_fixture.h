@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,18 @@ namespace zq::test {
 
 // 01MAR2027, a Monday, as a date value (day 0 is Friday 01JAN1960).
 inline constexpr double kFirstOfMarch2027 = 24531.0;
+
+// The pages of a PDF file the printer wrote: its page objects, the page tree left out.
+inline int pdf_page_count(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  int pages = 0;
+  for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+    if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  return pages;
+}
 
 // The document operations a table edit reaches, in call order.
 inline std::vector<std::string> document_calls;

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,17 +52,6 @@ class ProjectWindowPrintTest : public test::ProjectWindowFixture {
   }
 
   int32_t layout_pages() const { return window->print.pages_across * window->print.pages_down; }
-
-  static int pdf_pages(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
-    int pages = 0;
-    for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
-      if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    return pages;
-  }
 
   struct Message {
     int32_t number;
@@ -114,7 +101,7 @@ TEST_F(ProjectWindowPrintTest, ALongPrintSaysItsPageCountAndPrintsOnlyWhenTheUse
     }
     EXPECT_EQ(std::filesystem::exists(pdf), c.printed);
     if (c.printed)
-      EXPECT_EQ(pdf_pages(pdf), pages);
+      EXPECT_EQ(test::pdf_page_count(pdf), pages);
     else
       EXPECT_EQ(new_pages_, 0);
     EXPECT_EQ(transcript_has("print " + pdf + ": discarded"), !c.printed);
