@@ -30,7 +30,7 @@ namespace {
 constexpr int32_t kWhite = 17;
 constexpr int32_t kBlack = 18;
 constexpr int32_t kLightGrey = 19;
-constexpr int32_t kLabelBuffer = 40;
+constexpr int32_t kLabelBuffer = kLargestLabelWidth;
 constexpr int32_t kLabelInset = 2;
 constexpr double kTickReach = 0.1;  // of a major step, either side of a tick
 constexpr int32_t kHoverDeadZone = 10;
@@ -39,9 +39,6 @@ constexpr int32_t kShapeHand = 5;
 constexpr int32_t kShapeResize = 10;
 constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeUnknownFormat = 49;
-// A typed increment: beyond 999 units one major step walks more units than a render should
-// draw, and its width in pixels nears what the window's coordinates hold.
-constexpr int32_t kLargestTypedIncrement = 999;
 constexpr int32_t kDefaultTypedWidth = 5;  // a typed format's width when none is typed
 
 TimeAxisView* axis_of(ViewBase* view) { return static_cast<TimeAxisView*>(view); }
@@ -229,7 +226,7 @@ void typed_increment(TimeAxisView* self) {
   const QorCommandContext typed = context != nullptr ? *context : QorCommandContext{};
   host_status_pop();  // the arguments are read before a refusal's notice runs its dialog
   int32_t increment = 0;
-  if (typed.argument_kind != QOR_ARGUMENT_NONE && typed_number_accepted(typed, 1, kLargestTypedIncrement, &increment))
+  if (typed.argument_kind != QOR_ARGUMENT_NONE && typed_number_accepted(typed, 1, kLargestIncrement, &increment))
     window_class(self->window)->set_increment(self->window, increment);
 }
 
@@ -267,7 +264,8 @@ void typed_major(TimeAxisView* self) {
   const QorCommandContext typed_width = context != nullptr ? *context : QorCommandContext{};
   host_status_pop();
   int32_t width = kDefaultTypedWidth;
-  if (typed_width.argument_kind != QOR_ARGUMENT_NONE && !typed_number_accepted(typed_width, 1, kLabelBuffer, &width))
+  if (typed_width.argument_kind != QOR_ARGUMENT_NONE &&
+      !typed_number_accepted(typed_width, 1, kLargestLabelWidth, &width))
     return;
   int32_t handle = 0;
   if (host_format_lookup(zep::owning_task_handle(), name, length, 'F', 0, &handle) != 0) {
@@ -403,7 +401,7 @@ int32_t timeaxis_set_interval(ViewBase* view, int32_t code) {
 }
 
 int32_t timeaxis_set_increment(ViewBase* view, int32_t increment) {
-  if (increment < 1) return 0;
+  if (increment < 1 || increment > kLargestIncrement) return 0;
   TimeAxisView* self = axis_of(view);
   self->increment = increment;
   rerender(self);

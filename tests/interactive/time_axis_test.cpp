@@ -211,6 +211,7 @@ TEST_F(TimeAxisTest, IncrementsBelowOneAndMalformedFormatsChangeNothing) {
   open({R"({"command": 7074, "args": ["DA/TE", "9"]})", R"({"answer": "ok"})", R"({"command": 7074, "args": ["monyy"]})",
         R"({"command": 3001})"});
   EXPECT_EQ(view_class(axis)->set_increment(axis, 0), 0);
+  EXPECT_EQ(view_class(axis)->set_increment(axis, 1000), 0);  // past the largest increment, 999
   EXPECT_EQ(axis->increment, kOpeningIncrement);
   int32_t status = 0, aux = 0;
   window_class(window)->run_events(window, &status, &aux);
