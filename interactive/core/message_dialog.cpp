@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "qor/host_calls.h"
 #include "qor/window_events.h"
@@ -24,6 +25,8 @@ constexpr int32_t DIALOG_CREATED_TOO = 2059;  // a creation result whose low bit
 constexpr int32_t TEXT_STYLE = 16;            // static text item
 constexpr int32_t FIRST_BUTTON_ID = 0;
 constexpr int32_t SECOND_BUTTON_ID = 1;
+constexpr int32_t NOTICE_TITLE = 17;
+constexpr int32_t NOTICE_VALUE_REFUSED = 33;
 
 // Catalogue text (catalogue, number) with `insert` as its only argument when one is given.
 // False when the host gives no text.
@@ -198,6 +201,18 @@ int32_t dialog_question(int32_t catalogue, int32_t title_number, int32_t text_nu
 int32_t dialog_notice(int32_t catalogue, int32_t title_number, int32_t text_number, const char* insert,
                       int32_t insert_length) {
   return dialog_run(catalogue, title_number, text_number, insert, insert_length, false, nullptr);
+}
+
+bool typed_number_accepted(const QorCommandContext& argument, int32_t smallest, int32_t largest, int32_t* value) {
+  if (argument.argument_kind == QOR_ARGUMENT_INTEGER && argument.argument_integer >= smallest &&
+      argument.argument_integer <= largest) {
+    *value = argument.argument_integer;
+    return true;
+  }
+  const std::string accepted = "a whole number from " + std::to_string(smallest) + " to " + std::to_string(largest);
+  dialog_notice(ZQ_CATALOGUE, NOTICE_TITLE, NOTICE_VALUE_REFUSED, accepted.data(),
+                static_cast<int32_t>(accepted.size()));
+  return false;
 }
 
 }  // namespace zq

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "qor/window_records.h"
+
 namespace zq {
 
 // The interactive procedure's message catalogue.
@@ -49,5 +51,10 @@ int32_t dialog_question(int32_t catalogue, int32_t title_number, int32_t text_nu
 // Shows the notice `text_number` of `catalogue` with one button; as dialog_question otherwise.
 int32_t dialog_notice(int32_t catalogue, int32_t title_number, int32_t text_number,
                       const char* insert, int32_t insert_length);
+
+// The number typed into a menu prompt, from a command argument that is present: true with
+// *value set when it reads whole as a number from `smallest` to `largest`. Otherwise false
+// after the notice 443/17/33 that names those values, so that the command changes nothing.
+bool typed_number_accepted(const QorCommandContext& argument, int32_t smallest, int32_t largest, int32_t* value);
 
 }  // namespace zq

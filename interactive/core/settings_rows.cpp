@@ -5,6 +5,7 @@
 #include "interactive/core/settings_rows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/fixed_text.h"
@@ -68,6 +69,16 @@ bool settings_row_read(zep::ProjectContext* context, const char* key, double* va
   double number = 0;
   if (host_ds_get_num(context->attr_ds, context->attr_num_var, &number) != 0) return false;
   *value = number;
+  return true;
+}
+
+bool settings_row_read_whole(zep::ProjectContext* context, const char* key, int32_t smallest, int32_t largest,
+                             int32_t* value) {
+  double number = 0;
+  if (!settings_row_read(context, key, &number) || !std::isfinite(number)) return false;
+  const double whole = std::trunc(number);
+  if (whole < smallest || whole > largest) return false;
+  *value = static_cast<int32_t>(whole);
   return true;
 }
 

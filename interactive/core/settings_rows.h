@@ -42,6 +42,12 @@ bool settings_row_read(zep::ProjectContext* context, const char* key, char* text
 // *value is unchanged otherwise.
 bool settings_row_read(zep::ProjectContext* context, const char* key, double* value);
 
+// Reads the number of the row of `key`, truncated toward zero, into *value when it is finite
+// and so lies from `smallest` to `largest`. True when it was read so; *value is unchanged
+// otherwise (a number typed into the data set by hand outside the range is not taken).
+bool settings_row_read_whole(zep::ProjectContext* context, const char* key, int32_t smallest, int32_t largest,
+                             int32_t* value);
+
 // Writes the text setting `key` := the `length` bytes of `text` (trailing blanks dropped).
 SettingsWriteResult settings_row_write(zep::ProjectContext* context, const char* key,
                                             const char* text, int32_t length);

@@ -3,7 +3,6 @@
 //
 // Uses only services reached through the service root.
 #include <cstring>
-#include <string_view>
 
 #include "interactive/core/main_context.h"
 #include "interactive/core/message_dialog.h"
@@ -20,7 +19,6 @@ constexpr int32_t LEAVE_PROGRESS_TITLE = 11, LEAVE_PROGRESS_TEXT = 18;
 constexpr int32_t REMOVE_BASELINE_TITLE = 12, REMOVE_BASELINE_TEXT = 19;
 constexpr int32_t REPLACE_BASELINE_TITLE = 13, REPLACE_BASELINE_FIRST_TEXT = 20;
 constexpr int32_t BASELINE_FILL_ITEM = 2790;
-constexpr int32_t NOTICE_TITLE = 17;
 
 bool in(int32_t command, int32_t first, int32_t last) { return command >= first && command <= last; }
 
@@ -77,16 +75,12 @@ void print_switches(WindowBase* self) {
 // Command 7006: a zoom given as an integer argument. A zoom typed that is no whole number, or
 // outside 1 to 99, is refused with the notice that names them (nothing typed changes nothing).
 void scale_from_argument(WindowBase* self) {
-  constexpr int32_t kNoticeValueRefused = 33, kSmallest = 1, kLargest = 99;
+  constexpr int32_t kSmallest = 1, kLargest = 99;
   const QorCommandContext* context = host_command_context();
-  if (context == nullptr || context->argument_kind == QOR_ARGUMENT_NONE) return;
-  if (context->argument_kind == QOR_ARGUMENT_INTEGER && context->argument_integer >= kSmallest &&
-      context->argument_integer <= kLargest) {
-    window_class(self)->set_scale(self, context->argument_integer);
-    return;
-  }
-  constexpr std::string_view kZooms = "a whole number from 1 to 99";
-  dialog_notice(ZQ_CATALOGUE, NOTICE_TITLE, kNoticeValueRefused, kZooms.data(), static_cast<int32_t>(kZooms.size()));
+  int32_t zoom = 0;
+  if (context != nullptr && context->argument_kind != QOR_ARGUMENT_NONE &&
+      typed_number_accepted(*context, kSmallest, kLargest, &zoom))
+    window_class(self)->set_scale(self, zoom);
 }
 
 void not_yet_implemented() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -234,7 +235,7 @@ int32_t chart_set_interval(ViewBase* self, int32_t code) {
 
 int32_t chart_set_increment(ViewBase* self, int32_t increment) {
   auto* view = static_cast<GanttView*>(self);
-  if (increment < 1) return 0;
+  if (increment < 1 || increment > kLargestIncrement) return 0;
   view->increment = increment;
   rerender(view);
   return 0;
@@ -527,11 +528,8 @@ int32_t ganttview_load_settings(ViewBase* self) {
   if (document->resource_schedule == 0) view->show_resource = 0;
   if (document->baseline_shown == 0) view->show_baseline = 0;
   if (any) ganttview_measure(view);
-  double value = 0.0;
-  if (settings_row_read(context, "GW_SCL", &value) && std::isfinite(value) && value >= 1)
-    view->pixels_per_unit = static_cast<int32_t>(std::trunc(value));
-  if (settings_row_read(context, "TA_INC", &value) && std::isfinite(value) && value >= 1)
-    view->increment = static_cast<int32_t>(std::trunc(value));
+  settings_row_read_whole(context, "GW_SCL", 1, INT32_MAX, &view->pixels_per_unit);
+  settings_row_read_whole(context, "TA_INC", 1, kLargestIncrement, &view->increment);
   return 0;
 }
 

@@ -4,7 +4,7 @@
 // and the selection that receives the context commands. Painting is in gantt_chart_paint.cpp.
 //
 // Invariants:
-//  (1) `increment` is at least 1;
+//  (1) `increment` is from 1 to kLargestIncrement (time_scale.h);
 //  (2) the bar-stack height is bar_height x (1 + shown actual + shown resource + shown
 //      baseline lanes), and the early lane has offset 0 with each shown lane following at the
 //      next multiple of bar_height;

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int32_t kWhite = 17;
 constexpr int32_t kBlack = 18;
-constexpr int32_t kLabelBuffer = 40;
+constexpr int32_t kLabelBuffer = kLargestLabelWidth;
 constexpr double kSmallestLabelGap = 6;  // printer pixels (half a millimetre) after a label
 
 struct Strip {

@@ -3,14 +3,16 @@
 // (TA_FDT holds the digit 0 or 1; a row holding the byte 1 is read as 1 too).
 // The scale is the window's GW_SCL row, which the axis reads back itself. Restoring writes a
 // field only when the stored value differs and redraws nothing: the window redraws after
-// loading.
-#include <cmath>
+// loading. A number outside what its field can hold (the increment and the label widths as
+// the commands take them) leaves the field as it was.
+#include <cstdint>
 #include <cstring>
 
 #include "input/project_context.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/settings_rows.h"
 #include "interactive/views/time_axis_view.h"
+#include "interactive/views/time_scale.h"
 
 namespace zq {
 namespace {
@@ -19,11 +21,11 @@ zep::ProjectContext* context_of(const ViewBase* view) {
   return view->document != nullptr ? view->document->context : nullptr;
 }
 
-void restore_number(zep::ProjectContext* context, const char* key, int32_t& field) {
-  double value = 0;
-  if (!settings_row_read(context, key, &value) || !std::isfinite(value)) return;
-  const auto stored = static_cast<int32_t>(std::trunc(value));
-  if (stored != field) field = stored;
+// A number row taken when it is whole, truncated, from `smallest` to `largest` (invariant (3) of
+// the view); a row outside leaves the field as it was.
+void restore_number(zep::ProjectContext* context, const char* key, int32_t smallest, int32_t largest, int32_t& field) {
+  int32_t stored = field;
+  if (settings_row_read_whole(context, key, smallest, largest, &stored) && stored != field) field = stored;
 }
 
 // A format name row: taken upper-cased when it differs, then looked up again.
@@ -64,10 +66,10 @@ int32_t timeaxis_load_settings(ViewBase* view) {
   if (context == nullptr) return 0;
   restore_format(self, context, "TA_FJN", true);
   restore_format(self, context, "TA_FNN", false);
-  restore_number(context, "GW_SCL", self->pixels_per_unit);
-  restore_number(context, "TA_INC", self->increment);
-  restore_number(context, "TA_FJL", self->major_width);
-  restore_number(context, "TA_FNL", self->minor_width);
+  restore_number(context, "GW_SCL", 1, INT32_MAX, self->pixels_per_unit);
+  restore_number(context, "TA_INC", 1, kLargestIncrement, self->increment);
+  restore_number(context, "TA_FJL", 1, kLargestLabelWidth, self->major_width);
+  restore_number(context, "TA_FNL", 0, kLargestLabelWidth, self->minor_width);  // 0: no minor labels
   char text[SETTING_TEXT_LENGTH];
   if (settings_row_read(context, "TA_FDT", text)) self->days_from_seconds = text[0] == '1' || text[0] == 1 ? 1 : 0;
   return 0;

@@ -30,7 +30,7 @@ namespace {
 constexpr int32_t kWhite = 17;
 constexpr int32_t kBlack = 18;
 constexpr int32_t kLightGrey = 19;
-constexpr int32_t kLabelBuffer = 40;
+constexpr int32_t kLabelBuffer = kLargestLabelWidth;
 constexpr int32_t kLabelInset = 2;
 constexpr double kTickReach = 0.1;  // of a major step, either side of a tick
 constexpr int32_t kHoverDeadZone = 10;
@@ -39,6 +39,7 @@ constexpr int32_t kShapeHand = 5;
 constexpr int32_t kShapeResize = 10;
 constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeUnknownFormat = 49;
+constexpr int32_t kDefaultTypedWidth = 5;  // a typed format's width when none is typed
 
 TimeAxisView* axis_of(ViewBase* view) { return static_cast<TimeAxisView*>(view); }
 
@@ -218,12 +219,15 @@ void next_argument() {
   for (int i = 0; i < 3; ++i) host_status_refresh();
 }
 
-// Command 7010: the increment typed as a number.
+// Command 7010: the increment typed as a number. One that is no whole number from 1 to 999 is
+// refused with the notice naming them; nothing typed changes nothing.
 void typed_increment(TimeAxisView* self) {
   const QorCommandContext* context = host_command_context();
-  if (context != nullptr && context->argument_kind == QOR_ARGUMENT_INTEGER)
-    window_class(self->window)->set_increment(self->window, context->argument_integer);
-  host_status_pop();
+  const QorCommandContext typed = context != nullptr ? *context : QorCommandContext{};
+  host_status_pop();  // the arguments are read before a refusal's notice runs its dialog
+  int32_t increment = 0;
+  if (typed.argument_kind != QOR_ARGUMENT_NONE && typed_number_accepted(typed, 1, kLargestIncrement, &increment))
+    window_class(self->window)->set_increment(self->window, increment);
 }
 
 void choose_major(TimeAxisView* self, const char* name, int32_t width) {
@@ -241,7 +245,9 @@ void choose_minor(TimeAxisView* self, const char* name, int32_t width) {
   rerender(self);
 }
 
-// Command 7074: a major format typed as text, with an optional width (5 when not given).
+// Command 7074: a major format typed as text, with an optional width (5 when not given). A
+// width that is no whole number from 1 to the label buffer's 40 characters is refused with the
+// notice naming them, and the format stays as it was.
 void typed_major(TimeAxisView* self) {
   const QorCommandContext* context = host_command_context();
   if (context == nullptr || context->argument_kind != QOR_ARGUMENT_TEXT || context->argument_length <= 0) {
@@ -255,9 +261,12 @@ void typed_major(TimeAxisView* self) {
   host_text_upcase(name, length);
   next_argument();
   context = host_command_context();
-  const int32_t width =
-      context != nullptr && context->argument_kind == QOR_ARGUMENT_INTEGER ? context->argument_integer : 5;
+  const QorCommandContext typed_width = context != nullptr ? *context : QorCommandContext{};
   host_status_pop();
+  int32_t width = kDefaultTypedWidth;
+  if (typed_width.argument_kind != QOR_ARGUMENT_NONE &&
+      !typed_number_accepted(typed_width, 1, kLargestLabelWidth, &width))
+    return;
   int32_t handle = 0;
   if (host_format_lookup(zep::owning_task_handle(), name, length, 'F', 0, &handle) != 0) {
     dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeUnknownFormat, nullptr, 0);
@@ -392,7 +401,7 @@ int32_t timeaxis_set_interval(ViewBase* view, int32_t code) {
 }
 
 int32_t timeaxis_set_increment(ViewBase* view, int32_t increment) {
-  if (increment < 1) return 0;
+  if (increment < 1 || increment > kLargestIncrement) return 0;
   TimeAxisView* self = axis_of(view);
   self->increment = increment;
   rerender(self);

@@ -11,8 +11,9 @@
 //  (2) content x 0 is axis_start, and the unit at content x n × pixels_per_unit begins at
 //      axis_start plus n interval units; the image holds content x from the window's
 //      axis_image_origin on;
-//  (3) increment >= 1 and pixels_per_unit >= 1 once laid out; a label never runs wider than a
-//      major step (it loses characters from its end instead);
+//  (3) increment is from 1 to kLargestIncrement (time_scale.h) and pixels_per_unit >= 1 once
+//      laid out; a label never runs wider than a major step (it loses characters from its end
+//      instead);
 //  (4) minor labels stand only under units that they name (timeaxis_minor_labels_shown).
 //
 // Results are 0 unless an operation says otherwise. Called only on the module thread.
@@ -27,6 +28,8 @@ namespace zq {
 
 inline constexpr int32_t kAxisFormatLength = 32;
 inline constexpr int32_t kOpeningIncrement = 3;
+// The widest label format width: the characters of the buffer a label is formatted into.
+inline constexpr int32_t kLargestLabelWidth = 40;
 
 struct TimeAxisView : ViewBase {
   using Base = ViewBase;

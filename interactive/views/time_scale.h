@@ -15,6 +15,11 @@ namespace zq {
 // The widest range, in pixels, that chart coordinates may cover.
 inline constexpr double kLargestSpan = 2147483647.0;
 
+// The largest increment, in interval units per major step, that the chart and the axis take:
+// a larger one has a major step walk more units than a render should draw, and its width in
+// pixels nears what the window's coordinates hold.
+inline constexpr int32_t kLargestIncrement = 999;
+
 // Time-value units (days for dates, seconds for datetimes and times) per unit of `code`.
 double interval_unit_factor(int32_t code);
 

@@ -40,11 +40,12 @@ TEST_F(GanttSettingsTest, SwitchesSurviveSavingAndLoadingAndMissingDataLoadsAsOf
   EXPECT_EQ(loaded.pixels_per_unit, 10);  // no scale row: unchanged
 }
 
-TEST_F(GanttSettingsTest, StoredScaleAndIncrementBelowOneAreIgnored) {
+TEST_F(GanttSettingsTest, StoredScalesAndIncrementsOutsideTheirRangeAreIgnored) {
   struct Case {
     double scale, increment;
     int32_t pixels_per_unit, expected_increment;
-  } cases[] = {{40, 5, 40, 5}, {0, 0, 10, 3}, {-2, 0.5, 10, 3}, {12.9, 2.7, 12, 2}};
+  } cases[] = {{40, 5, 40, 5},     {0, 0, 10, 3},       {-2, 0.5, 10, 3},
+               {12.9, 2.7, 12, 2}, {1e12, 1000, 10, 3}, {2147483647.5, 999.9, 2147483647, 999}};
   for (const Case& c : cases) {
     GanttView view{};
     ASSERT_EQ(step([&](zep::ProjectContext* context) {

@@ -233,6 +233,9 @@ TEST_F(ProjectWindowSettingsTest, TheAxisLooksAFormatUpOnlyWhenItsNameChanged) {
   } cases[] = {
       {"TA_FJN,DATE,\nTA_FJL,,5\n", "DATE", false, 5, 3, 0},
       {"TA_FJN,monyy,\nTA_INC,,7.8\nTA_FDT,1,\n", "MONYY", true, 7, 7, 1},
+      {"TA_INC,,0\nTA_FJL,,41\n", "DATE", false, 7, 3, 0},
+      {"TA_INC,,1000\nTA_FJL,,0.5\n", "DATE", false, 7, 3, 0},
+      {"TA_INC,,999.5\nTA_FJL,,1e12\n", "DATE", false, 7, 999, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);

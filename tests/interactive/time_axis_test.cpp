@@ -1,6 +1,7 @@
 // Tests the time axis view in an opened project window: its default formats, the label rows
 // and ticks at a table of scales, labels after scrolling past the rendered image, labels
-// shortened to a major step, the tick hit test, and the format and increment commands.
+// shortened to a major step, the tick hit test, and the format and increment commands with the
+// values they refuse.
 #include "interactive/views/time_axis_view.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,7 @@ TEST_F(TimeAxisTest, IncrementsBelowOneAndMalformedFormatsChangeNothing) {
   open({R"({"command": 7074, "args": ["DA/TE", "9"]})", R"({"answer": "ok"})", R"({"command": 7074, "args": ["monyy"]})",
         R"({"command": 3001})"});
   EXPECT_EQ(view_class(axis)->set_increment(axis, 0), 0);
+  EXPECT_EQ(view_class(axis)->set_increment(axis, 1000), 0);  // past the largest increment, 999
   EXPECT_EQ(axis->increment, kOpeningIncrement);
   int32_t status = 0, aux = 0;
   window_class(window)->run_events(window, &status, &aux);
@@ -217,6 +219,61 @@ TEST_F(TimeAxisTest, IncrementsBelowOneAndMalformedFormatsChangeNothing) {
   EXPECT_EQ(std::string(axis->major_format, static_cast<size_t>(axis->major_format_length)), "MONYY");
   EXPECT_EQ(axis->major_width, 5);  // no width typed
   EXPECT_EQ(axis->days_from_seconds, 0);
+}
+
+// A typed increment or major label width that is no whole number in its range is refused with
+// the notice naming that range, and the axis keeps its increment, format and width; one in the
+// range is taken, and nothing typed changes nothing (the width then being 5).
+TEST_F(TimeAxisTest, TypedIncrementsAndWidthsAreTakenOnlyWholeInTheirRange) {
+  const std::string increments = "a whole number from 1 to 999", widths = "a whole number from 1 to 40";
+  struct Case {
+    const char* name;
+    const char* command;  // the script's command entry
+    std::string refusal;  // the values the notice names; empty when the value is taken
+    int32_t increment;    // 0: the opening increment kept
+    const char* format;   // null: the opening format and width kept
+    int32_t width;
+  } cases[] = {
+      {"increment 0", R"({"command": 7010, "args": ["0"]})", increments, 0, nullptr, 0},
+      {"increment below 0", R"({"command": 7010, "args": ["-4"]})", increments, 0, nullptr, 0},
+      {"increment past 999", R"({"command": 7010, "args": ["1000"]})", increments, 0, nullptr, 0},
+      {"increment past int32", R"({"command": 7010, "args": ["99999999999"]})", increments, 0, nullptr, 0},
+      {"increment with a fraction", R"({"command": 7010, "args": ["2.5"]})", increments, 0, nullptr, 0},
+      {"increment with a letter", R"({"command": 7010, "args": ["4x"]})", increments, 0, nullptr, 0},
+      {"increment not typed", R"({"command": 7010})", "", 0, nullptr, 0},
+      {"increment 1", R"({"command": 7010, "args": ["1"]})", "", 1, nullptr, 0},
+      {"increment 999", R"({"command": 7010, "args": ["999"]})", "", 999, nullptr, 0},
+      {"width 0", R"({"command": 7074, "args": ["monyy", "0"]})", widths, 0, nullptr, 0},
+      {"width past 40", R"({"command": 7074, "args": ["monyy", "41"]})", widths, 0, nullptr, 0},
+      {"width below 0", R"({"command": 7074, "args": ["monyy", "-7"]})", widths, 0, nullptr, 0},
+      {"width with a letter", R"({"command": 7074, "args": ["monyy", "7w"]})", widths, 0, nullptr, 0},
+      {"width 1", R"({"command": 7074, "args": ["monyy", "1"]})", "", 0, "MONYY", 1},
+      {"width 40", R"({"command": 7074, "args": ["date", "40"]})", "", 0, "DATE", 40},
+      {"width not typed", R"({"command": 7074, "args": ["monyy"]})", "", 0, "MONYY", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> script{c.command};
+    if (!c.refusal.empty()) script.emplace_back(R"({"answer": "ok"})");
+    script.emplace_back(R"({"command": 3001})");
+    open(script);
+    std::vector<std::string> refusals;
+    host_.hooks.host_message_text = [&](int32_t catalogue, int32_t number, int32_t count, const QorMessageArg* args,
+                                        char* buffer, int32_t capacity) {
+      if (number == 33 && count == 1) refusals.emplace_back(args[0].text, static_cast<size_t>(args[0].length));
+      return qor::svc::host_message_text(catalogue, number, count, args, buffer, capacity);
+    };
+    const std::string opening_format(axis->major_format, static_cast<size_t>(axis->major_format_length));
+    const int32_t opening_width = axis->major_width;
+    int32_t status = 0, aux = 0;
+    window_class(window)->run_events(window, &status, &aux);
+    host_.hooks.host_message_text = nullptr;
+    EXPECT_EQ(refusals, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+    EXPECT_EQ(axis->increment, c.increment != 0 ? c.increment : kOpeningIncrement);
+    EXPECT_EQ(std::string(axis->major_format, static_cast<size_t>(axis->major_format_length)),
+              c.format != nullptr ? c.format : opening_format);
+    EXPECT_EQ(axis->major_width, c.format != nullptr ? c.width : opening_width);
+  }
 }
 
 TEST_F(TimeAxisTest, IntervalCommandsTakeTheDatetimeCodeInASecondsProject) {
