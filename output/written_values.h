@@ -35,6 +35,12 @@ double day_time_in_seconds(double days, double tol);
 // seconds of it within tol, as a run counted in seconds measures it. Missing stays missing.
 double day_span_in_whole_seconds(double days, double tol);
 
+// A date of a run counted in days that is written as a date: a part of a day within tol of a
+// whole second becomes that second, held as a date column reads its text back (the day plus the
+// seconds / 86,400), so that it is written as whole seconds and reads back to the same value.
+// Whole days, dates farther from a whole second and missing values stay as they are.
+double day_date_in_whole_seconds(double days, double tol);
+
 // v - offset, or v when it is missing.
 double shifted_unless_missing(double v, double offset);
 
