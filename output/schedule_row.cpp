@@ -139,7 +139,10 @@ void row_day_dates_to_whole_seconds(ProjectContext* c) {
   if (c->time_unit_kind != TIME_UNIT_DAYS || c->output_datetime) return;
   OutValues& v = c->out_values;
   double* others[] = {&v.out_a_start, &v.out_a_finish, &v.out_b_start, &v.out_b_finish};
-  for (int32_t i = 0; i < kRowDateSlots; ++i) *date_slot(c, i) = day_date_in_whole_seconds(*date_slot(c, i), c->tolerance);
+  for (int32_t i = 0; i < kRowDateSlots; ++i) {
+    double* d = date_slot(c, i);
+    *d = day_date_in_whole_seconds(*d, c->tolerance);
+  }
   for (double* d : others) *d = day_date_in_whole_seconds(*d, c->tolerance);
   if (c->embedded_mode) c->out_algndate = day_date_in_whole_seconds(c->out_algndate, c->tolerance);
 }
