@@ -4,8 +4,9 @@
 //
 // Invariants:
 //  (1) a missing value stays missing under every rule here (none of them does arithmetic on it);
-//  (2) snapping moves a value only when it lies within one tolerance of a whole number, so whole
-//      values and values farther from whole ones never move;
+//  (2) snapping moves a value only when it lies within one tolerance of a whole number (of its
+//      units, or of seconds for the part of a day of a date), so whole values and values
+//      farther from whole ones never move;
 //  (3) the engine keeps finishes exclusive (the first instant after the work); a finish is
 //      written inclusive (input/inclusive_finish.h) only when the run has an interval.
 //
