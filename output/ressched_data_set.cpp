@@ -317,8 +317,9 @@ void set_requirement_progress(ProjectContext* c, const ActivityRecord& a, const 
   v.l_finish = v.e_finish;
 }
 
-// The requirement's dates as written: snapped, in seconds for datetime output, and finishes
-// inclusive when the run has an interval and the requirement lasts.
+// The requirement's dates as written: snapped, in seconds for datetime output, finishes
+// inclusive when the run has an interval and the requirement lasts, and, in a run counted in
+// days written as dates, a part of a day in whole seconds as the activity's row has it.
 void write_requirement_dates(ProjectContext* c, const ActivityRecord& a) {
   RschedValues& v = c->rsched_values;
   double* dates[] = {&v.e_start, &v.e_finish, &v.l_start, &v.l_finish,
@@ -328,9 +329,12 @@ void write_requirement_dates(ProjectContext* c, const ActivityRecord& a) {
     if (c->output_datetime) *d = day_time_in_seconds(*d, c->tolerance);
   }
   double length = is_missing(v.duration) ? a.effective_duration : v.duration;
-  if (c->calendar.interval_code == 0 || is_missing(length) || length <= c->tolerance) return;
-  for (double* d : {&v.e_finish, &v.l_finish, &v.a_finish, &v.s_finish})
-    *d = c->output_datetime ? shifted_unless_missing(*d, c->finish_offset) : finish_inclusive(c, *d);
+  if (c->calendar.interval_code != 0 && !is_missing(length) && length > c->tolerance) {
+    for (double* d : {&v.e_finish, &v.l_finish, &v.a_finish, &v.s_finish})
+      *d = c->output_datetime ? shifted_unless_missing(*d, c->finish_offset) : finish_inclusive(c, *d);
+  }
+  if (c->time_unit_kind != TIME_UNIT_DAYS || c->output_datetime) return;
+  for (double* d : dates) *d = day_date_in_whole_seconds(*d, c->tolerance);
 }
 
 OwnRequirement own_requirement(ProjectContext* c, const ActivityRecord& a, int32_t n, RequirementNode* node) {

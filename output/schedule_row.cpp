@@ -135,7 +135,20 @@ void row_record_close(ProjectContext* c, int32_t a, const RowRecord& row) {
   if (row.act == &row.copy) store_activity_flags(c, a, row.copy);
 }
 
+void row_day_dates_to_whole_seconds(ProjectContext* c) {
+  if (c->time_unit_kind != TIME_UNIT_DAYS || c->output_datetime) return;
+  OutValues& v = c->out_values;
+  double* others[] = {&v.out_a_start, &v.out_a_finish, &v.out_b_start, &v.out_b_finish};
+  for (int32_t i = 0; i < kRowDateSlots; ++i) {
+    double* d = date_slot(c, i);
+    *d = day_date_in_whole_seconds(*d, c->tolerance);
+  }
+  for (double* d : others) *d = day_date_in_whole_seconds(*d, c->tolerance);
+  if (c->embedded_mode) c->out_algndate = day_date_in_whole_seconds(c->out_algndate, c->tolerance);
+}
+
 void append_out_row(ProjectContext* c, const void* observation) {
+  row_day_dates_to_whole_seconds(c);
   auto* definition = static_cast<QorTransfer*>(c->out_var_defs);
   if (host_ds_transfer_out(definition, observation) < 0) zep_exit(c, EXIT_IO);
   if (host_ds_append(c->out_ds) < 0) zep_exit(c, EXIT_IO);

@@ -24,7 +24,6 @@
 #include "output/usage_profiles.h"
 #include "output/written_values.h"
 #include "qor/host_calls.h"
-#include "qor/time_values.h"
 
 namespace zep {
 namespace {
@@ -560,12 +559,19 @@ void amounts_settle(const Writer& w) {
   }
 }
 
+// _TIME_ as written: a time of a run counted in days in whole seconds within the tolerance, as
+// the schedule's dates are, in seconds when dates are written as datetimes; other runs' times as
+// they are.
+double usage_time_written(const ProjectContext* c, double time) {
+  if (c->output_datetime) return day_time_in_seconds(time, c->tolerance);
+  return c->time_unit_kind == TIME_UNIT_DAYS ? day_date_in_whole_seconds(time, c->tolerance) : time;
+}
+
 void row_write(const Writer& w) {
   ProjectContext* c = w.c;
   UsageOutputState* s = w.s;
   amounts_settle(w);
-  double time = s->amount_mode ? s->period_start : s->period_end;
-  c->usage_time_value = c->output_datetime ? time * QOR_SECONDS_PER_DAY : time;
+  c->usage_time_value = usage_time_written(c, s->amount_mode ? s->period_start : s->period_end);
   if (host_ds_transfer_out(static_cast<QorTransfer*>(c->resout_list), nullptr) < 0) zep_exit(c, EXIT_IO);
   if (host_ds_append(c->resout_ds) < 0) zep_exit(c, EXIT_IO);
 }

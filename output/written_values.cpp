@@ -34,6 +34,15 @@ double day_span_in_whole_seconds(double days, double tol) {
   return is_missing(days) ? days : day_time_in_seconds(days, tol) / QOR_SECONDS_PER_DAY;
 }
 
+// The day and its seconds are added as the reader of a date column adds them: multiplying by
+// 86,400 back would give a value a hair off the one the text reads as.
+double day_date_in_whole_seconds(double days, double tol) {
+  if (is_missing(days)) return days;
+  double day = std::floor(days);
+  double seconds = snap_time_value((days - day) * QOR_SECONDS_PER_DAY, tol);
+  return seconds == std::floor(seconds) ? day + seconds / QOR_SECONDS_PER_DAY : days;
+}
+
 double settle_amount(double v) {
   constexpr double kWholeLimit = 0x1p52;  // from here on every double is a whole number
   if (is_missing(v) || !std::isfinite(v)) return v;

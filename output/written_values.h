@@ -4,8 +4,9 @@
 //
 // Invariants:
 //  (1) a missing value stays missing under every rule here (none of them does arithmetic on it);
-//  (2) snapping moves a value only when it lies within one tolerance of a whole number, so whole
-//      values and values farther from whole ones never move;
+//  (2) snapping moves a value only when it lies within one tolerance of a whole number (of its
+//      units, or of seconds for the part of a day of a date), so whole values and values
+//      farther from whole ones never move;
 //  (3) the engine keeps finishes exclusive (the first instant after the work); a finish is
 //      written inclusive (input/inclusive_finish.h) only when the run has an interval.
 //
@@ -34,6 +35,12 @@ double day_time_in_seconds(double days, double tol);
 // A span of days (a float) of a run counted in days whose dates are written as datetimes: whole
 // seconds of it within tol, as a run counted in seconds measures it. Missing stays missing.
 double day_span_in_whole_seconds(double days, double tol);
+
+// A date of a run counted in days that is written as a date: a part of a day within tol of a
+// whole second becomes that second, held as a date column reads its text back (the day plus the
+// seconds / 86,400), so that it is written as whole seconds and reads back to the same value.
+// Whole days, dates farther from a whole second and missing values stay as they are.
+double day_date_in_whole_seconds(double days, double tol);
 
 // v - offset, or v when it is missing.
 double shifted_unless_missing(double v, double offset);

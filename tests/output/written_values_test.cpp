@@ -62,6 +62,33 @@ TEST(WrittenValues, AmountsShowWithoutAccumulationNoise) {
   EXPECT_EQ(std::bit_cast<uint64_t>(settle_amount(MISSING_VALUE)), MISSING_VALUE_BITS);
 }
 
+// A date of a run counted in days written as a date holds its part of a day as the reader of a
+// date column adds the text's seconds to its day, so that it is written as the whole second.
+TEST(WrittenValues, PartDayDatesHoldWholeSeconds) {
+  constexpr double kMonth = 365.0 / 12;
+  constexpr double kDay = 24531;  // 1 March 2027
+  struct Case {
+    const char* what;
+    double days;
+    double written;
+  } cases[] = {
+      {"17:00 reached by three sums", kDay + 3 * kMonth + 2.5 * kMonth + kMonth, 24728 + 61200 / 86400.0},
+      {"17:00 as it is read", 24728 + 61200 / 86400.0, 24728 + 61200 / 86400.0},
+      {"06:00, exact in binary", kDay + 0.25, kDay + 0.25},
+      {"a whole day", kDay, kDay},
+      {"a hair before midnight", kDay + 1 - 1e-11, kDay + 1},
+      {"a hair after midnight", kDay + 1e-11, kDay},
+      {"half a second: kept", kDay + 0.5 / 86400, kDay + 0.5 / 86400},
+      {"before 1960", -1000 + 3 * kMonth + 2.5 * kMonth + kMonth, -803 + 61200 / 86400.0},
+      {"no bound", DBL_MAX, DBL_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(std::bit_cast<uint64_t>(day_date_in_whole_seconds(c.days, kTol)), std::bit_cast<uint64_t>(c.written));
+  }
+  EXPECT_EQ(std::bit_cast<uint64_t>(day_date_in_whole_seconds(MISSING_VALUE, kTol)), MISSING_VALUE_BITS);
+}
+
 TEST(WrittenValues, MissingValuesStayMissing) {
   EXPECT_TRUE(is_missing(snap_time_value(MISSING_VALUE, kTol)));
   EXPECT_TRUE(is_missing(snap_float(MISSING_VALUE, kTol)));
