@@ -3,7 +3,7 @@
 // in the same order (see project_window.h). A row that is absent leaves its field as it is, and
 // a field is written only when the stored value differs, so that restoring does only the work
 // that a change needs.
-#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "input/project_context.h"
@@ -26,12 +26,11 @@ WindowClass* window_base_ops(const ProjectWindow* self) {
   return class_of<WindowClass>(registry_prototype(self->class_record->registry, RegistryWord::window_base));
 }
 
-// Reads a number row into an integer field (truncated toward zero). True when it changed.
+// Reads a number row into an integer field (truncated toward zero); a number the field cannot
+// hold, typed into the data set by hand, leaves it as it was. True when it changed.
 bool restore(zep::ProjectContext* context, const char* key, int32_t& field) {
-  double value = 0;
-  if (!settings_row_read(context, key, &value) || !std::isfinite(value)) return false;
-  const auto stored = static_cast<int32_t>(std::trunc(value));
-  if (stored == field) return false;
+  int32_t stored = field;
+  if (!settings_row_read_whole(context, key, INT32_MIN, INT32_MAX, &stored) || stored == field) return false;
   field = stored;
   return true;
 }

@@ -202,6 +202,8 @@ TEST_F(ProjectWindowSettingsTest, RestoringTakesThePresentRowsOnly) {
       {"no resource name", "GW_FCD,,7116\n", 7116, "KEEP", 0, zep::INTERVAL_DAY, 1.0, zep::INTERVAL_DAY, 1},
       {"unit factor alone", "GW_INT,,2\nGW_ICD,,4\n", 0, "KEEP", 0, zep::INTERVAL_DAY, 2.0, zep::INTERVAL_DAY, 0},
       {"nothing", "", 0, "KEEP", 0, zep::INTERVAL_DAY, 1.0, zep::INTERVAL_DAY, 0},
+      {"numbers no field holds", "GW_FCD,,-3e10\nGW_CPC,,1e12\nGW_ICD,,4e9\n", 0, "KEEP", 0, zep::INTERVAL_DAY, 1.0,
+       zep::INTERVAL_DAY, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
