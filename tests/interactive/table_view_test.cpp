@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "interactive/core/message_dialog.h"
 #include "interactive/views/table_heading_view.h"
@@ -411,15 +410,8 @@ TEST_F(TableViewTest, PrintingWritesThePagesOfTheLayoutAndRestoresTheScreen) {
   open({"{\"print_to\": \"" + pdf + "\"}", R"({"command": 3045})", R"({"command": 3001})"});
   QorPaletteEntry* screen = window->palette;
   EXPECT_GT(run(), 0);
-  std::ifstream in(pdf, std::ios::binary);
-  ASSERT_TRUE(in.good());
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const std::string text = bytes.str();
-  int pages = 0;
-  for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
-    if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
-  EXPECT_EQ(pages, window->print.pages_across * window->print.pages_down);
+  ASSERT_TRUE(std::ifstream(pdf, std::ios::binary).good());
+  EXPECT_EQ(test::pdf_page_count(pdf), window->print.pages_across * window->print.pages_down);
   EXPECT_GE(window->print.pages_across, 1);
   EXPECT_EQ(main_.printing, 0);
   EXPECT_DOUBLE_EQ(main_.scale_x, 1.0);
