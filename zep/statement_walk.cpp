@@ -59,11 +59,13 @@ void interactive_lag_find(ProjectContext* context) {
   one_variable_list(context, number, &context->lag_vars, &context->lag_var_count);
 }
 
-// The variable `name` of DATA= as a list of one, unless the list is given already.
-void default_variable_find(ProjectContext* context, const char* name, int32_t** list, int32_t* count) {
+// The variable `name` of DATA= as a list of one, unless the list is given already; with
+// `accept`, only a variable it accepts.
+void default_variable_find(ProjectContext* context, const char* name, int32_t** list, int32_t* count,
+                           bool (*accept)(ProjectContext*, int32_t) = nullptr) {
   if (*count != 0) return;
   int32_t number = host_ds_find_variable(context->data_ds, name, static_cast<int32_t>(std::strlen(name)));
-  if (number > 0) one_variable_list(context, number, list, count);
+  if (number > 0 && (accept == nullptr || accept(context, number))) one_variable_list(context, number, list, count);
 }
 
 // Interactive mode, without an ACTUAL statement or with one naming no variables: the
@@ -169,13 +171,6 @@ bool holds_dates(ProjectContext* context, int32_t number) {
   return date_kind_of_format(&attributes) != VALUE_KIND_NONE;
 }
 
-// default_variable_find for a variable of dates: found only when its format shows dates.
-void dated_default_find(ProjectContext* context, const char* name, int32_t** list, int32_t* count) {
-  if (*count != 0) return;
-  int32_t number = host_ds_find_variable(context->data_ds, name, static_cast<int32_t>(std::strlen(name)));
-  if (number > 0 && holds_dates(context, number)) one_variable_list(context, number, list, count);
-}
-
 // Interactive mode without an ACTUAL statement: the saved project's targets and progress are
 // bound all the same, found progress read as an ACTUAL statement without options would read
 // it (automatic update on). The save gives its date columns the run's date format whenever the
@@ -183,10 +178,10 @@ void dated_default_find(ProjectContext* context, const char* name, int32_t** lis
 // those would make the project dated and leave it without a start. So the dates are found only
 // with a date format, and the remaining duration and percent complete only beside a date.
 void interactive_progress_defaults(ProjectContext* context) {
-  dated_default_find(context, "ALGNDATE", &context->aligndate_vars, &context->aligndate_var_count);
+  default_variable_find(context, "ALGNDATE", &context->aligndate_vars, &context->aligndate_var_count, holds_dates);
   default_variable_find(context, "ALGNTYPE", &context->aligntype_vars, &context->aligntype_var_count);
-  dated_default_find(context, "A_START", &context->astart_vars, &context->astart_var_count);
-  dated_default_find(context, "A_FINISH", &context->afinish_vars, &context->afinish_var_count);
+  default_variable_find(context, "A_START", &context->astart_vars, &context->astart_var_count, holds_dates);
+  default_variable_find(context, "A_FINISH", &context->afinish_vars, &context->afinish_var_count, holds_dates);
   if (progress_variable_count(context) == 0) return;
   default_variable_find(context, "REM_DUR", &context->remdur_vars, &context->remdur_var_count);
   default_variable_find(context, "PCT_COMP", &context->pctcomp_vars, &context->pctcomp_var_count);

@@ -1,7 +1,6 @@
 // Implements data-set handles and their release at the end of a step (see data_set_handle.h).
 #include "host/data/data_set_handle.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 
 #include "host/data/output_commit.h"
 #include "host/data/sidecar.h"
+#include "host/data/system_calls.h"
 #include "host/log/log.h"
 #include "host/runtime/session.h"
 #include "host/runtime/step_runner.h"
@@ -233,9 +233,8 @@ bool output_writable(const QorDataSet& ds, DataError& error) {
   std::filesystem::path probe;
   const int fd = create_temporary(ds.location.csv, ".tmp", probe);
   if (fd < 0) return fail(error, ErrorKind::file_open, ds.location.csv.string(), 0, 0, std::strerror(errno));
-  ::close(fd);
-  std::error_code ignored;
-  std::filesystem::remove(probe, ignored);
+  sys_unlink(probe.c_str());
+  sys_close(fd);
   std::string reason;
   if (!target_is_replaceable(ds.location.csv, reason) || !target_is_replaceable(ds.location.sidecar, reason)) {
     return fail(error, ErrorKind::file_replace, ds.name.display(), 0, 0, reason);

@@ -132,7 +132,8 @@ bool process_is_running(pid_t pid) {
 
 void TemporaryHold::keep(int fd) {
   release();
-  fd_ = ::dup(fd);  // a second descriptor of the open file keeps its lock
+  // a second descriptor of the open file keeps its lock; not passed on to programs run later
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
 void TemporaryHold::release() {
