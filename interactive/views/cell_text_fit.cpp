@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "interactive/core/text_utilities.h"
+
 namespace zq {
 namespace {
 
@@ -11,13 +13,6 @@ constexpr double kNumberRoom = 20;   // numbers end this far left of the column'
 // The fill mark of a number too wide for its column: at most one "*" per character of the
 // number, fewer when the room takes fewer.
 constexpr std::string_view kFillMark = "********************************";
-
-// The length of `text` without its last character.
-size_t without_last_character(std::string_view text) {
-  size_t n = text.size() - 1;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return n;
-}
 
 }  // namespace
 
@@ -32,7 +27,7 @@ FittedCellText fit_cell_text(std::string_view text, CellText kind, double column
     measured = text.empty() ? 0.0 : measure(text);
   }
   while (!text.empty() && measured > room) {
-    text = text.substr(0, without_last_character(text));
+    text = text.substr(0, utf8_cut_length(text, text.size() - 1));
     measured = text.empty() ? 0.0 : measure(text);
   }
   return {text, column_x * scale, measured};

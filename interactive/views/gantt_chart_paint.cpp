@@ -13,7 +13,6 @@
 // print together pass over each row about once.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "qor/time_values.h"
 
@@ -360,11 +359,12 @@ int32_t ganttview_print(ViewBase* self, QorSurface* printer) {
   // over the whole page height: the page's clip cuts it at the chart's bottom
   paint_date_line(pen, view, page.pane_height);
   print_row_lines(pen, view, part);
-  // a page printed outside the window's print (no index made for it) makes its own
-  std::optional<ChartPrintIndex> own_index;
-  ChartPrintIndex* index = window->chart_print_index;
-  if (index == nullptr) index = &own_index.emplace(view);
-  print_children(view, pen, *index);
+  // a page printed outside the window's print (no index made for it) walks every child once
+  if (window->chart_print_index != nullptr) {
+    print_children(view, pen, *window->chart_print_index);
+  } else {
+    draw_children(view, pen, 0, 0);
+  }
   host_gfx_set_line(printer, 2, 0, 1, 0);
   host_gfx_rectangle(printer, 0, 0, width, height, 0);
   host_gfx_set_line(printer, 0, 0, 1, 0);
