@@ -29,8 +29,10 @@ std::vector<Fence> fences_of(const std::string& markdown) {
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (open != nullptr) {
-      if (line.rfind("```", 0) == 0) open = nullptr;
-      else open->body += line + "\n";
+      if (line.rfind("```", 0) == 0)
+        open = nullptr;
+      else
+        open->body += line + "\n";
     } else if (line.rfind("```", 0) == 0) {
       fences.push_back(Fence{number, split(line.substr(3), ' '), ""});
       open = &fences.back();
@@ -89,8 +91,7 @@ ReferenceExamples parse_reference_examples(const std::string& markdown) {
     const std::string names = value_of(fence, "example");
     const bool program = !fence.words.empty() && fence.words.front() == "qor";
     if (names.empty()) {
-      if (program)
-        all.faults.push_back("line " + std::to_string(fence.line) + ": a program that is no example");
+      if (program) all.faults.push_back("line " + std::to_string(fence.line) + ": a program that is no example");
       continue;
     }
     for (const std::string& name : split(names, ',')) add_block(all, fence, name);

@@ -38,14 +38,14 @@ struct ExampleResult {
 
 struct Example {
   std::string name;
-  int line = 0;                   // line of the document where its first block starts
-  int programs = 0;               // number of program blocks (one is right)
+  int line = 0;      // line of the document where its first block starts
+  int programs = 0;  // number of program blocks (one is right)
   std::string program;
   int exit_status = 0;
-  std::string events;             // event script of a headless run; empty for a batch run
+  std::string events;  // event script of a headless run; empty for a batch run
   std::vector<ExampleFile> files;
   std::vector<ExampleResult> results;
-  std::vector<std::string> log;   // expected log lines, in order
+  std::vector<std::string> log;  // expected log lines, in order
 };
 
 struct ReferenceExamples {

@@ -103,8 +103,8 @@ TEST_P(ReferenceExample, GivesWhatTheReferenceStates) {
   write_file(work_ / "program.qor", e.program);
   for (const ExampleFile& file : e.files) write_file(work_ / file.name, file.text);
   const std::string display = e.events.empty() ? "" : " --display headless --events " + quoted(e.events);
-  auto [status, log] = run_command("cd " + quoted(work_) + " && " + quoted(QOR_COMMAND) + " --work ." + display +
-                                   " program.qor 2>&1");
+  auto [status, log] =
+      run_command("cd " + quoted(work_) + " && " + quoted(QOR_COMMAND) + " --work ." + display + " program.qor 2>&1");
   SCOPED_TRACE("log of the run:\n" + log);
   EXPECT_EQ(status, e.exit_status);
   expect_log_lines(log, e.log);
