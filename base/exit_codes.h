@@ -12,7 +12,7 @@ enum ExitCode : int32_t {
   EXIT_UNKNOWN = 1012,    // infeasible resource schedule, and any code not in this list
   EXIT_NO_MEMORY = 1016,  // memory or work space exhausted
   EXIT_IO = 1020,         // data-set or spill-file input/output failure
-  EXIT_SEMANTIC = 2000,   // semantic error
+  EXIT_SEMANTIC = 2000,   // semantic error; no run ends with it (the parse ends such errors with 3000)
   EXIT_SYNTAX = 3000,     // the statements did not parse
   EXIT_INTERNAL = 9999,   // internal error
 };

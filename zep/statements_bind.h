@@ -19,8 +19,9 @@
 // pointers to their option slots (count and list); a lone one of the two is dropped.
 //
 // Every fatal problem is a catalogue-224 message followed by zep_exit: 1008 for bad statements,
-// 1020 when DATA= cannot be opened, 9999 when the calendar, work-shift or holiday data set
-// cannot, 3000 for a syntax error.
+// 1020 when DATA= or the calendar, work-shift or holiday data set cannot be opened, 3000 for a
+// syntax error (the host's parse also ends with 3000 for a variable or data set that is not
+// there).
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
