@@ -320,6 +320,10 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }
 
+bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
+  return options_keep_shape(context, state);
+}
+
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   state->counts_valid = 0;
   double latest = 0;

@@ -55,6 +55,12 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // literal loop (ProjectContext.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
+// Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
+// durations and lags, so that an update that leaves it where it was changes none of them
+// (key_watch.h): no splitting, requirement schedules, alignments, alternates or finish
+// milestones. False in the literal loop.
+bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state);
+
 // The forward pass of a key update alone, as a skipped update would have run it: the starts of
 // the activities not yet ready rise to what their predecessors' current windows allow, and a
 // delay past a limit is noted; the keys stay. `indexed` are the candidates the candidate index
