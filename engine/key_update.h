@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace zep {
 
@@ -39,8 +40,9 @@ struct ProjectContext;
 struct SchedulerState;
 
 // Recomputes the keys (see the file comment). An inconsistent remaining network is an internal
-// error: message (224, 154) or (224, 156) and 9999.
-void rcs_update_keys(ProjectContext* context, SchedulerState* state);
+// error: message (224, 154) or (224, 156) and 9999. With `backward_order`, gives there the
+// activities whose keys it set, each after its successors.
+void rcs_update_keys(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* backward_order = nullptr);
 
 // Whether a key update after the first can only move every key by the same amount: no
 // splitting, requirement schedules, alignments, alternates or finish milestones; no activity not

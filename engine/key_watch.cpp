@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "calendar/checked_calendar.h"
 #include "engine/lag_rules.h"
@@ -60,27 +61,57 @@ double forward_bound(ProjectContext* c, const Window& w, const PrecedenceLink& l
                                              : w.finish;
 }
 
-// Whether every unplaced successor of an activity with window `w` starts at or before its LS key
+// Whether every unplaced successor of an activity with window `w` starts at or before its cap
 // and, over a link not yet released, is bounded by `w` no later than it. Without a window (a
-// finished activity) no link may be left unreleased.
-bool successors_within_keys(ProjectContext* c, int32_t first_successor_link, const Window* w) {
+// finished activity) no link may be left unreleased. Successors over released links are left out
+// while the caps are being set: the update may have reached them first, and they get their own
+// caps at or after their starts.
+bool successors_within_caps(ProjectContext* c, const std::vector<double>& caps, int32_t first_successor_link,
+                            const Window* w, bool released_too = true) {
   for (int32_t l = first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
-    Seen succ = seen(c, link.successor);
-    if (succ.state != RCS_UNPLACED) continue;
-    if (succ.start > succ.ls_key) return false;
-    if (!is_released(link) && (w == nullptr || forward_bound(c, *w, link) > succ.ls_key)) return false;
+    if (!released_too && is_released(link)) continue;
+    const ActivityRecord* succ = activity_get(c, link.successor, RECORD_READ);
+    if (succ->rcs_state != RCS_UNPLACED) continue;
+    double cap = caps[static_cast<size_t>(link.successor)];
+    if (succ->ressched_block.rcs_start > cap) return false;
+    if (!is_released(link) && (w == nullptr || forward_bound(c, *w, link) > cap)) return false;
   }
   return true;
 }
 
-// Whether every activity on one of the loop's lists is unplaced and starts at or before its LS key.
-bool list_within_keys(ProjectContext* c, int32_t head) {
+// Whether every activity on one of the loop's lists is unplaced and starts at or before its cap.
+bool list_within_caps(ProjectContext* c, const std::vector<double>& caps, int32_t head) {
   for (int32_t a = head; a != 0; a = list_next(c, a)) {
     const ActivityRecord* r = activity_get(c, a, RECORD_READ);
-    if (r->rcs_state != RCS_UNPLACED || r->ressched_block.rcs_start > r->ressched_block.ls_key) return false;
+    if (r->rcs_state != RCS_UNPLACED || r->ressched_block.rcs_start > caps[static_cast<size_t>(a)]) return false;
   }
+  return true;
+}
+
+// A lag counted on another calendar than its successor's can carry the window from an LS key a
+// day past the successor's key; a few work days back the window fits.
+constexpr int kStepsBack = 3;
+
+// Sets the cap of an unplaced activity whose successors have theirs: its LS key, or a work start
+// up to kStepsBack work days before it, where the window from there finishes by E (`latest`) and
+// bounds its successors by their caps; else the start the forward pass just gave it, whose window
+// does so where the successors' caps lie at or after their own new starts. False when none does.
+bool set_cap(ProjectContext* c, std::vector<double>* caps, double latest, int32_t a) {
+  Seen u = seen(c, a);
+  auto fits = [&](double cap) {
+    Window w = window_from(c, u, cap);
+    return w.start == cap && w.finish <= latest && successors_within_caps(c, *caps, u.first_successor_link, &w);
+  };
+  double cap = u.ls_key;
+  for (int k = 0; k <= kStepsBack && cap > u.start; ++k) {
+    if (fits(cap)) break;
+    cap = checked_add_start(c, cap, -1, u.calendar);
+  }
+  if (!(cap > u.start)) cap = u.start;
+  if (!fits(cap)) return false;
+  (*caps)[static_cast<size_t>(a)] = cap;
   return true;
 }
 
@@ -91,28 +122,27 @@ void KeyWatch::updated(ProjectContext* context) {
   armed_ = false;
   latest_ = -DBL_MAX;
   attainer_ = 0;
-  double reach = -DBL_MAX;  // the latest finish of a window from an LS key or a placed window
-  for (int32_t i = 1; i <= context->activity_record_count; ++i) {
-    if ((activity_get(context, i, RECORD_READ)->flags & ACT_SEGMENT) != 0) continue;
-    Seen a = seen(context, i);
-    if (a.state == RCS_FINISHED) continue;
-    if (a.finish > latest_) {
-      latest_ = a.finish;
-      attainer_ = i;
+  for (int32_t a : order_) {
+    double finish = activity_get(context, a, RECORD_READ)->ressched_block.rcs_finish;
+    if (finish > latest_) {
+      latest_ = finish;
+      attainer_ = a;
     }
-    Window w{};
-    if (a.state == RCS_UNPLACED) {
-      w = window_from(context, a, a.ls_key);
-      if (a.start > a.ls_key || w.start != a.ls_key) return;
-    } else if (a.state == RCS_IN_PROGRESS) {
-      w = placed_window(context, a);
+  }
+  caps_.resize(static_cast<size_t>(context->activity_record_count) + 1);
+  // successors first: a cap reads those of the successors
+  for (int32_t a : order_) {
+    Seen u = seen(context, a);
+    if (u.state == RCS_UNPLACED) {
+      if (!set_cap(context, &caps_, latest_, a)) return;
+    } else if (u.state == RCS_IN_PROGRESS) {
+      Window w = placed_window(context, u);
+      if (w.finish > latest_ || !successors_within_caps(context, caps_, u.first_successor_link, &w, false)) return;
     } else {
       return;
     }
-    reach = std::fmax(reach, w.finish);
-    if (!successors_within_keys(context, a.first_successor_link, &w)) return;
   }
-  armed_ = attainer_ != 0 && reach <= latest_;
+  armed_ = attainer_ != 0;
 }
 
 bool KeyWatch::keys_stay(ProjectContext* context, const SchedulerState* state) {
@@ -121,15 +151,15 @@ bool KeyWatch::keys_stay(ProjectContext* context, const SchedulerState* state) {
     Seen a = seen(context, touched_[k]);
     if (a.state == RCS_IN_PROGRESS) {
       Window w = placed_window(context, a);
-      stays = w.finish <= latest_ && successors_within_keys(context, a.first_successor_link, &w);
+      stays = w.finish <= latest_ && successors_within_caps(context, caps_, a.first_successor_link, &w);
     } else {
       // a finished activity has released every link: only its successors' starts moved
-      stays = a.state == RCS_FINISHED && successors_within_keys(context, a.first_successor_link, nullptr);
+      stays = a.state == RCS_FINISHED && successors_within_caps(context, caps_, a.first_successor_link, nullptr);
     }
   }
   touched_.clear();
   for (int32_t head : {state->candidates, state->waiting, state->overdue, state->released})
-    stays = stays && list_within_keys(context, head);
+    stays = stays && list_within_caps(context, caps_, head);
   if (stays) {
     Seen x = seen(context, attainer_);
     if (x.state == RCS_UNPLACED) {

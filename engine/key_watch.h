@@ -43,6 +43,9 @@ struct SchedulerState;
 
 class KeyWatch {
  public:
+  // Where the key update gives the activities whose keys it set (rcs_update_keys).
+  std::vector<int32_t>* backward_order() { return &order_; }
+
   // After a key update: arms the watch when the proof above holds for the keys it made.
   void updated(ProjectContext* context);
 
@@ -58,6 +61,8 @@ class KeyWatch {
   double latest_ = 0;
   int32_t attainer_ = 0;
   std::vector<int32_t> touched_;
+  std::vector<int32_t> order_;  // the last update's activities, each after its successors
+  std::vector<double> caps_;    // by activity: the latest start an unplaced one may take
 };
 
 }  // namespace zep

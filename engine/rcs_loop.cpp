@@ -476,6 +476,9 @@ class IndexedLoop {
     return update_skipped_;
   }
 
+  // Where a key update gives the order of its backward pass, for the watch (null: none).
+  std::vector<int32_t>* backward_order() { return watch_ != nullptr ? watch_->backward_order() : nullptr; }
+
   // After a key update: the watch learns its keys.
   void keys_updated() {
     update_skipped_ = false;
@@ -530,7 +533,7 @@ bool keys_stay(IndexedLoop* loop) { return loop->keys_stay(); }
 // the index.
 void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   rcs_candidates_to_list(c, s);  // the update walks the lists
-  rcs_update_keys(c, s);
+  rcs_update_keys(c, s, loop->backward_order());
   if (s->stop) return;
   loop->keys_updated();
   rcs_reorder_candidates(c, s);
