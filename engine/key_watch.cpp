@@ -31,8 +31,9 @@ struct Seen {
 
 Seen seen(ProjectContext* c, int32_t a) {
   const ActivityRecord* r = activity_get(c, a, RECORD_READ);
-  return {r->rcs_state,   r->ressched_block.rcs_start, r->ressched_block.rcs_finish, r->ressched_block.ls_key,
-          r->duration,    r->calendar,                 r->first_successor_link};
+  return {
+      r->rcs_state, r->ressched_block.rcs_start, r->ressched_block.rcs_finish, r->ressched_block.ls_key, r->duration,
+      r->calendar,  r->first_successor_link};
 }
 
 struct Window {
