@@ -23,7 +23,9 @@
 // raises at least as far, so the loop skips those updates (SchedulerState.keys_settled). Where a
 // run may stop in the middle of its next time step (a delay limit reached) the loop still runs
 // the skipped update's forward pass (rcs_project_starts): the starts it leaves are what the data
-// sets show of the activities left, and it notes a candidate moved past its delay limit.
+// sets show of the activities left, and it notes a candidate moved past its delay limit. Where
+// the updates do not settle, the loop still skips those that would leave the latest finish where
+// it was (key_watch.h).
 //
 // Without a project tree only: UPDTSCHED and UPDTUNSCHED are off in a run with one, whether
 // given on the RESOURCE statement or implied by V5COMPATIBLE.

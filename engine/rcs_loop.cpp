@@ -488,10 +488,10 @@ class IndexedLoop {
   // Whether the last time step skipped its key update, settled or not.
   bool update_skipped() const { return state_->keys_settled || update_skipped_; }
 
-  // With the key updates settled, at the end of a time step whose candidates moved to `v`: runs
-  // the skipped update's forward pass when the next step may stop the run in its middle, where
-  // the data sets show the starts of the activities left as that update left them. That is a
-  // trial failing at or past its delay key, and the next step's time is at most `v`.
+  // With the key updates settled or skipped, at the end of a time step whose candidates moved to
+  // `v`: runs the skipped update's forward pass when the next step may stop the run in its
+  // middle, where the data sets show the starts of the activities left as that update left them.
+  // That is a trial failing at or past its delay key, and the next step's time is at most `v`.
   void project_starts_if_a_stop_may_follow(double v) {
     starts_projected_ = false;
     if (context_->delay_limit == DBL_MAX && context_->actdelay_var_count == 0) return;
