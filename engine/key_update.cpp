@@ -320,12 +320,18 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }
 
-void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
+bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
+  return options_keep_shape(context, state);
+}
+
+void rcs_update_keys(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* backward_order) {
   state->counts_valid = 0;
   double latest = 0;
   int32_t processed = forward(context, state, {}, &latest);
   if (context->finish_bound_set) latest = context->finish_bound;
+  if (backward_order != nullptr) backward_order->clear();
   for (int32_t a = processed; a != 0;) {
+    if (backward_order != nullptr) backward_order->push_back(a);
     WorkRecord rec(context, a);
     set_keys(context, &*rec, latest);
     a = rec->processed_link;

@@ -23,7 +23,9 @@
 // raises at least as far, so the loop skips those updates (SchedulerState.keys_settled). Where a
 // run may stop in the middle of its next time step (a delay limit reached) the loop still runs
 // the skipped update's forward pass (rcs_project_starts): the starts it leaves are what the data
-// sets show of the activities left, and it notes a candidate moved past its delay limit.
+// sets show of the activities left, and it notes a candidate moved past its delay limit. Where
+// the updates do not settle, the loop still skips those that would leave the latest finish where
+// it was (key_watch.h).
 //
 // Without a project tree only: UPDTSCHED and UPDTUNSCHED are off in a run with one, whether
 // given on the RESOURCE statement or implied by V5COMPATIBLE.
@@ -32,6 +34,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace zep {
 
@@ -39,8 +42,9 @@ struct ProjectContext;
 struct SchedulerState;
 
 // Recomputes the keys (see the file comment). An inconsistent remaining network is an internal
-// error: message (224, 154) or (224, 156) and 9999.
-void rcs_update_keys(ProjectContext* context, SchedulerState* state);
+// error: message (224, 154) or (224, 156) and 9999. With `backward_order`, gives there the
+// activities whose keys it set, each after its successors.
+void rcs_update_keys(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* backward_order = nullptr);
 
 // Whether a key update after the first can only move every key by the same amount: no
 // splitting, requirement schedules, alignments, alternates or finish milestones; no activity not
@@ -54,6 +58,12 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // swap places across a day off, so the LFT rule with both kinds keeps the updates. False in the
 // literal loop (ProjectContext.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
+
+// Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
+// durations and lags, so that an update that leaves it where it was changes none of them
+// (key_watch.h): no splitting, requirement schedules, alignments, alternates or finish
+// milestones. False in the literal loop.
+bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state);
 
 // The forward pass of a key update alone, as a skipped update would have run it: the starts of
 // the activities not yet ready rise to what their predecessors' current windows allow, and a

@@ -465,6 +465,55 @@ TEST_F(RcsLiteralLoop, WideProjectsShapedLikePlannersProjectsUnderUpdtschedGetTh
   EXPECT_GE(through, rounds / 2);
 }
 
+// UPDTSCHED on two calendars, and with lags counted on a calendar other than the activities',
+// on projects large enough that the latest finish stays put over many events between its moves:
+// the loop skips the key updates there (engine/key_watch.h). With holidays, progress, REORDER,
+// runs stopped early and delay limits that stop some runs.
+TEST_F(RcsLiteralLoop, WideProjectsOnTwoCalendarsUnderUpdtschedGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20261217);
+  struct Case {
+    bool calendars;            // the activities on three calendars: the default, weekdays, Mondays off too
+    const char* lag_calendar;  // the calendar the lags are counted on, "" the default
+    bool holidays;             // numbered calendars (weekdays, six days) with holidays instead, lags on each
+    bool progress;
+    int delay;
+    const char* options;
+  };
+  const Case cases[] = {{true, "", false, false, 0, "updtsched"},
+                        {true, "MON", false, false, 0, "updtsched"},
+                        {false, "MON", false, false, 0, "updtsched"},
+                        {true, "MON", false, false, 0, "updtsched reorder"},
+                        {true, "", false, false, 30, "updtsched"},
+                        {true, "MON", false, true, 0, "updtsched"},
+                        {true, "", true, false, 0, "updtsched"},
+                        {true, "", true, true, 0, "updtsched reorder"}};
+  const char* rules[] = {"lst", "lft"};
+  int through = 0;
+  int rounds = 0;
+  for (const Case& c : cases) {
+    for (int k = 0; k < 4; ++k, ++rounds) {
+      Wide w;
+      w.calendars = c.calendars;
+      w.second = "MON";
+      w.lag_calendar = c.lag_calendar;
+      w.holidays = c.holidays;
+      w.lag_calendars = c.holidays;
+      w.progress = c.progress;
+      w.delay = c.delay;
+      w.options = c.options;
+      w.rule = rules[k % 2];
+      w.second_rule = k % 3 == 1;
+      w.ends_early = k == 3;
+      SCOPED_TRACE(testing::Message() << c.options << (c.calendars ? ", calendars" : "") << ", lags on '"
+                                      << c.lag_calendar << "'" << (c.holidays ? ", holidays" : "")
+                                      << (c.progress ? ", progress" : "") << ", delay " << c.delay << ", round "
+                                      << k);
+      if (expect_same(wide_project(random, 150 + k * 100, w))) ++through;
+    }
+  }
+  EXPECT_GE(through, rounds / 2);
+}
+
 // Project trees (summaries over groups of activities, two levels, some linked, some asking for
 // resources of their own) and splitting, each alone and with REORDER or UPDTSCHED, and the
 // trees under both ways of treating the summaries' resources: runs that end early and runs

@@ -8,7 +8,9 @@
 // projects that rule leaves to the update at every event: a second calendar, a lag counted on
 // another calendar, LFT with milestones beside longer activities. Half-day durations turn the
 // interval into one that counts seconds of work, where the keys settle as well; delay limits
-// settle too, and a tight one ends some runs early.
+// settle too, and a tight one ends some runs early. On two calendars the loop skips the updates
+// that would leave the latest finish where it was (engine/key_watch.h): with milestones, progress,
+// runs stopped early and delay limits beside them.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -184,6 +186,16 @@ TEST_F(RcsWorkDayKeys, LayeredProjectsOnCalendarsWithDaysOffGetTheSameDataSetsBo
        0, "MON"},
       {"delay limits beside a calendar with Mondays off", "DAYS", false, 2, true, true, false, "lst", "", false,
        false, 0, "MON", "delay=20"},
+      {"milestones beside a calendar with Mondays off under LFT", "DAYS", true, 4, true, false, false, "lft", "", false,
+       false, 0, "MON"},
+      {"lags on the calendar with Mondays off beside it, stopped early", "DAYS", false, 4, true, true, false, "lst",
+       "lft", false, true, 0, "MON"},
+      {"progress beside a calendar with Mondays off", "DAYS", false, 2, true, true, false, "lst", "", false, false, 1,
+       "MON"},
+      {"lags on the six-day calendar beside it under LFT", "DAYS", true, 4, true, true, false, "lft", "shortdur",
+       false, false, 0, "SIX"},
+      {"tight delay limits beside a calendar with Mondays off", "DAYS", false, 4, true, true, false, "lst", "", false,
+       false, 0, "MON", "delay=4"},
   };
   std::mt19937 random(20261215);
   int through = 0, rounds = 0;
