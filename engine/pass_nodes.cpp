@@ -17,10 +17,10 @@ constexpr int32_t kLinkLoadsAhead = 32;
 
 // The compact array is worth its copy only while the records are in memory (a spilled array
 // keeps the memory figure for its windows) and larger than the nodes: records that hold the base
-// block alone are denser than the nodes, and the array beside them
-// would more than double the memory the pass holds. A resource-constrained run keeps to the
-// records as well: its passes are a small part of the run, while the array would be its peak
-// (192 bytes per activity beside the records, the links and the requirements).
+// block alone are denser than the nodes, and the array beside them would more than double the
+// memory the pass holds. A resource-constrained run keeps to the records as well: its passes are
+// a small part of the run, while the array would be its peak (192 bytes per activity beside the
+// records, the links and the requirements).
 bool compact_way_possible(const ProjectContext* context) {
   const WindowedArray* records = context->activities;
   if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return false;
