@@ -16,11 +16,11 @@ constexpr uint32_t kRecordOnly = ACT_REQ_SCHEDULES | ACT_HAS_SPANNING;
 constexpr int32_t kLinkLoadsAhead = 32;
 
 // The compact array is worth its copy only while the records are in memory (a spilled array
-// keeps the memory figure for its windows) and larger than the nodes: records that hold no
-// optional block beyond the tree block are denser than the nodes, and the array beside them
-// would more than double the memory the pass holds. A resource-constrained run keeps to the
-// records as well: its passes are a small part of the run, while the array would be its peak
-// (192 bytes per activity beside the records, the links and the requirements).
+// keeps the memory figure for its windows) and larger than the nodes: records that hold the base
+// block alone are denser than the nodes, and the array beside them would more than double the
+// memory the pass holds. A resource-constrained run keeps to the records as well: its passes are
+// a small part of the run, while the array would be its peak (192 bytes per activity beside the
+// records, the links and the requirements).
 bool compact_way_possible(const ProjectContext* context) {
   const WindowedArray* records = context->activities;
   if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return false;
@@ -65,14 +65,15 @@ PassNode* first_aligned_node(void* block) {
   return reinterpret_cast<PassNode*>(aligned);
 }
 
-// Whether the records hold the progress block (record_access.h). Records larger than a node
-// always hold the alignment block; without progress the node's actual dates read as zero, as in
-// a record that holds the block for a run without progress.
-bool progress_held(const ProjectContext* context) {
-  return activities_hold(context->activities, context->activity_layout.carried_size, ACT_PROGRESS_BLOCK);
+// Whether the records hold the block at `block_offset` (record_access.h). A block they do not
+// hold reads as zero in the node, as in a record that holds it for a feature not in use.
+bool block_held(const ProjectContext* context, int32_t block_offset) {
+  return activities_hold(context->activities, context->activity_layout.carried_size, block_offset);
 }
 
-void node_from_record(const ActivityRecord& r, bool progress, PassNode* n) {
+bool progress_held(const ProjectContext* context) { return block_held(context, ACT_PROGRESS_BLOCK); }
+
+void node_from_record(const ActivityRecord& r, bool align, bool progress, PassNode* n) {
   n->early_start = r.early_start;
   n->ind_early_start = r.ind_early_start;
   n->duration = r.duration;
@@ -91,8 +92,8 @@ void node_from_record(const ActivityRecord& r, bool progress, PassNode* n) {
   n->processed_link = r.processed_link;
   n->progress_block.actual_start = progress ? r.progress_block.actual_start : 0.0;
   n->progress_block.actual_finish = progress ? r.progress_block.actual_finish : 0.0;
-  n->align_block.start_bound = r.align_block.start_bound;
-  n->align_block.finish_bound = r.align_block.finish_bound;
+  n->align_block.start_bound = align ? r.align_block.start_bound : 0.0;
+  n->align_block.finish_bound = align ? r.align_block.finish_bound : 0.0;
 }
 
 // The fields the steps change; the others (durations, links, calendar, bounds) they only read.
@@ -134,13 +135,14 @@ void hold_successors(ProjectContext* context, PassNode* n) {
 // (invariant (2)); *same_lists turns false when a node's successor list starts elsewhere.
 bool fill_from_records(ProjectContext* context, PassNode* nodes, bool reused, bool* same_lists) {
   if (!reused) new (&nodes[0]) PassNode{};
+  bool align = block_held(context, ACT_ALIGN_BLOCK);
   bool progress = progress_held(context);
   for (int32_t i = 1; i <= context->activity_count; ++i) {
     const ActivityRecord* record = activity_get(context, i, RECORD_READ);
     if ((record->flags & kRecordOnly) != 0) return false;
     PassNode* node = reused ? &nodes[i] : new (&nodes[i]) PassNode;
     if (reused && node->first_successor_link != record->first_successor_link) *same_lists = false;
-    node_from_record(*record, progress, node);
+    node_from_record(*record, align, progress, node);
   }
   return true;
 }

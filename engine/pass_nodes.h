@@ -17,7 +17,7 @@
 //  (2) the compact way is taken only without a project tree and without activities that have
 //      requirement schedules or spanning requirements (their steps reach the whole record and
 //      other arrays), only when the records are larger than the nodes (they hold optional
-//      blocks beyond the tree block, input/activity_record.h, invariant (2)), and only when the
+//      blocks beyond the base block, input/activity_record.h, invariant (2)), and only when the
 //      array fits in the memory the host reports as free, and only in a batch run without
 //      resource-constrained scheduling (there the array would be the run's peak); the
 //      interactive procedure passes over its records, where the gather and the write-back cost

@@ -6,6 +6,7 @@
 // The command reads and writes through C streams, not iostreams: a file that includes
 // <iostream> makes every run construct the eight standard stream objects and their locale
 // facets before main, a measurable part of the start of a short program.
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -40,9 +41,18 @@ std::string work_directory_problem(const std::string& directory) {
   return "the work directory " + directory + " cannot be read: " + std::strerror(errno);
 }
 
+// Blocks of this size and more are mapped on their own and given back to the system when freed.
+// Left to itself, the allocator raises this threshold to the size of each mapped block freed (up
+// to 32 MiB) and then keeps freed blocks below it in the heap and in each thread's arena, where
+// they stay resident: the buffers of the data sets read and written on worker threads, for one.
+// In a resource-constrained run of 10^6 activities that held about 23 MB at the peak
+// (bench/rcs_width/RESULTS.md). Setting the threshold keeps it fixed.
+constexpr int kMapThresholdBytes = 128 * 1024;
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, kMapThresholdBytes);
   // A file that reaches the process's size limit fails its write, which is reported and ends
   // the step, instead of killing qor with its outputs half made.
   std::signal(SIGXFSZ, SIG_IGN);

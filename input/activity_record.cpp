@@ -24,7 +24,7 @@ constexpr int32_t kDurationConflict = 44;
 constexpr int16_t kCharacterIds = 2;
 
 void init_base_block(ActivityRecord* activity) {
-  std::memset(static_cast<void*>(activity), 0, offsetof(ActivityRecord, tree_block));
+  std::memset(static_cast<void*>(activity), 0, ACT_BASE_BLOCK_SIZE);
   activity->duration_given = MISSING_VALUE;
   activity->duration = MISSING_VALUE;
   activity->effective_duration = MISSING_VALUE;

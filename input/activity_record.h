@@ -3,18 +3,21 @@
 //
 // Invariants:
 //  (1) both records are laid out by offset: an ActivityRecord is 504 bytes with the blocks at
-//      160 (project tree), 184 (alignment), 216 (progress), 256 (baseline), 272 (resource
-//      schedule), 400 (split), 440 (WBS code) and the six order values at 456; a PrecedenceLink
-//      is 48 bytes with its LagSpec at 24. The static_asserts below keep them so;
+//      160 (resource schedule), 288 (project tree), 312 (alignment), 344 (progress), 384
+//      (baseline), 400 (split), 440 (WBS code) and the six order values at 456; a
+//      PrecedenceLink is 48 bytes with its LagSpec at 24. The static_asserts below keep them so.
+//      The resource block comes first because the largest networks are resource-constrained
+//      ones without a tree, alignments, progress or a baseline: their records end after it;
 //  (2) a run's records hold the base block and the optional blocks up to the last one that its
 //      features use, in the order of invariant (1) (the activity array's element size less the
 //      carried values, see activities_hold in input/record_access.h): 160 bytes for a plain
-//      network, 504 with a project tree. In interactive mode they hold at least the blocks up to
-//      the baseline block's end (272 bytes), which the window's progress and baseline commands
-//      switch on after the load (see document_holds in interactive/core/document_records.h).
-//      The blocks beyond are not stored: they belong to the carried values or the next record in
-//      the array, so code reaches a block only when its feature is in use, and copies a record
-//      with activity_load / activity_store (input/pass_records.h), which copy the bytes it holds;
+//      network, 288 with resources, 504 with a project tree. In interactive mode they hold at
+//      least the blocks up to the baseline block's end (400 bytes), which the window's progress
+//      and baseline commands switch on after the load (see document_holds in
+//      interactive/core/document_records.h). The blocks beyond are not stored: they belong to
+//      the carried values or the next record in the array, so code reaches a block only when its
+//      feature is in use, and copies a record with activity_load / activity_store
+//      (input/pass_records.h), which copy the bytes it holds;
 //  (3) index 0 of the activity and link arrays is reserved, so 0 means "none" in every list
 //      field; in interactive mode the carried values follow the fixed part of the record;
 //  (4) records live in windowed arrays: an element address is valid only until the next
@@ -203,11 +206,11 @@ struct ActivityRecord {
   uint8_t rcs_state;               // RCS_*
   uint32_t milestone_flags;        // FINMILE_*
   // ---- optional blocks (the first starts on an 8-byte boundary) ----
-  alignas(8) ProjectTreeBlock tree_block;
+  alignas(8) ResourceSchedBlock ressched_block;
+  ProjectTreeBlock tree_block;
   AlignmentBlock align_block;
   ProgressBlock progress_block;
   BaselineBlock baseline_block;
-  ResourceSchedBlock ressched_block;
   SplitBlock split_block;
   WbsCodeBlock wbs_block;
   OrderValues order_values;
@@ -230,11 +233,12 @@ struct PrecedenceLink {
 
 // ---- layout (invariant (1)) ----
 inline constexpr int32_t ACTIVITY_RECORD_SIZE = 504;
-inline constexpr int32_t ACT_TREE_BLOCK = 160;
-inline constexpr int32_t ACT_ALIGN_BLOCK = 184;
-inline constexpr int32_t ACT_PROGRESS_BLOCK = 216;
-inline constexpr int32_t ACT_BASELINE_BLOCK = 256;
-inline constexpr int32_t ACT_RESSCHED_BLOCK = 272;
+inline constexpr int32_t ACT_BASE_BLOCK_SIZE = 160;  // the base block, before the optional blocks
+inline constexpr int32_t ACT_RESSCHED_BLOCK = 160;
+inline constexpr int32_t ACT_TREE_BLOCK = 288;
+inline constexpr int32_t ACT_ALIGN_BLOCK = 312;
+inline constexpr int32_t ACT_PROGRESS_BLOCK = 344;
+inline constexpr int32_t ACT_BASELINE_BLOCK = 384;
 inline constexpr int32_t ACT_SPLIT_BLOCK = 400;
 inline constexpr int32_t ACT_WBS_BLOCK = 440;
 inline constexpr int32_t ACT_ORDER_VALUES = 456;

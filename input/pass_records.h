@@ -39,7 +39,8 @@ ActivityRecord activity_load(ProjectContext* context, int32_t index);
 void activity_store(ProjectContext* context, int32_t index, const ActivityRecord& record);
 
 // The bytes of activity record `index` that a pass step reads and changes, copied into *copy:
-// the base block, the tree block and the alignment and progress blocks, and the whole record
+// the base block, the resource, tree, alignment and progress blocks that lie between it and the
+// baseline block (input/activity_record.h, invariant (1)), and the whole record
 // when it has requirement schedules or spanning requirements (the requirement steps may use
 // any block), as far as the records hold them. The rest of *copy is left as it was. Returns the bytes copied.
 int32_t activity_load_pass_part(ProjectContext* context, int32_t index, ActivityRecord* copy);

@@ -166,12 +166,12 @@ struct ActOrderValues {
 
 // Offsets of the blocks inside an ActivityRecord (the base block is at 0).
 struct ActivityLayout {
-  int32_t act_tree_block;          // ProjectTreeBlock: 160
-  int32_t act_align_block;         // AlignmentBlock: 184
-  int32_t act_progress_block;      // ProgressBlock: 216
-  int32_t act_ressched_block;      // ResourceSchedBlock: 272
+  int32_t act_tree_block;          // ProjectTreeBlock: 288
+  int32_t act_align_block;         // AlignmentBlock: 312
+  int32_t act_progress_block;      // ProgressBlock: 344
+  int32_t act_ressched_block;      // ResourceSchedBlock: 160
   int32_t act_split_block;         // SplitBlock: 400
-  int32_t act_baseline_block;      // BaselineBlock: 256
+  int32_t act_baseline_block;      // BaselineBlock: 384
   ActOrderValues act_order_values; // the six ordering values
   int32_t carried_offset;          // first carried value (interactive mode)
   int32_t carried_size;            // bytes of the carried values, a multiple of 8

@@ -36,7 +36,7 @@ inline ActivityRecord* activity_at(WindowedArray* activities, int32_t index, int
 // The bytes of ActivityRecord that records of `record_size` bytes hold (activity_record.h,
 // invariant (2)): the record size less the carried values that follow the fixed part in
 // interactive mode (`carried_size`, ActivityLayout.carried_size; 0 in a batch run). The size
-// alone cannot tell them apart: an interactive record of 272 bytes with 240 bytes of carried
+// alone cannot tell them apart: an interactive record of 400 bytes with 104 bytes of carried
 // values is as long as one that holds every block.
 inline int32_t record_held_bytes(int32_t record_size, int32_t carried_size) {
   int32_t fixed = record_size - carried_size;

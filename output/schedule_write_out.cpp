@@ -85,7 +85,7 @@ const ActivityRecord* row_record_in_window(const ProjectContext* c, int64_t obse
 
 // The base block of a record: the times, durations, calendar and flags.
 void prefetch_base_block(const ActivityRecord* record) {
-  constexpr int64_t kBaseBlock = ACT_TREE_BLOCK;
+  constexpr int64_t kBaseBlock = ACT_BASE_BLOCK_SIZE;
   const auto* bytes = reinterpret_cast<const uint8_t*>(record);
   for (int64_t offset = 0; offset < kBaseBlock; offset += 64) prefetch_line(bytes + offset);
   prefetch_line(bytes + kBaseBlock - 1);

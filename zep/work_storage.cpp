@@ -136,17 +136,17 @@ int32_t feature_fixed_size(const ProjectContext* c) {
   bool ordered = c->esorder || c->lsorder || c->ssorder || c->wbscode;
   if (c->project_var_count > 0 || ordered) return ACTIVITY_RECORD_SIZE;
   if (c->splitting) return ACT_WBS_BLOCK;
-  if (c->resources_present) return ACT_SPLIT_BLOCK;
-  if (c->baseline_active) return ACT_RESSCHED_BLOCK;
+  if (c->baseline_active) return ACT_SPLIT_BLOCK;
   if (c->progress_mode || c->progress_var_total > 0) return ACT_BASELINE_BLOCK;
   if (c->aligndate_var_count > 0 || c->aligntype_var_count > 0 || c->start_finish_vars != 0)
     return ACT_PROGRESS_BLOCK;
-  return ACT_TREE_BLOCK;
+  if (c->resources_present) return ACT_TREE_BLOCK;
+  return ACT_BASE_BLOCK_SIZE;
 }
 
 // The bytes of ActivityRecord that this run's records hold (activity_record.h, invariant (2)).
 // The blocks lie in the order of invariant (1), so a plain network keeps 160 bytes of the 504
-// and a run with resources 400. The interactive procedure switches progress and the baseline
+// and a run with resources 288. The interactive procedure switches progress and the baseline
 // on and off after the load and sets alignments from the task list: its records always hold
 // the blocks up to the baseline block's end. No window command brings in a later block: the
 // resources (with their WORK values), splitting, the project tree and the ordering options are
@@ -154,7 +154,7 @@ int32_t feature_fixed_size(const ProjectContext* c) {
 int32_t activity_fixed_size(const ProjectContext* c) {
   if (work_storage_whole_records) return ACTIVITY_RECORD_SIZE;
   int32_t size = feature_fixed_size(c);
-  if (c->embedded_mode != 0 && size < ACT_RESSCHED_BLOCK) return ACT_RESSCHED_BLOCK;
+  if (c->embedded_mode != 0 && size < ACT_SPLIT_BLOCK) return ACT_SPLIT_BLOCK;
   return size;
 }
 

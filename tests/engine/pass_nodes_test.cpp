@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/exit_codes.h"
+#include "base/windowed_array.h"
 #include "calendar/interval_code.h"
 #include "engine/critical_path_pass.h"
 #include "input/precedence_links.h"
@@ -187,6 +188,39 @@ TEST_F(PassNodes, CompactWayOnlyWhereItHoldsEveryField) {
       EXPECT_DOUBLE_EQ(duration_of_3, 5.0);
     }
   }
+}
+
+// A run with resources that does not schedule them (no resource has a level) keeps records that
+// end before the alignment block, and takes the compact way: the nodes must not read the next
+// record's base block as alignment bounds (activity i + 1's durations lie where activity i's
+// bounds would be).
+TEST_F(PassNodes, RecordsWithoutTheAlignmentBlockGiveNodesWithoutBounds) {
+  std::vector<double> bounds;
+  ASSERT_EQ(run(network(), [&](ProjectContext* c) {
+              WindowedArray* whole = c->activities;
+              WindowedArray* cut = nullptr;
+              int64_t budget = int64_t{kAllInMemory} * ACT_TREE_BLOCK;
+              ASSERT_EQ(windowed_array_create(&cut, &budget, ACT_TREE_BLOCK), EXIT_OK);
+              for (int32_t i = 0; i <= c->activity_count; ++i) {
+                void* element = windowed_array_append(cut, WA_READ | WA_MODIFY);
+                ASSERT_NE(element, nullptr);
+                std::memcpy(element, activity_at(whole, i, RECORD_READ), ACT_TREE_BLOCK);
+              }
+              c->activities = cut;
+              PassNodeArray array = pass_nodes_gather(c);
+              if (array.block != nullptr) {
+                for (int32_t i = 1; i <= c->activity_count; ++i) {
+                  bounds.push_back(array.nodes[i].align_block.start_bound);
+                  bounds.push_back(array.nodes[i].align_block.finish_bound);
+                }
+                pass_nodes_write_back(c, array, false);
+              }
+              c->activities = whole;
+              EXPECT_EQ(windowed_array_destroy(&cut), EXIT_OK);
+            }),
+            EXIT_OK);
+  ASSERT_EQ(bounds.size(), 24u);  // the compact way was taken
+  for (double bound : bounds) EXPECT_EQ(bound, 0.0);
 }
 
 // A batch run's structural pass leaves its nodes for the time-constrained pass, which takes

@@ -177,13 +177,13 @@ TEST_F(WorkStorageTest, RecordLayouts) {
   node_form(1);
   context->resource_count = 2;
   ASSERT_EQ(setup(10), EXIT_OK);
-  EXPECT_EQ(context->activity_record_size, 400);
+  EXPECT_EQ(context->activity_record_size, 288);
   const ActivityLayout& layout = context->activity_layout;
-  EXPECT_EQ(layout.act_tree_block, 160);
-  EXPECT_EQ(layout.act_align_block, 184);
-  EXPECT_EQ(layout.act_progress_block, 216);
-  EXPECT_EQ(layout.act_baseline_block, 256);
-  EXPECT_EQ(layout.act_ressched_block, 272);
+  EXPECT_EQ(layout.act_ressched_block, 160);
+  EXPECT_EQ(layout.act_tree_block, 288);
+  EXPECT_EQ(layout.act_align_block, 312);
+  EXPECT_EQ(layout.act_progress_block, 344);
+  EXPECT_EQ(layout.act_baseline_block, 384);
   EXPECT_EQ(layout.act_split_block, 400);
   EXPECT_EQ(context->act_wbs_block, 440);
   // places listed ES, LS, SS ascending, then descending; stored ES_ASC, ES_DESC, LS_ASC, ...
@@ -212,20 +212,20 @@ TEST_F(WorkStorageTest, RecordsHoldTheBlocksOfTheFeaturesInUse) {
   };
   const Case cases[] = {
       {"plain network", [](ProjectContext*) {}, 160},
-      {"alignment dates", [](ProjectContext* c) { c->aligndate_var_count = 1; }, 216},
-      {"alignment types alone", [](ProjectContext* c) { c->aligntype_var_count = 1; }, 216},
-      {"START= and FINISH=", [](ProjectContext* c) { c->start_finish_vars = 2; }, 216},
-      {"progress variables", [](ProjectContext* c) { c->progress_var_total = 1; }, 256},
-      {"progress mode", [](ProjectContext* c) { c->progress_mode = 1; }, 256},
-      {"baseline", [](ProjectContext* c) { c->baseline_active = 1; }, 272},
-      {"resources", [](ProjectContext* c) { c->resource_count = 1; }, 400},
+      {"alignment dates", [](ProjectContext* c) { c->aligndate_var_count = 1; }, 344},
+      {"alignment types alone", [](ProjectContext* c) { c->aligntype_var_count = 1; }, 344},
+      {"START= and FINISH=", [](ProjectContext* c) { c->start_finish_vars = 2; }, 344},
+      {"progress variables", [](ProjectContext* c) { c->progress_var_total = 1; }, 384},
+      {"progress mode", [](ProjectContext* c) { c->progress_mode = 1; }, 384},
+      {"baseline", [](ProjectContext* c) { c->baseline_active = 1; }, 400},
+      {"resources", [](ProjectContext* c) { c->resource_count = 1; }, 288},
       {"splitting", [](ProjectContext* c) { c->splitflag = 1; }, 440},
       {"TIMENOWSPLT", [](ProjectContext* c) { c->timenowsplt = 1; }, 440},
       {"project tree", [](ProjectContext* c) { c->project_var_count = 1; }, 504},
       {"ordering values", [](ProjectContext* c) { c->esorder = 1; }, 504},
       {"WBS codes", [](ProjectContext* c) { c->wbscode = 1; }, 504},
-      {"interactive procedure", [](ProjectContext* c) { c->embedded_mode = 1; }, 272},
-      {"interactive with progress", [](ProjectContext* c) { c->embedded_mode = c->progress_mode = 1; }, 272},
+      {"interactive procedure", [](ProjectContext* c) { c->embedded_mode = 1; }, 400},
+      {"interactive with progress", [](ProjectContext* c) { c->embedded_mode = c->progress_mode = 1; }, 400},
       {"interactive with resources", [](ProjectContext* c) { c->embedded_mode = 1; c->resource_count = 1; }, 400},
       {"interactive with splitting", [](ProjectContext* c) { c->embedded_mode = 1; c->splitflag = 1; }, 440},
       {"interactive with a project tree",
@@ -234,7 +234,9 @@ TEST_F(WorkStorageTest, RecordsHoldTheBlocksOfTheFeaturesInUse) {
          c->project_var_count = 1;
        },
        504},
-      {"alignment and resources", [](ProjectContext* c) { c->aligndate_var_count = c->resource_count = 1; }, 400},
+      {"alignment and resources", [](ProjectContext* c) { c->aligndate_var_count = c->resource_count = 1; }, 344},
+      {"progress and resources", [](ProjectContext* c) { c->progress_mode = c->resource_count = 1; }, 384},
+      {"baseline and resources", [](ProjectContext* c) { c->baseline_active = c->resource_count = 1; }, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -170,7 +170,7 @@ TEST_F(DocumentRecordsTest, CutRecordsGiveTheResultsOfWholeRecords) {
   int32_t whole_bytes = 0;
   Trace cut = run_network(false, &cut_bytes);
   Trace whole = run_network(true, &whole_bytes);
-  EXPECT_EQ(cut_bytes, zep::ACT_RESSCHED_BLOCK);  // up to the baseline block's end
+  EXPECT_EQ(cut_bytes, zep::ACT_SPLIT_BLOCK);  // up to the baseline block's end
   EXPECT_EQ(whole_bytes, zep::ACTIVITY_RECORD_SIZE);
   ASSERT_FALSE(cut.lines().empty());
   EXPECT_EQ(cut.lines(), whole.lines());
