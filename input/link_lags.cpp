@@ -10,10 +10,9 @@
 
 namespace zep {
 
-LagSpec link_lag(const ProjectContext* context, const PrecedenceLink& link) {
-  if (link.lag_slot == 0) return LagSpec{};
+LagSpec link_lag_outside_window(const ProjectContext* context, int32_t slot) {
   const auto* lag = static_cast<const LagSpec*>(
-      context->link_lags != nullptr ? windowed_array_get(context->link_lags, link.lag_slot, WA_READ) : nullptr);
+      context->link_lags != nullptr ? windowed_array_get(context->link_lags, slot, WA_READ) : nullptr);
   // the exit path releases the run's resources, so it takes the context as changeable
   if (lag == nullptr) record_unreachable(const_cast<ProjectContext*>(context));
   return *lag;

@@ -17,15 +17,35 @@
 
 #include <cstdint>
 
+#include "base/cache_prefetch.h"
+#include "base/windowed_array.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 
 namespace zep {
 
-struct ProjectContext;
+// The lag in slot `slot` when the lag array's window does not hold it (or the array is missing):
+// moves the window. Ends the run with 9999 when the slot cannot be reached.
+LagSpec link_lag_outside_window(const ProjectContext* context, int32_t slot);
 
 // The lag of `link` (invariant (1)). Ends the run with 9999 when its slot cannot be reached.
-// Reading a lag changes no value of the context; only the lag array's window may move.
-LagSpec link_lag(const ProjectContext* context, const PrecedenceLink& link);
+// Reading a lag changes no value of the context; only the lag array's window may move. Inline:
+// the passes read the lag of every lagged link in each sweep.
+inline LagSpec link_lag(const ProjectContext* context, const PrecedenceLink& link) {
+  if (link.lag_slot == 0) return LagSpec{};
+  if (const void* lag = windowed_array_in_window(context->link_lags, link.lag_slot)) {
+    return *static_cast<const LagSpec*>(lag);
+  }
+  return link_lag_outside_window(context, link.lag_slot);
+}
+
+// Starts loading the lag of `link` (the lag array is `lags`) when it has one in the window: the
+// sweeps and the floats reach lags in network order, anywhere in the array. A hint never moves
+// the window.
+inline void prefetch_link_lag(const WindowedArray* lags, const PrecedenceLink& link) {
+  if (link.lag_slot == 0 || lags == nullptr) return;
+  if (const void* lag = windowed_array_in_window(lags, link.lag_slot)) prefetch_line(lag);
+}
 
 // Sets the lag of `link` (an element of the link array, or a copy that is written back),
 // giving it a slot when it has none. Returns 0, or 9999 when the lag array is missing or its
