@@ -85,8 +85,7 @@ TEST_F(EditLagTest, TheLagCalendarIsListedByNameOrId) {
     const char* name;
   } cases[] = {{0, "Default"}, {1, "Night"}, {2, "No Name"}};
   for (const Case& c : cases)
-    EXPECT_EQ(texts_of(link(zep::LAG_PRESENT | zep::LAG_SS, 0, nullptr, c.index), 1, 2).calendar,
-              c.name);
+    EXPECT_EQ(texts_of(link(zep::LAG_PRESENT | zep::LAG_SS, 0, nullptr, c.index), 1, 2).calendar, c.name);
   context_->calendar.calname_length = 0;  // no names: numeric ids
   context_->calendar.id_type = 1;
   ids[1].number = 42;
