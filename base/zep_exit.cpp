@@ -65,6 +65,7 @@ bool destroy_work_arrays(ProjectContext* context) {
   ok &= destroy_array(context->resources);
   ok &= destroy_array(context->activities);
   ok &= destroy_array(context->links);
+  ok &= destroy_array(context->link_lags);
   ok &= destroy_array(context->requirements);
   ok &= destroy_array(context->activity_index);
   ok &= destroy_array(context->node_table);

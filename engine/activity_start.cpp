@@ -89,7 +89,7 @@ void merge_links(ProjectContext* c, SchedulerState* s, ActivityRecord* origin, i
   } else {
     link_modify(c, previous)->next_successor_link = after;
   }
-  *link_modify(c, l) = PrecedenceLink{0, s->free_links, 0, 0, 0, LagSpec{}};
+  *link_modify(c, l) = PrecedenceLink{0, s->free_links, 0, 0, 0, 0};
   s->free_links = l;
   int32_t last = 0;
   for (int32_t k = origin->first_successor_link; k != 0; k = link_load(c, k).next_successor_link) last = k;
@@ -295,7 +295,7 @@ void rcs_link_segment(ProjectContext* context, SchedulerState* state, int32_t se
   chain(context, stays, split);
   chain(context, moves, segment);
   int32_t l = take_link(context, state);
-  *link_modify(context, l) = PrecedenceLink{segment, stays.empty() ? 0 : stays.front(), 0, split, 0, LagSpec{}};
+  *link_modify(context, l) = PrecedenceLink{segment, stays.empty() ? 0 : stays.front(), 0, split, 0, 0};
   s_record.first_successor_link = l;
   s_record.successor_count = static_cast<int32_t>(stays.size()) + 1;
   s_record.flags &= ~ACT_SUCCESSORS_RELEASED;

@@ -19,6 +19,7 @@
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
+#include "input/link_lags.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -289,8 +290,8 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   (duration_is_zero(c, a.duration) ? k->milestones : k->spans) = true;
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
-    if (is_lagged(link) && std::fabs(link.lag_block.lag) > c->tolerance)
-      note_step(c, k, link.lag_block.calendar, link.lag_block.lag);
+    LagSpec lag = is_lagged(link) ? link_lag(c, link) : LagSpec{};
+    if (std::fabs(lag.lag) > c->tolerance) note_step(c, k, lag.calendar, lag.lag);
     // progress out of sequence: this key would be bounded by a fixed one
     if (keeps_actual_keys(c, *activity_get(c, link.successor, RECORD_READ))) k->real_time = k->work_days = false;
     l = link.next_successor_link;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "calendar/checked_calendar.h"
+#include "input/link_lags.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -34,10 +35,11 @@ LinkEnd link_end(ProjectContext* context, int32_t index) {
 // Moves x by the link's lag on the lag calendar; a zero lag leaves x where it is.
 double lag_shift(ProjectContext* context, const PrecedenceLink& link, double x, bool forward,
                  bool finish_semantics) {
-  double lag = link.lag_block.lag;
+  LagSpec spec = link_lag(context, link);
+  double lag = spec.lag;
   if (std::fabs(lag) <= context->tolerance) return x;
   double amount = forward ? lag : -lag;
-  const CalendarDefinition* calendar = link.lag_block.calendar;
+  const CalendarDefinition* calendar = spec.calendar;
   return finish_semantics ? checked_add_finish(context, x, amount, calendar)
                           : checked_add_start(context, x, amount, calendar);
 }
@@ -54,16 +56,17 @@ double after_predecessor(ProjectContext* context, double x, double duration,
 
 }  // namespace
 
-double structural_forward_bound(const PrecedenceLink& link, double early_start, double early_finish,
-                                const ActivityRecord& successor) {
-  return structural_forward_bound(link, early_start, early_finish, link_end_of(successor));
+double structural_forward_bound(ProjectContext* context, const PrecedenceLink& link, double early_start,
+                                double early_finish, const ActivityRecord& successor) {
+  return structural_forward_bound(context, link, early_start, early_finish, link_end_of(successor));
 }
 
-double structural_forward_bound(const PrecedenceLink& link, double early_start, double early_finish,
-                                const LinkEnd& successor) {
+double structural_forward_bound(ProjectContext* context, const PrecedenceLink& link, double early_start,
+                                double early_finish, const LinkEnd& successor) {
   int32_t kind = lag_kind(link);
+  if (kind == 0) return early_finish;
   if (bounds_nothing(kind, successor.summary)) return -DBL_MAX;
-  double lag = link.lag_block.lag;
+  double lag = link_lag(context, link).lag;
   switch (kind) {
     case LAG_FS: return early_finish + lag;
     case LAG_SS: return early_start + lag;
@@ -73,11 +76,12 @@ double structural_forward_bound(const PrecedenceLink& link, double early_start, 
   }
 }
 
-double structural_backward_bound(const PrecedenceLink& link, double effective_duration,
+double structural_backward_bound(ProjectContext* context, const PrecedenceLink& link, double effective_duration,
                                  double late_start, double late_finish, bool successor_is_summary) {
   int32_t kind = lag_kind(link);
+  if (kind == 0) return late_start;
   if (bounds_nothing(kind, successor_is_summary)) return DBL_MAX;
-  double lag = link.lag_block.lag;
+  double lag = link_lag(context, link).lag;
   switch (kind) {
     case LAG_FS: return late_start - lag;
     case LAG_SS: return late_start + effective_duration - lag;

@@ -42,15 +42,15 @@ LinkEnd link_end_of(const Node& node) {
 // Structural pass, forward: the earliest start that `link` allows `successor`, from the
 // predecessor's early start and early finish. SF and FF subtract the successor's effective
 // duration. -DBL_MAX for SF or FF into a summary.
-double structural_forward_bound(const PrecedenceLink& link, double early_start, double early_finish,
-                                const LinkEnd& successor);
-double structural_forward_bound(const PrecedenceLink& link, double early_start, double early_finish,
-                                const ActivityRecord& successor);
+double structural_forward_bound(ProjectContext* context, const PrecedenceLink& link, double early_start,
+                                double early_finish, const LinkEnd& successor);
+double structural_forward_bound(ProjectContext* context, const PrecedenceLink& link, double early_start,
+                                double early_finish, const ActivityRecord& successor);
 
 // Structural pass, backward, for a link with LAG_PRESENT: the latest finish that `link` allows
 // the predecessor, whose effective duration is `effective_duration`, from the successor's late
 // start and late finish. DBL_MAX for SF or FF into a summary.
-double structural_backward_bound(const PrecedenceLink& link, double effective_duration,
+double structural_backward_bound(ProjectContext* context, const PrecedenceLink& link, double effective_duration,
                                  double late_start, double late_finish, bool successor_is_summary);
 
 // Time-constrained pass, forward: the earliest start of `successor` that `link` allows, from the

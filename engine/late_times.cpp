@@ -66,7 +66,8 @@ LateBounds structural_successor_bounds(const Nodes& nodes, const typename Nodes:
       b.independent_finish = std::min(b.independent_finish, s.independent_start);
       return;
     }
-    double h = structural_backward_bound(link, record->effective_duration, s.start, s.finish, s.end.summary);
+    double h =
+        structural_backward_bound(nodes.context, link, record->effective_duration, s.start, s.finish, s.end.summary);
     b.finish = std::min(b.finish, h);
     b.independent_finish = std::min(b.independent_finish, h);
   });

@@ -43,6 +43,7 @@
 #include "base/cache_prefetch.h"
 #include "base/windowed_array.h"
 #include "input/activity_record.h"
+#include "input/link_lags.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 
@@ -120,8 +121,9 @@ struct RecordNodes {
   // Starts loading what the sweep reaches in the next steps, as CompactNodes does, but a record
   // holds no successors: its links are one more load away. So the hints run three deep along the
   // sweep's order (`next`, then the element after it and the one after that, through `order`):
-  // the successors of `next` (its links were started one step before), the links of the element
-  // after it (its record was started one step before) and the record after that one.
+  // the successors of `next` and the lags of its lagged links (its links were started one step
+  // before), the links of the element after it (its record was started one step before) and the
+  // record after that one.
   void prefetch_forward(int32_t next) const { prefetch_ahead(next, &ActivityRecord::pending_predecessors); }
   void prefetch_backward(int32_t next) const { prefetch_ahead(next, &ActivityRecord::processed_link); }
 
@@ -147,6 +149,7 @@ struct RecordNodes {
       const auto* link = static_cast<const PrecedenceLink*>(windowed_array_in_window(context->links, l));
       if (link == nullptr) return;
       if (const ActivityRecord* successor = resident(link->successor)) prefetch_record(successor);
+      prefetch_link_lag(context->link_lags, *link);
       l = link->next_successor_link;
     }
   }

@@ -24,7 +24,7 @@ double forward_bound(const Nodes& nodes, const typename Nodes::Node& node, const
                      bool structural) {
   const auto* successor = nodes.at(link.successor, RECORD_READ);
   LinkEnd end = link_reads_other_end(link) ? link_end_of(*successor) : LinkEnd{};
-  if (structural) return structural_forward_bound(link, node.early_start, node.early_finish, end);
+  if (structural) return structural_forward_bound(nodes.context, link, node.early_start, node.early_finish, end);
   return lag_forward_time(nodes.context, node.early_start, node.early_finish, end, link,
                           requirement_head_of(*successor));
 }

@@ -13,6 +13,7 @@
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
 #include "input/lag_text.h"
+#include "input/link_lags.h"
 #include "input/network_builder.h"
 #include "input/network_reader.h"
 #include "input/precedence_links.h"
@@ -118,8 +119,10 @@ int32_t links_complete(NetworkReader* reader, int32_t first_link, bool* lags) {
     l = link->next_successor_link;
     if ((link->lag_flags & LAG_PRESENT) == 0) continue;
     *lags = true;
-    double lag = link->lag_block.lag * c->intper;
-    link->lag_block.lag = lag;
+    LagSpec spec = link_lag(c, *link);
+    spec.lag *= c->intper;
+    if (link->lag_slot != 0 && link_set_lag(c, link, spec) != EXIT_OK) return EXIT_INTERNAL;
+    double lag = spec.lag;
     bool finish_bound = (link->lag_flags & (LAG_SF | LAG_FF)) != 0;
     double successor_duration = 0.0;
     if (finish_bound) {
@@ -165,7 +168,8 @@ int32_t successor_take(NetworkReader* reader, int32_t i) {
   if (link == nullptr) return EXIT_INTERNAL;
   if (reader->lag_given) {
     link->lag_flags = reader->pending_lag->lag_flags;
-    if (reader->lags_present) link->lag_block = reader->pending_lag->lag;
+    if (reader->lags_present && link_set_lag(reader->context, link, reader->pending_lag->lag) != EXIT_OK)
+      return EXIT_INTERNAL;
   }
   if (reader->after_link != nullptr) reader->after_link(reader, link);
   return EXIT_OK;

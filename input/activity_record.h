@@ -1,11 +1,13 @@
 // The activity record (`ActivityRecord`: a base block and its optional blocks) and the
-// precedence link (`PrecedenceLink` with its `LagSpec`), with their flag sets and codes.
+// precedence link (`PrecedenceLink`, with the `LagSpec` of a lagged link beside it), with their
+// flag sets and codes.
 //
 // Invariants:
 //  (1) both records are laid out by offset: an ActivityRecord is 504 bytes with the blocks at
 //      160 (resource schedule), 288 (project tree), 312 (alignment), 344 (progress), 384
 //      (baseline), 400 (split), 440 (WBS code) and the six order values at 456; a
-//      PrecedenceLink is 48 bytes with its LagSpec at 24. The static_asserts below keep them so.
+//      PrecedenceLink is 24 bytes, its LagSpec (24 bytes) lying in the lag array at the link's
+//      lag_slot (see input/link_lags.h). The static_asserts below keep them so.
 //      The resource block comes first because the largest networks are resource-constrained
 //      ones without a tree, alignments, progress or a baseline: their records end after it;
 //  (2) a run's records hold the base block and the optional blocks up to the last one that its
@@ -222,13 +224,15 @@ struct LagSpec {
   int32_t calendar_index;
 };
 
+// A link's lag (value, calendar and calendar index) is read and changed only through
+// input/link_lags.h: most links have none, so it lies in an array of its own.
 struct PrecedenceLink {
   int32_t successor;              // successor activity
   int32_t next_successor_link;    // next link of the predecessor's successor list (0 = end)
   int32_t lag_flags;              // 0, or LAG_PRESENT with one of LAG_FS/SS/SF/FF
   int32_t predecessor;            // predecessor activity
   int32_t next_predecessor_link;  // next link of the successor's predecessor list (0 = end)
-  LagSpec lag_block;              // valid only with LAG_PRESENT
+  int32_t lag_slot;               // the link's LagSpec in the lag array; 0: none (a zero lag)
 };
 
 // ---- layout (invariant (1)) ----
@@ -242,8 +246,8 @@ inline constexpr int32_t ACT_BASELINE_BLOCK = 384;
 inline constexpr int32_t ACT_SPLIT_BLOCK = 400;
 inline constexpr int32_t ACT_WBS_BLOCK = 440;
 inline constexpr int32_t ACT_ORDER_VALUES = 456;
-inline constexpr int32_t LINK_RECORD_SIZE = 48;
-inline constexpr int32_t LINK_LAG_BLOCK = 24;
+inline constexpr int32_t LINK_RECORD_SIZE = 24;
+inline constexpr int32_t LINK_LAG_SIZE = 24;
 
 static_assert(offsetof(ActivityRecord, duration_given) == 24);
 static_assert(offsetof(ActivityRecord, calendar) == 112);
@@ -260,8 +264,8 @@ static_assert(offsetof(ActivityRecord, wbs_block) == ACT_WBS_BLOCK);
 static_assert(offsetof(ActivityRecord, order_values) == ACT_ORDER_VALUES);
 static_assert(sizeof(ActivityRecord) == ACTIVITY_RECORD_SIZE);
 static_assert(offsetof(PrecedenceLink, predecessor) == 12);
-static_assert(offsetof(PrecedenceLink, lag_block) == LINK_LAG_BLOCK);
 static_assert(sizeof(PrecedenceLink) == LINK_RECORD_SIZE);
+static_assert(sizeof(LagSpec) == LINK_LAG_SIZE);
 
 // Whether a duration was given for the activity (read from DURATION or typed by the user), as
 // opposed to none at all or a summary's span kept in duration_given for the views.

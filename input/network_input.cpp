@@ -30,7 +30,6 @@ void reader_fill_node_form(ProjectContext* c, NetworkReader* r) {
   r->lag_var_count = c->lag_var_count;
   r->pending_lag = &c->read_layout.pending_lag;
   r->lags_present = c->lags_present;
-  r->lag_block = c->link_lag_block;
   r->lag_message_catalogue = kCatalogue;
   r->lag_message = kBadLagMessage;
 }

@@ -90,7 +90,6 @@ struct NetworkReader {
   ActivityRecord* current_parent_record;
   // ---- lags and variable counts ----
   uint8_t lags_present;                  // LAG variables exist
-  int32_t lag_block;                     // offset of the LagSpec in a PrecedenceLink
   int32_t lag_var_count;
   int32_t tailnode_var_count;
   int32_t headnode_var_count;

@@ -441,8 +441,8 @@ struct ProjectContext {
   ActivityLayout activity_layout;
   int32_t act_wbs_block;                 // WbsCodeBlock: 440
   WindowedArray* links;                  // PrecedenceLinks
-  int32_t link_record_size;              // 48
-  int32_t link_lag_block;                // LagSpec inside a PrecedenceLink: 24
+  WindowedArray* link_lags;              // LagSpecs of the lagged links (input/link_lags.h)
+  int32_t link_record_size;              // 24
   WindowedArray* activity_index;         // observation -> activity number (with ACTIVITY variables)
   WindowedArray* node_table;             // node table (arc form)
   // ---- current observation values and work variables ----

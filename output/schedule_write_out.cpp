@@ -11,6 +11,7 @@
 #include "base/missing_value.h"
 #include "base/zep_exit.h"
 #include "engine/activity_floats.h"
+#include "input/link_lags.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "output/output_buffer.h"
@@ -117,7 +118,7 @@ void prefetch_row_links(const ProjectContext* c, int64_t observation) {
 }
 
 // What the floats read of the row's first few successors: the early start from the early-start
-// table, or the record for a lagged link, whose lag rule reads the successor's times.
+// table, or the record and the lag for a lagged link, whose lag rule reads the successor's times.
 void prefetch_row_successors(const ProjectContext* c, int64_t observation) {
   constexpr int32_t kSuccessors = 8;
   const ActivityRecord* record = row_record_in_window(c, observation);
@@ -131,6 +132,7 @@ void prefetch_row_successors(const ProjectContext* c, int64_t observation) {
       }
       if (successor != nullptr) {
         prefetch_base_block(successor);
+        prefetch_link_lag(c->link_lags, *link);
       } else {
         prefetch_line(c->early_start_table + link->successor);
       }

@@ -19,6 +19,7 @@
 #include "base/value_kind.h"
 #include "base/zep_exit.h"
 #include "calendar/interval_code.h"
+#include "input/link_lags.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
@@ -740,7 +741,10 @@ void rescale_durations(ProjectContext* c, double u) {
   for (int32_t i = 1; i <= windowed_array_count(c->links); ++i) {
     PrecedenceLink* link = link_at(c->links, i, RECORD_MODIFY);
     if (link == nullptr) zep_exit(c, EXIT_INTERNAL);
-    if (link->lag_flags & LAG_PRESENT) scale(&link->lag_block.lag, u);
+    if ((link->lag_flags & LAG_PRESENT) == 0 || link->lag_slot == 0) continue;
+    LagSpec lag = link_lag(c, *link);
+    scale(&lag.lag, u);
+    if (link_set_lag(c, link, lag) != EXIT_OK) zep_exit(c, EXIT_INTERNAL);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "base/windowed_array.h"
 #include "base/zep_exit.h"
 #include "input/carried_vars.h"
+#include "input/link_lags.h"
 #include "input/project_context.h"
 #include "qor/data_set.h"
 #include "qor/host_calls.h"
@@ -174,7 +175,6 @@ void set_record_layouts(ProjectContext* context) {
                              static_cast<int32_t>(offsetof(ActivityRecord, order_values.ss_desc))};
   context->act_wbs_block = ACT_WBS_BLOCK;
   context->link_record_size = LINK_RECORD_SIZE;
-  context->link_lag_block = LINK_LAG_BLOCK;
   context->pred_list_layout = {
       1, static_cast<int32_t>(offsetof(ActivityRecord, first_predecessor_link)),
       static_cast<int32_t>(offsetof(PrecedenceLink, predecessor))};
@@ -218,7 +218,7 @@ int64_t link_records_by_successors(const ProjectContext* context, int64_t n, int
   int64_t wanted = times(std::min(n, records), context->successor_var_count);
   if (wanted <= records) return records;
   int64_t left = memory.figure - window_bytes(context->activities) - window_bytes(context->activity_index);
-  int64_t room = left > 0 ? left / 3 / LINK_RECORD_SIZE : 0;
+  int64_t room = left > 0 ? left / 3 / (LINK_RECORD_SIZE + LINK_LAG_SIZE) : 0;
   int64_t sized = std::min(wanted, room);
   return sized > records ? at_most_max_elements(sized) : records;
 }
@@ -247,7 +247,13 @@ int32_t create_links(ProjectContext* context, int64_t n, bool nacts_given, const
     }
   }
   int32_t rc = create_array(&context->links, times(records, LINK_RECORD_SIZE), LINK_RECORD_SIZE);
-  if (rc == EXIT_OK && context->noutil) grow_in_memory(context->links, context->nacts_limit);
+  // the lags take the window bytes that the lag block took inside the links
+  if (rc == EXIT_OK) rc = link_lags_create(context, times(records, LINK_LAG_SIZE));
+  if (rc == EXIT_BAD_DATA) rc = EXIT_NO_MEMORY;
+  if (rc == EXIT_OK && context->noutil) {
+    grow_in_memory(context->links, context->nacts_limit);
+    grow_in_memory(context->link_lags, context->nacts_limit);
+  }
   return rc;
 }
 

@@ -97,6 +97,7 @@ void schedule_output(ProjectContext* context) {
     windowed_array_destroy(&context->links);
     context->reader.links = nullptr;
   }
+  if (context->link_lags != nullptr) windowed_array_destroy(&context->link_lags);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/missing_value.h"
 #include "calendar/calendar_lookup.h"
 #include "input/carried_vars.h"
+#include "input/link_lags.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/document_records.h"
@@ -44,7 +45,7 @@ PrecedenceLink link(ProjectDocument* self, int32_t index) {
 // The copy of a link, from `predecessor` to `successor`, with the original's type and lag.
 void link_copy(ProjectDocument* self, const PrecedenceLink& original, int32_t predecessor, int32_t successor) {
   if (document_add_link(self, predecessor, successor, original.lag_flags & ~zep::LAG_PRESENT) != 0) return;
-  const zep::LagSpec& lag = original.lag_block;
+  const zep::LagSpec lag = zep::link_lag(self->context, original);
   document_set_lag(self, self->added_link, original.lag_flags & ~zep::LAG_PRESENT, lag.lag, lag.calendar_index,
                    lag.calendar);
 }

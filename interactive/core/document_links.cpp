@@ -8,6 +8,7 @@
 // LAG_FS alone.
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
+#include "input/link_lags.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/document_windows.h"
@@ -129,7 +130,7 @@ int32_t document_delete_link(ProjectDocument* self, int32_t l) {
   self->edit_predecessor = kept.predecessor;
   self->edit_successor = kept.successor;
   self->edit_link_kind = kept.lag_flags;
-  self->saved_link->lag_block = kept.lag_block;
+  *self->saved_lag = zep::link_lag(self->context, kept);
   document_windows_call(self, &WindowClass::remove_link, l);
   return 0;
 }
@@ -140,6 +141,7 @@ int32_t document_set_lag(ProjectDocument* self, int32_t l, int32_t lag_flags, do
   self->last_edit = LAST_EDIT_CHANGE_LAG;
   PrecedenceLink* record = link(self, l);
   *self->saved_link = *record;
+  *self->saved_lag = zep::link_lag(self->context, *record);
   int32_t kind = lag_flags == 0 ? zep::LAG_FS : lag_flags;
   double amount = zep::is_missing(lag) ? 0 : lag;
   int32_t flags = zep::LAG_FS;
@@ -150,7 +152,8 @@ int32_t document_set_lag(ProjectDocument* self, int32_t l, int32_t lag_flags, do
     record = link(self, l);
   }
   record->lag_flags = flags;
-  record->lag_block = {lag, calendar, calendar_index};
+  if (zep::link_set_lag(self->context, record, {lag, calendar, calendar_index}) != zep::EXIT_OK)
+    zq_exit(self->context, zep::EXIT_INTERNAL);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/exit_codes.h"
+#include "input/link_lags.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/document_records.h"
@@ -65,10 +66,13 @@ void lag_restore(ProjectDocument* self) {
   zep::PrecedenceLink* record = zep::link_at(self->context->links, self->lag_link, zep::RECORD_MODIFY);
   if (record == nullptr) zq_exit(self->context, zep::EXIT_INTERNAL);
   *record = *self->saved_link;
+  // the edit may have given the link its slot: the restored link then has none again
+  if (record->lag_slot != 0 && zep::link_set_lag(self->context, record, *self->saved_lag) != zep::EXIT_OK)
+    zq_exit(self->context, zep::EXIT_INTERNAL);
 }
 
 void link_add_again(ProjectDocument* self) {
-  zep::LagSpec lag = self->saved_link->lag_block;
+  zep::LagSpec lag = *self->saved_lag;
   int32_t kind = self->edit_link_kind;
   if (document_add_link(self, self->edit_predecessor, self->edit_successor, kind) != 0) return;
   document_set_lag(self, self->added_link, kind & ~zep::LAG_PRESENT, lag.lag, lag.calendar_index, lag.calendar);

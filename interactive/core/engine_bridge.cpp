@@ -219,6 +219,7 @@ void engine_write_resource_output(ProjectContext* context) {
     zep::windowed_array_destroy(&context->links);
     context->reader.links = nullptr;
   }
+  if (context->link_lags != nullptr) zep::windowed_array_destroy(&context->link_lags);
   zep::usage_output(context, &usage);
 }
 

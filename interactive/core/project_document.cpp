@@ -408,6 +408,7 @@ int32_t document_load(ProjectDocument* self) {
   self->saved_activity = static_cast<ActivityRecord*>(
       work_buffer(c, std::max<int64_t>(c->activity_record_size, zep::ACTIVITY_RECORD_SIZE)));
   self->saved_link = static_cast<zep::PrecedenceLink*>(work_buffer(c, c->link_record_size));
+  self->saved_lag = static_cast<zep::LagSpec*>(work_buffer(c, zep::LINK_LAG_SIZE));
   self->edited_activity = 0;
   self->lag_link = 0;
   self->activity_count = c->activity_count;

@@ -25,6 +25,7 @@ struct ActivityRecord;
 struct CalendarContext;
 struct CalendarDefinition;
 struct CarriedVarDesc;
+struct LagSpec;
 struct PrecedenceLink;
 struct ProjectContext;
 }  // namespace zep
@@ -119,6 +120,7 @@ struct ProjectDocument : RootObject {
   int32_t deleted_link;                   // link deleted last
   int32_t lag_link;                       // link whose lag was set last
   zep::PrecedenceLink* saved_link;        // one link, the copy before the current edit
+  zep::LagSpec* saved_lag;                // the lag of saved_link (input/link_lags.h)
   int32_t edited_activity;                // activity whose record is in saved_activity
   zep::ActivityRecord* saved_activity;    // one record, the copy before the current edit
   int32_t carried_var_count;              // copies of the carried-variable counts and layout

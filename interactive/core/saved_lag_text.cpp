@@ -9,6 +9,7 @@
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
 #include "input/activity_record.h"
+#include "input/link_lags.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "interactive/core/engine_bridge.h"
@@ -100,16 +101,16 @@ bool append_plain_whole(SavedLagText* held, double lag) {
 
 }  // namespace
 
-std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLink& link) {
+std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLink& link, const zep::LagSpec& spec) {
   if ((link.lag_flags & zep::LAG_PRESENT) == 0) return {};
   std::string text = type_word(link.lag_flags);
   // The link keeps its lag in working intervals, the data's value times INTPER= and the unit
   // length; the text gives the data's value.
-  double lag = zep::is_missing(link.lag_block.lag) ? 0.0 : link.lag_block.lag / c->unit_length;
+  double lag = zep::is_missing(spec.lag) ? 0.0 : spec.lag / c->unit_length;
   // Parts are appended: GCC 12 at -O3 warns falsely about "_" + a temporary string.
   // The reader takes the field after the first "_" as the lag, so a zero lag is written as 0
   // when a calendar follows it: FF_0_NIGHT, never FF_NIGHT.
-  const bool calendar = has_calendar(c, link.lag_block.calendar_index);
+  const bool calendar = has_calendar(c, spec.calendar_index);
   const bool zero = std::fabs(lag) <= c->tolerance;
   if (!zero || calendar) {
     text += '_';
@@ -117,7 +118,7 @@ std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLi
   }
   if (calendar) {
     text += '_';
-    text += calendar_id_text(c, link.lag_block.calendar_index);
+    text += calendar_id_text(c, spec.calendar_index);
   }
   return text;
 }
@@ -130,12 +131,12 @@ SavedLagCalendars saved_lag_calendars(const zep::ProjectContext* c) {
 
 // The same decisions as saved_lag_text, in the same order.
 SavedLagText saved_lag_text_held(const SavedLagCalendars& calendars, const zep::ProjectContext* c,
-                                 const zep::PrecedenceLink& link) {
+                                 const zep::PrecedenceLink& link, const zep::LagSpec& spec) {
   SavedLagText held{};
   if ((link.lag_flags & zep::LAG_PRESENT) == 0) return held;
   append(&held, type_word(link.lag_flags), 2);
-  double lag = zep::is_missing(link.lag_block.lag) ? 0.0 : link.lag_block.lag / c->unit_length;
-  const int32_t index = link.lag_block.calendar_index;
+  double lag = zep::is_missing(spec.lag) ? 0.0 : spec.lag / c->unit_length;
+  const int32_t index = spec.calendar_index;
   const bool calendar = has_calendar(c, index);
   const bool zero = std::fabs(lag) <= c->tolerance;
   if (!zero || calendar) {
@@ -159,7 +160,7 @@ int32_t saved_lag_text_length(const ProjectDocument* document) {
   for (int32_t l = 1; c->links != nullptr && l <= document->link_count; ++l) {
     const zep::PrecedenceLink* link = zep::link_at(c->links, l, zep::RECORD_READ);
     if (link == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
-    longest = std::max(longest, saved_lag_text_held(calendars, c, *link).length);
+    longest = std::max(longest, saved_lag_text_held(calendars, c, *link, zep::link_lag(c, *link)).length);
   }
   return longest;
 }

@@ -28,6 +28,7 @@
 #include <vector>
 
 namespace zep {
+struct LagSpec;
 struct PrecedenceLink;
 struct ProjectContext;
 }  // namespace zep
@@ -54,7 +55,9 @@ struct SavedLagText {
 };
 
 // The lag text of `link` (invariant 1); empty for a link without LAG_PRESENT.
-std::string saved_lag_text(const zep::ProjectContext* context, const zep::PrecedenceLink& link);
+// `lag` is the link's lag (input/link_lags.h).
+std::string saved_lag_text(const zep::ProjectContext* context, const zep::PrecedenceLink& link,
+                           const zep::LagSpec& lag);
 
 // The calendar ids of the project as its lag texts name them.
 SavedLagCalendars saved_lag_calendars(const zep::ProjectContext* context);
@@ -63,7 +66,7 @@ SavedLagCalendars saved_lag_calendars(const zep::ProjectContext* context);
 // a whole lag are written in place; a fractional lag goes through the digits search of
 // saved_lag_text.
 SavedLagText saved_lag_text_held(const SavedLagCalendars& calendars, const zep::ProjectContext* context,
-                                 const zep::PrecedenceLink& link);
+                                 const zep::PrecedenceLink& link, const zep::LagSpec& lag);
 
 // The length the saved LAG variable needs: the longest lag text of the document's links 1..m,
 // but at least kSavedLagTextLeast.

@@ -39,6 +39,7 @@
 #include "base/windowed_array.h"
 #include "engine/activity_floats.h"
 #include "input/carried_vars.h"
+#include "input/link_lags.h"
 #include "input/project_context.h"
 #include "input/project_tree.h"
 #include "input/record_access.h"
@@ -239,7 +240,7 @@ void copy_key_name(const TaskList* self, const LinkKeyNames& names, char* slot, 
 }
 
 void write_lag_text(zep::ProjectContext* c, const SavedLagCalendars& calendars, const zep::PrecedenceLink& link) {
-  SavedLagText lag = saved_lag_text_held(calendars, c, link);
+  SavedLagText lag = saved_lag_text_held(calendars, c, link, zep::link_lag(c, link));
   // The document sized the slot for the longest lag text of its links.
   if (lag.length > c->out_lag_length) zq_exit(c, zep::EXIT_INTERNAL);
   std::memcpy(c->out_lag, lag.text, static_cast<size_t>(lag.length));

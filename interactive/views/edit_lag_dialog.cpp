@@ -28,9 +28,9 @@ int32_t link_kind(int32_t lag_flags) {
 bool has_lag_block(const zep::PrecedenceLink& link) { return (link.lag_flags & zep::LAG_PRESENT) != 0; }
 
 // The lag in duration units; no lag counts as 0.
-double lag_units(const zep::PrecedenceLink& link, const zep::ProjectContext& context) {
-  if (!has_lag_block(link) || zep::is_missing(link.lag_block.lag)) return 0.0;
-  return link.lag_block.lag / context.unit_length;
+double lag_units(const zep::PrecedenceLink& link, const zep::LagSpec& lag, const zep::ProjectContext& context) {
+  if (!has_lag_block(link) || zep::is_missing(lag.lag)) return 0.0;
+  return lag.lag / context.unit_length;
 }
 
 int32_t kind_of_text(std::string text) {
@@ -55,14 +55,15 @@ std::string lag_type_text(int32_t lag_flags) {
   }
 }
 
-LagDialogTexts lag_dialog_texts(const zep::PrecedenceLink& link, const zep::ProjectContext& context,
-                                int32_t predecessor_number, int32_t successor_number) {
+LagDialogTexts lag_dialog_texts(const zep::PrecedenceLink& link, const zep::LagSpec& lag,
+                                const zep::ProjectContext& context, int32_t predecessor_number,
+                                int32_t successor_number) {
   LagDialogTexts texts;
   texts.arc = "Arc from " + std::to_string(predecessor_number) + " to " + std::to_string(successor_number);
-  texts.value = whole_or_two_decimals(lag_units(link, context));
+  texts.value = whole_or_two_decimals(lag_units(link, lag, context));
   texts.type = lag_type_text(link.lag_flags);
   if (project_has_calendars(context.calendar)) {
-    int32_t index = has_lag_block(link) ? link.lag_block.calendar_index : 0;
+    int32_t index = has_lag_block(link) ? lag.calendar_index : 0;
     const zep::CalendarTableEntry* entry =
         context.calendar_table != nullptr && index >= 0 ? &context.calendar_table[index] : nullptr;
     texts.calendar = calendar_listed_name(context.calendar, entry != nullptr ? entry->id : nullptr,
@@ -71,10 +72,10 @@ LagDialogTexts lag_dialog_texts(const zep::PrecedenceLink& link, const zep::Proj
   return texts;
 }
 
-LagDecision decide_lag_edit(const zep::PrecedenceLink& link, const zep::ProjectContext& context,
-                            const LagEntries& entries) {
+LagDecision decide_lag_edit(const zep::PrecedenceLink& link, const zep::LagSpec& lag,
+                            const zep::ProjectContext& context, const LagEntries& entries) {
   LagDecision decision;
-  double units = lag_units(link, context);
+  double units = lag_units(link, lag, context);
   decision.kind = link_kind(link.lag_flags);
   if (entries.value_modified) {
     std::optional<double> typed = read_entry_number(entries.value, true);
@@ -96,9 +97,9 @@ LagDecision decide_lag_edit(const zep::PrecedenceLink& link, const zep::ProjectC
   if (entries.calendar_chosen) {
     decision.calendar_index = entries.calendar_index;
     decision.calendar = entries.calendar;
-  } else if (has_lag_block(link) && link.lag_block.calendar != nullptr) {
-    decision.calendar_index = link.lag_block.calendar_index;
-    decision.calendar = link.lag_block.calendar;
+  } else if (has_lag_block(link) && lag.calendar != nullptr) {
+    decision.calendar_index = lag.calendar_index;
+    decision.calendar = lag.calendar;
   } else if (decision.kind != zep::LAG_FS || decision.value != 0.0) {
     decision.calendar_index = context.default_lag_calendar_index;
     decision.calendar = context.default_lag_calendar;

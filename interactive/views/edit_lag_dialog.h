@@ -21,6 +21,7 @@
 
 namespace zep {
 struct CalendarDefinition;
+struct LagSpec;
 struct PrecedenceLink;
 struct ProjectContext;
 }  // namespace zep
@@ -43,8 +44,9 @@ struct LagDialogTexts {
 };
 
 // `predecessor_number` and `successor_number` are the rows' shown numbers.
-LagDialogTexts lag_dialog_texts(const zep::PrecedenceLink& link, const zep::ProjectContext& context,
-                                int32_t predecessor_number, int32_t successor_number);
+LagDialogTexts lag_dialog_texts(const zep::PrecedenceLink& link, const zep::LagSpec& lag,
+                                const zep::ProjectContext& context, int32_t predecessor_number,
+                                int32_t successor_number);
 
 // The type text of LAG flags: "FS" for none; blank when no kind is set.
 std::string lag_type_text(int32_t lag_flags);
@@ -71,8 +73,8 @@ struct LagDecision {
 };
 
 // Checks the entries against the link (invariants (1) and (3)).
-LagDecision decide_lag_edit(const zep::PrecedenceLink& link, const zep::ProjectContext& context,
-                            const LagEntries& entries);
+LagDecision decide_lag_edit(const zep::PrecedenceLink& link, const zep::LagSpec& lag,
+                            const zep::ProjectContext& context, const LagEntries& entries);
 
 // Hands an accepted edit of `link` to the chart's pending lag (invariant (2)).
 void set_pending_lag(GanttView* view, int32_t link, const LagDecision& decision);

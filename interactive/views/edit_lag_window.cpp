@@ -13,6 +13,7 @@
 
 #include "calendar/calendar_context.h"
 #include "input/activity_record.h"
+#include "input/link_lags.h"
 #include "input/project_context.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
@@ -59,6 +60,7 @@ struct LagDialog {
   bool value_touched = false;     // the fields keep counting as typed after a refused OK
   bool type_touched = false;
   LagEntries entries;
+  zep::LagSpec lag;  // the link's lag as the dialog opened
 };
 
 char* text_buffer(LagDialog& d, int32_t slot, const std::string& text) {
@@ -117,7 +119,7 @@ void select_calendar(LagDialog& d) {
 bool build(LagDialog& d, const GanttView* view, const zep::PrecedenceLink& link) {
   const zep::ProjectContext& context = *view->document->context;
   const LagDialogTexts texts =
-      lag_dialog_texts(link, context, shown_number(view, link.predecessor), shown_number(view, link.successor));
+      lag_dialog_texts(link, d.lag, context, shown_number(view, link.predecessor), shown_number(view, link.successor));
   std::string ok = catalogue_label(BUTTON_OK_TEXT), cancel = catalogue_label(BUTTON_CANCEL_TEXT);
   int32_t b = static_cast<int32_t>(std::max(ok.size(), cancel.size()));
   b += b % 2;
@@ -131,7 +133,7 @@ bool build(LagDialog& d, const GanttView* view, const zep::PrecedenceLink& link)
     lw = std::max(8, m + 3);
     lc = std::max(38, m + 18);
     width = std::max(width, lw + 5 + lc);
-    const int32_t index = (link.lag_flags & zep::LAG_PRESENT) != 0 ? link.lag_block.calendar_index : 0;
+    const int32_t index = (link.lag_flags & zep::LAG_PRESENT) != 0 ? d.lag.calendar_index : 0;
     for (size_t i = 0; i < d.calendars.size(); ++i)
       if (d.calendars[i].index == index) d.current_calendar = static_cast<int32_t>(i);
   }
@@ -222,7 +224,7 @@ bool press_ok(LagDialog& d, GanttView* view, int32_t link_number, const zep::Pre
   d.entries.value_modified = d.value_touched;
   d.entries.type = item_text(d.type);
   d.entries.type_modified = d.type_touched;
-  const LagDecision decision = decide_lag_edit(link, *view->document->context, d.entries);
+  const LagDecision decision = decide_lag_edit(link, d.lag, *view->document->context, d.entries);
   if (decision.notice != 0) {
     refuse(d, decision.notice == NOTICE_BAD_LAG_VALUE ? d.value : d.type, decision.notice);
     return false;
@@ -275,6 +277,7 @@ int32_t edit_lag_command(GanttView* view, int32_t link_number) {
   const zep::PrecedenceLink link = *reinterpret_cast<const zep::PrecedenceLink*>(
       reinterpret_cast<const char*>(document->links) + static_cast<int64_t>(link_number) * document->link_record_size);
   LagDialog d;
+  d.lag = zep::link_lag(document->context, link);
   const bool built = build(d, view, link);
   if (built) run(d, view, link_number, link);
   if (d.frame != nullptr) host_window_destroy(d.frame);

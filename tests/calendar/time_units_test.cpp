@@ -16,6 +16,7 @@
 #include "base/missing_value.h"
 #include "base/value_kind.h"
 #include "calendar/interval_code.h"
+#include "input/link_lags.h"
 #include "input/record_access.h"
 #include "tests/calendar/module_step.h"
 
@@ -381,10 +382,11 @@ class TimeUnitsFinal : public TimeUnits {
     ASSERT_EQ(windowed_array_create(&c->links, &budget, sizeof(PrecedenceLink)), EXIT_OK);
     windowed_array_append(c->links, WA_READ | WA_MODIFY);
     auto* with_lag = static_cast<PrecedenceLink*>(windowed_array_append(c->links, WA_READ | WA_MODIFY));
+    ASSERT_EQ(link_lags_create(c, budget), EXIT_OK);
     with_lag->lag_flags = LAG_PRESENT;
-    with_lag->lag_block.lag = 2;
+    ASSERT_EQ(link_set_lag(c, with_lag, LagSpec{2, nullptr, 0}), EXIT_OK);
     auto* without = static_cast<PrecedenceLink*>(windowed_array_append(c->links, WA_READ | WA_MODIFY));
-    without->lag_block.lag = 5;
+    ASSERT_EQ(link_set_lag(c, without, LagSpec{5, nullptr, 0}), EXIT_OK);
     c->lags_present = 1;
   }
   std::string format() const { return std::string(step.result.date_format_name, step.result.date_format_name_length); }
@@ -401,8 +403,8 @@ TEST_F(TimeUnitsFinal, MonthWithFractionalDurationsCountsDays) {
   std::vector<double> seen;
   ASSERT_EQ(finalise({1.5, MISSING_VALUE}, [&seen](ProjectContext* c) {
               for (int i = 1; i <= 2; ++i) seen.push_back(activity_at(c->activities, i, RECORD_READ)->duration);
-              seen.push_back(link_at(c->links, 1, RECORD_READ)->lag_block.lag);
-              seen.push_back(link_at(c->links, 2, RECORD_READ)->lag_block.lag);
+              seen.push_back(link_lag(c, *link_at(c->links, 1, RECORD_READ)).lag);
+              seen.push_back(link_lag(c, *link_at(c->links, 2, RECORD_READ)).lag);
             }),
             EXIT_OK);
   EXPECT_EQ(step.result.interval_option_code, INTERVAL_DAY);

@@ -8,6 +8,7 @@
 
 #include "base/exit_codes.h"
 #include "calendar/interval_code.h"
+#include "input/link_lags.h"
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
@@ -25,12 +26,13 @@ class LagRules : public NetworkTest {
   }
 };
 
-PrecedenceLink link_of(int32_t kind, double lag, const CalendarDefinition* calendar = nullptr) {
+// A link from 1 to 2 outside the link array, its lag in a slot of the run's lag array.
+PrecedenceLink link_of(ProjectContext* c, int32_t kind, double lag, const CalendarDefinition* calendar = nullptr) {
   PrecedenceLink link{};
   link.successor = 2;
   link.predecessor = 1;
   link.lag_flags = kind == 0 ? 0 : (LAG_PRESENT | kind);
-  link.lag_block = LagSpec{lag, const_cast<CalendarDefinition*>(calendar), 0};
+  EXPECT_EQ(link_set_lag(c, &link, LagSpec{lag, const_cast<CalendarDefinition*>(calendar), 0}), 0);
   return link;
 }
 
@@ -40,15 +42,15 @@ TEST_F(LagRules, FinishLinksIntoASummaryBoundNothing) {
               const ActivityRecord summary = *activity_at(c->activities, 2, RECORD_READ);
               for (int32_t kind : {LAG_SF, LAG_FF}) {
                 SCOPED_TRACE(kind);
-                PrecedenceLink link = link_of(kind, 1.0);
+                PrecedenceLink link = link_of(c, kind, 1.0);
                 EXPECT_EQ(lag_forward_time(c, 10.0, 12.0, 2, link, -1), -DBL_MAX);
                 EXPECT_EQ(lag_backward_time(c, 2.0, nullptr, 20.0, 23.0, 2, link, -1), DBL_MAX);
                 EXPECT_EQ(lag_free_float_bound(c, 1, 2, link, -1), DBL_MAX);
-                EXPECT_EQ(structural_forward_bound(link, 10.0, 12.0, summary), -DBL_MAX);
-                EXPECT_EQ(structural_backward_bound(link, 2.0, 20.0, 23.0, true), DBL_MAX);
+                EXPECT_EQ(structural_forward_bound(c, link, 10.0, 12.0, summary), -DBL_MAX);
+                EXPECT_EQ(structural_backward_bound(c, link, 2.0, 20.0, 23.0, true), DBL_MAX);
               }
               // a start link into a summary still binds it
-              EXPECT_EQ(lag_forward_time(c, 10.0, 12.0, 2, link_of(LAG_SS, 1.0), -1), 11.0);
+              EXPECT_EQ(lag_forward_time(c, 10.0, 12.0, 2, link_of(c, LAG_SS, 1.0), -1), 11.0);
             }),
             EXIT_OK);
 }
@@ -58,11 +60,11 @@ TEST_F(LagRules, LagCountsOnItsOwnCalendar) {
   const CalendarDefinition* w = &weekdays->definition;
   ASSERT_EQ(run({{{1.0}, {1.0}}, {}}, [w](ProjectContext* c) {
               // a lag of 2 work days after Friday's finish ends with Monday and Tuesday
-              EXPECT_EQ(lag_forward_time(c, kFriday, kFriday + 1, 2, link_of(LAG_FS, 2.0, w), -1), kFriday + 5);
+              EXPECT_EQ(lag_forward_time(c, kFriday, kFriday + 1, 2, link_of(c, LAG_FS, 2.0, w), -1), kFriday + 5);
               // without a lag calendar the lag is plain days
-              EXPECT_EQ(lag_forward_time(c, kFriday, kFriday + 1, 2, link_of(LAG_FS, 2.0), -1), kFriday + 3);
+              EXPECT_EQ(lag_forward_time(c, kFriday, kFriday + 1, 2, link_of(c, LAG_FS, 2.0), -1), kFriday + 3);
               // backward, the same lag from a Wednesday start goes back to Monday
-              EXPECT_EQ(lag_backward_time(c, 1.0, nullptr, kFriday + 5, kFriday + 6, 2, link_of(LAG_FS, 2.0, w), -1),
+              EXPECT_EQ(lag_backward_time(c, 1.0, nullptr, kFriday + 5, kFriday + 6, 2, link_of(c, LAG_FS, 2.0, w), -1),
                         kFriday + 3);
             }),
             EXIT_OK);
@@ -82,7 +84,7 @@ TEST_F(LagRules, FreeFloatBoundOfEachKind) {
               s->early_finish = 23.0;
               for (const Case& k : cases) {
                 SCOPED_TRACE(k.kind);
-                EXPECT_EQ(lag_free_float_bound(c, 1, 2, link_of(k.kind, k.lag), -1), k.bound);
+                EXPECT_EQ(lag_free_float_bound(c, 1, 2, link_of(c, k.kind, k.lag), -1), k.bound);
               }
             }),
             EXIT_OK);

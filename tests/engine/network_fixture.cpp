@@ -8,6 +8,7 @@
 #include "base/paged_record_store.h"
 #include "base/windowed_array.h"
 #include "engine/critical_path_pass.h"
+#include "input/link_lags.h"
 #include "input/record_access.h"
 #include "input/schedule_dates.h"
 
@@ -37,7 +38,10 @@ void add_link(ProjectContext* c, const TestLink& t) {
   link->successor = t.to;
   link->predecessor = t.from;
   link->lag_flags = t.kind == 0 ? 0 : (LAG_PRESENT | t.kind);
-  link->lag_block = LagSpec{t.lag, const_cast<CalendarDefinition*>(t.calendar), t.calendar != nullptr ? 1 : 0};
+  if (t.kind != 0) {
+    LagSpec lag{t.lag, const_cast<CalendarDefinition*>(t.calendar), t.calendar != nullptr ? 1 : 0};
+    ASSERT_EQ(link_set_lag(c, link, lag), 0);
+  }
   ActivityRecord* from = activity_at(c->activities, t.from, RECORD_MODIFY);
   int32_t next_successor = from->first_successor_link;
   from->first_successor_link = index;
@@ -57,6 +61,7 @@ void add_link(ProjectContext* c, const TestLink& t) {
 void network_build(ProjectContext* c, const TestNetwork& network, int32_t window) {
   c->activities = array_of(window, ACTIVITY_RECORD_SIZE);
   c->links = array_of(window, LINK_RECORD_SIZE);
+  ASSERT_EQ(link_lags_create(c, int64_t{window} * LINK_LAG_SIZE), 0);
   c->reader.context = c;
   c->reader.activities = c->activities;
   c->reader.links = c->links;

@@ -36,7 +36,7 @@ class WorkStorageTest : public test::StepPools {
   }
   void TearDown() override {
     for (WindowedArray** array :
-         {&context->activity_index, &context->node_table, &context->activities, &context->links}) {
+         {&context->activity_index, &context->node_table, &context->activities, &context->links, &context->link_lags}) {
       if (*array != nullptr) windowed_array_destroy(array);
     }
     if (context->work_pool != nullptr) host_pool_destroy(context->work_pool);
@@ -74,7 +74,8 @@ TEST_F(WorkStorageTest, NodeFormSizesFromTheObservationCount) {
   EXPECT_EQ(context->nacts_limit, 3001);
   EXPECT_EQ(context->activity_count, -1);
   EXPECT_EQ(context->links->capacity, 3001);
-  EXPECT_EQ(context->links->element_size, 48);
+  EXPECT_EQ(context->links->element_size, 24);
+  EXPECT_EQ(context->link_lags->capacity, 3001);  // the window bytes the lag block took in the links
   EXPECT_EQ(context->node_table, nullptr);
 }
 
@@ -116,6 +117,7 @@ TEST_F(WorkStorageTest, SizeTable) {
     EXPECT_EQ(context->observation_count, c.expected_observations);
     EXPECT_EQ(context->activities->capacity, c.activities);
     EXPECT_EQ(context->links->capacity, c.links);
+    EXPECT_EQ(context->link_lags->capacity, c.links);
     EXPECT_EQ(context->activity_index->capacity, c.index);
   }
 }
@@ -193,8 +195,10 @@ TEST_F(WorkStorageTest, RecordLayouts) {
   EXPECT_EQ(layout.act_order_values.ls_desc, 480);
   EXPECT_EQ(layout.act_order_values.ss_asc, 488);
   EXPECT_EQ(layout.act_order_values.ss_desc, 496);
-  EXPECT_EQ(context->link_record_size, 48);
-  EXPECT_EQ(context->link_lag_block, 24);
+  EXPECT_EQ(context->link_record_size, 24);
+  ASSERT_NE(context->link_lags, nullptr);
+  EXPECT_EQ(context->link_lags->element_size, 24);
+  EXPECT_EQ(windowed_array_count(context->link_lags), 0);  // the reserved slot 0
   EXPECT_EQ(context->pred_list_layout.keep_predecessor_lists, 1);
   EXPECT_EQ(context->pred_list_layout.predecessor_list_field, 12);
   EXPECT_EQ(context->pred_list_layout.link_predecessor_field, 12);

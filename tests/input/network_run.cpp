@@ -10,6 +10,7 @@
 #include "base/spill_file.h"
 #include "base/zep_exit.h"
 #include "engine/network_checks.h"
+#include "input/link_lags.h"
 #include "input/network_input.h"
 #include "input/pass_records.h"
 #include "input/record_access.h"
@@ -95,8 +96,8 @@ ActivityView activity_view(ProjectContext* c, int32_t a, const std::vector<std::
   for (int32_t l = record.first_successor_link; l != 0;) {
     PrecedenceLink link = *link_at(c->links, l, RECORD_READ);
     view.successors.push_back({name_of(link.successor), link.lag_flags,
-                               (link.lag_flags & LAG_PRESENT) != 0 ? link.lag_block.lag : 0.0,
-                               (link.lag_flags & LAG_PRESENT) != 0 ? link.lag_block.calendar_index : 0});
+                               (link.lag_flags & LAG_PRESENT) != 0 ? link_lag(c, link).lag : 0.0,
+                               (link.lag_flags & LAG_PRESENT) != 0 ? link_lag(c, link).calendar_index : 0});
     l = link.next_successor_link;
   }
   for (int32_t l = record.first_predecessor_link; l != 0;) {

@@ -29,11 +29,22 @@ class EditLagTest : public ::testing::Test {
     context_->default_lag_calendar = kDefaultLagCalendar;
     context_->default_lag_calendar_index = 0;
   }
-  zep::PrecedenceLink link(int32_t flags, double lag, zep::CalendarDefinition* calendar, int32_t index) {
-    zep::PrecedenceLink l{};
-    l.lag_flags = flags;
-    l.lag_block = {lag, calendar, index};
+  // A link and its lag, as the dialog is handed them.
+  struct Linked {
+    zep::PrecedenceLink link;
+    zep::LagSpec lag;
+  };
+  Linked link(int32_t flags, double lag, zep::CalendarDefinition* calendar, int32_t index) {
+    Linked l{};
+    l.link.lag_flags = flags;
+    l.lag = {lag, calendar, index};
     return l;
+  }
+  LagDialogTexts texts_of(const Linked& l, int32_t predecessor, int32_t successor) {
+    return lag_dialog_texts(l.link, l.lag, *context_, predecessor, successor);
+  }
+  LagDecision decide(const Linked& l, const LagEntries& entries) {
+    return decide_lag_edit(l.link, l.lag, *context_, entries);
   }
   std::unique_ptr<zep::ProjectContext> context_;
 };
@@ -52,7 +63,7 @@ TEST_F(EditLagTest, TheDialogOpensWithTheLinksValueAndType) {
       {zep::LAG_PRESENT | zep::LAG_FF, zep::MISSING_VALUE, "0", "FF"},
   };
   for (const Case& c : cases) {
-    LagDialogTexts t = lag_dialog_texts(link(c.flags, c.lag, nullptr, 0), *context_, 3, 5);
+    LagDialogTexts t = texts_of(link(c.flags, c.lag, nullptr, 0), 3, 5);
     EXPECT_EQ(t.arc, "Arc from 3 to 5");
     EXPECT_EQ(t.value, c.value) << c.flags;
     EXPECT_EQ(t.type, c.type) << c.flags;
@@ -74,12 +85,11 @@ TEST_F(EditLagTest, TheLagCalendarIsListedByNameOrId) {
     const char* name;
   } cases[] = {{0, "Default"}, {1, "Night"}, {2, "No Name"}};
   for (const Case& c : cases)
-    EXPECT_EQ(lag_dialog_texts(link(zep::LAG_PRESENT | zep::LAG_SS, 0, nullptr, c.index), *context_, 1, 2).calendar,
-              c.name);
+    EXPECT_EQ(texts_of(link(zep::LAG_PRESENT | zep::LAG_SS, 0, nullptr, c.index), 1, 2).calendar, c.name);
   context_->calendar.calname_length = 0;  // no names: numeric ids
   context_->calendar.id_type = 1;
   ids[1].number = 42;
-  EXPECT_EQ(lag_dialog_texts(link(zep::LAG_PRESENT | zep::LAG_SS, 0, nullptr, 1), *context_, 1, 2).calendar, "42");
+  EXPECT_EQ(texts_of(link(zep::LAG_PRESENT | zep::LAG_SS, 0, nullptr, 1), 1, 2).calendar, "42");
 }
 
 struct EntriesCase {
@@ -94,7 +104,7 @@ struct EntriesCase {
 
 TEST_F(EditLagTest, OkChecksTheEntriesAndDecidesTheEdit) {
   // the link: FS with a lag of 4 working intervals (2 units) on the link's own calendar
-  const zep::PrecedenceLink fs = link(zep::LAG_PRESENT | zep::LAG_FS, 4.0, kLinkCalendar, 1);
+  const Linked fs = link(zep::LAG_PRESENT | zep::LAG_FS, 4.0, kLinkCalendar, 1);
   const EntriesCase cases[] = {
       {"nothing touched", {"2", false, "FS", false}, 0, false, zep::LAG_FS, 4.0, kLinkCalendar},
       {"a new value", {" 3.5 ", true, "FS", false}, 0, true, zep::LAG_FS, 7.0, kLinkCalendar},
@@ -114,7 +124,7 @@ TEST_F(EditLagTest, OkChecksTheEntriesAndDecidesTheEdit) {
   };
   for (const EntriesCase& c : cases) {
     SCOPED_TRACE(c.name);
-    LagDecision d = decide_lag_edit(fs, *context_, c.entries);
+    LagDecision d = decide(fs, c.entries);
     EXPECT_EQ(d.notice, c.notice);
     EXPECT_EQ(d.edit, c.edit);
     if (c.notice != 0) continue;
@@ -125,22 +135,22 @@ TEST_F(EditLagTest, OkChecksTheEntriesAndDecidesTheEdit) {
 }
 
 TEST_F(EditLagTest, ALagWithoutCalendarTakesTheDefaultLagCalendarUnlessItIsAPlainZeroFs) {
-  const zep::PrecedenceLink plain = link(0, zep::MISSING_VALUE, nullptr, 0);
-  EXPECT_EQ(decide_lag_edit(plain, *context_, {"0", true, "FS", false}).calendar, nullptr);
-  EXPECT_EQ(decide_lag_edit(plain, *context_, {"1", true, "FS", false}).calendar, kDefaultLagCalendar);
-  EXPECT_EQ(decide_lag_edit(plain, *context_, {"0", false, "SS", true}).calendar, kDefaultLagCalendar);
+  const Linked plain = link(0, zep::MISSING_VALUE, nullptr, 0);
+  EXPECT_EQ(decide(plain, {"0", true, "FS", false}).calendar, nullptr);
+  EXPECT_EQ(decide(plain, {"1", true, "FS", false}).calendar, kDefaultLagCalendar);
+  EXPECT_EQ(decide(plain, {"0", false, "SS", true}).calendar, kDefaultLagCalendar);
 }
 
 TEST_F(EditLagTest, OnlyAnAcceptedOkSetsThePendingLag) {
   GanttView view{};
-  const zep::PrecedenceLink fs = link(0, zep::MISSING_VALUE, nullptr, 0);
+  const Linked fs = link(0, zep::MISSING_VALUE, nullptr, 0);
   // a valid value with a bad type: refused, and nothing is left pending for a later Cancel
-  set_pending_lag(&view, 4, decide_lag_edit(fs, *context_, {"3", true, "QQ", true}));
+  set_pending_lag(&view, 4, decide(fs, {"3", true, "QQ", true}));
   EXPECT_EQ(view.pending_lag_link, 0);
   EXPECT_EQ(view.pending_lag_value, 0.0);
-  set_pending_lag(&view, 4, decide_lag_edit(fs, *context_, {"0", false, "FS", false}));
+  set_pending_lag(&view, 4, decide(fs, {"0", false, "FS", false}));
   EXPECT_EQ(view.pending_lag_link, 0);  // OK without a change
-  set_pending_lag(&view, 4, decide_lag_edit(fs, *context_, {"3", true, "ff", true}));
+  set_pending_lag(&view, 4, decide(fs, {"3", true, "ff", true}));
   EXPECT_EQ(view.pending_lag_link, 4);
   EXPECT_EQ(view.pending_lag_kind, zep::LAG_FF);
   EXPECT_EQ(view.pending_lag_value, 6.0);

@@ -11,11 +11,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
 #include "calendar/interval_code.h"
+#include "input/link_lags.h"
 #include "input/project_context.h"
 #include "interactive/core/task_list.h"
 #include "tests/interactive/zq_step_fixture.h"
@@ -286,6 +288,71 @@ TEST_F(ProjectDocumentTest, TasksNameTheirCalendarsFromTheLoad) {
                           EXPECT_EQ(std::string(activity(d, B)->calendar_id.text, 8), "        ");
                         }),
             zep::EXIT_OK);
+}
+
+// A -> B with a start-to-start lag of 2, A -> C, B -> D, C -> D.
+constexpr const char* kLagged =
+    "ACT,SUCC1,SUCC2,LAG1,DUR\n"
+    "A,B,C,SS_2,3\n"
+    "B,D,,,2\n"
+    "C,D,,,4\n"
+    "D,,,,1\n";
+
+// The link from A to `successor` on A's successor list, 0 when there is none.
+int32_t link_from_a(ProjectDocument* d, int32_t successor) {
+  for (int32_t l = activity(d, A)->first_successor_link; l != 0;) {
+    const zep::PrecedenceLink* link = zep::link_at(d->context->links, l, zep::RECORD_READ);
+    if (link->successor == successor) return l;
+    l = link->next_successor_link;
+  }
+  return 0;
+}
+
+// The lag flags and lag value of the link from A to `successor`.
+std::pair<int32_t, double> lag_from_a(ProjectDocument* d, int32_t successor) {
+  const zep::PrecedenceLink link = *zep::link_at(d->context->links, link_from_a(d, successor), zep::RECORD_READ);
+  return {link.lag_flags, zep::link_lag(d->context, link).lag};
+}
+
+// A link's lag lies in the lag array beside the link: the undo of a failed schedule gives an
+// edited or deleted link its lag back, and an edit of one link's lag leaves the other links'.
+TEST_F(ProjectDocumentTest, UndoneLinkEditsGiveTheLinksTheirLags) {
+  enum class Edit { set_lag, remove };
+  struct Case {
+    const char* name;
+    int32_t successor;  // the link from A edited
+    Edit edit;
+  } cases[] = {
+      {"a lag changed", B, Edit::set_lag},
+      {"a plain link given a lag", C, Edit::set_lag},
+      {"a lagged link deleted", B, Edit::remove},
+  };
+  const std::pair<int32_t, double> lagged{zep::LAG_PRESENT | zep::LAG_SS, 2.0}, plain{0, 0.0};
+  write_data("lagged", kLagged);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(ZqStep::run("data=lagged out=sched nodisplay",
+                          {"activity act", "successor succ1 succ2 / lag=(lag1)", "duration dur"},
+                          [&](ProjectDocument* d) {
+                            ASSERT_EQ(lag_from_a(d, B), lagged);
+                            ASSERT_EQ(lag_from_a(d, C), plain);
+                            int32_t edited = link_from_a(d, c.successor);
+                            if (c.edit == Edit::set_lag) {
+                              ASSERT_EQ(document_ops(d)->set_lag(d, edited, zep::LAG_FF, 5.0, 0, nullptr), 0);
+                              EXPECT_EQ(lag_from_a(d, c.successor),
+                                        std::make_pair(zep::LAG_PRESENT | zep::LAG_FF, 5.0));
+                              EXPECT_EQ(lag_from_a(d, c.successor == B ? C : B), c.successor == B ? plain : lagged);
+                            } else {
+                              ASSERT_EQ(document_ops(d)->delete_link(d, edited), 0);
+                              EXPECT_EQ(link_from_a(d, c.successor), 0);
+                            }
+                            d->context->run_state = zep::RUN_RES_INFEASIBLE;  // as a failed pass leaves it
+                            EXPECT_EQ(document_ops(d)->undo_last_edit(d), 0);
+                            EXPECT_EQ(lag_from_a(d, B), lagged);
+                            EXPECT_EQ(lag_from_a(d, C), plain);
+                          }),
+              zep::EXIT_OK);
+  }
 }
 
 TEST_F(ProjectDocumentTest, SetLagKeepsAPlainLinkPlain) {

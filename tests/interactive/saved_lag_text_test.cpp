@@ -30,12 +30,12 @@ const double kLags[] = {0.0,   1e-12, 1.0,    3.0,     -3.0,     2.5,    -12.75,
                         1e-9, 123456.125, 999999999999999.0, -999999999999999.0, 1e15, -1e15, 1e20,
                         zep::MISSING_VALUE};
 
-zep::PrecedenceLink link_of(const zep::ProjectContext* c, int32_t flags, double lag, int32_t calendar_index) {
-  zep::PrecedenceLink link{};
-  link.lag_flags = flags;
-  link.lag_block.lag = zep::is_missing(lag) ? lag : lag * c->intper * c->unit_length;
-  link.lag_block.calendar_index = calendar_index;
-  return link;
+// The lag of a link as it is kept: in working intervals.
+zep::LagSpec lag_of(const zep::ProjectContext* c, double lag, int32_t calendar_index) {
+  zep::LagSpec spec{};
+  spec.lag = zep::is_missing(lag) ? lag : lag * c->intper * c->unit_length;
+  spec.calendar_index = calendar_index;
+  return spec;
 }
 
 void expect_same_texts(const zep::ProjectContext* c) {
@@ -48,9 +48,11 @@ void expect_same_texts(const zep::ProjectContext* c) {
       for (int32_t index : calendar_indexes) {
         for (int32_t flags : {type | zep::LAG_PRESENT, type}) {
           SCOPED_TRACE(testing::Message() << "flags " << flags << " lag " << lag << " calendar " << index);
-          zep::PrecedenceLink link = link_of(c, flags, lag, index);
-          SavedLagText held = saved_lag_text_held(calendars, c, link);
-          EXPECT_EQ(std::string(held.text, static_cast<size_t>(held.length)), saved_lag_text(c, link));
+          zep::PrecedenceLink link{};
+          link.lag_flags = flags;
+          const zep::LagSpec spec = lag_of(c, lag, index);
+          SavedLagText held = saved_lag_text_held(calendars, c, link, spec);
+          EXPECT_EQ(std::string(held.text, static_cast<size_t>(held.length)), saved_lag_text(c, link, spec));
         }
       }
     }

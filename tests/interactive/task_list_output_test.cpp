@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/exit_codes.h"
+#include "input/link_lags.h"
 #include "interactive/core/task_list.h"
 #include "tests/interactive/zq_step_fixture.h"
 
@@ -200,7 +201,8 @@ std::vector<SavedLink> links_of(ProjectDocument* d) {
   for (int32_t l = 1; l <= d->link_count; ++l) {
     const zep::PrecedenceLink* link = zep::link_at(d->context->links, l, zep::RECORD_READ);
     bool lagged = (link->lag_flags & zep::LAG_PRESENT) != 0;
-    links.push_back({link->lag_flags, lagged ? link->lag_block.lag : 0.0, lagged ? link->lag_block.calendar_index : -1});
+    const zep::LagSpec lag = zep::link_lag(d->context, *link);
+    links.push_back({link->lag_flags, lagged ? lag.lag : 0.0, lagged ? lag.calendar_index : -1});
   }
   return links;
 }
@@ -224,8 +226,9 @@ TEST_F(TaskListOutputTest, LongLagTextsAreSavedWholeAndReadBack) {
         // An edit whose text is longer than any LAG value of DATA=: the fourth link becomes an
         // SS lag of 123456.125 units on the calendar of the first.
         const zep::PrecedenceLink* first = zep::link_at(d->context->links, 1, zep::RECORD_READ);
-        zep::CalendarDefinition* overtime = first->lag_block.calendar;
-        int32_t index = first->lag_block.calendar_index;
+        const zep::LagSpec first_lag = zep::link_lag(d->context, *first);
+        zep::CalendarDefinition* overtime = first_lag.calendar;
+        int32_t index = first_lag.calendar_index;
         ASSERT_EQ(document_set_lag(d, 4, zep::LAG_SS, 123456.125, index, overtime), 0);
         before = links_of(d);
       },

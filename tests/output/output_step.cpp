@@ -11,6 +11,7 @@
 #include "base/zep_exit.h"
 #include "host/data/data_set_handle.h"
 #include "host/runtime/session.h"
+#include "input/link_lags.h"
 #include "input/record_access.h"
 #include "qor/host_calls.h"
 
@@ -55,6 +56,7 @@ void prepare_context(ProjectContext* c) {
   ASSERT_EQ(host_ds_open(c->data_ds), 0);
   append_reserved(&c->activities, sizeof(ActivityRecord));
   append_reserved(&c->links, sizeof(PrecedenceLink));
+  ASSERT_EQ(link_lags_create(c, kArrayBudget), 0);
   c->activity_count = 0;
   c->node_form = 1;
   c->intper = 1.0;  // as the PROC options leave it without INTPER=
@@ -207,7 +209,9 @@ void OutputStep::add_link(ProjectContext* context, int32_t from, int32_t to, int
   link->successor = to;
   link->predecessor = from;
   link->lag_flags = lag_flags;
-  link->lag_block.lag = lag;
+  if (lag != 0.0) {
+    ASSERT_EQ(link_set_lag(context, link, LagSpec{lag, nullptr, 0}), 0);
+  }
   ActivityRecord* predecessor = activity_at(context->activities, from, RECORD_MODIFY);
   ASSERT_NE(predecessor, nullptr);
   link->next_successor_link = predecessor->first_successor_link;
