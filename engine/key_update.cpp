@@ -306,7 +306,10 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
     if (is_lagged(link) && std::fabs(link.lag_block.lag) > c->tolerance)
       note_step(c, k, link.lag_block.calendar, link.lag_block.lag);
     // its continuations would keep keys other than an update's, with a finish bound too
-    if (splits && is_start_link(link)) k->own_windows = true;
+    if (splits && is_start_link(link)) {
+      k->own_windows = true;
+      k->real_time = k->work_days = false;
+    }
     // progress out of sequence: this key would be bounded by a fixed one
     if (keeps_actual_keys(c, *activity_get(c, link.successor, RECORD_READ))) k->real_time = k->work_days = false;
     l = link.next_successor_link;
