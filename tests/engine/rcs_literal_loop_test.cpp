@@ -866,9 +866,8 @@ TEST_F(RcsLiteralLoop, StartToStartLagsOnAWeekdayCalendarGetTheSameDataSetsBothW
 // every kind make the list of activities released before the loop's time, which are tried from
 // their own start on: the availability lists keep their points then, and the cursors go back
 // through them. Splitting under UPDTSCHED (with REORDER or LFT in some cases, half days in
-// others) lets the key updates settle: a continuation made after them takes the keys the last
-// one would have given it, which differ from its origin's where a start-to-start or
-// start-to-finish link leaves the origin (lags of every kind, with a finish bound too).
+// others) lets the key updates settle when no start-to-start or start-to-finish link leaves a
+// splittable activity, and keeps them otherwise, with a finish bound too.
 TEST_F(RcsLiteralLoop, LayeredWeekdayProjectsWithLagsHalfDaysAndSplittingGetTheSameDataSetsBothWays) {
   std::mt19937 random(20270319);
   struct Case {
