@@ -14,7 +14,6 @@
 #include "base/missing_value.h"
 #include "base/zep_exit.h"
 #include "calendar/checked_calendar.h"
-#include "engine/key_update.h"
 #include "engine/link_release.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
@@ -239,8 +238,6 @@ void split(ProjectContext* c, SchedulerState* s, int32_t index, double rest, int
   activity_store(c, index, a);
   rcs_link_segment(c, s, n_index, index);
   s->left += 1;
-  // no update follows to give the continuation keys of its own successors
-  if (s->keys_settled) rcs_key_continuation(c, s, n_index);
 }
 
 void split_links(ProjectContext* c, const ActivityRecord& s_record, std::vector<int32_t>* stays,

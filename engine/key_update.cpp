@@ -233,11 +233,10 @@ bool counts_work_seconds(const ProjectContext* c) {
 bool has_delay_limits(const ProjectContext* c) { return c->delay_limit != DBL_MAX || c->actdelay_var_count > 0; }
 
 // Delay limits do not stop the shape: the keys do not read them, and the loop still runs the
-// forward pass where a delay may stop the run (rcs_loop.cpp). Splitting keeps it (a continuation
-// made while the updates are skipped takes the keys the last one would have given it,
-// rcs_key_continuation), but not with delay limits, where a continuation's delay key is counted
-// from its LS key at the split, nor with progress, where a continuation of an activity under way
-// at TIMENOW keeps keys of its own finish.
+// forward pass where a delay may stop the run (rcs_loop.cpp). Splitting keeps it where a
+// continuation's keys are those an update would give it (note_activity), which its delay key,
+// counted from its LS key at the split, and the keys of a continuation of an activity under way
+// at TIMENOW (its own finish) are not.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   bool splits = c->timenowsplt || (c->splitflag && (c->progress_mode || has_delay_limits(c)));
   return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
@@ -274,7 +273,7 @@ struct KeyShift {
   const CalendarDefinition* calendar = nullptr;  // the one calendar of the work-day shift
   bool milestones = false;                       // zero durations seen
   bool spans = false;                            // nonzero durations seen
-  bool own_windows = false;                      // an activity keeps keys of its own window
+  bool own_windows = false;                      // an activity or a continuation keeps keys of its own
 };
 
 void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calendar, double amount) {
@@ -284,9 +283,13 @@ void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calenda
   if (calendar != k->calendar) k->work_days = false;
 }
 
+bool is_start_link(const PrecedenceLink& link) { return is_lagged(link) && (link.lag_flags & (LAG_SS | LAG_SF)) != 0; }
+
 // A splittable activity splits into segments of its minimum and a continuation holding the rest
-// (activity_start.cpp), whose keys are counted back over the rest: the durations of segments and
-// continuations are the activity's less whole minimums.
+// (activity_start.cpp); the continuation takes the LF key the activity had, and the links that
+// are not start-to-start or start-to-finish. Without such links that is the LF key an update
+// gives it, from the same successors, and its LS key is counted back over the rest as an update
+// counts it: the durations of segments and continuations are the activity's less whole minimums.
 void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   if (has_own_window(a)) {
     k->own_windows = true;
@@ -302,6 +305,11 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
     PrecedenceLink link = link_load(c, l);
     if (is_lagged(link) && std::fabs(link.lag_block.lag) > c->tolerance)
       note_step(c, k, link.lag_block.calendar, link.lag_block.lag);
+    // its continuations would keep keys other than an update's, with a finish bound too
+    if (splits && is_start_link(link)) {
+      k->own_windows = true;
+      k->real_time = k->work_days = false;
+    }
     // progress out of sequence: this key would be bounded by a fixed one
     if (keeps_actual_keys(c, *activity_get(c, link.successor, RECORD_READ))) k->real_time = k->work_days = false;
     l = link.next_successor_link;
@@ -336,7 +344,6 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   double latest = 0;
   int32_t processed = forward(context, state, {}, &latest);
   if (context->finish_bound_set) latest = context->finish_bound;
-  state->keys_latest = latest;
   for (int32_t a = processed; a != 0;) {
     WorkRecord rec(context, a);
     set_keys(context, &*rec, latest);
@@ -345,11 +352,6 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   // at once: the loop may finish activities, and so release their links, before its next time
   // step
   rcs_restore_counts(context, state);
-}
-
-void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, int32_t segment) {
-  WorkRecord rec(context, segment);
-  set_keys(context, &*rec, state->keys_latest);
 }
 
 void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {

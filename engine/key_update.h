@@ -44,7 +44,8 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
 // Whether a key update after the first can only move every key by the same amount: no
 // requirement schedules, alignments, alternates or finish milestones; splitting (SPLITFLAG) only
-// without delay limits or progress (see rcs_key_continuation); no activity not
+// without delay limits or progress and without start-to-start or start-to-finish links out of a
+// splittable activity, so that a continuation takes the keys an update gives it; no activity not
 // yet started before a started or finished one (its key would be bounded by actual dates); and
 // either a finish bound (the latest finish never moves) or durations and lags of whole or half
 // units where every step is a plain addition, or all counted on one calendar, in whole days the
@@ -55,13 +56,6 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // swap places across a day off, so the LFT rule with both kinds keeps the updates. False in the
 // literal loop (ProjectContext.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
-
-// With the key updates settled, gives continuation segment `segment`, just split off and linked
-// (activity_start.h), the keys the last update would have given it: from its successors' keys and
-// the latest finish that update counted from (SchedulerState.keys_latest). The keys it takes at
-// the split are its origin's, which the origin's start-to-start and start-to-finish links bound
-// too; the next update would replace them before any trial reads them.
-void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, int32_t segment);
 
 // The forward pass of a key update alone, as a skipped update would have run it: the starts of
 // the activities not yet ready rise to what their predecessors' current windows allow, and a

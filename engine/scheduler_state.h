@@ -173,7 +173,6 @@ struct SchedulerState {
   uint8_t update_keys;      // UPDTSCHED with LST or LFT
   uint8_t keys_settled;     // a key update has run, and later ones would only shift every key
                             // alike (rcs_keys_only_shift): they are skipped
-  double keys_latest;       // the latest finish (or finish bound) the last key update counted from
   uint8_t reorder;          // REORDER
   uint8_t stopped;          // the loop ended at STOPDATE
   uint8_t summaries_hold;   // summary activities hold resources of their own
