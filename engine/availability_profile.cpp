@@ -213,6 +213,16 @@ void availability_reset_cursors(ProjectContext* context) {
   }
 }
 
+void availability_rewind_cursors(ProjectContext* context, const SchedulerState* state, double time) {
+  availability_reset_cursors(context);
+  const ProfileMarks* marks = state->profile_marks;
+  if (marks == nullptr) return;
+  for (int32_t r = 1; r <= context->resource_count; ++r) {
+    ResourceRecord* record = resource_fetch(context, r, RECORD_MODIFY);
+    if (resource_is_constrained(record->flags)) record->primary_cursor = marks->walk_from(r, time, state->tol);
+  }
+}
+
 void availability_move_to(ProjectContext* context, SchedulerState* state, double time) {
   bool recycle = state->phase != SCHED_PHASE_FIXED && !context->has_backward_lags && context->project_var_count == 0;
   ProfileMarks* marks = state->profile_marks;

@@ -44,6 +44,12 @@ double availability_level_at(ProjectContext* context, int32_t cursor);
 // Every resource's primary cursor to -1 and its supplementary cursor to its supplementary head.
 void availability_reset_cursors(ProjectContext* context);
 
+// The cursors as availability_reset_cursors leaves them, for a move to `time` next, except that
+// a constrained resource's primary cursor stands on the marked point to walk on from towards
+// `time` (SchedulerState.profile_marks), which the walk from the head would pass: the move ends
+// on the same points without walking the whole history of a list that keeps its points.
+void availability_rewind_cursors(ProjectContext* context, const SchedulerState* state, double time);
+
 // Moves the cursors of every constrained resource to `time` (invariant (2) for recycling).
 void availability_move_to(ProjectContext* context, SchedulerState* state, double time);
 

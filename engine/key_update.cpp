@@ -231,16 +231,21 @@ bool counts_work_seconds(const ProjectContext* c) {
   }
 }
 
+bool has_delay_limits(const ProjectContext* c) { return c->delay_limit != DBL_MAX || c->actdelay_var_count > 0; }
+
 // Delay limits do not stop the shape: the keys do not read them, and the loop still runs the
-// forward pass where a delay may stop the run (rcs_loop.cpp).
+// forward pass where a delay may stop the run (rcs_loop.cpp). Splitting keeps it where a
+// continuation's keys are those an update would give it (note_activity), which its delay key,
+// counted from its LS key at the split, and the keys of a continuation of an activity under way
+// at TIMENOW (its own finish) are not.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
-  bool splits = c->splitflag || c->timenowsplt;
+  bool splits = c->timenowsplt || (c->splitflag && (c->progress_mode || has_delay_limits(c)));
   return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
          c->aligndate_var_count == 0 && !c->res_alternates && !c->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {
-  constexpr uint32_t kOwnWindow = ACT_FIXED_ALIGNMENT | ACT_SUMMARY | ACT_SEGMENT | ACT_SPLITTABLE | ACT_CONTINUATION;
+  constexpr uint32_t kOwnWindow = ACT_FIXED_ALIGNMENT | ACT_SUMMARY | ACT_SEGMENT;
   return (a.flags & kOwnWindow) != 0;
 }
 
@@ -269,7 +274,7 @@ struct KeyShift {
   const CalendarDefinition* calendar = nullptr;  // the one calendar of the work-day shift
   bool milestones = false;                       // zero durations seen
   bool spans = false;                            // nonzero durations seen
-  bool own_windows = false;                      // an activity keeps keys of its own window
+  bool own_windows = false;                      // an activity or a continuation keeps keys of its own
 };
 
 void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calendar, double amount) {
@@ -279,6 +284,13 @@ void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calenda
   if (calendar != k->calendar) k->work_days = false;
 }
 
+bool is_start_link(const PrecedenceLink& link) { return is_lagged(link) && (link.lag_flags & (LAG_SS | LAG_SF)) != 0; }
+
+// A splittable activity splits into segments of its minimum and a continuation holding the rest
+// (activity_start.cpp); the continuation takes the LF key the activity had, and the links that
+// are not start-to-start or start-to-finish. Without such links that is the LF key an update
+// gives it, from the same successors, and its LS key is counted back over the rest as an update
+// counts it: the durations of segments and continuations are the activity's less whole minimums.
 void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   if (has_own_window(a)) {
     k->own_windows = true;
@@ -288,10 +300,17 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   if (keeps_actual_keys(c, a)) return;
   note_step(c, k, a.calendar, a.duration);
   (duration_is_zero(c, a.duration) ? k->milestones : k->spans) = true;
+  bool splits = (a.flags & ACT_SPLITTABLE) != 0;
+  if (splits) note_step(c, k, a.calendar, a.split_block.min_segment);
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     LagSpec lag = is_lagged(link) ? link_lag(c, link) : LagSpec{};
     if (std::fabs(lag.lag) > c->tolerance) note_step(c, k, lag.calendar, lag.lag);
+    // its continuations would keep keys other than an update's, with a finish bound too
+    if (splits && is_start_link(link)) {
+      k->own_windows = true;
+      k->real_time = k->work_days = false;
+    }
     // progress out of sequence: this key would be bounded by a fixed one
     if (keeps_actual_keys(c, *activity_get(c, link.successor, RECORD_READ))) k->real_time = k->work_days = false;
     l = link.next_successor_link;

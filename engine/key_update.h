@@ -47,7 +47,9 @@ struct SchedulerState;
 void rcs_update_keys(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* backward_order = nullptr);
 
 // Whether a key update after the first can only move every key by the same amount: no
-// splitting, requirement schedules, alignments, alternates or finish milestones; no activity not
+// requirement schedules, alignments, alternates or finish milestones; splitting (SPLITFLAG) only
+// without delay limits or progress and without start-to-start or start-to-finish links out of a
+// splittable activity, so that a continuation takes the keys an update gives it; no activity not
 // yet started before a started or finished one (its key would be bounded by actual dates); and
 // either a finish bound (the latest finish never moves) or durations and lags of whole or half
 // units where every step is a plain addition, or all counted on one calendar, in whole days the

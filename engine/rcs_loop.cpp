@@ -628,7 +628,7 @@ void rcs_try_overdue(ProjectContext* context, SchedulerState* state) {
     list_set_next(context, a, 0);
     ActivityRecord rec = activity_load(context, a);
     double t = rec.ressched_block.rcs_start;
-    if (rec.ressched_block.requested > 0) availability_reset_cursors(context);
+    if (rec.ressched_block.requested > 0) availability_rewind_cursors(context, state, t);
     bool placed = false;
     while (t < state->now - state->tol) {
       availability_move_to(context, state, t);

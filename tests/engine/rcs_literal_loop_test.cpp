@@ -825,27 +825,41 @@ TEST_F(RcsLiteralLoop, EveryPairOfSchedulingOptionsOnCalendarsWithHolidaysGetsTh
   EXPECT_GE(through, rounds / 2);
 }
 
+// The lags of layered links: 30 % of them get one of 0 to 3 days, of the kinds given.
+enum class LayerLags { none, start_to_start, finish_kinds, every_kind };
+
+std::string layer_lag(std::mt19937& random, LayerLags lags) {
+  std::uniform_int_distribution<int> tenth(0, 9), days(0, 3), kind(0, 3);
+  const char* kinds[] = {"FS", "SS", "FF", "SF"};
+  if (lags == LayerLags::start_to_start) return tenth(random) < 3 ? ",SS_" + std::to_string(days(random)) : ",";
+  if (tenth(random) >= 3) return ",";
+  int k = kind(random);
+  if (lags == LayerLags::finish_kinds) k = k % 2 == 0 ? 0 : 2;
+  return std::string(",") + kinds[k] + "_" + std::to_string(days(random));
+}
+
 // Layers of 50 activities, each linked to one to three of the next layer, every ten under a
 // summary of their own, asking for one to three units of r1, r2 and r3 at fixed levels; with
-// `lags`, 30 % of the links start to start with a lag of 0 to 3 (a LAG= variable lag).
-std::string layered_tasks(std::mt19937& random, int n, bool lags = false) {
-  std::uniform_int_distribution<int> duration(1, 8), count(1, 3), which(0, 2), more(0, 2), amount(1, 3), place(0, 49),
-      tenth(0, 9), days(0, 3);
-  std::string text = lags ? "act,succ,lag,dur,r1,r2,r3,parent\n" : "act,succ,dur,r1,r2,r3,parent\n";
+// `lags`, lags on 30 % of the links (a LAG= variable lag); with `half_days` every other activity
+// takes half a day more.
+std::string layered_tasks(std::mt19937& random, int n, LayerLags lags = LayerLags::none, bool half_days = false) {
+  std::uniform_int_distribution<int> duration(1, 8), count(1, 3), which(0, 2), more(0, 2), amount(1, 3), place(0, 49);
+  bool lagged = lags != LayerLags::none;
+  std::string text = lagged ? "act,succ,lag,dur,r1,r2,r3,parent\n" : "act,succ,dur,r1,r2,r3,parent\n";
   for (int i = 0; i < n; ++i) {
     int needs[3] = {0, 0, 0};
     needs[which(random)] = amount(random);
     for (int& need : needs)
       if (need == 0 && more(random) == 0) need = 1 + more(random) % 2;
-    std::string rest = "," + std::to_string(duration(random));
+    std::string rest = "," + std::to_string(duration(random)) + (half_days && i % 2 == 1 ? ".5" : "");
     for (int need : needs) rest += need == 0 ? "," : "," + std::to_string(need);
     rest += ",S" + std::to_string(i / 10) + "\n";
     int next_layer = (i / 50 + 1) * 50;
     int links = next_layer < n ? count(random) : 0;
-    if (links == 0) text += name(i) + (lags ? ",," : ",") + rest;
+    if (links == 0) text += name(i) + (lagged ? ",," : ",") + rest;
     for (int k = 0; k < links; ++k) {
       text += name(i) + "," + name(std::min(n - 1, next_layer + place(random)));
-      if (lags) text += tenth(random) < 3 ? ",SS_" + std::to_string(days(random)) : ",";
+      if (lagged) text += layer_lag(random, lags);
       text += rest;
     }
   }
@@ -883,7 +897,7 @@ TEST_F(RcsLiteralLoop, StartToStartLagsOnAWeekdayCalendarGetTheSameDataSetsBothW
   const char* options[] = {"", "reorder", "independentalloc", "rule=lft"};
   for (int k = 0; k < 8; ++k) {
     Project p;
-    p.tasks = layered_tasks(random, 200, true);
+    p.tasks = layered_tasks(random, 200, LayerLags::start_to_start);
     p.avail = "per,r1,r2,r3\n" + day(0) + (k % 2 == 0 ? ",12,10,8\n" : ",30,25,20\n");
     p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
     p.proc_options =
@@ -894,6 +908,51 @@ TEST_F(RcsLiteralLoop, StartToStartLagsOnAWeekdayCalendarGetTheSameDataSetsBothW
     if (k >= 4) p.statements.push_back("project parent");
     SCOPED_TRACE(testing::Message() << "start-to-start lags, round " << k);
     EXPECT_TRUE(expect_same(p));
+  }
+}
+
+// Layered projects on a weekday calendar with holidays, shaped like planners' projects. Lags of
+// every kind make the list of activities released before the loop's time, which are tried from
+// their own start on: the availability lists keep their points then, and the cursors go back
+// through them. Splitting under UPDTSCHED (with REORDER or LFT in some cases, half days in
+// others) lets the key updates settle when no start-to-start or start-to-finish link leaves a
+// splittable activity, and keeps them otherwise, with a finish bound too.
+TEST_F(RcsLiteralLoop, LayeredWeekdayProjectsWithLagsHalfDaysAndSplittingGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20270319);
+  struct Case {
+    LayerLags lags;
+    bool half_days;
+    const char* options;
+    const char* proc_options;
+  };
+  const Case cases[] = {{LayerLags::every_kind, false, "", ""},
+                        {LayerLags::every_kind, true, "reorder", ""},
+                        {LayerLags::every_kind, false, "updtsched rule=lft", ""},
+                        {LayerLags::none, false, "updtsched splitflag", ""},
+                        {LayerLags::none, false, "updtsched splitflag reorder", ""},
+                        {LayerLags::none, true, "updtsched splitflag reorder", ""},
+                        {LayerLags::finish_kinds, false, "updtsched splitflag reorder rule=lft", ""},
+                        {LayerLags::finish_kinds, true, "updtsched splitflag", ""},
+                        {LayerLags::every_kind, false, "updtsched splitflag reorder", ""},
+                        {LayerLags::every_kind, false, "updtsched splitflag", " fbdate='30JUN2027'd"},
+                        {LayerLags::none, false, "updtsched splitflag reorder", " fbdate='30JUN2027'd"}};
+  int round = 0;
+  for (const Case& c : cases) {
+    for (int k = 0; k < 2; ++k, ++round) {
+      Project p;
+      p.tasks = layered_tasks(random, 200, c.lags, c.half_days);
+      p.avail = "per,r1,r2,r3\n" + day(0) + (k == 0 ? ",12,10,8\n" : ",30,25,20\n");
+      p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
+      p.proc_options = std::string("data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+                                   "date='01MAR2027'd interval=weekday holidata=hols") +
+                       c.proc_options;
+      p.statements = {"activity act", c.lags == LayerLags::none ? "successor succ" : "successor succ / lag=(lag)",
+                      "duration dur", "holiday hs / holifin=he",
+                      std::string("resource r1 r2 r3 / period=per ") + c.options};
+      SCOPED_TRACE(testing::Message() << "case " << round / 2 << " (" << c.options << c.proc_options << "), round "
+                                      << k);
+      EXPECT_TRUE(expect_same(p));
+    }
   }
 }
 
