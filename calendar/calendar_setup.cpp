@@ -11,7 +11,7 @@
 #include "base/value_kind.h"
 #include "calendar/calendar_pool.h"
 #include "calendar/interval_code.h"
-#include "input/project_context.h"
+#include "calendar/time_kinds.h"
 #include "qor/data_set.h"
 #include "qor/host_calls.h"
 
