@@ -16,7 +16,6 @@
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/zq_exit.h"
-#include "zep/zep_driver.h"
 
 namespace zq {
 namespace {
