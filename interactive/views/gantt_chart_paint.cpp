@@ -62,7 +62,8 @@ bool weekend_bands_apply(const GanttView* view) {
 
 // 0 Sunday .. 6 Saturday; day 0 is a Friday.
 int32_t weekday_of(const GanttView* view, double t) {
-  double d = view->document->context->calendar.unit_kind == 2 ? std::floor(t / QOR_SECONDS_PER_DAY) : t;
+  const bool seconds = view->document->context->calendar.unit_kind == zep::TIME_UNIT_SECONDS;
+  double d = seconds ? std::floor(t / QOR_SECONDS_PER_DAY) : t;
   return static_cast<int32_t>(std::trunc((d + 5) - 7 * std::floor((d + 5) / 7)));
 }
 
