@@ -20,6 +20,7 @@
 #include "base/missing_value.h"
 #include "input/activity_record.h"
 #include "interactive/core/column_record.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
@@ -39,7 +40,6 @@ constexpr int32_t kNoticeValueRefused = 33;
 constexpr int32_t kNoticeCalendarRefused = 57;
 constexpr int32_t kLineNotEditable = 1;
 constexpr int32_t kLineTooLong = 3;
-constexpr int32_t kRowItems[] = {2776, 2777, 2778, 2780, 2798, 1956};
 
 TableView* table_of(ViewBase* view) { return static_cast<TableView*>(view); }
 
@@ -424,8 +424,8 @@ ColumnRecord* tableview_column(const TableView* self, int32_t number) {
 
 void tableview_row_items(TableView* self, bool available) {
   if (self->frame == nullptr) return;
-  for (int32_t item : kRowItems) {
-    const bool subtask_item = item == 2777;
+  for (int32_t item : MENU_ROW_ITEMS) {
+    const bool subtask_item = item == MENU_INSERT_SUBTASK;
     const bool no_tree = self->document == nullptr || self->document->project_var_count == 0;
     host_menu_enable(self->frame, item, available && !(subtask_item && no_tree) ? 0 : 1);
   }
