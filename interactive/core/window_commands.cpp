@@ -138,7 +138,7 @@ int32_t window_handle_command(WindowBase* self, int32_t command) {
     if (committed(self)) ops->print(self);
   } else if (command == 7052) {
     print_switches(self);
-  } else if (in(command, 3023, 3028)) {
+  } else if (in(command, SCROLL_TABLE_RIGHT, SCROLL_LAST_ROW)) {
     ops->scroll(self, command);
   } else if (command == 3008) {
     not_yet_implemented();

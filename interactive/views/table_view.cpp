@@ -236,11 +236,11 @@ void key(TableView* self, int32_t action) {
       if (self->editing == 0 || action == QOR_ACTION_TAB) leave_cell(self, 0, 1);
       break;
     case QOR_ACTION_PAGE_UP:
-    case QOR_ACTION_CTRL_PAGE_UP: window_class(self->window)->scroll(self->window, 3026); break;
+    case QOR_ACTION_CTRL_PAGE_UP: window_class(self->window)->scroll(self->window, SCROLL_PAGE_UP); break;
     case QOR_ACTION_PAGE_DOWN:
-    case QOR_ACTION_CTRL_PAGE_DOWN: window_class(self->window)->scroll(self->window, 3025); break;
-    case QOR_ACTION_CTRL_HOME: window_class(self->window)->scroll(self->window, 3027); break;
-    case QOR_ACTION_CTRL_END: window_class(self->window)->scroll(self->window, 3028); break;
+    case QOR_ACTION_CTRL_PAGE_DOWN: window_class(self->window)->scroll(self->window, SCROLL_PAGE_DOWN); break;
+    case QOR_ACTION_CTRL_HOME: window_class(self->window)->scroll(self->window, SCROLL_FIRST_ROW); break;
+    case QOR_ACTION_CTRL_END: window_class(self->window)->scroll(self->window, SCROLL_LAST_ROW); break;
     case QOR_ACTION_F2:
     case QOR_ACTION_CTRL_RETURN: leave_cell(self, 0, 0); break;
     case QOR_ACTION_ESCAPE: abandon_edit(self); break;
