@@ -96,7 +96,7 @@ void destroy_pools(ProjectContext* context) {
   if (context->calendar.pool != nullptr) {
     host_pool_destroy(context->calendar.pool);
     context->calendar.pool = nullptr;
-    context->calendar_day_indexes = nullptr;  // they lived in that pool
+    context->calendar.day_indexes = nullptr;  // they lived in that pool
   }
   if (context->read_layout.name_pool != nullptr) {
     host_pool_destroy(context->read_layout.name_pool);

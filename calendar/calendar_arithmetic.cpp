@@ -14,7 +14,7 @@
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
 #include "calendar/month_arithmetic.h"
-#include "input/project_context.h"
+#include "calendar/time_kinds.h"
 
 namespace zep {
 namespace {

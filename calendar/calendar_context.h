@@ -27,6 +27,8 @@
 
 namespace zep {
 
+struct CalendarDayIndex;  // work days of a calendar in day units, by day (calendar_day_index.h)
+
 inline constexpr int32_t WEEKDAY_COUNT = 7;  // Sunday first
 
 // The work of one weekday.
@@ -147,6 +149,8 @@ struct CalendarContext {
   // ---- holidays being read ----
   HolidayDurations* holiday_durations;  // by calendar index, while HOLIDATA= is read
   int32_t holiday_durations_size;       // calendars covered by holiday_durations
+  // ---- calendar steps ----
+  CalendarDayIndex* day_indexes;        // day indexes built so far, in the calendar pool
 };
 
 }  // namespace zep

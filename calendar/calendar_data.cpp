@@ -13,8 +13,8 @@
 #include "calendar/calendar_pool.h"
 #include "calendar/calendar_time.h"
 #include "calendar/day_patterns.h"
+#include "calendar/time_kinds.h"
 #include "calendar/work_shifts.h"
-#include "input/project_context.h"
 #include "qor/data_set.h"
 #include "qor/host_calls.h"
 

@@ -1,6 +1,6 @@
 // Implements the day index of calendars in day units (see calendar_day_index.h).
 //
-// The indexes of a run form a list in the project context, one per calendar that the passes
+// The indexes of a run form a list in its calendar context, one per calendar that the passes
 // step on. A range starts around the first day asked for and grows by at least its own length
 // in the direction a lookup needs, so a run rebuilds an index only a few times.
 #include "calendar/calendar_day_index.h"
@@ -12,7 +12,6 @@
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
-#include "input/project_context.h"
 
 namespace zep {
 
@@ -77,31 +76,31 @@ bool built_from(const CalendarDayIndex* index, const CalendarDefinition* definit
   return true;
 }
 
-CalendarDayIndex* new_index(ProjectContext* context, const CalendarDefinition* definition) {
-  auto* index = static_cast<CalendarDayIndex*>(pool_block(context->calendar.pool, sizeof(CalendarDayIndex)));
+CalendarDayIndex* new_index(CalendarContext& run_calendar, const CalendarDefinition* definition) {
+  auto* index = static_cast<CalendarDayIndex*>(pool_block(run_calendar.pool, sizeof(CalendarDayIndex)));
   if (index == nullptr) return nullptr;
   *index = CalendarDayIndex{};
-  index->pool = context->calendar.pool;
+  index->pool = run_calendar.pool;
   index->definition = definition;
   for (int32_t w = 0; w < WEEKDAY_COUNT; ++w) index->days[w] = definition->days[w];
   index->holidays = definition->holidays;
   index->holiday_count = definition->holiday_count;
   index->usable = read_week(index) && holidays_on_whole_days(definition);
-  index->next = context->calendar_day_indexes;
-  context->calendar_day_indexes = index;
+  index->next = run_calendar.day_indexes;
+  run_calendar.day_indexes = index;
   return index;
 }
 
 // The index of `definition`, made when there is none yet; null without a pool block.
-CalendarDayIndex* index_of(ProjectContext* context, const CalendarDefinition* definition) {
-  MemoryPool*& pool = context->calendar.pool;
+CalendarDayIndex* index_of(CalendarContext& run_calendar, const CalendarDefinition* definition) {
+  MemoryPool*& pool = run_calendar.pool;
   if (pool == nullptr) pool = host_pool_create(0, 1024, 2);
   if (pool == nullptr) return nullptr;
-  CalendarDayIndex*& list = context->calendar_day_indexes;
+  CalendarDayIndex*& list = run_calendar.day_indexes;
   if (list != nullptr && list->pool != pool) list = nullptr;  // its memory went with that pool
   for (CalendarDayIndex* index = list; index != nullptr; index = index->next)
     if (built_from(index, definition)) return index;
-  return new_index(context, definition);
+  return new_index(run_calendar, definition);
 }
 
 // Fills the arrays for the days [first_day, first_day + day_count), replacing the old ones.
@@ -152,19 +151,19 @@ bool cover(CalendarDayIndex* index, int64_t lo, int64_t hi) {
 }
 
 // The usable index of `calendar` for a step of the run's interval, or null.
-CalendarDayIndex* usable_index(ProjectContext* context, const CalendarDefinition* calendar) {
-  int32_t code = context->calendar.interval_code;
+CalendarDayIndex* usable_index(CalendarContext& run_calendar, const CalendarDefinition* calendar) {
+  int32_t code = run_calendar.interval_code;
   if (calendar == nullptr || (code != INTERVAL_DAY && code != INTERVAL_WEEKDAY)) return nullptr;
-  CalendarDayIndex* index = index_of(context, calendar);
+  CalendarDayIndex* index = index_of(run_calendar, calendar);
   return index != nullptr && index->usable ? index : nullptr;
 }
 
 }  // namespace
 
-bool day_index_add(ProjectContext* context, double a, double work, const CalendarDefinition* calendar,
+bool day_index_add(CalendarContext& run_calendar, double a, double work, const CalendarDefinition* calendar,
                    int32_t flags, double* result) {
   if (!is_whole(a) || !is_whole(work)) return false;
-  CalendarDayIndex* index = usable_index(context, calendar);
+  CalendarDayIndex* index = usable_index(run_calendar, calendar);
   if (index == nullptr) return false;
   auto day = static_cast<int64_t>(a);
   auto amount = static_cast<int64_t>(work);
@@ -183,14 +182,14 @@ bool day_index_add(ProjectContext* context, double a, double work, const Calenda
   }
 }
 
-bool day_index_serves(ProjectContext* context, const CalendarDefinition* calendar) {
-  return usable_index(context, calendar) != nullptr;
+bool day_index_serves(CalendarContext& run_calendar, const CalendarDefinition* calendar) {
+  return usable_index(run_calendar, calendar) != nullptr;
 }
 
-bool day_index_duration(ProjectContext* context, double a, double b, const CalendarDefinition* calendar,
+bool day_index_duration(CalendarContext& run_calendar, double a, double b, const CalendarDefinition* calendar,
                         double* result) {
   if (!is_whole(a) || !is_whole(b)) return false;
-  CalendarDayIndex* index = usable_index(context, calendar);
+  CalendarDayIndex* index = usable_index(run_calendar, calendar);
   if (index == nullptr) return false;
   auto lo = static_cast<int64_t>(std::min(a, b));
   auto hi = static_cast<int64_t>(std::max(a, b));

@@ -29,21 +29,22 @@
 
 namespace zep {
 
-struct ProjectContext;
+// Each function reads the run's interval and calendar pool from `run_calendar` and keeps the
+// indexes it builds in its list (CalendarContext.day_indexes).
 
 // Sets *result to a plus `work` days on `calendar` with `flags` (CALENDAR_START or
 // CALENDAR_FINISH) and returns true when the index can answer; false otherwise.
-bool day_index_add(ProjectContext* context, double a, double work, const CalendarDefinition* calendar,
+bool day_index_add(CalendarContext& run_calendar, double a, double work, const CalendarDefinition* calendar,
                    int32_t flags, double* result);
 
 // Sets *result to the work days from a to b on `calendar` (negative when b < a) and returns
 // true when the index can answer; false otherwise.
-bool day_index_duration(ProjectContext* context, double a, double b, const CalendarDefinition* calendar,
+bool day_index_duration(CalendarContext& run_calendar, double a, double b, const CalendarDefinition* calendar,
                         double* result);
 
 // Whether the index answers every step of whole amounts from whole times on `calendar` in the
 // run's interval: then those steps count work days (invariant 2), and moving the start of a
 // chain of them by some work days moves its end by as many.
-bool day_index_serves(ProjectContext* context, const CalendarDefinition* calendar);
+bool day_index_serves(CalendarContext& run_calendar, const CalendarDefinition* calendar);
 
 }  // namespace zep

@@ -11,7 +11,7 @@
 #include "base/value_kind.h"
 #include "calendar/calendar_pool.h"
 #include "calendar/interval_code.h"
-#include "input/project_context.h"
+#include "calendar/time_kinds.h"
 #include "qor/data_set.h"
 #include "qor/host_calls.h"
 
@@ -54,16 +54,6 @@ int32_t find_variable(QorDataSet* data_set, const char* name, int32_t length) {
 }
 
 // ---- intervals without calendars ----
-
-bool is_day_based(int32_t code) {
-  switch (code) {
-    case INTERVAL_DAY: case INTERVAL_WEEKDAY: case INTERVAL_WORKDAY: case INTERVAL_DTSECOND:
-    case INTERVAL_DTMINUTE: case INTERVAL_DTHOUR: case INTERVAL_DTDAY: case INTERVAL_DTWRKDAY:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool is_time_of_day(int32_t code) { return code >= INTERVAL_BLANK && code <= INTERVAL_HOUR; }
 
@@ -322,7 +312,7 @@ void defaults(CalendarContext* calendar) {
 int32_t calendar_setup(CalendarContext* calendar, QorDataSet* data) {
   defaults(calendar);
   int32_t code = calendar->interval_code;
-  if (!is_day_based(code)) {
+  if (!interval_counts_days(code)) {
     if (any_calendar_data(calendar)) {
       message_issue(kCatalogue, MSG_CALENDARS_NEED_DAYS, {interval_arg(calendar)});
       return EXIT_BAD_DATA;

@@ -15,7 +15,6 @@
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_day_index.h"
 #include "calendar/holiday_arithmetic.h"
-#include "input/project_context.h"
 
 namespace zep {
 namespace {
@@ -23,42 +22,43 @@ namespace {
 constexpr int32_t kCatalogue = 224;
 constexpr int32_t kNoCalendarResult = 266;
 
-double checked(ProjectContext* context, double result) {
+double checked(ProjectContext* run, double result) {
   if (is_missing(result)) {
     message_issue(kCatalogue, kNoCalendarResult);
-    zep_exit(context, EXIT_BAD_DATA);
+    zep_exit(run, EXIT_BAD_DATA);
   }
   return result;
 }
 
-double add(ProjectContext* context, double t, double work, const CalendarDefinition* calendar,
-           int32_t flags) {
+double add(CalendarContext& run_calendar, ProjectContext* run, double t, double work,
+           const CalendarDefinition* calendar, int32_t flags) {
   if (is_unbounded(t)) return t;  // invariant (1)
   double indexed;
-  if (day_index_add(context, t, work, calendar, flags, &indexed)) return indexed;
-  return checked(context, calendar_add_with_holidays(context->calendar.interval_code, t, work,
-                                                     calendar, holidays_of(calendar), flags));
+  if (day_index_add(run_calendar, t, work, calendar, flags, &indexed)) return indexed;
+  return checked(run, calendar_add_with_holidays(run_calendar.interval_code, t, work, calendar,
+                                                 holidays_of(calendar), flags));
 }
 
 }  // namespace
 
 bool is_unbounded(double t) { return t == DBL_MAX || t == -DBL_MAX; }
 
-double checked_add_start(ProjectContext* context, double t, double work,
+double checked_add_start(CalendarContext& run_calendar, ProjectContext* run, double t, double work,
                          const CalendarDefinition* calendar) {
-  return add(context, t, work, calendar, CALENDAR_START);
+  return add(run_calendar, run, t, work, calendar, CALENDAR_START);
 }
 
-double checked_add_finish(ProjectContext* context, double t, double work,
+double checked_add_finish(CalendarContext& run_calendar, ProjectContext* run, double t, double work,
                           const CalendarDefinition* calendar) {
-  return add(context, t, work, calendar, CALENDAR_FINISH);
+  return add(run_calendar, run, t, work, calendar, CALENDAR_FINISH);
 }
 
-double checked_work(ProjectContext* context, double a, double b, const CalendarDefinition* calendar) {
+double checked_work(CalendarContext& run_calendar, ProjectContext* run, double a, double b,
+                    const CalendarDefinition* calendar) {
   double indexed;
-  if (day_index_duration(context, a, b, calendar, &indexed)) return indexed;
-  return checked(context, calendar_duration_with_holidays(context->calendar.interval_code, a, b,
-                                                          calendar, holidays_of(calendar)));
+  if (day_index_duration(run_calendar, a, b, calendar, &indexed)) return indexed;
+  return checked(run, calendar_duration_with_holidays(run_calendar.interval_code, a, b, calendar,
+                                                      holidays_of(calendar)));
 }
 
 }  // namespace zep

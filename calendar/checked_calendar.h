@@ -17,6 +17,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 
 #include "calendar/calendar_context.h"
@@ -25,18 +26,43 @@ namespace zep {
 
 struct ProjectContext;
 
+// The steps read the run's interval and day indexes from `run_calendar`; `run` is the run's
+// record, which this layer only hands to the exit path (zep_exit) when a step fails.
+
 // t plus `work` interval units on `calendar`, start semantics: a result at the end of work
 // moves on to the next work, and a zero amount moves t forward into work time.
-double checked_add_start(ProjectContext* context, double t, double work,
+double checked_add_start(CalendarContext& run_calendar, ProjectContext* run, double t, double work,
                          const CalendarDefinition* calendar);
 
 // t plus `work` interval units on `calendar`, finish semantics: a result at the end of work
 // stays there, and a zero amount moves t back to the end of the preceding work.
-double checked_add_finish(ProjectContext* context, double t, double work,
+double checked_add_finish(CalendarContext& run_calendar, ProjectContext* run, double t, double work,
                           const CalendarDefinition* calendar);
 
 // The work from a to b in interval units on `calendar` (negative when b < a).
-double checked_work(ProjectContext* context, double a, double b, const CalendarDefinition* calendar);
+double checked_work(CalendarContext& run_calendar, ProjectContext* run, double a, double b,
+                    const CalendarDefinition* calendar);
+
+// The same steps on the run's record, as the layers above hold it: they take its calendar
+// context. Templates, so that the record's layout is read where the layers above include its
+// header, never in this layer.
+template <class Run>
+  requires std::same_as<Run, ProjectContext>
+double checked_add_start(Run* run, double t, double work, const CalendarDefinition* calendar) {
+  return checked_add_start(run->calendar, run, t, work, calendar);
+}
+
+template <class Run>
+  requires std::same_as<Run, ProjectContext>
+double checked_add_finish(Run* run, double t, double work, const CalendarDefinition* calendar) {
+  return checked_add_finish(run->calendar, run, t, work, calendar);
+}
+
+template <class Run>
+  requires std::same_as<Run, ProjectContext>
+double checked_work(Run* run, double a, double b, const CalendarDefinition* calendar) {
+  return checked_work(run->calendar, run, a, b, calendar);
+}
 
 // True for -DBL_MAX and DBL_MAX, the "no bound" values of the passes.
 bool is_unbounded(double t);

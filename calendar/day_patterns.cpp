@@ -6,7 +6,7 @@
 #include "calendar/calendar_pool.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
-#include "input/project_context.h"
+#include "calendar/time_kinds.h"
 
 namespace zep {
 namespace {

@@ -14,7 +14,7 @@
 #include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
-#include "input/project_context.h"
+#include "calendar/time_kinds.h"
 
 namespace zep {
 namespace {

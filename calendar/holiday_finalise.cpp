@@ -8,7 +8,7 @@
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_time.h"
 #include "calendar/interval_code.h"
-#include "input/project_context.h"
+#include "calendar/time_kinds.h"
 #include "qor/host_calls.h"
 
 namespace zep {

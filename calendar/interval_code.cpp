@@ -32,4 +32,14 @@ const char* interval_name(int32_t code) {
   return kNames[code];
 }
 
+bool interval_counts_days(int32_t code) {
+  switch (code) {
+    case INTERVAL_DAY: case INTERVAL_WEEKDAY: case INTERVAL_WORKDAY: case INTERVAL_DTSECOND:
+    case INTERVAL_DTMINUTE: case INTERVAL_DTHOUR: case INTERVAL_DTDAY: case INTERVAL_DTWRKDAY:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace zep

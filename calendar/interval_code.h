@@ -46,4 +46,9 @@ int32_t interval_code(const char* name);
 // 0..19.
 const char* interval_name(int32_t code);
 
+// True for the intervals that count days, the ones that take calendars, work shifts and
+// holidays and the day options DAYLENGTH= and DAYSTART=: DAY, WEEKDAY, WORKDAY and the datetime
+// intervals DTSECOND, DTMINUTE, DTHOUR, DTDAY and DTWRKDAY.
+bool interval_counts_days(int32_t code);
+
 }  // namespace zep

@@ -84,7 +84,7 @@ double work_between(ProjectContext* c, double a, double b, const CalendarDefinit
   bool own_holidays = calendar != nullptr && holidays.entries == calendar->holidays &&
                       holidays.count == calendar->holiday_count;
   double indexed;
-  if (own_holidays && day_index_duration(c, a, b, calendar, &indexed)) return indexed;
+  if (own_holidays && day_index_duration(c->calendar, a, b, calendar, &indexed)) return indexed;
   return calendar_duration_with_holidays(c->calendar.interval_code, a, b, calendar, holidays);
 }
 

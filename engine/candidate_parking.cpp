@@ -32,7 +32,7 @@ bool shortage_has_fallback(const ProjectContext* c, const ResourceRecord& r) {
 }
 
 // Whether a continuation's trials no longer change it: it goes on with the alternates its segment
-// held when they fit (availability_test.cpp), and until a gap of work time separates it from the
+// held when they fit (activity_trial.cpp), and until a gap of work time separates it from the
 // segment before it, a later trial would number it a segment of its own.
 bool continuation_numbered(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a) {
   if (c->res_alternates) return false;

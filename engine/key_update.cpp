@@ -332,7 +332,7 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   KeyShift k;
   if (context->activity_record_count > 0) k.calendar = activity_load(context, 1).calendar;
   k.whole_seconds = counts_work_seconds(context);
-  k.work_days = k.whole_seconds || day_index_serves(context, k.calendar);
+  k.work_days = k.whole_seconds || day_index_serves(context->calendar, k.calendar);
   for (int32_t i = 1; i <= context->activity_record_count && !k.own_windows; ++i)
     note_activity(context, &k, activity_load(context, i));
   // with a finish bound the latest finish never moves, so neither does any key

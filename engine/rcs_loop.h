@@ -2,7 +2,7 @@
 // current time (SchedulerState.now) from event to event; at each time it finishes the running
 // activities that end, releases their successors, promotes waiting activities whose start has
 // come, and tries the candidates in priority order, placing each one whose requirements fit
-// (availability_test.h) and starting it (activity_start.h). A candidate that does not fit moves
+// (activity_trial.h) and starting it (activity_start.h). A candidate that does not fit moves
 // to the next event: the next finish, the next waiting start, the next change of a level, the
 // earliest delay key, or the time a consumable suffices again.
 //

@@ -11,8 +11,8 @@
 
 #include "base/missing_value.h"
 #include "calendar/checked_calendar.h"
+#include "engine/activity_trial.h"
 #include "engine/availability_profile.h"
-#include "engine/availability_test.h"
 #include "engine/candidate_index.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"

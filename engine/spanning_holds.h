@@ -34,7 +34,7 @@
 //      one unbroken window and each booking that extends it starts at or after the time it is
 //      made;
 //  (2) a hold that cannot be extended (its resource is short there) ends the loop as infeasible,
-//      as a trial of the activity finding it short does (availability_test.h): the activity
+//      as a trial of the activity finding it short does (activity_trial.h): the activity
 //      cannot go on without it;
 //  (3) SpanningHolds names exactly the constrained spanning requirements of the activities in
 //      RCS_PARTLY_ALLOCATED, once each: rcs_note_spanning_holder is called after every placement

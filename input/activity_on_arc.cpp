@@ -14,6 +14,7 @@
 #include "input/precedence_links.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/run_arrays.h"
 
 namespace zep {
 namespace {
@@ -55,29 +56,16 @@ static_assert(sizeof(NodeLists) == kElementBytes && sizeof(NodeEntry) == kElemen
 // the available memory holds for both when that is fewer.
 int64_t working_elements(const ProjectContext* c) {
   int64_t wanted = 2 * (c->observation_count > 0 ? c->observation_count : 0) + 1;
-  double available = static_cast<double>(host_memory_available(qor_module_root->procedure_pool));
-  int64_t fitting = static_cast<int64_t>(std::floor(0.9 * (available > 0 ? available : 0) / 16));
-  int64_t elements = fitting < wanted ? fitting : wanted;
-  return elements < INT32_MAX ? elements : INT32_MAX;
+  return run_array_window(wanted, 2 * kElementBytes, 0.9);
 }
 
 void working_array_create(ProjectContext* c, WindowedArray** array, int64_t elements) {
-  int64_t budget = elements * kElementBytes;
-  int32_t rc = windowed_array_create(array, &budget, kElementBytes);
-  if (rc != EXIT_OK) zep_exit(c, EXIT_NO_MEMORY);
-  if (c->noutil) {
-    (*array)->grow_in_memory = 1;
-    (*array)->grow_increment = static_cast<int32_t>(elements < kGrowthStepLimit ? elements : kGrowthStepLimit);
-  }
+  run_array_make(c, array, elements, kElementBytes, std::min<int64_t>(elements, kGrowthStepLimit));
   if (windowed_array_append(*array, RECORD_MODIFY) == nullptr) zep_exit(c, EXIT_INTERNAL);  // reserved
 }
 
 void working_arrays_create(ProjectContext* c) {
   int64_t elements = working_elements(c);
-  if (elements <= 0) {
-    host_memory_report_failure(0);
-    zep_exit(c, EXIT_NO_MEMORY);
-  }
   working_array_create(c, &c->reader.node_lists, elements);
   working_array_create(c, &c->reader.node_entries, elements);
   c->read_layout.node_count = 0;

@@ -8,6 +8,7 @@
 #include "base/zep_exit.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/work_memory.h"
 #include "qor/host_calls.h"
 
 namespace zep {
@@ -46,12 +47,6 @@ void value_clear(uint8_t* value, const CarriedVarDesc& d) {
   for (; i < d.length; ++i) value[i] = kBlank;
 }
 
-void* pool_allocate(ProjectContext* context, int64_t size) {
-  void* block = host_pool_allocate(context->work_pool, size, QOR_ALLOC_CONTEXT);
-  if (block == nullptr) zep_exit(context, EXIT_NO_MEMORY);
-  return block;
-}
-
 void describe(ProjectContext* context, int32_t variable, CarriedVarDesc* d) {
   QorVariableAttributes a{};
   if (host_var_attributes(context->data_ds, variable, &a) < 0) zep_exit(context, EXIT_IO);
@@ -64,7 +59,7 @@ void describe(ProjectContext* context, int32_t variable, CarriedVarDesc* d) {
   d->format_name_length = a.format.name_length;
   d->format_width = static_cast<int16_t>(a.format.width);
   d->format_decimals = static_cast<int16_t>(a.format.decimals);
-  d->value = static_cast<uint8_t*>(pool_allocate(context, d->length));
+  d->value = static_cast<uint8_t*>(work_allocate(context, d->length));
   value_clear(d->value, *d);
 }
 
@@ -88,7 +83,7 @@ void key_copy(ProjectContext* context, int32_t index, char* name, int32_t length
 
 void carried_vars_layout(ProjectContext* context) {
   int32_t n = context->carried_var_count;
-  auto* layout = static_cast<CarriedVarDesc*>(pool_allocate(context, static_cast<int64_t>(n) * sizeof(CarriedVarDesc)));
+  auto* layout = static_cast<CarriedVarDesc*>(work_allocate(context, static_cast<int64_t>(n) * sizeof(CarriedVarDesc)));
   int32_t first = context->activity_record_size;
   int32_t position = first;
   for (int32_t k = 0; k < n; ++k) {

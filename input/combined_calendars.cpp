@@ -29,12 +29,7 @@ constexpr int32_t kCatalogue = 224;
 constexpr int32_t MSG_TOO_MANY_CALENDARS = 232;
 constexpr int32_t MSG_COMBINED_WITHOUT_WORK = 233;
 constexpr int32_t MSG_ALTERNATES_NOT_COMBINED = 260;
-constexpr int32_t kReleaseMode = 4;
 constexpr int16_t kCharacterIds = 2;
-
-void work_release(ProjectContext* c, void* block) {
-  if (block != nullptr) host_pool_free(c->work_pool, block, 0, kReleaseMode);
-}
 
 // ---- day patterns ----
 

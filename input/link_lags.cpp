@@ -7,6 +7,7 @@
 #include "base/windowed_array.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
+#include "input/run_arrays.h"
 
 namespace zep {
 
@@ -33,8 +34,8 @@ int32_t link_set_lag(ProjectContext* context, PrecedenceLink* link, const LagSpe
   return EXIT_OK;
 }
 
-int32_t link_lags_create(ProjectContext* context, int64_t budget_bytes) {
-  int32_t rc = windowed_array_create(&context->link_lags, &budget_bytes, LINK_LAG_SIZE);
+int32_t link_lags_create(ProjectContext* context, int64_t elements, int64_t growth_step) {
+  int32_t rc = run_array_create(context, &context->link_lags, elements, LINK_LAG_SIZE, growth_step);
   if (rc != EXIT_OK) return rc;
   if (windowed_array_append(context->link_lags, WA_READ | WA_MODIFY) == nullptr) return EXIT_INTERNAL;
   return EXIT_OK;

@@ -52,8 +52,8 @@ inline void prefetch_link_lag(const WindowedArray* lags, const PrecedenceLink& l
 // slot cannot be reached or appended.
 int32_t link_set_lag(ProjectContext* context, PrecedenceLink* link, const LagSpec& lag);
 
-// Creates the lag array with a window of `budget_bytes`, its reserved slot 0 appended.
-// Returns 0, or the windowed array's error.
-int32_t link_lags_create(ProjectContext* context, int64_t budget_bytes);
+// Creates the lag array with a window of `elements` lags, growing by `growth_step` with NOUTIL
+// (input/run_arrays.h), its reserved slot 0 appended. Returns 0, or run_array_create's error.
+int32_t link_lags_create(ProjectContext* context, int64_t elements, int64_t growth_step);
 
 }  // namespace zep

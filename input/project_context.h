@@ -28,26 +28,18 @@
 #include "base/paged_record_store.h"
 #include "base/windowed_array.h"
 #include "calendar/calendar_context.h"
+#include "calendar/time_kinds.h"
 #include "input/activity_record.h"
 #include "input/network_reader.h"
 #include "qor/abi.h"
 
 namespace zep {
 
-struct CalendarDayIndex;    // work days of a calendar in day units, by day (engine)
 struct CalendarTableEntry;  // calendar id and display name, by calendar index
 struct CarriedVarDesc;      // one carried variable of the interactive output
 struct CombinedCalendar;    // an intersection of calendars, by ascending signature
 struct ReadSlot;            // value address and length of one variable read per observation
 struct SortPair;            // time key and activity of one child, for the project-tree ordering
-
-// Comparison tolerance for times, amounts and lags.
-inline constexpr double TIME_TOLERANCE = 1.053671212772351e-05;
-
-// ProjectContext.time_unit_kind.
-inline constexpr int32_t TIME_UNIT_DAYS = 1;     // time values are dates
-inline constexpr int32_t TIME_UNIT_SECONDS = 2;  // time values are datetimes
-inline constexpr int32_t TIME_UNIT_TIMES = 3;    // time values are times of day
 
 // ProjectContext.baseline_set, baseline_update and baseline_compare_with (0 none).
 inline constexpr uint8_t BASELINE_EARLY = 1;
@@ -619,8 +611,6 @@ struct ProjectContext {
   // ---- progress update and alignment ----
   double today;                          // default for TIMENOW
   uint8_t fixed_summary_seen;            // a summary has a fixed (MS/MF) alignment
-  // ---- calendar steps ----
-  CalendarDayIndex* calendar_day_indexes;  // day indexes built so far, in the calendar pool
   // ---- schedule rows ----
   double* early_start_table;             // early start by activity while OUT= rows are written
   double* free_float_bound_table;        // free-float bound by activity while OUT= rows are

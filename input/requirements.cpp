@@ -21,6 +21,7 @@
 #include "input/record_access.h"
 #include "input/resource_records.h"
 #include "input/resource_statement.h"
+#include "input/run_arrays.h"
 
 namespace zep {
 namespace {
@@ -394,20 +395,8 @@ void requirement_store_create(ProjectContext* c) {
     int64_t per_observation = static_cast<int64_t>(std::ceil(c->resource_count * 0.25));
     capacity = std::max<int64_t>(c->nacts_limit, per_observation * c->observation_count);
   }
-  int64_t available = host_memory_available(qor_module_root->procedure_pool);
-  int64_t quarter = (available > 0 ? available : 0) / 4;
-  capacity = std::min<int64_t>({capacity, quarter / size, INT32_MAX / size});
-  if (capacity < 1) {
-    host_memory_report_failure(size);
-    zep_exit(c, EXIT_NO_MEMORY);
-  }
-  int64_t budget = capacity * size;
-  int32_t rc = windowed_array_create(&c->requirements, &budget, size);
-  if (rc != EXIT_OK) zep_exit(c, rc);
-  if (c->noutil) {
-    c->requirements->grow_in_memory = 1;
-    c->requirements->grow_increment = static_cast<int32_t>(capacity);
-  }
+  capacity = run_array_window(capacity, size, 0.25);
+  run_array_make(c, &c->requirements, capacity, size, capacity);
   c->req_free_list = -1;
   if (windowed_array_append(c->requirements, RECORD_MODIFY) == nullptr) zep_exit(c, EXIT_INTERNAL);  // invariant (3)
 }

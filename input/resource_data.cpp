@@ -30,6 +30,7 @@
 #include "input/project_context.h"
 #include "input/resource_records.h"
 #include "input/resource_statement.h"
+#include "input/run_arrays.h"
 #include "input/work_memory.h"
 
 namespace zep {
@@ -140,21 +141,8 @@ void availability_array_create(ProjectContext* c) {
     int64_t per_row = static_cast<int64_t>(c->found_resource_count) * (c->resid_var_count > 0 ? 1 : 3);
     capacity = std::max<int64_t>(c->nacts_limit, observations_of(c->resin_ds) * per_row);
   }
-  int64_t available = host_memory_available(qor_module_root->procedure_pool);
-  int64_t half = (available > 0 ? available : 0) / 2;
-  if (capacity > half / AVAILABILITY_POINT_SIZE) capacity = half / AVAILABILITY_POINT_SIZE;
-  capacity = std::min<int64_t>(capacity, INT32_MAX / AVAILABILITY_POINT_SIZE);
-  if (capacity < 1) {
-    host_memory_report_failure(AVAILABILITY_POINT_SIZE);
-    zep_exit(c, EXIT_NO_MEMORY);
-  }
-  int64_t budget = capacity * AVAILABILITY_POINT_SIZE;
-  int32_t rc = windowed_array_create(&c->avail_points, &budget, AVAILABILITY_POINT_SIZE);
-  if (rc != EXIT_OK) zep_exit(c, rc == EXIT_BAD_DATA ? EXIT_NO_MEMORY : rc);
-  if (c->noutil) {
-    c->avail_points->grow_in_memory = 1;
-    c->avail_points->grow_increment = static_cast<int32_t>(capacity);
-  }
+  capacity = run_array_window(capacity, AVAILABILITY_POINT_SIZE, 0.5);
+  run_array_make(c, &c->avail_points, capacity, AVAILABILITY_POINT_SIZE, capacity);
   c->avail_free_list = -1;
 }
 

@@ -20,6 +20,7 @@
 #include "base/missing_value.h"
 #include "base/zep_exit.h"
 #include "input/project_context.h"
+#include "input/run_arrays.h"
 
 namespace zep {
 namespace {
@@ -39,27 +40,9 @@ constexpr int32_t kNameBytes = 32;
 
 // Records in the window: all n + 1 when they fit half of the available memory, else as many as
 // that half holds.
-int64_t table_capacity(int32_t n) {
-  int64_t available = host_memory_available(qor_module_root->procedure_pool);
-  int64_t half = (available > 0 ? available : 0) / 2;
-  int64_t wanted = static_cast<int64_t>(n) + 1;
-  if (wanted * RESOURCE_RECORD_SIZE <= half) return wanted;
-  return half / RESOURCE_RECORD_SIZE;
-}
-
 void table_make(ProjectContext* c) {
-  int64_t capacity = table_capacity(c->resource_count);
-  if (capacity < 1) {
-    host_memory_report_failure(RESOURCE_RECORD_SIZE);
-    zep_exit(c, EXIT_NO_MEMORY);
-  }
-  int64_t budget = capacity * RESOURCE_RECORD_SIZE;
-  int32_t rc = windowed_array_create(&c->resources, &budget, RESOURCE_RECORD_SIZE);
-  if (rc != EXIT_OK) zep_exit(c, rc == EXIT_BAD_DATA ? EXIT_NO_MEMORY : rc);
-  if (c->noutil) {
-    c->resources->grow_in_memory = 1;
-    c->resources->grow_increment = static_cast<int32_t>(capacity < kGrowthStepLimit ? capacity : kGrowthStepLimit);
-  }
+  int64_t capacity = run_array_window(static_cast<int64_t>(c->resource_count) + 1, RESOURCE_RECORD_SIZE, 0.5);
+  run_array_make(c, &c->resources, capacity, RESOURCE_RECORD_SIZE, std::min<int64_t>(capacity, kGrowthStepLimit));
   if (windowed_array_append(c->resources, RECORD_MODIFY) == nullptr) zep_exit(c, EXIT_INTERNAL);  // element 0
 }
 

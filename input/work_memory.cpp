@@ -1,4 +1,4 @@
-// Implements the work blocks of the input readers (see work_memory.h).
+// Implements the work blocks of a run (see work_memory.h).
 #include "input/work_memory.h"
 
 #include "qor/host_calls.h"
@@ -16,6 +16,10 @@ void* work_allocate(ProjectContext* context, int64_t bytes) {
     zep_exit(context, EXIT_NO_MEMORY);
   }
   return block;
+}
+
+void work_release(ProjectContext* context, void* block) {
+  if (block != nullptr) host_pool_free(context->work_pool, block, 0, 4);
 }
 
 }  // namespace zep

@@ -1,5 +1,5 @@
-// Blocks of the run's work pool for the readers of the input: zero-filled, and the run ends
-// with 1016 when the pool cannot give one.
+// Blocks of the run's work pool for the readers of the input, the scheduler and the output
+// writers: zero-filled, and the run ends with 1016 when the pool cannot give one.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -14,5 +14,8 @@ struct ProjectContext;
 // owns it until the caller frees it or the run ends. When the pool refuses, the host is told
 // the size and the run ends with EXIT_NO_MEMORY (never returns).
 void* work_allocate(ProjectContext* context, int64_t bytes);
+
+// Gives a block of work_allocate back to the work pool before the run ends (null: nothing).
+void work_release(ProjectContext* context, void* block);
 
 }  // namespace zep

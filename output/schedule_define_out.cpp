@@ -19,7 +19,7 @@
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/resource_records.h"
-#include "output/output_buffer.h"
+#include "input/work_memory.h"
 #include "output/output_variables.h"
 #include "output/schedule_baseline.h"
 #include "output/schedule_usage_slots.h"
@@ -151,7 +151,7 @@ void define_tree_rows(OutPass& p) {
   if (!c->wbscode) return;
   int32_t length = std::max(c->wbs_code_length, 1);
   if (p.defining && c->out_wbs_code == nullptr)
-    c->out_wbs_code = static_cast<char*>(output_buffer_allocate(c, length));
+    c->out_wbs_code = static_cast<char*>(work_allocate(c, length));
   computed(p, "WBS_CODE", "WBS Code for the Activity", c->out_wbs_code, Format::none, QOR_VAR_CHARACTER,
            length);
 }
@@ -178,7 +178,7 @@ void define_activity_row(OutPass& p) {
   if (p.defining) {
     input_attributes(c, c->activity_vars[0], &a);
     int32_t bytes = std::max({c->read_layout.activity_key_length, a.length, 8});
-    c->out_values.out_activity_name = static_cast<char*>(output_buffer_allocate(c, bytes));
+    c->out_values.out_activity_name = static_cast<char*>(work_allocate(c, bytes));
   }
   int32_t key_length = c->read_layout.activity_key_compare;
   if (a.type == QOR_VAR_CHARACTER && key_length > a.length)
@@ -242,7 +242,7 @@ void define_usage_rows(OutPass& p) {
   if (!schedule_has_usage_slots(c)) return;
   if (p.defining && c->out_values.out_usage == nullptr) {
     int64_t bytes = static_cast<int64_t>(sizeof(double)) * (c->resource_count + 1);
-    c->out_values.out_usage = static_cast<double*>(output_buffer_allocate(c, bytes));
+    c->out_values.out_usage = static_cast<double*>(work_allocate(c, bytes));
     for (int32_t r = 0; r <= c->resource_count; ++r) c->out_values.out_usage[r] = MISSING_VALUE;
   }
   for (int32_t r = 1; r <= c->resource_count; ++r) {
@@ -347,7 +347,7 @@ int32_t carried_key_length(const ProjectContext* c) {
 
 char* text_buffer(OutPass& p, char* current, int32_t length) {
   if (!p.defining || current != nullptr) return current;
-  char* buffer = static_cast<char*>(output_buffer_allocate(p.context, length));
+  char* buffer = static_cast<char*>(work_allocate(p.context, length));
   std::memset(buffer, BLANK, static_cast<size_t>(length));
   return buffer;
 }
@@ -410,7 +410,7 @@ void define_lag_row(OutPass& p) {
   ProjectContext* c = p.context;
   int32_t length = std::max({kLeastLagLength, c->out_lag_length, c->read_layout.pending_lag.text_length});
   if (p.defining) {
-    c->out_lag = static_cast<char*>(output_buffer_allocate(c, length));
+    c->out_lag = static_cast<char*>(work_allocate(c, length));
     std::memset(c->out_lag, BLANK, static_cast<size_t>(length));
     c->out_lag_length = length;
   }
@@ -543,7 +543,7 @@ void schedule_define_out(ProjectContext* context) {
   if (host_ds_variable_count(context->data_ds, &input_var_count) < 0) zep_exit(context, EXIT_IO);
   pass.defining = true;
   pass.input_var_count = input_var_count;
-  pass.marks = static_cast<uint8_t*>(output_buffer_allocate(context, input_var_count));
+  pass.marks = static_cast<uint8_t*>(work_allocate(context, input_var_count));
   pass.definition = host_out_define_begin(context->out_ds, pass.count, 0);
   if (pass.definition == nullptr) zep_exit(context, EXIT_IO);
   context->out_var_defs = pass.definition;
@@ -551,7 +551,7 @@ void schedule_define_out(ProjectContext* context) {
   set_type_and_label(context);
   define_rows(pass);
   if (host_out_define_end(pass.definition) < 0) zep_exit(context, EXIT_IO);
-  output_buffer_release(context, pass.marks);
+  work_release(context, pass.marks);
 }
 
 }  // namespace zep

@@ -14,7 +14,7 @@
 #include "input/link_lags.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
-#include "output/output_buffer.h"
+#include "input/work_memory.h"
 #include "output/schedule_write_activity.h"
 #include "output/schedule_write_activity_rcs.h"
 #include "qor/host_calls.h"
@@ -158,13 +158,13 @@ bool written(ProjectContext* c, int32_t a) {
 void write_added_rows(ProjectContext* c, RowWriter writer, int32_t last) {
   int64_t length = 0;
   if (host_ds_attribute(c->data_ds, QOR_DS_ATTR_OBSERVATION_LENGTH, &length) < 0) zep_exit(c, EXIT_IO);
-  void* buffer = output_buffer_allocate(c, length);
+  void* buffer = work_allocate(c, length);
   for (int32_t a = 1; a <= last; ++a) {
     if (written(c, a)) continue;
     if (host_ds_clear_observation(c->data_ds, buffer) < 0) zep_exit(c, EXIT_INTERNAL);
     writer(c, buffer, a);
   }
-  output_buffer_release(c, buffer);
+  work_release(c, buffer);
 }
 
 void write_rows(ProjectContext* context, RowWriter writer, int32_t last) {

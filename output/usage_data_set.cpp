@@ -19,7 +19,7 @@
 #include "calendar/interval_code.h"
 #include "input/project_context.h"
 #include "input/resource_records.h"
-#include "output/output_buffer.h"
+#include "input/work_memory.h"
 #include "output/usage_interval_sort.h"
 #include "output/usage_profiles.h"
 #include "qor/host_calls.h"
@@ -372,7 +372,7 @@ void usage_define_resourceout(ProjectContext* context) {
   int32_t count = 1 + (c->appendusage ? 1 : 0) + c->resource_count * profile_count(c);
   int64_t slots = static_cast<int64_t>(c->resource_count) * block_count(c);
   c->usage_values = nullptr;
-  if (slots > 0) c->usage_values = static_cast<double*>(output_buffer_allocate(c, slots * sizeof(double)));
+  if (slots > 0) c->usage_values = static_cast<double*>(work_allocate(c, slots * sizeof(double)));
   QorTransfer* definition = host_out_define_begin(c->resout_ds, count, 0);
   if (definition == nullptr) zep_exit(c, EXIT_IO);
   c->resout_list = definition;

@@ -10,22 +10,17 @@
 #include "base/zep_exit.h"
 #include "input/project_context.h"
 #include "input/resource_records.h"
-#include "output/output_buffer.h"
+#include "input/run_arrays.h"
+#include "input/work_memory.h"
 #include "qor/host_calls.h"
 
 namespace zep {
 namespace {
 
 constexpr int64_t kGrowthStepLimit = 100;
-constexpr int32_t kMaxElements = 0x7FFFFFFF;
 
 void check(ProjectContext* c, int32_t status) {
   if (status != EXIT_OK) zep_exit(c, status);
-}
-
-int64_t half_of_memory() {
-  int64_t m = host_memory_available(qor_module_root->procedure_pool);
-  return m > 0 ? m / 2 : 0;
 }
 
 // The activity fields that a list of `kind` copies into its intervals.
@@ -58,7 +53,7 @@ void list_build(ProjectContext* c, UsageIntervalList* list, int32_t last) {
 }
 
 UsageIntervalList* list_header(ProjectContext* c, int32_t kind) {
-  auto* list = static_cast<UsageIntervalList*>(output_buffer_allocate(c, sizeof(UsageIntervalList)));
+  auto* list = static_cast<UsageIntervalList*>(work_allocate(c, sizeof(UsageIntervalList)));
   list->kind = kind;
   return list;
 }
@@ -120,16 +115,9 @@ void stage_second_pass(ProjectContext* c, UsageOutputState* s) {
 }  // namespace
 
 WindowedArray* usage_array_create(ProjectContext* context, int64_t elements, int32_t element_size) {
-  int64_t fit = std::min<int64_t>(half_of_memory() / element_size, kMaxElements);
-  int64_t window = std::min(std::max<int64_t>(elements, 1), fit);
-  if (window < 1) zep_exit(context, EXIT_NO_MEMORY);
-  int64_t budget = window * element_size;
+  int64_t window = run_array_window(std::max<int64_t>(elements, 1), element_size, 0.5);
   WindowedArray* array = nullptr;
-  check(context, windowed_array_create(&array, &budget, element_size));
-  if (context->noutil) {
-    array->grow_in_memory = 1;
-    array->grow_increment = static_cast<int32_t>(std::min(window, kGrowthStepLimit));
-  }
+  run_array_make(context, &array, window, element_size, std::min(window, kGrowthStepLimit));
   return array;
 }
 
@@ -137,8 +125,7 @@ void availability_snapshot(ProjectContext* context) {
   WindowedArray* source = context->avail_points;
   int32_t n = windowed_array_count(source);
   if (n < 0) return;
-  int64_t fit = half_of_memory() / AVAILABILITY_POINT_SIZE;
-  int64_t window = std::min<int64_t>(static_cast<int64_t>(n) + 1, fit);
+  int64_t window = run_array_window(static_cast<int64_t>(n) + 1, AVAILABILITY_POINT_SIZE, 0.5);
   if (window < 1) zep_exit(context, EXIT_NO_MEMORY);
   int64_t budget = window * AVAILABILITY_POINT_SIZE;
   check(context, windowed_array_create(&context->avail_snapshot, &budget, AVAILABILITY_POINT_SIZE));

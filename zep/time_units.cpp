@@ -136,22 +136,12 @@ bool is_blank_interval(const ProjectContext* c) { return c->interval_option_code
 
 // ---- the day block ----
 
-bool day_options_apply(int32_t code) {
-  switch (code) {
-    case INTERVAL_DAY: case INTERVAL_WEEKDAY: case INTERVAL_WORKDAY: case INTERVAL_DTSECOND:
-    case INTERVAL_DTMINUTE: case INTERVAL_DTHOUR: case INTERVAL_DTDAY: case INTERVAL_DTWRKDAY:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void day_length_settle(ProjectContext* c) {
   CalendarContext& cal = c->calendar;
   int32_t code = cal.interval_code;
   if (is_missing(cal.day_length)) {
     cal.day_length = (code == INTERVAL_WORKDAY || code == INTERVAL_DTWRKDAY) ? kWorkdayLength : QOR_SECONDS_PER_DAY;
-  } else if (!day_options_apply(code)) {
+  } else if (!interval_counts_days(code)) {
     message_issue(kCatalogue, MSG_DAY_OPTION_IGNORED, {msg_text("DAYLENGTH="), msg_double(QOR_SECONDS_PER_DAY)});
     cal.day_length = QOR_SECONDS_PER_DAY;
   } else if (cal.day_length <= 0) {
@@ -174,7 +164,7 @@ void day_start_settle(ProjectContext* c) {
   CalendarContext& cal = c->calendar;
   if (is_missing(cal.day_start)) {
     cal.day_start = default_day_start(c);
-  } else if (!day_options_apply(cal.interval_code)) {
+  } else if (!interval_counts_days(cal.interval_code)) {
     message_issue(kCatalogue, MSG_DAY_OPTION_IGNORED, {msg_text("DAYSTART="), msg_double(0.0)});
     cal.day_start = 0.0;
   } else if (cal.day_start < 0 || cal.day_start > QOR_SECONDS_PER_DAY) {

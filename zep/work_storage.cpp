@@ -13,6 +13,7 @@
 #include "input/carried_vars.h"
 #include "input/link_lags.h"
 #include "input/project_context.h"
+#include "input/run_arrays.h"
 #include "qor/data_set.h"
 #include "qor/host_calls.h"
 
@@ -43,9 +44,6 @@ int64_t plus(int64_t a, int64_t b) {
 int64_t at_most_max_elements(int64_t n) {
   return n < kMaxElements ? n : kMaxElements;
 }
-int32_t smaller(int64_t a, int64_t b) {
-  return static_cast<int32_t>(a < b ? a : b);
-}
 
 // The host's observation count of a data set; -1 when unknown or without a data set.
 int64_t observations_of(QorDataSet* data_set) {
@@ -68,16 +66,6 @@ Memory memory_budgets() {
           static_cast<int64_t>(std::floor(0.5 * available)), m > 0 ? m : 0};
 }
 
-int32_t create_array(WindowedArray** array, int64_t budget, int32_t element_size) {
-  int32_t rc = windowed_array_create(array, &budget, element_size);
-  return rc == EXIT_BAD_DATA ? EXIT_NO_MEMORY : rc;  // an empty budget: no window possible
-}
-
-void grow_in_memory(WindowedArray* array, int64_t increment) {
-  array->grow_in_memory = 1;
-  array->grow_increment = static_cast<int32_t>(at_most_max_elements(increment > 0 ? increment : 1));
-}
-
 // ---- the observation index (ACTIVITY variables) and the node table (arc form) ----
 
 // Elements of a window over n observations: n itself when it fits the budget, else as many
@@ -94,11 +82,8 @@ int32_t create_activity_index(ProjectContext* context, int64_t n, const Memory& 
     if (elements < 1 || elements > kMaxElements) return EXIT_NO_MEMORY;
     context->nactid_size = static_cast<int32_t>(elements);
   }
-  int32_t rc =
-      create_array(&context->activity_index, times(elements, kIndexElementSize), kIndexElementSize);
-  if (rc == EXIT_OK && context->noutil)
-    grow_in_memory(context->activity_index, smaller(elements, kGrowthStepLimit));
-  return rc;
+  return run_array_create(context, &context->activity_index, elements, kIndexElementSize,
+                          std::min<int64_t>(elements, kGrowthStepLimit));
 }
 
 int32_t create_node_table(ProjectContext* context, int64_t n, const Memory& memory) {
@@ -111,9 +96,9 @@ int32_t create_node_table(ProjectContext* context, int64_t n, const Memory& memo
     context->natable_size = static_cast<int32_t>(elements);
     budget = bytes_for_n < memory.budget_40 ? bytes_for_n : times(elements, kNodeTableElementSize);
   }
-  int32_t rc = create_array(&context->node_table, budget, kNodeTableElementSize);
+  int32_t rc = run_array_create(context, &context->node_table, budget / kNodeTableElementSize, kNodeTableElementSize,
+                                std::min<int64_t>(elements, kGrowthStepLimit));
   if (rc != EXIT_OK) return rc;
-  if (context->noutil) grow_in_memory(context->node_table, smaller(elements, kGrowthStepLimit));
   // element 0 is reserved
   return windowed_array_append(context->node_table, WA_READ | WA_MODIFY) == nullptr ? EXIT_INTERNAL
                                                                                     : EXIT_OK;
@@ -196,9 +181,7 @@ int32_t create_activities(ProjectContext* context, int64_t estimate, const Memor
     context->nacts_limit = static_cast<int32_t>(records);
   }
   context->activity_count = -1;
-  int32_t rc =
-      create_array(&context->activities, times(size, records), context->activity_record_size);
-  if (rc == EXIT_OK && context->noutil) grow_in_memory(context->activities, records);
+  int32_t rc = run_array_create(context, &context->activities, records, context->activity_record_size, records);
   if (rc == EXIT_OK && !context->noutil && records < estimate && memory.figure < kSpillFloor)
     message_issue(kCatalogue, kSmallSpillFigure, {msg_int(memory.figure), msg_int(kSpillFloor)});
   return rc;
@@ -246,14 +229,9 @@ int32_t create_links(ProjectContext* context, int64_t n, bool nacts_given, const
       records = context->splitflag ? nacts : 1;
     }
   }
-  int32_t rc = create_array(&context->links, times(records, LINK_RECORD_SIZE), LINK_RECORD_SIZE);
+  int32_t rc = run_array_create(context, &context->links, records, LINK_RECORD_SIZE, context->nacts_limit);
   // the lags take the window bytes that the lag block took inside the links
-  if (rc == EXIT_OK) rc = link_lags_create(context, times(records, LINK_LAG_SIZE));
-  if (rc == EXIT_BAD_DATA) rc = EXIT_NO_MEMORY;
-  if (rc == EXIT_OK && context->noutil) {
-    grow_in_memory(context->links, context->nacts_limit);
-    grow_in_memory(context->link_lags, context->nacts_limit);
-  }
+  if (rc == EXIT_OK) rc = link_lags_create(context, records, context->nacts_limit);
   return rc;
 }
 

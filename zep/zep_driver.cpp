@@ -33,22 +33,16 @@
 #include "base/host_access.h"
 #include "base/windowed_array.h"
 #include "base/zep_exit.h"
-#include "calendar/calendar_data.h"
-#include "calendar/calendar_setup.h"
-#include "calendar/holiday_finalise.h"
-#include "calendar/holiday_reader.h"
 #include "engine/critical_path_pass.h"
 #include "engine/network_checks.h"
 #include "engine/pass_nodes.h"
 #include "engine/rcs_loop.h"
 #include "engine/rcs_setup.h"
-#include "input/combined_calendars.h"
 #include "input/network_input.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/project_tree.h"
 #include "input/requirements.h"
-#include "input/resource_data.h"
 #include "input/resource_records.h"
 #include "input/schedule_dates.h"
 #include "output/ressched_data_set.h"
@@ -56,11 +50,10 @@
 #include "output/schedule_define_out.h"
 #include "output/schedule_write_out.h"
 #include "output/usage_data_set.h"
-#include "output/usage_period_writer.h"
 #include "output/usage_profiles.h"
 #include "zep/procedure_start.h"
+#include "zep/run_stages.h"
 #include "zep/statements_bind.h"
-#include "zep/time_units.h"
 #include "zep/work_storage.h"
 
 namespace zep {
@@ -69,11 +62,6 @@ namespace {
 constexpr int32_t kCatalogue = 224;
 constexpr int32_t kSystemRefusedMemory = 341;
 constexpr int32_t kRunFailed = 343;
-
-// Passes a phase's nonzero status to the exit path.
-void check(ProjectContext* context, int32_t status) {
-  if (status != EXIT_OK) zep_exit(context, status);
-}
 
 // Project tree output: the levels and ordering values of the project tree, read only by the
 // writers.
@@ -100,41 +88,6 @@ void schedule_output(ProjectContext* context) {
   if (context->link_lags != nullptr) windowed_array_destroy(&context->link_lags);
 }
 
-}  // namespace
-
-ProjectContext* project_context_create() {
-  auto* context = static_cast<ProjectContext*>(
-      host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
-  if (context == nullptr) {
-    host_memory_report_failure(static_cast<int64_t>(sizeof(ProjectContext)));
-    zep_end_without_context(EXIT_NO_MEMORY);
-  }
-  project_context_set_defaults(context);
-  return context;
-}
-
-// Calendars: the time units and the calendars, work shifts and holidays. The calendar
-// context sees the unit kind of the moment before each step that depends on it.
-void calendars_read(ProjectContext* context) {
-  CalendarContext& calendar = context->calendar;
-  time_unit_setup(context);
-  calendar.unit_kind = context->interval_kind;
-  check(context, calendar_setup(&calendar, context->data_ds));
-  time_unit_reconcile(context);
-  calendar.unit_kind = context->time_unit_kind;
-  check(context, calendar_read_data(&calendar));
-  if (calendar.holidata_ds != nullptr) check(context, holiday_read_data(&calendar));
-}
-
-// Resources: the resources and their availability, before the activities that require
-// them are read.
-void resources_read(ProjectContext* context) {
-  if (context->resource_count > 0) resource_table_create(context);
-  if (context->resin_ds != nullptr) resource_read_resourcein(context);
-}
-
-namespace {
-
 // Statement binding to resources, on a fresh context.
 void run_setup(ProjectContext* context) {
   statements_bind(context);
@@ -150,18 +103,6 @@ ProjectContext* run_begin() {
   ProjectContext* context = project_context_create();
   run_setup(context);
   return context;
-}
-
-// Final calendars: the units are final once the input is read; holidays follow them, and with
-// RESCALINTERSECT the combined calendars of activities and their resources.
-void calendars_finish(ProjectContext* context) {
-  CalendarContext& calendar = context->calendar;
-  time_unit_finalise(context);
-  calendar.unit_kind = context->time_unit_kind;
-  calendar.unit_length = context->unit_length;
-  check(context, holiday_finalise(&calendar));
-  context->multiple_calendars = (calendar.calendar_list != nullptr && calendar.calendar_count > 1) ? 1 : 0;
-  if (context->rescalintersect) calendar_combine_for_activities(context);
 }
 
 void time_constrained_pass(ProjectContext* context) {
@@ -180,16 +121,6 @@ void resource_constrained_pass(ProjectContext* context) {
   if (!context->resource_scheduling) return;
   SchedulerState* state = rcs_create_state(context);
   rcs_run(context, state);
-}
-
-void usage_output(ProjectContext* context, UsageOutputState* usage) {
-  if (!context->usage_output) return;
-  usage_prepare_output(context, usage);
-  usage_write_periods(context, usage);
-  if (!context->appendusage) return;
-  usage_collect_intervals(context, usage, USAGE_STAGE_SECOND_PASS);
-  usage_prepare_output(context, usage);
-  usage_write_periods(context, usage);
 }
 
 void run_from_input(ProjectContext* context) {

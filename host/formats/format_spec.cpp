@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "host/util/ascii_case.h"
+
 namespace qor::formats {
 namespace {
 
@@ -139,12 +141,6 @@ bool split_name(std::string_view text, SplitName* out) {
   return true;
 }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 LookupStatus check_ranges(const KnownFormat& k, FormatKind kind, int width, int decimals) {
   int max_width = k.max_width;
   int min_width = k.min_width;
@@ -173,7 +169,7 @@ LookupStatus parse_format_name(std::string_view text, FormatKind kind, FormatSpe
   if (width < 0 || (!parts.width.empty() && width == 0)) return LookupStatus::kWidthOutOfRange;
   if (decimals < 0) return LookupStatus::kDecimalsOutOfRange;
 
-  std::string name = upper(parts.name);
+  std::string name = util::upper_ascii(parts.name);
   const KnownFormat* known = find_known(name);
   if (known != nullptr && kind == FormatKind::kInformat && !known->is_informat) known = nullptr;
   if (known == nullptr && kind == FormatKind::kInformat) return LookupStatus::kUnknownInformat;

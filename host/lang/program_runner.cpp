@@ -16,9 +16,12 @@
 #include "host/runtime/macro_table.h"
 #include "host/runtime/session.h"
 #include "host/runtime/step_runner.h"
+#include "host/util/ascii_case.h"
 
 namespace qor::lang {
 namespace {
+
+using util::upper_ascii;
 
 constexpr std::string_view kBlanks = " \t\n\r\f\v";
 // The byte-order mark that some editors put at the start of a text saved as UTF-8.
@@ -29,12 +32,6 @@ std::string trim(std::string_view text) {
   while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
   return std::string(text.substr(b, e - b));
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::string where(const runtime::SourceStatement& s) {
@@ -127,7 +124,7 @@ void Runner::do_let(const runtime::SourceStatement& statement, std::string_view 
   }
   std::string value = trim(rest.substr(eq + 1));
   if (!runtime::macro_set(runtime::global_macros(), name, value)) {
-    statement_error(statement, "The value of macro variable " + upper(name) + " would be " +
+    statement_error(statement, "The value of macro variable " + upper_ascii(name) + " would be " +
                                    std::to_string(value.size()) + " bytes long; a macro value holds at most " +
                                    std::to_string(runtime::kMaxMacroValueLength) + " bytes.");
   }
@@ -142,17 +139,18 @@ void Runner::do_libname(const runtime::SourceStatement& statement, std::string_v
   std::string directory = unquote(words[1]);
   std::error_code ec;
   if (!std::filesystem::is_directory(directory, ec)) {
-    statement_error(statement, "The directory " + directory + " of library " + upper(words[0]) + " does not exist.");
+    statement_error(statement,
+                    "The directory " + directory + " of library " + upper_ascii(words[0]) + " does not exist.");
     return;
   }
-  runtime::session().libnames[upper(words[0])] = directory;
-  log::note("Library " + upper(words[0]) + " refers to " + directory + ".");
+  runtime::session().libnames[upper_ascii(words[0])] = directory;
+  log::note("Library " + upper_ascii(words[0]) + " refers to " + directory + ".");
 }
 
 void Runner::do_options(const runtime::SourceStatement& statement, std::string_view rest) {
   for (const std::string& word : option_words(rest)) {
     size_t eq = word.find('=');
-    std::string name = upper(word.substr(0, eq));
+    std::string name = upper_ascii(word.substr(0, eq));
     std::string value = eq == std::string::npos ? std::string("1") : unquote(word.substr(eq + 1));
     if (name == "MEMSIZE") {
       int64_t bytes = 0;
@@ -172,7 +170,7 @@ void Runner::finish_step() {
   step_.reset();
   if (step_in_error_) {
     step_in_error_ = false;
-    log::note("The step PROC " + upper(step.procedure) + " was not run: one of its statements is in error.");
+    log::note("The step PROC " + upper_ascii(step.procedure) + " was not run: one of its statements is in error.");
     return;
   }
   runtime::StepResult result = run_step_(step);

@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "host/util/ascii_case.h"
+
 namespace qor::lang {
 namespace {
 
@@ -110,8 +112,7 @@ std::string first_word(std::string_view statement, std::string_view* rest) {
   while (i < statement.size() &&
          (std::isalnum(static_cast<unsigned char>(statement[i])) || statement[i] == '_'))
     ++i;
-  std::string word(statement.substr(start, i - start));
-  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string word = util::upper_ascii(statement.substr(start, i - start));
   if (rest != nullptr) *rest = statement.substr(i);
   return word;
 }

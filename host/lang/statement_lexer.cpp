@@ -315,13 +315,6 @@ Token lex_data_set_options(const GrammarTables& tables, std::string_view text, s
 
 }  // namespace
 
-std::string upper_ascii(std::string_view word) {
-  std::string out(word);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 Token lex_token(const GrammarTables& tables, std::string_view text, size_t from, LexerMode mode,
                 bool after_equals, bool ended) {
   if (mode == LexerMode::data_set_options)

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "host/lang/grammar_tables.h"
+#include "host/util/ascii_case.h"
 
 namespace qor::lang {
 
@@ -60,7 +61,7 @@ Token lex_token(const GrammarTables& tables, std::string_view text, size_t from,
 // naming it (invariant 3). A run of non-ASCII bytes is one such character (a UTF-8 sequence).
 Token invalid_character(std::string_view text, size_t begin);
 
-// ASCII upper case of a word.
-std::string upper_ascii(std::string_view word);
+// ASCII upper case of a word (host/util/ascii_case.h).
+using util::upper_ascii;
 
 }  // namespace qor::lang

@@ -3,14 +3,12 @@
 
 #include <cctype>
 
+#include "host/util/ascii_case.h"
+
 namespace qor::runtime {
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using util::upper_ascii;
 
 }  // namespace
 
@@ -29,12 +27,12 @@ bool macro_name_valid(std::string_view name) {
 
 bool macro_set(QorMacroTable& table, std::string_view name, std::string_view value) {
   if (value.size() > kMaxMacroValueLength) return false;
-  table.values[upper(name)] = std::string(value);
+  table.values[upper_ascii(name)] = std::string(value);
   return true;
 }
 
 std::optional<std::string> macro_get(const QorMacroTable& table, std::string_view name) {
-  auto it = table.values.find(upper(name));
+  auto it = table.values.find(upper_ascii(name));
   if (it == table.values.end()) return std::nullopt;
   return it->second;
 }

@@ -12,14 +12,12 @@
 #include <map>
 #include <memory>
 
+#include "host/util/ascii_case.h"
+
 namespace qor::runtime {
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using util::upper_ascii;
 
 std::string executable_directory() {
   std::error_code ec;
@@ -35,7 +33,7 @@ std::map<std::string, std::unique_ptr<LoadedModule>>& loaded_modules() {
 }  // namespace
 
 std::string module_name_for_procedure(std::string_view procedure) {
-  std::string name = upper(procedure);
+  std::string name = upper_ascii(procedure);
   if (name == "ZEP") return "qorzep";
   if (name == "ZQ") return "qorzq";
   return std::string();
@@ -90,7 +88,7 @@ const LoadedModule* module_for_procedure(std::string_view procedure, ServiceRoot
                                          std::string* error) {
   std::string module_name = module_name_for_procedure(procedure);
   if (module_name.empty()) {
-    *error = "Procedure " + upper(procedure) + " not found.";
+    *error = "Procedure " + upper_ascii(procedure) + " not found.";
     return nullptr;
   }
   auto& modules = loaded_modules();
@@ -98,7 +96,7 @@ const LoadedModule* module_for_procedure(std::string_view procedure, ServiceRoot
 
   std::string path = module_file(module_name);
   if (path.empty()) {
-    *error = "The module " + module_name + ".so of procedure " + upper(procedure) +
+    *error = "The module " + module_name + ".so of procedure " + upper_ascii(procedure) +
              " was not found (searched " + module_search_path() + ").";
     return nullptr;
   }

@@ -11,6 +11,7 @@
 #include "host/runtime/services.h"
 #include "host/runtime/session.h"
 #include "host/runtime/task.h"
+#include "host/util/ascii_case.h"
 
 struct QorCallbackHandle {
   void* routine;       // the module routine the host may call
@@ -75,8 +76,7 @@ int32_t host_macro_set(QorMacroTable* table, const char* name, int32_t name_leng
 
 const char* host_option_get(const char* name, int64_t* length) {
   if (name == nullptr) return nullptr;
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string key = util::upper_ascii(name);
   auto& options = runtime::session().options;
   auto it = options.find(key);
   if (it == options.end()) {

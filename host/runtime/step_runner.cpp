@@ -19,10 +19,13 @@
 #include "host/runtime/service_root.h"
 #include "host/runtime/session.h"
 #include "host/runtime/task.h"
+#include "host/util/ascii_case.h"
 #include "host/util/utility_file.h"
 
 namespace qor::runtime {
 namespace {
+
+using util::upper_ascii;
 
 std::vector<StepEndHook>& step_end_hooks() {
   static std::vector<StepEndHook> hooks;
@@ -32,12 +35,6 @@ std::vector<StepEndHook>& step_end_hooks() {
 const StepSource*& running_step() {
   static const StepSource* step = nullptr;
   return step;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // Calls the entry and turns every way out of it into a completion code.
@@ -88,7 +85,7 @@ int32_t run_procedure(ServiceRoot& root, const StepSource& step, void (*entry)(v
   task.designates = task_self_marker();
   task.handle = &handle;
   task.step_record = &step_record;
-  std::string name = upper(step.procedure);
+  std::string name = upper_ascii(step.procedure);
   std::memset(task.name, ' ', sizeof task.name);
   std::memcpy(task.name, name.data(), std::min(name.size(), sizeof task.name));
 
@@ -119,7 +116,7 @@ StepResult run_step(const StepSource& step) {
     return StepResult{false, 0};
   }
   int32_t code = run_procedure(root, step, module->descriptor->entry);
-  log::note("PROCEDURE " + upper(step.procedure) + " ended with completion code " +
+  log::note("PROCEDURE " + upper_ascii(step.procedure) + " ended with completion code " +
             std::to_string(code) + ".");
   return StepResult{true, code};
 }

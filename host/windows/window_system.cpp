@@ -9,20 +9,18 @@
 
 #include "host/log/log.h"
 #include "host/runtime/procedure_end.h"
+#include "host/util/ascii_case.h"
 #include "host/windows/model/help_texts.h"
 
 namespace qor::windows {
 namespace {
 
+using util::upper_ascii;
+
 std::string trimmed(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   return std::string(s);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string name_text(const QorName32& n) {
@@ -44,7 +42,7 @@ WindowSystem::WindowSystem(std::unique_ptr<Backend> backend)
   display_info_ = QorDisplayInfo{11, 9, 9, 0};
   default_font_ = std::make_unique<Font>();
   default_font_->spec = FontStack::default_font();
-  for (const auto& [name, text] : help_texts().texts) help_[upper(name)] = HelpEntry{upper(name), text};
+  for (const auto& [name, text] : help_texts().texts) help_[upper_ascii(name)] = HelpEntry{upper_ascii(name), text};
 }
 
 WindowSystem::~WindowSystem() { end_step(); }
@@ -406,8 +404,9 @@ void WindowSystem::set_background(Surface& s, uint32_t colour) {
 const MenuBar* WindowSystem::menu_bar(Frame& frame) {
   if (!frame.menu_resolved) {
     const MenuBar& bar = project_menu_bar();
-    bool names_it = upper(name_text(frame.record.menu_library)) == bar.library &&
-                    upper(trimmed(std::string_view(frame.record.screen_entry, sizeof frame.record.screen_entry))) == bar.entry;
+    const std::string_view entry(frame.record.screen_entry, sizeof frame.record.screen_entry);
+    bool names_it = upper_ascii(name_text(frame.record.menu_library)) == bar.library &&
+                    upper_ascii(trimmed(entry)) == bar.entry;
     // Only a success is final: the module may fill the record after its first menu calls.
     if (names_it) frame.menu_resolved = frame.has_menu = true;
   }
@@ -507,13 +506,13 @@ void WindowSystem::end_print_job(Surface& page) {
 // ---- Help -----------------------------------------------------------------------------------
 
 const HelpEntry* WindowSystem::find_help(std::string_view catalogue, std::string_view entry) const {
-  if (upper(trimmed(catalogue)) != upper(help_texts().catalogue)) return nullptr;
-  auto it = help_.find(upper(trimmed(entry)));
+  if (upper_ascii(trimmed(catalogue)) != upper_ascii(help_texts().catalogue)) return nullptr;
+  auto it = help_.find(upper_ascii(trimmed(entry)));
   return it == help_.end() ? nullptr : &it->second;
 }
 
 void WindowSystem::show_help(std::string_view entry) {
-  std::string name = upper(trimmed(entry));
+  std::string name = upper_ascii(trimmed(entry));
   auto it = help_.find(name);
   backend_->show_help(*this, name, it == help_.end() ? "No help is available for " + name + "." : it->second.text);
 }

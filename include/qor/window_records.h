@@ -241,7 +241,7 @@ typedef struct QorEntryRecord {
   int32_t caret;             /* both: byte offset of the caret */
   int32_t reserved_a;
   int32_t reserved_b;
-  int32_t action;            /* host: action code of the last key (host/windows/model/keys.h) */
+  int32_t action;            /* host: action code of the last key (QOR_ACTION_*) */
   int32_t insert_mode;       /* both: 1 inserts, 0 overwrites */
   int32_t selection_start;   /* both */
   int32_t selection_length;  /* both */

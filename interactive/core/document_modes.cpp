@@ -13,10 +13,10 @@
 #include "input/record_access.h"
 #include "interactive/core/document_records.h"
 #include "interactive/core/document_windows.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/zq_exit.h"
-#include "zep/zep_driver.h"
 
 namespace zq {
 namespace {
@@ -53,14 +53,12 @@ struct SourceDates {
 
 SourceDates dates_of(const ProjectDocument* self, const ActivityRecord* a, int32_t menu_item) {
   switch (menu_item) {
-    case kMenuBaselineFromLate:
-      return {a->late_start, a->late_finish};
-    case kMenuBaselineFromResource: {
+    case MENU_REPLACE_BASELINE_LATE: return {a->late_start, a->late_finish};
+    case MENU_REPLACE_BASELINE_RESOURCE: {
       ResourceDates r = document_resource_dates(self, a);
       return {r.start, r.finish};
     }
-    case kMenuBaselineFromActual:
-      return {a->progress_block.actual_start, a->progress_block.actual_finish};
+    case MENU_REPLACE_BASELINE_ACTUAL: return {a->progress_block.actual_start, a->progress_block.actual_finish};
     default:
       return {a->early_start, a->early_finish};
   }
@@ -69,16 +67,16 @@ SourceDates dates_of(const ProjectDocument* self, const ActivityRecord* a, int32
 // The schedule a baseline command takes its dates from: its menu item and milestone flag.
 void source_of(int32_t command, int32_t* menu_item, uint32_t* milestone) {
   if (among(kFromLate, command)) {
-    *menu_item = kMenuBaselineFromLate;
+    *menu_item = MENU_REPLACE_BASELINE_LATE;
     *milestone = zep::FINMILE_LATE;
   } else if (among(kFromResource, command)) {
-    *menu_item = kMenuBaselineFromResource;
+    *menu_item = MENU_REPLACE_BASELINE_RESOURCE;
     *milestone = zep::FINMILE_RCS;
   } else if (among(kFromActual, command)) {
-    *menu_item = kMenuBaselineFromActual;
+    *menu_item = MENU_REPLACE_BASELINE_ACTUAL;
     *milestone = zep::FINMILE_ACTUAL;
   } else {
-    *menu_item = kMenuBaselineFromEarly;
+    *menu_item = MENU_REPLACE_BASELINE_EARLY;
     *milestone = zep::FINMILE_EARLY;
   }
 }
@@ -159,10 +157,10 @@ int32_t document_set_baseline(ProjectDocument* self, int32_t replace, int32_t co
     }
     if (replace == 1 || zep::is_missing(b.baseline_finish)) b.baseline_finish = from.finish;
   }
-  document_menu_item(self, kMenuBaselineFromEarly, false);
-  document_menu_item(self, kMenuBaselineFromLate, false);
-  if (self->resource_count > 0) document_menu_item(self, kMenuBaselineFromResource, false);
-  if (self->progress) document_menu_item(self, kMenuBaselineFromActual, false);
+  document_menu_item(self, MENU_REPLACE_BASELINE_EARLY, false);
+  document_menu_item(self, MENU_REPLACE_BASELINE_LATE, false);
+  if (self->resource_count > 0) document_menu_item(self, MENU_REPLACE_BASELINE_RESOURCE, false);
+  if (self->progress) document_menu_item(self, MENU_REPLACE_BASELINE_ACTUAL, false);
   if (among(kMarkingCommands, command)) document_menu_item(self, menu_item, true);
   return 0;
 }

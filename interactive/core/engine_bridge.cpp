@@ -44,10 +44,10 @@
 #include "output/usage_data_set.h"
 #include "output/usage_profiles.h"
 #include "zep/statement_grammar.h"
+#include "zep/run_stages.h"
 #include "zep/statements_bind.h"
 #include "zep/time_units.h"
 #include "zep/work_storage.h"
-#include "zep/zep_driver.h"
 
 namespace zq {
 namespace {

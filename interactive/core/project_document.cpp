@@ -24,6 +24,7 @@
 #include "input/record_access.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/engine_bridge.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/requirement_edits.h"
 #include "interactive/core/saved_lag_text.h"
 #include "interactive/core/zq_exit.h"
@@ -35,10 +36,6 @@ using zep::ActivityRecord;
 using zep::is_missing;
 using zep::ProjectContext;
 
-// Menu items that follow the baseline's state and the schedule it was taken from.
-constexpr int32_t kMenuBaselineHide = 2761;
-constexpr int32_t kMenuBaselineShow = 2762;
-constexpr int32_t kMenuBaselineComplete = 2790;
 constexpr uint32_t kWorkBufferFlags = 0x3000;  // zero-filled, may fail
 
 ActivityRecord* activity(ProjectDocument* self, int32_t index, int32_t mode = zep::RECORD_MODIFY) {
@@ -321,17 +318,17 @@ void range_scan_activity(ProjectDocument* self, int32_t index, RangeScan& scan) 
 // The baseline items of the menu: show and hide, and whether the baseline is complete.
 void baseline_menu_items(ProjectDocument* self, const RangeScan& scan) {
   bool shown = self->baseline_shown && scan.any_baseline;
-  document_menu_item(self, kMenuBaselineHide, shown);
-  document_menu_item(self, kMenuBaselineShow, !shown);
-  document_menu_item(self, kMenuBaselineComplete, !shown || scan.every_baseline);
+  document_menu_item(self, MENU_SET_BASELINE, shown);
+  document_menu_item(self, MENU_REMOVE_BASELINE, !shown);
+  document_menu_item(self, MENU_FILL_BASELINE, !shown || scan.every_baseline);
 }
 
 // After a new schedule the baseline no longer matches the schedule it was taken from.
 void baseline_source_items_grey(ProjectDocument* self) {
-  document_menu_item(self, kMenuBaselineFromEarly, false);
-  document_menu_item(self, kMenuBaselineFromLate, false);
-  if (self->resource_count > 0) document_menu_item(self, kMenuBaselineFromResource, false);
-  if (self->progress) document_menu_item(self, kMenuBaselineFromActual, false);
+  document_menu_item(self, MENU_REPLACE_BASELINE_EARLY, false);
+  document_menu_item(self, MENU_REPLACE_BASELINE_LATE, false);
+  if (self->resource_count > 0) document_menu_item(self, MENU_REPLACE_BASELINE_RESOURCE, false);
+  if (self->progress) document_menu_item(self, MENU_REPLACE_BASELINE_ACTUAL, false);
 }
 
 }  // namespace

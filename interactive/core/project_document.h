@@ -44,12 +44,6 @@ inline constexpr int32_t LAST_EDIT_DELETE_LINK = 8;
 inline constexpr int32_t LAST_EDIT_CHANGE_ACTIVITY = 16;
 inline constexpr int32_t LAST_EDIT_CHANGE_LAG = 32;
 
-// Menu items that mark the schedule the baseline was set from.
-inline constexpr int32_t kMenuBaselineFromEarly = 2792;
-inline constexpr int32_t kMenuBaselineFromLate = 2793;
-inline constexpr int32_t kMenuBaselineFromResource = 2794;
-inline constexpr int32_t kMenuBaselineFromActual = 2795;
-
 inline constexpr int32_t kDocumentTitleLength = 40;
 inline constexpr int32_t kDateFormatNameLength = 32;
 

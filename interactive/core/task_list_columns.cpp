@@ -20,6 +20,7 @@
 #include "input/duration_limit.h"
 #include "input/project_context.h"
 #include "interactive/core/column_record.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/window_base.h"
@@ -266,10 +267,11 @@ struct ColumnGroup {
   uint32_t group;
   int32_t item;
 };
-constexpr ColumnGroup kColumnGroups[] = {{7046, COL_GROUP_ACTIVITY, 2718}, {7047, COL_GROUP_SCHEDULE, 2719},
-                                         {7048, COL_GROUP_OTHER, 2720},    {7049, COL_GROUP_ID, 2721},
-                                         {7058, COL_GROUP_PROGRESS, 2723}, {7059, COL_GROUP_ALIGNMENT, 2722},
-                                         {7077, COL_GROUP_BASELINE, 2772}};
+constexpr ColumnGroup kColumnGroups[] = {
+    {7046, COL_GROUP_ACTIVITY, MENU_COLUMNS_ACTIVITY}, {7047, COL_GROUP_SCHEDULE, MENU_COLUMNS_SCHEDULE},
+    {7048, COL_GROUP_OTHER, MENU_COLUMNS_RESOURCE},    {7049, COL_GROUP_ID, MENU_COLUMNS_ID},
+    {7058, COL_GROUP_PROGRESS, MENU_COLUMNS_PROGRESS}, {7059, COL_GROUP_ALIGNMENT, MENU_COLUMNS_ALIGNMENT},
+    {7077, COL_GROUP_BASELINE, MENU_COLUMNS_BASELINE}};
 
 // A calendar name as compared: 200 characters, left-justified, upper-cased when asked.
 std::string name_field(const char* text, int32_t length, bool upper) {

@@ -16,6 +16,7 @@
 #include "input/project_context.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list_parts.h"
@@ -31,14 +32,20 @@ constexpr int32_t RESOURCE_NAME_LENGTH = 32;
 constexpr int32_t NUMBER_FIELD = 8;
 
 // Filter and outline menu items, cleared before the filter's own are checked.
-constexpr int32_t kFilterItems[] = {2797, 2781, 2782, 2783, 2771, 1901, 1902, 1903, 1904, 1905, 1906, 1907, 1908};
+constexpr int32_t kFilterItems[] = {MENU_OUTLINE_ALL_LEVELS,   MENU_OUTLINE_LEVEL_1,   MENU_OUTLINE_LEVEL_2,
+                                    MENU_OUTLINE_LEVEL_3,      MENU_PROJECT_SUMMARY,   MENU_FILTER_ALL_TASKS,
+                                    MENU_FILTER_FINISHED,      MENU_FILTER_CRITICAL,   MENU_FILTER_STARTING,
+                                    MENU_FILTER_NOT_FINISHED,  MENU_FILTER_MILESTONES, MENU_FILTER_LINKED,
+                                    MENU_FILTER_USING_RESOURCE};
 
 struct FilterItem {
   int32_t command;
   int32_t item;
 };
-constexpr FilterItem kFilterChecks[] = {{7117, 1902}, {7118, 1903}, {7119, 1905}, {7120, 1906},
-                                        {7121, 1908}, {7122, 1904}, {7123, 1907}};
+constexpr FilterItem kFilterChecks[] = {{7117, MENU_FILTER_FINISHED},       {7118, MENU_FILTER_CRITICAL},
+                                        {7119, MENU_FILTER_NOT_FINISHED},   {7120, MENU_FILTER_MILESTONES},
+                                        {7121, MENU_FILTER_USING_RESOURCE}, {7122, MENU_FILTER_STARTING},
+                                        {7123, MENU_FILTER_LINKED}};
 
 zep::ProjectContext* context_of(const TaskList* self) { return self->document->context; }
 
@@ -225,7 +232,12 @@ int32_t tasklist_apply_filter(TaskList* self) {
   }
   for (int32_t item : kFilterItems) menu_check(self, item, 0);
   const int32_t limit = level_limit(self->outline_level);
-  menu_check(self, limit == 1 ? 2781 : limit == 2 ? 2782 : limit == 3 ? 2783 : 2797, 1);
+  menu_check(self,
+             limit == 1   ? MENU_OUTLINE_LEVEL_1
+             : limit == 2 ? MENU_OUTLINE_LEVEL_2
+             : limit == 3 ? MENU_OUTLINE_LEVEL_3
+                          : MENU_OUTLINE_ALL_LEVELS,
+             1);
   const int32_t linked_number = self->linked_task + (has_tree(self) ? 1 : 0);
   int32_t linked_row = 0;
   TaskListClass* ops = class_of<TaskListClass>(self);
@@ -236,9 +248,9 @@ int32_t tasklist_apply_filter(TaskList* self) {
     ops->set_row_shown(self, r, shown ? 1 : 0);
     if (self->filter == 7123 && self->rows[r].number == linked_number) linked_row = r;
   }
-  if (self->show_summary != 0) menu_check(self, 2771, 1);
+  if (self->show_summary != 0) menu_check(self, MENU_PROJECT_SUMMARY, 1);
   if (self->filter == 7123 && linked_row != 0) show_linked(self, linked_row, limit);
-  int32_t item = 1901;
+  int32_t item = MENU_FILTER_ALL_TASKS;
   for (const FilterItem& f : kFilterChecks)
     if (f.command == self->filter) item = f.item;
   menu_check(self, item, 1);

@@ -44,13 +44,13 @@
 #include "input/project_tree.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
+#include "input/work_memory.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/saved_lag_text.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/zq_exit.h"
-#include "output/output_buffer.h"
 #include "output/schedule_row.h"
 #include "output/schedule_write_activity.h"
 #include "output/schedule_write_activity_rcs.h"
@@ -92,7 +92,7 @@ int32_t carried_key_length(const zep::ProjectContext* c) {
 void* observation_buffer(zep::ProjectContext* c) {
   int64_t length = 0;
   if (host_ds_attribute(c->data_ds, QOR_DS_ATTR_OBSERVATION_LENGTH, &length) < 0) zq_exit(c, zep::EXIT_IO);
-  void* buffer = zep::output_buffer_allocate(c, length);
+  void* buffer = zep::work_allocate(c, length);
   if (host_ds_clear_observation(c->data_ds, buffer) < 0) zq_exit(c, zep::EXIT_INTERNAL);
   return buffer;
 }
@@ -190,10 +190,10 @@ void clear_task_slots(zep::ProjectContext* c) {
 
 // Every carried variable missing or blank: the values of a fresh record.
 void clear_carried_values(zep::ProjectContext* c) {
-  auto* record = static_cast<zep::ActivityRecord*>(zep::output_buffer_allocate(c, c->activity_record_size));
+  auto* record = static_cast<zep::ActivityRecord*>(zep::work_allocate(c, c->activity_record_size));
   zep::carried_vars_clear(&c->reader, record);
   zep::schedule_copy_transfer_values(c, record);
-  zep::output_buffer_release(c, record);
+  zep::work_release(c, record);
 }
 
 void prepare_logic_rows(zep::ProjectContext* c) {
@@ -381,7 +381,7 @@ int32_t tasklist_write_project_data(TaskList* self) {
   write_schedule_rows(self, buffer);
   write_logic_rows(self, buffer);
   write_work_rows(self, buffer);
-  zep::output_buffer_release(context, buffer);
+  zep::work_release(context, buffer);
   return g_row_failed ? 1 : 0;
 }
 

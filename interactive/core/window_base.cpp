@@ -14,6 +14,7 @@
 #include "base/exit_codes.h"
 #include "base/host_access.h"
 #include "input/project_context.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
@@ -45,9 +46,13 @@ struct MenuState {
   int32_t disabled;  // 1 greys, 0 makes available
 };
 
-constexpr MenuState kProgressShown[] = {{2723, 1}, {2759, 1}, {2760, 0}, {2766, 0},
-                                        {2770, 0}, {2773, 0}, {2795, 0}};
-constexpr MenuState kBaselineShown[] = {{2761, 0}, {2762, 1}, {2790, 1}, {2791, 1}, {2772, 1}, {2775, 1}};
+constexpr MenuState kProgressShown[] = {{MENU_COLUMNS_PROGRESS, 1},       {MENU_ENTER_PROGRESS_MODE, 1},
+                                        {MENU_LEAVE_PROGRESS_MODE, 0},    {MENU_SET_BASELINE_ACTUAL, 0},
+                                        {MENU_FILL_BASELINE_ACTUAL, 0},   {MENU_ACTUAL_BARS, 0},
+                                        {MENU_REPLACE_BASELINE_ACTUAL, 0}};
+constexpr MenuState kBaselineShown[] = {{MENU_SET_BASELINE, 0},     {MENU_REMOVE_BASELINE, 1},
+                                        {MENU_FILL_BASELINE, 1},    {MENU_REPLACE_BASELINE, 1},
+                                        {MENU_COLUMNS_BASELINE, 1}, {MENU_BASELINE_BARS, 1}};
 
 // Sets the items as listed (`shown`) or each the other way round.
 template <size_t N>

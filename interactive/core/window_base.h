@@ -37,6 +37,15 @@ inline constexpr int32_t PALETTE_TABLE_BACKGROUND = 21;
 inline constexpr int32_t WINDOW_TITLE_LENGTH = 40;
 inline constexpr int32_t FONT_NAME_LENGTH = 200;
 
+// The scroll commands of the View > Scroll menu, which WindowClass::scroll takes; the table's
+// paging keys send them too.
+inline constexpr int32_t SCROLL_TABLE_RIGHT = 3023;
+inline constexpr int32_t SCROLL_TABLE_LEFT = 3024;
+inline constexpr int32_t SCROLL_PAGE_DOWN = 3025;
+inline constexpr int32_t SCROLL_PAGE_UP = 3026;
+inline constexpr int32_t SCROLL_FIRST_ROW = 3027;
+inline constexpr int32_t SCROLL_LAST_ROW = 3028;
+
 struct WindowBase : RootObject {
   using Base = RootObject;
   ProjectDocument* document;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "interactive/core/main_context.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int32_t LEAVE_PROGRESS_TITLE = 11, LEAVE_PROGRESS_TEXT = 18;
 constexpr int32_t REMOVE_BASELINE_TITLE = 12, REMOVE_BASELINE_TEXT = 19;
 constexpr int32_t REPLACE_BASELINE_TITLE = 13, REPLACE_BASELINE_FIRST_TEXT = 20;
-constexpr int32_t BASELINE_FILL_ITEM = 2790;
 
 bool in(int32_t command, int32_t first, int32_t last) { return command >= first && command <= last; }
 
@@ -38,7 +38,7 @@ TaskListClass* task_list_class(WindowBase* self) { return class_of<TaskListClass
 // become available and the window redraws.
 void set_baseline(WindowBase* self, int32_t mode, int32_t command) {
   if (document_ops(self->document)->set_baseline(self->document, mode, command) != 0) return;
-  host_menu_enable(self->frame, BASELINE_FILL_ITEM, 1);
+  host_menu_enable(self->frame, MENU_FILL_BASELINE, 1);
   self->redraw_requested = 1;
 }
 
@@ -138,7 +138,7 @@ int32_t window_handle_command(WindowBase* self, int32_t command) {
     if (committed(self)) ops->print(self);
   } else if (command == 7052) {
     print_switches(self);
-  } else if (in(command, 3023, 3028)) {
+  } else if (in(command, SCROLL_TABLE_RIGHT, SCROLL_LAST_ROW)) {
     ops->scroll(self, command);
   } else if (command == 3008) {
     not_yet_implemented();

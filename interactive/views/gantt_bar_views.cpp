@@ -43,16 +43,6 @@ GanttRow* row_of(ViewBase* bar) { return static_cast<GanttRow*>(class_of<ChildLi
 
 GanttView* chart_of(ViewBase* bar) { return static_cast<GanttView*>(class_of<ChildListClass>(bar)->ancestor(bar, 2)); }
 
-// Element i of the engine's activity array; one that cannot be had ends the run.
-ActivityFetch engine_activities(const ViewBase* view) {
-  zep::ProjectContext* context = view->document->context;
-  return [context](int32_t i) -> const zep::ActivityRecord* {
-    const zep::ActivityRecord* a = zep::activity_at(context->activities, i, zep::RECORD_READ);
-    if (a == nullptr) zq_exit(context, 9999);
-    return a;
-  };
-}
-
 BarSwitches switches_of(const GanttView* chart) {
   const ProjectDocument* d = chart->document;
   return BarSwitches{chart->show_actual != 0, chart->show_resource != 0, chart->show_baseline != 0,

@@ -21,6 +21,7 @@
 #include "calendar/interval_code.h"
 #include "input/project_context.h"
 #include "interactive/core/main_context.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/window_base.h"
@@ -36,7 +37,7 @@ namespace zq {
 namespace {
 
 constexpr int32_t PALETTE_GRID = 18, PALETTE_BORDER = 17, PALETTE_DATE_LINE = 12, PALETTE_WEEKEND = 21;
-constexpr int32_t MENU_ACTUAL = 2773, MENU_RESOURCE = 2774, MENU_BASELINE = 2775, MENU_GRID = 2786;
+constexpr int32_t MENU_GRID = 2786;
 
 ProjectWindow* window_of(const GanttView* view) { return static_cast<ProjectWindow*>(view->window); }
 
@@ -62,7 +63,8 @@ bool weekend_bands_apply(const GanttView* view) {
 
 // 0 Sunday .. 6 Saturday; day 0 is a Friday.
 int32_t weekday_of(const GanttView* view, double t) {
-  double d = view->document->context->calendar.unit_kind == 2 ? std::floor(t / QOR_SECONDS_PER_DAY) : t;
+  const bool seconds = view->document->context->calendar.unit_kind == zep::TIME_UNIT_SECONDS;
+  double d = seconds ? std::floor(t / QOR_SECONDS_PER_DAY) : t;
   return static_cast<int32_t>(std::trunc((d + 5) - 7 * std::floor((d + 5) / 7)));
 }
 
@@ -245,9 +247,9 @@ int32_t ganttview_paint(ViewBase* self, QorSurface* surface, int32_t a, int32_t 
   paint_date_line(pen, view, pen.height);
   paint_row_lines(pen, view);
   draw_children(view, pen, a, b);
-  host_menu_check(view->frame, MENU_ACTUAL, view->show_actual);
-  host_menu_check(view->frame, MENU_RESOURCE, view->show_resource);
-  host_menu_check(view->frame, MENU_BASELINE, view->show_baseline);
+  host_menu_check(view->frame, MENU_ACTUAL_BARS, view->show_actual);
+  host_menu_check(view->frame, MENU_RESOURCE_BARS, view->show_resource);
+  host_menu_check(view->frame, MENU_BASELINE_BARS, view->show_baseline);
   host_menu_check(view->frame, MENU_GRID, view->show_grid);
   return 0;
 }

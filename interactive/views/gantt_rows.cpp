@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/exit_codes.h"
 #include "base/windowed_array.h"
 #include "input/activity_record.h"
 #include "input/project_context.h"
@@ -39,16 +40,6 @@ GanttBar* add_bar(ViewBase* self, RegistryWord word) {
 
 bool is_segment_bar(const ViewBase* view) { return std::memcmp(view_class(view)->kind, "SBAR    ", 8) == 0; }
 
-// Element i of the engine's activity array; one that cannot be had ends the run.
-ActivityFetch engine_activities(const ViewBase* view) {
-  zep::ProjectContext* context = view->document->context;
-  return [context](int32_t i) -> const zep::ActivityRecord* {
-    const zep::ActivityRecord* a = zep::activity_at(context->activities, i, zep::RECORD_READ);
-    if (a == nullptr) zq_exit(context, 9999);
-    return a;
-  };
-}
-
 int32_t row_clone(RootObject* self, RootObject** out) {
   if (copy_instance(static_cast<GanttRow*>(self), out) != 0) return 1;
   if (view_clone(self, out) != 0) return 1;
@@ -80,6 +71,15 @@ int32_t row_press(ViewBase* self) { return first_bar_taking(self, &ViewClass::pr
 int32_t row_help(ViewBase* self) { return first_bar_taking(self, &ViewClass::help); }
 
 }  // namespace
+
+ActivityFetch engine_activities(const ViewBase* view) {
+  zep::ProjectContext* context = view->document->context;
+  return [context](int32_t i) -> const zep::ActivityRecord* {
+    const zep::ActivityRecord* a = zep::activity_at(context->activities, i, zep::RECORD_READ);
+    if (a == nullptr) zq_exit(context, zep::EXIT_INTERNAL);
+    return a;
+  };
+}
 
 double ganttrow_center_y(ViewBase* self) {
   const TaskList* tasks = self->task_list;

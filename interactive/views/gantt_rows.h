@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "interactive/core/view_base.h"
+#include "interactive/views/gantt_bars.h"
 
 namespace zq {
 
@@ -48,6 +49,10 @@ bool ganttrow_draws_marker(ViewBase* self);
 
 // The row's early bar (invariant (3)), or null before layout.
 GanttBar* ganttrow_early_bar(const ViewBase* self);
+
+// Element i of the engine's activity array, for the bar dates; one that cannot be had ends the
+// run (zq_exit, EXIT_INTERNAL).
+ActivityFetch engine_activities(const ViewBase* view);
 
 // The operations of the class record.
 int32_t ganttrow_layout(ViewBase* self);

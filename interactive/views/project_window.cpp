@@ -13,6 +13,7 @@
 
 #include "base/host_access.h"
 #include "input/project_context.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
@@ -78,21 +79,40 @@ void check(QorFrameRecord* frame, std::initializer_list<int32_t> items, int32_t 
 void set_opening_menus(ProjectWindow* self) {
   QorFrameRecord* frame = self->frame;
   const ProjectDocument* document = self->document;
-  grey(frame, {1956, 2776, 2777, 2778, 2780, 2798});  // row items: the table enables them
-  if (document->settings_open == 0) grey(frame, {2796});
-  if (document->resource_count == 0) grey(frame, {2720, 2774, 2765, 2769, 2784, 2785, 2794, 1908});
-  if (document->progress == 0) grey(frame, {2723, 2760, 2766, 2770, 2773, 2795});
-  else grey(frame, {2759});
-  if (document->baseline_shown == 0) grey(frame, {2775, 2762, 2790, 2791, 2772});
-  else grey(frame, {2761});
-  if (document->project_var_count == 0) grey(frame, {2771, 2777, 2779, 2781, 2782, 2783});
-  if (format_is(document, {"DATE"})) grey(frame, {2787, 2788, 2789});
-  if (format_is(document, {"TIME", "HHMM", "MMSS", "HOUR"})) grey(frame, {2799, 1973, 1974, 1975, 1976});
-  check(frame, {2718, 2719, 2720, 2721, 2722, 2723, 2772}, 0);
-  check(frame, {2771, 2781, 2782, 2783}, 0);
-  check(frame, {2797}, 1);
-  check(frame, {1901}, 1);
-  check(frame, {1902, 1903, 1904, 1905, 1906, 1907, 1908}, 0);
+  for (int32_t item : MENU_ROW_ITEMS) host_menu_enable(frame, item, 1);  // the table enables them
+  if (document->settings_open == 0) grey(frame, {MENU_SETTINGS});
+  if (document->resource_count == 0)
+    grey(frame, {MENU_COLUMNS_RESOURCE, MENU_RESOURCE_BARS, MENU_SET_BASELINE_RESOURCE, MENU_FILL_BASELINE_RESOURCE,
+                 MENU_SORT_RESOURCE_START, MENU_SORT_RESOURCE_START_LATEST, MENU_REPLACE_BASELINE_RESOURCE,
+                 MENU_FILTER_USING_RESOURCE});
+  if (document->progress == 0)
+    grey(frame, {MENU_COLUMNS_PROGRESS, MENU_LEAVE_PROGRESS_MODE, MENU_SET_BASELINE_ACTUAL, MENU_FILL_BASELINE_ACTUAL,
+                 MENU_ACTUAL_BARS, MENU_REPLACE_BASELINE_ACTUAL});
+  else
+    grey(frame, {MENU_ENTER_PROGRESS_MODE});
+  if (document->baseline_shown == 0)
+    grey(frame,
+         {MENU_BASELINE_BARS, MENU_REMOVE_BASELINE, MENU_FILL_BASELINE, MENU_REPLACE_BASELINE, MENU_COLUMNS_BASELINE});
+  else
+    grey(frame, {MENU_SET_BASELINE});
+  if (document->project_var_count == 0)
+    grey(frame, {MENU_PROJECT_SUMMARY, MENU_INSERT_SUBTASK, MENU_OUTLINE, MENU_OUTLINE_LEVEL_1, MENU_OUTLINE_LEVEL_2,
+                 MENU_OUTLINE_LEVEL_3});
+  if (format_is(document, {"DATE"})) grey(frame, {MENU_INTERVAL_SECOND, MENU_INTERVAL_MINUTE, MENU_INTERVAL_HOUR});
+  if (format_is(document, {"TIME", "HHMM", "MMSS", "HOUR"}))
+    grey(frame,
+         {MENU_INTERVAL_DAY, MENU_INTERVAL_WEEK, MENU_INTERVAL_MONTH, MENU_INTERVAL_QUARTER, MENU_INTERVAL_YEAR});
+  check(frame,
+        {MENU_COLUMNS_ACTIVITY, MENU_COLUMNS_SCHEDULE, MENU_COLUMNS_RESOURCE, MENU_COLUMNS_ID, MENU_COLUMNS_ALIGNMENT,
+         MENU_COLUMNS_PROGRESS, MENU_COLUMNS_BASELINE},
+        0);
+  check(frame, {MENU_PROJECT_SUMMARY, MENU_OUTLINE_LEVEL_1, MENU_OUTLINE_LEVEL_2, MENU_OUTLINE_LEVEL_3}, 0);
+  check(frame, {MENU_OUTLINE_ALL_LEVELS}, 1);
+  check(frame, {MENU_FILTER_ALL_TASKS}, 1);
+  check(frame,
+        {MENU_FILTER_FINISHED, MENU_FILTER_CRITICAL, MENU_FILTER_STARTING, MENU_FILTER_NOT_FINISHED,
+         MENU_FILTER_MILESTONES, MENU_FILTER_LINKED, MENU_FILTER_USING_RESOURCE},
+        0);
 }
 
 void fill_frame_names(ProjectWindow* self) {

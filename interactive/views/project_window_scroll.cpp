@@ -7,6 +7,7 @@
 
 #include "interactive/core/task_list.h"
 #include "interactive/core/view_base.h"
+#include "interactive/core/window_base.h"
 #include "interactive/views/project_window.h"
 
 namespace zq {
@@ -25,16 +26,6 @@ enum ScrollAction : int32_t {
   PAGE_FORWARD = 4,
   TO_START = 5,
   TO_END = 6,
-};
-
-// Scroll commands of the View > Scroll menu.
-enum ScrollCommand : int32_t {
-  TABLE_RIGHT = 3023,
-  TABLE_LEFT = 3024,
-  PAGE_DOWN = 3025,
-  PAGE_UP = 3026,
-  FIRST_ROW = 3027,
-  LAST_ROW = 3028,
 };
 
 int32_t scroll_target(int32_t action, int32_t position, int32_t current, int32_t page, int32_t end) {
@@ -214,12 +205,12 @@ int32_t projectwindow_scroll(WindowBase* base, int32_t command) {
   if (self->chart_pane == nullptr) return 0;
   const QorPaneRecord* chart = self->chart_pane;
   switch (command) {
-    case TABLE_RIGHT: scroll_table_to(self, self->table_column + self->table_pane->visible_columns); break;
-    case TABLE_LEFT: scroll_table_to(self, self->table_column - self->table_pane->visible_columns); break;
-    case PAGE_DOWN: projectwindow_sync_rows(self, chart->top_row + chart->visible_rows); break;
-    case PAGE_UP: projectwindow_sync_rows(self, chart->top_row - chart->visible_rows); break;
-    case FIRST_ROW: projectwindow_sync_rows(self, 1); break;
-    case LAST_ROW: projectwindow_sync_rows(self, chart->row_extent - chart->visible_rows); break;
+    case SCROLL_TABLE_RIGHT: scroll_table_to(self, self->table_column + self->table_pane->visible_columns); break;
+    case SCROLL_TABLE_LEFT: scroll_table_to(self, self->table_column - self->table_pane->visible_columns); break;
+    case SCROLL_PAGE_DOWN: projectwindow_sync_rows(self, chart->top_row + chart->visible_rows); break;
+    case SCROLL_PAGE_UP: projectwindow_sync_rows(self, chart->top_row - chart->visible_rows); break;
+    case SCROLL_FIRST_ROW: projectwindow_sync_rows(self, 1); break;
+    case SCROLL_LAST_ROW: projectwindow_sync_rows(self, chart->row_extent - chart->visible_rows); break;
     default: break;
   }
   return 0;

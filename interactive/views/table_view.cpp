@@ -20,6 +20,7 @@
 #include "base/missing_value.h"
 #include "input/activity_record.h"
 #include "interactive/core/column_record.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
@@ -39,25 +40,6 @@ constexpr int32_t kNoticeValueRefused = 33;
 constexpr int32_t kNoticeCalendarRefused = 57;
 constexpr int32_t kLineNotEditable = 1;
 constexpr int32_t kLineTooLong = 3;
-constexpr int32_t kRowItems[] = {2776, 2777, 2778, 2780, 2798, 1956};
-
-// Entry actions of the table keys.
-enum Action : int32_t {
-  ACTION_CHARACTER = 0,
-  ACTION_UP = 1,
-  ACTION_DOWN = 2,
-  ACTION_LEFT = 3,
-  ACTION_RIGHT = 4,
-  ACTION_ENTER = 5,
-  ACTION_TAB = 6,
-  ACTION_BACK_TAB = 7,
-  ACTION_RETURN = 19,
-  ACTION_PAGE_UP = 20,
-  ACTION_PAGE_DOWN = 21,
-  ACTION_COMMIT_HERE = 28,
-  ACTION_COMMIT_HERE_2 = 29,
-  ACTION_ABANDON = 30,
-};
 
 TableView* table_of(ViewBase* view) { return static_cast<TableView*>(view); }
 
@@ -214,7 +196,7 @@ void typed(TableView* self, int32_t action) {
   QorEntryRecord* entry = self->entry;
   const int32_t limit = column->value_type == COLUMN_NUMERIC ? 0 : column->value_length;
   if (limit > 0 && entry->length > limit) {
-    if (action == ACTION_CHARACTER) message_line(self, kLineTooLong);
+    if (action == QOR_ACTION_CHARACTER) message_line(self, kLineTooLong);
     const auto kept = static_cast<int32_t>(
         utf8_cut_length({entry->buffer, static_cast<size_t>(entry->length)}, static_cast<size_t>(limit)));
     entry->length = kept;
@@ -241,27 +223,27 @@ void abandon_edit(TableView* self) {
 
 void key(TableView* self, int32_t action) {
   switch (action) {
-    case ACTION_UP: leave_cell(self, self->current_row > 1 ? -1 : 0, 0); break;
-    case ACTION_DOWN:
-    case ACTION_ENTER:
-    case ACTION_RETURN: leave_cell(self, 1, 0); break;
-    case ACTION_LEFT:
-    case ACTION_BACK_TAB:
-      if (self->editing == 0 || action == ACTION_BACK_TAB) leave_cell(self, 0, -1);
+    case QOR_ACTION_UP: leave_cell(self, self->current_row > 1 ? -1 : 0, 0); break;
+    case QOR_ACTION_DOWN:
+    case QOR_ACTION_KEYPAD_ENTER:
+    case QOR_ACTION_RETURN: leave_cell(self, 1, 0); break;
+    case QOR_ACTION_LEFT:
+    case QOR_ACTION_BACK_TAB:
+      if (self->editing == 0 || action == QOR_ACTION_BACK_TAB) leave_cell(self, 0, -1);
       break;
-    case ACTION_RIGHT:
-    case ACTION_TAB:
-      if (self->editing == 0 || action == ACTION_TAB) leave_cell(self, 0, 1);
+    case QOR_ACTION_RIGHT:
+    case QOR_ACTION_TAB:
+      if (self->editing == 0 || action == QOR_ACTION_TAB) leave_cell(self, 0, 1);
       break;
-    case ACTION_PAGE_UP:
-    case 23: window_class(self->window)->scroll(self->window, 3026); break;
-    case ACTION_PAGE_DOWN:
-    case 22: window_class(self->window)->scroll(self->window, 3025); break;
-    case 26: window_class(self->window)->scroll(self->window, 3027); break;
-    case 27: window_class(self->window)->scroll(self->window, 3028); break;
-    case ACTION_COMMIT_HERE:
-    case ACTION_COMMIT_HERE_2: leave_cell(self, 0, 0); break;
-    case ACTION_ABANDON: abandon_edit(self); break;
+    case QOR_ACTION_PAGE_UP:
+    case QOR_ACTION_CTRL_PAGE_UP: window_class(self->window)->scroll(self->window, SCROLL_PAGE_UP); break;
+    case QOR_ACTION_PAGE_DOWN:
+    case QOR_ACTION_CTRL_PAGE_DOWN: window_class(self->window)->scroll(self->window, SCROLL_PAGE_DOWN); break;
+    case QOR_ACTION_CTRL_HOME: window_class(self->window)->scroll(self->window, SCROLL_FIRST_ROW); break;
+    case QOR_ACTION_CTRL_END: window_class(self->window)->scroll(self->window, SCROLL_LAST_ROW); break;
+    case QOR_ACTION_F2:
+    case QOR_ACTION_CTRL_RETURN: leave_cell(self, 0, 0); break;
+    case QOR_ACTION_ESCAPE: abandon_edit(self); break;
     default: typed(self, action); break;
   }
 }
@@ -421,9 +403,9 @@ int32_t table_handle_event(ViewBase* view, int32_t* event) {
   TableView* self = table_of(view);
   if (self->task_list == nullptr || self->task_list->columns == nullptr) return view_handle_event(view, event);
   switch (*event) {
-    case QOR_EVENT_RETURN_KEY: key(self, ACTION_RETURN); return 1;
-    case QOR_EVENT_KEYPAD_ENTER: key(self, ACTION_ENTER); return 1;
-    case QOR_EVENT_KEY: key(self, self->entry != nullptr ? self->entry->action : ACTION_CHARACTER); return 1;
+    case QOR_EVENT_RETURN_KEY: key(self, QOR_ACTION_RETURN); return 1;
+    case QOR_EVENT_KEYPAD_ENTER: key(self, QOR_ACTION_KEYPAD_ENTER); return 1;
+    case QOR_EVENT_KEY: key(self, self->entry != nullptr ? self->entry->action : QOR_ACTION_CHARACTER); return 1;
     case QOR_EVENT_CLICK: tableview_click_cell(self); return 1;
     case QOR_EVENT_DOUBLE_CLICK: tableview_double_click_cell(self); return 1;
     default: return view_handle_event(view, event);
@@ -442,8 +424,8 @@ ColumnRecord* tableview_column(const TableView* self, int32_t number) {
 
 void tableview_row_items(TableView* self, bool available) {
   if (self->frame == nullptr) return;
-  for (int32_t item : kRowItems) {
-    const bool subtask_item = item == 2777;
+  for (int32_t item : MENU_ROW_ITEMS) {
+    const bool subtask_item = item == MENU_INSERT_SUBTASK;
     const bool no_tree = self->document == nullptr || self->document->project_var_count == 0;
     host_menu_enable(self->frame, item, available && !(subtask_item && no_tree) ? 0 : 1);
   }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_codes.h"
 #include "input/activity_record.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -399,7 +400,7 @@ ActivityFetch activities_of(const TaskInfoDialog* self) {
       return reinterpret_cast<const zep::ActivityRecord*>(reinterpret_cast<const char*>(document->activities) +
                                                           static_cast<int64_t>(i) * document->activity_record_size);
     const zep::ActivityRecord* a = zep::activity_at(document->context->activities, i, zep::RECORD_READ);
-    if (a == nullptr) zq_exit(document->context, 9999);
+    if (a == nullptr) zq_exit(document->context, zep::EXIT_INTERNAL);
     return a;
   };
 }

@@ -19,6 +19,7 @@
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
 #include "input/project_context.h"
+#include "interactive/core/menu_items.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/views/project_window.h"
@@ -196,7 +197,15 @@ int32_t increment_item(int32_t increment) {
 }
 
 int32_t interval_item(int32_t code) {
-  constexpr int32_t kItems[] = {0, 2787, 2788, 2789, 2799, 1973, 1974, 1975, 1976};
+  constexpr int32_t kItems[] = {0,
+                                MENU_INTERVAL_SECOND,
+                                MENU_INTERVAL_MINUTE,
+                                MENU_INTERVAL_HOUR,
+                                MENU_INTERVAL_DAY,
+                                MENU_INTERVAL_WEEK,
+                                MENU_INTERVAL_MONTH,
+                                MENU_INTERVAL_QUARTER,
+                                MENU_INTERVAL_YEAR};
   const int32_t plain = code > 10 ? code - 10 : code;
   return plain >= 1 && plain <= 8 ? kItems[plain] : 0;
 }
@@ -210,7 +219,10 @@ void set_check_marks(TimeAxisView* self) {
   check_group(frame, {1977, 1978}, minor_item(self));
   check_group(frame, {1909, 1910, 1911, 1912, 1913, 1914, 1915, 1916, 1917, 1918, 1919, 1920},
               increment_item(self->increment));
-  check_group(frame, {2787, 2788, 2789, 2799, 1973, 1974, 1975, 1976}, interval_item(self->interval));
+  check_group(frame,
+              {MENU_INTERVAL_SECOND, MENU_INTERVAL_MINUTE, MENU_INTERVAL_HOUR, MENU_INTERVAL_DAY, MENU_INTERVAL_WEEK,
+               MENU_INTERVAL_MONTH, MENU_INTERVAL_QUARTER, MENU_INTERVAL_YEAR},
+              interval_item(self->interval));
 }
 
 // ---- commands ----

@@ -382,7 +382,7 @@ class TimeUnitsFinal : public TimeUnits {
     ASSERT_EQ(windowed_array_create(&c->links, &budget, sizeof(PrecedenceLink)), EXIT_OK);
     windowed_array_append(c->links, WA_READ | WA_MODIFY);
     auto* with_lag = static_cast<PrecedenceLink*>(windowed_array_append(c->links, WA_READ | WA_MODIFY));
-    ASSERT_EQ(link_lags_create(c, budget), EXIT_OK);
+    ASSERT_EQ(link_lags_create(c, budget / LINK_LAG_SIZE, 1), EXIT_OK);
     with_lag->lag_flags = LAG_PRESENT;
     ASSERT_EQ(link_set_lag(c, with_lag, LagSpec{2, nullptr, 0}), EXIT_OK);
     auto* without = static_cast<PrecedenceLink*>(windowed_array_append(c->links, WA_READ | WA_MODIFY));

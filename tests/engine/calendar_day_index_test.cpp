@@ -73,14 +73,14 @@ TEST_F(CalendarDayIndexTest, AgreesWithTheHolidayArithmeticOnWholeDays) {
         for (double work = -30; work <= 30; work += 1) {
           for (int32_t flags : {CALENDAR_START, CALENDAR_FINISH}) {
             double got = 0.0;
-            ASSERT_TRUE(day_index_add(c, a, work, d, flags, &got)) << a << " " << work;
+            ASSERT_TRUE(day_index_add(c->calendar, a, work, d, flags, &got)) << a << " " << work;
             ASSERT_EQ(got, calendar_add_with_holidays(code, a, work, d, holidays_of(d), flags))
                 << "calendar " << n << " a " << a << " work " << work << " flags " << flags;
           }
         }
         for (double b = a - 40; b <= a + 40; b += 1) {
           double got = 0.0;
-          ASSERT_TRUE(day_index_duration(c, a, b, d, &got));
+          ASSERT_TRUE(day_index_duration(c->calendar, a, b, d, &got));
           ASSERT_EQ(got, calendar_duration_with_holidays(code, a, b, d, holidays_of(d)))
               << "calendar " << n << " a " << a << " b " << b;
         }
@@ -99,12 +99,12 @@ TEST_F(CalendarDayIndexTest, GrowsItsRangeBothWays) {
     for (const auto& [a, work] : cases) {
       for (int32_t flags : {CALENDAR_START, CALENDAR_FINISH}) {
         double got = 0.0;
-        ASSERT_TRUE(day_index_add(c, a, work, d, flags, &got));
+        ASSERT_TRUE(day_index_add(c->calendar, a, work, d, flags, &got));
         EXPECT_EQ(got, calendar_add_with_holidays(INTERVAL_WEEKDAY, a, work, d, holidays_of(d), flags))
             << a << " " << work;
       }
       double span = 0.0;
-      ASSERT_TRUE(day_index_duration(c, a, -a, d, &span));
+      ASSERT_TRUE(day_index_duration(c->calendar, a, -a, d, &span));
       EXPECT_EQ(span, calendar_duration_with_holidays(INTERVAL_WEEKDAY, a, -a, d, holidays_of(d)));
     }
   });
@@ -137,8 +137,8 @@ TEST_F(CalendarDayIndexTest, DeclinesWhatItCannotAnswerExactly) {
     SCOPED_TRACE(k.what);
     run(k.code, [&](ProjectContext* c) {
       double got = 0.0;
-      EXPECT_FALSE(day_index_add(c, k.a, k.work, k.calendar, CALENDAR_START, &got));
-      EXPECT_FALSE(day_index_duration(c, k.a, k.a + k.work, k.calendar, &got));
+      EXPECT_FALSE(day_index_add(c->calendar, k.a, k.work, k.calendar, CALENDAR_START, &got));
+      EXPECT_FALSE(day_index_duration(c->calendar, k.a, k.a + k.work, k.calendar, &got));
     });
   }
 }
@@ -149,10 +149,10 @@ TEST_F(CalendarDayIndexTest, FollowsAChangeOfHolidays) {
   const double monday = 3.0;  // day 0 is a Friday
   run(INTERVAL_DAY, [&](ProjectContext* c) {
     double got = 0.0;
-    ASSERT_TRUE(day_index_add(c, monday, 2, d, CALENDAR_START, &got));
+    ASSERT_TRUE(day_index_add(c->calendar, monday, 2, d, CALENDAR_START, &got));
     EXPECT_EQ(got, monday + 2);
     calendar->set_holidays({{monday, monday + 1}, {monday + 7, monday + 8}});
-    ASSERT_TRUE(day_index_add(c, monday, 2, d, CALENDAR_START, &got));
+    ASSERT_TRUE(day_index_add(c->calendar, monday, 2, d, CALENDAR_START, &got));
     EXPECT_EQ(got, monday + 3);
     // the checked step of the passes goes through the index as well
     EXPECT_EQ(checked_add_finish(c, monday, 5, d), monday + 9);

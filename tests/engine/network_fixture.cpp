@@ -61,7 +61,7 @@ void add_link(ProjectContext* c, const TestLink& t) {
 void network_build(ProjectContext* c, const TestNetwork& network, int32_t window) {
   c->activities = array_of(window, ACTIVITY_RECORD_SIZE);
   c->links = array_of(window, LINK_RECORD_SIZE);
-  ASSERT_EQ(link_lags_create(c, int64_t{window} * LINK_LAG_SIZE), 0);
+  ASSERT_EQ(link_lags_create(c, window, window), 0);
   c->reader.context = c;
   c->reader.activities = c->activities;
   c->reader.links = c->links;

@@ -56,7 +56,7 @@ void prepare_context(ProjectContext* c) {
   ASSERT_EQ(host_ds_open(c->data_ds), 0);
   append_reserved(&c->activities, sizeof(ActivityRecord));
   append_reserved(&c->links, sizeof(PrecedenceLink));
-  ASSERT_EQ(link_lags_create(c, kArrayBudget), 0);
+  ASSERT_EQ(link_lags_create(c, kArrayBudget / LINK_LAG_SIZE, 1), 0);
   c->activity_count = 0;
   c->node_form = 1;
   c->intper = 1.0;  // as the PROC options leave it without INTPER=

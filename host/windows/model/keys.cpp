@@ -4,6 +4,8 @@
 #include <cctype>
 #include <map>
 
+#include "qor/window_events.h"
+
 #include "host/windows/model/frame.h"
 
 namespace qor::windows {
@@ -81,30 +83,30 @@ std::vector<KeyStroke> typed_keys(std::string_view text) {
 }
 
 std::optional<TableKey> table_key(const KeyStroke& k) {
-  if (k.is_character()) return TableKey{QOR_EVENT_KEY, 0};
+  if (k.is_character()) return TableKey{QOR_EVENT_KEY, QOR_ACTION_CHARACTER};
   const std::string& n = k.name;
   auto key = [](int32_t action) { return TableKey{QOR_EVENT_KEY, action}; };
-  if (n == "return") return k.ctrl ? key(29) : TableKey{QOR_EVENT_RETURN_KEY, 19};
-  if (n == "kp_enter") return TableKey{QOR_EVENT_KEYPAD_ENTER, 5};
-  if (n == "up") return key(1);
-  if (n == "down") return key(2);
-  if (n == "left") return key(k.shift ? 11 : 3);
-  if (n == "right") return key(k.shift ? 11 : 4);
-  if (n == "tab") return key(k.shift ? 7 : 6);
-  if (n == "home") return key(k.ctrl ? 26 : k.shift ? 24 : 8);
-  if (n == "end") return key(k.ctrl ? 27 : k.shift ? 25 : 9);
-  if (n == "insert") return key(10);
-  if (n == "backspace") return key(k.ctrl ? 18 : 12);
-  if (n == "delete") return key(13);
-  if (n == "page_up") return key(k.ctrl ? 23 : 20);
-  if (n == "page_down") return key(k.ctrl ? 22 : 21);
-  if (n == "f2") return key(28);
-  if (n == "escape") return key(30);
-  if (k.ctrl && (n == "a" || n == "c")) return key(11);
-  if (k.ctrl && n == "u") return key(14);
-  if (k.ctrl && n == "v") return key(15);
-  if (k.ctrl && n == "x") return key(16);
-  if (k.ctrl && n == "k") return key(17);
+  if (n == "return") return k.ctrl ? key(QOR_ACTION_CTRL_RETURN) : TableKey{QOR_EVENT_RETURN_KEY, QOR_ACTION_RETURN};
+  if (n == "kp_enter") return TableKey{QOR_EVENT_KEYPAD_ENTER, QOR_ACTION_KEYPAD_ENTER};
+  if (n == "up") return key(QOR_ACTION_UP);
+  if (n == "down") return key(QOR_ACTION_DOWN);
+  if (n == "left") return key(k.shift ? QOR_ACTION_SELECT : QOR_ACTION_LEFT);
+  if (n == "right") return key(k.shift ? QOR_ACTION_SELECT : QOR_ACTION_RIGHT);
+  if (n == "tab") return key(k.shift ? QOR_ACTION_BACK_TAB : QOR_ACTION_TAB);
+  if (n == "home") return key(k.ctrl ? QOR_ACTION_CTRL_HOME : k.shift ? QOR_ACTION_SELECT_TO_START : QOR_ACTION_HOME);
+  if (n == "end") return key(k.ctrl ? QOR_ACTION_CTRL_END : k.shift ? QOR_ACTION_SELECT_TO_END : QOR_ACTION_END);
+  if (n == "insert") return key(QOR_ACTION_INSERT);
+  if (n == "backspace") return key(k.ctrl ? QOR_ACTION_DELETE_WORD : QOR_ACTION_BACKSPACE);
+  if (n == "delete") return key(QOR_ACTION_DELETE);
+  if (n == "page_up") return key(k.ctrl ? QOR_ACTION_CTRL_PAGE_UP : QOR_ACTION_PAGE_UP);
+  if (n == "page_down") return key(k.ctrl ? QOR_ACTION_CTRL_PAGE_DOWN : QOR_ACTION_PAGE_DOWN);
+  if (n == "f2") return key(QOR_ACTION_F2);
+  if (n == "escape") return key(QOR_ACTION_ESCAPE);
+  if (k.ctrl && (n == "a" || n == "c")) return key(QOR_ACTION_SELECT);
+  if (k.ctrl && n == "u") return key(QOR_ACTION_CLEAR);
+  if (k.ctrl && n == "v") return key(QOR_ACTION_PASTE);
+  if (k.ctrl && n == "x") return key(QOR_ACTION_CUT);
+  if (k.ctrl && n == "k") return key(QOR_ACTION_DELETE_TO_END);
   return std::nullopt;
 }
 

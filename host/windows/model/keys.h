@@ -1,12 +1,7 @@
 // Key names as scripts and backends give them ("Tab", "Ctrl+Home", "a") and what a key does in
-// the task table: the event it sends and the action code the line editor records.
-//
-// Action codes: 0 character; 1 Up; 2 Down; 3 Left; 4 Right; 5 keypad Enter; 6 Tab; 7 Shift+Tab;
-// 8 Home; 9 End; 10 Insert; 11 selection keys (Shift+Left/Right, Ctrl+A, Ctrl+C); 12 BackSpace;
-// 13 Delete; 14 Ctrl+U; 15 Ctrl+V; 16 Ctrl+X; 17 Ctrl+K; 18 Ctrl+BackSpace; 19 Return;
-// 20 Page Up; 21 Page Down; 22 Ctrl+Page Down; 23 Ctrl+Page Up; 24 Shift+Home; 25 Shift+End;
-// 26 Ctrl+Home; 27 Ctrl+End; 28 F2; 29 Ctrl+Return; 30 Escape (the table abandons the cell's
-// edit and shows its stored value again; the line editor leaves the text to the table).
+// the task table: the event it sends and the action code the line editor records (QOR_ACTION_*
+// in qor/window_events.h; Escape makes the table abandon the cell's edit and show its stored
+// value again, while the line editor leaves the text to the table).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qor/window_events.h"
+
 #include "host/windows/model/utf8_text.h"
 
 namespace qor::windows {
@@ -93,13 +95,13 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
   Line l = read(entry);
   int32_t size = static_cast<int32_t>(l.text.size());
   switch (action) {
-    case 0: l.put(typed); break;
-    case 3: l.caret = l.stepped(-1); l.collapse(); break;
-    case 4: l.caret = l.stepped(1); l.collapse(); break;
-    case 8: l.caret = 0; l.collapse(); break;
-    case 9: l.caret = size; l.collapse(); break;
-    case 10: l.insert = !l.insert; break;
-    case 11:
+    case QOR_ACTION_CHARACTER: l.put(typed); break;
+    case QOR_ACTION_LEFT: l.caret = l.stepped(-1); l.collapse(); break;
+    case QOR_ACTION_RIGHT: l.caret = l.stepped(1); l.collapse(); break;
+    case QOR_ACTION_HOME: l.caret = 0; l.collapse(); break;
+    case QOR_ACTION_END: l.caret = size; l.collapse(); break;
+    case QOR_ACTION_INSERT: l.insert = !l.insert; break;
+    case QOR_ACTION_SELECT:
       if (key.ctrl && key.name == "a") {
         l.sel_start = 0, l.sel_length = size, l.caret = size;
       } else if (key.ctrl && key.name == "c") {
@@ -108,7 +110,7 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
         l.extend(key.name == "left" ? -1 : 1);
       }
       break;
-    case 12:
+    case QOR_ACTION_BACKSPACE:
       if (l.sel_length > 0) l.erase_selection();
       else if (l.caret > 0) {
         const int32_t start = l.stepped(-1);
@@ -117,19 +119,19 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
       }
       l.collapse();
       break;
-    case 13:
+    case QOR_ACTION_DELETE:
       if (l.sel_length > 0) l.erase_selection();
       else if (l.caret < size) l.text.erase(l.caret, l.stepped(1) - l.caret);
       l.collapse();
       break;
-    case 14: l.text.clear(); l.caret = 0; l.collapse(); break;
-    case 15: l.put(clipboard); break;
-    case 16:
+    case QOR_ACTION_CLEAR: l.text.clear(); l.caret = 0; l.collapse(); break;
+    case QOR_ACTION_PASTE: l.put(clipboard); break;
+    case QOR_ACTION_CUT:
       clipboard = l.text.substr(l.sel_start, l.sel_length);
       l.erase_selection();
       break;
-    case 17: l.text.erase(l.caret); l.collapse(); break;
-    case 18: {
+    case QOR_ACTION_DELETE_TO_END: l.text.erase(l.caret); l.collapse(); break;
+    case QOR_ACTION_DELETE_WORD: {
       int32_t start = l.caret;
       while (start > 0 && l.text[start - 1] == ' ') --start;
       while (start > 0 && l.text[start - 1] != ' ') --start;
@@ -138,8 +140,8 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
       l.collapse();
       break;
     }
-    case 24: l.sel_start = 0, l.sel_length = l.caret; break;
-    case 25: l.sel_start = l.caret, l.sel_length = size - l.caret; break;
+    case QOR_ACTION_SELECT_TO_START: l.sel_start = 0, l.sel_length = l.caret; break;
+    case QOR_ACTION_SELECT_TO_END: l.sel_start = l.caret, l.sel_length = size - l.caret; break;
     default: return;  // keys the module handles itself change nothing here
   }
   write(l, entry);

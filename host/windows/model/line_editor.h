@@ -20,7 +20,7 @@
 
 namespace qor::windows {
 
-// Records `action` as the last key and applies it; `typed` is the character for action 0.
+// Records `action` as the last key and applies it; `typed` is the character for QOR_ACTION_CHARACTER.
 // `clipboard` is the host's clipboard for copy, cut and paste.
 void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std::string_view typed,
                std::string& clipboard);

@@ -4,6 +4,7 @@
 
 #include "host/log/messages.h"
 #include "host/runtime/services.h"
+#include "host/util/ascii_case.h"
 #include "host/windows/services/adapter_support.h"
 
 namespace qor::svc {
@@ -240,8 +241,7 @@ int32_t host_catalog_entry_find(QorFrameRecord*, int32_t, const char* library, c
                                 const QorName32* entry, QorHelpEntry** found) {
   WindowSystem* w = current_windows();
   if (w == nullptr || found == nullptr) return kFailed;
-  std::string lib = windows::module_text(library, 8);
-  for (char& c : lib) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string lib = util::upper_ascii(windows::module_text(library, 8));
   const windows::HelpEntry* h = lib == "QORHELP" ? w->find_help(windows::name_text(catalogue), windows::name_text(entry))
                                                  : nullptr;
   if (h == nullptr) return kFailed;

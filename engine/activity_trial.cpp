@@ -1,7 +1,7 @@
-// Implements the trial and the availability test (see availability_test.h).
+// Implements the trial and the availability test (see activity_trial.h).
 //
 // Uses only services reached through the service root.
-#include "engine/availability_test.h"
+#include "engine/activity_trial.h"
 
 #include <cfloat>
 #include <cmath>
