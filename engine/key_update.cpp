@@ -341,7 +341,8 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
 }
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
-  return options_keep_shape(context, state);
+  // splitting makes continuations while the loop runs, records the watch's caps do not cover
+  return options_keep_shape(context, state) && !context->splitflag;
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* backward_order) {
