@@ -2,10 +2,10 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs each for a bounded time over its seed corpus:
 #
-#   statement_parser_fuzz  statement text through the ZEP and ZQ grammars  tests/lang/fuzz/corpus
-#   program_fuzz           whole programs: macros, global statements,      tests/lang/fuzz/program_corpus
+#   statement_parser_fuzz  statement text through the ZEP and ZQ grammars  tests/host/lang/fuzz/corpus
+#   program_fuzz           whole programs: macros, global statements,      tests/host/lang/fuzz/program_corpus
 #                          binding of steps to data
-#   data_set_reader_fuzz   CSV files, sidecars and data-set options        tests/data/fuzz/corpus
+#   data_set_reader_fuzz   CSV files, sidecars and data-set options        tests/host/data/fuzz/corpus
 #
 #   tests/run_fuzz.sh [SECONDS] [BUILD_DIR] [TARGET...]
 #
@@ -29,9 +29,9 @@ fi
 
 corpus_of() {
   case "$1" in
-    statement_parser_fuzz) echo "$root/tests/lang/fuzz/corpus" ;;
-    program_fuzz) echo "$root/tests/lang/fuzz/program_corpus" ;;
-    data_set_reader_fuzz) echo "$root/tests/data/fuzz/corpus" ;;
+    statement_parser_fuzz) echo "$root/tests/host/lang/fuzz/corpus" ;;
+    program_fuzz) echo "$root/tests/host/lang/fuzz/program_corpus" ;;
+    data_set_reader_fuzz) echo "$root/tests/host/data/fuzz/corpus" ;;
     *) echo "run_fuzz.sh: unknown target $1" >&2; exit 2 ;;
   esac
 }
