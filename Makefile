@@ -19,14 +19,20 @@ example: build
 	  awk -v columns=task,days,carpenter,electrician,E_START,E_FINISH,S_START,S_FINISH \
 	      -f print_table.awk renovation_schedule.csv
 
+# The sanitizer build keeps line tables for its reports (-g1) but not the full debug information,
+# which cost time and no check; the benchmarks are built (with warnings as errors) in the Release
+# configuration, where they are meant to run. Tests run one per core.
+JOBS := $(shell nproc)
+
 test: deps
-	cmake -S . -B build/test -G Ninja -DQOR_SANITIZE=ON -DQOR_WERROR=ON
+	cmake -S . -B build/test -G Ninja -DQOR_SANITIZE=ON -DQOR_WERROR=ON -DQOR_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 	cmake --build build/test
-	ctest --test-dir build/test --output-on-failure -j4
-	cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_WERROR=ON -DQOR_BENCH=OFF
+	ctest --test-dir build/test --output-on-failure -j$(JOBS)
+	cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_WERROR=ON
 	cmake --build build/test-release
-	ctest --test-dir build/test-release --output-on-failure -j4
-	tests/run_fuzz.sh 20 build/fuzz
+	ctest --test-dir build/test-release --output-on-failure -j$(JOBS)
+	QOR_FUZZ_JOBS=$(JOBS) tests/run_fuzz.sh 20 build/fuzz
 
 clean:
 	rm -rf build

@@ -13,7 +13,7 @@
 #include "calendar/interval_code.h"
 #include "input/project_context.h"
 #include "tests/calendar/module_step.h"
-#include "tests/data/temp_directory.h"
+#include "tests/host/data/temp_directory.h"
 #include "tests/support/fake_host.h"
 
 namespace zep::test {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "input/project_context.h"
-#include "tests/data/temp_directory.h"
+#include "tests/host/data/temp_directory.h"
 #include "tests/support/fake_host.h"
 
 namespace zep::test {

@@ -15,7 +15,7 @@
 #include "calendar/calendar_context.h"
 #include "input/network_reader.h"
 #include "input/project_context.h"
-#include "tests/frame/step_pools.h"
+#include "tests/base/step_pools.h"
 
 namespace zep {
 namespace {

@@ -20,7 +20,7 @@
 #include "input/network_input.h"
 #include "input/project_context.h"
 #include "qor/host_calls.h"
-#include "tests/data/temp_directory.h"
+#include "tests/host/data/temp_directory.h"
 #include "tests/input/network_run.h"
 #include "tests/support/fake_host.h"
 #include "zep/procedure_start.h"

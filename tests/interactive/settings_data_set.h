@@ -15,7 +15,7 @@
 #include "host/runtime/session.h"
 #include "input/project_context.h"
 #include "qor/host_calls.h"
-#include "tests/data/temp_directory.h"
+#include "tests/host/data/temp_directory.h"
 #include "tests/support/fake_host.h"
 
 namespace zq::test {

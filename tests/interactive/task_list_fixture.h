@@ -17,7 +17,7 @@
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/view_base.h"
-#include "tests/frame/step_pools.h"
+#include "tests/base/step_pools.h"
 
 namespace zq::test {
 

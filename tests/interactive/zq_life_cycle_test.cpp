@@ -13,7 +13,7 @@
 #include "base/exit_codes.h"
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
-#include "tests/data/temp_directory.h"
+#include "tests/host/data/temp_directory.h"
 #include "tests/support/fake_host.h"
 
 namespace zq {

@@ -12,7 +12,7 @@
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
 #include "output/usage_profiles.h"
-#include "tests/frame/step_pools.h"
+#include "tests/base/step_pools.h"
 
 namespace zep {
 namespace {
