@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/missing_value.h"
+#include "input/run_options_edit.h"
 
 namespace zep {
 namespace {
@@ -67,5 +68,7 @@ void project_context_set_defaults(ProjectContext* context) {
   calendar_defaults(&context->calendar);
   clear_input_description(context);
 }
+
+RunOptions& run_options_edit(ProjectContext& context) { return context.options.value_; }
 
 }  // namespace zep

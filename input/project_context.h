@@ -30,6 +30,7 @@
 #include "calendar/calendar_context.h"
 #include "input/activity_record.h"
 #include "input/network_reader.h"
+#include "input/run_options.h"
 #include "qor/abi.h"
 
 namespace zep {
@@ -245,6 +246,8 @@ struct InteractivePair {
 };
 
 struct ProjectContext {
+  // ---- the run's options, read-only: changed only by the owner (input/run_options_edit.h) ----
+  ReadOnlyRunOptions options;
   // ---- dates and anchor options ----
   double project_start;          // DATE=; 0 when not given
   double finish_before_date;     // FBDATE=; 0 when not given
