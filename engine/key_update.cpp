@@ -51,7 +51,7 @@ int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s, std::span<con
 
 // The working duration of a record for its window: what it still holds when it can be split.
 double window_duration(const ProjectContext* c, const ActivityRecord& a) {
-  bool splitting = c->splitflag || (c->timenowsplt && c->progress_mode);
+  bool splitting = c->options->splitflag || (c->timenowsplt && c->progress_mode);
   return splitting && !is_missing(a.split_block.duration_left) ? a.split_block.duration_left : a.duration;
 }
 
@@ -175,10 +175,10 @@ void set_keys(ProjectContext* c, ActivityRecord* a, double latest) {
   ResourceSchedBlock& b = a->ressched_block;
   const ProgressBlock& p = a->progress_block;
   bool started = (a->flags & ACT_STARTED) != 0, finished = (a->flags & ACT_FINISHED) != 0;
-  if (finished && !c->showfloat) {
+  if (finished && !c->options->showfloat) {
     b.lf_key = p.actual_finish;
     b.ls_key = p.actual_start;
-  } else if (started && !c->showfloat) {
+  } else if (started && !c->options->showfloat) {
     b.lf_key = b.rcs_finish;
     b.ls_key = p.actual_start;
   } else if ((a->flags & ACT_FIXED_ALIGNMENT) != 0) {
@@ -233,9 +233,9 @@ bool counts_work_seconds(const ProjectContext* c) {
 // Delay limits do not stop the shape: the keys do not read them, and the loop still runs the
 // forward pass where a delay may stop the run (rcs_loop.cpp).
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
-  bool splits = c->splitflag || c->timenowsplt;
-  return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
-         c->aligndate_var_count == 0 && !c->res_alternates && !c->setfinishmilestone;
+  bool splits = c->options->splitflag || c->timenowsplt;
+  return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
+         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {
@@ -246,7 +246,7 @@ bool has_own_window(const ActivityRecord& a) {
 // A started or finished activity keeps keys of its actual dates (SHOWFLOAT off): it is placed
 // before the loop's main phase, so it is never a candidate, but its keys bound its predecessors'.
 bool keeps_actual_keys(const ProjectContext* c, const ActivityRecord& a) {
-  return !c->showfloat && (a.flags & (ACT_STARTED | ACT_FINISHED)) != 0;
+  return !c->options->showfloat && (a.flags & (ACT_STARTED | ACT_FINISHED)) != 0;
 }
 
 // A whole number of half units. Sums and differences of such amounts are exact in floating

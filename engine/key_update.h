@@ -52,7 +52,7 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // Delay limits are allowed: keys do not read them (see the file comment for the starts). On such
 // a calendar the LF keys of milestones (start times) and of longer activities (finish times) can
 // swap places across a day off, so the LFT rule with both kinds keeps the updates. False in the
-// literal loop (ProjectContext.rcs_literal_loop).
+// literal loop (RunOptions.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
 // The forward pass of a key update alone, as a skipped update would have run it: the starts of

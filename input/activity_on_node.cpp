@@ -40,9 +40,10 @@ constexpr int32_t kAnchorTextLimit = 8;
 
 void anchor_options_check(ProjectContext* c) {
   bool numeric = c->read_layout.activity_id_type == 1;
-  if (numeric && c->aactivity_given) fatal(c, kCatalogue, kAnchorWrongType, {msg_text("NACTIVITY=")});
-  if (!numeric && c->nactivity_given) fatal(c, kCatalogue, kAnchorWrongType, {msg_text("AACTIVITY=")});
-  if (c->aactivity_given && c->read_layout.activity_key_length > kAnchorTextLimit) fatal(c, kCatalogue, kAnchorTooLong);
+  if (numeric && c->options->aactivity_given) fatal(c, kCatalogue, kAnchorWrongType, {msg_text("NACTIVITY=")});
+  if (!numeric && c->options->nactivity_given) fatal(c, kCatalogue, kAnchorWrongType, {msg_text("AACTIVITY=")});
+  if (c->options->aactivity_given && c->read_layout.activity_key_length > kAnchorTextLimit)
+    fatal(c, kCatalogue, kAnchorTooLong);
 }
 
 // ---- the default lag calendar ----
@@ -74,7 +75,7 @@ bool lag_calendar_option_take(ProjectContext* c, CalendarContext* calendars) {
 
 void default_lag_calendar_settle(ProjectContext* c, CalendarContext* calendars) {
   bool lookup = false;
-  if (c->lag_var_count > 0 || c->embedded_mode != 0) {
+  if (c->lag_var_count > 0 || c->options->embedded_mode != 0) {
     // the interactive procedure takes the lag calendar options for the lags the user may add,
     // but notes nonstandard precedences only when the data gives links lags
     if (c->lag_var_count > 0) message_issue(kCatalogue, kLagsUsed);
@@ -118,7 +119,7 @@ int32_t links_complete(NetworkReader* reader, int32_t first_link, bool* lags) {
     l = link->next_successor_link;
     if ((link->lag_flags & LAG_PRESENT) == 0) continue;
     *lags = true;
-    double lag = link->lag_block.lag * c->intper;
+    double lag = link->lag_block.lag * c->options->intper;
     link->lag_block.lag = lag;
     bool finish_bound = (link->lag_flags & (LAG_SF | LAG_FF)) != 0;
     double successor_duration = 0.0;

@@ -41,9 +41,9 @@ void clear_input_description(ProjectContext* context) {
   context->date_literal_kind = 0;
   context->fbdate_literal_kind = 0;
   context->fractional_durations = 0;
-  context->date_given = 0;
+  context->options->date_given = 0;
   context->date_names_day = 0;
-  context->fbdate_given = 0;
+  context->options->fbdate_given = 0;
   context->node_form = 0;
   context->arc_form = 0;
   context->has_backward_lags = 0;

@@ -56,7 +56,7 @@ void table_make(ProjectContext* c) {
   int64_t budget = capacity * RESOURCE_RECORD_SIZE;
   int32_t rc = windowed_array_create(&c->resources, &budget, RESOURCE_RECORD_SIZE);
   if (rc != EXIT_OK) zep_exit(c, rc == EXIT_BAD_DATA ? EXIT_NO_MEMORY : rc);
-  if (c->noutil) {
+  if (c->options->noutil) {
     c->resources->grow_in_memory = 1;
     c->resources->grow_increment = static_cast<int32_t>(capacity < kGrowthStepLimit ? capacity : kGrowthStepLimit);
   }

@@ -136,41 +136,41 @@ void resourcein_variables_check(ProjectContext* c) {
 // ---- switches ----
 
 void switches_copy(ProjectContext* c, const StatementNode* node) {
-  c->ess_profile = bit(node, RES_BIT_ESS);
-  c->lss_profile = bit(node, RES_BIT_LSS);
+  c->options->ess_profile = bit(node, RES_BIT_ESS);
+  c->options->lss_profile = bit(node, RES_BIT_LSS);
   c->rcs_profile = bit(node, RES_BIT_RCS);
   c->resvarsout = bit(node, RES_BIT_RESVARSOUT);
   c->avl_profile = bit(node, RES_BIT_AVL);
   c->e_start_out = bit(node, RES_BIT_E_START);
   c->l_start_out = bit(node, RES_BIT_L_START);
   c->infeasdiagnostic = bit(node, RES_BIT_INFEASDIAGNOSTIC);
-  c->updtsched = bit(node, RES_BIT_UPDTSCHED);
+  c->options->updtsched = bit(node, RES_BIT_UPDTSCHED);
   c->reorder = bit(node, RES_BIT_REORDER);
-  c->splitflag = bit(node, RES_BIT_SPLITFLAG);
-  c->debugr = bit(node, RES_BIT_DEBUGR);
-  c->unschednc = bit(node, RES_BIT_UNSCHEDNC);
-  c->updtunsched = bit(node, RES_BIT_UPDTUNSCHED);
-  c->unschedmiss = bit(node, RES_BIT_UNSCHEDMISS);
-  c->exclunsched = bit(node, RES_BIT_EXCLUNSCHED);
-  c->inclunsched = bit(node, RES_BIT_INCLUNSCHED);
+  c->options->splitflag = bit(node, RES_BIT_SPLITFLAG);
+  c->options->debugr = bit(node, RES_BIT_DEBUGR);
+  c->options->unschednc = bit(node, RES_BIT_UNSCHEDNC);
+  c->options->updtunsched = bit(node, RES_BIT_UPDTUNSCHED);
+  c->options->unschedmiss = bit(node, RES_BIT_UNSCHEDMISS);
+  c->options->exclunsched = bit(node, RES_BIT_EXCLUNSCHED);
+  c->options->inclunsched = bit(node, RES_BIT_INCLUNSCHED);
   c->t_float_out = bit(node, RES_BIT_T_FLOAT);
   c->f_float_out = bit(node, RES_BIT_F_FLOAT);
-  c->slipinf = bit(node, RES_BIT_SLIPINF);
-  c->cumusage = bit(node, RES_BIT_CUMUSAGE);
+  c->options->slipinf = bit(node, RES_BIT_SLIPINF);
+  c->options->cumusage = bit(node, RES_BIT_CUMUSAGE);
   c->routnobreak = bit(node, RES_BIT_ROUTNOBREAK);
-  c->awaitdelay = bit(node, RES_BIT_AWAITDELAY);
+  c->options->awaitdelay = bit(node, RES_BIT_AWAITDELAY);
   c->altbeforesup = bit(node, RES_BIT_ALTBEFORESUP);
-  c->rescalintersect = bit(node, RES_BIT_RESCALINTERSECT);
-  c->ignoreholunavail = bit(node, RES_BIT_IGNOREHOLUNAVAIL);
+  c->options->rescalintersect = bit(node, RES_BIT_RESCALINTERSECT);
+  c->options->ignoreholunavail = bit(node, RES_BIT_IGNOREHOLUNAVAIL);
   c->independentalloc = bit(node, RES_BIT_INDEPENDENTALLOC);
   c->addcal = bit(node, RES_BIT_ADDCAL);
-  c->intxrate = bit(node, RES_BIT_INTXRATE);
-  c->appendusage = bit(node, RES_BIT_APPENDUSAGE);
+  c->options->intxrate = bit(node, RES_BIT_INTXRATE);
+  c->options->appendusage = bit(node, RES_BIT_APPENDUSAGE);
   c->multiplealternates = bit(node, RES_BIT_MULTIPLEALTERNATES);
-  c->milestoneresource = bit(node, RES_BIT_MILESTONERESOURCE);
-  c->milestonenoresource = bit(node, RES_BIT_MILESTONENORESOURCE);
-  c->ind_e_out = bit(node, RES_BIT_IND_E);
-  c->ind_l_out = bit(node, RES_BIT_IND_L);
+  c->options->milestoneresource = bit(node, RES_BIT_MILESTONERESOURCE);
+  c->options->milestonenoresource = bit(node, RES_BIT_MILESTONENORESOURCE);
+  c->options->ind_e_out = bit(node, RES_BIT_IND_E);
+  c->options->ind_l_out = bit(node, RES_BIT_IND_L);
 }
 
 // ---- alternates, allocation, project tree, resource variables in OUT= ----
@@ -190,7 +190,7 @@ void switches_settle(ProjectContext* c, const StatementNode* node) {
     message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITHOUT_RESOURCEIN);
     c->independentalloc = 0;
   }
-  if (c->project_var_count != 0) c->updtsched = c->updtunsched = 0;
+  if (c->project_var_count != 0) c->options->updtsched = c->options->updtunsched = 0;
   if (!option_bit(node, RES_BIT_NORESVARSOUT)) c->resvarsout = 1;
 }
 
@@ -201,18 +201,18 @@ void conflict_note(const char* first, const char* second, const char* winner) {
 }
 
 void conflicts_settle(ProjectContext* c, const StatementNode* node) {
-  if (c->milestoneresource && c->milestonenoresource) {
+  if (c->options->milestoneresource && c->options->milestonenoresource) {
     conflict_note("MILESTONERESOURCE", "MILESTONENORESOURCE", "MILESTONENORESOURCE");
-    c->milestoneresource = 0;
+    c->options->milestoneresource = 0;
   }
-  if (!c->milestoneresource) c->milestonenoresource = 1;
-  if (c->exclunsched && c->inclunsched) conflict_note("EXCLUNSCHED", "INCLUNSCHED", "INCLUNSCHED");
-  if (!c->exclunsched) c->inclunsched = 1;
+  if (!c->options->milestoneresource) c->options->milestonenoresource = 1;
+  if (c->options->exclunsched && c->options->inclunsched) conflict_note("EXCLUNSCHED", "INCLUNSCHED", "INCLUNSCHED");
+  if (!c->options->exclunsched) c->options->inclunsched = 1;
   bool fill = option_bit(node, RES_BIT_FILLUNSCHED);
   bool update = option_bit(node, RES_BIT_UPDTUNSCHED);
-  if (c->unschedmiss && fill) conflict_note("UNSCHEDMISS", "FILLUNSCHED", "UNSCHEDMISS");
-  if (c->unschedmiss && update) conflict_note("UNSCHEDMISS", "UPDTUNSCHED", "UNSCHEDMISS");
-  if (!fill && !update) c->unschedmiss = 1;
+  if (c->options->unschedmiss && fill) conflict_note("UNSCHEDMISS", "FILLUNSCHED", "UNSCHEDMISS");
+  if (c->options->unschedmiss && update) conflict_note("UNSCHEDMISS", "UPDTUNSCHED", "UNSCHEDMISS");
+  if (!fill && !update) c->options->unschedmiss = 1;
   if (option_bit(node, RES_BIT_NOT_FLOAT) && c->t_float_out) {
     conflict_note("NOT_FLOAT", "T_FLOAT", "NOT_FLOAT");
     c->t_float_out = 0;
@@ -221,9 +221,9 @@ void conflicts_settle(ProjectContext* c, const StatementNode* node) {
     conflict_note("NOF_FLOAT", "F_FLOAT", "NOF_FLOAT");
     c->f_float_out = 0;
   }
-  if (option_bit(node, RES_BIT_NOSLIPINF) && c->slipinf) {
+  if (option_bit(node, RES_BIT_NOSLIPINF) && c->options->slipinf) {
     conflict_note("NOSLIPINF", "SLIPINF", "NOSLIPINF");
-    c->slipinf = 0;
+    c->options->slipinf = 0;
   }
   bool no_start_out = option_bit(node, RES_BIT_NOE_START) || option_bit(node, RES_BIT_NOL_START);
   if ((c->t_float_out || c->f_float_out) && no_start_out) {
@@ -249,15 +249,15 @@ void start_outputs_settle(ProjectContext* c, const StatementNode* node) {
 // ---- usage profiles ----
 
 void profiles_all(ProjectContext* c, uint8_t on) {
-  c->ess_profile = c->lss_profile = c->rcs_profile = c->avl_profile = on;
+  c->options->ess_profile = c->options->lss_profile = c->rcs_profile = c->avl_profile = on;
 }
 
 void profiles_with_resourceout(ProjectContext* c) {
-  bool explicit_choice = c->ess_profile || c->lss_profile || c->rcs_profile || c->avl_profile;
+  bool explicit_choice = c->options->ess_profile || c->options->lss_profile || c->rcs_profile || c->avl_profile;
   if (c->resin_ds != nullptr) {
     if (!explicit_choice) profiles_all(c, 1);
   } else {
-    if (!explicit_choice) c->ess_profile = c->lss_profile = 1;
+    if (!explicit_choice) c->options->ess_profile = c->options->lss_profile = 1;
     if (c->rcs_profile) {
       message_issue(kCatalogue, MSG_RCS_WITHOUT_RESOURCEIN);
       c->rcs_profile = 0;
@@ -267,15 +267,15 @@ void profiles_with_resourceout(ProjectContext* c) {
       c->avl_profile = 0;
     }
   }
-  if (c->cumusage && c->intxrate) {
+  if (c->options->cumusage && c->options->intxrate) {
     message_issue(kCatalogue, MSG_CUMUSAGE_CONFLICT, {msg_text("INTXRATE")});
-    c->cumusage = 0;
+    c->options->cumusage = 0;
   }
-  if (c->cumusage && c->appendusage) {
+  if (c->options->cumusage && c->options->appendusage) {
     message_issue(kCatalogue, MSG_CUMUSAGE_CONFLICT, {msg_text("APPENDUSAGE")});
-    c->cumusage = 0;
+    c->options->cumusage = 0;
   }
-  if (c->appendusage) c->intxrate = 1;
+  if (c->options->appendusage) c->options->intxrate = 1;
 }
 
 void profiles_settle(ProjectContext* c, const StatementNode* node) {
@@ -283,7 +283,7 @@ void profiles_settle(ProjectContext* c, const StatementNode* node) {
     profiles_with_resourceout(c);
     return;
   }
-  bool asked = option_bit(node, RES_BIT_ALL) || c->ess_profile || c->lss_profile ||
+  bool asked = option_bit(node, RES_BIT_ALL) || c->options->ess_profile || c->options->lss_profile ||
                (c->resin_ds != nullptr && (c->rcs_profile || c->avl_profile));
   if (asked) message_issue(kCatalogue, MSG_PROFILE_WITHOUT_RESOURCEOUT);
   profiles_all(c, 0);  // without a usage data set no profile is written
@@ -292,7 +292,7 @@ void profiles_settle(ProjectContext* c, const StatementNode* node) {
 // ---- splitting ----
 
 void splitting_settle(ProjectContext* c) {
-  if (!c->splitflag) return;
+  if (!c->options->splitflag) return;
   if (c->independentalloc) {
     message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITH_SPLITTING);
     c->independentalloc = 0;
@@ -404,10 +404,10 @@ void rules_read(ProjectContext* c, const StatementNode* node) {
 
 void setfinish_read(ProjectContext* c, const StatementNode* node) {
   NamedOption setfinish = named_option(node, RES_SLOT_SETFINISH);
-  c->setfinish = name_lookup(setfinish.name, kFinishNames, 3);
-  if (c->setfinish < 0) {
+  c->options->setfinish = name_lookup(setfinish.name, kFinishNames, 3);
+  if (c->options->setfinish < 0) {
     message_issue(kCatalogue, MSG_UNKNOWN_SETFINISH, {name_arg(setfinish)});
-    c->setfinish = SETFINISH_MAX;
+    c->options->setfinish = SETFINISH_MAX;
   }
 }
 
@@ -422,7 +422,7 @@ void stepint_read(ProjectContext* c, const StatementNode* node) {
   c->stepint_code = interval_code(step.name);
   bool blank = text_all_bytes_equal(BLANK, step.name, 8) != 0;
   if (c->resout_ds == nullptr) {
-    c->stepint_given = -1;
+    c->options->stepint_given = -1;
     if (!blank) {
       message_issue(kCatalogue, MSG_STEPINT_WITHOUT_RESOURCEOUT);
       std::memset(c->stepint_text, BLANK, 8);
@@ -431,7 +431,7 @@ void stepint_read(ProjectContext* c, const StatementNode* node) {
     return;
   }
   if (c->stepint_code < 0) fatal(c, kCatalogue, MSG_BAD_INTERVAL, {name_arg(step), msg_text("STEPINT")});
-  c->stepint_given = blank ? 0 : 1;
+  c->options->stepint_given = blank ? 0 : 1;
 }
 
 // ---- DELAY=, MAXOBS=, STEPSIZE=, usage-output calendar ----
@@ -446,9 +446,9 @@ void delay_read(ProjectContext* c, const StatementNode* node) {
       c->delay_limit = DBL_MAX;
     }
   }
-  if (c->delay_limit == DBL_MAX && c->awaitdelay && c->actdelay_var_count == 0) {
+  if (c->delay_limit == DBL_MAX && c->options->awaitdelay && c->actdelay_var_count == 0) {
     message_issue(kCatalogue, MSG_AWAITDELAY_WITHOUT_DELAY);
-    c->awaitdelay = 0;
+    c->options->awaitdelay = 0;
   }
 }
 
@@ -462,14 +462,14 @@ int64_t whole_number64(double v) {
 
 void usage_limits_read(ProjectContext* c, const StatementNode* node) {
   bool usage_output = c->resout_ds != nullptr;
-  c->maxobs = kDefaultMaxObs;
+  c->options->maxobs = kDefaultMaxObs;
   if (option_given(node, RES_SLOT_MAXOBS)) {
-    c->maxobs = whole_number64(option_number(node, RES_SLOT_MAXOBS));
+    c->options->maxobs = whole_number64(option_number(node, RES_SLOT_MAXOBS));
     if (!usage_output) {
       message_issue(kCatalogue, MSG_MAXOBS_WITHOUT_RESOURCEOUT);
-    } else if (c->maxobs < 1) {
+    } else if (c->options->maxobs < 1) {
       message_issue(kCatalogue, MSG_SIZE_BELOW_ONE, {msg_text("MAXOBS")});
-      c->maxobs = kDefaultMaxObs;
+      c->options->maxobs = kDefaultMaxObs;
     }
   }
   c->stepsize = number_or(node, RES_SLOT_STEPSIZE, 1.0);

@@ -83,7 +83,7 @@ void progress_detect_default_vars(ProjectContext* context) {
 void successor_read(ProjectContext* context, const StatementNode* node) {
   list_copy(node, SUCC_SLOT_VARIABLES, &context->successor_vars, &context->successor_var_count);
   list_copy(node, SUCC_SLOT_LAG, &context->lag_vars, &context->lag_var_count);
-  if (context->embedded_mode && context->lag_var_count == 0) interactive_lag_find(context);
+  if (context->options->embedded_mode && context->lag_var_count == 0) interactive_lag_find(context);
   bool lags = context->lag_var_count != 0;
   std::memset(context->alagcal_value, BLANK, sizeof context->alagcal_value);
   if (const char* alagcal = option_name8(node, SUCC_SLOT_ALAGCAL)) {
@@ -139,11 +139,11 @@ void actual_read(ProjectContext* context, const StatementNode* node) {
   bool autoupdt = option_bit(node, ACTUAL_BIT_AUTOUPDT);
   bool noautoupdt = option_bit(node, ACTUAL_BIT_NOAUTOUPDT);
   if (autoupdt && noautoupdt) message_issue(kCatalogue, MSG_AUTOUPDT_CONFLICT);
-  context->autoupdt = (noautoupdt && !autoupdt) ? 0 : 1;
+  context->options->autoupdt = (noautoupdt && !autoupdt) ? 0 : 1;
   context->timenowsplt = option_bit(node, ACTUAL_BIT_TIMENOWSPLT) ? 1 : 0;
-  context->showfloat = option_bit(node, ACTUAL_BIT_SHOWFLOAT) ? 1 : 0;
-  context->estpctcomp = option_bit(node, ACTUAL_BIT_ESTPCTCOMP) ? 1 : 0;
-  context->fixastart = option_bit(node, ACTUAL_BIT_FIXASTART) ? 1 : 0;
+  context->options->showfloat = option_bit(node, ACTUAL_BIT_SHOWFLOAT) ? 1 : 0;
+  context->options->estpctcomp = option_bit(node, ACTUAL_BIT_ESTPCTCOMP) ? 1 : 0;
+  context->options->fixastart = option_bit(node, ACTUAL_BIT_FIXASTART) ? 1 : 0;
   if (option_given(node, ACTUAL_SLOT_TIMENOW))
     context->timenow = option_number(node, ACTUAL_SLOT_TIMENOW);
   progress_list_read(node, ACTUAL_SLOT_A_START, &context->astart_vars, &context->astart_var_count);
@@ -152,14 +152,14 @@ void actual_read(ProjectContext* context, const StatementNode* node) {
   progress_list_read(node, ACTUAL_SLOT_REMDUR, &context->remdur_vars, &context->remdur_var_count);
   progress_list_read(node, ACTUAL_SLOT_PCTCOMP, &context->pctcomp_vars,
                      &context->pctcomp_var_count);
-  if (context->embedded_mode && progress_variable_count(context) == 0)
+  if (context->options->embedded_mode && progress_variable_count(context) == 0)
     progress_detect_default_vars(context);
   context->progress_var_total = progress_variable_count(context);
   if (context->progress_var_total != 0) {
     context->progress_mode = 1;
   } else {
     message_issue(kCatalogue, MSG_NO_PROGRESS_VARIABLES);
-    context->autoupdt = 0;
+    context->options->autoupdt = 0;
     context->progress_mode = 0;
   }
 }
@@ -187,7 +187,7 @@ void interactive_progress_defaults(ProjectContext* context) {
   default_variable_find(context, "PCT_COMP", &context->pctcomp_vars, &context->pctcomp_var_count);
   context->progress_var_total = progress_variable_count(context);
   context->progress_mode = 1;
-  context->autoupdt = 1;
+  context->options->autoupdt = 1;
 }
 
 // ---- BASELINE ----
@@ -266,14 +266,14 @@ void baseline_read(ProjectContext* context, const StatementNode* node) {
   context->baseline_set = set;
   baseline_update_settle(context, update);
   if (context->baseline_set != 0 && baseline_variables_present(context) &&
-      !context->embedded_mode) {
+      !context->options->embedded_mode) {
     message_issue(kCatalogue, MSG_SET_DROPS_VARIABLES);
     baseline_variables_drop(context);
   }
   baseline_compare_settle(context, compare);
   bool active = context->baseline_set != 0 || context->baseline_update != 0 ||
                 baseline_variables_present(context);
-  if (active || context->embedded_mode) context->baseline_active = 1;
+  if (active || context->options->embedded_mode) context->baseline_active = 1;
 }
 
 bool keyword_starts_with(const StatementNode* node, const char* prefix) {
@@ -305,7 +305,7 @@ StatementKinds statement_walk(ProjectContext* context, const StatementNode* proc
       default: break;
     }
   }
-  if (context->embedded_mode && kinds.count[KIND_ACTUAL] == 0) interactive_progress_defaults(context);
+  if (context->options->embedded_mode && kinds.count[KIND_ACTUAL] == 0) interactive_progress_defaults(context);
   return kinds;
 }
 

@@ -67,7 +67,7 @@ enum : int32_t {
 
 StatementNode* statements_parsed(ProjectContext* context) {
   ParserSession* session = parser_session_current();
-  if (!context->embedded_mode) {
+  if (!context->options->embedded_mode) {
     session->context = context;  // before the parse: the literal callback finds it here
     session->literal_callback = &date_option_kind_callback;
     statements_parse(zep_grammar_descriptor_create(), 0);
@@ -81,11 +81,11 @@ StatementNode* statements_parsed(ProjectContext* context) {
 void data_sets_bind(ProjectContext* context, const StatementNode* proc) {
   context->data_ds = option_data_set(proc, PROC_SLOT_DATA);
   if (context->data_ds == nullptr) fatal(context, kCatalogue, MSG_NO_DATA);
-  if (context->embedded_mode) {
+  if (context->options->embedded_mode) {
     OptionText summary = option_text(proc, PROC_SLOT_SUMMARYNAME);
-    context->summaryname_given = summary.text != nullptr ? 1 : 0;
-    context->summaryname_length = summary.length;
-    context->summaryname_text = const_cast<char*>(summary.text);
+    context->options->summaryname_given = summary.text != nullptr ? 1 : 0;
+    context->options->summaryname_length = summary.length;
+    context->options->summaryname_text = const_cast<char*>(summary.text);
   }
   context->out_ds = option_data_set(proc, PROC_SLOT_OUT);
   context->calendar.holidata_ds = option_data_set(proc, PROC_SLOT_HOLIDATA);
@@ -95,7 +95,7 @@ void data_sets_bind(ProjectContext* context, const StatementNode* proc) {
   context->usage_output = context->resout_ds != nullptr ? 1 : 0;
   context->resin_ds = option_data_set(proc, PROC_SLOT_RESOURCEIN);
   context->rsched_ds = option_data_set(proc, PROC_SLOT_RESOURCESCHED);
-  if (context->embedded_mode) context->attr_ds = option_data_set(proc, PROC_SLOT_ATTRIBUTE_DATA);
+  if (context->options->embedded_mode) context->attr_ds = option_data_set(proc, PROC_SLOT_ATTRIBUTE_DATA);
 }
 
 // ---- variable lists ----
@@ -109,7 +109,7 @@ void variable_lists_bind(ProjectContext* c, const StatementNode* proc) {
   list_copy(proc, PROC_SLOT_ALIGNDATE, &c->aligndate_vars, &c->aligndate_var_count);
   list_copy(proc, PROC_SLOT_ALIGNTYPE, &c->aligntype_vars, &c->aligntype_var_count);
   list_copy(proc, PROC_SLOT_PROJECT, &c->project_vars, &c->project_var_count);
-  if (c->embedded_mode && (c->tailnode_var_count != 0 || c->headnode_var_count != 0)) {
+  if (c->options->embedded_mode && (c->tailnode_var_count != 0 || c->headnode_var_count != 0)) {
     fatal(c, kCatalogue, MSG_NETWORK_FORM_INTERACTIVE);
   }
 }
@@ -275,7 +275,7 @@ void alignment_settle(ProjectContext* c) {
   if (c->aligndate_var_count == 1 && c->aligntype_var_count == 0)
     message_issue(kCatalogue, MSG_ALIGNDATE_WITHOUT_ALIGNTYPE);
   if (c->aligntype_var_count != 0 && c->aligndate_var_count == 0) {
-    if (!c->embedded_mode) fatal(c, kCatalogue, MSG_ALIGNTYPE_WITHOUT_ALIGNDATE);
+    if (!c->options->embedded_mode) fatal(c, kCatalogue, MSG_ALIGNTYPE_WITHOUT_ALIGNDATE);
     c->aligntype_vars = nullptr;
     c->aligntype_var_count = 0;
   }
@@ -292,36 +292,38 @@ void needs_date_note(const char* option, const char* verb, const char* verb_agai
 }
 
 void anchors_without_date(ProjectContext* c) {
-  if (c->date_given) return;
-  if (c->atailnode_given) {
+  if (c->options->date_given) return;
+  if (c->options->atailnode_given) {
     needs_date_note("ATAILNODE/AHEADNODE", "parameters are", "parameters are");
-    c->atailnode_given = 0;
-  } else if (c->ntailnode_given) {
+    c->options->atailnode_given = 0;
+  } else if (c->options->ntailnode_given) {
     needs_date_note("NTAILNODE/NHEADNODE", "parameters are", "parameters are");
-    c->ntailnode_given = 0;
-  } else if (c->aactivity_given) {
+    c->options->ntailnode_given = 0;
+  } else if (c->options->aactivity_given) {
     needs_date_note("AACTIVITY =", "parameter is", "parameter is");
-    c->aactivity_given = 0;
-  } else if (c->nactivity_given) {
+    c->options->aactivity_given = 0;
+  } else if (c->options->nactivity_given) {
     needs_date_note("NACTIVITY =", "parameter is", "parameter is");
-    c->nactivity_given = 0;
+    c->options->nactivity_given = 0;
   }
-  if (c->finishbefore) {
+  if (c->options->finishbefore) {
     needs_date_note("FINISHBEFORE", "parameter is ", "parameter is");
-    c->finishbefore = 0;
+    c->options->finishbefore = 0;
   }
 }
 
 void anchors_settle(ProjectContext* c) {
   anchors_without_date(c);
-  if (c->node_form && c->atailnode_given)
+  if (c->node_form && c->options->atailnode_given)
     fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("ATAILNODE/AHEADNODE")});
-  if (c->node_form && c->ntailnode_given)
+  if (c->node_form && c->options->ntailnode_given)
     fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("NTAILNODE/NHEADNODE")});
-  if (c->arc_form && c->aactivity_given) fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("AACTIVITY=")});
-  if (c->arc_form && c->nactivity_given) fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("NACTIVITY=")});
-  bool anchor =
-      c->atailnode_given || c->ntailnode_given || c->aactivity_given || c->nactivity_given;
+  if (c->arc_form && c->options->aactivity_given)
+    fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("AACTIVITY=")});
+  if (c->arc_form && c->options->nactivity_given)
+    fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("NACTIVITY=")});
+  bool anchor = c->options->atailnode_given || c->options->ntailnode_given || c->options->aactivity_given ||
+                c->options->nactivity_given;
   c->anchor_state = anchor ? -1 : 0;
   if (anchor && c->aligndate_var_count != 0) message_issue(kCatalogue, MSG_ANCHOR_WITH_ALIGNDATE);
 }
@@ -333,13 +335,13 @@ void switch_combinations_settle(ProjectContext* c) {
     message_issue(kCatalogue, MSG_TIMENOWSPLT_WITHOUT_RESOURCEIN);
     c->timenowsplt = 0;
   }
-  if (c->maxnsegmt_var_count != 0 || c->minsegmtdur_var_count != 0) c->splitflag = 1;
-  if (c->independentalloc && c->splitflag) {
+  if (c->maxnsegmt_var_count != 0 || c->minsegmtdur_var_count != 0) c->options->splitflag = 1;
+  if (c->independentalloc && c->options->splitflag) {
     message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITH_SPLITTING);
     c->independentalloc = 0;
   }
-  if (c->useprojdur && !c->sepcrit) {
-    c->sepcrit = 1;
+  if (c->options->useprojdur && !c->options->sepcrit) {
+    c->options->sepcrit = 1;
     message_issue(kCatalogue, MSG_USEPROJDUR_SETS_SEPCRIT);
   }
 }
@@ -368,14 +370,14 @@ void no_resource_statement(ProjectContext* c) {
   if (c->rsched_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCESCHED_WITHOUT_RESOURCE);
   c->found_resource_count = c->resource_count = 0;
   c->obstype_var_count = c->period_var_count = c->actprty_var_count = 0;
-  c->resvarsout = c->debugr = c->unschednc = c->infeasdiagnostic = 0;
-  c->ess_profile = c->lss_profile = c->rcs_profile = c->avl_profile = 0;
-  c->e_start_out = c->l_start_out = c->reorder = c->updtsched = 0;
+  c->resvarsout = c->options->debugr = c->options->unschednc = c->infeasdiagnostic = 0;
+  c->options->ess_profile = c->options->lss_profile = c->rcs_profile = c->avl_profile = 0;
+  c->e_start_out = c->l_start_out = c->reorder = c->options->updtsched = 0;
   c->rule = 0;
-  c->stepint_given = -1;
+  c->options->stepint_given = -1;
   c->stepint_code = 0;
   c->delay_limit = DBL_MAX;
-  c->maxobs = 0;
+  c->options->maxobs = 0;
   c->stepsize = 0.0;
   c->mindate = -DBL_MAX;
   c->maxdate = DBL_MAX;
@@ -394,7 +396,7 @@ void statement_kinds_settle(ProjectContext* c, const StatementKinds& kinds) {
 // ---- baseline ----
 
 void interactive_default_baseline(ProjectContext* c) {
-  if (!c->embedded_mode || c->baseline_active) return;
+  if (!c->options->embedded_mode || c->baseline_active) return;
   if (c->default_bstart_var != 0) {
     c->bstart_vars = &c->default_bstart_var;
     c->bstart_var_count = 1;
@@ -434,7 +436,7 @@ void statements_bind(ProjectContext* context) {
   calid_bind(context, proc);
   default_baseline_find(context);
   context->progress_var_total = 0;  // the ACTUAL statement (or the interactive procedure) sets it
-  if (context->embedded_mode && context->attr_ds != nullptr) attribute_data_bind(context);
+  if (context->options->embedded_mode && context->attr_ds != nullptr) attribute_data_bind(context);
   inputs_open(context);
   StatementKinds kinds = statement_walk(context, proc);
   network_form_settle(context);

@@ -34,7 +34,7 @@ namespace zep {
 struct ProjectContext;
 
 // Binds the statements of the running step into `context`; ends the run through zep_exit on
-// every fatal problem. In interactive mode (context->embedded_mode) the interactive procedure
+// every fatal problem. In interactive mode (context->options->embedded_mode) the interactive procedure
 // has parsed already and the parse step is skipped.
 // REQUIRES: procedure_start has run; context holds its defaults.
 void statements_bind(ProjectContext* context);

@@ -95,7 +95,7 @@ int32_t create_activity_index(ProjectContext* context, int64_t n, const Memory& 
   }
   int32_t rc =
       create_array(&context->activity_index, times(elements, kIndexElementSize), kIndexElementSize);
-  if (rc == EXIT_OK && context->noutil)
+  if (rc == EXIT_OK && context->options->noutil)
     grow_in_memory(context->activity_index, smaller(elements, kGrowthStepLimit));
   return rc;
 }
@@ -112,7 +112,7 @@ int32_t create_node_table(ProjectContext* context, int64_t n, const Memory& memo
   }
   int32_t rc = create_array(&context->node_table, budget, kNodeTableElementSize);
   if (rc != EXIT_OK) return rc;
-  if (context->noutil) grow_in_memory(context->node_table, smaller(elements, kGrowthStepLimit));
+  if (context->options->noutil) grow_in_memory(context->node_table, smaller(elements, kGrowthStepLimit));
   // element 0 is reserved
   return windowed_array_append(context->node_table, WA_READ | WA_MODIFY) == nullptr ? EXIT_INTERNAL
                                                                                     : EXIT_OK;
@@ -122,7 +122,7 @@ int32_t create_node_table(ProjectContext* context, int64_t n, const Memory& memo
 int64_t activity_estimate(const ProjectContext* context, int64_t n) {
   if (!context->arc_form) return plus(times(context->successor_var_count + 1LL, n), 1);
   int64_t e = plus(n, 1);
-  if (context->splitflag || context->timenowsplt) {
+  if (context->options->splitflag || context->timenowsplt) {
     e = times(e, 2) <= kMaxElements ? times(e, 2) : plus(e, (e + 1) / 2);
   }
   return e;
@@ -154,7 +154,7 @@ int32_t feature_fixed_size(const ProjectContext* c) {
 int32_t activity_fixed_size(const ProjectContext* c) {
   if (work_storage_whole_records) return ACTIVITY_RECORD_SIZE;
   int32_t size = feature_fixed_size(c);
-  if (c->embedded_mode != 0 && size < ACT_RESSCHED_BLOCK) return ACT_RESSCHED_BLOCK;
+  if (c->options->embedded_mode != 0 && size < ACT_RESSCHED_BLOCK) return ACT_RESSCHED_BLOCK;
   return size;
 }
 
@@ -179,9 +179,9 @@ void set_record_layouts(ProjectContext* context) {
       1, static_cast<int32_t>(offsetof(ActivityRecord, first_predecessor_link)),
       static_cast<int32_t>(offsetof(PrecedenceLink, predecessor))};
   context->resources_present = context->resource_count > 0 ? 1 : 0;
-  context->splitting = (context->splitflag || context->timenowsplt) ? 1 : 0;
+  context->splitting = (context->options->splitflag || context->timenowsplt) ? 1 : 0;
   context->activity_record_size = activity_fixed_size(context);
-  if (context->embedded_mode != 0 && context->carried_var_count > 0) carried_vars_layout(context);
+  if (context->options->embedded_mode != 0 && context->carried_var_count > 0) carried_vars_layout(context);
 }
 
 // ---- activities and links ----
@@ -198,8 +198,8 @@ int32_t create_activities(ProjectContext* context, int64_t estimate, const Memor
   context->activity_count = -1;
   int32_t rc =
       create_array(&context->activities, times(size, records), context->activity_record_size);
-  if (rc == EXIT_OK && context->noutil) grow_in_memory(context->activities, records);
-  if (rc == EXIT_OK && !context->noutil && records < estimate && memory.figure < kSpillFloor)
+  if (rc == EXIT_OK && context->options->noutil) grow_in_memory(context->activities, records);
+  if (rc == EXIT_OK && !context->options->noutil && records < estimate && memory.figure < kSpillFloor)
     message_issue(kCatalogue, kSmallSpillFigure, {msg_int(memory.figure), msg_int(kSpillFloor)});
   return rc;
 }
@@ -236,18 +236,18 @@ int64_t activities_for_links(const ProjectContext* context, bool nacts_given, co
 
 int32_t create_links(ProjectContext* context, int64_t n, bool nacts_given, const Memory& memory) {
   int64_t nacts = activities_for_links(context, nacts_given, memory);
-  int64_t records = context->nadj_limit;
+  int64_t records = context->options->nadj_limit;
   if (records <= 0) {
     if (context->arc_form) {
       records = times(2, nacts);
     } else if (context->successor_var_count > 0) {
       records = nacts_given ? nacts : link_records_by_successors(context, n, nacts, memory);
     } else {
-      records = context->splitflag ? nacts : 1;
+      records = context->options->splitflag ? nacts : 1;
     }
   }
   int32_t rc = create_array(&context->links, times(records, LINK_RECORD_SIZE), LINK_RECORD_SIZE);
-  if (rc == EXIT_OK && context->noutil) grow_in_memory(context->links, context->nacts_limit);
+  if (rc == EXIT_OK && context->options->noutil) grow_in_memory(context->links, context->nacts_limit);
   return rc;
 }
 

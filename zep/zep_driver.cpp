@@ -160,11 +160,11 @@ void calendars_finish(ProjectContext* context) {
   calendar.unit_length = context->unit_length;
   check(context, holiday_finalise(&calendar));
   context->multiple_calendars = (calendar.calendar_list != nullptr && calendar.calendar_count > 1) ? 1 : 0;
-  if (context->rescalintersect) calendar_combine_for_activities(context);
+  if (context->options->rescalintersect) calendar_combine_for_activities(context);
 }
 
 void time_constrained_pass(ProjectContext* context) {
-  bool dated = context->date_given || context->fbdate_given || context->aligndate_var_count > 0 ||
+  bool dated = context->options->date_given || context->options->fbdate_given || context->aligndate_var_count > 0 ||
                context->progress_var_total > 0 || context->start_finish_vars != 0;
   if (!dated) {
     pass_nodes_release_kept(context);  // the structural pass kept them for this pass alone
@@ -185,7 +185,7 @@ void usage_output(ProjectContext* context, UsageOutputState* usage) {
   if (!context->usage_output) return;
   usage_prepare_output(context, usage);
   usage_write_periods(context, usage);
-  if (!context->appendusage) return;
+  if (!context->options->appendusage) return;
   usage_collect_intervals(context, usage, USAGE_STAGE_SECOND_PASS);
   usage_prepare_output(context, usage);
   usage_write_periods(context, usage);

@@ -90,8 +90,8 @@ int32_t document_enter_progress_mode(ProjectDocument* self) {
   if (c->progress_mode && self->progress) return 1;
   c->progress_mode = 1;
   self->progress = 1;
-  c->autoupdt = 1;
-  c->showfloat = 1;
+  c->options->autoupdt = 1;
+  c->options->showfloat = 1;
   if (zep::is_missing(c->timenow)) c->timenow = c->project_start;
   self->date_line = c->timenow;
   self->last_timenow = -DBL_MAX;
@@ -134,7 +134,7 @@ int32_t document_baseline_off(ProjectDocument* self) {
     ActivityRecord* a = activity(self, i);
     a->baseline_block.baseline_start = zep::MISSING_VALUE;
     a->baseline_block.baseline_finish = zep::MISSING_VALUE;
-    if (self->context->setfinishmilestone) a->milestone_flags &= ~zep::FINMILE_BASELINE;
+    if (self->context->options->setfinishmilestone) a->milestone_flags &= ~zep::FINMILE_BASELINE;
   }
   document_windows_call(self, &WindowClass::hide_baseline);
   return 0;
@@ -144,7 +144,7 @@ int32_t document_set_baseline(ProjectDocument* self, int32_t replace, int32_t co
   int32_t menu_item = 0;
   uint32_t milestone = 0;
   source_of(command, &menu_item, &milestone);
-  bool milestones = self->context->setfinishmilestone != 0;
+  bool milestones = self->context->options->setfinishmilestone != 0;
   for (int32_t i = 1; i <= self->activity_count; ++i) {
     ActivityRecord* a = activity(self, i);
     SourceDates from = dates_of(self, a, menu_item);

@@ -61,7 +61,7 @@ void statements_read(ProjectContext* context) {
   session->context = context;
   session->literal_callback = &zep::date_option_kind_callback;
   zep::statements_parse(zq_grammar_descriptor_create(), 0);
-  context->embedded_mode = 1;
+  context->options->embedded_mode = 1;
   zep::statements_bind(context);
 }
 
@@ -75,9 +75,9 @@ void force_options(ProjectContext* context) {
     context->esorder = 1;
     context->wbscode = 1;
   }
-  context->xfervars = 0;
-  context->estpctcomp = 1;
-  context->showfloat = 1;
+  context->options->xfervars = 0;
+  context->options->estpctcomp = 1;
+  context->options->showfloat = 1;
 }
 
 // One entry per calendar, in list order; lives in the work pool with the context's other work.
@@ -97,8 +97,8 @@ void calendar_table_build(ProjectContext* context) {
 }
 
 bool is_dated(const ProjectContext* context) {
-  return context->date_given || context->fbdate_given || context->aligndate_var_count > 0 || context->progress_mode ||
-         context->start_finish_vars != 0;
+  return context->options->date_given || context->options->fbdate_given || context->aligndate_var_count > 0 ||
+         context->progress_mode || context->start_finish_vars != 0;
 }
 
 // Requirement edits start from no value in the per-observation resource slots.

@@ -64,10 +64,10 @@ TEST(ProjectContextDefaults, FieldsNotNamedStayZero) {
   auto context = fresh_context();
   EXPECT_EQ(context->activity_count, 0);  // -1 comes later, from the work-storage set-up
   EXPECT_EQ(context->project_start, 0.0);
-  EXPECT_EQ(context->intper, 0.0);
+  EXPECT_EQ(context->options->intper, 0.0);
   EXPECT_EQ(context->activities, nullptr);
   EXPECT_EQ(context->mindate, 0.0);
-  EXPECT_EQ(context->embedded_mode, 0);
+  EXPECT_EQ(context->options->embedded_mode, 0);
 }
 
 // A context that was not zero-filled is outside the contract: the defaults set the listed
@@ -85,7 +85,7 @@ TEST(ProjectContextDefaults, SetOnlyTheListedFields) {
   EXPECT_EQ(context->activity_count, 0x5A5A5A5A);
   EXPECT_EQ(context->nacts_limit, 0x5A5A5A5A);
   EXPECT_EQ(context->project_var_count, 0x5A5A5A5A);  // not among the restated zeros
-  EXPECT_EQ(context->autoupdt, 0x5A);
+  EXPECT_EQ(context->options->autoupdt, 0x5A);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(EndToEnd, BindsAnActivityOnNodeProjectWithLagsAndADate) {
   EXPECT_EQ(first_duration_, 3);
   EXPECT_EQ(bound_.lag_var_count, 1);  // three LAG variables, one successor
   EXPECT_EQ(bound_.date_literal_kind, VALUE_KIND_DATE);
-  EXPECT_EQ(bound_.date_given, 1);
+  EXPECT_EQ(bound_.options->date_given, 1);
   EXPECT_EQ(std::string(bound_.interval_text, 8), "WEEKDAY ");
   EXPECT_FALSE(host_.has_message(224, 175));
 }

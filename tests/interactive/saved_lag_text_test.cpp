@@ -33,7 +33,7 @@ const double kLags[] = {0.0,   1e-12, 1.0,    3.0,     -3.0,     2.5,    -12.75,
 zep::PrecedenceLink link_of(const zep::ProjectContext* c, int32_t flags, double lag, int32_t calendar_index) {
   zep::PrecedenceLink link{};
   link.lag_flags = flags;
-  link.lag_block.lag = zep::is_missing(lag) ? lag : lag * c->intper * c->unit_length;
+  link.lag_block.lag = zep::is_missing(lag) ? lag : lag * c->options->intper * c->unit_length;
   link.lag_block.calendar_index = calendar_index;
   return link;
 }

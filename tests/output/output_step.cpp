@@ -13,6 +13,7 @@
 #include "host/runtime/session.h"
 #include "input/record_access.h"
 #include "qor/host_calls.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -57,7 +58,7 @@ void prepare_context(ProjectContext* c) {
   append_reserved(&c->links, sizeof(PrecedenceLink));
   c->activity_count = 0;
   c->node_form = 1;
-  c->intper = 1.0;  // as the PROC options leave it without INTPER=
+  zep::run_options_edit(*c).intper = 1.0;  // as the PROC options leave it without INTPER=
   c->time_unit_kind = TIME_UNIT_DAYS;
   c->calendar.interval_code = 4;  // DAY
   c->finish_offset = 1.0;
