@@ -110,7 +110,6 @@ struct RunOptions {
 // (`context->options->updtsched`). Plain data, so the context stays zero-fillable and copyable.
 class ReadOnlyRunOptions {
  public:
-  RunOptions* operator->() { return &value_; }
   const RunOptions* operator->() const { return &value_; }
   const RunOptions& operator*() const { return value_; }
 

@@ -50,6 +50,7 @@
 #include "input/requirements.h"
 #include "input/resource_data.h"
 #include "input/resource_records.h"
+#include "input/run_options_edit.h"
 #include "input/schedule_dates.h"
 #include "output/ressched_data_set.h"
 #include "output/schedule_date_range.h"
@@ -136,7 +137,7 @@ namespace {
 
 // Statement binding to resources, on a fresh context.
 void run_setup(ProjectContext* context) {
-  statements_bind(context);
+  statements_bind(context, run_options_edit(*context));
   calendars_read(context);
   work_storage_create(context);
   resources_read(context);

@@ -11,6 +11,7 @@
 #include "input/progress_update.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "interactive/core/document_records.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/message_dialog.h"
@@ -83,6 +84,13 @@ void source_of(int32_t command, int32_t* menu_item, uint32_t* milestone) {
   }
 }
 
+// Progress mode updates the schedule from the actual dates and shows the floats of started
+// activities: the document, which owns the run, turns both settings on for the rest of it.
+void progress_options_set(zep::RunOptions& options) {
+  options.autoupdt = 1;
+  options.showfloat = 1;
+}
+
 }  // namespace
 
 int32_t document_enter_progress_mode(ProjectDocument* self) {
@@ -90,8 +98,7 @@ int32_t document_enter_progress_mode(ProjectDocument* self) {
   if (c->progress_mode && self->progress) return 1;
   c->progress_mode = 1;
   self->progress = 1;
-  c->options->autoupdt = 1;
-  c->options->showfloat = 1;
+  progress_options_set(zep::run_options_edit(*c));
   if (zep::is_missing(c->timenow)) c->timenow = c->project_start;
   self->date_line = c->timenow;
   self->last_timenow = -DBL_MAX;

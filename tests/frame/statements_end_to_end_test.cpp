@@ -12,6 +12,7 @@
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "qor/host_calls.h"
 #include "tests/data/temp_directory.h"
 #include "tests/support/fake_host.h"
@@ -53,7 +54,7 @@ class EndToEnd : public ::testing::Test {
     auto* context = static_cast<ProjectContext*>(
         host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
     project_context_set_defaults(context);
-    statements_bind(context);
+    statements_bind(context, run_options_edit(*context));
     EndToEnd& f = *current_;
     f.bound_ = *context;
     f.bound_valid_ = true;
