@@ -50,7 +50,6 @@ void clear_input_description(ProjectContext* context) {
 }  // namespace
 
 void project_context_set_defaults(ProjectContext* context) {
-  context->missing_value = MISSING_VALUE;
   context->timenow = MISSING_VALUE;
   context->nlagcal_value = MISSING_VALUE;
   context->start_bound = DBL_MAX;

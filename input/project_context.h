@@ -235,17 +235,6 @@ struct OutValues3 {
   double slots[2];
 };
 
-// A host read request used by the interactive settings reader and writer.
-struct SettingsScratch {
-  uint8_t request[80];
-};
-
-// Two list heads of the resource scheduler, kept by the interactive scheduling phase.
-struct InteractivePair {
-  int32_t first_head;
-  int32_t second_head;
-};
-
 struct ProjectContext {
   // ---- the run's options, read-only: changed only by the owner (input/run_options_edit.h) ----
   ReadOnlyRunOptions options;
@@ -264,7 +253,6 @@ struct ProjectContext {
   double unit_length;    // one duration unit in working-interval units
   double finish_offset;  // internal (exclusive) finish less this is the reported finish
   double tolerance;      // TIME_TOLERANCE
-  double missing_value;  // MISSING_VALUE
   int32_t run_state;     // 99 started, 0 done, 1 cycle, 2 resource infeasible
   // ---- size hints and counts ----
   int32_t nacts_limit;            // NACTS= + 1 (0 = not given)
@@ -410,7 +398,6 @@ struct ProjectContext {
   ObsResourceValues obs_resource_values;
   int32_t activity_record_size;          // 160 to 504 by features, plus the carried values in interactive mode
   ActivityLayout activity_layout;
-  int32_t act_wbs_block;                 // WbsCodeBlock: 440
   WindowedArray* links;                  // PrecedenceLinks
   int32_t link_record_size;              // 48
   int32_t link_lag_block;                // LagSpec inside a PrecedenceLink: 24
@@ -528,8 +515,6 @@ struct ProjectContext {
   double out_rem_dur;                    // REM_DUR
   OutValues3 out_values3;
   uint8_t progress_mode;                 // progress (actual) data present
-  SettingsScratch settings_scratch;
-  InteractivePair interactive_pair;
   // ---- working fields of the passes, the resource input and the interactive procedure ----
   int32_t ready_head;                    // first activity of the ready list, 0 = empty
   int32_t ready_prev;                    // ready-list element before the sweep cursor
@@ -547,7 +532,6 @@ struct ProjectContext {
   uint8_t fractional_allocation;
   int32_t req_node_size;                 // requirement node with or without its schedule
   BaselineBlock new_baseline_block;      // both dates missing
-  uint8_t warnings_suppressed;
   int32_t obs_align_code;                // -1 none, ALIGN_* or 512 for removal
   // ---- progress update and alignment ----
   double today;                          // default for TIMENOW

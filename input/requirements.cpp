@@ -54,10 +54,7 @@ constexpr int32_t kNumberBytes = 8;
 // remembers that one occurred, so that the closing note tells of the suppressed ones.
 void observation_warning(ProjectContext* c, int32_t number, std::initializer_list<QorMessageArg> args) {
   c->read_layout.obs_warning_seen = 1;
-  if (c->options->suppressobswarn) {
-    c->warnings_suppressed = 1;
-    return;
-  }
+  if (c->options->suppressobswarn) return;
   message_issue(kCatalogue, number, args);
 }
 

@@ -172,7 +172,6 @@ void set_record_layouts(ProjectContext* context) {
                              static_cast<int32_t>(offsetof(ActivityRecord, order_values.es_desc)),
                              static_cast<int32_t>(offsetof(ActivityRecord, order_values.ls_desc)),
                              static_cast<int32_t>(offsetof(ActivityRecord, order_values.ss_desc))};
-  context->act_wbs_block = ACT_WBS_BLOCK;
   context->link_record_size = LINK_RECORD_SIZE;
   context->link_lag_block = LINK_LAG_BLOCK;
   context->pred_list_layout = {

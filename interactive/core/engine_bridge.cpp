@@ -119,7 +119,6 @@ void resource_scheduling_pass(ProjectContext* context) {
   zep::SchedulerState* state = zep::rcs_create_state(context);
   zep::rcs_run(context, state);
   context->aggregateparentres = aggregate;
-  context->interactive_pair = {state->running, state->waiting};
   for (void* rows : {static_cast<void*>(state->alternate_rows), static_cast<void*>(state->window_rows),
                      static_cast<void*>(state->excluded), static_cast<void*>(state->two_durations_reported.slots)})
     if (rows != nullptr) host_pool_free(context->work_pool, rows, 0, 0);

@@ -49,7 +49,6 @@ TEST(ProjectContextDefaults, FreshContext) {
   EXPECT_EQ(context->finish_bound_set, 0);
   EXPECT_TRUE(is_missing(context->timenow));
   EXPECT_TRUE(is_missing(context->nlagcal_value));
-  EXPECT_EQ(std::bit_cast<uint64_t>(context->missing_value), MISSING_VALUE_BITS);
   EXPECT_EQ(context->var_name_limit, 8);
   EXPECT_EQ(std::string(context->alagcal_value, 8), "        ");
 }

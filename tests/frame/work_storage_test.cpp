@@ -186,7 +186,6 @@ TEST_F(WorkStorageTest, RecordLayouts) {
   EXPECT_EQ(layout.act_baseline_block, 256);
   EXPECT_EQ(layout.act_ressched_block, 272);
   EXPECT_EQ(layout.act_split_block, 400);
-  EXPECT_EQ(context->act_wbs_block, 440);
   // places listed ES, LS, SS ascending, then descending; stored ES_ASC, ES_DESC, LS_ASC, ...
   EXPECT_EQ(layout.act_order_values.es_asc, 456);
   EXPECT_EQ(layout.act_order_values.es_desc, 464);
