@@ -137,7 +137,7 @@ CompletionStatus zep_exit_publish(ProjectContext* context, int32_t code) {
 
 void zep_exit(ProjectContext* context, int32_t code) {
   code = after_spill_failure(code);
-  if (context->embedded_mode && zep_embedded_exit != nullptr) zep_embedded_exit(context, code);
+  if (context->options->embedded_mode && zep_embedded_exit != nullptr) zep_embedded_exit(context, code);
   CompletionStatus status = zep_exit_publish(context, code);
   host_pool_free(qor_module_root->main_pool, context, 0, 4);
   host_procedure_end(status.code, 0);

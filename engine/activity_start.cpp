@@ -183,7 +183,7 @@ ActivityRecord continuation_of(ProjectContext* c, const SchedulerState* s, const
   n.early_finish = a.early_finish;
   n.late_start = a.late_start;
   n.late_finish = a.late_finish;
-  if (c->embedded_mode) {
+  if (c->options->embedded_mode) {
     n.early_start = a.early_finish;
     n.late_start = a.late_finish;
   }

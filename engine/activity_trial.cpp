@@ -125,7 +125,7 @@ double supplementary_level(ProjectContext* c, const SchedulerState* s, const Res
 }
 
 bool step_counts(ProjectContext* c, const SchedulerState* s, const Check& k, double lo, double hi) {
-  if (!c->req_schedules && !c->ignoreholunavail) return true;
+  if (!c->req_schedules && !c->options->ignoreholunavail) return true;
   return std::fabs(checked_work(c, lo, hi, k.calendar)) > s->eps;
 }
 
@@ -223,7 +223,8 @@ bool check_window(ProjectContext* c, const SchedulerState* s, Check* k, double s
   const TrialGroup& t = s->trial;
   k->start = start;
   k->finish = finish;
-  if (k->finish - k->start <= s->tol && !(resource_is_consumable(k->flags) && c->milestoneresource)) return false;
+  if (k->finish - k->start <= s->tol && !(resource_is_consumable(k->flags) && c->options->milestoneresource))
+    return false;
   if ((k->flags & RES_USE_AT_FINISH) != 0) {
     if ((t.trial_flags & TRIAL_MIN_SEGMENT) != 0) return false;
     k->start = k->finish;
@@ -777,7 +778,7 @@ int32_t availability_test(ProjectContext* context, SchedulerState* state) {
   TrialGroup& t = state->trial;
   ActivityRecord* record = activity_get(context, state->trial_activity, RECORD_MODIFY);
   if (record->ressched_block.first_try == DBL_MAX) record->ressched_block.first_try = record->ressched_block.rcs_start;
-  bool waits_for_delay = !t.past_delay_limit && context->awaitdelay && t.trial_delay_key != DBL_MAX;
+  bool waits_for_delay = !t.past_delay_limit && context->options->awaitdelay && t.trial_delay_key != DBL_MAX;
   t.supplementary_allowed = waits_for_delay ? 0 : 1;
   t.used_alternates = 0;
   clear_rows(context, state);
@@ -797,7 +798,7 @@ int32_t availability_test(ProjectContext* context, SchedulerState* state) {
 int32_t availability_test_requirements(ProjectContext* context, SchedulerState* state) {
   TrialGroup& t = state->trial;
   bool zero_window = t.trial_finish - t.trial_start <= state->tol;
-  if ((zero_window && !context->milestoneresource) || t.trial_requirements <= 0) {
+  if ((zero_window && !context->options->milestoneresource) || t.trial_requirements <= 0) {
     t.constrained_requirements = t.requirements_open;
     return 1;
   }

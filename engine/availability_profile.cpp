@@ -33,7 +33,7 @@ int32_t next_of(ProjectContext* c, int32_t cursor, int32_t head) { return cursor
 // interactive procedure abandons the scheduling run instead.
 void booking_fault(ProjectContext* c, SchedulerState* s, int32_t number) {
   message_issue(kCatalogue, number);
-  if (c->embedded_mode) {
+  if (c->options->embedded_mode) {
     c->run_state = RUN_STARTED;
     s->abandoned = 1;
     return;
@@ -47,7 +47,7 @@ bool booking_window(ProjectContext* c, const SchedulerState* s, int32_t n, uint3
   const TrialGroup& t = s->trial;
   bool consumable = resource_is_consumable(flags);
   requirement_trial_window(c, s, n, start, finish);
-  if (*finish - *start <= s->tol && (!consumable || !c->milestoneresource)) return false;
+  if (*finish - *start <= s->tol && (!consumable || !c->options->milestoneresource)) return false;
   if (!consumable && t.trial_milestone) return false;
   if ((flags & RES_USE_AT_FINISH) != 0 && (t.trial_flags & TRIAL_MIN_SEGMENT) != 0) return false;
   if ((flags & RES_USE_AT_START) != 0 && (t.trial_flags & ACT_CONTINUATION) != 0) return false;
@@ -120,7 +120,7 @@ void lower(ProjectContext* c, SchedulerState* s, Booking* b, int32_t p, double u
 }
 
 bool step_has_work(ProjectContext* c, const SchedulerState* s, const Booking& b, double from, double to) {
-  if (!c->req_schedules && !c->ignoreholunavail) return true;
+  if (!c->req_schedules && !c->options->ignoreholunavail) return true;
   return std::fabs(checked_work(c, from, to, b.calendar)) > s->eps;
 }
 

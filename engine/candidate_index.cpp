@@ -548,7 +548,7 @@ namespace {
 
 bool run_allows_index(const ProjectContext* c, const SchedulerState* s) {
   bool keys_move = s->update_keys && !s->keys_settled;
-  return !c->rcs_literal_loop && !keys_move;
+  return !c->options->rcs_literal_loop && !keys_move;
 }
 
 // What the records tell about the index before the loop.
@@ -600,8 +600,8 @@ bool survey_records(ProjectContext* c, RecordSurvey* survey) {
 // on the list, and splitting and INDEPENDENTALLOC under holders are left to the list as well.
 bool holders_allow_index(const ProjectContext* c, const SchedulerState* s, const RecordSurvey& survey) {
   if (!survey.holders) return true;
-  return c->summary_holdings && !s->reorder && !c->milestoneresource && !c->has_backward_lags && !survey.splits &&
-         !c->independentalloc && !survey.milestone_under_holder;
+  return c->summary_holdings && !s->reorder && !c->options->milestoneresource && !c->has_backward_lags &&
+         !survey.splits && !c->independentalloc && !survey.milestone_under_holder;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ bool goes_last(ProjectContext* c, const ActivityRecord& a) {
     if (first > 0) {
       int32_t resource = requirement_fetch(c, first, RECORD_READ)->resource;
       uint32_t flags = resource_fetch(c, resource, RECORD_READ)->flags;
-      if (!c->milestoneresource || (flags & RES_REPLENISHABLE) != 0) return true;
+      if (!c->options->milestoneresource || (flags & RES_REPLENISHABLE) != 0) return true;
     }
     p = parent.tree_block.parent;
   }

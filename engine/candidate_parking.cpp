@@ -74,7 +74,7 @@ double least_level_after(ProjectContext* c, const SchedulerState* s, int32_t nex
 
 // Whether a step may lack work time, so that the test passes it by (requirement schedules,
 // IGNOREHOLUNAVAIL).
-bool steps_may_not_count(const ProjectContext* c) { return c->req_schedules || c->ignoreholunavail; }
+bool steps_may_not_count(const ProjectContext* c) { return c->req_schedules || c->options->ignoreholunavail; }
 
 // Whether the gate of a resource with flags `flags` tells a certain failure: a renewable resource
 // used over the window, or a consumable drawn at the start where every step counts (a
@@ -136,7 +136,7 @@ bool tried_at_every_event(ProjectContext* c, const SchedulerState* s, const Acti
   const ResourceSchedBlock& block = a.ressched_block;
   if (s->now + s->tol >= block.delay_key || block.delay_resource == 0) return true;
   if (duration_is_zero(c, a.duration) || duration_is_zero(c, a.effective_duration)) return true;
-  return c->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0;
+  return c->options->setfinishmilestone && (a.milestone_flags & FINMILE_RCS) != 0;
 }
 
 // Whether requirement node `n` (`q`) of `a`, on a constrained resource, fails for certain at

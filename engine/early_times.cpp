@@ -50,7 +50,7 @@ bool started_times(ProjectContext* context, Node* activity) {
     return false;
   }
   if (!has(activity, ACT_SUMMARY)) finishes_after_starts(context, activity);
-  return context->setfinish != kSetFinishEarly;
+  return context->options->setfinish != kSetFinishEarly;
 }
 
 template <class Node>
@@ -113,7 +113,7 @@ void infer_progress(ProjectContext* context, Node* activity) {
   if (!has(activity, ACT_STARTED)) {
     activity->flags |= ACT_STARTED;
     progress.actual_start = activity->early_start;
-    if (context->embedded_mode != 0 && context->setfinishmilestone) {
+    if (context->options->embedded_mode != 0 && context->options->setfinishmilestone) {
       activity->milestone_flags &= ~FINMILE_ACTUAL;
       if ((activity->milestone_flags & FINMILE_EARLY) != 0) activity->milestone_flags |= FINMILE_ACTUAL;
     }

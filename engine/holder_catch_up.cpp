@@ -88,7 +88,7 @@ bool walk_resource(ProjectContext* c, const SchedulerState* s, int32_t r, const 
 
 HolderCatchUp::HolderCatchUp(ProjectContext* context, SchedulerState* state, CandidateIndex* index)
     : context_(context), state_(state), index_(index) {
-  const bool batches = !context->req_schedules && !context->ignoreholunavail;
+  const bool batches = !context->req_schedules && !context->options->ignoreholunavail;
   auto needs_extension = [context, state](int32_t holder) {
     return rcs_holder_needs_extension(context, state, holder);
   };

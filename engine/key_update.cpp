@@ -52,7 +52,7 @@ int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s, std::span<con
 
 // The working duration of a record for its window: what it still holds when it can be split.
 double window_duration(const ProjectContext* c, const ActivityRecord& a) {
-  bool splitting = c->splitflag || (c->timenowsplt && c->progress_mode);
+  bool splitting = c->options->splitflag || (c->timenowsplt && c->progress_mode);
   return splitting && !is_missing(a.split_block.duration_left) ? a.split_block.duration_left : a.duration;
 }
 
@@ -176,10 +176,10 @@ void set_keys(ProjectContext* c, ActivityRecord* a, double latest) {
   ResourceSchedBlock& b = a->ressched_block;
   const ProgressBlock& p = a->progress_block;
   bool started = (a->flags & ACT_STARTED) != 0, finished = (a->flags & ACT_FINISHED) != 0;
-  if (finished && !c->showfloat) {
+  if (finished && !c->options->showfloat) {
     b.lf_key = p.actual_finish;
     b.ls_key = p.actual_start;
-  } else if (started && !c->showfloat) {
+  } else if (started && !c->options->showfloat) {
     b.lf_key = b.rcs_finish;
     b.ls_key = p.actual_start;
   } else if ((a->flags & ACT_FIXED_ALIGNMENT) != 0) {
@@ -239,9 +239,9 @@ bool has_delay_limits(const ProjectContext* c) { return c->delay_limit != DBL_MA
 // counted from its LS key at the split, and the keys of a continuation of an activity under way
 // at TIMENOW (its own finish) are not.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
-  bool splits = c->timenowsplt || (c->splitflag && (c->progress_mode || has_delay_limits(c)));
-  return s->update_keys && !c->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
-         c->aligndate_var_count == 0 && !c->res_alternates && !c->setfinishmilestone;
+  bool splits = c->timenowsplt || (c->options->splitflag && (c->progress_mode || has_delay_limits(c)));
+  return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
+         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {
@@ -252,7 +252,7 @@ bool has_own_window(const ActivityRecord& a) {
 // A started or finished activity keeps keys of its actual dates (SHOWFLOAT off): it is placed
 // before the loop's main phase, so it is never a candidate, but its keys bound its predecessors'.
 bool keeps_actual_keys(const ProjectContext* c, const ActivityRecord& a) {
-  return !c->showfloat && (a.flags & (ACT_STARTED | ACT_FINISHED)) != 0;
+  return !c->options->showfloat && (a.flags & (ACT_STARTED | ACT_FINISHED)) != 0;
 }
 
 // A whole number of half units. Sums and differences of such amounts are exact in floating
@@ -342,7 +342,7 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
   // splitting makes continuations while the loop runs, records the watch's caps do not cover
-  return options_keep_shape(context, state) && !context->splitflag;
+  return options_keep_shape(context, state) && !context->options->splitflag;
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* backward_order) {

@@ -58,7 +58,7 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state, std::vector
 // Delay limits are allowed: keys do not read them (see the file comment for the starts). On such
 // a calendar the LF keys of milestones (start times) and of longer activities (finish times) can
 // swap places across a day off, so the LFT rule with both kinds keeps the updates. False in the
-// literal loop (ProjectContext.rcs_literal_loop).
+// literal loop (RunOptions.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,

@@ -33,7 +33,7 @@ template <class Node>
 LateBounds project_bounds(const ProjectContext* context, const Node* record) {
   LateBounds b{std::min(record->late_finish, context->project_finish),
                std::min(record->ind_late_finish, context->project_finish_independent)};
-  if (context->fixfinish && has(record, ACT_NO_SUCCESSORS)) {
+  if (context->options->fixfinish && has(record, ACT_NO_SUCCESSORS)) {
     b.finish = std::min(b.finish, record->early_finish);
     b.independent_finish = std::min(b.independent_finish, record->ind_early_finish);
   }
@@ -117,7 +117,7 @@ void planned_late(const Nodes& nodes, typename Nodes::Node* record) {
     b.independent_finish = std::min(b.independent_finish, record->align_block.finish_bound);
   }
   const CalendarDefinition* calendar = record->calendar;
-  bool finish_milestone = context->setfinishmilestone && (record->milestone_flags & FINMILE_LATE) != 0;
+  bool finish_milestone = context->options->setfinishmilestone && (record->milestone_flags & FINMILE_LATE) != 0;
   bool finish_semantics = std::fabs(record->duration) > context->tolerance || finish_milestone;
   auto snap = [&](double t) {
     return finish_semantics ? checked_add_finish(context, t, 0.0, calendar)
@@ -126,7 +126,7 @@ void planned_late(const Nodes& nodes, typename Nodes::Node* record) {
   record->late_finish = snap(b.finish);
   record->ind_late_finish =
       same_time(b.independent_finish, b.finish) ? record->late_finish : snap(b.independent_finish);
-  if (has(record, ACT_SUMMARY) && has(record, ACT_STARTED) && !context->showfloat) {
+  if (has(record, ACT_SUMMARY) && has(record, ACT_STARTED) && !context->options->showfloat) {
     record->late_start = record->ind_late_start = record->progress_block.actual_start;
   } else if (has(record, ACT_SUMMARY) || finish_milestone) {
     record->late_start = record->late_finish;
@@ -146,12 +146,12 @@ bool timed_late(const Nodes& nodes, typename Nodes::Node* record) {
   const auto& progress = record->progress_block;
   bool started = has(record, ACT_STARTED);
   bool finished = has(record, ACT_FINISHED);
-  if (finished && !context->showfloat) {
+  if (finished && !context->options->showfloat) {
     record->late_finish = record->ind_late_finish = progress.actual_finish;
     record->late_start = record->ind_late_start = progress.actual_start;
     return false;
   }
-  if (started && !has(record, ACT_SUMMARY) && !context->showfloat) {
+  if (started && !has(record, ACT_SUMMARY) && !context->options->showfloat) {
     record->late_finish = record->early_finish;
     record->ind_late_finish = record->ind_early_finish;
     record->late_start = record->ind_late_start = progress.actual_start;
@@ -164,7 +164,7 @@ bool timed_late(const Nodes& nodes, typename Nodes::Node* record) {
   }
   planned_late(nodes, record);
   bool in_progress = started && !finished && !has(record, ACT_SUMMARY);
-  return !(context->setfinish == kSetFinishEarly && in_progress);
+  return !(context->options->setfinish == kSetFinishEarly && in_progress);
 }
 
 // The requirement steps of an activity record; compact nodes have none (engine/pass_nodes.h).

@@ -47,7 +47,7 @@ void move_successor(ProjectContext* c, SchedulerState* s, const ActivityRecord& 
   if (!c->has_backward_lags) bound = std::fmax(bound, s->now);
   double start = succ->ressched_block.rcs_start;
   bool milestone_successor = (succ->flags & ACT_SUMMARY) == 0 && duration_is_zero(c, succ->duration);
-  if (c->setfinishmilestone && milestone_successor && bound >= start) {
+  if (c->options->setfinishmilestone && milestone_successor && bound >= start) {
     bool from_finish =
         (!duration_is_zero(c, a.duration) && is_finish_type(link)) || (a.milestone_flags & FINMILE_RCS) != 0;
     if (from_finish) {

@@ -77,7 +77,7 @@ int32_t summary_links_remove_from(ProjectContext* c, int32_t a, RemovedLinks* re
     rc = into_summary(reader, link->successor, &summary);
     if (rc == EXIT_OK && (flags & (LAG_SF | LAG_FF)) != 0 && summary) {
       removed->met = true;
-      if (c->embedded_mode == 0) {
+      if (c->options->embedded_mode == 0) {
         rc = network_unlink(reader, a, previous, l);
         if (rc == EXIT_OK) rc = removed_chain(reader, removed, l);
         l = next;
@@ -97,7 +97,7 @@ int32_t summary_links_remove_from(ProjectContext* c, int32_t a, RemovedLinks* re
 
 int32_t removed_links_report(ProjectContext* c, const RemovedLinks& removed) {
   if (!removed.met) return EXIT_OK;
-  if (c->suppressobswarn || c->embedded_mode != 0) {
+  if (c->options->suppressobswarn || c->options->embedded_mode != 0) {
     message_issue(kCatalogue, kFinishLinksIntoSummariesQuiet);
     return EXIT_OK;
   }
@@ -142,14 +142,14 @@ bool duration_settle(ProjectContext* c, ActivityRecord* record, bool* announced)
   bool bounds = c->start_finish_vars != 0;
   if (!*announced) {
     *announced = true;
-    int32_t message =
-        bounds ? kDurationsMissingWithBounds : (c->suppressobswarn ? kDurationsMissingQuiet : kDurationsMissing);
+    int32_t message = bounds ? kDurationsMissingWithBounds
+                             : (c->options->suppressobswarn ? kDurationsMissingQuiet : kDurationsMissing);
     message_issue(kCatalogue, message);
   }
   double duration = is_missing(record->effective_duration) ? 0.0 : record->effective_duration;
   record->duration = duration;
   if (!bounds) record->duration_given = duration;
-  return !c->suppressobswarn && !bounds;
+  return !c->options->suppressobswarn && !bounds;
 }
 
 // The requirements of an activity imply requirements on the auxiliaries of their resources.
@@ -194,8 +194,8 @@ void store_close(ProjectContext* c, PagedRecordStore* store) {
 // gives the key tables back (16 MB at 10^6 activities); the interactive procedure keeps them.
 void network_close_name_stores(ProjectContext* c) {
   if (c->project_var_count > 0 || c->addallact) return;
-  if (c->progress_mode || c->rescalintersect || c->resource_scheduling) {
-    if (c->embedded_mode != 0) return;
+  if (c->progress_mode || c->options->rescalintersect || c->resource_scheduling) {
+    if (c->options->embedded_mode != 0) return;
     if (c->activity_var_count > 0) paged_store_release_keys(&c->activity_names);
     if (c->arc_form) paged_store_release_keys(&c->node_names);
     return;

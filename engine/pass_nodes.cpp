@@ -24,7 +24,7 @@ constexpr int32_t kLinkLoadsAhead = 32;
 bool compact_way_possible(const ProjectContext* context) {
   const WindowedArray* records = context->activities;
   if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return false;
-  if (context->embedded_mode != 0 || context->resource_scheduling) return false;  // invariant (2)
+  if (context->options->embedded_mode != 0 || context->resource_scheduling) return false;  // invariant (2)
   int32_t held = activity_held_bytes(records, context->activity_layout.carried_size);
   if (held <= static_cast<int32_t>(sizeof(PassNode))) return false;
   return records->count == context->activity_count;

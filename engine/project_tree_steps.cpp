@@ -31,7 +31,7 @@ bool started_or_fixed(const ActivityRecord& record) { return has(record, ACT_STA
 
 // A finished activity keeps its actual finish on the way back unless SHOWFLOAT.
 bool keeps_actual_finish(const ProjectContext* context, const ActivityRecord& record) {
-  return has(record, ACT_FINISHED) && !context->showfloat;
+  return has(record, ACT_FINISHED) && !context->options->showfloat;
 }
 
 // tree_finish_for_summary in the pass at hand: the structural pass counts plain units, with no
@@ -93,7 +93,7 @@ void roll_up(ProjectContext* context, const ActivityRecord& done, bool structura
 // SEPCRIT: the late finishes of a summary whose span is `span`, from the first rule that holds.
 void late_finish_seed(ProjectContext* context, int32_t index, ActivityRecord* summary, double span,
                       bool structural) {
-  if (context->useprojdur && duration_was_given(*summary)) {
+  if (context->options->useprojdur && duration_was_given(*summary)) {
     span = context->unit_length * summary->duration_given;
   }
   const AlignmentBlock& align = summary->align_block;
@@ -132,7 +132,7 @@ void summary_close(ProjectContext* context, ActivityRecord* summary, bool struct
 
 // A summary closed (summary_close) is released.
 void summary_release(ProjectContext* context, int32_t index, ActivityRecord* summary, bool structural) {
-  if (context->sepcrit) late_finish_seed(context, index, summary, summary->duration, structural);
+  if (context->options->sepcrit) late_finish_seed(context, index, summary, summary->duration, structural);
   activity_store(context, index, *summary);
   schedule_release_successors(context, index, *summary, structural);
 }
@@ -150,7 +150,7 @@ void ancestors_widen(ProjectContext* context, const ActivityRecord& activity, bo
   for (int32_t up = activity.tree_block.parent; up != 0;) {
     ActivityRecord a = activity_load(context, up);
     if (!has(a, ACT_FIXED_ALIGNMENT)) {
-      if (!(has(a, ACT_STARTED) && !context->showfloat)) {
+      if (!(has(a, ACT_STARTED) && !context->options->showfloat)) {
         a.late_start = std::min(a.late_start, below.late_start);
         a.ind_late_start = std::min(a.ind_late_start, below.ind_late_start);
       }

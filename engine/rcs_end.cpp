@@ -50,15 +50,15 @@ bool delay_stop_told(const ProjectContext* c, const SchedulerState* s) {
 }  // namespace
 
 void rcs_end_unschedulable(ProjectContext* context, SchedulerState* state) {
-  const char* how = context->updtunsched ? "updated" : " ";
+  const char* how = context->options->updtunsched ? "updated" : " ";
   if (state->stopped) {
-    if (context->unschedmiss) {
+    if (context->options->unschedmiss) {
       message_issue(kCatalogue, kStoppedMissing);
     } else {
       message_issue(kCatalogue, kStoppedAtStopdate, {msg_text(how)});
     }
   } else {
-    if (context->unschedmiss) {
+    if (context->options->unschedmiss) {
       message_issue(kCatalogue, kUnscheduledMissing);
     } else {
       message_issue(kCatalogue, kInfeasible, {msg_text(how)});
@@ -74,8 +74,8 @@ void rcs_end_unschedulable(ProjectContext* context, SchedulerState* state) {
     rcs_report_stopping_resource(context, state);
   }
   if (context->usage_output)
-    message_issue(kCatalogue, context->inclunsched ? kUsageIncludesUnscheduled : kUsageExcludesUnscheduled);
-  if (context->updtunsched) {
+    message_issue(kCatalogue, context->options->inclunsched ? kUsageIncludesUnscheduled : kUsageExcludesUnscheduled);
+  if (context->options->updtunsched) {
     if (!state->counts_valid) rcs_restore_counts(context, state);
     rcs_update_keys(context, state);
   }

@@ -702,14 +702,14 @@ void rcs_place_list(ProjectContext* context, SchedulerState* state, int32_t* lis
 }
 
 void rcs_run(ProjectContext* context, SchedulerState* state) {
-  context->summary_holdings = !context->ignoreparentres && !context->aggregateparentres && has_tree(context);
+  context->summary_holdings = !context->options->ignoreparentres && !context->aggregateparentres && has_tree(context);
   std::unique_ptr<RestingSummaries> resting;
-  if (has_tree(context) && !context->rcs_literal_loop) {
+  if (has_tree(context) && !context->options->rcs_literal_loop) {
     resting = std::make_unique<RestingSummaries>(context->activity_record_count);
     state->resting_summaries = resting.get();
   }
   std::unique_ptr<ProfileMarks> marks;  // the literal loop walks back from the heads
-  if (!context->rcs_literal_loop) {
+  if (!context->options->rcs_literal_loop) {
     marks = std::make_unique<ProfileMarks>(context->resource_count);
     state->profile_marks = marks.get();
   }
@@ -728,7 +728,7 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   state->phase = SCHED_PHASE_MAIN;
   IndexedLoop indexed(context, state);
   std::unique_ptr<WaitingIndex> waiting;
-  if (!context->rcs_literal_loop && !state->update_keys) {
+  if (!context->options->rcs_literal_loop && !state->update_keys) {
     waiting = std::make_unique<WaitingIndex>(context->activity_record_count);
     state->waiting_index = waiting.get();
   }

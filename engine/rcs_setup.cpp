@@ -50,7 +50,7 @@ bool requires_constrained(ProjectContext* c, int32_t head) {
 void classify_summary(ProjectContext* c, ActivityRecord* a, Classification* found) {
   ResourceSchedBlock& block = a->ressched_block;
   if ((a->flags & ACT_SUMMARY) == 0 || block.requested <= 0) return;
-  if (c->ignoreparentres) {
+  if (c->options->ignoreparentres) {
     block.requested = -1;
     block.requirement_count = 0;
     found->summary_requirements_dropped = true;
@@ -137,7 +137,7 @@ void settle_timenow_split(ProjectContext* c, ActivityRecord* a) {
 }
 
 void settle_splitting(ProjectContext* c, SchedulerState* s, ActivityRecord* a) {
-  if (c->splitflag) {
+  if (c->options->splitflag) {
     settle_split_limits(c, s, a);
   } else if (c->timenowsplt && c->progress_mode) {
     settle_timenow_split(c, a);
@@ -178,7 +178,7 @@ void classify_one(ProjectContext* c, SchedulerState* s, int32_t i, Classificatio
   if (c->req_schedules) requirement_windows_start(c, a);
   if (c->f_float_out) {
     double free_float = activity_compute_floats(c, i, a.calendar, holidays_of(a.calendar));
-    a.ressched_block.free_float = is_started(a) && !c->showfloat ? 0.0 : free_float;
+    a.ressched_block.free_float = is_started(a) && !c->options->showfloat ? 0.0 : free_float;
   }
   settle_delay(c, s, &a);
   settle_splitting(c, s, &a);
@@ -186,7 +186,7 @@ void classify_one(ProjectContext* c, SchedulerState* s, int32_t i, Classificatio
   enter_early_lists(c, s, i, &a);
   // the interactive procedure takes its amounts into usage units as it reads them, once, since it
   // schedules the same lists again after every edit
-  if (!c->embedded_mode) requirements_to_usage_units(c, a);
+  if (!c->options->embedded_mode) requirements_to_usage_units(c, a);
 }
 
 }  // namespace
@@ -205,7 +205,7 @@ SchedulerState* rcs_create_state(ProjectContext* context) {
   state->left = context->activity_record_count;
   state->counts_valid = 1;
   if (!context->req_schedules) context->independentalloc = 0;
-  state->update_keys = context->updtsched && (context->rule == RULE_LST || context->rule == RULE_LFT);
+  state->update_keys = context->options->updtsched && (context->rule == RULE_LST || context->rule == RULE_LFT);
   state->reorder = context->reorder;
   rcs_classify_activities(context, state);
   return state;
@@ -222,7 +222,7 @@ void rcs_classify_activities(ProjectContext* context, SchedulerState* state) {
   Classification found;
   for (int32_t i = 1; i <= context->activity_record_count; ++i) classify_one(context, state, i, &found);
   if (found.summary_requirements_dropped) message_issue(kCatalogue, kSummaryRequirementsDropped);
-  if (!context->ignoreparentres && !found.summary_needs_constrained) context->aggregateparentres = 1;
+  if (!context->options->ignoreparentres && !found.summary_needs_constrained) context->aggregateparentres = 1;
 }
 
 }  // namespace zep

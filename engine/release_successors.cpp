@@ -59,7 +59,7 @@ void raise_successor(const Nodes& nodes, const typename Nodes::Node& node, const
   double before = successor->early_start;
   successor->early_start = std::max(before, bound);
   successor->ind_early_start = std::max(successor->ind_early_start, bound);
-  if (!structural && context->setfinishmilestone) {
+  if (!structural && context->options->setfinishmilestone) {
     mark_finish_milestone(context, node, link, successor, bound >= before);
   }
   successor->pending_predecessors -= 1;

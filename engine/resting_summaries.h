@@ -15,7 +15,7 @@
 //  (2) a resting summary is on no list, has ACT_CHILDREN_DONE, no lags and children left;
 //  (3) a summary whose last child finishes is back on the running list at once.
 //
-// Used only outside the literal loop (ProjectContext.rcs_literal_loop), which keeps every
+// Used only outside the literal loop (RunOptions.rcs_literal_loop), which keeps every
 // running summary on the list. Called only on the module thread.
 #pragma once
 

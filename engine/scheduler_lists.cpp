@@ -69,7 +69,7 @@ bool duration_is_zero(const ProjectContext* context, double duration) {
 void rcs_retime(ProjectContext* context, ActivityRecord* activity, double start) {
   ResourceSchedBlock& block = activity->ressched_block;
   const CalendarDefinition* w = activity->calendar;
-  bool milestone = context->setfinishmilestone && (activity->milestone_flags & FINMILE_RCS) != 0;
+  bool milestone = context->options->setfinishmilestone && (activity->milestone_flags & FINMILE_RCS) != 0;
   if (milestone) {
     if ((activity->flags & (ACT_STARTED | ACT_FIXED_ALIGNMENT)) != 0) {
       milestone = false;

@@ -52,7 +52,7 @@ void append(ProjectContext* c, const ScheduledRequirement& q, int32_t* head, int
 // past the continuation's own duration.
 bool may_extend(const ProjectContext* c, const ActivityRecord& a) {
   bool open = (a.flags & ACT_STARTED) != 0 && (a.flags & ACT_FINISHED) == 0 && (a.flags & ACT_SUMMARY) == 0;
-  return !(c->setfinish == 2 && open);
+  return !(c->options->setfinish == 2 && open);
 }
 
 // The continuation's copy of requirement `q`: the same resource, amount, kind and critical-path

@@ -16,7 +16,7 @@
 //  (2) every element has a heap entry with its current start.
 //
 // Used only when the starts of waiting activities change only as noted (no key updates) and
-// outside the literal loop (ProjectContext.rcs_literal_loop). Called only on the module thread.
+// outside the literal loop (RunOptions.rcs_literal_loop). Called only on the module thread.
 #pragma once
 
 #include <cstdint>

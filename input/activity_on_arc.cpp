@@ -79,13 +79,13 @@ void working_arrays_destroy(NetworkReader* reader) {
 void anchor_options_check(ProjectContext* c) {
   bool numeric = c->read_layout.node_id_type == 1;
   const char* other = nullptr;
-  if (numeric && c->atailnode_given) other = "NTAILNODE=/NHEADNODE=";
-  if (!numeric && c->ntailnode_given) other = "ATAILNODE=/AHEADNODE=";
+  if (numeric && c->options->atailnode_given) other = "NTAILNODE=/NHEADNODE=";
+  if (!numeric && c->options->ntailnode_given) other = "ATAILNODE=/AHEADNODE=";
   if (other != nullptr) {
     message_issue(kCatalogue, kAnchorNodesWrongType, {msg_text(other)});
     zep_exit(c, EXIT_BAD_DATA);
   }
-  if (c->atailnode_given && c->read_layout.node_key_length > kAnchorTextLimit) {
+  if (c->options->atailnode_given && c->read_layout.node_key_length > kAnchorTextLimit) {
     message_issue(kCatalogue, kAnchorNodeTooLong);
     zep_exit(c, EXIT_BAD_DATA);
   }

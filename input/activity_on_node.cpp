@@ -41,9 +41,10 @@ constexpr int32_t kAnchorTextLimit = 8;
 
 void anchor_options_check(ProjectContext* c) {
   bool numeric = c->read_layout.activity_id_type == 1;
-  if (numeric && c->aactivity_given) fatal(c, kCatalogue, kAnchorWrongType, {msg_text("NACTIVITY=")});
-  if (!numeric && c->nactivity_given) fatal(c, kCatalogue, kAnchorWrongType, {msg_text("AACTIVITY=")});
-  if (c->aactivity_given && c->read_layout.activity_key_length > kAnchorTextLimit) fatal(c, kCatalogue, kAnchorTooLong);
+  if (numeric && c->options->aactivity_given) fatal(c, kCatalogue, kAnchorWrongType, {msg_text("NACTIVITY=")});
+  if (!numeric && c->options->nactivity_given) fatal(c, kCatalogue, kAnchorWrongType, {msg_text("AACTIVITY=")});
+  if (c->options->aactivity_given && c->read_layout.activity_key_length > kAnchorTextLimit)
+    fatal(c, kCatalogue, kAnchorTooLong);
 }
 
 // ---- the default lag calendar ----
@@ -75,7 +76,7 @@ bool lag_calendar_option_take(ProjectContext* c, CalendarContext* calendars) {
 
 void default_lag_calendar_settle(ProjectContext* c, CalendarContext* calendars) {
   bool lookup = false;
-  if (c->lag_var_count > 0 || c->embedded_mode != 0) {
+  if (c->lag_var_count > 0 || c->options->embedded_mode != 0) {
     // the interactive procedure takes the lag calendar options for the lags the user may add,
     // but notes nonstandard precedences only when the data gives links lags
     if (c->lag_var_count > 0) message_issue(kCatalogue, kLagsUsed);
@@ -120,7 +121,7 @@ int32_t links_complete(NetworkReader* reader, int32_t first_link, bool* lags) {
     if ((link->lag_flags & LAG_PRESENT) == 0) continue;
     *lags = true;
     LagSpec spec = link_lag(c, *link);
-    spec.lag *= c->intper;
+    spec.lag *= c->options->intper;
     if (link->lag_slot != 0 && link_set_lag(c, link, spec) != EXIT_OK) return EXIT_INTERNAL;
     double lag = spec.lag;
     bool finish_bound = (link->lag_flags & (LAG_SF | LAG_FF)) != 0;

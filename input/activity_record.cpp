@@ -51,7 +51,7 @@ void init_calendar(const CalendarContext& calendars, ActivityRecord* activity) {
 }
 
 void copy_templates(const ProjectContext& context, ActivityRecord* activity) {
-  bool interactive = context.embedded_mode != 0;
+  bool interactive = context.options->embedded_mode != 0;
   if (context.aligndate_var_count > 0 || context.start_finish_vars != 0 || interactive) {
     activity->align_block = context.new_activity_blocks.new_align_block;
   }
@@ -94,7 +94,7 @@ void reader_repeated_activity(NetworkReader* reader) {
     return;
   }
   context->read_layout.obs_warning_seen = 1;
-  if (!context->suppressobswarn)
+  if (!context->options->suppressobswarn)
     message_issue(kCatalogue, kDurationConflict, {msg_int(reader->observation_number)});
   context->cur_duration = stored;
 }

@@ -250,7 +250,7 @@ void calendar_combine_for_activities(ProjectContext* context) {
     CalendarDefinition* definition = combined_for_set(c, members, by_index);
     if (definition == nullptr) {
       report_without_work(c, i, members);
-      if (!c->embedded_mode) zep_exit(c, EXIT_BAD_DATA);
+      if (!c->options->embedded_mode) zep_exit(c, EXIT_BAD_DATA);
       c->run_state = RUN_RES_INFEASIBLE;
       return;
     }

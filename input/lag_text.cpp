@@ -106,7 +106,7 @@ void reader_parse_lag(NetworkReader* reader) {
       !find_lag_calendar(reader, pending->text + text.calendar_offset, text.calendar_length)) {
     text.status = LAG_TEXT_BAD;
   }
-  if (text.status == LAG_TEXT_READ && duration_beyond_limit(text.lag * reader->context->intper)) {
+  if (text.status == LAG_TEXT_READ && duration_beyond_limit(text.lag * reader->context->options->intper)) {
     text.status = LAG_TEXT_BAD;  // too large for exact date arithmetic
   }
   if (text.status == LAG_TEXT_BAD) report_bad_lag(reader);

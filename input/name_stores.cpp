@@ -77,7 +77,7 @@ void activity_names_reserve(ProjectContext* context) {
 }  // namespace
 
 int32_t name_store_records_per_page(const ProjectContext* context, int32_t record_size) {
-  if (context->nnodes_limit > 0) return context->nnodes_limit;
+  if (context->options->nnodes_limit > 0) return context->options->nnodes_limit;
   int64_t quarter = static_cast<int64_t>(std::floor(static_cast<double>(host_memory_free()) * 0.25)) - kPoolSlack;
   int64_t names = expected_names(context);
   int64_t records = times(names, record_size) < quarter ? names : quarter / record_size;

@@ -83,7 +83,7 @@ void reader_fill(ProjectContext* c) {
   r->node_form = c->node_form;
   r->arc_form = c->arc_form;
   r->make_links = 1;
-  r->warnings_on = c->suppressobswarn ? 0 : 1;
+  r->warnings_on = c->options->suppressobswarn ? 0 : 1;
   r->calendar_context = &c->calendar;
   r->keep_predecessor_lists = c->pred_list_layout.keep_predecessor_lists != 0 ? 1 : 0;
   r->predecessor_list_field = c->pred_list_layout.predecessor_list_field;
@@ -115,7 +115,7 @@ void network_read_input(ProjectContext* context) {
     network_read_activity_on_node(context, &context->calendar);
   }
   bool warned = context->read_layout.obs_warning_seen || context->reader.bad_lag_seen;
-  if (context->suppressobswarn && warned) message_issue(kCatalogue, kWarningsSuppressed);
+  if (context->options->suppressobswarn && warned) message_issue(kCatalogue, kWarningsSuppressed);
   context->activity_record_count = context->activity_count;
   read_layout_release(context);
 }

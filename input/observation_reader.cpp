@@ -98,7 +98,7 @@ bool anchor_node_equals(const NetworkReader* reader, ReadSlotRole role, bool num
 // A duration that cannot be scheduled is treated as missing, with its warning.
 void duration_refuse(ProjectContext* c, int32_t message, std::initializer_list<QorMessageArg> args) {
   c->read_layout.obs_warning_seen = 1;
-  if (!c->suppressobswarn) message_issue(kCatalogue, message, args);
+  if (!c->options->suppressobswarn) message_issue(kCatalogue, message, args);
   c->cur_duration = MISSING_VALUE;
 }
 
@@ -107,13 +107,14 @@ void duration_refuse(ProjectContext* c, int32_t message, std::initializer_list<Q
 void duration_settle(ProjectContext* c, int32_t observation) {
   double& duration = c->cur_duration;
   if (is_missing(duration)) {
-    bool work_missing = c->embedded_mode == 0 || is_missing(c->obs_work);
-    if (!c->suppressobswarn && work_missing) message_issue(kCatalogue, kDurationMissing, {msg_int(observation)});
+    bool work_missing = c->options->embedded_mode == 0 || is_missing(c->obs_work);
+    if (!c->options->suppressobswarn && work_missing)
+      message_issue(kCatalogue, kDurationMissing, {msg_int(observation)});
     return;
   }
   if (duration < 0) return duration_refuse(c, kDurationNegative, {msg_int(observation)});
   double given = duration;
-  duration *= c->intper;
+  duration *= c->options->intper;
   if (duration_beyond_limit(duration))
     return duration_refuse(c, kDurationTooLarge, {msg_int(observation), msg_double(given)});
   if (duration_is_fractional(duration, c->tolerance)) c->fractional_durations = 1;
@@ -123,7 +124,7 @@ void duration_settle(ProjectContext* c, int32_t observation) {
 
 // The baseline dates are read when baselines are kept and a baseline variable exists.
 bool baseline_read(const ProjectContext* c) {
-  bool kept = c->baseline_active || c->embedded_mode != 0;
+  bool kept = c->baseline_active || c->options->embedded_mode != 0;
   return kept && (c->bstart_var_count > 0 || c->bfinish_var_count > 0);
 }
 
@@ -151,8 +152,9 @@ void anchor_check_node(NetworkReader* reader) {
   ProjectContext* c = reader->context;
   const ReadSlot& slot = read_slot(c, SLOT_ACTIVITY, 1);
   bool numeric = reader->activity_key_compare == kNumericKey;
-  bool found = numeric ? c->nactivity_given && number_at(slot.value) == c->nactivity_value
-                       : c->aactivity_given && text_equals_slot(c->aactivity_text.text, c->aactivity_text.length, slot);
+  bool found = numeric ? c->options->nactivity_given && number_at(slot.value) == c->options->nactivity_value
+                       : c->options->aactivity_given &&
+                             text_equals_slot(c->options->aactivity_text.text, c->options->aactivity_text.length, slot);
   if (found) anchor_found(c, reader->current_activity);
 }
 
@@ -162,8 +164,8 @@ void anchor_check_node(NetworkReader* reader) {
 void anchor_check_arc(NetworkReader* reader) {
   ProjectContext* c = reader->context;
   if (!c->anchor_tail_matched || c->headnode_var_count == 0) return;
-  if (anchor_node_equals(reader, SLOT_HEADNODE, c->ntailnode_given, c->nheadnode_value, c->atailnode_given,
-                         c->aheadnode_text)) {
+  if (anchor_node_equals(reader, SLOT_HEADNODE, c->options->ntailnode_given, c->options->nheadnode_value,
+                         c->options->atailnode_given, c->options->aheadnode_text)) {
     anchor_found(c, reader->current_activity);
   }
 }
@@ -222,8 +224,9 @@ int32_t reader_tail_node_key(NetworkReader* reader) {
   int32_t present = node_key_from(reader, SLOT_TAILNODE);
   if (!present && reader->activity_var_count == 0) key_missing(reader, kTailMissing);
   if (c->anchor_state < 0) {
-    c->anchor_tail_matched = present && anchor_node_equals(reader, SLOT_TAILNODE, c->ntailnode_given,
-                                                           c->ntailnode_value, c->atailnode_given, c->atailnode_text);
+    c->anchor_tail_matched =
+        present && anchor_node_equals(reader, SLOT_TAILNODE, c->options->ntailnode_given, c->options->ntailnode_value,
+                                      c->options->atailnode_given, c->options->atailnode_text);
   }
   return present;
 }
@@ -246,7 +249,8 @@ void reader_finish_observation(NetworkReader* reader, ActivityRecord* activity) 
   if (c->aligndate_var_count > 0 || c->start_finish_vars != 0) {
     activity_read_alignment(c, activity, reader->observation_number);
   }
-  if (c->progress_mode || c->embedded_mode != 0) activity_read_progress(c, activity, reader->observation_number);
+  if (c->progress_mode || c->options->embedded_mode != 0)
+    activity_read_progress(c, activity, reader->observation_number);
   if (c->resource_count > 0) activity_read_requirements(c, activity, reader->observation_number);
   if (baseline_read(c)) activity_read_baseline(c, activity, reader->observation_number);
   if (c->anchor_state >= 0) return;

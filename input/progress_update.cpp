@@ -130,7 +130,7 @@ void actual_dates_to_run_unit(ProjectContext* c, int32_t activity, ActivityRecor
   bool in_order = has_start && has_finish && p.actual_start <= p.actual_finish;
   if (has_start && has_finish && !in_order && notes->start_after_finish_count++ == 0)
     notes->start_after_finish_first = activity;
-  if (c->fixastart) return;
+  if (c->options->fixastart) return;
   if (has_start) p.actual_start = checked_add_start(c, p.actual_start, 0.0, a->calendar);
   if (has_finish) p.actual_finish = snap_finish(c, *a, p.actual_finish);
   if (in_order && p.actual_finish < p.actual_start) notes->snapped_disorder = true;
@@ -310,7 +310,7 @@ void derive_without_dates(Derivation& v, DeriveNotes* notes) {
   bool has_remaining = present(p.remaining_duration);
   bool has_percent = present(p.percent_complete);
   if (!has_remaining && !has_percent) {
-    if (!c->autoupdt) v.a->flags |= ACT_NOT_BEFORE_TIMENOW;
+    if (!c->options->autoupdt) v.a->flags |= ACT_NOT_BEFORE_TIMENOW;
     p.actual_duration = MISSING_VALUE;
     return;
   }
@@ -343,7 +343,7 @@ void derive_finish_only(Derivation& v) {
   p.remaining_duration = 0.0;
   p.percent_complete = 100.0;
   set_actual_duration(v);
-  bool instant = c->fixastart && v.d <= c->tolerance;
+  bool instant = c->options->fixastart && v.d <= c->tolerance;
   p.actual_start = instant ? p.actual_finish : checked_add_start(c, p.actual_finish, -v.d, v.a->calendar);
   v.a->flags |= ACT_STARTED | ACT_FINISHED;
   fit_requirements(v);
@@ -428,7 +428,7 @@ void derive_both_dates(Derivation& v) {
 void derive_activity(ProjectContext* c, ActivityRecord* a, DeriveNotes* notes, double* earliest) {
   Derivation v{c, a, a->duration};
   ProgressBlock& p = a->progress_block;
-  if (c->embedded_mode != 0) {
+  if (c->options->embedded_mode != 0) {
     if (!present(p.actual_start)) a->flags &= ~ACT_STARTED;
     if (!present(p.actual_finish)) a->flags &= ~ACT_FINISHED;
   }
@@ -526,7 +526,7 @@ void summary_check(ProjectContext* c) {
 void update(ProjectContext* context, double* earliest, FinishForm form) {
   *earliest = DBL_MAX;
   UpdateNotes notes = update_units(context, form);
-  if (context->embedded_mode != 0) {
+  if (context->options->embedded_mode != 0) {
     if (!notes.any_progress && !present(context->timenow)) context->progress_mode = 0;
     if (!context->progress_mode) return;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/missing_value.h"
+#include "input/run_options_edit.h"
 
 namespace zep {
 namespace {
@@ -40,9 +41,7 @@ void clear_input_description(ProjectContext* context) {
   context->date_literal_kind = 0;
   context->fbdate_literal_kind = 0;
   context->fractional_durations = 0;
-  context->date_given = 0;
   context->date_names_day = 0;
-  context->fbdate_given = 0;
   context->node_form = 0;
   context->arc_form = 0;
   context->has_backward_lags = 0;
@@ -51,7 +50,6 @@ void clear_input_description(ProjectContext* context) {
 }  // namespace
 
 void project_context_set_defaults(ProjectContext* context) {
-  context->missing_value = MISSING_VALUE;
   context->timenow = MISSING_VALUE;
   context->nlagcal_value = MISSING_VALUE;
   context->start_bound = DBL_MAX;
@@ -66,6 +64,11 @@ void project_context_set_defaults(ProjectContext* context) {
   std::memset(context->alagcal_value, BLANK, sizeof context->alagcal_value);
   calendar_defaults(&context->calendar);
   clear_input_description(context);
+  RunOptions& options = run_options_edit(*context);
+  options.date_given = 0;
+  options.fbdate_given = 0;
 }
+
+RunOptions& run_options_edit(ProjectContext& context) { return context.options.value_; }
 
 }  // namespace zep

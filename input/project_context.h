@@ -1,7 +1,8 @@
-// The project context: the one record of a scheduling run. It holds the options of the
-// statements, the counts of the input, the data-set handles and variable lists, the switches,
-// the calendar state, the network-input state, the work arrays and name stores of the run, the
-// output value slots, the run state and the fields of the interactive procedure.
+// The project context: the one record of a scheduling run. It holds the run's options,
+// read-only (input/run_options.h), the counts of the input, the data-set handles and variable
+// lists, the switches that the stages settle, the calendar state, the network-input state, the
+// work arrays and name stores of the run, the output value slots, the run state and the fields
+// of the interactive procedure.
 //
 // Invariants:
 //  (1) the context is allocated zero-filled (pool flags 0x3006); project_context_set_defaults
@@ -31,6 +32,7 @@
 #include "calendar/time_kinds.h"
 #include "input/activity_record.h"
 #include "input/network_reader.h"
+#include "input/run_options.h"
 #include "qor/abi.h"
 
 namespace zep {
@@ -225,31 +227,15 @@ struct OutValues3 {
   double slots[2];
 };
 
-// A host read request used by the interactive settings reader and writer.
-struct SettingsScratch {
-  uint8_t request[80];
-};
-
-// Two list heads of the resource scheduler, kept by the interactive scheduling phase.
-struct InteractivePair {
-  int32_t first_head;
-  int32_t second_head;
-};
-
 struct ProjectContext {
+  // ---- the run's options, read-only: changed only by the owner (input/run_options_edit.h) ----
+  ReadOnlyRunOptions options;
   // ---- dates and anchor options ----
   double project_start;          // DATE=; 0 when not given
   double finish_before_date;     // FBDATE=; 0 when not given
   double start_bound;            // earliest start of the time-constrained pass (DBL_MAX none)
   double finish_bound;           // latest project finish of that pass (DBL_MAX none)
   double timenow;                // TIMENOW; missing until supplied
-  double intper;                 // INTPER=: INTERVAL units per duration unit
-  double ntailnode_value;        // NTAILNODE=
-  double nheadnode_value;        // NHEADNODE=
-  double nactivity_value;        // NACTIVITY=
-  CountedName aheadnode_text;    // AHEADNODE=
-  CountedName atailnode_text;    // ATAILNODE=
-  CountedName aactivity_text;    // AACTIVITY=
   // ---- current output values and project finish ----
   OutValues out_values;
   double cur_duration;                // duration of the current observation
@@ -259,17 +245,11 @@ struct ProjectContext {
   double unit_length;    // one duration unit in working-interval units
   double finish_offset;  // internal (exclusive) finish less this is the reported finish
   double tolerance;      // TIME_TOLERANCE
-  double missing_value;  // MISSING_VALUE
   int32_t run_state;     // 99 started, 0 done, 1 cycle, 2 resource infeasible
   // ---- size hints and counts ----
   int32_t nacts_limit;            // NACTS= + 1 (0 = not given)
-  int32_t nnodes_limit;           // NNODES= + 1 (0 = not given)
   int32_t nactid_size;            // NACTID$=
   int32_t natable_size;           // NATABLE$=
-  int32_t nnodesym_limit;         // NNODESYM= + 1
-  int32_t nadj_limit;             // NADJ=
-  int32_t nresreq_limit;          // NRESREQ=
-  int32_t nresavl_limit;          // NRESAVL=
   int32_t activity_count;         // activities read (records 1..n); -1 before input
   int32_t activity_record_count;  // records including split segments and the artificial root
   int64_t observation_count;      // observations of DATA=
@@ -294,7 +274,6 @@ struct ProjectContext {
   int32_t bfinish_var_count;
   ReadLayout read_layout;
   // ---- interval, kinds, formats and lag calendar ----
-  int32_t debuglev;                // DEBUGLEV$=
   int32_t interval_option_code;    // interval code of INTERVAL=
   int32_t interval_kind;           // kind of the working interval (1 date, 2 datetime, 3 time)
   int32_t date_literal_kind;       // kind of the DATE= literal (0 none)
@@ -314,7 +293,6 @@ struct ProjectContext {
   int16_t date_format_decimals;
   char interval_text[8];           // INTERVAL= as given (WEEKDAYS stored as WEEKDAY)
   char unit_label[8];              // unit word of data-set labels
-  char align_option[8];            // ALIGN=: ES, EF, LS or LF (blank = ES)
   char date_format_name[32];       // name of the display format of output dates
   int32_t date_format_name_length;
   char alagcal_value[8];           // ALAGCAL=
@@ -326,30 +304,18 @@ struct ProjectContext {
   uint8_t has_backward_lags;
   int32_t anchor_state;            // -1 sought, 0 no anchor option, 1 found
   uint8_t anchor_tail_matched;
-  uint8_t atailnode_given;
-  uint8_t ntailnode_given;
-  uint8_t aactivity_given;
-  uint8_t nactivity_given;
   uint8_t fractional_durations;
   uint8_t output_datetime;
-  uint8_t finishbefore;
   uint8_t date_names_day;         // the DATE= literal was a date: it names a whole day
-  uint8_t collapse;
-  uint8_t xfervars;
-  uint8_t suppressobswarn;
   uint8_t addallact;
   uint8_t res_alternates;
   uint8_t res_auxiliaries;
   uint8_t node_form;
   uint8_t arc_form;
-  uint8_t date_given;
-  uint8_t fbdate_given;
   uint8_t start_bound_set;
   uint8_t finish_bound_set;
   uint8_t resource_scheduling;
   uint8_t usage_output;
-  uint8_t v5compatible;
-  uint8_t autoupdt;
   uint8_t resources_present;
   uint8_t splitting;
   uint8_t lags_present;
@@ -358,18 +324,12 @@ struct ProjectContext {
   uint8_t baseline_set;            // BASELINE_* (0 none)
   uint8_t baseline_update;         // BASELINE_*
   uint8_t baseline_compare_with;   // BASELINE_*
-  uint8_t useprojdur;
-  uint8_t sepcrit;
   uint8_t aggregateparentres;
-  uint8_t ignoreparentres;
   uint8_t esorder;
   uint8_t lsorder;
   uint8_t ssorder;
-  uint8_t orderall;
   uint8_t descending;
   uint8_t wbscode;
-  uint8_t rschedwbs;
-  uint8_t rschedorder;
   // ---- project tree values ----
   OutValues2 out_values2;
   int32_t tree_root;          // root activity of the project tree
@@ -414,7 +374,6 @@ struct ProjectContext {
   int32_t start_finish_vars;    // 2 when both are given, else 0
   int32_t start_var_kind;
   int32_t finish_var_kind;
-  uint8_t overridedur;
   double obs_start_bound;       // START= value of the current observation
   double obs_finish_bound;      // FINISH= value of the current observation
   // ---- embedded records ----
@@ -431,7 +390,6 @@ struct ProjectContext {
   ObsResourceValues obs_resource_values;
   int32_t activity_record_size;          // 160 to 504 by features, plus the carried values in interactive mode
   ActivityLayout activity_layout;
-  int32_t act_wbs_block;                 // WbsCodeBlock: 440
   WindowedArray* links;                  // PrecedenceLinks
   WindowedArray* link_lags;              // LagSpecs of the lagged links (input/link_lags.h)
   int32_t link_record_size;              // 24
@@ -457,8 +415,6 @@ struct ProjectContext {
   // ---- resource schedule, resource data facts and date limits ----
   QorDataSet* rsched_ds;                 // RESOURCESCHED=
   void* rsched_var_defs;                 // variable-definition table of RESOURCESCHED=
-  uint8_t rescalintersect;
-  uint8_t ignoreholunavail;
   uint8_t res_calendars;
   uint8_t req_schedules;
   uint8_t independentalloc;
@@ -491,7 +447,6 @@ struct ProjectContext {
   int32_t minsegmtdur_var_count;
   int32_t actdelay_var_count;
   int32_t resid_var_count;
-  int32_t stepint_given;
   int32_t stepint_code;
   int32_t* resource_vars;
   int32_t* obstype_vars;
@@ -501,61 +456,32 @@ struct ProjectContext {
   int32_t* minsegmtdur_vars;
   int32_t* actdelay_vars;
   int32_t* resid_vars;
-  int64_t maxobs;                        // MAXOBS= (default 1000)
   char aroutcal[8];                      // AROUTCAL=
   double nroutcal;                       // NROUTCAL= (default missing)
-  uint8_t cumusage;
   uint8_t routcal_given;
   uint8_t routnobreak;
-  uint8_t intxrate;
-  uint8_t appendusage;
   QorDataSet* resin_ds;                  // RESOURCEIN=
   QorDataSet* resout_ds;                 // RESOURCEOUT=
   void* resout_list;                     // transfer list of RESOURCEOUT=
-  uint8_t debugr;
   uint8_t infeasdiagnostic;
-  uint8_t updtsched;
-  uint8_t updtunsched;
-  uint8_t unschedmiss;
-  uint8_t exclunsched;
-  uint8_t inclunsched;
   uint8_t reorder;
-  uint8_t unschednc;
-  uint8_t ess_profile;
-  uint8_t lss_profile;
   uint8_t rcs_profile;
   uint8_t avl_profile;
   uint8_t e_start_out;
   uint8_t l_start_out;
-  uint8_t ind_e_out;
-  uint8_t ind_l_out;
   uint8_t t_float_out;
   uint8_t f_float_out;
-  uint8_t slipinf;
-  uint8_t awaitdelay;
   uint8_t altbeforesup;
   uint8_t mindate_given;
   uint8_t maxdate_given;
   uint8_t stopdate_given;
   uint8_t resvarsout;
-  uint8_t splitflag;
   uint8_t timenowsplt;
-  uint8_t showfloat;
-  uint8_t fixfinish;
-  uint8_t setfinishmilestone;
-  uint8_t noutil;                        // work arrays grow in memory instead of spilling
-  uint8_t rcs_literal_loop;              // set by tests only: the scheduler tries every candidate at every
-                                         // time and walks its list to insert one, without the candidate index
-  uint8_t fixastart;
   uint8_t multiplealternates;
-  uint8_t milestoneresource;
-  uint8_t milestonenoresource;
   double out_pct_comp;                   // PCT_COMP
   double rsched_pct_comp;                // PCT_COMP of the resource schedule
-  uint8_t estpctcomp;
   int32_t rule;                          // RULE= code (0 none)
   int32_t rule2;                         // second rule code
-  int32_t setfinish;                     // 0 blank, 1 MAX, 2 EARLY
   char stepint_text[8];                  // STEPINT=
   // ---- resource storage ----
   WindowedArray* resources;              // resource records 1..resource_count
@@ -565,17 +491,12 @@ struct ProjectContext {
   int32_t req_free_list;                 // free requirement nodes
   WindowedArray* requirements;           // requirement nodes
   // ---- interactive-mode fields (zero in the batch procedure) ----
-  int32_t embedded_mode;                 // 1 when the interactive procedure drives the engine
   int32_t carried_var_count;
   int32_t* carried_var_table;            // carried variable numbers in DATA=
   CarriedVarDesc* carried_layout;        // layout of the carried values
   PredListLayout pred_list_layout;
   int32_t max_project_level;
   char out_obs_type[8];                  // OBS_TYPE
-  char* summaryname_text;                // SUMMARYNAME=
-  int32_t summaryname_length;
-  int32_t summaryname_given;
-  uint8_t nodisplay;
   WindowedArray* avail_snapshot;         // availability points before resource scheduling
   IdValue out_actid;                     // ACTID
   IdValue out_succid;                    // SUCCID
@@ -585,10 +506,7 @@ struct ProjectContext {
   int32_t out_lag_length;                // set before OUT= is defined: the longest lag text to save
   double out_rem_dur;                    // REM_DUR
   OutValues3 out_values3;
-  char projectname[40];                  // PROJECTNAME=, blank-filled
   uint8_t progress_mode;                 // progress (actual) data present
-  SettingsScratch settings_scratch;
-  InteractivePair interactive_pair;
   // ---- working fields of the passes, the resource input and the interactive procedure ----
   int32_t ready_head;                    // first activity of the ready list, 0 = empty
   int32_t ready_prev;                    // ready-list element before the sweep cursor
@@ -606,7 +524,6 @@ struct ProjectContext {
   uint8_t fractional_allocation;
   int32_t req_node_size;                 // requirement node with or without its schedule
   BaselineBlock new_baseline_block;      // both dates missing
-  uint8_t warnings_suppressed;
   int32_t obs_align_code;                // -1 none, ALIGN_* or 512 for removal
   // ---- progress update and alignment ----
   double today;                          // default for TIMENOW

@@ -192,10 +192,10 @@ void calendar_id_bind(ProjectContext* context) {
 }
 
 bool alignment_in_use(const ProjectContext* c) {
-  return c->aligndate_var_count > 0 || c->start_finish_vars != 0 || c->embedded_mode != 0;
+  return c->aligndate_var_count > 0 || c->start_finish_vars != 0 || c->options->embedded_mode != 0;
 }
 
-bool progress_in_use(const ProjectContext* c) { return c->progress_mode != 0 || c->embedded_mode != 0; }
+bool progress_in_use(const ProjectContext* c) { return c->progress_mode != 0 || c->options->embedded_mode != 0; }
 
 bool alignment_or_progress_read(const ProjectContext* c) {
   return alignment_in_use(c) || c->aligntype_var_count > 0 || c->progress_var_total > 0 || progress_in_use(c);
@@ -215,7 +215,7 @@ void values_bind(ProjectContext* c, const int32_t* variables, int32_t n) {
   calendar_id_bind(c);
   if (alignment_or_progress_read(c)) activity_input_bind_vars(c);
   if (c->resource_count > 0) activity_input_bind_resource_vars(c);
-  if (c->baseline_active || c->embedded_mode != 0) activity_input_bind_baseline_vars(c);
+  if (c->baseline_active || c->options->embedded_mode != 0) activity_input_bind_baseline_vars(c);
   if (c->carried_var_count > 0) carried_vars_bind_input(c);
   ReadLayout& layout = c->read_layout;
   layout.segment_no = MISSING_VALUE;

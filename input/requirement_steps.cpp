@@ -56,7 +56,7 @@ const CalendarDefinition* requirement_calendar(ProjectContext* c, int32_t resour
 
 // A requirement cut to its activity's dates: message 269 once per run, under SETFINISH=EARLY.
 void note_cut(ProjectContext* c) {
-  if (c->setfinish != SETFINISH_EARLY || c->requirement_cut_noted) return;
+  if (c->options->setfinish != SETFINISH_EARLY || c->requirement_cut_noted) return;
   c->requirement_cut_noted = 1;
   message_issue(kCatalogue, kRequirementCut);
 }

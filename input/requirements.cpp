@@ -55,10 +55,7 @@ constexpr int32_t kNumberBytes = 8;
 // remembers that one occurred, so that the closing note tells of the suppressed ones.
 void observation_warning(ProjectContext* c, int32_t number, std::initializer_list<QorMessageArg> args) {
   c->read_layout.obs_warning_seen = 1;
-  if (c->suppressobswarn) {
-    c->warnings_suppressed = 1;
-    return;
-  }
+  if (c->options->suppressobswarn) return;
   message_issue(kCatalogue, number, args);
 }
 
@@ -174,7 +171,8 @@ void work_read(ProjectContext* c, ActivityRecord* a, int32_t o) {
                         {msg_int(o), msg_double(work), name_arg(*resource_fetch(c, r, RECORD_READ))});
     work = MISSING_VALUE;
   }
-  if (c->embedded_mode != 0 && !is_missing(work) && is_missing(a->ressched_block.work)) a->ressched_block.work = work;
+  if (c->options->embedded_mode != 0 && !is_missing(work) && is_missing(a->ressched_block.work))
+    a->ressched_block.work = work;
 }
 
 // The first value given stays; a different later one is reported.
@@ -341,7 +339,7 @@ void auxiliary_append(ProjectContext* c, ActivityRecord* a, int32_t j, double q,
 
 // The requirement must follow the resource's own calendar rather than the activity's.
 bool on_own_calendar(const ProjectContext* c, const ActivityRecord* a, const ResourceRecord& r) {
-  if (c->rescalintersect) return false;
+  if (c->options->rescalintersect) return false;
   if (r.calendar_index >= 0 && r.calendar_index != a->calendar_index) return true;
   bool several_calendars = c->calendar.calendar_list != nullptr && c->calendar.calendar_count > 1;
   return c->res_calendars && several_calendars && r.alternate_count > 0;
@@ -390,7 +388,7 @@ void requirement_store_create(ProjectContext* c) {
   int32_t size = c->req_schedules ? SCHEDULED_REQUIREMENT_SIZE : REQUIREMENT_NODE_SIZE;
   c->req_node_size = size;
   c->req_block_offset = REQUIREMENT_BLOCK_OFFSET;
-  int64_t capacity = c->nresreq_limit;
+  int64_t capacity = c->options->nresreq_limit;
   if (capacity <= 0) {
     int64_t per_observation = static_cast<int64_t>(std::ceil(c->resource_count * 0.25));
     capacity = std::max<int64_t>(c->nacts_limit, per_observation * c->observation_count);
@@ -447,7 +445,7 @@ void activity_read_requirements(ProjectContext* c, ActivityRecord* a, int32_t o)
     double v = c->obs_requirement_values[i - 1];
     if (is_missing(v)) continue;
     v = amount_checked(c, i, v, o);
-    if (!(std::fabs(v) > c->tolerance || c->v5compatible)) continue;
+    if (!(std::fabs(v) > c->tolerance || c->options->v5compatible)) continue;
     requirement_add(c, a, i, v, o);
   }
   if (c->rule == RULE_RESPRTY || c->rule2 == RULE_RESPRTY) {

@@ -136,7 +136,7 @@ int64_t observations_of(QorDataSet* data_set) {
 // third of that with RESID variables, whose rows mostly describe relations), within half of the
 // memory the host says is available.
 void availability_array_create(ProjectContext* c) {
-  int64_t capacity = c->nresavl_limit;
+  int64_t capacity = c->options->nresavl_limit;
   if (capacity <= 0) {
     int64_t per_row = static_cast<int64_t>(c->found_resource_count) * (c->resid_var_count > 0 ? 1 : 3);
     capacity = std::max<int64_t>(c->nacts_limit, observations_of(c->resin_ds) * per_row);
@@ -437,7 +437,7 @@ void requirement_schedules_settle(ProjectContext* c) {
   if (c->work_driven) c->req_schedules = 1;
   if (c->independentalloc && c->resource_count >= 2) {
     c->req_schedules = 1;
-    if (c->splitflag || c->timenowsplt) {
+    if (c->options->splitflag || c->timenowsplt) {
       message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITH_SPLITTING);
       c->independentalloc = 0;
     } else if (c->res_alternates) {
@@ -446,8 +446,8 @@ void requirement_schedules_settle(ProjectContext* c) {
     }
   }
   bool several_calendars = c->calendar.calendar_list != nullptr && c->calendar.calendar_count > 1;
-  if (c->res_calendars && several_calendars && !c->rescalintersect) c->req_schedules = 1;
-  if (c->res_alternates && c->res_calendars && (c->splitflag || c->timenowsplt)) {
+  if (c->res_calendars && several_calendars && !c->options->rescalintersect) c->req_schedules = 1;
+  if (c->res_alternates && c->res_calendars && (c->options->splitflag || c->timenowsplt)) {
     message_issue(kCatalogue, MSG_ALTERNATES_WITH_CALENDARS_AND_SPLITTING);
     c->res_alternates = 0;
   }
@@ -515,7 +515,7 @@ void no_constraint_settle(ProjectContext* c) {
   c->independentalloc = 0;
   bool resource_profiles = c->rcs_profile || c->avl_profile;
   c->rcs_profile = c->avl_profile = 0;
-  if (!c->usage_output || c->ess_profile || c->lss_profile) return;
+  if (!c->usage_output || c->options->ess_profile || c->options->lss_profile) return;
   if (resource_profiles) message_issue(kCatalogue, MSG_NO_PROFILE_LEFT);
   c->usage_output = 0;
 }

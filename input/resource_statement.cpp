@@ -19,6 +19,7 @@
 #include "base/zep_exit.h"
 #include "calendar/interval_code.h"
 #include "input/project_context.h"
+#include "input/run_options.h"
 
 namespace zep {
 namespace {
@@ -135,47 +136,47 @@ void resourcein_variables_check(ProjectContext* c) {
 
 // ---- switches ----
 
-void switches_copy(ProjectContext* c, const StatementNode* node) {
-  c->ess_profile = bit(node, RES_BIT_ESS);
-  c->lss_profile = bit(node, RES_BIT_LSS);
+void switches_copy(ProjectContext* c, RunOptions& options, const StatementNode* node) {
+  options.ess_profile = bit(node, RES_BIT_ESS);
+  options.lss_profile = bit(node, RES_BIT_LSS);
   c->rcs_profile = bit(node, RES_BIT_RCS);
   c->resvarsout = bit(node, RES_BIT_RESVARSOUT);
   c->avl_profile = bit(node, RES_BIT_AVL);
   c->e_start_out = bit(node, RES_BIT_E_START);
   c->l_start_out = bit(node, RES_BIT_L_START);
   c->infeasdiagnostic = bit(node, RES_BIT_INFEASDIAGNOSTIC);
-  c->updtsched = bit(node, RES_BIT_UPDTSCHED);
+  options.updtsched = bit(node, RES_BIT_UPDTSCHED);
   c->reorder = bit(node, RES_BIT_REORDER);
-  c->splitflag = bit(node, RES_BIT_SPLITFLAG);
-  c->debugr = bit(node, RES_BIT_DEBUGR);
-  c->unschednc = bit(node, RES_BIT_UNSCHEDNC);
-  c->updtunsched = bit(node, RES_BIT_UPDTUNSCHED);
-  c->unschedmiss = bit(node, RES_BIT_UNSCHEDMISS);
-  c->exclunsched = bit(node, RES_BIT_EXCLUNSCHED);
-  c->inclunsched = bit(node, RES_BIT_INCLUNSCHED);
+  options.splitflag = bit(node, RES_BIT_SPLITFLAG);
+  options.debugr = bit(node, RES_BIT_DEBUGR);
+  options.unschednc = bit(node, RES_BIT_UNSCHEDNC);
+  options.updtunsched = bit(node, RES_BIT_UPDTUNSCHED);
+  options.unschedmiss = bit(node, RES_BIT_UNSCHEDMISS);
+  options.exclunsched = bit(node, RES_BIT_EXCLUNSCHED);
+  options.inclunsched = bit(node, RES_BIT_INCLUNSCHED);
   c->t_float_out = bit(node, RES_BIT_T_FLOAT);
   c->f_float_out = bit(node, RES_BIT_F_FLOAT);
-  c->slipinf = bit(node, RES_BIT_SLIPINF);
-  c->cumusage = bit(node, RES_BIT_CUMUSAGE);
+  options.slipinf = bit(node, RES_BIT_SLIPINF);
+  options.cumusage = bit(node, RES_BIT_CUMUSAGE);
   c->routnobreak = bit(node, RES_BIT_ROUTNOBREAK);
-  c->awaitdelay = bit(node, RES_BIT_AWAITDELAY);
+  options.awaitdelay = bit(node, RES_BIT_AWAITDELAY);
   c->altbeforesup = bit(node, RES_BIT_ALTBEFORESUP);
-  c->rescalintersect = bit(node, RES_BIT_RESCALINTERSECT);
-  c->ignoreholunavail = bit(node, RES_BIT_IGNOREHOLUNAVAIL);
+  options.rescalintersect = bit(node, RES_BIT_RESCALINTERSECT);
+  options.ignoreholunavail = bit(node, RES_BIT_IGNOREHOLUNAVAIL);
   c->independentalloc = bit(node, RES_BIT_INDEPENDENTALLOC);
   c->addcal = bit(node, RES_BIT_ADDCAL);
-  c->intxrate = bit(node, RES_BIT_INTXRATE);
-  c->appendusage = bit(node, RES_BIT_APPENDUSAGE);
+  options.intxrate = bit(node, RES_BIT_INTXRATE);
+  options.appendusage = bit(node, RES_BIT_APPENDUSAGE);
   c->multiplealternates = bit(node, RES_BIT_MULTIPLEALTERNATES);
-  c->milestoneresource = bit(node, RES_BIT_MILESTONERESOURCE);
-  c->milestonenoresource = bit(node, RES_BIT_MILESTONENORESOURCE);
-  c->ind_e_out = bit(node, RES_BIT_IND_E);
-  c->ind_l_out = bit(node, RES_BIT_IND_L);
+  options.milestoneresource = bit(node, RES_BIT_MILESTONERESOURCE);
+  options.milestonenoresource = bit(node, RES_BIT_MILESTONENORESOURCE);
+  options.ind_e_out = bit(node, RES_BIT_IND_E);
+  options.ind_l_out = bit(node, RES_BIT_IND_L);
 }
 
 // ---- alternates, allocation, project tree, resource variables in OUT= ----
 
-void switches_settle(ProjectContext* c, const StatementNode* node) {
+void switches_settle(ProjectContext* c, RunOptions& options, const StatementNode* node) {
   if (c->resid_var_count == 0) {
     if (c->altbeforesup) {
       message_issue(kCatalogue, MSG_ALTBEFORESUP_WITHOUT_RESID);
@@ -190,7 +191,7 @@ void switches_settle(ProjectContext* c, const StatementNode* node) {
     message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITHOUT_RESOURCEIN);
     c->independentalloc = 0;
   }
-  if (c->project_var_count != 0) c->updtsched = c->updtunsched = 0;
+  if (c->project_var_count != 0) options.updtsched = options.updtunsched = 0;
   if (!option_bit(node, RES_BIT_NORESVARSOUT)) c->resvarsout = 1;
 }
 
@@ -200,19 +201,19 @@ void conflict_note(const char* first, const char* second, const char* winner) {
   message_issue(kCatalogue, MSG_CONFLICTING_OPTIONS, {msg_text(first), msg_text(second), msg_text(winner)});
 }
 
-void conflicts_settle(ProjectContext* c, const StatementNode* node) {
-  if (c->milestoneresource && c->milestonenoresource) {
+void conflicts_settle(ProjectContext* c, RunOptions& options, const StatementNode* node) {
+  if (options.milestoneresource && options.milestonenoresource) {
     conflict_note("MILESTONERESOURCE", "MILESTONENORESOURCE", "MILESTONENORESOURCE");
-    c->milestoneresource = 0;
+    options.milestoneresource = 0;
   }
-  if (!c->milestoneresource) c->milestonenoresource = 1;
-  if (c->exclunsched && c->inclunsched) conflict_note("EXCLUNSCHED", "INCLUNSCHED", "INCLUNSCHED");
-  if (!c->exclunsched) c->inclunsched = 1;
+  if (!options.milestoneresource) options.milestonenoresource = 1;
+  if (options.exclunsched && options.inclunsched) conflict_note("EXCLUNSCHED", "INCLUNSCHED", "INCLUNSCHED");
+  if (!options.exclunsched) options.inclunsched = 1;
   bool fill = option_bit(node, RES_BIT_FILLUNSCHED);
   bool update = option_bit(node, RES_BIT_UPDTUNSCHED);
-  if (c->unschedmiss && fill) conflict_note("UNSCHEDMISS", "FILLUNSCHED", "UNSCHEDMISS");
-  if (c->unschedmiss && update) conflict_note("UNSCHEDMISS", "UPDTUNSCHED", "UNSCHEDMISS");
-  if (!fill && !update) c->unschedmiss = 1;
+  if (options.unschedmiss && fill) conflict_note("UNSCHEDMISS", "FILLUNSCHED", "UNSCHEDMISS");
+  if (options.unschedmiss && update) conflict_note("UNSCHEDMISS", "UPDTUNSCHED", "UNSCHEDMISS");
+  if (!fill && !update) options.unschedmiss = 1;
   if (option_bit(node, RES_BIT_NOT_FLOAT) && c->t_float_out) {
     conflict_note("NOT_FLOAT", "T_FLOAT", "NOT_FLOAT");
     c->t_float_out = 0;
@@ -221,9 +222,9 @@ void conflicts_settle(ProjectContext* c, const StatementNode* node) {
     conflict_note("NOF_FLOAT", "F_FLOAT", "NOF_FLOAT");
     c->f_float_out = 0;
   }
-  if (option_bit(node, RES_BIT_NOSLIPINF) && c->slipinf) {
+  if (option_bit(node, RES_BIT_NOSLIPINF) && options.slipinf) {
     conflict_note("NOSLIPINF", "SLIPINF", "NOSLIPINF");
-    c->slipinf = 0;
+    options.slipinf = 0;
   }
   bool no_start_out = option_bit(node, RES_BIT_NOE_START) || option_bit(node, RES_BIT_NOL_START);
   if ((c->t_float_out || c->f_float_out) && no_start_out) {
@@ -248,16 +249,16 @@ void start_outputs_settle(ProjectContext* c, const StatementNode* node) {
 
 // ---- usage profiles ----
 
-void profiles_all(ProjectContext* c, uint8_t on) {
-  c->ess_profile = c->lss_profile = c->rcs_profile = c->avl_profile = on;
+void profiles_all(ProjectContext* c, RunOptions& options, uint8_t on) {
+  options.ess_profile = options.lss_profile = c->rcs_profile = c->avl_profile = on;
 }
 
-void profiles_with_resourceout(ProjectContext* c) {
-  bool explicit_choice = c->ess_profile || c->lss_profile || c->rcs_profile || c->avl_profile;
+void profiles_with_resourceout(ProjectContext* c, RunOptions& options) {
+  bool explicit_choice = options.ess_profile || options.lss_profile || c->rcs_profile || c->avl_profile;
   if (c->resin_ds != nullptr) {
-    if (!explicit_choice) profiles_all(c, 1);
+    if (!explicit_choice) profiles_all(c, options, 1);
   } else {
-    if (!explicit_choice) c->ess_profile = c->lss_profile = 1;
+    if (!explicit_choice) options.ess_profile = options.lss_profile = 1;
     if (c->rcs_profile) {
       message_issue(kCatalogue, MSG_RCS_WITHOUT_RESOURCEIN);
       c->rcs_profile = 0;
@@ -267,32 +268,32 @@ void profiles_with_resourceout(ProjectContext* c) {
       c->avl_profile = 0;
     }
   }
-  if (c->cumusage && c->intxrate) {
+  if (options.cumusage && options.intxrate) {
     message_issue(kCatalogue, MSG_CUMUSAGE_CONFLICT, {msg_text("INTXRATE")});
-    c->cumusage = 0;
+    options.cumusage = 0;
   }
-  if (c->cumusage && c->appendusage) {
+  if (options.cumusage && options.appendusage) {
     message_issue(kCatalogue, MSG_CUMUSAGE_CONFLICT, {msg_text("APPENDUSAGE")});
-    c->cumusage = 0;
+    options.cumusage = 0;
   }
-  if (c->appendusage) c->intxrate = 1;
+  if (options.appendusage) options.intxrate = 1;
 }
 
-void profiles_settle(ProjectContext* c, const StatementNode* node) {
+void profiles_settle(ProjectContext* c, RunOptions& options, const StatementNode* node) {
   if (c->resout_ds != nullptr) {
-    profiles_with_resourceout(c);
+    profiles_with_resourceout(c, options);
     return;
   }
-  bool asked = option_bit(node, RES_BIT_ALL) || c->ess_profile || c->lss_profile ||
+  bool asked = option_bit(node, RES_BIT_ALL) || options.ess_profile || options.lss_profile ||
                (c->resin_ds != nullptr && (c->rcs_profile || c->avl_profile));
   if (asked) message_issue(kCatalogue, MSG_PROFILE_WITHOUT_RESOURCEOUT);
-  profiles_all(c, 0);  // without a usage data set no profile is written
+  profiles_all(c, options, 0);  // without a usage data set no profile is written
 }
 
 // ---- splitting ----
 
-void splitting_settle(ProjectContext* c) {
-  if (!c->splitflag) return;
+void splitting_settle(ProjectContext* c, const RunOptions& options) {
+  if (!options.splitflag) return;
   if (c->independentalloc) {
     message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITH_SPLITTING);
     c->independentalloc = 0;
@@ -402,18 +403,18 @@ void rules_read(ProjectContext* c, const StatementNode* node) {
   actprty_rule_settle(c);
 }
 
-void setfinish_read(ProjectContext* c, const StatementNode* node) {
+void setfinish_read(RunOptions& options, const StatementNode* node) {
   NamedOption setfinish = named_option(node, RES_SLOT_SETFINISH);
-  c->setfinish = name_lookup(setfinish.name, kFinishNames, 3);
-  if (c->setfinish < 0) {
+  options.setfinish = name_lookup(setfinish.name, kFinishNames, 3);
+  if (options.setfinish < 0) {
     message_issue(kCatalogue, MSG_UNKNOWN_SETFINISH, {name_arg(setfinish)});
-    c->setfinish = SETFINISH_MAX;
+    options.setfinish = SETFINISH_MAX;
   }
 }
 
 // ---- STEPINT= ----
 
-void stepint_read(ProjectContext* c, const StatementNode* node) {
+void stepint_read(ProjectContext* c, RunOptions& options, const StatementNode* node) {
   NamedOption step = named_option(node, RES_SLOT_STEPINT);
   const uint8_t* table = qor_module_root->upcase_table;
   for (char& ch : step.name) ch = static_cast<char>(table[static_cast<uint8_t>(ch)]);
@@ -422,7 +423,7 @@ void stepint_read(ProjectContext* c, const StatementNode* node) {
   c->stepint_code = interval_code(step.name);
   bool blank = text_all_bytes_equal(BLANK, step.name, 8) != 0;
   if (c->resout_ds == nullptr) {
-    c->stepint_given = -1;
+    options.stepint_given = -1;
     if (!blank) {
       message_issue(kCatalogue, MSG_STEPINT_WITHOUT_RESOURCEOUT);
       std::memset(c->stepint_text, BLANK, 8);
@@ -431,12 +432,12 @@ void stepint_read(ProjectContext* c, const StatementNode* node) {
     return;
   }
   if (c->stepint_code < 0) fatal(c, kCatalogue, MSG_BAD_INTERVAL, {name_arg(step), msg_text("STEPINT")});
-  c->stepint_given = blank ? 0 : 1;
+  options.stepint_given = blank ? 0 : 1;
 }
 
 // ---- DELAY=, MAXOBS=, STEPSIZE=, usage-output calendar ----
 
-void delay_read(ProjectContext* c, const StatementNode* node) {
+void delay_read(ProjectContext* c, RunOptions& options, const StatementNode* node) {
   c->delay_limit = number_or(node, RES_SLOT_DELAY, DBL_MAX);
   if (option_given(node, RES_SLOT_DELAY)) {
     if (c->resin_ds == nullptr) {
@@ -446,9 +447,9 @@ void delay_read(ProjectContext* c, const StatementNode* node) {
       c->delay_limit = DBL_MAX;
     }
   }
-  if (c->delay_limit == DBL_MAX && c->awaitdelay && c->actdelay_var_count == 0) {
+  if (c->delay_limit == DBL_MAX && options.awaitdelay && c->actdelay_var_count == 0) {
     message_issue(kCatalogue, MSG_AWAITDELAY_WITHOUT_DELAY);
-    c->awaitdelay = 0;
+    options.awaitdelay = 0;
   }
 }
 
@@ -460,16 +461,16 @@ int64_t whole_number64(double v) {
   return static_cast<int64_t>(t);
 }
 
-void usage_limits_read(ProjectContext* c, const StatementNode* node) {
+void usage_limits_read(ProjectContext* c, RunOptions& options, const StatementNode* node) {
   bool usage_output = c->resout_ds != nullptr;
-  c->maxobs = kDefaultMaxObs;
+  options.maxobs = kDefaultMaxObs;
   if (option_given(node, RES_SLOT_MAXOBS)) {
-    c->maxobs = whole_number64(option_number(node, RES_SLOT_MAXOBS));
+    options.maxobs = whole_number64(option_number(node, RES_SLOT_MAXOBS));
     if (!usage_output) {
       message_issue(kCatalogue, MSG_MAXOBS_WITHOUT_RESOURCEOUT);
-    } else if (c->maxobs < 1) {
+    } else if (options.maxobs < 1) {
       message_issue(kCatalogue, MSG_SIZE_BELOW_ONE, {msg_text("MAXOBS")});
-      c->maxobs = kDefaultMaxObs;
+      options.maxobs = kDefaultMaxObs;
     }
   }
   c->stepsize = number_or(node, RES_SLOT_STEPSIZE, 1.0);
@@ -499,22 +500,22 @@ void usage_calendar_read(ProjectContext* c, const StatementNode* node) {
 
 }  // namespace
 
-void resource_statement_options(ProjectContext* context, const StatementNode* node) {
+void resource_statement_options(ProjectContext* context, RunOptions& options, const StatementNode* node) {
   variable_lists_copy(context, node);
   resource_use_check(context);
   resourcein_variables_check(context);
-  switches_copy(context, node);
-  switches_settle(context, node);
-  conflicts_settle(context, node);
+  switches_copy(context, options, node);
+  switches_settle(context, options, node);
+  conflicts_settle(context, options, node);
   start_outputs_settle(context, node);
-  profiles_settle(context, node);
-  splitting_settle(context);
+  profiles_settle(context, options, node);
+  splitting_settle(context, options);
   date_limits_read(context, node);
   rules_read(context, node);
-  setfinish_read(context, node);
-  stepint_read(context, node);
-  delay_read(context, node);
-  usage_limits_read(context, node);
+  setfinish_read(options, node);
+  stepint_read(context, options, node);
+  delay_read(context, options, node);
+  usage_limits_read(context, options, node);
   usage_calendar_read(context, node);
 }
 

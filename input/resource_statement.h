@@ -21,6 +21,7 @@
 namespace zep {
 
 struct ProjectContext;
+struct RunOptions;
 
 enum ScheduleRule : int32_t {
   RULE_NONE = 0,
@@ -34,11 +35,12 @@ enum ScheduleRule : int32_t {
 
 enum FinishSetting : int32_t { SETFINISH_BLANK = 0, SETFINISH_MAX = 1, SETFINISH_EARLY = 2 };
 
-// Reads the options of the RESOURCE statement node `node` into `context`. The statement binding
+// Reads the options of the RESOURCE statement node `node` into `context` and the run's settings
+// `options`. The statement binding
 // calls it once, for the first RESOURCE statement, after the PROC statement's data sets and
 // variable lists are bound and before the PROC options are read. A fatal combination (messages
 // 105, 106, 107, 227, and 12 for an unknown STEPINT= with RESOURCEOUT=) ends the run through
 // zep_exit with 1008.
-void resource_statement_options(ProjectContext* context, const StatementNode* node);
+void resource_statement_options(ProjectContext* context, RunOptions& options, const StatementNode* node);
 
 }  // namespace zep

@@ -73,7 +73,7 @@ bool has(const ActivityRecord& a, uint32_t flag) { return (a.flags & flag) != 0;
 // A per-observation warning: always marks that one occurred, issued unless SUPPRESSOBSWARN.
 void observation_warning(ProjectContext* c, int32_t number, std::initializer_list<QorMessageArg> args) {
   c->read_layout.obs_warning_seen = 1;
-  if (!c->suppressobswarn) message_issue(kCatalogue, number, args);
+  if (!c->options->suppressobswarn) message_issue(kCatalogue, number, args);
 }
 
 void differs_warning(ProjectContext* c, int32_t observation, const char* what) {
@@ -198,18 +198,18 @@ struct ProjectDates {
 };
 
 bool align_option_is(const ProjectContext* c, const char* text) {
-  return text_compare_padded(c->align_option, sizeof c->align_option, text,
+  return text_compare_padded(c->options->align_option, sizeof c->options->align_option, text,
                              static_cast<int32_t>(std::strlen(text)), 0) == 0;
 }
 
 void anchor_not_found(const ProjectContext* c) {
-  if (c->ntailnode_given) {
+  if (c->options->ntailnode_given) {
     message_issue(kCatalogue, kAnchorNodesNotFound, {msg_text("NTAILNODE= /NHEADNODE=")});
-  } else if (c->atailnode_given) {
+  } else if (c->options->atailnode_given) {
     message_issue(kCatalogue, kAnchorNodesNotFound, {msg_text("ATAILNODE= /AHEADNODE=")});
-  } else if (c->nactivity_given) {
+  } else if (c->options->nactivity_given) {
     message_issue(kCatalogue, kAnchorActivityNotFound, {msg_text("NACTIVITY=")});
-  } else if (c->aactivity_given) {
+  } else if (c->options->aactivity_given) {
     message_issue(kCatalogue, kAnchorActivityNotFound, {msg_text("AACTIVITY=")});
   }
 }
@@ -249,8 +249,8 @@ double finishbefore_date_bound(const ProjectContext* c) {
 
 void project_bounds(ProjectContext* c, ProjectDates* dates) {
   bool anchor_found = c->anchor_state >= 1;
-  if (c->date_given && !anchor_found) {
-    if (c->finishbefore) {
+  if (c->options->date_given && !anchor_found) {
+    if (c->options->finishbefore) {
       c->finish_bound = std::min(finishbefore_date_bound(c), c->finish_bound);
       c->finish_bound_set = 1;
       dates->anchor_offset = c->project_finish;
@@ -259,10 +259,10 @@ void project_bounds(ProjectContext* c, ProjectDates* dates) {
       c->start_bound_set = 1;
     }
     if (c->anchor_state < 0) anchor_not_found(c);
-  } else if (c->date_given) {
+  } else if (c->options->date_given) {
     anchor_alignment(c, dates);
   }
-  if (c->fbdate_given) {
+  if (c->options->fbdate_given) {
     c->finish_bound = std::min(fbdate_finish_bound(c), c->finish_bound);
     c->finish_bound_set = 1;
     dates->anchor_offset = c->project_finish;
@@ -272,7 +272,7 @@ void project_bounds(ProjectContext* c, ProjectDates* dates) {
     dates->start_candidate = c->start_bound;
   } else if (c->finish_bound_set) {
     dates->start_candidate = checked_add_start(c, c->finish_bound, back, default_calendar(c));
-  } else if (c->date_given && anchor_found) {
+  } else if (c->options->date_given && anchor_found) {
     dates->start_candidate = checked_add_start(c, c->project_start, back, default_calendar(c));
   }
 }
@@ -295,7 +295,7 @@ void start_finish_pair(ProjectContext* c, int32_t index, ProjectDates* dates, bo
   }
   align.start_bound = -DBL_MAX;
   align.finish_bound = DBL_MAX;
-  if (has_start && has_finish && (is_missing(a.duration_given) || c->overridedur)) {
+  if (has_start && has_finish && (is_missing(a.duration_given) || c->options->overridedur)) {
     a.duration = checked_work(c, start, finish, a.calendar);
     // The dates' duration replaces the one given (OVERRIDEDUR) or stands for a missing one: the
     // activity lasts as long as it or a longer requirement, never as long as the old duration.
@@ -503,7 +503,8 @@ void alignment_bounds(ProjectContext* c, ProjectDates* dates) {
 // The project start: the earliest of the actual starts, the options' start and the start bounds.
 double settle_project_start(ProjectContext* c, const ProjectDates& dates) {
   double g = std::min({dates.actual_start, dates.start_candidate, dates.start_bounds});
-  if (c->date_given && !c->finishbefore && g < dates.start_candidate) message_issue(kCatalogue, kStartBeforeDate);
+  if (c->options->date_given && !c->options->finishbefore && g < dates.start_candidate)
+    message_issue(kCatalogue, kStartBeforeDate);
   if (!is_finite_bound(g) && c->start_finish_vars != 0) {
     g = dates.start_values;  // the earliest START= value stands in
     if (!is_finite_bound(g) && c->aligndate_var_count == 0 && !c->progress_mode) g = 0.0;

@@ -76,7 +76,7 @@ void define_identity_rows(Definer& d) {
   if (c->project_var_count > 0) {
     carried(d, c->project_vars, 1);
     add(d, "PROJ_LEV", "Project Level", &c->out_values2.out_proj_lev);
-    if (c->rschedwbs && c->wbscode && c->out_wbs_code != nullptr)
+    if (c->options->rschedwbs && c->wbscode && c->out_wbs_code != nullptr)
       add(d, "WBS_CODE", "WBS Code for the Activity", c->out_wbs_code, false, QOR_VAR_CHARACTER,
           std::max(c->wbs_code_length, 1));
   }
@@ -99,7 +99,7 @@ void define_identity_rows(Definer& d) {
     add(d, "_CAL_", numeric ? "Calendar Number" : "Calendar Name", &v.calendar_id, false,
         numeric ? QOR_VAR_NUMERIC : QOR_VAR_CHARACTER, 8);
   }
-  if (c->splitflag || c->timenowsplt) add(d, "SEGMT_NO", "Segment Part Number", &c->out_segmt_no);
+  if (c->options->splitflag || c->timenowsplt) add(d, "SEGMT_NO", "Segment Part Number", &c->out_segmt_no);
 }
 
 void define_requirement_rows(Definer& d) {
@@ -125,7 +125,7 @@ void define_date_rows(Definer& d) {
   RschedValues& v = c->rsched_values;
   if (schedule_out_has_progress(c)) {
     add(d, "STATUS", "Status of the Activity", v.status, false, QOR_VAR_CHARACTER, kStatusLength);
-    if (c->estpctcomp) add(d, "PCT_COMP", "Percent Complete", &c->rsched_pct_comp);
+    if (c->options->estpctcomp) add(d, "PCT_COMP", "Percent Complete", &c->rsched_pct_comp);
     add(d, "A_START", "Actual Start", &v.a_start, true);
     add(d, "A_FINISH", "Actual Finish", &v.a_finish, true);
   }
@@ -141,7 +141,7 @@ void define_date_rows(Definer& d) {
 
 void define_order_rows(Definer& d) {
   ProjectContext* c = d.context;
-  if (c->project_var_count <= 0 || !c->rschedorder) return;
+  if (c->project_var_count <= 0 || !c->options->rschedorder) return;
   define_order_variables(c, [&d](const char* name, const char* label, double* slot) { add(d, name, label, slot); });
 }
 
@@ -185,7 +185,7 @@ void append_row(ProjectContext* c, const void* observation) {
 // saved project reads back without holding the task to TIMENOW. RESOURCESCHED= is never read
 // back: it carries the 0 that the batch procedure writes there, as the task's requirement rows do.
 double activity_row_percent(const ProjectContext* c) {
-  if (c->embedded_mode && is_missing(c->out_pct_comp)) return 0.0;
+  if (c->options->embedded_mode && is_missing(c->out_pct_comp)) return 0.0;
   return c->out_pct_comp;
 }
 
@@ -240,7 +240,7 @@ struct OwnRequirement {
 // with requirement schedules, else the activity's or segment's from the DURATION slot.
 double requirement_length(const ProjectContext* c, const ActivityRecord& a, const OwnRequirement& q) {
   if ((a.flags & ACT_REQ_SCHEDULES) != 0) return q.schedule.duration / c->unit_length;
-  return is_missing(c->cur_duration) ? MISSING_VALUE : c->cur_duration * c->intper;
+  return is_missing(c->cur_duration) ? MISSING_VALUE : c->cur_duration * c->options->intper;
 }
 
 // DUR_TYPE, duration and work: a spanning requirement has neither duration nor work; a
@@ -270,7 +270,7 @@ void set_in_progress(ProjectContext* c, const OwnRequirement& q, double finish) 
   RschedValues& v = c->rsched_values;
   set_word(v.status, sizeof v.status, STATUS_IN_PROGRESS);
   v.a_finish = MISSING_VALUE;  // not finished yet, so it has no actual finish
-  if (!c->estpctcomp || is_missing(finish)) return;
+  if (!c->options->estpctcomp || is_missing(finish)) return;
   double done = work_between(c, q, v.a_start, c->timenow);
   double whole = work_between(c, q, v.a_start, finish);
   bool none = is_missing(done) || is_missing(whole) || std::fabs(done) <= c->tolerance || whole <= c->tolerance;
@@ -285,7 +285,7 @@ void set_scheduled_dates(ProjectContext* c, const ActivityRecord& a, const OwnRe
   bool spanning = is_missing(q.schedule.duration);
   v.s_start = spanning ? a.ressched_block.rcs_start : q.schedule.rcs_start;
   v.s_finish = spanning ? a.ressched_block.rcs_finish : q.schedule.rcs_finish;
-  if (!c->unschedmiss || a.rcs_state == RCS_FINISHED) return;
+  if (!c->options->unschedmiss || a.rcs_state == RCS_FINISHED) return;
   if (a.rcs_state != RCS_IN_PROGRESS) v.s_start = MISSING_VALUE;
   if ((q.schedule.kind & REQ_BOOKED) == 0) v.s_finish = MISSING_VALUE;
 }

@@ -52,7 +52,7 @@ bool finish_has_work(const ProjectContext* c, const ActivityRecord* a) {
 }
 
 void mark_milestone(const ProjectContext* c, ActivityRecord* a, const SourceDates& source) {
-  if (c->setfinishmilestone && !c->embedded_mode && (a->milestone_flags & source.milestone_flag) != 0)
+  if (c->options->setfinishmilestone && !c->options->embedded_mode && (a->milestone_flags & source.milestone_flag) != 0)
     a->milestone_flags |= FINMILE_BASELINE;
 }
 

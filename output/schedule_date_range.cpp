@@ -75,7 +75,7 @@ void dates_of(const ProjectContext* c, const ActivityRecord& rec, int32_t kind, 
     dates[0] = {"L_START", rec.late_start};
     dates[1] = {"L_FINISH", rec.late_finish};
   } else {
-    bool written = rec.rcs_state != RCS_UNPLACED || !c->unschedmiss;
+    bool written = rec.rcs_state != RCS_UNPLACED || !c->options->unschedmiss;
     dates[0] = {"S_START", written ? rec.ressched_block.rcs_start : MISSING_VALUE};
     dates[1] = {"S_FINISH", written ? rec.ressched_block.rcs_finish : MISSING_VALUE};
   }

@@ -191,12 +191,12 @@ void define_network_rows(OutPass& p) {
   ProjectContext* c = p.context;
   define_activity_row(p);
   carried(p, c->successor_vars, c->successor_var_count);
-  if (c->xfervars) carried(p, c->lag_vars, std::min(c->successor_var_count, c->lag_var_count));
+  if (c->options->xfervars) carried(p, c->lag_vars, std::min(c->successor_var_count, c->lag_var_count));
   if (c->arc_form) {
     carried(p, c->tailnode_vars, std::min(c->tailnode_var_count, 1));
     carried(p, c->headnode_vars, std::min(c->headnode_var_count, 1));
   }
-  if (c->splitflag || c->timenowsplt) computed(p, "SEGMT_NO", "Segment Part Number", &c->out_segmt_no);
+  if (c->options->splitflag || c->timenowsplt) computed(p, "SEGMT_NO", "Segment Part Number", &c->out_segmt_no);
   if (c->duration_var_count > 0) bound_input(p, c->duration_vars[0], &c->cur_duration);
   carried(p, c->work_vars, std::min(c->work_var_count, 1));
 }
@@ -213,7 +213,7 @@ void define_progress_rows(OutPass& p) {
   ProjectContext* c = p.context;
   if (!schedule_out_has_progress(c)) return;
   define_status_rows(p);
-  if (c->estpctcomp) computed(p, "PCT_COMP", "Percent Complete", &c->out_pct_comp);
+  if (c->options->estpctcomp) computed(p, "PCT_COMP", "Percent Complete", &c->out_pct_comp);
 }
 
 // The input variables carried as they are, each once (invariant 1).
@@ -222,8 +222,8 @@ void define_carried_rows(OutPass& p) {
   if (c->calendar.data_has_id && c->calendar.data_id_var > 0) carried(p, &c->calendar.data_id_var, 1);
   carried(p, c->id_vars, c->id_var_count);
   carried(p, c->actdelay_vars, c->actdelay_var_count);
-  if (c->resvarsout || c->xfervars) carried(p, c->resource_vars, c->resource_count);
-  if (!c->xfervars) return;
+  if (c->resvarsout || c->options->xfervars) carried(p, c->resource_vars, c->resource_count);
+  if (!c->options->xfervars) return;
   carried(p, c->astart_vars, c->astart_var_count);
   carried(p, c->afinish_vars, c->afinish_var_count);
   carried(p, c->remdur_vars, c->remdur_var_count);
@@ -279,17 +279,17 @@ void define_schedule_rows(OutPass& p) {
     computed(p, "L_START", "Late Start", &v.out_l_start, Format::date);
     computed(p, "L_FINISH", "Late Finish", &v.out_l_finish, Format::date);
   }
-  if (c->ind_e_out) {
+  if (c->options->ind_e_out) {
     computed(p, "IND_E_START", "Independent Early Start", &v.out_ie_start, Format::date);
     computed(p, "IND_E_FINISH", "Independent Early Finish", &v.out_ie_finish, Format::date);
   }
-  if (c->ind_l_out) {
+  if (c->options->ind_l_out) {
     computed(p, "IND_L_START", "Independent Late Start", &v.out_il_start, Format::date);
     computed(p, "IND_L_FINISH", "Independent Late Finish", &v.out_il_finish, Format::date);
   }
   if (!rcs || c->t_float_out) computed(p, "T_FLOAT", "Total Float", &v.out_t_float);
   if (!rcs || c->f_float_out) computed(p, "F_FLOAT", "Free Float", &v.out_f_float);
-  if (rcs && c->slipinf) {
+  if (rcs && c->options->slipinf) {
     computed(p, "R_DELAY", "Resource Delay", &v.out_r_delay);
     computed(p, "DELAY_R", "Delaying Resource", v.out_delay_r, Format::none, QOR_VAR_CHARACTER,
              kResourceNameLength);
@@ -321,7 +321,7 @@ void define_order_rows(OutPass& p) {
 
 void define_milestone_rows(OutPass& p) {
   ProjectContext* c = p.context;
-  if (!c->setfinishmilestone) return;
+  if (!c->options->setfinishmilestone) return;
   OutMilestoneFlags& m = c->out_milestone_flags;
   bool rcs = c->resource_scheduling;
   if (!rcs || c->e_start_out) computed(p, "EFINMILE", "Early Finish Milestone Flag", &m.efinmile);
@@ -368,7 +368,7 @@ void define_interactive_network_rows(OutPass& p) {
   ProjectContext* c = p.context;
   computed(p, "ACTID", "Activity Variable", &c->out_actid);
   computed(p, "SUCCID", "Successor Variable", &c->out_succid);
-  if (c->splitflag || c->timenowsplt) computed(p, "SEGMT_NO", "Segment Part Number", &c->out_segmt_no);
+  if (c->options->splitflag || c->timenowsplt) computed(p, "SEGMT_NO", "Segment Part Number", &c->out_segmt_no);
   if (c->duration_var_count > 0) bound_input(p, c->duration_vars[0], &c->cur_duration);
   if (c->work_var_count > 0) bound_input(p, c->work_vars[0], &c->obs_work);
 }
@@ -478,7 +478,7 @@ void define_interactive_rows(OutPass& p) {
 }
 
 void define_rows(OutPass& p) {
-  if (p.context->embedded_mode) {
+  if (p.context->options->embedded_mode) {
     define_interactive_rows(p);
     return;
   }
@@ -532,7 +532,7 @@ bool schedule_out_has_progress(const ProjectContext* context) {
 
 void schedule_define_out(ProjectContext* context) {
   if (!context->resource_scheduling) context->ssorder = 0;
-  if (context->embedded_mode) context->addallact = 1;
+  if (context->options->embedded_mode) context->addallact = 1;
   if (context->output_datetime) use_datetime_format(context);
 
   OutPass pass{};

@@ -17,7 +17,7 @@
 // The "Usage of" variables of resource-specific rows belong to the resource input and are not
 // defined here.
 //
-// The interactive procedure (ProjectContext.embedded_mode) saves a project to be read back, one
+// The interactive procedure (RunOptions.embedded_mode) saves a project to be read back, one
 // row per task and per link, so its OUT= differs: ADDALLACT is on; OBS_TYPE comes first; row
 // numbers stand for tasks (PNTID in place of the PROJECT variable, ACTID of the ACTIVITY
 // variable, SUCCID of the SUCCESSOR variables, defined even without SUCCESSOR variables since

@@ -84,7 +84,7 @@ double remaining_duration_written(const ProjectContext* c, double left) {
 }
 
 double duration_written(const ProjectContext* c, double duration) {
-  return is_missing(duration) ? MISSING_VALUE : duration / c->intper;
+  return is_missing(duration) ? MISSING_VALUE : duration / c->options->intper;
 }
 
 void set_row_status(ProjectContext* c, const char* text) {
@@ -144,7 +144,7 @@ void row_day_dates_to_whole_seconds(ProjectContext* c) {
     *d = day_date_in_whole_seconds(*d, c->tolerance);
   }
   for (double* d : others) *d = day_date_in_whole_seconds(*d, c->tolerance);
-  if (c->embedded_mode) c->out_algndate = day_date_in_whole_seconds(c->out_algndate, c->tolerance);
+  if (c->options->embedded_mode) c->out_algndate = day_date_in_whole_seconds(c->out_algndate, c->tolerance);
 }
 
 void append_out_row(ProjectContext* c, const void* observation) {

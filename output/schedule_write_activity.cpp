@@ -66,7 +66,7 @@ void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
 
 void write_times(ProjectContext* c, const ActivityRecord& act) {
   write_cpm_times(c, act);
-  if (c->setfinishmilestone) {
+  if (c->options->setfinishmilestone) {
     OutMilestoneFlags& m = c->out_milestone_flags;
     m.efinmile = m.lfinmile = m.afinmile = MISSING_VALUE;
   }
@@ -86,8 +86,8 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   uint32_t slots = 0;
   if (!row_is_zero(c, act.effective_duration)) {
     slots = kCpmFinishes;
-    if (c->embedded_mode && c->baseline_active) slots |= kBaselineFinish;
-  } else if (c->setfinishmilestone) {
+    if (c->options->embedded_mode && c->baseline_active) slots |= kBaselineFinish;
+  } else if (c->options->setfinishmilestone) {
     if ((act.milestone_flags & FINMILE_EARLY) != 0) {
       slots |= kEarlyDates;
       c->out_milestone_flags.efinmile = 1;
@@ -99,7 +99,7 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   } else if (!row_is_zero(c, act.duration) && finish_exclusive_without_duration(act)) {
     slots = kCpmFinishes;
     bool day_end = (act.flags & ACT_FINISH_DAY_END) != 0;
-    if (c->embedded_mode && c->baseline_active && day_end) slots |= kBaselineFinish;
+    if (c->options->embedded_mode && c->baseline_active && day_end) slots |= kBaselineFinish;
   }
   finishes_inclusive(c, slots, false);
   return slots;
@@ -129,7 +129,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
   v.out_a_dur = act->progress_block.actual_duration;
   if (started) {
     v.out_a_start = v.out_e_start;
-    if (c->setfinishmilestone && (act->milestone_flags & FINMILE_EARLY) != 0) {
+    if (c->options->setfinishmilestone && (act->milestone_flags & FINMILE_EARLY) != 0) {
       c->out_milestone_flags.afinmile = 1;
       act->milestone_flags |= FINMILE_ACTUAL;
     }
@@ -142,10 +142,10 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
     c->out_rem_dur = 0.0;
   } else if (started) {
     set_row_status(c, STATUS_IN_PROGRESS);
-    if (c->estpctcomp || c->embedded_mode) estimate_progress(c, *act);
+    if (c->options->estpctcomp || c->options->embedded_mode) estimate_progress(c, *act);
   } else {
     set_row_status(c, STATUS_PENDING);
-    c->out_pct_comp = c->embedded_mode ? MISSING_VALUE : 0.0;
+    c->out_pct_comp = c->options->embedded_mode ? MISSING_VALUE : 0.0;
     c->out_rem_dur = MISSING_VALUE;
   }
   if (!is_missing(v.out_a_dur) && v.out_a_dur < 0) v.out_a_dur = MISSING_VALUE;
@@ -153,7 +153,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
 
 void write_floats(ProjectContext* c, int32_t a, const ActivityRecord& act) {
   OutValues& v = c->out_values;
-  if ((act.flags & ACT_STARTED) != 0 && !c->showfloat) {
+  if ((act.flags & ACT_STARTED) != 0 && !c->options->showfloat) {
     v.out_t_float = v.out_f_float = 0.0;
     return;
   }
@@ -170,8 +170,8 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
   OutValues& v = c->out_values;
   finishes_inclusive(c, shifted, true);
   row_dates_to_seconds(c, kCpmDateSlots);
-  if (c->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
-  if (c->embedded_mode && c->baseline_active) {
+  if (c->options->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
+  if (c->options->embedded_mode && c->baseline_active) {
     v.out_b_start = day_time_in_seconds(v.out_b_start, c->tolerance);
     v.out_b_finish = day_time_in_seconds(v.out_b_finish, c->tolerance);
   }
@@ -180,7 +180,7 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
   v.out_f_float = day_span_in_whole_seconds(v.out_f_float, c->tolerance);
   if (!is_missing(v.out_a_start)) v.out_a_start = v.out_e_start;
   if (!is_missing(v.out_a_finish)) v.out_a_finish = v.out_e_finish;
-  if (c->baseline_active && !c->embedded_mode) schedule_baseline_to_datetimes(c, &act);
+  if (c->baseline_active && !c->options->embedded_mode) schedule_baseline_to_datetimes(c, &act);
 }
 
 }  // namespace
@@ -199,8 +199,8 @@ void schedule_write_activity(ProjectContext* context, const void* observation, i
   RowRecord row;
   row_record_open(context, activity, &row);
   ActivityRecord& act = *row.act;
-  if (context->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
-  if (context->embedded_mode)
+  if (context->options->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
+  if (context->options->embedded_mode)
     schedule_write_carried_values(context, activity);
   else if (context->addallact && context->activity_var_count > 0)
     write_activity_id(context, activity);

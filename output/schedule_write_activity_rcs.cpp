@@ -52,7 +52,7 @@ void blank_row(ProjectContext* c) {
   std::memset(v.out_suppl_r, BLANK, sizeof v.out_suppl_r);
   v.out_t_float = v.out_f_float = 0.0;
   c->out_segmt_no = MISSING_VALUE;
-  if (c->setfinishmilestone) {
+  if (c->options->setfinishmilestone) {
     OutMilestoneFlags& m = c->out_milestone_flags;
     m.efinmile = m.lfinmile = m.afinmile = m.sfinmile = MISSING_VALUE;
   }
@@ -136,8 +136,8 @@ void write_scheduled_span(ProjectContext* c, const ActivityRecord& act, const st
     finish = segments.back().finish;
     finished = segments.back().finished;
   }
-  if (c->unschedmiss && !finished) finish = MISSING_VALUE;
-  if (c->unschedmiss && !placed) start = MISSING_VALUE;
+  if (c->options->unschedmiss && !finished) finish = MISSING_VALUE;
+  if (c->options->unschedmiss && !placed) start = MISSING_VALUE;
   bool split = (act.flags & ACT_SPLIT) != 0;
   if (split && !is_missing(start) && !is_missing(finish)) finish = std::fmax(finish, act.early_finish);
   c->out_s_start = start;
@@ -169,7 +169,7 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   uint32_t slots = 0;
   if (!row_is_zero(c, act.effective_duration)) {
     slots = kFinishes;
-  } else if (c->setfinishmilestone) {
+  } else if (c->options->setfinishmilestone) {
     OutMilestoneFlags& m = c->out_milestone_flags;
     if ((act.milestone_flags & FINMILE_EARLY) != 0) {
       slots |= kEarlyDates;
@@ -192,7 +192,7 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
 
 void write_floats(ProjectContext* c, const ActivityRecord& act) {
   OutValues& v = c->out_values;
-  if ((act.flags & ACT_STARTED) != 0 && !c->showfloat) return;
+  if ((act.flags & ACT_STARTED) != 0 && !c->options->showfloat) return;
   double scale = c->fractional_durations ? 1.0 / c->unit_length : 1.0;
   if (c->t_float_out)
     v.out_t_float =
@@ -216,7 +216,7 @@ void estimate_progress(ProjectContext* c, const ActivityRecord& act) {
 }
 
 void mark_actual_milestone(ProjectContext* c, ActivityRecord* act) {
-  if (c->setfinishmilestone && (act->milestone_flags & FINMILE_RCS) != 0) {
+  if (c->options->setfinishmilestone && (act->milestone_flags & FINMILE_RCS) != 0) {
     c->out_milestone_flags.afinmile = 1;
     act->milestone_flags |= FINMILE_ACTUAL;
   }
@@ -231,7 +231,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
   v.out_a_dur = act->progress_block.actual_duration;
   v.out_a_start = v.out_a_finish = MISSING_VALUE;
   std::memset(v.out_status, BLANK, sizeof v.out_status);
-  double pending_pct = c->embedded_mode ? MISSING_VALUE : 0.0;
+  double pending_pct = c->options->embedded_mode ? MISSING_VALUE : 0.0;
   if (is_missing(c->out_s_start) || is_missing(c->out_s_finish)) {
     set_row_status(c, unscheduled_status(c));
     c->out_pct_comp = pending_pct;
@@ -250,7 +250,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
       if (is_missing(v.out_a_dur)) v.out_a_dur = scaled_unless_missing(act->duration, 1.0 / c->unit_length);
     } else {
       set_row_status(c, STATUS_IN_PROGRESS);
-      if (c->estpctcomp || c->embedded_mode) estimate_progress(c, *act);
+      if (c->options->estpctcomp || c->options->embedded_mode) estimate_progress(c, *act);
     }
   } else {
     set_row_status(c, STATUS_PENDING);
@@ -265,7 +265,7 @@ void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t
   row_finishes_inclusive(c, shifted, true);
   row_dates_to_seconds(c, kRowDateSlots);
   shift_row_dates(c, shifted, c->finish_offset);
-  if (c->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
+  if (c->options->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
   OutValues& v = c->out_values;
   if (!is_missing(v.out_a_start)) v.out_a_start = c->out_s_start;
   if (!is_missing(v.out_a_finish)) v.out_a_finish = c->out_s_finish;
@@ -283,7 +283,7 @@ int32_t usage_list(const ActivityRecord& a) {
 void segment_status(ProjectContext* c, const Segment& s) {
   OutValues& v = c->out_values;
   v.out_a_start = v.out_a_finish = MISSING_VALUE;
-  c->out_pct_comp = c->embedded_mode ? MISSING_VALUE : 0.0;
+  c->out_pct_comp = c->options->embedded_mode ? MISSING_VALUE : 0.0;
   c->out_rem_dur = MISSING_VALUE;
   if (is_missing(c->out_s_start)) {
     set_row_status(c, unscheduled_status(c));
@@ -303,8 +303,8 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
   OutValues& v = c->out_values;
   c->out_segmt_no = s.number;
   c->cur_duration = duration_written(c, s.duration / c->unit_length);
-  c->out_s_start = c->unschedmiss && !s.placed ? MISSING_VALUE : s.start;
-  c->out_s_finish = c->unschedmiss && !s.finished ? MISSING_VALUE : s.finish;
+  c->out_s_start = c->options->unschedmiss && !s.placed ? MISSING_VALUE : s.start;
+  c->out_s_finish = c->options->unschedmiss && !s.finished ? MISSING_VALUE : s.finish;
   bool inclusive = c->calendar.interval_code != 0;
   if (inclusive) c->out_s_finish = finish_inclusive(c, c->out_s_finish);
   c->out_s_start = snap_time_value(c->out_s_start, c->tolerance);
@@ -330,10 +330,10 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
 
 void schedule_write_activity_rcs(ProjectContext* context, const void* observation, int32_t activity) {
   ActivityRecord act = fetch_activity_copy(context, activity);
-  if (context->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
+  if (context->options->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
   bool written_before = (act.flags & ACT_OUTPUT_WRITTEN) != 0;
   blank_row(context);
-  if (context->embedded_mode)
+  if (context->options->embedded_mode)
     schedule_write_carried_values(context, activity);
   else if (context->addallact && context->activity_var_count > 0)
     write_activity_id(context, activity);
@@ -345,7 +345,7 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
   write_scheduled_span(context, act, segments);
   bool split = segments.size() >= 2;
   schedule_fill_usage(context, usage_list(act), split);
-  if (context->slipinf) write_slip(context, act);
+  if (context->options->slipinf) write_slip(context, act);
   uint32_t shifted = make_inclusive(context, act);
   snap_row_dates(context, kRowDateSlots);
   if (schedule_out_has_progress(context)) write_progress(context, &act);

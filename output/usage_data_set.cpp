@@ -45,12 +45,14 @@ constexpr int32_t kAvailNameColumn = 19;    // the name starts at position 20
 // ---- variables ----
 
 int32_t profile_count(const ProjectContext* c) {
-  return (c->ess_profile ? 1 : 0) + (c->lss_profile ? 1 : 0) + (c->rcs_profile ? 1 : 0) + (c->avl_profile ? 1 : 0);
+  return (c->options->ess_profile ? 1 : 0) + (c->options->lss_profile ? 1 : 0) + (c->rcs_profile ? 1 : 0) +
+         (c->avl_profile ? 1 : 0);
 }
 
 int32_t block_count(const ProjectContext* c) {
-  return (c->ess_profile ? 1 : 0) + (c->lss_profile ? 1 : 0) + ((c->rcs_profile || c->avl_profile) ? 1 : 0) +
-         (c->avl_profile ? 1 : 0) + ((c->avl_profile && !c->cumusage) ? 1 : 0);
+  return (c->options->ess_profile ? 1 : 0) + (c->options->lss_profile ? 1 : 0) +
+         ((c->rcs_profile || c->avl_profile) ? 1 : 0) + (c->avl_profile ? 1 : 0) +
+         ((c->avl_profile && !c->options->cumusage) ? 1 : 0);
 }
 
 void attributes_reset(ProjectContext* c, QorVariableAttributes* a) {
@@ -132,8 +134,8 @@ void add_resource_variables(ProjectContext* c, QorTransfer* definition) {
     ResourceRecord r = *resource_fetch(c, i, RECORD_READ);
     QorVariableAttributes input;
     if (host_var_attributes(c->data_ds, c->resource_vars[i - 1], &input) < 0) zep_exit(c, EXIT_IO);
-    if (c->ess_profile) add_resource_variable(c, definition, r, input, 'E', blocks.ess + (i - 1));
-    if (c->lss_profile) add_resource_variable(c, definition, r, input, 'L', blocks.lss + (i - 1));
+    if (c->options->ess_profile) add_resource_variable(c, definition, r, input, 'E', blocks.ess + (i - 1));
+    if (c->options->lss_profile) add_resource_variable(c, definition, r, input, 'L', blocks.lss + (i - 1));
     if (c->rcs_profile) add_resource_variable(c, definition, r, input, 'R', blocks.rcs + (i - 1));
     if (c->avl_profile) add_resource_variable(c, definition, r, input, 'A', blocks.avl + (i - 1));
   }
@@ -288,7 +290,7 @@ double default_last_date(const ProjectContext* c, const UsageOutputState* s) {
   }
   if (s->rcs != nullptr) {
     double rcs_last = s->rcs->last_finish;
-    if (!c->inclunsched) rcs_last = std::min(rcs_last, c->rcs_last_finish);
+    if (!c->options->inclunsched) rcs_last = std::min(rcs_last, c->rcs_last_finish);
     last = std::max(last, rcs_last);
   }
   return last;
@@ -324,7 +326,7 @@ void grid_settle(ProjectContext* c, UsageOutputState* s) {
     message_issue(kCatalogue, MSG_ENDLESS_GRID, {msg_double(c->stepsize)});
     zep_exit(c, EXIT_BAD_DATA);
   }
-  if (periods > static_cast<double>(c->maxobs)) {
+  if (periods > static_cast<double>(c->options->maxobs)) {
     message_issue(kCatalogue, MSG_TOO_MANY_PERIODS, {msg_double(periods)});
     zep_exit(c, EXIT_BAD_DATA);
   }
@@ -357,19 +359,19 @@ UsageValueBlocks usage_value_blocks(const ProjectContext* context) {
     next += n;
     return block;
   };
-  if (context->ess_profile) blocks.ess = take();
-  if (context->lss_profile) blocks.lss = take();
+  if (context->options->ess_profile) blocks.ess = take();
+  if (context->options->lss_profile) blocks.lss = take();
   if (context->rcs_profile || context->avl_profile) blocks.rcs = take();
   if (context->avl_profile) {
     blocks.avl = take();
-    blocks.consumed = context->cumusage ? blocks.rcs : take();
+    blocks.consumed = context->options->cumusage ? blocks.rcs : take();
   }
   return blocks;
 }
 
 void usage_define_resourceout(ProjectContext* context) {
   ProjectContext* c = context;
-  int32_t count = 1 + (c->appendusage ? 1 : 0) + c->resource_count * profile_count(c);
+  int32_t count = 1 + (c->options->appendusage ? 1 : 0) + c->resource_count * profile_count(c);
   int64_t slots = static_cast<int64_t>(c->resource_count) * block_count(c);
   c->usage_values = nullptr;
   if (slots > 0) c->usage_values = static_cast<double*>(work_allocate(c, slots * sizeof(double)));
@@ -380,14 +382,14 @@ void usage_define_resourceout(ProjectContext* context) {
   if (host_ds_set_attribute(c->resout_ds, QOR_DS_ATTR_LABEL, "Resource Utilization Data", 25) < 0)
     zep_exit(c, EXIT_IO);
   add_time_variable(c, definition);
-  if (c->appendusage) add_obs_type_variable(c, definition);
+  if (c->options->appendusage) add_obs_type_variable(c, definition);
   add_resource_variables(c, definition);
   if (host_out_define_end(definition) < 0) zep_exit(c, EXIT_IO);
 }
 
 void usage_prepare_output(ProjectContext* context, UsageOutputState* state) {
   ProjectContext* c = context;
-  if (!c->ess_profile && !c->lss_profile && !c->rcs_profile && !c->avl_profile) {
+  if (!c->options->ess_profile && !c->options->lss_profile && !c->rcs_profile && !c->avl_profile) {
     state->first_date = DBL_MAX;
     state->last_date = -DBL_MAX;
     return;

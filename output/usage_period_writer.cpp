@@ -140,7 +140,7 @@ Requirement requirement_of(const Writer& w, const ActivityRecord& a, Requirement
   q.rate = v;
   q.value = v;
   if (consumable(flags)) {
-    if (c->milestoneresource && std::fabs(a.effective_duration) <= w.eps) {
+    if (c->options->milestoneresource && std::fabs(a.effective_duration) <= w.eps) {
       q.use = Use::at_start;
     } else if ((flags & RES_USE_AT_START) != 0) {
       q.use = Use::at_start;
@@ -332,7 +332,7 @@ void entry_process(const Writer& w, ActivityRecord* a, const UsageActiveEntry& e
   KindState rcs;
   bool track = false;
   if ((kinds & USAGE_RCS) != 0) {
-    bool placed = c->inclunsched || a->rcs_state != RCS_UNPLACED;
+    bool placed = c->options->inclunsched || a->rcs_state != RCS_UNPLACED;
     bool amounts = s->cumulative_mode || s->amount_mode;
     rcs.counts = placed && amounts;
     if (s->period_end >= e.rcs_finish + w.tol) kinds &= ~USAGE_RCS;
@@ -342,7 +342,8 @@ void entry_process(const Writer& w, ActivityRecord* a, const UsageActiveEntry& e
       rcs.overlap = duration_on(c, a->calendar, std::max(e.rcs_start, s->period_start), std::min(e.rcs_finish, s->period_end));
   }
   a->ressched_block.usage_flags = kinds;
-  if (c->ess_profile || c->lss_profile) early_late_usage(w, *a, e, early, late, first_piece, last_piece);
+  if (c->options->ess_profile || c->options->lss_profile)
+    early_late_usage(w, *a, e, early, late, first_piece, last_piece);
   if (s->rcs_values != nullptr && (rcs.counts || rcs.runs || track))
     rcs_usage(w, *a, e, rcs, track, first_piece, last_piece);
 }
@@ -453,7 +454,7 @@ void interval_activate(const Writer& w, UsageIntervalList* list, const UsageInte
   if (is_missing(interval.start) || is_missing(interval.finish)) return;  // not in this schedule
   ActivityRecord* a = activity_fetch(w, interval.activity);
   bool segment = (a->flags & ACT_SEGMENT) != 0;
-  if (c->milestoneresource && !segment && std::fabs(a->effective_duration) <= w.eps) {
+  if (c->options->milestoneresource && !segment && std::fabs(a->effective_duration) <= w.eps) {
     usage_active_entry_set(w, interval, list->kind, a);
   } else if (interval.finish > t + w.tol) {
     if (!segment) usage_active_entry_set(w, interval, list->kind, a);
@@ -595,8 +596,8 @@ void step_run(Writer& w) {
   s->period_end = s->next_end;
   s->next_end = grid_add(w, s->period_end);
   if (s->next_pending <= s->period_end + w.tol) {
-    if (c->ess_profile) usage_activate_intervals(w, s->early);
-    if (c->lss_profile) usage_activate_intervals(w, s->late);
+    if (c->options->ess_profile) usage_activate_intervals(w, s->early);
+    if (c->options->lss_profile) usage_activate_intervals(w, s->late);
     if (c->rcs_profile || c->avl_profile) usage_activate_intervals(w, s->rcs);
   }
   entries_process(w);

@@ -76,10 +76,10 @@ void stage_before_rcs(ProjectContext* c, UsageOutputState* s) {
   *s = UsageOutputState{};
   s->active_head = -1;
   s->free_head = -1;
-  if (c->ess_profile) s->early = list_header(c, USAGE_EARLY);
-  if (c->lss_profile) s->late = list_header(c, USAGE_LATE);
+  if (c->options->ess_profile) s->early = list_header(c, USAGE_EARLY);
+  if (c->options->lss_profile) s->late = list_header(c, USAGE_LATE);
   if (c->rcs_profile || c->avl_profile) s->rcs = list_header(c, USAGE_RCS);
-  if (c->avl_profile || (c->rcs_profile && c->appendusage)) {
+  if (c->avl_profile || (c->rcs_profile && c->options->appendusage)) {
     if (c->avail_snapshot == nullptr) availability_snapshot(c);
     s->snapshot = c->avail_snapshot;
   }
@@ -90,10 +90,10 @@ void stage_before_rcs(ProjectContext* c, UsageOutputState* s) {
 void stage_after_rcs(ProjectContext* c, UsageOutputState* s) {
   if (s->rcs != nullptr) list_build(c, s->rcs, c->activity_record_count);
   s->rate_mode = s->cumulative_mode = s->amount_mode = 0;
-  if (c->cumusage) s->cumulative_mode = 1;
-  else if (c->appendusage || !c->intxrate) s->rate_mode = 1;
+  if (c->options->cumusage) s->cumulative_mode = 1;
+  else if (c->options->appendusage || !c->options->intxrate) s->rate_mode = 1;
   else s->amount_mode = 1;
-  if (c->appendusage) set_obs_type(c, "RES_RATE");
+  if (c->options->appendusage) set_obs_type(c, "RES_RATE");
 }
 
 void stage_second_pass(ProjectContext* c, UsageOutputState* s) {

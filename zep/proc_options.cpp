@@ -15,6 +15,7 @@
 #include "base/zep_exit.h"
 #include "calendar/interval_code.h"
 #include "input/project_context.h"
+#include "input/run_options.h"
 
 namespace zep {
 namespace {
@@ -53,54 +54,54 @@ uint8_t bit(const StatementNode* proc, int32_t n) { return option_bit(proc, n) ?
 
 // ---- flags ----
 
-void flags_copy(ProjectContext* context, const StatementNode* proc) {
-  context->finishbefore = bit(proc, PROC_BIT_FINISHBEFORE);
-  context->collapse = bit(proc, PROC_BIT_COLLAPSE);
-  context->v5compatible = bit(proc, PROC_BIT_V5COMPATIBLE);
-  context->xfervars = bit(proc, PROC_BIT_XFERVARS);
-  context->suppressobswarn = bit(proc, PROC_BIT_SUPPRESSOBSWARN);
-  context->useprojdur = bit(proc, PROC_BIT_USEPROJDUR);
-  context->sepcrit = bit(proc, PROC_BIT_SEPCRIT);
+void flags_copy(ProjectContext* context, RunOptions& options, const StatementNode* proc) {
+  options.finishbefore = bit(proc, PROC_BIT_FINISHBEFORE);
+  options.collapse = bit(proc, PROC_BIT_COLLAPSE);
+  options.v5compatible = bit(proc, PROC_BIT_V5COMPATIBLE);
+  options.xfervars = bit(proc, PROC_BIT_XFERVARS);
+  options.suppressobswarn = bit(proc, PROC_BIT_SUPPRESSOBSWARN);
+  options.useprojdur = bit(proc, PROC_BIT_USEPROJDUR);
+  options.sepcrit = bit(proc, PROC_BIT_SEPCRIT);
   context->aggregateparentres = bit(proc, PROC_BIT_AGGREGATEPARENTRES);
-  context->ignoreparentres = bit(proc, PROC_BIT_IGNOREPARENTRES);
+  options.ignoreparentres = bit(proc, PROC_BIT_IGNOREPARENTRES);
   context->esorder = bit(proc, PROC_BIT_ESORDER);
   context->lsorder = bit(proc, PROC_BIT_LSORDER);
   context->ssorder = bit(proc, PROC_BIT_SSORDER);
-  context->orderall = bit(proc, PROC_BIT_ORDERALL);
+  options.orderall = bit(proc, PROC_BIT_ORDERALL);
   context->descending = bit(proc, PROC_BIT_DESCENDING);
   context->wbscode = bit(proc, PROC_BIT_WBSCODE);
   context->addallact = bit(proc, PROC_BIT_ADDALLACT);
-  context->rschedorder = bit(proc, PROC_BIT_RSCHEDORDER);
-  context->rschedwbs = bit(proc, PROC_BIT_RSCHEDWBS);
-  context->overridedur = bit(proc, PROC_BIT_OVERRIDEDUR);
-  context->fixfinish = bit(proc, PROC_BIT_FIXFINISH);
-  context->nodisplay = bit(proc, PROC_BIT_NODISPLAY);
-  context->setfinishmilestone = bit(proc, PROC_BIT_SETFINISHMILESTONE);
-  context->noutil = bit(proc, PROC_BIT_NOUTIL);
+  options.rschedorder = bit(proc, PROC_BIT_RSCHEDORDER);
+  options.rschedwbs = bit(proc, PROC_BIT_RSCHEDWBS);
+  options.overridedur = bit(proc, PROC_BIT_OVERRIDEDUR);
+  options.fixfinish = bit(proc, PROC_BIT_FIXFINISH);
+  options.nodisplay = bit(proc, PROC_BIT_NODISPLAY);
+  options.setfinishmilestone = bit(proc, PROC_BIT_SETFINISHMILESTONE);
+  options.noutil = bit(proc, PROC_BIT_NOUTIL);
 }
 
-void flags_settle(ProjectContext* context, const StatementNode* proc) {
-  if (context->rschedwbs) context->wbscode = 1;
-  if (context->rschedorder && !context->esorder && !context->lsorder && !context->ssorder) {
-    context->orderall = 1;
+void flags_settle(ProjectContext* context, RunOptions& options, const StatementNode* proc) {
+  if (options.rschedwbs) context->wbscode = 1;
+  if (options.rschedorder && !context->esorder && !context->lsorder && !context->ssorder) {
+    options.orderall = 1;
   }
   if (context->resin_ds == nullptr) {
     if (context->ssorder) {
       message_issue(kCatalogue, MSG_SSORDER_WITHOUT_RESOURCEIN);
       context->ssorder = 0;
     }
-    if (context->orderall) context->esorder = context->lsorder = 1;
-  } else if (context->orderall) {
+    if (options.orderall) context->esorder = context->lsorder = 1;
+  } else if (options.orderall) {
     context->esorder = context->lsorder = context->ssorder = 1;
   }
   if (option_bit(proc, PROC_BIT_CALTEST)) context->calendar.mode = 2;
-  if (context->v5compatible) {
+  if (options.v5compatible) {
     // As UPDTSCHED on the RESOURCE statement: keys are never recomputed in a project tree,
     // whose summaries the key update cannot date.
     context->reorder = 1;
-    context->updtsched = context->project_var_count == 0 ? 1 : 0;
+    options.updtsched = context->project_var_count == 0 ? 1 : 0;
   }
-  if (context->embedded_mode) context->noutil = 1;
+  if (options.embedded_mode) options.noutil = 1;
 }
 
 // ---- size hints and counts ----
@@ -133,16 +134,13 @@ int32_t count_or_zero(const StatementNode* proc, int32_t slot) {
   return value < 0 ? 0 : value;
 }
 
-void sizes_read(ProjectContext* context, const StatementNode* proc) {
-  context->debuglev = option_given(proc, PROC_SLOT_DEBUGLEV)
-                          ? whole_number(option_number(proc, PROC_SLOT_DEBUGLEV))
-                          : 0;
-  context->nnodes_limit =
-      option_given(proc, PROC_SLOT_NNODES) ? size_plus_one(proc, PROC_SLOT_NNODES, "NNODES") : 0;
+void sizes_read(ProjectContext* context, RunOptions& options, const StatementNode* proc) {
+  options.debuglev = option_given(proc, PROC_SLOT_DEBUGLEV) ? whole_number(option_number(proc, PROC_SLOT_DEBUGLEV)) : 0;
+  options.nnodes_limit = option_given(proc, PROC_SLOT_NNODES) ? size_plus_one(proc, PROC_SLOT_NNODES, "NNODES") : 0;
   if (option_given(proc, PROC_SLOT_NNODESYM)) {
-    context->nnodesym_limit = size_plus_one(proc, PROC_SLOT_NNODESYM, "NNODESYM");
-  } else if (context->nnodes_limit != 0) {
-    context->nnodesym_limit = context->nnodes_limit;
+    options.nnodesym_limit = size_plus_one(proc, PROC_SLOT_NNODESYM, "NNODESYM");
+  } else if (options.nnodes_limit != 0) {
+    options.nnodesym_limit = options.nnodes_limit;
   }
   if (option_given(proc, PROC_SLOT_NACTS)) {
     context->nacts_limit = size_plus_one(proc, PROC_SLOT_NACTS, "NACTS");
@@ -152,9 +150,9 @@ void sizes_read(ProjectContext* context, const StatementNode* proc) {
   context->nactid_size = count_or_zero(proc, PROC_SLOT_NACTID);
   context->natable_size = count_or_zero(proc, PROC_SLOT_NATABLE);
   context->calendar.holiday_count_hint = count_or_zero(proc, PROC_SLOT_HOLIDAYN);
-  context->nresreq_limit = size_at_least_one(proc, PROC_SLOT_NRESREQ, "NRESREQ");
-  context->nresavl_limit = size_at_least_one(proc, PROC_SLOT_NRESAVL, "NRESAVL");
-  context->nadj_limit = size_at_least_one(proc, PROC_SLOT_NADJ, "NADJ");
+  options.nresreq_limit = size_at_least_one(proc, PROC_SLOT_NRESREQ, "NRESREQ");
+  options.nresavl_limit = size_at_least_one(proc, PROC_SLOT_NRESAVL, "NRESAVL");
+  options.nadj_limit = size_at_least_one(proc, PROC_SLOT_NADJ, "NADJ");
 }
 
 // ---- the interval ----
@@ -190,13 +188,13 @@ void interval_text_settle(ProjectContext* context, const StatementNode* proc) {
   }
 }
 
-bool project_has_dates(const ProjectContext* context) {
-  return context->aligndate_var_count != 0 || context->progress_mode != 0 ||
-         context->date_given != 0 || context->fbdate_given != 0 || context->start_finish_vars == 2;
+bool project_has_dates(const ProjectContext* context, const RunOptions& options) {
+  return context->aligndate_var_count != 0 || context->progress_mode != 0 || options.date_given != 0 ||
+         options.fbdate_given != 0 || context->start_finish_vars == 2;
 }
 
-void interval_without_dates(ProjectContext* context, const StatementNode* proc) {
-  if (!project_has_dates(context)) {
+void interval_without_dates(ProjectContext* context, const RunOptions& options, const StatementNode* proc) {
+  if (!project_has_dates(context, options)) {
     std::memset(context->interval_text, BLANK, kIntervalBytes);
     context->interval_option_code = INTERVAL_BLANK;
     if (option_given(proc, PROC_SLOT_INTERVAL)) message_issue(kCatalogue, MSG_INTERVAL_WITHOUT_DATES);
@@ -216,21 +214,21 @@ void day_read(ProjectContext* context, const StatementNode* proc) {
   context->calendar.day_start = number_or(proc, PROC_SLOT_DAYSTART, MISSING_VALUE);
 }
 
-void dates_read(ProjectContext* context, const StatementNode* proc) {
-  context->date_given = option_given(proc, PROC_SLOT_DATE) ? 1 : 0;
+void dates_read(ProjectContext* context, RunOptions& options, const StatementNode* proc) {
+  options.date_given = option_given(proc, PROC_SLOT_DATE) ? 1 : 0;
   context->project_start = number_or(proc, PROC_SLOT_DATE, 0.0);
-  context->fbdate_given = option_given(proc, PROC_SLOT_FBDATE) ? 1 : 0;
+  options.fbdate_given = option_given(proc, PROC_SLOT_FBDATE) ? 1 : 0;
   context->finish_before_date = number_or(proc, PROC_SLOT_FBDATE, 0.0);
-  if (context->fbdate_given && context->finishbefore && context->date_given) {
+  if (options.fbdate_given && options.finishbefore && options.date_given) {
     message_issue(kCatalogue, MSG_FBDATE_WITH_FINISHBEFORE);
   }
 }
 
-void intper_read(ProjectContext* context, const StatementNode* proc) {
-  context->intper = number_or(proc, PROC_SLOT_INTPER, 1.0);
-  if (!(context->intper > 0.0)) {
+void intper_read(RunOptions& options, const StatementNode* proc) {
+  options.intper = number_or(proc, PROC_SLOT_INTPER, 1.0);
+  if (!(options.intper > 0.0)) {
     message_issue(kCatalogue, MSG_INTPER_NOT_POSITIVE);
-    context->intper = 1.0;
+    options.intper = 1.0;
   }
 }
 
@@ -247,29 +245,26 @@ void anchor_text_copy(ProjectContext* context, const StatementNode* proc, int32_
   text_copy_padded(given.text, given.length, field->text, kAnchorBytes);
 }
 
-void anchors_read(ProjectContext* context, const StatementNode* proc) {
+void anchors_read(ProjectContext* context, RunOptions& options, const StatementNode* proc) {
   context->anchor_state = 0;
-  context->atailnode_given = context->ntailnode_given = 0;
-  context->aactivity_given = context->nactivity_given = 0;
+  options.atailnode_given = options.ntailnode_given = 0;
+  options.aactivity_given = options.nactivity_given = 0;
   bool atail = option_given(proc, PROC_SLOT_ATAILNODE);
   bool ahead = option_given(proc, PROC_SLOT_AHEADNODE);
   bool ntail = option_given(proc, PROC_SLOT_NTAILNODE);
   bool nhead = option_given(proc, PROC_SLOT_NHEADNODE);
   bool aact = option_given(proc, PROC_SLOT_AACTIVITY);
   bool nact = option_given(proc, PROC_SLOT_NACTIVITY);
-  if (atail)
-    anchor_text_copy(context, proc, PROC_SLOT_ATAILNODE, "ATAILNODE=", &context->atailnode_text);
-  if (ahead)
-    anchor_text_copy(context, proc, PROC_SLOT_AHEADNODE, "AHEADNODE=", &context->aheadnode_text);
-  if (aact)
-    anchor_text_copy(context, proc, PROC_SLOT_AACTIVITY, "AACTIVITY=", &context->aactivity_text);
-  if (ntail) context->ntailnode_value = option_number(proc, PROC_SLOT_NTAILNODE);
-  if (nhead) context->nheadnode_value = option_number(proc, PROC_SLOT_NHEADNODE);
-  if (nact) context->nactivity_value = option_number(proc, PROC_SLOT_NACTIVITY);
-  context->atailnode_given = atail ? 1 : 0;
-  context->ntailnode_given = ntail ? 1 : 0;
-  context->aactivity_given = aact ? 1 : 0;
-  context->nactivity_given = nact ? 1 : 0;
+  if (atail) anchor_text_copy(context, proc, PROC_SLOT_ATAILNODE, "ATAILNODE=", &options.atailnode_text);
+  if (ahead) anchor_text_copy(context, proc, PROC_SLOT_AHEADNODE, "AHEADNODE=", &options.aheadnode_text);
+  if (aact) anchor_text_copy(context, proc, PROC_SLOT_AACTIVITY, "AACTIVITY=", &options.aactivity_text);
+  if (ntail) options.ntailnode_value = option_number(proc, PROC_SLOT_NTAILNODE);
+  if (nhead) options.nheadnode_value = option_number(proc, PROC_SLOT_NHEADNODE);
+  if (nact) options.nactivity_value = option_number(proc, PROC_SLOT_NACTIVITY);
+  options.atailnode_given = atail ? 1 : 0;
+  options.ntailnode_given = ntail ? 1 : 0;
+  options.aactivity_given = aact ? 1 : 0;
+  options.nactivity_given = nact ? 1 : 0;
   if (atail != ahead) fatal(context, kCatalogue, MSG_ANCHOR_CHAR_PAIR);
   if (ntail != nhead) fatal(context, kCatalogue, MSG_ANCHOR_NUMBER_PAIR);
   if (atail && ntail) fatal(context, kCatalogue, MSG_ANCHOR_TWO_TAIL_KINDS);
@@ -278,32 +273,32 @@ void anchors_read(ProjectContext* context, const StatementNode* proc) {
 
 // ---- ALIGN= and PROJECTNAME= ----
 
-void align_and_name_read(ProjectContext* context, const StatementNode* proc) {
+void align_and_name_read(ProjectContext* context, RunOptions& options, const StatementNode* proc) {
   const char* align = option_name8(proc, PROC_SLOT_ALIGN);
-  text_copy_padded(align, align != nullptr ? 8 : 0, context->align_option, 8);
-  std::memset(context->projectname, BLANK, kProjectNameBytes);
-  if (!context->embedded_mode) return;
+  text_copy_padded(align, align != nullptr ? 8 : 0, options.align_option, 8);
+  std::memset(options.projectname, BLANK, kProjectNameBytes);
+  if (!options.embedded_mode) return;
   OptionText name = option_text(proc, PROC_SLOT_PROJECTNAME);
   if (name.length > kProjectNameBytes) {
     fatal(context, kCatalogue, MSG_VALUE_TOO_LONG,
           {msg_text("PROJECTNAME="), msg_int(name.length), msg_int(kProjectNameBytes)});
   }
-  text_copy_padded(name.text, name.length, context->projectname, kProjectNameBytes);
+  text_copy_padded(name.text, name.length, options.projectname, kProjectNameBytes);
 }
 
 }  // namespace
 
-void proc_options_read(ProjectContext* context, const StatementNode* proc) {
-  flags_copy(context, proc);
-  flags_settle(context, proc);
-  sizes_read(context, proc);
+void proc_options_read(ProjectContext* context, RunOptions& options, const StatementNode* proc) {
+  flags_copy(context, options, proc);
+  flags_settle(context, options, proc);
+  sizes_read(context, options, proc);
   interval_text_settle(context, proc);
   day_read(context, proc);
-  dates_read(context, proc);
-  interval_without_dates(context, proc);
-  intper_read(context, proc);
-  anchors_read(context, proc);
-  align_and_name_read(context, proc);
+  dates_read(context, options, proc);
+  interval_without_dates(context, options, proc);
+  intper_read(options, proc);
+  anchors_read(context, options, proc);
+  align_and_name_read(context, options, proc);
 }
 
 }  // namespace zep

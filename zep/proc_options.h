@@ -21,12 +21,14 @@
 namespace zep {
 
 struct ProjectContext;
+struct RunOptions;
 
-// Copies the options of the PROC statement node `proc` into `context`, after the statement
+// Copies the options of the PROC statement node `proc` into `options` (the run's settings) and
+// `context` (the calendar's interval and day), after the statement
 // binding has bound the data sets, the variable lists and the other statements. Warnings and
 // notes are issued as catalogue-224 messages; a fatal option error (messages 12, 17 to 20, and
 // an anchor or PROJECTNAME= text too long for its field) ends the run through zep_exit with 1008.
 // REQUIRES: proc is the parse result's PROC node.
-void proc_options_read(ProjectContext* context, const StatementNode* proc);
+void proc_options_read(ProjectContext* context, RunOptions& options, const StatementNode* proc);
 
 }  // namespace zep

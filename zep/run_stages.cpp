@@ -67,13 +67,13 @@ void calendars_finish(ProjectContext* context) {
   calendar.unit_length = context->unit_length;
   check(context, holiday_finalise(&calendar));
   context->multiple_calendars = (calendar.calendar_list != nullptr && calendar.calendar_count > 1) ? 1 : 0;
-  if (context->rescalintersect) calendar_combine_for_activities(context);
+  if (context->options->rescalintersect) calendar_combine_for_activities(context);
 }
 void usage_output(ProjectContext* context, UsageOutputState* usage) {
   if (!context->usage_output) return;
   usage_prepare_output(context, usage);
   usage_write_periods(context, usage);
-  if (!context->appendusage) return;
+  if (!context->options->appendusage) return;
   usage_collect_intervals(context, usage, USAGE_STAGE_SECOND_PASS);
   usage_prepare_output(context, usage);
   usage_write_periods(context, usage);

@@ -15,6 +15,7 @@
 #include "base/zep_exit.h"
 #include "input/project_context.h"
 #include "input/resource_statement.h"
+#include "input/run_options.h"
 
 namespace zep {
 namespace {
@@ -80,10 +81,10 @@ void progress_detect_default_vars(ProjectContext* context) {
   default_variable_find(context, "PCT_COMP", &context->pctcomp_vars, &context->pctcomp_var_count);
 }
 
-void successor_read(ProjectContext* context, const StatementNode* node) {
+void successor_read(ProjectContext* context, const RunOptions& options, const StatementNode* node) {
   list_copy(node, SUCC_SLOT_VARIABLES, &context->successor_vars, &context->successor_var_count);
   list_copy(node, SUCC_SLOT_LAG, &context->lag_vars, &context->lag_var_count);
-  if (context->embedded_mode && context->lag_var_count == 0) interactive_lag_find(context);
+  if (options.embedded_mode && context->lag_var_count == 0) interactive_lag_find(context);
   bool lags = context->lag_var_count != 0;
   std::memset(context->alagcal_value, BLANK, sizeof context->alagcal_value);
   if (const char* alagcal = option_name8(node, SUCC_SLOT_ALAGCAL)) {
@@ -135,15 +136,15 @@ int32_t progress_variable_count(const ProjectContext* context) {
          context->pctcomp_var_count;
 }
 
-void actual_read(ProjectContext* context, const StatementNode* node) {
+void actual_read(ProjectContext* context, RunOptions& options, const StatementNode* node) {
   bool autoupdt = option_bit(node, ACTUAL_BIT_AUTOUPDT);
   bool noautoupdt = option_bit(node, ACTUAL_BIT_NOAUTOUPDT);
   if (autoupdt && noautoupdt) message_issue(kCatalogue, MSG_AUTOUPDT_CONFLICT);
-  context->autoupdt = (noautoupdt && !autoupdt) ? 0 : 1;
+  options.autoupdt = (noautoupdt && !autoupdt) ? 0 : 1;
   context->timenowsplt = option_bit(node, ACTUAL_BIT_TIMENOWSPLT) ? 1 : 0;
-  context->showfloat = option_bit(node, ACTUAL_BIT_SHOWFLOAT) ? 1 : 0;
-  context->estpctcomp = option_bit(node, ACTUAL_BIT_ESTPCTCOMP) ? 1 : 0;
-  context->fixastart = option_bit(node, ACTUAL_BIT_FIXASTART) ? 1 : 0;
+  options.showfloat = option_bit(node, ACTUAL_BIT_SHOWFLOAT) ? 1 : 0;
+  options.estpctcomp = option_bit(node, ACTUAL_BIT_ESTPCTCOMP) ? 1 : 0;
+  options.fixastart = option_bit(node, ACTUAL_BIT_FIXASTART) ? 1 : 0;
   if (option_given(node, ACTUAL_SLOT_TIMENOW))
     context->timenow = option_number(node, ACTUAL_SLOT_TIMENOW);
   progress_list_read(node, ACTUAL_SLOT_A_START, &context->astart_vars, &context->astart_var_count);
@@ -152,14 +153,13 @@ void actual_read(ProjectContext* context, const StatementNode* node) {
   progress_list_read(node, ACTUAL_SLOT_REMDUR, &context->remdur_vars, &context->remdur_var_count);
   progress_list_read(node, ACTUAL_SLOT_PCTCOMP, &context->pctcomp_vars,
                      &context->pctcomp_var_count);
-  if (context->embedded_mode && progress_variable_count(context) == 0)
-    progress_detect_default_vars(context);
+  if (options.embedded_mode && progress_variable_count(context) == 0) progress_detect_default_vars(context);
   context->progress_var_total = progress_variable_count(context);
   if (context->progress_var_total != 0) {
     context->progress_mode = 1;
   } else {
     message_issue(kCatalogue, MSG_NO_PROGRESS_VARIABLES);
-    context->autoupdt = 0;
+    options.autoupdt = 0;
     context->progress_mode = 0;
   }
 }
@@ -177,7 +177,7 @@ bool holds_dates(ProjectContext* context, int32_t number) {
 // project has dates; a project without dates saves them empty and without a format, and binding
 // those would make the project dated and leave it without a start. So the dates are found only
 // with a date format, and the remaining duration and percent complete only beside a date.
-void interactive_progress_defaults(ProjectContext* context) {
+void interactive_progress_defaults(ProjectContext* context, RunOptions& options) {
   default_variable_find(context, "ALGNDATE", &context->aligndate_vars, &context->aligndate_var_count, holds_dates);
   default_variable_find(context, "ALGNTYPE", &context->aligntype_vars, &context->aligntype_var_count);
   default_variable_find(context, "A_START", &context->astart_vars, &context->astart_var_count, holds_dates);
@@ -187,7 +187,7 @@ void interactive_progress_defaults(ProjectContext* context) {
   default_variable_find(context, "PCT_COMP", &context->pctcomp_vars, &context->pctcomp_var_count);
   context->progress_var_total = progress_variable_count(context);
   context->progress_mode = 1;
-  context->autoupdt = 1;
+  options.autoupdt = 1;
 }
 
 // ---- BASELINE ----
@@ -255,7 +255,7 @@ void baseline_compare_settle(ProjectContext* context, uint8_t compare) {
   context->baseline_compare = 1;
 }
 
-void baseline_read(ProjectContext* context, const StatementNode* node) {
+void baseline_read(ProjectContext* context, const RunOptions& options, const StatementNode* node) {
   baseline_list_read(node, BASE_SLOT_B_START, &context->default_bstart_var, &context->bstart_vars,
                      &context->bstart_var_count);
   baseline_list_read(node, BASE_SLOT_B_FINISH, &context->default_bfinish_var,
@@ -265,15 +265,14 @@ void baseline_read(ProjectContext* context, const StatementNode* node) {
   uint8_t compare = baseline_code(node, BASE_SLOT_COMPARE, "COMPARE=");
   context->baseline_set = set;
   baseline_update_settle(context, update);
-  if (context->baseline_set != 0 && baseline_variables_present(context) &&
-      !context->embedded_mode) {
+  if (context->baseline_set != 0 && baseline_variables_present(context) && !options.embedded_mode) {
     message_issue(kCatalogue, MSG_SET_DROPS_VARIABLES);
     baseline_variables_drop(context);
   }
   baseline_compare_settle(context, compare);
   bool active = context->baseline_set != 0 || context->baseline_update != 0 ||
                 baseline_variables_present(context);
-  if (active || context->embedded_mode) context->baseline_active = 1;
+  if (active || options.embedded_mode) context->baseline_active = 1;
 }
 
 bool keyword_starts_with(const StatementNode* node, const char* prefix) {
@@ -291,21 +290,21 @@ int32_t statement_kind(const StatementNode* node) {
   return -1;
 }
 
-StatementKinds statement_walk(ProjectContext* context, const StatementNode* proc) {
+StatementKinds statement_walk(ProjectContext* context, RunOptions& options, const StatementNode* proc) {
   StatementKinds kinds{};
   for (const StatementNode* node = proc->next; node != nullptr; node = node->next) {
     int32_t kind = statement_kind(node);
     if (kind < 0 || kinds.count[kind]++ != 0) continue;
     switch (kind) {
-      case KIND_SUCCESSOR: successor_read(context, node); break;
+      case KIND_SUCCESSOR: successor_read(context, options, node); break;
       case KIND_HOLIDAY: holiday_read(context, node); break;
-      case KIND_ACTUAL: actual_read(context, node); break;
-      case KIND_BASELINE: baseline_read(context, node); break;
-      case KIND_RESOURCE: resource_statement_options(context, node); break;
+      case KIND_ACTUAL: actual_read(context, options, node); break;
+      case KIND_BASELINE: baseline_read(context, options, node); break;
+      case KIND_RESOURCE: resource_statement_options(context, options, node); break;
       default: break;
     }
   }
-  if (context->embedded_mode && kinds.count[KIND_ACTUAL] == 0) interactive_progress_defaults(context);
+  if (options.embedded_mode && kinds.count[KIND_ACTUAL] == 0) interactive_progress_defaults(context, options);
   return kinds;
 }
 

@@ -18,6 +18,7 @@
 namespace zep {
 
 struct ProjectContext;
+struct RunOptions;
 
 enum StatementKind : int32_t {
   KIND_SUCCESSOR = 0,
@@ -36,14 +37,12 @@ struct StatementKinds {
 // The kind of a node by its keyword, or -1 for a node of no walked kind.
 int32_t statement_kind(const StatementNode* node);
 
-// Reads the nodes after `proc` into `context` (the first of each kind) and counts them; in
-// interactive mode the alignment and progress variables that no statement names are then found
-// by their saved names (ALGNDATE, ALGNTYPE, A_START, A_FINISH, REM_DUR, PCT_COMP; without an
-// ACTUAL statement the dates only when their format shows dates). A fatal
-// problem (a HOLIDAY statement without start variables, a fatal RESOURCE combination, a failing
-// look-up of the interactive LAG variable) ends the run through zep_exit.
-// REQUIRES: the PROC node's data sets and variable lists are bound, and the default baseline
-// variables looked up.
-StatementKinds statement_walk(ProjectContext* context, const StatementNode* proc);
+// Reads the nodes after `proc` into `context` and the run's settings `options` (the first of each kind) and counts
+// them; in interactive mode the alignment and progress variables that no statement names are then found by their saved
+// names (ALGNDATE, ALGNTYPE, A_START, A_FINISH, REM_DUR, PCT_COMP; without an ACTUAL statement the dates only when
+// their format shows dates). A fatal problem (a HOLIDAY statement without start variables, a fatal RESOURCE
+// combination, a failing look-up of the interactive LAG variable) ends the run through zep_exit. REQUIRES: the PROC
+// node's data sets and variable lists are bound, and the default baseline variables looked up.
+StatementKinds statement_walk(ProjectContext* context, RunOptions& options, const StatementNode* proc);
 
 }  // namespace zep

@@ -15,6 +15,7 @@
 #include "base/statement_options.h"
 #include "base/zep_exit.h"
 #include "input/project_context.h"
+#include "input/run_options.h"
 #include "zep/proc_options.h"
 #include "zep/statement_grammar.h"
 #include "zep/statement_walk.h"
@@ -65,9 +66,9 @@ enum : int32_t {
 
 // ---- the parse ----
 
-StatementNode* statements_parsed(ProjectContext* context) {
+StatementNode* statements_parsed(ProjectContext* context, const RunOptions& options) {
   ParserSession* session = parser_session_current();
-  if (!context->embedded_mode) {
+  if (!options.embedded_mode) {
     session->context = context;  // before the parse: the literal callback finds it here
     session->literal_callback = &date_option_kind_callback;
     statements_parse(zep_grammar_descriptor_create(), 0);
@@ -78,14 +79,14 @@ StatementNode* statements_parsed(ProjectContext* context) {
 
 // ---- data sets ----
 
-void data_sets_bind(ProjectContext* context, const StatementNode* proc) {
+void data_sets_bind(ProjectContext* context, RunOptions& options, const StatementNode* proc) {
   context->data_ds = option_data_set(proc, PROC_SLOT_DATA);
   if (context->data_ds == nullptr) fatal(context, kCatalogue, MSG_NO_DATA);
-  if (context->embedded_mode) {
+  if (options.embedded_mode) {
     OptionText summary = option_text(proc, PROC_SLOT_SUMMARYNAME);
-    context->summaryname_given = summary.text != nullptr ? 1 : 0;
-    context->summaryname_length = summary.length;
-    context->summaryname_text = const_cast<char*>(summary.text);
+    options.summaryname_given = summary.text != nullptr ? 1 : 0;
+    options.summaryname_length = summary.length;
+    options.summaryname_text = const_cast<char*>(summary.text);
   }
   context->out_ds = option_data_set(proc, PROC_SLOT_OUT);
   context->calendar.holidata_ds = option_data_set(proc, PROC_SLOT_HOLIDATA);
@@ -95,12 +96,12 @@ void data_sets_bind(ProjectContext* context, const StatementNode* proc) {
   context->usage_output = context->resout_ds != nullptr ? 1 : 0;
   context->resin_ds = option_data_set(proc, PROC_SLOT_RESOURCEIN);
   context->rsched_ds = option_data_set(proc, PROC_SLOT_RESOURCESCHED);
-  if (context->embedded_mode) context->attr_ds = option_data_set(proc, PROC_SLOT_ATTRIBUTE_DATA);
+  if (options.embedded_mode) context->attr_ds = option_data_set(proc, PROC_SLOT_ATTRIBUTE_DATA);
 }
 
 // ---- variable lists ----
 
-void variable_lists_bind(ProjectContext* c, const StatementNode* proc) {
+void variable_lists_bind(ProjectContext* c, const RunOptions& options, const StatementNode* proc) {
   list_copy(proc, PROC_SLOT_ACTIVITY, &c->activity_vars, &c->activity_var_count);
   list_copy(proc, PROC_SLOT_TAILNODE, &c->tailnode_vars, &c->tailnode_var_count);
   list_copy(proc, PROC_SLOT_DURATION, &c->duration_vars, &c->duration_var_count);
@@ -109,7 +110,7 @@ void variable_lists_bind(ProjectContext* c, const StatementNode* proc) {
   list_copy(proc, PROC_SLOT_ALIGNDATE, &c->aligndate_vars, &c->aligndate_var_count);
   list_copy(proc, PROC_SLOT_ALIGNTYPE, &c->aligntype_vars, &c->aligntype_var_count);
   list_copy(proc, PROC_SLOT_PROJECT, &c->project_vars, &c->project_var_count);
-  if (c->embedded_mode && (c->tailnode_var_count != 0 || c->headnode_var_count != 0)) {
+  if (options.embedded_mode && (c->tailnode_var_count != 0 || c->headnode_var_count != 0)) {
     fatal(c, kCatalogue, MSG_NETWORK_FORM_INTERACTIVE);
   }
 }
@@ -271,11 +272,11 @@ void network_form_settle(ProjectContext* c) {
   }
 }
 
-void alignment_settle(ProjectContext* c) {
+void alignment_settle(ProjectContext* c, const RunOptions& options) {
   if (c->aligndate_var_count == 1 && c->aligntype_var_count == 0)
     message_issue(kCatalogue, MSG_ALIGNDATE_WITHOUT_ALIGNTYPE);
   if (c->aligntype_var_count != 0 && c->aligndate_var_count == 0) {
-    if (!c->embedded_mode) fatal(c, kCatalogue, MSG_ALIGNTYPE_WITHOUT_ALIGNDATE);
+    if (!options.embedded_mode) fatal(c, kCatalogue, MSG_ALIGNTYPE_WITHOUT_ALIGNDATE);
     c->aligntype_vars = nullptr;
     c->aligntype_var_count = 0;
   }
@@ -291,55 +292,55 @@ void needs_date_note(const char* option, const char* verb, const char* verb_agai
   message_issue(kCatalogue, MSG_NEEDS_DATE, {pair(option), pair(verb), pair(verb_again)});
 }
 
-void anchors_without_date(ProjectContext* c) {
-  if (c->date_given) return;
-  if (c->atailnode_given) {
+void anchors_without_date(RunOptions& options) {
+  if (options.date_given) return;
+  if (options.atailnode_given) {
     needs_date_note("ATAILNODE/AHEADNODE", "parameters are", "parameters are");
-    c->atailnode_given = 0;
-  } else if (c->ntailnode_given) {
+    options.atailnode_given = 0;
+  } else if (options.ntailnode_given) {
     needs_date_note("NTAILNODE/NHEADNODE", "parameters are", "parameters are");
-    c->ntailnode_given = 0;
-  } else if (c->aactivity_given) {
+    options.ntailnode_given = 0;
+  } else if (options.aactivity_given) {
     needs_date_note("AACTIVITY =", "parameter is", "parameter is");
-    c->aactivity_given = 0;
-  } else if (c->nactivity_given) {
+    options.aactivity_given = 0;
+  } else if (options.nactivity_given) {
     needs_date_note("NACTIVITY =", "parameter is", "parameter is");
-    c->nactivity_given = 0;
+    options.nactivity_given = 0;
   }
-  if (c->finishbefore) {
+  if (options.finishbefore) {
     needs_date_note("FINISHBEFORE", "parameter is ", "parameter is");
-    c->finishbefore = 0;
+    options.finishbefore = 0;
   }
 }
 
-void anchors_settle(ProjectContext* c) {
-  anchors_without_date(c);
-  if (c->node_form && c->atailnode_given)
+void anchors_settle(ProjectContext* c, RunOptions& options) {
+  anchors_without_date(options);
+  if (c->node_form && options.atailnode_given)
     fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("ATAILNODE/AHEADNODE")});
-  if (c->node_form && c->ntailnode_given)
+  if (c->node_form && options.ntailnode_given)
     fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_NODE, {msg_text("NTAILNODE/NHEADNODE")});
-  if (c->arc_form && c->aactivity_given) fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("AACTIVITY=")});
-  if (c->arc_form && c->nactivity_given) fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("NACTIVITY=")});
+  if (c->arc_form && options.aactivity_given) fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("AACTIVITY=")});
+  if (c->arc_form && options.nactivity_given) fatal(c, kCatalogue, MSG_ANCHOR_WRONG_FORM_ARC, {msg_text("NACTIVITY=")});
   bool anchor =
-      c->atailnode_given || c->ntailnode_given || c->aactivity_given || c->nactivity_given;
+      options.atailnode_given || options.ntailnode_given || options.aactivity_given || options.nactivity_given;
   c->anchor_state = anchor ? -1 : 0;
   if (anchor && c->aligndate_var_count != 0) message_issue(kCatalogue, MSG_ANCHOR_WITH_ALIGNDATE);
 }
 
 // ---- TIMENOWSPLT, splitting, USEPROJDUR ----
 
-void switch_combinations_settle(ProjectContext* c) {
+void switch_combinations_settle(ProjectContext* c, RunOptions& options) {
   if (c->timenowsplt && c->resin_ds == nullptr) {
     message_issue(kCatalogue, MSG_TIMENOWSPLT_WITHOUT_RESOURCEIN);
     c->timenowsplt = 0;
   }
-  if (c->maxnsegmt_var_count != 0 || c->minsegmtdur_var_count != 0) c->splitflag = 1;
-  if (c->independentalloc && c->splitflag) {
+  if (c->maxnsegmt_var_count != 0 || c->minsegmtdur_var_count != 0) options.splitflag = 1;
+  if (c->independentalloc && options.splitflag) {
     message_issue(kCatalogue, MSG_INDEPENDENTALLOC_WITH_SPLITTING);
     c->independentalloc = 0;
   }
-  if (c->useprojdur && !c->sepcrit) {
-    c->sepcrit = 1;
+  if (options.useprojdur && !options.sepcrit) {
+    options.sepcrit = 1;
     message_issue(kCatalogue, MSG_USEPROJDUR_SETS_SEPCRIT);
   }
 }
@@ -362,20 +363,20 @@ void repeated_statements_note(const StatementKinds& kinds) {
 }
 
 // The RESOURCE fields of a run without a RESOURCE statement.
-void no_resource_statement(ProjectContext* c) {
+void no_resource_statement(ProjectContext* c, RunOptions& options) {
   if (c->resin_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCEIN_WITHOUT_RESOURCE);
   if (c->resout_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCEOUT_WITHOUT_RESOURCE);
   if (c->rsched_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCESCHED_WITHOUT_RESOURCE);
   c->found_resource_count = c->resource_count = 0;
   c->obstype_var_count = c->period_var_count = c->actprty_var_count = 0;
-  c->resvarsout = c->debugr = c->unschednc = c->infeasdiagnostic = 0;
-  c->ess_profile = c->lss_profile = c->rcs_profile = c->avl_profile = 0;
-  c->e_start_out = c->l_start_out = c->reorder = c->updtsched = 0;
+  c->resvarsout = options.debugr = options.unschednc = c->infeasdiagnostic = 0;
+  options.ess_profile = options.lss_profile = c->rcs_profile = c->avl_profile = 0;
+  c->e_start_out = c->l_start_out = c->reorder = options.updtsched = 0;
   c->rule = 0;
-  c->stepint_given = -1;
+  options.stepint_given = -1;
   c->stepint_code = 0;
   c->delay_limit = DBL_MAX;
-  c->maxobs = 0;
+  options.maxobs = 0;
   c->stepsize = 0.0;
   c->mindate = -DBL_MAX;
   c->maxdate = DBL_MAX;
@@ -383,18 +384,18 @@ void no_resource_statement(ProjectContext* c) {
   c->stopdate = DBL_MAX;
 }
 
-void statement_kinds_settle(ProjectContext* c, const StatementKinds& kinds) {
+void statement_kinds_settle(ProjectContext* c, RunOptions& options, const StatementKinds& kinds) {
   repeated_statements_note(kinds);
   if (c->calendar.holidata_ds != nullptr && kinds.count[KIND_HOLIDAY] == 0) {
     fatal(c, kCatalogue, MSG_NO_HOLIDAY_STATEMENT);
   }
-  if (kinds.count[KIND_RESOURCE] == 0) no_resource_statement(c);
+  if (kinds.count[KIND_RESOURCE] == 0) no_resource_statement(c, options);
 }
 
 // ---- baseline ----
 
-void interactive_default_baseline(ProjectContext* c) {
-  if (!c->embedded_mode || c->baseline_active) return;
+void interactive_default_baseline(ProjectContext* c, const RunOptions& options) {
+  if (!options.embedded_mode || c->baseline_active) return;
   if (c->default_bstart_var != 0) {
     c->bstart_vars = &c->default_bstart_var;
     c->bstart_var_count = 1;
@@ -417,8 +418,8 @@ void baseline_schedule_check(const ProjectContext* c, uint8_t* code, const char*
   }
 }
 
-void baseline_settle(ProjectContext* c) {
-  interactive_default_baseline(c);
+void baseline_settle(ProjectContext* c, const RunOptions& options) {
+  interactive_default_baseline(c, options);
   baseline_schedule_check(c, &c->baseline_set, "SET= ");
   baseline_schedule_check(c, &c->baseline_update, "UPDATE= ");
   baseline_schedule_check(c, &c->baseline_compare_with, "COMPARE=");
@@ -426,24 +427,24 @@ void baseline_settle(ProjectContext* c) {
 
 }  // namespace
 
-void statements_bind(ProjectContext* context) {
-  StatementNode* proc = statements_parsed(context);
-  data_sets_bind(context, proc);
-  variable_lists_bind(context, proc);
+void statements_bind(ProjectContext* context, RunOptions& options) {
+  StatementNode* proc = statements_parsed(context, options);
+  data_sets_bind(context, options, proc);
+  variable_lists_bind(context, options, proc);
   start_finish_bind(context, proc);
   calid_bind(context, proc);
   default_baseline_find(context);
   context->progress_var_total = 0;  // the ACTUAL statement (or the interactive procedure) sets it
-  if (context->embedded_mode && context->attr_ds != nullptr) attribute_data_bind(context);
+  if (options.embedded_mode && context->attr_ds != nullptr) attribute_data_bind(context);
   inputs_open(context);
-  StatementKinds kinds = statement_walk(context, proc);
+  StatementKinds kinds = statement_walk(context, options, proc);
   network_form_settle(context);
-  alignment_settle(context);
-  proc_options_read(context, proc);
-  anchors_settle(context);
-  switch_combinations_settle(context);
-  statement_kinds_settle(context, kinds);
-  baseline_settle(context);
+  alignment_settle(context, options);
+  proc_options_read(context, options, proc);
+  anchors_settle(context, options);
+  switch_combinations_settle(context, options);
+  statement_kinds_settle(context, options, kinds);
+  baseline_settle(context, options);
 }
 
 }  // namespace zep

@@ -33,12 +33,14 @@
 namespace zep {
 
 struct ProjectContext;
+struct RunOptions;
 
-// Binds the statements of the running step into `context`; ends the run through zep_exit on
-// every fatal problem. In interactive mode (context->embedded_mode) the interactive procedure
-// has parsed already and the parse step is skipped.
+// Binds the statements of the running step into `context` and the run's settings into
+// `options`, the options of `context` handed over by the owner of the run; ends the run through
+// zep_exit on every fatal problem. In interactive mode (options.embedded_mode) the interactive
+// procedure has parsed already and the parse step is skipped.
 // REQUIRES: procedure_start has run; context holds its defaults.
-void statements_bind(ProjectContext* context);
+void statements_bind(ProjectContext* context, RunOptions& options);
 
 // The literal callback of the parse: records the kind of the literal just read (date, datetime,
 // time, else none) for the date option that `request->parameter` names (DATE=, TIMENOW=,

@@ -155,7 +155,7 @@ void day_length_settle(ProjectContext* c) {
 // interval; else midnight.
 double default_day_start(const ProjectContext* c) {
   if (c->calendar.interval_code == INTERVAL_WORKDAY) return kWorkdayStart;
-  if (c->interval_kind == VALUE_KIND_DATETIME && c->date_given && c->date_literal_kind == VALUE_KIND_DATETIME)
+  if (c->interval_kind == VALUE_KIND_DATETIME && c->options->date_given && c->date_literal_kind == VALUE_KIND_DATETIME)
     return c->project_start - std::floor(c->project_start / QOR_SECONDS_PER_DAY) * QOR_SECONDS_PER_DAY;
   return 0.0;
 }
@@ -180,14 +180,14 @@ QorMessageArg unit_word(const ProjectContext* c) {
 }
 
 void log_duration_unit(ProjectContext* c) {
-  if (c->intper == 1.0) {
+  if (c->options->intper == 1.0) {
     message_issue(kCatalogue, MSG_DURATION_UNIT, {unit_word(c)});
     return;
   }
-  message_issue(kCatalogue, MSG_INTPER_UNIT, {msg_double(c->intper), unit_word(c)});
+  message_issue(kCatalogue, MSG_INTPER_UNIT, {msg_double(c->options->intper), unit_word(c)});
   if (c->duration_var_count <= 0) return;  // a run may have WORK variables only
   FirstVariable duration = first_variable(c, c->data_ds, c->duration_vars, c->duration_var_count);
-  message_issue(kCatalogue, MSG_INTPER_VARIABLE, {name_of(duration), msg_double(c->intper)});
+  message_issue(kCatalogue, MSG_INTPER_VARIABLE, {name_of(duration), msg_double(c->options->intper)});
 }
 
 void log_settings(ProjectContext* c) {
@@ -225,10 +225,10 @@ void settle_from_kind(ProjectContext* c, int32_t kind) {
 
 // The kind of the DATE= and FBDATE= literals together.
 int32_t literal_kind(ProjectContext* c) {
-  int32_t date = c->date_given ? c->date_literal_kind : VALUE_KIND_NONE;
-  int32_t fbdate = c->fbdate_given ? c->fbdate_literal_kind : VALUE_KIND_NONE;
-  if (!c->date_given) return fbdate;
-  if (!c->fbdate_given || date == fbdate) return date;
+  int32_t date = c->options->date_given ? c->date_literal_kind : VALUE_KIND_NONE;
+  int32_t fbdate = c->options->fbdate_given ? c->fbdate_literal_kind : VALUE_KIND_NONE;
+  if (!c->options->date_given) return fbdate;
+  if (!c->options->fbdate_given || date == fbdate) return date;
   if (!is_date_or_datetime(date) || !is_date_or_datetime(fbdate)) fatal(c, kCatalogue, MSG_LITERAL_KINDS_CLASH);
   return VALUE_KIND_DATETIME;
 }
@@ -239,8 +239,9 @@ void date_interval_against(ProjectContext* c, int32_t literal, int32_t kind) {
     c->interval_kind = kind;
     return;
   }
-  message_issue(kCatalogue, MSG_DATE_INTERVAL_WITH_TIME,
-                {msg_text(c->date_given ? "DATE=" : "FBDATE="), msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH)});
+  message_issue(
+      kCatalogue, MSG_DATE_INTERVAL_WITH_TIME,
+      {msg_text(c->options->date_given ? "DATE=" : "FBDATE="), msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH)});
   interval_set(c, INTERVAL_HOUR);
   c->interval_kind = VALUE_KIND_TIME;
 }
@@ -255,10 +256,11 @@ void interval_against_literals(ProjectContext* c, int32_t literal) {
     c->interval_kind = VALUE_KIND_TIME;
     if (is_date_or_datetime(literal)) {
       int32_t datetime_code = code + (INTERVAL_DTSECOND - INTERVAL_SECOND);
-      message_issue(kCatalogue, MSG_TIME_INTERVAL_WITH_DATE,
-                    {msg_text(c->date_given ? "DATE=" : "FBDATE="), msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH),
-                     msg_text_n(interval_name(datetime_code), INTERVAL_NAME_LENGTH),
-                     msg_text(literal == VALUE_KIND_DATETIME ? "a datetime" : "a date")});
+      message_issue(
+          kCatalogue, MSG_TIME_INTERVAL_WITH_DATE,
+          {msg_text(c->options->date_given ? "DATE=" : "FBDATE="), msg_text_n(c->interval_text, INTERVAL_NAME_LENGTH),
+           msg_text_n(interval_name(datetime_code), INTERVAL_NAME_LENGTH),
+           msg_text(literal == VALUE_KIND_DATETIME ? "a datetime" : "a date")});
       interval_set(c, datetime_code);
       c->interval_kind = VALUE_KIND_DATETIME;
     }
@@ -318,7 +320,7 @@ void baseline_kinds(ProjectContext* c) {
       c->baseline_compare_with = 0;
     }
   }
-  if (c->baseline_set != 0 && !c->embedded_mode && (c->bstart_var_count != 0 || c->bfinish_var_count != 0)) {
+  if (c->baseline_set != 0 && !c->options->embedded_mode && (c->bstart_var_count != 0 || c->bfinish_var_count != 0)) {
     message_issue(kCatalogue, MSG_BASELINE_DROPPED);
     baseline_drop(c);
   }
@@ -330,7 +332,7 @@ bool other_date_kind(int32_t kind, int32_t interval_kind) {
 
 void comparison_checks(ProjectContext* c) {
   if (!c->baseline_compare) return;
-  if (!c->embedded_mode &&
+  if (!c->options->embedded_mode &&
       (other_date_kind(c->bstart_kind, c->interval_kind) || other_date_kind(c->bfinish_kind, c->interval_kind)))
     message_issue(kCatalogue, MSG_BASELINE_OTHER_DATE_KIND);
   for (const char* name : {"S_VAR", "F_VAR"}) {
@@ -357,8 +359,8 @@ bool has_dated_variables(const ProjectContext* c) {
 
 bool any_datetime(const ProjectContext* c) {
   const int32_t kinds[] = {
-      c->date_given ? c->date_literal_kind : VALUE_KIND_NONE,
-      c->fbdate_given ? c->fbdate_literal_kind : VALUE_KIND_NONE,
+      c->options->date_given ? c->date_literal_kind : VALUE_KIND_NONE,
+      c->options->fbdate_given ? c->fbdate_literal_kind : VALUE_KIND_NONE,
       c->astart_kind, c->afinish_kind, c->aligndate_kind, c->start_var_kind, c->finish_var_kind,
       c->calendar.holiday_unit_kind, c->calendar.calendar_unit_kind};
   for (int32_t kind : kinds)
@@ -379,8 +381,9 @@ void date_option_follow_unit(double* value, int32_t* kind, int32_t unit, bool en
 }
 
 void dates_follow_unit(ProjectContext* c) {
-  if (c->date_given) date_option_follow_unit(&c->project_start, &c->date_literal_kind, c->time_unit_kind, false);
-  if (c->fbdate_given)
+  if (c->options->date_given)
+    date_option_follow_unit(&c->project_start, &c->date_literal_kind, c->time_unit_kind, false);
+  if (c->options->fbdate_given)
     date_option_follow_unit(&c->finish_before_date, &c->fbdate_literal_kind, c->time_unit_kind, true);
 }
 
@@ -390,7 +393,7 @@ void change_interval(ProjectContext* c, int32_t code) {
   interval_set(c, code);
   c->calendar.interval_code = code;
   std::memcpy(c->calendar.interval_name, c->interval_text, INTERVAL_NAME_LENGTH);
-  if (c->stepint_given != 1) {
+  if (c->options->stepint_given != 1) {
     c->stepint_code = code;
     std::memcpy(c->stepint_text, c->interval_text, INTERVAL_NAME_LENGTH);
   }
@@ -443,7 +446,7 @@ void format_defaults(ProjectContext* c) {
   set_format(c, datetime ? "DATETIME" : "DATE", datetime ? 16 : 7);
   set_label(c, "DAY");
   c->unit_length = c->finish_offset = c->usage_unit_length = c->interval_length = 1.0;
-  if (c->stepint_given != 1) {
+  if (c->options->stepint_given != 1) {
     c->stepint_code = c->interval_option_code;
     std::memcpy(c->stepint_text, c->interval_text, INTERVAL_NAME_LENGTH);
   }
@@ -620,9 +623,9 @@ bool is_calendar_step(int32_t step) {
 }
 
 void usage_kind_note(const ProjectContext* c) {
-  if (c->intxrate) {
-    message_issue(kCatalogue, c->appendusage ? MSG_USAGE_RATE_APPENDED : MSG_USAGE_RATE);
-  } else if (c->consumable_usage && c->cumusage) {
+  if (c->options->intxrate) {
+    message_issue(kCatalogue, c->options->appendusage ? MSG_USAGE_RATE_APPENDED : MSG_USAGE_RATE);
+  } else if (c->consumable_usage && c->options->cumusage) {
     message_issue(kCatalogue, MSG_CUMULATIVE_USAGE);
   } else if (c->stepint_code == INTERVAL_BLANK) {
     message_issue(kCatalogue, MSG_USAGE_PER_PERIOD);
@@ -633,8 +636,8 @@ void usage_kind_note(const ProjectContext* c) {
 
 void step_interval(ProjectContext* c) {
   int32_t step = c->stepint_code;
-  if (c->stepint_given != 1) {
-    if (c->date_given || c->aligndate_var_count > 0)
+  if (c->options->stepint_given != 1) {
+    if (c->options->date_given || c->aligndate_var_count > 0)
       message_issue(kCatalogue, MSG_STEP_DEFAULTED, {msg_text_n(c->stepint_text, INTERVAL_NAME_LENGTH)});
   } else {
     int32_t message = 0;
@@ -743,7 +746,7 @@ void rescale_durations(ProjectContext* c, double u) {
 void time_unit_setup(ProjectContext* c) {
   c->astart_kind = c->afinish_kind = c->aligndate_kind = c->period_kind = VALUE_KIND_NONE;
   c->start_var_kind = c->finish_var_kind = c->interval_kind = VALUE_KIND_NONE;
-  c->date_names_day = c->date_given && c->date_literal_kind == VALUE_KIND_DATE ? 1 : 0;
+  c->date_names_day = c->options->date_given && c->date_literal_kind == VALUE_KIND_DATE ? 1 : 0;
   interval_against_literals(c, literal_kind(c));
   actual_and_align_kinds(c);
   period_kind(c);
@@ -784,7 +787,7 @@ bool time_unit_refit(ProjectContext* c, bool fractional) {
   c->fractional_durations = fractional ? 1 : 0;
   format_defaults(c);
   interval_rows(c);
-  if (c->usage_output && c->stepint_given == 1)
+  if (c->usage_output && c->options->stepint_given == 1)
     c->interval_length /= step_unit(c->stepint_code, c->calendar.day_length);
   c->calendar.unit_length = c->unit_length;
   rescale_durations(c, c->unit_length / old_unit);

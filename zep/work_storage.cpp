@@ -108,7 +108,7 @@ int32_t create_node_table(ProjectContext* context, int64_t n, const Memory& memo
 int64_t activity_estimate(const ProjectContext* context, int64_t n) {
   if (!context->arc_form) return plus(times(context->successor_var_count + 1LL, n), 1);
   int64_t e = plus(n, 1);
-  if (context->splitflag || context->timenowsplt) {
+  if (context->options->splitflag || context->timenowsplt) {
     e = times(e, 2) <= kMaxElements ? times(e, 2) : plus(e, (e + 1) / 2);
   }
   return e;
@@ -140,7 +140,7 @@ int32_t feature_fixed_size(const ProjectContext* c) {
 int32_t activity_fixed_size(const ProjectContext* c) {
   if (work_storage_whole_records) return ACTIVITY_RECORD_SIZE;
   int32_t size = feature_fixed_size(c);
-  if (c->embedded_mode != 0 && size < ACT_SPLIT_BLOCK) return ACT_SPLIT_BLOCK;
+  if (c->options->embedded_mode != 0 && size < ACT_SPLIT_BLOCK) return ACT_SPLIT_BLOCK;
   return size;
 }
 
@@ -158,15 +158,14 @@ void set_record_layouts(ProjectContext* context) {
                              static_cast<int32_t>(offsetof(ActivityRecord, order_values.es_desc)),
                              static_cast<int32_t>(offsetof(ActivityRecord, order_values.ls_desc)),
                              static_cast<int32_t>(offsetof(ActivityRecord, order_values.ss_desc))};
-  context->act_wbs_block = ACT_WBS_BLOCK;
   context->link_record_size = LINK_RECORD_SIZE;
   context->pred_list_layout = {
       1, static_cast<int32_t>(offsetof(ActivityRecord, first_predecessor_link)),
       static_cast<int32_t>(offsetof(PrecedenceLink, predecessor))};
   context->resources_present = context->resource_count > 0 ? 1 : 0;
-  context->splitting = (context->splitflag || context->timenowsplt) ? 1 : 0;
+  context->splitting = (context->options->splitflag || context->timenowsplt) ? 1 : 0;
   context->activity_record_size = activity_fixed_size(context);
-  if (context->embedded_mode != 0 && context->carried_var_count > 0) carried_vars_layout(context);
+  if (context->options->embedded_mode != 0 && context->carried_var_count > 0) carried_vars_layout(context);
 }
 
 // ---- activities and links ----
@@ -182,7 +181,7 @@ int32_t create_activities(ProjectContext* context, int64_t estimate, const Memor
   }
   context->activity_count = -1;
   int32_t rc = run_array_create(context, &context->activities, records, context->activity_record_size, records);
-  if (rc == EXIT_OK && !context->noutil && records < estimate && memory.figure < kSpillFloor)
+  if (rc == EXIT_OK && !context->options->noutil && records < estimate && memory.figure < kSpillFloor)
     message_issue(kCatalogue, kSmallSpillFigure, {msg_int(memory.figure), msg_int(kSpillFloor)});
   return rc;
 }
@@ -219,14 +218,14 @@ int64_t activities_for_links(const ProjectContext* context, bool nacts_given, co
 
 int32_t create_links(ProjectContext* context, int64_t n, bool nacts_given, const Memory& memory) {
   int64_t nacts = activities_for_links(context, nacts_given, memory);
-  int64_t records = context->nadj_limit;
+  int64_t records = context->options->nadj_limit;
   if (records <= 0) {
     if (context->arc_form) {
       records = times(2, nacts);
     } else if (context->successor_var_count > 0) {
       records = nacts_given ? nacts : link_records_by_successors(context, n, nacts, memory);
     } else {
-      records = context->splitflag ? nacts : 1;
+      records = context->options->splitflag ? nacts : 1;
     }
   }
   int32_t rc = run_array_create(context, &context->links, records, LINK_RECORD_SIZE, context->nacts_limit);

@@ -44,6 +44,7 @@
 #include "input/project_tree.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
+#include "input/run_options_edit.h"
 #include "input/schedule_dates.h"
 #include "output/ressched_data_set.h"
 #include "output/schedule_date_range.h"
@@ -90,7 +91,7 @@ void schedule_output(ProjectContext* context) {
 
 // Statement binding to resources, on a fresh context.
 void run_setup(ProjectContext* context) {
-  statements_bind(context);
+  statements_bind(context, run_options_edit(*context));
   calendars_read(context);
   work_storage_create(context);
   resources_read(context);
@@ -106,7 +107,7 @@ ProjectContext* run_begin() {
 }
 
 void time_constrained_pass(ProjectContext* context) {
-  bool dated = context->date_given || context->fbdate_given || context->aligndate_var_count > 0 ||
+  bool dated = context->options->date_given || context->options->fbdate_given || context->aligndate_var_count > 0 ||
                context->progress_var_total > 0 || context->start_finish_vars != 0;
   if (!dated) {
     pass_nodes_release_kept(context);  // the structural pass kept them for this pass alone

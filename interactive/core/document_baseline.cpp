@@ -82,7 +82,7 @@ bool activity_baseline(const ProjectDocument* self, ActivityRecord* a, uint8_t s
     b.baseline_start = in_run_unit(c, c->bstart_kind, b.baseline_start);
   } else {
     b.baseline_start = from.start;
-    if (c->setfinishmilestone && from.finish_milestone) a->milestone_flags |= zep::FINMILE_BASELINE;
+    if (c->options->setfinishmilestone && from.finish_milestone) a->milestone_flags |= zep::FINMILE_BASELINE;
   }
   return !is_missing(b.baseline_start) || !is_missing(b.baseline_finish);
 }

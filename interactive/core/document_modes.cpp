@@ -11,6 +11,7 @@
 #include "input/progress_update.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "interactive/core/document_records.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/menu_items.h"
@@ -81,6 +82,13 @@ void source_of(int32_t command, int32_t* menu_item, uint32_t* milestone) {
   }
 }
 
+// Progress mode updates the schedule from the actual dates and shows the floats of started
+// activities: the document, which owns the run, turns both settings on for the rest of it.
+void progress_options_set(zep::RunOptions& options) {
+  options.autoupdt = 1;
+  options.showfloat = 1;
+}
+
 }  // namespace
 
 int32_t document_enter_progress_mode(ProjectDocument* self) {
@@ -88,8 +96,7 @@ int32_t document_enter_progress_mode(ProjectDocument* self) {
   if (c->progress_mode && self->progress) return 1;
   c->progress_mode = 1;
   self->progress = 1;
-  c->autoupdt = 1;
-  c->showfloat = 1;
+  progress_options_set(zep::run_options_edit(*c));
   if (zep::is_missing(c->timenow)) c->timenow = c->project_start;
   self->date_line = c->timenow;
   self->last_timenow = -DBL_MAX;
@@ -132,7 +139,7 @@ int32_t document_baseline_off(ProjectDocument* self) {
     ActivityRecord* a = activity(self, i);
     a->baseline_block.baseline_start = zep::MISSING_VALUE;
     a->baseline_block.baseline_finish = zep::MISSING_VALUE;
-    if (self->context->setfinishmilestone) a->milestone_flags &= ~zep::FINMILE_BASELINE;
+    if (self->context->options->setfinishmilestone) a->milestone_flags &= ~zep::FINMILE_BASELINE;
   }
   document_windows_call(self, &WindowClass::hide_baseline);
   return 0;
@@ -142,7 +149,7 @@ int32_t document_set_baseline(ProjectDocument* self, int32_t replace, int32_t co
   int32_t menu_item = 0;
   uint32_t milestone = 0;
   source_of(command, &menu_item, &milestone);
-  bool milestones = self->context->setfinishmilestone != 0;
+  bool milestones = self->context->options->setfinishmilestone != 0;
   for (int32_t i = 1; i <= self->activity_count; ++i) {
     ActivityRecord* a = activity(self, i);
     SourceDates from = dates_of(self, a, menu_item);

@@ -62,7 +62,7 @@ void finish_clear(ActivityRecord* a) {
 }
 
 void milestone_clear(const ProjectContext* c, ActivityRecord* a) {
-  if (c->setfinishmilestone) a->milestone_flags &= ~zep::FINMILE_ACTUAL;
+  if (c->options->setfinishmilestone) a->milestone_flags &= ~zep::FINMILE_ACTUAL;
 }
 
 Outcome start_edited(ProjectDocument* self, int32_t row) {

@@ -127,7 +127,7 @@ int32_t document_update_requirements(ProjectDocument* self, int32_t row) {
   amounts_of(c, a, amounts);
   requirements_rebuild(c, row, a, amounts);
   int32_t result = 0;
-  if (c->rescalintersect) {
+  if (c->options->rescalintersect) {
     zep::calendar_combine_for_activities(c);
     if (c->run_state == zep::RUN_RES_INFEASIBLE) result = requirements_refused(self, row, amounts);
   }

@@ -34,6 +34,7 @@
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
+#include "input/run_options_edit.h"
 #include "input/schedule_dates.h"
 #include "interactive/core/availability_restore.h"
 #include "interactive/core/carried_selection.h"
@@ -56,18 +57,18 @@ using zep::ProjectContext;
 
 // The parse runs before the binding, with the interactive grammar; the literal callback finds
 // the context through the session.
-void statements_read(ProjectContext* context) {
+void statements_read(ProjectContext* context, zep::RunOptions& options) {
   ParserSession* session = zep::parser_session_current();
   session->context = context;
   session->literal_callback = &zep::date_option_kind_callback;
   zep::statements_parse(zq_grammar_descriptor_create(), 0);
-  context->embedded_mode = 1;
-  zep::statements_bind(context);
+  options.embedded_mode = 1;
+  zep::statements_bind(context, options);
 }
 
 // The interactive output shows the project tree in outline order with WBS codes and floats, and
 // never transfers the input's variables as the batch output does.
-void force_options(ProjectContext* context) {
+void force_options(ProjectContext* context, zep::RunOptions& options) {
   if (context->project_var_count != 0) {
     context->descending = 1;
     context->ssorder = 1;
@@ -75,9 +76,9 @@ void force_options(ProjectContext* context) {
     context->esorder = 1;
     context->wbscode = 1;
   }
-  context->xfervars = 0;
-  context->estpctcomp = 1;
-  context->showfloat = 1;
+  options.xfervars = 0;
+  options.estpctcomp = 1;
+  options.showfloat = 1;
 }
 
 // One entry per calendar, in list order; lives in the work pool with the context's other work.
@@ -97,8 +98,8 @@ void calendar_table_build(ProjectContext* context) {
 }
 
 bool is_dated(const ProjectContext* context) {
-  return context->date_given || context->fbdate_given || context->aligndate_var_count > 0 || context->progress_mode ||
-         context->start_finish_vars != 0;
+  return context->options->date_given || context->options->fbdate_given || context->aligndate_var_count > 0 ||
+         context->progress_mode || context->start_finish_vars != 0;
 }
 
 // Requirement edits start from no value in the per-observation resource slots.
@@ -118,7 +119,6 @@ void resource_scheduling_pass(ProjectContext* context) {
   zep::SchedulerState* state = zep::rcs_create_state(context);
   zep::rcs_run(context, state);
   context->aggregateparentres = aggregate;
-  context->interactive_pair = {state->running, state->waiting};
   for (void* rows : {static_cast<void*>(state->alternate_rows), static_cast<void*>(state->window_rows),
                      static_cast<void*>(state->excluded), static_cast<void*>(state->two_durations_reported.slots)})
     if (rows != nullptr) host_pool_free(context->work_pool, rows, 0, 0);
@@ -167,9 +167,11 @@ GrammarDescriptor* zq_grammar_descriptor_create() {
   return &descriptor;
 }
 
+// The bridge owns the run's options: it binds them and sets the interactive procedure's own.
 void engine_load(ProjectContext* context) {
-  statements_read(context);
-  force_options(context);
+  zep::RunOptions& options = zep::run_options_edit(*context);
+  statements_read(context, options);
+  force_options(context, options);
   zep::calendars_read(context);
   activity_vars_select_carried(context);
   zep::work_storage_create(context);

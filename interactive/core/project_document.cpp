@@ -71,14 +71,14 @@ int32_t duration_interval(const ProjectContext* c) {
 
 void copies_take(ProjectDocument* self) {
   ProjectContext* c = self->context;
-  std::memcpy(self->title, c->projectname, kDocumentTitleLength);
+  std::memcpy(self->title, c->options->projectname, kDocumentTitleLength);
   self->activity_record_size = c->activity_record_size;
   self->link_record_size = c->link_record_size;
   self->carried_var_count = c->carried_var_count;
   self->carried_layout = c->carried_layout;
   self->res_alternates = c->res_alternates;
   self->res_auxiliaries = c->res_auxiliaries;
-  self->setfinishmilestone = c->setfinishmilestone;
+  self->setfinishmilestone = c->options->setfinishmilestone;
   self->project_var_count = c->project_var_count;
   self->carried_activity_slot = c->carried_counts.carried_activity_slot;
   self->wbs_code_length = c->wbs_code_length;
@@ -133,7 +133,8 @@ void summary_name(ProjectDocument* self) {
   char* id = reinterpret_cast<char*>(activity(self, c->tree_root)) + counts.carried_activity_offset;
   if (zep::text_trimmed_length(id, length) != 0) return;
   std::string_view name = length > 8 ? "Project Summary" : "Summary";
-  if (c->summaryname_given == 1) name = std::string_view(c->summaryname_text, static_cast<size_t>(c->summaryname_length));
+  if (c->options->summaryname_given == 1)
+    name = std::string_view(c->options->summaryname_text, static_cast<size_t>(c->options->summaryname_length));
   std::memcpy(id, name.data(), std::min(name.size(), static_cast<size_t>(length)));
 }
 
@@ -162,7 +163,7 @@ void durations_reset(ProjectContext* c, ActivityRecord* a) {
 void flags_reset(ProjectContext* c, ActivityRecord* a) {
   a->flags &= ~(zep::ACT_NO_PREDECESSORS | zep::ACT_NO_SUCCESSORS | zep::ACT_SPLITTABLE |
                 zep::ACT_SUCCESSORS_RELEASED);
-  if (c->setfinishmilestone) {
+  if (c->options->setfinishmilestone) {
     a->milestone_flags &= ~(zep::FINMILE_EARLY | zep::FINMILE_ACTUAL | zep::FINMILE_RCS | zep::FINMILE_LATE);
   }
   a->rcs_state = zep::RCS_UNPLACED;
@@ -181,7 +182,7 @@ void progress_reset(ProjectDocument* self, ActivityRecord* a) {
   double start = p.actual_start;
   if (is_missing(start) && self->resource_schedule) start = a->ressched_block.rcs_start;
   if (!is_missing(start) && start < self->date_line) {
-    if (c->autoupdt || (a->flags & zep::ACT_STARTED) != 0) {
+    if (c->options->autoupdt || (a->flags & zep::ACT_STARTED) != 0) {
       double left = a->effective_duration / c->unit_length - engine_work_between(c, a, start, self->date_line);
       left = std::max(left, 0.0);
       p.remaining_duration = ((a->flags & zep::ACT_REQ_SCHEDULES) != 0 && left > 0) ? zep::MISSING_VALUE : left;
@@ -271,7 +272,7 @@ void progress_from_schedule(ProjectDocument* self, ActivityRecord* a) {
   if ((a->flags & zep::ACT_STARTED) == 0 && a->early_start < c->timenow) {
     a->flags |= zep::ACT_STARTED;
     p.actual_start = a->early_start;
-    if (c->setfinishmilestone && (a->milestone_flags & zep::FINMILE_EARLY) != 0) {
+    if (c->options->setfinishmilestone && (a->milestone_flags & zep::FINMILE_EARLY) != 0) {
       a->milestone_flags |= zep::FINMILE_ACTUAL;
     }
   }
@@ -296,7 +297,7 @@ void progress_from_schedule(ProjectDocument* self, ActivityRecord* a) {
 void range_scan_activity(ProjectDocument* self, int32_t index, RangeScan& scan) {
   ProjectContext* c = self->context;
   ActivityRecord* a = activity(self, index);
-  if ((a->flags & zep::ACT_SUMMARY) != 0 && !(c->useprojdur && zep::duration_was_given(*a))) {
+  if ((a->flags & zep::ACT_SUMMARY) != 0 && !(c->options->useprojdur && zep::duration_was_given(*a))) {
     a->duration_given = a->duration / c->unit_length;
     a->flags |= zep::ACT_SPAN_AS_DURATION;
   }
@@ -392,7 +393,7 @@ int32_t document_load(ProjectDocument* self) {
   engine_load(c);
   calendar_ids_take(self);
   std::memset(c->new_activity_blocks.new_align_block.align_text, ' ', 3);
-  self->no_window = c->nodisplay;
+  self->no_window = c->options->nodisplay;
   if (c->progress_mode) {
     self->progress = 1;
     self->last_timenow = -DBL_MAX;

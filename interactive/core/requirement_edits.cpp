@@ -46,7 +46,7 @@ constexpr int32_t kListedById = 20;
 // the carried activity id, which holds the same text; an id that is not carried (a numeric
 // one) is named from the store while the store is open, and not at all once it is closed.
 void missing_duration_report(zep::ProjectContext* c, int32_t index, const ActivityRecord* a) {
-  if (c->suppressobswarn || c->start_finish_vars != 0 || index > c->reader.names_added) return;
+  if (c->options->suppressobswarn || c->start_finish_vars != 0 || index > c->reader.names_added) return;
   const zep::CarriedCounts& counts = c->carried_counts;
   if (counts.carried_activity_slot > 0) {
     const char* id = reinterpret_cast<const char*>(a) + counts.carried_activity_offset;

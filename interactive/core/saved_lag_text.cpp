@@ -44,7 +44,7 @@ std::string formatted(double value, int32_t decimals) {
 bool reads_back(const zep::ProjectContext* c, const std::string& text, double value) {
   double read = zep::MISSING_VALUE;
   if (host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, &read) != 0) return false;
-  return !zep::is_missing(read) && std::fabs(read - value) * c->intper <= c->tolerance;
+  return !zep::is_missing(read) && std::fabs(read - value) * c->options->intper <= c->tolerance;
 }
 
 // Invariant (2): whole lags without decimals, others with two or as many more as they need.
@@ -114,7 +114,7 @@ std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLi
   const bool zero = std::fabs(lag) <= c->tolerance;
   if (!zero || calendar) {
     text += '_';
-    text += zero ? "0" : lag_value_text(c, lag / c->intper);
+    text += zero ? "0" : lag_value_text(c, lag / c->options->intper);
   }
   if (calendar) {
     text += '_';
@@ -143,8 +143,8 @@ SavedLagText saved_lag_text_held(const SavedLagCalendars& calendars, const zep::
     append(&held, '_');
     if (zero)
       append(&held, '0');
-    else if (!append_plain_whole(&held, lag / c->intper))
-      append(&held, lag_value_text(c, lag / c->intper));
+    else if (!append_plain_whole(&held, lag / c->options->intper))
+      append(&held, lag_value_text(c, lag / c->options->intper));
   }
   if (calendar) {
     append(&held, '_');

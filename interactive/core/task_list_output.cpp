@@ -107,7 +107,7 @@ void append_row(zep::ProjectContext* c, const void* buffer) {
 }
 
 void clear_milestone_flags(zep::ProjectContext* c) {
-  if (!c->setfinishmilestone) return;
+  if (!c->options->setfinishmilestone) return;
   zep::OutMilestoneFlags& m = c->out_milestone_flags;
   m.efinmile = m.lfinmile = m.sfinmile = m.afinmile = zep::MISSING_VALUE;
 }

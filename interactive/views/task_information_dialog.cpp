@@ -140,7 +140,7 @@ TaskInfoContent task_info_content(const TaskList* tasks, int32_t row, const Acti
   TaskInfoContent content;
   content.number = std::to_string(shown_number(tasks, row));
   content.duration = zep::is_missing(activity->duration_given) ? "." : whole_or_two_decimals(activity->duration_given);
-  content.duration_editable = (activity->flags & zep::ACT_SUMMARY) == 0 || context.useprojdur != 0;
+  content.duration_editable = (activity->flags & zep::ACT_SUMMARY) == 0 || context.options->useprojdur != 0;
   int32_t length = static_cast<int32_t>(content.duration.size());
   content.duration_width = content.duration_editable ? std::max(length, DURATION_ENTRY_MIN_WIDTH) : length;
   content.unit = duration_unit_text(d->interval_option_code);

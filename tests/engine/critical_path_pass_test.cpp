@@ -12,6 +12,7 @@
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(CriticalPathPass, FixFinishKeepsEndActivitiesAtTheirEarlyFinish) {
   TestNetwork n{{{1.0}, {5.0}}, {}};
   ASSERT_EQ(structural(n), EXIT_OK);
   EXPECT_DOUBLE_EQ(at(1).late_finish, 5.0);
-  step.context.fixfinish = 1;
+  zep::run_options_edit(step.context).fixfinish = 1;
   ASSERT_EQ(structural(n), EXIT_OK);
   EXPECT_DOUBLE_EQ(at(1).late_finish, 1.0);
 }
@@ -141,13 +142,13 @@ TEST_F(CriticalPathPass, FinishBoundGivesNegativeFloat) {
 TEST_F(CriticalPathPass, FinishMilestoneSitsAtTheEndOfThePredecessorsWork) {
   auto weekdays = monday_to_friday_days();
   const CalendarDefinition* w = &weekdays->definition;
-  step.context.setfinishmilestone = 1;
+  zep::run_options_edit(step.context).setfinishmilestone = 1;
   // 5 days from Monday end on Friday; the milestone stays there rather than moving to Monday.
   ASSERT_EQ(timed({{{5.0, w}, {0.0, w}}, {{1, 2}}}, kMonday), EXIT_OK);
   EXPECT_DOUBLE_EQ(at(2).early_start, kMonday + 5);
   EXPECT_EQ(at(2).milestone_flags & (FINMILE_EARLY | FINMILE_LATE), FINMILE_EARLY | FINMILE_LATE);
   EXPECT_DOUBLE_EQ(at(2).late_start, kMonday + 5);
-  step.context.setfinishmilestone = 0;
+  zep::run_options_edit(step.context).setfinishmilestone = 0;
   ASSERT_EQ(timed({{{5.0, w}, {0.0, w}}, {{1, 2}}}, kMonday), EXIT_OK);
   EXPECT_DOUBLE_EQ(at(2).early_start, kMonday + 7);
 }
@@ -244,7 +245,7 @@ TEST_F(CriticalPathPass, ShowfloatKeepsTheFloatOfStartedActivities) {
   };
   ASSERT_EQ(run(n, body), EXIT_OK);
   expect_times(1, 10, 12, 10, 12);
-  step.context.showfloat = 1;
+  zep::run_options_edit(step.context).showfloat = 1;
   ASSERT_EQ(run(n, body), EXIT_OK);
   expect_times(1, 10, 12, 13, 15);
 }

@@ -19,6 +19,7 @@
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -60,9 +61,9 @@ class PassNodes : public NetworkTest {
   // Both passes as a dated run has them, on `window`; returns the records.
   std::vector<ActivityRecord> schedule(const Options& o, int32_t window) {
     ProjectContext& c = step.context;
-    c.setfinishmilestone = o.setfinishmilestone ? 1 : 0;
-    c.showfloat = o.showfloat ? 1 : 0;
-    c.fixfinish = o.fixfinish ? 1 : 0;
+    zep::run_options_edit(c).setfinishmilestone = o.setfinishmilestone ? 1 : 0;
+    zep::run_options_edit(c).showfloat = o.showfloat ? 1 : 0;
+    zep::run_options_edit(c).fixfinish = o.fixfinish ? 1 : 0;
     c.finish_bound_set = o.finish_bound ? 1 : 0;
     c.finish_bound = kMonday + 20;
     c.timenow = kMonday + 6;
@@ -242,13 +243,13 @@ TEST_F(PassNodes, StructuralPassKeepsItsNodesForTheNextPassOfABatchRun) {
     bool kept_after_structural = false;
     bool kept_after_constrained = true;
     ASSERT_EQ(run(network(), [&](ProjectContext* c) {
-                c->embedded_mode = k.embedded ? 1 : 0;
+                zep::run_options_edit(*c).embedded_mode = k.embedded ? 1 : 0;
                 schedule_critical_path_pass(c, true);
                 kept_after_structural = c->kept_pass_nodes != nullptr;
                 seed_time_pass(c, kMonday);
                 schedule_critical_path_pass(c, false);
                 kept_after_constrained = c->kept_pass_nodes != nullptr;
-                c->embedded_mode = 0;
+                zep::run_options_edit(*c).embedded_mode = 0;
               }, k.window),
               EXIT_OK);
     EXPECT_EQ(kept_after_structural, k.kept);

@@ -20,6 +20,7 @@
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -110,8 +111,8 @@ TEST_F(ProjectTreeSteps, SepcritAndUseprojdurSeedTheSummarysLateFinish) {
     SCOPED_TRACE(k.name);
     ASSERT_EQ(structural(n, {{2, 1}, {3, 1}},
                          [&k](ProjectContext* c) {
-                           c->sepcrit = k.sepcrit;
-                           c->useprojdur = k.useprojdur;
+                           zep::run_options_edit(*c).sepcrit = k.sepcrit;
+                           zep::run_options_edit(*c).useprojdur = k.useprojdur;
                            activity_at(c->activities, 1, RECORD_MODIFY)->duration_given = k.given;
                          }),
               EXIT_OK);
@@ -149,7 +150,7 @@ TEST_F(ProjectTreeSteps, SepcritSeedsInTheTimedPass) {
   };
   use_alignment_blocks(&step.context);
   step.context.aligndate_var_count = 1;  // alignment blocks in every record, unbounded unless set
-  step.context.sepcrit = 1;
+  zep::run_options_edit(step.context).sepcrit = 1;
   TestNetwork n{{{0.0}, {2.0}, {5.0}}, {}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -21,6 +21,7 @@
 #include "input/resource_records.h"
 #include "tests/input/network_run.h"
 #include "zep/zep_driver.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -167,7 +168,7 @@ int32_t RcsRun::run_to_output(const std::string& proc_options, const Strings& st
 
 void RcsRun::entry_to_output() {
   ProjectContext* c = run_begin();
-  c->rcs_literal_loop = g_literal_loop ? 1 : 0;
+  zep::run_options_edit(*c).rcs_literal_loop = g_literal_loop ? 1 : 0;
   run_from_input(c);
 }
 

@@ -12,6 +12,7 @@
 #include "host/runtime/services.h"
 #include "input/activity_record.h"
 #include "tests/input/network_test.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -61,7 +62,7 @@ class ActivityOnNodeTest : public NetworkRunTest {
 TEST_F(ActivityOnNodeTest, LagsAreStoredOnTheirLinksInIntervalUnits) {
   NetworkRun run = lag_run({row("A", 2, "B", "C", "ss_2", "FF_1"), row("B", 1, "", "", "", ""),
                             row("C", 5, "D", "", "XY_2", ""), row("D", 1, "", "", "", "")});
-  run.configure = [](ProjectContext* c) { c->intper = 2.0; };
+  run.configure = [](ProjectContext* c) { zep::run_options_edit(*c).intper = 2.0; };
   run_network(host, run);
   ASSERT_EQ(run.code, EXIT_OK);
   EXPECT_EQ(messages_of(host, 224, 62).size(), 1u);
@@ -214,11 +215,11 @@ TEST_F(ActivityOnNodeTest, LinkListsAreThoseOfLinksAddedOneByOne) {
 TEST_F(ActivityOnNodeTest, AnchorActivityIsFoundByItsId) {
   NetworkRun run = lag_run({row("A", 1, "B", "", "", ""), row("B", 1, "", "", "", "")});
   run.configure = [](ProjectContext* c) {
-    c->aactivity_given = 1;
+    zep::run_options_edit(*c).aactivity_given = 1;
     c->anchor_state = -1;
-    c->aactivity_text.length = 1;
-    std::memset(c->aactivity_text.text, ' ', sizeof c->aactivity_text.text);
-    c->aactivity_text.text[0] = 'B';
+    zep::run_options_edit(*c).aactivity_text.length = 1;
+    std::memset(zep::run_options_edit(*c).aactivity_text.text, ' ', sizeof c->options->aactivity_text.text);
+    zep::run_options_edit(*c).aactivity_text.text[0] = 'B';
   };
   run_network(host, run);
   ASSERT_EQ(run.code, EXIT_OK);
@@ -227,7 +228,7 @@ TEST_F(ActivityOnNodeTest, AnchorActivityIsFoundByItsId) {
 
 TEST_F(ActivityOnNodeTest, AnchorOptionOfTheWrongIdTypeEndsTheRun) {
   NetworkRun run = lag_run({row("A", 1, "", "", "", "")});
-  run.configure = [](ProjectContext* c) { c->nactivity_given = 1; };
+  run.configure = [](ProjectContext* c) { zep::run_options_edit(*c).nactivity_given = 1; };
   run_network(host, run);
   EXPECT_EQ(run.code, EXIT_BAD_DATA);
   EXPECT_EQ(messages_of(host, 224, 41), Strings{"AACTIVITY="});
@@ -310,7 +311,7 @@ TEST_F(ActivityOnNodeTest, FinishLinksIntoSummariesAreTakenOffBothLists) {
 
 TEST_F(ActivityOnNodeTest, FinishLinksIntoSummariesWithWarningsSuppressed) {
   NetworkRun run = parent_run({child("S", ""), child("C", "S"), child("X", "", "S", "SF_1")});
-  run.configure = [](ProjectContext* c) { c->suppressobswarn = 1; };
+  run.configure = [](ProjectContext* c) { zep::run_options_edit(*c).suppressobswarn = 1; };
   run_network(host, run);
   ASSERT_EQ(run.code, EXIT_OK);
   EXPECT_TRUE(host.has_message(224, 66));

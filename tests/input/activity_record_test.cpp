@@ -15,6 +15,7 @@
 #include "calendar/calendar_context.h"
 #include "input/network_reader.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "tests/base/step_pools.h"
 
 namespace zep {
@@ -117,7 +118,7 @@ TEST_F(ActivityRecordTest, TemplatesAreCopiedForTheFeaturesInUse) {
 }
 
 TEST_F(ActivityRecordTest, InteractiveModeAlwaysCopiesAlignmentProgressAndBaseline) {
-  context->embedded_mode = 1;
+  zep::run_options_edit(*context).embedded_mode = 1;
   context->new_activity_blocks.new_align_block.finish_bound = DBL_MAX;
   context->new_activity_blocks.new_progress_block.actual_start = MISSING_VALUE;
   context->new_baseline_block.baseline_start = MISSING_VALUE;
@@ -153,7 +154,7 @@ TEST_F(ActivityRecordTest, RepeatedActivityKeepsTheFirstDuration) {
     SCOPED_TRACE(c.name);
     host.messages.clear();
     context->read_layout.obs_warning_seen = 0;
-    context->suppressobswarn = c.suppress ? 1 : 0;
+    zep::run_options_edit(*context).suppressobswarn = c.suppress ? 1 : 0;
     ActivityRecord* activity = new_activity();
     activity->duration = c.stored;
     reader().current_activity = context->activity_count;

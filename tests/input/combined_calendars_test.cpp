@@ -13,6 +13,7 @@
 #include "calendar/holiday_arithmetic.h"
 #include "calendar/interval_code.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
@@ -200,7 +201,7 @@ class ActivityCalendarSets : public CombinedCalendars {
   int32_t combine_for(const std::vector<int32_t>& resource_calendars, const std::vector<Activity>& activities,
                       int32_t embedded_mode = 0) {
     return run(TIME_UNIT_DAYS, [&](ProjectContext* c) {
-      c->embedded_mode = embedded_mode;
+      zep::run_options_edit(*c).embedded_mode = embedded_mode;
       c->multiple_calendars = 1;
       c->res_calendars = 1;
       calendar_list(c);

@@ -14,6 +14,7 @@
 #include "input/activity_record.h"
 #include "input/network_reader.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "tests/support/fake_host.h"
 
 namespace zep {
@@ -74,7 +75,7 @@ const Case kCases[] = {
 class LagTextTest : public ::testing::Test {
  protected:
   void use(Ids ids) {
-    context.intper = 1;
+    zep::run_options_edit(context).intper = 1;
     context.calendar = CalendarContext{};
     context.calendar.lookup_number = MISSING_VALUE;
     std::memset(context.calendar.lookup_text, ' ', 8);
@@ -165,7 +166,7 @@ TEST_F(LagTextTest, WarningsOffStillMarkTheBadText) {
 // The limit applies to the lag in interval units, after INTPER= scaling.
 TEST_F(LagTextTest, LimitAppliesAfterIntperScaling) {
   use(CHARACTER_IDS);
-  context.intper = 5;
+  zep::run_options_edit(context).intper = 5;
   parse("SS_1999999999");
   EXPECT_EQ(context.reader.lag_given, 1);
   EXPECT_FALSE(host.has_message(224, 63));

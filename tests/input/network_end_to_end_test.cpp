@@ -19,6 +19,7 @@
 #include "input/activity_record.h"
 #include "input/network_input.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "qor/host_calls.h"
 #include "tests/host/data/temp_directory.h"
 #include "tests/input/network_run.h"
@@ -87,7 +88,7 @@ class NetworkEndToEnd : public ::testing::Test {
     auto* c = static_cast<ProjectContext*>(
         host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
     project_context_set_defaults(c);
-    statements_bind(c);
+    statements_bind(c, run_options_edit(*c));
     calendars_read(c);
     work_storage_create(c);
     network_read_input(c);

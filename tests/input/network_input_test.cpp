@@ -13,6 +13,7 @@
 #include "base/missing_value.h"
 #include "input/activity_record.h"
 #include "tests/input/network_test.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(NetworkInputTest, MissingDurationsBecomeZeroAndAreListed) {
 
 TEST_F(NetworkInputTest, SuppressedWarningsAreSummarised) {
   NetworkRun run = node_run({{t("A"), -2.0, t("B"), t("")}, {t("B"), kNone, t(""), t("")}});
-  run.configure = [](ProjectContext* c) { c->suppressobswarn = 1; };
+  run.configure = [](ProjectContext* c) { zep::run_options_edit(*c).suppressobswarn = 1; };
   run_network(host, run);
   ASSERT_EQ(run.code, EXIT_OK);
   EXPECT_FALSE(host.has_message(224, 37));
@@ -115,7 +116,7 @@ TEST_F(NetworkInputTest, DurationsThatCannotBeScheduledAreTreatedAsMissing) {
     host.messages.clear();
     NetworkRun run = node_run({{t("A"), c.duration, t("B"), t("")}, {t("B"), 1.0, t(""), t("")}});
     double intper = c.intper;
-    run.configure = [intper](ProjectContext* context) { context->intper = intper; };
+    run.configure = [intper](ProjectContext* context) { zep::run_options_edit(*context).intper = intper; };
     run_network(host, run);
     ASSERT_EQ(run.code, EXIT_OK);
     EXPECT_EQ(run.status, "STATUS=SUCCESSFUL ");
@@ -140,7 +141,7 @@ TEST_F(NetworkInputTest, DurationsAreTakenTimesIntper) {
     SCOPED_TRACE(c.duration);
     NetworkRun run = node_run({{t("A"), c.duration, t(""), t("")}});
     double intper = c.intper;
-    run.configure = [intper](ProjectContext* context) { context->intper = intper; };
+    run.configure = [intper](ProjectContext* context) { zep::run_options_edit(*context).intper = intper; };
     run_network(host, run);
     ASSERT_EQ(run.code, EXIT_OK);
     EXPECT_EQ(run["A"].duration, c.expected);
@@ -227,7 +228,7 @@ TEST_F(NetworkInputTest, PagesAreSizedFromTheContextsObservationCount) {
     NetworkRun run = node_run(rows);
     run.count_known = c.known;
     int32_t nnodes = c.nnodes;
-    run.configure = [nnodes](ProjectContext* context) { context->nnodes_limit = nnodes; };
+    run.configure = [nnodes](ProjectContext* context) { zep::run_options_edit(*context).nnodes_limit = nnodes; };
     run_network(host, run);
     ASSERT_EQ(run.code, EXIT_OK);
     EXPECT_EQ(run.records_per_page, c.records_per_page);

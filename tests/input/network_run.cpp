@@ -16,6 +16,7 @@
 #include "input/record_access.h"
 #include "zep/work_storage.h"
 #include "zep/zep_driver.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -54,7 +55,7 @@ void variables_bind(ProjectContext* c, const NetworkRun& run) {
   c->arc_form = c->tailnode_var_count == 1 && c->headnode_var_count == 1 && c->successor_var_count == 0 ? 1 : 0;
   c->node_form = c->arc_form ? 0 : 1;
   c->lags_present = c->lag_var_count > 0 ? 1 : 0;
-  c->intper = 1.0;
+  zep::run_options_edit(*c).intper = 1.0;
   if (!run.calid.empty()) c->calendar.data_id_var = g_running->table->variable(run.calid);
 }
 

@@ -20,6 +20,7 @@
 #include "input/record_access.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -52,7 +53,7 @@ class ProgressUpdate : public NetworkTest {
     c.finish_offset = 1.0;
     c.time_unit_kind = TIME_UNIT_DAYS;
     c.astart_kind = c.afinish_kind = VALUE_KIND_DATE;
-    c.autoupdt = 1;
+    zep::run_options_edit(c).autoupdt = 1;
     timenow(20.0);
     host.hooks.host_date_today = [] { return kNewYear2027; };
   }
@@ -99,7 +100,7 @@ TEST_F(ProgressUpdate, FortyPercentOfTenDays) {
 }
 
 TEST_F(ProgressUpdate, RemainingEqualToTheDurationIsNotStarted) {
-  step.context.date_given = 1;
+  zep::run_options_edit(step.context).date_given = 1;
   step.context.project_start = 15.0;
   ASSERT_EQ(schedule({{{4.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.remaining = 4.0}); }), EXIT_OK);
   EXPECT_DOUBLE_EQ(progress(1).percent_complete, 0.0);
@@ -109,7 +110,7 @@ TEST_F(ProgressUpdate, RemainingEqualToTheDurationIsNotStarted) {
 }
 
 TEST_F(ProgressUpdate, ActualDatesAfterTimenowAreDropped) {
-  step.context.autoupdt = 0;
+  zep::run_options_edit(step.context).autoupdt = 0;
   ASSERT_EQ(update({{{2.0}, {2.0}}, {}}, [](ProjectContext* c) {
               give(c, 1, {.actual_start = 25.0});
               give(c, 2, {.actual_start = 12.0, .actual_finish = 21.0});
@@ -356,7 +357,7 @@ TEST_F(ProgressUpdate, DroppedDatesNameTheFirstActivityAndCountTheRest) {
       {"one, names closed", one, false, 87, {}, ""},
       {"a finish and two starts, names closed", three, false, 283, {"3"}, ""},
   };
-  step.context.autoupdt = 0;
+  zep::run_options_edit(step.context).autoupdt = 0;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     host.messages.clear();
@@ -411,7 +412,7 @@ TEST_F(ProgressUpdate, DayEndFinishAfterTimenowIsDropped) {
 TEST_F(ProgressUpdate, DayEndFinishReleasesItsSuccessorsTheDayAfter) {
   for (uint8_t showfloat : {0, 1}) {
     SCOPED_TRACE(showfloat ? "SHOWFLOAT" : "without SHOWFLOAT");
-    step.context.showfloat = showfloat;
+    zep::run_options_edit(step.context).showfloat = showfloat;
     timenow(11.0);
     auto week = monday_to_friday_days();
     const CalendarDefinition* w = &week->definition;
@@ -429,7 +430,7 @@ TEST_F(ProgressUpdate, DayEndFinishReleasesItsSuccessorsTheDayAfter) {
 TEST_F(ProgressUpdate, DayEndFinishEndsTheProjectAtTheEndOfItsDay) {
   for (uint8_t showfloat : {0, 1}) {
     SCOPED_TRACE(showfloat ? "SHOWFLOAT" : "without SHOWFLOAT");
-    step.context.showfloat = showfloat;
+    zep::run_options_edit(step.context).showfloat = showfloat;
     timenow(11.0);
     auto week = monday_to_friday_days();
     ASSERT_EQ(schedule({{{0.0, &week->definition}}, {}},

@@ -36,19 +36,19 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(c.resource_count, 1);
          EXPECT_EQ(c.rule, RULE_LST);
          EXPECT_EQ(c.rule2, RULE_NONE);
-         EXPECT_EQ(c.ess_profile + c.lss_profile + c.rcs_profile + c.avl_profile, 4);
+         EXPECT_EQ(c.options->ess_profile + c.options->lss_profile + c.rcs_profile + c.avl_profile, 4);
          EXPECT_EQ(c.e_start_out, 1);
          EXPECT_EQ(c.l_start_out, 1);
          EXPECT_EQ(c.resvarsout, 1);
-         EXPECT_EQ(c.milestonenoresource, 1);
-         EXPECT_EQ(c.inclunsched, 1);
-         EXPECT_EQ(c.unschedmiss, 1);
-         EXPECT_EQ(c.maxobs, 1000);
+         EXPECT_EQ(c.options->milestonenoresource, 1);
+         EXPECT_EQ(c.options->inclunsched, 1);
+         EXPECT_EQ(c.options->unschedmiss, 1);
+         EXPECT_EQ(c.options->maxobs, 1000);
          EXPECT_EQ(c.stepsize, 1.0);
          EXPECT_EQ(c.delay_limit, DBL_MAX);
          EXPECT_EQ(c.stopdate, DBL_MAX);
          EXPECT_EQ(c.mindate, -DBL_MAX);
-         EXPECT_EQ(c.stepint_given, 0);
+         EXPECT_EQ(c.options->stepint_given, 0);
          EXPECT_TRUE(is_missing(c.nroutcal));
        }},
       {"RULE=ACTPRTY without an ACTPRTY variable: grouped 168 and 169, LST",
@@ -143,7 +143,7 @@ const std::vector<Case>& cases() {
        EXIT_OK,
        {125},
        {"MAXOBS"},
-       [](const ProjectContext& c) { EXPECT_EQ(c.maxobs, 1000); }},
+       [](const ProjectContext& c) { EXPECT_EQ(c.options->maxobs, 1000); }},
       {"STEPSIZE=0: 125 and 1",
        [](BindFixture&, ParseResult& p, TestNode& r) { p.number(r, RES_SLOT_STEPSIZE, 0); },
        EXIT_OK,
@@ -158,7 +158,7 @@ const std::vector<Case>& cases() {
        [](const ProjectContext& c) {
          EXPECT_EQ(std::string(c.stepint_text, 8), "WEEKDAY ");
          EXPECT_EQ(c.stepint_code, 9);
-         EXPECT_EQ(c.stepint_given, 1);
+         EXPECT_EQ(c.options->stepint_given, 1);
        }},
       {"an unknown STEPINT= with RESOURCEOUT=: 12, fatal",
        [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_STEPINT, "DAYS"); },
@@ -175,7 +175,7 @@ const std::vector<Case>& cases() {
        {122},
        {},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.stepint_given, -1);
+         EXPECT_EQ(c.options->stepint_given, -1);
          EXPECT_EQ(std::string(c.stepint_text, 8), "        ");
        }},
       {"NOT_FLOAT with T_FLOAT: 183, T_FLOAT off",
@@ -196,8 +196,8 @@ const std::vector<Case>& cases() {
        {183},
        {"MILESTONERESOURCE", "MILESTONENORESOURCE", "MILESTONENORESOURCE"},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.milestoneresource, 0);
-         EXPECT_EQ(c.milestonenoresource, 1);
+         EXPECT_EQ(c.options->milestoneresource, 0);
+         EXPECT_EQ(c.options->milestonenoresource, 1);
        }},
       {"ESS only with RESOURCEOUT=: the explicit choice stands",
        [](BindFixture&, ParseResult& p, TestNode& r) { p.bit(r, RES_BIT_ESS); },
@@ -205,8 +205,8 @@ const std::vector<Case>& cases() {
        {},
        {},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.ess_profile, 1);
-         EXPECT_EQ(c.lss_profile + c.rcs_profile + c.avl_profile, 0);
+         EXPECT_EQ(c.options->ess_profile, 1);
+         EXPECT_EQ(c.options->lss_profile + c.rcs_profile + c.avl_profile, 0);
        }},
       {"a profile without RESOURCEOUT=: 113, none written",
        [](BindFixture&, ParseResult& p, TestNode& r) {
@@ -217,7 +217,7 @@ const std::vector<Case>& cases() {
        {113},
        {},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.ess_profile + c.lss_profile + c.rcs_profile + c.avl_profile, 0);
+         EXPECT_EQ(c.options->ess_profile + c.options->lss_profile + c.rcs_profile + c.avl_profile, 0);
        }},
       {"RCS without RESOURCEIN=: 114, ESS and LSS by default",
        [](BindFixture&, ParseResult& p, TestNode& r) {
@@ -229,7 +229,7 @@ const std::vector<Case>& cases() {
        {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.rcs_profile, 0);
-         EXPECT_EQ(c.ess_profile, 0);  // RCS was the explicit choice
+         EXPECT_EQ(c.options->ess_profile, 0);  // RCS was the explicit choice
        }},
       {"CUMUSAGE with APPENDUSAGE: 247, INTXRATE implied",
        [](BindFixture&, ParseResult& p, TestNode& r) {
@@ -240,8 +240,8 @@ const std::vector<Case>& cases() {
        {247},
        {"APPENDUSAGE"},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.cumusage, 0);
-         EXPECT_EQ(c.intxrate, 1);
+         EXPECT_EQ(c.options->cumusage, 0);
+         EXPECT_EQ(c.options->intxrate, 1);
        }},
       {"resource variables nothing uses: 107, fatal",
        [](BindFixture&, ParseResult& p, TestNode&) {
@@ -309,14 +309,14 @@ const std::vector<Case>& cases() {
        {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.independentalloc, 0);
-         EXPECT_EQ(c.splitflag, 1);
+         EXPECT_EQ(c.options->splitflag, 1);
        }},
       {"SETFINISH= unknown: 268 and MAX",
        [](BindFixture&, ParseResult& p, TestNode& r) { p.name8(r, RES_SLOT_SETFINISH, "LATE"); },
        EXIT_OK,
        {268},
        {"LATE"},
-       [](const ProjectContext& c) { EXPECT_EQ(c.setfinish, SETFINISH_MAX); }},
+       [](const ProjectContext& c) { EXPECT_EQ(c.options->setfinish, SETFINISH_MAX); }},
       {"AROUTCAL= and NROUTCAL= with RESOURCEOUT=",
        [](BindFixture&, ParseResult& p, TestNode& r) {
          p.name8(r, RES_SLOT_AROUTCAL, "OUTCAL");

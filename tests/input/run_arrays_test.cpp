@@ -10,6 +10,7 @@
 
 #include "base/exit_codes.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "qor/host_calls.h"
 #include "tests/support/fake_host.h"
 
@@ -83,7 +84,7 @@ TEST_F(RunArrays, GrowsInMemoryByTheCallersStepOnlyWithNoutil) {
       {"at most what an int32 counts", 1, int64_t{1} << 40, 1, INT32_MAX},
   };
   for (const Case& c : cases) {
-    context->noutil = c.noutil;
+    zep::run_options_edit(*context).noutil = c.noutil;
     ASSERT_EQ(run_array_create(context.get(), &array, 10, 8, c.growth_step), EXIT_OK) << c.what;
     EXPECT_EQ(array->capacity, 10) << c.what;
     EXPECT_EQ(array->grow_in_memory, c.grow_in_memory) << c.what;

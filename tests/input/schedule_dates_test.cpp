@@ -19,6 +19,7 @@
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
 #include "tests/input/network_run.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(ScheduleDates, ObservationAlignmentRules) {
 
 TEST_F(ScheduleDates, SuppressedWarningsStillMarkTheRun) {
   use_start_finish();
-  step.context.suppressobswarn = 1;
+  zep::run_options_edit(step.context).suppressobswarn = 1;
   ASSERT_EQ(run({{{1.0}}, {}}, [](ProjectContext* c) {
               ActivityRecord* a = activity_at(c->activities, 1, RECORD_MODIFY);
               c->obs_start_bound = 10.0;
@@ -136,7 +137,7 @@ TEST_F(ScheduleDates, SuppressedWarningsStillMarkTheRun) {
 
 TEST_F(ScheduleDates, ObservationProgressRules) {
   use_progress_blocks(&step.context);
-  step.context.suppressobswarn = 1;
+  zep::run_options_edit(step.context).suppressobswarn = 1;
   ASSERT_EQ(run({{{1.0}, {1.0}, {1.0}}, {}}, [](ProjectContext* c) {
               auto read = [c](int32_t i, ObsProgressValues v, int32_t observation) {
                 c->obs_progress_values = v;
@@ -208,7 +209,7 @@ class AlignmentTypes : public ScheduleDates {
   void SetUp() override {
     ScheduleDates::SetUp();
     use_aligndate();
-    step.context.date_given = 1;  // DATE= 0: a project start for the types without a start bound
+    zep::run_options_edit(step.context).date_given = 1;  // DATE= 0: a project start for the types without a start bound
   }
 
   void check(const CalendarDefinition* calendar, const std::vector<TypeCase>& cases) {
@@ -316,7 +317,7 @@ TEST_F(AlignmentTypes, FinishOnADayOfAThreeDayActivity) {
 // ---- project dates ----
 
 TEST_F(ScheduleDates, DateSeedsOnlyTheStartActivities) {
-  step.context.date_given = 1;
+  zep::run_options_edit(step.context).date_given = 1;
   step.context.project_start = 50.0;
   ASSERT_EQ(schedule({{{2.0}, {3.0}, {1.0}}, {{1, 2}, {2, 3}}}, [](ProjectContext*) {}), EXIT_OK);
   EXPECT_DOUBLE_EQ(step.result.start_bound, 50.0);
@@ -328,7 +329,7 @@ TEST_F(ScheduleDates, DateSeedsOnlyTheStartActivities) {
 
 TEST_F(ScheduleDates, FinishBeforeDateWithNegativeFloat) {
   use_aligndate();
-  step.context.fbdate_given = 1;
+  zep::run_options_edit(step.context).fbdate_given = 1;
   step.context.finish_before_date = 109.0;  // work may go on through day 109: finishes by 110
   // Aligned to start on 105, the two activities need 7 days: 2 days more than the bound allows.
   ASSERT_EQ(schedule({{{4.0}, {3.0}}, {{1, 2}}}, [](ProjectContext* c) { align(c, 1, 105.0, ALIGN_SGE); }), EXIT_OK);
@@ -342,8 +343,8 @@ TEST_F(ScheduleDates, FinishBeforeDateWithNegativeFloat) {
 }
 
 TEST_F(ScheduleDates, FinishBeforeDateNamesTheLastDayOfWorkLikeFbdate) {
-  step.context.date_given = 1;
-  step.context.finishbefore = 1;
+  zep::run_options_edit(step.context).date_given = 1;
+  zep::run_options_edit(step.context).finishbefore = 1;
   step.context.project_start = 109.0;  // work may go on through day 109: finishes by 110
   ASSERT_EQ(schedule({{{4.0}, {3.0}}, {{1, 2}}}, [](ProjectContext*) {}), EXIT_OK);
   EXPECT_DOUBLE_EQ(at(2).late_finish, 110.0);
@@ -353,11 +354,11 @@ TEST_F(ScheduleDates, FinishBeforeDateNamesTheLastDayOfWorkLikeFbdate) {
 
 TEST_F(ScheduleDates, AnchorFinishPlacedAtDate) {
   use_aligndate();
-  step.context.date_given = 1;
+  zep::run_options_edit(step.context).date_given = 1;
   step.context.project_start = 20.0;
   step.context.anchor_state = 1;
   step.context.anchor_index = 2;
-  std::memcpy(step.context.align_option, "EF      ", 8);
+  std::memcpy(zep::run_options_edit(step.context).align_option, "EF      ", 8);
   ASSERT_EQ(schedule({{{3.0}, {2.0}}, {{1, 2}}}, [](ProjectContext*) {}), EXIT_OK);
   EXPECT_DOUBLE_EQ(at(1).early_start, 15.0);  // DATE= less the anchor's early finish
   EXPECT_DOUBLE_EQ(at(2).early_finish, 21.0);  // the anchor finishes on day 20
@@ -367,11 +368,11 @@ TEST_F(ScheduleDates, AnchorFinishPlacedAtDate) {
 
 TEST_F(ScheduleDates, UnknownAlignOptionIsEarlyStart) {
   use_aligndate();
-  step.context.date_given = 1;
+  zep::run_options_edit(step.context).date_given = 1;
   step.context.project_start = 20.0;
   step.context.anchor_state = 1;
   step.context.anchor_index = 2;
-  std::memcpy(step.context.align_option, "XX      ", 8);
+  std::memcpy(zep::run_options_edit(step.context).align_option, "XX      ", 8);
   ASSERT_EQ(schedule({{{3.0}, {2.0}}, {{1, 2}}}, [](ProjectContext*) {}), EXIT_OK);
   EXPECT_TRUE(host.has_message(224, 74));
   EXPECT_DOUBLE_EQ(at(2).early_start, 20.0);
@@ -379,10 +380,10 @@ TEST_F(ScheduleDates, UnknownAlignOptionIsEarlyStart) {
 }
 
 TEST_F(ScheduleDates, AnchorNotFound) {
-  step.context.date_given = 1;
+  zep::run_options_edit(step.context).date_given = 1;
   step.context.project_start = 20.0;
   step.context.anchor_state = -1;
-  step.context.nactivity_given = 1;
+  zep::run_options_edit(step.context).nactivity_given = 1;
   ASSERT_EQ(schedule({{{3.0}}, {}}, [](ProjectContext*) {}), EXIT_OK);
   ASSERT_NE(last_message(76), nullptr);
   EXPECT_EQ(last_message(76)->args, std::vector<std::string>{"NACTIVITY="});
@@ -465,7 +466,7 @@ TEST_F(ScheduleDates, NoProjectStartEndsTheRun) {
 
 TEST_F(ScheduleDates, FixedSummaryWidensToHoldItsChild) {
   use_aligndate();
-  step.context.date_given = 1;
+  zep::run_options_edit(step.context).date_given = 1;
   step.context.project_var_count = 1;
   ASSERT_EQ(run({{{3.0}, {3.0}}, {}}, [](ProjectContext* c) {
               name_activities(c);

@@ -14,6 +14,7 @@
 #include "input/link_lags.h"
 #include "input/record_access.h"
 #include "qor/host_calls.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -59,7 +60,7 @@ void prepare_context(ProjectContext* c) {
   ASSERT_EQ(link_lags_create(c, kArrayBudget / LINK_LAG_SIZE, 1), 0);
   c->activity_count = 0;
   c->node_form = 1;
-  c->intper = 1.0;  // as the PROC options leave it without INTPER=
+  zep::run_options_edit(*c).intper = 1.0;  // as the PROC options leave it without INTPER=
   c->time_unit_kind = TIME_UNIT_DAYS;
   c->calendar.interval_code = 4;  // DAY
   c->finish_offset = 1.0;

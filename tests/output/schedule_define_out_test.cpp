@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "tests/output/output_step.h"
 
 namespace zep::test {
@@ -68,7 +69,7 @@ TEST_F(ScheduleDefineOut, VariablesInTheirOrder) {
       {"progress with estimated percent complete",
        [](ProjectContext* c) {
          c->progress_mode = 1;
-         c->estpctcomp = 1;
+         zep::run_options_edit(*c).estpctcomp = 1;
        },
        join({kNetwork, {"STATUS", "A_DUR", "PCT_COMP", "NOTE", "A_START", "A_FINISH"}, kTimes})},
       {"progress without the estimate has no PCT_COMP", [](ProjectContext* c) { c->progress_mode = 1; },
@@ -97,14 +98,14 @@ TEST_F(ScheduleDefineOut, VariablesInTheirOrder) {
       {"resource-constrained with T_FLOAT, IND_E$ and SLIPINF",
        [](ProjectContext* c) {
          c->resource_scheduling = 1;
-         c->t_float_out = c->ind_e_out = c->slipinf = 1;
+         c->t_float_out = zep::run_options_edit(*c).ind_e_out = zep::run_options_edit(*c).slipinf = 1;
        },
        join({kNetwork,
              {"NOTE", "S_START", "S_FINISH", "IND_E_START", "IND_E_FINISH", "T_FLOAT", "R_DELAY", "DELAY_R",
               "SUPPL_R"}})},
       {"finish milestones with progress",
        [](ProjectContext* c) {
-         c->setfinishmilestone = 1;
+         zep::run_options_edit(*c).setfinishmilestone = 1;
          c->progress_mode = 1;
        },
        join({kNetwork,
@@ -115,7 +116,7 @@ TEST_F(ScheduleDefineOut, VariablesInTheirOrder) {
        [](ProjectContext* c) {
          c->calendar.data_has_id = 1;
          c->calendar.data_id_var = variable_number(c, "CAL");
-         c->splitflag = 1;
+         zep::run_options_edit(*c).splitflag = 1;
          c->work_var_count = 1;
          c->work_vars = variables(c, {"WORKV"});
        },
@@ -220,7 +221,7 @@ TEST_F(ScheduleDefineOut, IdVariableKeepsANameThatOutDoesNotCompute) {
 
 TEST_F(ScheduleDefineOut, ActualStartVariableNamedA_STARTGivesWayToTheComputedOne) {
   ReadDataSet out = define([](ProjectContext* c) {
-    c->xfervars = 1;
+    zep::run_options_edit(*c).xfervars = 1;
     c->addallact = 1;
     c->astart_var_count = c->afinish_var_count = 1;
     c->progress_var_total = 2;

@@ -12,6 +12,7 @@
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "input/record_access.h"
 #include "output/schedule_define_out.h"
 #include "tests/output/output_step.h"
@@ -88,7 +89,8 @@ TEST_F(ScheduleWriteActivityRcs, UnscheduledActivitiesHaveMissingDates) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << int(k.state) << " " << k.unschedmiss);
-    ReadDataSet out = write([&](ProjectContext* c) { c->unschedmiss = k.unschedmiss; }, scheduled(12, 16, k.state));
+    ReadDataSet out = write([&](ProjectContext* c) { zep::run_options_edit(*c).unschedmiss = k.unschedmiss; },
+                            scheduled(12, 16, k.state));
     EXPECT_EQ(is_missing(out.number(0, "S_START")), k.start_missing);
     EXPECT_EQ(is_missing(out.number(0, "S_FINISH")), k.finish_missing);
   }
@@ -103,7 +105,7 @@ TEST_F(ScheduleWriteActivityRcs, AnUnscheduledActivityOfAnInfeasibleRunIsInfeasi
     SCOPED_TRACE(k.status);
     ReadDataSet out = write(
         [&](ProjectContext* c) {
-          c->unschedmiss = 1;
+          zep::run_options_edit(*c).unschedmiss = 1;
           c->progress_mode = 1;
           c->timenow = 20;
         },
@@ -131,7 +133,7 @@ TEST_F(ScheduleWriteActivityRcs, AStartedActivityIsCompletedByItsScheduledDates)
 // A zero-duration activity that is a resource-constrained finish milestone sits on the last day
 // of the work before it.
 TEST_F(ScheduleWriteActivityRcs, AFinishMilestoneMovesToThePreviousDay) {
-  ReadDataSet out = write([](ProjectContext* c) { c->setfinishmilestone = 1; },
+  ReadDataSet out = write([](ProjectContext* c) { zep::run_options_edit(*c).setfinishmilestone = 1; },
                           scheduled(12, 12, RCS_FINISHED, [](ActivityRecord& r) {
                             r.duration_given = r.duration = r.effective_duration = 0;
                             r.milestone_flags = FINMILE_RCS;
@@ -148,7 +150,7 @@ TEST_F(ScheduleWriteActivityRcs, DatetimeOutputEndsAtTheLastSecondOfTheDay) {
 }
 
 TEST_F(ScheduleWriteActivityRcs, TheResourceDelayCountsFromTheFirstTry) {
-  ReadDataSet out = write([](ProjectContext* c) { c->slipinf = 1; },
+  ReadDataSet out = write([](ProjectContext* c) { zep::run_options_edit(*c).slipinf = 1; },
                           scheduled(13, 17, RCS_FINISHED, [](ActivityRecord& r) { r.ressched_block.first_try = 10; }));
   EXPECT_EQ(out.number(0, "R_DELAY"), 3);
   EXPECT_EQ(out.text(0, "DELAY_R"), "");
@@ -158,7 +160,7 @@ TEST_F(ScheduleWriteActivityRcs, TheResourceDelayCountsFromTheFirstTry) {
 // length, 4 is the second segment. The activity's row spans them all; a row per segment
 // follows.
 TEST_F(ScheduleWriteActivityRcs, ASplitActivityGetsOneRowPerSegment) {
-  ReadDataSet out = write([](ProjectContext* c) { c->splitflag = c->splitting = 1; },
+  ReadDataSet out = write([](ProjectContext* c) { zep::run_options_edit(*c).splitflag = c->splitting = 1; },
                           [](ProjectContext* c) {
                             struct Piece {
                               double start, finish, duration;

@@ -12,6 +12,7 @@
 
 #include "base/missing_value.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "input/record_access.h"
 #include "output/schedule_define_out.h"
 #include "tests/output/output_step.h"
@@ -98,7 +99,7 @@ TEST_F(ScheduleWriteActivity, ZeroDurationActivityIsNotShifted) {
 // A milestone tied to a predecessor's finish (internal 5) sits on the predecessor's last day.
 TEST_F(ScheduleWriteActivity, FinishMilestoneMovesToThePredecessorsLastDay) {
   ReadDataSet out =
-      write([](ProjectContext* c) { c->setfinishmilestone = 1; },
+      write([](ProjectContext* c) { zep::run_options_edit(*c).setfinishmilestone = 1; },
             one_activity(5, 0, 0, [](ActivityRecord& r) { r.milestone_flags = FINMILE_EARLY; }), {1});
   EXPECT_EQ(out.number(0, "E_START"), 4);
   EXPECT_EQ(out.number(0, "E_FINISH"), 4);
@@ -163,7 +164,7 @@ TEST_F(ScheduleWriteActivity, ProgressAgainstTimenow) {
   ReadDataSet out = write(
       [](ProjectContext* c) {
         c->progress_mode = 1;
-        c->estpctcomp = 1;
+        zep::run_options_edit(*c).estpctcomp = 1;
         c->timenow = 12;
       },
       [](ProjectContext* c) {
@@ -206,7 +207,7 @@ TEST_F(ScheduleWriteActivity, DayEndFinishIsWrittenAsItsDay) {
     ReadDataSet out = write(
         [datetimes](ProjectContext* c) {
           c->progress_mode = 1;
-          c->showfloat = 1;
+          zep::run_options_edit(*c).showfloat = 1;
           c->timenow = 20;
           c->output_datetime = datetimes;
         },
@@ -319,7 +320,8 @@ TEST_F(ScheduleWriteActivity, NewBaselineIgnoresTheKindOfUnreadBaselineVariables
 TEST_F(ScheduleWriteActivity, CollapseWritesAnActivityOnce) {
   ReadDataSet twice = write(nothing, one_activity(0, 1, 0), {1, 1});
   EXPECT_EQ(twice.numbers.size(), 2u);
-  ReadDataSet once = write([](ProjectContext* c) { c->collapse = 1; }, one_activity(0, 1, 0), {1, 1});
+  ReadDataSet once =
+      write([](ProjectContext* c) { zep::run_options_edit(*c).collapse = 1; }, one_activity(0, 1, 0), {1, 1});
   EXPECT_EQ(once.numbers.size(), 1u);
 }
 
@@ -343,9 +345,10 @@ TEST_F(ScheduleWriteActivity, SpilledRecordsGiveTheSameRowsAndFlags) {
     o.out = write(
         [](ProjectContext* c) {
           c->progress_mode = 1;
-          c->estpctcomp = 1;
-          c->setfinishmilestone = 1;
-          c->showfloat = 1;  // floats of started activities too, so every row walks its successors
+          zep::run_options_edit(*c).estpctcomp = 1;
+          zep::run_options_edit(*c).setfinishmilestone = 1;
+          zep::run_options_edit(*c).showfloat =
+              1;  // floats of started activities too, so every row walks its successors
           c->timenow = 12;
         },
         [spill](ProjectContext* c) {

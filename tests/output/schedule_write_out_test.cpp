@@ -14,6 +14,7 @@
 #include "base/paged_record_store.h"
 #include "host/runtime/services.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "input/record_access.h"
 #include "output/schedule_define_out.h"
 #include "tests/output/output_step.h"
@@ -91,7 +92,7 @@ TEST_F(ScheduleWriteOut, EachObservationGetsTheRowOfItsActivity) {
 }
 
 TEST_F(ScheduleWriteOut, CollapseKeepsTheFirstRowOfAnActivity) {
-  ASSERT_EQ(write_all([](ProjectContext* c) { c->collapse = 1; }), 0);
+  ASSERT_EQ(write_all([](ProjectContext* c) { zep::run_options_edit(*c).collapse = 1; }), 0);
   ReadDataSet out = read_out();
   ASSERT_EQ(out.texts.size(), 2u);
   EXPECT_EQ(out.text(0, "NOTE"), "first");

@@ -7,6 +7,7 @@
 #include "base/exit_codes.h"
 #include "base/statement_options.h"
 #include "base/zep_exit.h"
+#include "input/run_options_edit.h"
 #include "zep/procedure_start.h"
 #include "zep/statements_bind.h"
 
@@ -219,7 +220,7 @@ void BindFixture::entry() {
   auto* context = static_cast<ProjectContext*>(
       host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
   project_context_set_defaults(context);
-  statements_bind(context);
+  statements_bind(context, run_options_edit(*context));
   f.bound = *context;
   f.bound_valid = true;
   zep_exit(context, EXIT_OK);

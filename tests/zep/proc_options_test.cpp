@@ -42,8 +42,8 @@ const std::vector<Case>& cases() {
        0,
        {},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.nnodes_limit, 11);
-         EXPECT_EQ(c.nnodesym_limit, 11);
+         EXPECT_EQ(c.options->nnodes_limit, 11);
+         EXPECT_EQ(c.options->nnodesym_limit, 11);
        }},
       {"NNODES=0 draws 125 and gives 0 to both",
        [](BindFixture&, ParseResult& p) { p.number(p.proc(), PROC_SLOT_NNODES, 0); },
@@ -51,8 +51,8 @@ const std::vector<Case>& cases() {
        125,
        {"NNODES"},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.nnodes_limit, 0);
-         EXPECT_EQ(c.nnodesym_limit, 0);
+         EXPECT_EQ(c.options->nnodes_limit, 0);
+         EXPECT_EQ(c.options->nnodesym_limit, 0);
        }},
       {"NNODESYM= of its own is stored plus 1",
        [](BindFixture&, ParseResult& p) {
@@ -62,7 +62,7 @@ const std::vector<Case>& cases() {
        EXIT_OK,
        0,
        {},
-       [](const ProjectContext& c) { EXPECT_EQ(c.nnodesym_limit, 6); }},
+       [](const ProjectContext& c) { EXPECT_EQ(c.options->nnodesym_limit, 6); }},
       {"NACTS= is stored plus 1, NACTID$= and NATABLE$= as given, negative as 0",
        [](BindFixture&, ParseResult& p) {
          p.number(p.proc(), PROC_SLOT_NACTS, 3.9);
@@ -79,20 +79,20 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(c.nactid_size, 7);
          EXPECT_EQ(c.natable_size, 0);
          EXPECT_EQ(c.calendar.holiday_count_hint, 12);
-         EXPECT_EQ(c.debuglev, 3);
+         EXPECT_EQ(c.options->debuglev, 3);
        }},
       {"NRESREQ=0 draws 125",
        [](BindFixture&, ParseResult& p) { p.number(p.proc(), PROC_SLOT_NRESREQ, 0); },
        EXIT_OK,
        125,
        {"NRESREQ"},
-       [](const ProjectContext& c) { EXPECT_EQ(c.nresreq_limit, 0); }},
+       [](const ProjectContext& c) { EXPECT_EQ(c.options->nresreq_limit, 0); }},
       {"a huge size hint is held, not overflowed",
        [](BindFixture&, ParseResult& p) { p.number(p.proc(), PROC_SLOT_NNODES, 1e300); },
        EXIT_OK,
        0,
        {},
-       [](const ProjectContext& c) { EXPECT_EQ(c.nnodes_limit, INT32_MAX); }},
+       [](const ProjectContext& c) { EXPECT_EQ(c.options->nnodes_limit, INT32_MAX); }},
       {"INTERVAL=WEEKDAYS is stored as WEEKDAY",
        [](BindFixture& f, ParseResult& p) {
          date_literal(f, p, GRAMMAR_TOKEN_DATE);
@@ -133,7 +133,7 @@ const std::vector<Case>& cases() {
        [](const ProjectContext& c) {
          EXPECT_EQ(interval(c), "DAY     ");
          EXPECT_EQ(c.interval_option_code, 4);
-         EXPECT_EQ(c.date_given, 1);
+         EXPECT_EQ(c.options->date_given, 1);
          EXPECT_EQ(c.project_start, 10.0);
        }},
       {"a datetime DATE= without INTERVAL= gives DTDAY",
@@ -168,13 +168,13 @@ const std::vector<Case>& cases() {
        EXIT_OK,
        16,
        {},
-       [](const ProjectContext& c) { EXPECT_EQ(c.intper, 1.0); }},
+       [](const ProjectContext& c) { EXPECT_EQ(c.options->intper, 1.0); }},
       {"INTPER=0.5 is kept",
        [](BindFixture&, ParseResult& p) { p.number(p.proc(), PROC_SLOT_INTPER, 0.5); },
        EXIT_OK,
        0,
        {},
-       [](const ProjectContext& c) { EXPECT_EQ(c.intper, 0.5); }},
+       [](const ProjectContext& c) { EXPECT_EQ(c.options->intper, 0.5); }},
       {"ATAILNODE= without AHEADNODE= is fatal",
        [](BindFixture&, ParseResult& p) {
          p.number(p.proc(), PROC_SLOT_DATE, 1);
@@ -234,9 +234,9 @@ const std::vector<Case>& cases() {
        0,
        {},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.aactivity_text.length, 32);
-         EXPECT_EQ(std::string(c.aactivity_text.text, 32), anchor_of_length(32));
-         EXPECT_EQ(c.aactivity_given, 1);
+         EXPECT_EQ(c.options->aactivity_text.length, 32);
+         EXPECT_EQ(std::string(c.options->aactivity_text.text, 32), anchor_of_length(32));
+         EXPECT_EQ(c.options->aactivity_given, 1);
          EXPECT_EQ(c.anchor_state, -1);
        }},
       {"an ATAILNODE= of 40 characters is refused",
@@ -299,7 +299,7 @@ const std::vector<Case>& cases() {
        0,
        {},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.orderall, 1);
+         EXPECT_EQ(c.options->orderall, 1);
          EXPECT_EQ(c.esorder, 1);
          EXPECT_EQ(c.wbscode, 1);
        }},
@@ -313,9 +313,9 @@ const std::vector<Case>& cases() {
        120,
        {},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.fbdate_given, 1);
+         EXPECT_EQ(c.options->fbdate_given, 1);
          EXPECT_EQ(c.finish_before_date, 9.0);
-         EXPECT_EQ(c.finishbefore, 1);
+         EXPECT_EQ(c.options->finishbefore, 1);
        }},
       {"CALTEST sets the calendar mode; V5COMPATIBLE sets REORDER and UPDTSCHED",
        [](BindFixture& f, ParseResult& p) {
@@ -329,7 +329,7 @@ const std::vector<Case>& cases() {
        [](const ProjectContext& c) {
          EXPECT_EQ(c.calendar.mode, 2);
          EXPECT_EQ(c.reorder, 1);
-         EXPECT_EQ(c.updtsched, 1);
+         EXPECT_EQ(c.options->updtsched, 1);
        }},
       {"V5COMPATIBLE in a project tree sets REORDER only: keys are not updated in a tree",
        [](BindFixture& f, ParseResult& p) {
@@ -343,7 +343,7 @@ const std::vector<Case>& cases() {
        [](const ProjectContext& c) {
          EXPECT_EQ(c.project_var_count, 1);
          EXPECT_EQ(c.reorder, 1);
-         EXPECT_EQ(c.updtsched, 0);
+         EXPECT_EQ(c.options->updtsched, 0);
        }},
       {"without DAYLENGTH=, DAYSTART= and ALIGN= their defaults hold",
        [](BindFixture&, ParseResult&) {},
@@ -353,9 +353,9 @@ const std::vector<Case>& cases() {
        [](const ProjectContext& c) {
          EXPECT_TRUE(is_missing(c.calendar.day_length));
          EXPECT_TRUE(is_missing(c.calendar.day_start));
-         EXPECT_EQ(std::string(c.align_option, 8), "        ");
-         EXPECT_EQ(c.intper, 1.0);
-         EXPECT_EQ(c.date_given, 0);
+         EXPECT_EQ(std::string(c.options->align_option, 8), "        ");
+         EXPECT_EQ(c.options->intper, 1.0);
+         EXPECT_EQ(c.options->date_given, 0);
          EXPECT_EQ(c.project_start, 0.0);
          EXPECT_EQ(c.anchor_state, 0);
        }},
@@ -374,11 +374,11 @@ const std::vector<Case>& cases() {
        [](const ProjectContext& c) {
          EXPECT_EQ(c.calendar.day_length, 28800.0);
          EXPECT_EQ(c.calendar.day_start, 32400.0);
-         EXPECT_EQ(std::string(c.align_option, 8), "LS      ");
-         EXPECT_EQ(c.collapse, 1);
-         EXPECT_EQ(c.noutil, 1);
+         EXPECT_EQ(std::string(c.options->align_option, 8), "LS      ");
+         EXPECT_EQ(c.options->collapse, 1);
+         EXPECT_EQ(c.options->noutil, 1);
          EXPECT_EQ(c.addallact, 1);
-         EXPECT_EQ(c.xfervars, 0);
+         EXPECT_EQ(c.options->xfervars, 0);
        }},
   };
   return table;

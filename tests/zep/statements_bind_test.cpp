@@ -200,7 +200,7 @@ const std::vector<Case>& cases() {
        {55},
        {},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.autoupdt, 1);
+         EXPECT_EQ(c.options->autoupdt, 1);
          EXPECT_EQ(c.progress_mode, 1);
          EXPECT_EQ(c.progress_var_total, 1);
          EXPECT_EQ(c.astart_var_count, 1);
@@ -216,7 +216,7 @@ const std::vector<Case>& cases() {
        {},
        {},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.autoupdt, 0);
+         EXPECT_EQ(c.options->autoupdt, 0);
          EXPECT_EQ(c.timenow, 100.0);
          EXPECT_EQ(c.pctcomp_var_count, 1);
        }},
@@ -226,7 +226,7 @@ const std::vector<Case>& cases() {
        {86},
        {},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.autoupdt, 0);
+         EXPECT_EQ(c.options->autoupdt, 0);
          EXPECT_EQ(c.progress_mode, 0);
          EXPECT_TRUE(is_missing(c.timenow));
        }},
@@ -470,7 +470,7 @@ const std::vector<Case>& cases() {
        {30},
        {"AACTIVITY =", "parameter is", "parameter is"},
        [](const ProjectContext& c) {
-         EXPECT_EQ(c.aactivity_given, 0);
+         EXPECT_EQ(c.options->aactivity_given, 0);
          EXPECT_EQ(c.anchor_state, 0);
        }},
       {"FINISHBEFORE without DATE=: 30",
@@ -478,7 +478,7 @@ const std::vector<Case>& cases() {
        EXIT_OK,
        {30},
        {"FINISHBEFORE", "parameter is", "parameter is"},  // shown without the pair's trailing blank
-       [](const ProjectContext& c) { EXPECT_EQ(c.finishbefore, 0); }},
+       [](const ProjectContext& c) { EXPECT_EQ(c.options->finishbefore, 0); }},
       {"a node anchor in a node-form network: 31, fatal",
        [](BindFixture&, ParseResult& p) {
          p.number(p.proc(), PROC_SLOT_DATE, 1);
@@ -514,14 +514,14 @@ const std::vector<Case>& cases() {
        {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.anchor_state, -1);
-         EXPECT_EQ(c.nactivity_value, 4.0);
+         EXPECT_EQ(c.options->nactivity_value, 4.0);
        }},
       {"USEPROJDUR without SEPCRIT: 64, SEPCRIT on",
        [](BindFixture&, ParseResult& p) { p.bit(p.proc(), PROC_BIT_USEPROJDUR); },
        EXIT_OK,
        {64},
        {},
-       [](const ProjectContext& c) { EXPECT_EQ(c.sepcrit, 1); }},
+       [](const ProjectContext& c) { EXPECT_EQ(c.options->sepcrit, 1); }},
       {"RESOURCEIN= without a RESOURCE statement: 105, fatal",
        [](BindFixture& f, ParseResult& p) {
          f.data_sets[f.handle(2)];
@@ -546,12 +546,12 @@ const std::vector<Case>& cases() {
        {},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.resource_count, 0);
-         EXPECT_EQ(c.stepint_given, -1);
+         EXPECT_EQ(c.options->stepint_given, -1);
          EXPECT_EQ(c.delay_limit, DBL_MAX);
          EXPECT_EQ(c.mindate, -DBL_MAX);
          EXPECT_EQ(c.maxdate, DBL_MAX);
          EXPECT_EQ(c.stepsize, 0.0);
-         EXPECT_EQ(c.maxobs, 0);
+         EXPECT_EQ(c.options->maxobs, 0);
          EXPECT_EQ(c.rule, 0);
        }},
   };

@@ -12,6 +12,7 @@
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "qor/host_calls.h"
 #include "tests/host/data/temp_directory.h"
 #include "tests/support/fake_host.h"
@@ -53,7 +54,7 @@ class EndToEnd : public ::testing::Test {
     auto* context = static_cast<ProjectContext*>(
         host_pool_allocate(qor_module_root->main_pool, sizeof(ProjectContext), QOR_ALLOC_CONTEXT));
     project_context_set_defaults(context);
-    statements_bind(context);
+    statements_bind(context, run_options_edit(*context));
     EndToEnd& f = *current_;
     f.bound_ = *context;
     f.bound_valid_ = true;
@@ -81,7 +82,7 @@ TEST_F(EndToEnd, BindsAnActivityOnNodeProjectWithLagsAndADate) {
   EXPECT_EQ(first_duration_, 3);
   EXPECT_EQ(bound_.lag_var_count, 1);  // three LAG variables, one successor
   EXPECT_EQ(bound_.date_literal_kind, VALUE_KIND_DATE);
-  EXPECT_EQ(bound_.date_given, 1);
+  EXPECT_EQ(bound_.options->date_given, 1);
   EXPECT_EQ(std::string(bound_.interval_text, 8), "WEEKDAY ");
   EXPECT_FALSE(host_.has_message(224, 175));
 }

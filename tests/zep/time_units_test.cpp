@@ -19,6 +19,7 @@
 #include "input/link_lags.h"
 #include "input/record_access.h"
 #include "tests/calendar/module_step.h"
+#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -54,7 +55,7 @@ TEST(DateKindOfFormat, Table) {
 
 // A context as the binding leaves it: INTPER=1, no DAYLENGTH= or DAYSTART=, INTERVAL= `code`.
 void prepare(ProjectContext& c, int32_t code) {
-  c.intper = 1.0;
+  zep::run_options_edit(c).intper = 1.0;
   c.interval_option_code = code;
   std::memcpy(c.interval_text, interval_name(code), 8);
   c.calendar.day_length = MISSING_VALUE;
@@ -82,12 +83,12 @@ class TimeUnits : public ::testing::Test {
   void date(double value, int32_t kind) {
     step.context.project_start = value;
     step.context.date_literal_kind = kind;
-    step.context.date_given = 1;
+    zep::run_options_edit(step.context).date_given = 1;
   }
   void fbdate(double value, int32_t kind) {
     step.context.finish_before_date = value;
     step.context.fbdate_literal_kind = kind;
-    step.context.fbdate_given = 1;
+    zep::run_options_edit(step.context).fbdate_given = 1;
   }
   // A variable of DATA= with a display format, put in `list` (count 1).
   void variable(int32_t number, const char* name, const char* format, int32_t** list, int32_t* count) {
@@ -221,7 +222,7 @@ TEST_F(TimeUnits, DayIntervalWithATimeLiteralBecomesHour) {
 TEST_F(TimeUnits, IntperWithoutADurationVariable) {
   interval(INTERVAL_DAY);
   date(10, VALUE_KIND_DATE);
-  step.context.intper = 2;
+  zep::run_options_edit(step.context).intper = 2;
   step.context.work_var_count = 1;
   ASSERT_EQ(setup(), EXIT_OK);
   EXPECT_EQ(messages_224(), (std::vector<int32_t>{21, 23, 214}));
@@ -230,7 +231,7 @@ TEST_F(TimeUnits, IntperWithoutADurationVariable) {
 TEST_F(TimeUnits, IntperNamesTheDurationVariable) {
   interval(INTERVAL_DAY);
   date(10, VALUE_KIND_DATE);
-  step.context.intper = 2;
+  zep::run_options_edit(step.context).intper = 2;
   variable(3, "DUR", "", &step.context.duration_vars, &step.context.duration_var_count);
   ASSERT_EQ(setup(), EXIT_OK);
   EXPECT_EQ(args(23), (std::vector<std::string>{"2", "DAY"}));
@@ -461,7 +462,7 @@ TEST(TimeUnitsTable, FinaliseTable) {
     c.calendar.day_length = k.day_length;
     c.fractional_durations = k.fractional;
     if (k.literal_kind != VALUE_KIND_NONE) {
-      c.date_given = 1;
+      zep::run_options_edit(c).date_given = 1;
       c.project_start = 10;
       c.date_literal_kind = k.literal_kind;
     }
@@ -500,7 +501,7 @@ TEST(TimeUnitsTable, StopdateFollowsTheUnitOrIsDropped) {
     qor::test::FakeHost host;
     ModuleStep step(host);
     prepare(step.context, INTERVAL_DTDAY);
-    step.context.date_given = 1;
+    zep::run_options_edit(step.context).date_given = 1;
     step.context.project_start = 10 * kDay;
     step.context.date_literal_kind = VALUE_KIND_DATETIME;
     step.context.stopdate_given = 1;
@@ -527,11 +528,11 @@ TEST(TimeUnitsTable, StepIntervalOfTheUsageOutput) {
     ModuleStep step(host);
     ProjectContext& c = step.context;
     prepare(c, INTERVAL_DTDAY);
-    c.date_given = 1;
+    zep::run_options_edit(c).date_given = 1;
     c.project_start = 10 * kDay;
     c.date_literal_kind = VALUE_KIND_DATETIME;
     c.usage_output = 1;
-    c.stepint_given = 1;
+    zep::run_options_edit(c).stepint_given = 1;
     c.stepint_code = k.step;
     std::memcpy(c.stepint_text, interval_name(k.step), 8);
     c.stepsize = k.stepsize;
@@ -547,7 +548,7 @@ TEST_F(TimeUnitsFinal, StepFollowsTheIntervalWithoutStepint) {
   interval(INTERVAL_DAY);
   date(10, VALUE_KIND_DATE);
   step.context.usage_output = 1;
-  step.context.stepint_given = 0;
+  zep::run_options_edit(step.context).stepint_given = 0;
   step.context.fractional_durations = 1;
   ASSERT_EQ(finalise(), EXIT_OK);
   EXPECT_EQ(step.result.stepint_code, INTERVAL_DTDAY);

@@ -13,6 +13,7 @@
 #include "base/windowed_array.h"
 #include "base/zep_exit.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "qor/data_set.h"
 #include "tests/base/step_pools.h"
 
@@ -112,7 +113,7 @@ TEST_F(WorkStorageTest, SizeTable) {
     node_form(c.successors);
     context->project_var_count = 1;  // whole records of 504 bytes, as the sizes above assume
     context->nacts_limit = c.nacts_limit;
-    context->nadj_limit = c.nadj_limit;
+    zep::run_options_edit(*context).nadj_limit = c.nadj_limit;
     ASSERT_EQ(setup(c.observations), EXIT_OK);
     EXPECT_EQ(context->observation_count, c.expected_observations);
     EXPECT_EQ(context->activities->capacity, c.activities);
@@ -144,7 +145,7 @@ TEST_F(WorkStorageTest, SpillingBelowTheFloorIsNoted) {
     SetUp();
     memory = c.memory;
     node_form(1);
-    context->noutil = c.noutil ? 1 : 0;
+    zep::run_options_edit(*context).noutil = c.noutil ? 1 : 0;
     host.messages.clear();
     ASSERT_EQ(setup(c.observations), EXIT_OK);
     EXPECT_EQ(host.has_message(224, 345), c.noted);
@@ -153,7 +154,7 @@ TEST_F(WorkStorageTest, SpillingBelowTheFloorIsNoted) {
 
 TEST_F(WorkStorageTest, ArcFormWithSplittingDoublesTheEstimate) {
   context->arc_form = 1;
-  context->splitflag = 1;
+  zep::run_options_edit(*context).splitflag = 1;
   ASSERT_EQ(setup(1000), EXIT_OK);
   EXPECT_EQ(context->activity_index, nullptr);
   EXPECT_EQ(context->node_table->capacity, 1001);
@@ -187,7 +188,6 @@ TEST_F(WorkStorageTest, RecordLayouts) {
   EXPECT_EQ(layout.act_progress_block, 344);
   EXPECT_EQ(layout.act_baseline_block, 384);
   EXPECT_EQ(layout.act_split_block, 400);
-  EXPECT_EQ(context->act_wbs_block, 440);
   // places listed ES, LS, SS ascending, then descending; stored ES_ASC, ES_DESC, LS_ASC, ...
   EXPECT_EQ(layout.act_order_values.es_asc, 456);
   EXPECT_EQ(layout.act_order_values.es_desc, 464);
@@ -223,18 +223,29 @@ TEST_F(WorkStorageTest, RecordsHoldTheBlocksOfTheFeaturesInUse) {
       {"progress mode", [](ProjectContext* c) { c->progress_mode = 1; }, 384},
       {"baseline", [](ProjectContext* c) { c->baseline_active = 1; }, 400},
       {"resources", [](ProjectContext* c) { c->resource_count = 1; }, 288},
-      {"splitting", [](ProjectContext* c) { c->splitflag = 1; }, 440},
+      {"splitting", [](ProjectContext* c) { zep::run_options_edit(*c).splitflag = 1; }, 440},
       {"TIMENOWSPLT", [](ProjectContext* c) { c->timenowsplt = 1; }, 440},
       {"project tree", [](ProjectContext* c) { c->project_var_count = 1; }, 504},
       {"ordering values", [](ProjectContext* c) { c->esorder = 1; }, 504},
       {"WBS codes", [](ProjectContext* c) { c->wbscode = 1; }, 504},
-      {"interactive procedure", [](ProjectContext* c) { c->embedded_mode = 1; }, 400},
-      {"interactive with progress", [](ProjectContext* c) { c->embedded_mode = c->progress_mode = 1; }, 400},
-      {"interactive with resources", [](ProjectContext* c) { c->embedded_mode = 1; c->resource_count = 1; }, 400},
-      {"interactive with splitting", [](ProjectContext* c) { c->embedded_mode = 1; c->splitflag = 1; }, 440},
+      {"interactive procedure", [](ProjectContext* c) { zep::run_options_edit(*c).embedded_mode = 1; }, 400},
+      {"interactive with progress",
+       [](ProjectContext* c) { zep::run_options_edit(*c).embedded_mode = c->progress_mode = 1; }, 400},
+      {"interactive with resources",
+       [](ProjectContext* c) {
+         zep::run_options_edit(*c).embedded_mode = 1;
+         c->resource_count = 1;
+       },
+       400},
+      {"interactive with splitting",
+       [](ProjectContext* c) {
+         zep::run_options_edit(*c).embedded_mode = 1;
+         zep::run_options_edit(*c).splitflag = 1;
+       },
+       440},
       {"interactive with a project tree",
        [](ProjectContext* c) {
-         c->embedded_mode = 1;
+         zep::run_options_edit(*c).embedded_mode = 1;
          c->project_var_count = 1;
        },
        504},
@@ -257,7 +268,7 @@ TEST_F(WorkStorageTest, RecordsHoldTheBlocksOfTheFeaturesInUse) {
 TEST_F(WorkStorageTest, NoutilArraysGrowInsteadOfSpilling) {
   node_form(1);
   context->nacts_limit = 5;
-  context->noutil = 1;
+  zep::run_options_edit(*context).noutil = 1;
   ASSERT_EQ(setup(4), EXIT_OK);
   EXPECT_EQ(context->activities->grow_in_memory, 1);
   EXPECT_EQ(context->activities->grow_increment, 5);

@@ -33,7 +33,7 @@ const double kLags[] = {0.0,   1e-12, 1.0,    3.0,     -3.0,     2.5,    -12.75,
 // The lag of a link as it is kept: in working intervals.
 zep::LagSpec lag_of(const zep::ProjectContext* c, double lag, int32_t calendar_index) {
   zep::LagSpec spec{};
-  spec.lag = zep::is_missing(lag) ? lag : lag * c->intper * c->unit_length;
+  spec.lag = zep::is_missing(lag) ? lag : lag * c->options->intper * c->unit_length;
   spec.calendar_index = calendar_index;
   return spec;
 }

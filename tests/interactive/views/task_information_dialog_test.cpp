@@ -10,6 +10,7 @@
 #include "interactive/core/engine_bridge.h"
 #include "tests/interactive/views/gantt_fixture.h"
 #include "tests/interactive/task_list_fixture.h"
+#include "input/run_options_edit.h"
 
 namespace zq {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(TaskInfoContentTest, TheDurationIsAnEntryUnlessTheTaskIsASummaryWithoutUs
   for (const Case& k : cases) {
     act(1).duration_given = k.duration;
     act(1).flags = k.flags;
-    context_->useprojdur = k.useprojdur;
+    zep::run_options_edit(*context_).useprojdur = k.useprojdur;
     TaskInfoContent c = task_info_content(list, 1, fetch());
     EXPECT_EQ(c.duration, k.text);
     EXPECT_EQ(c.duration_editable, k.editable) << k.text;

@@ -26,6 +26,7 @@
 #include "host/runtime/session.h"
 #include "host/runtime/step_runner.h"
 #include "input/project_context.h"
+#include "input/run_options_edit.h"
 #include "zep/procedure_start.h"
 #include "zep/statements_bind.h"
 #include "zep/zep_driver.h"
@@ -66,7 +67,7 @@ void drop_output(QorDataSet*& handle) {
 void bind_statements() {
   zep::procedure_start();
   zep::ProjectContext* context = zep::project_context_create();
-  zep::statements_bind(context);
+  zep::statements_bind(context, zep::run_options_edit(*context));
   drop_output(context->out_ds);
   drop_output(context->resout_ds);
   drop_output(context->rsched_ds);
