@@ -10,9 +10,7 @@ namespace zep {
 namespace {
 
 // The byte as the service root's upper-case table gives it, as an unsigned value.
-inline unsigned upper(const uint8_t* table, char c) {
-  return table[static_cast<uint8_t>(c)];
-}
+inline unsigned upper(const uint8_t* table, char c) { return table[static_cast<uint8_t>(c)]; }
 
 bool multibyte_rules() {
   const QorNationalLanguage* language = qor_module_root->language;
@@ -36,8 +34,7 @@ int text_all_bytes_equal(char ch, const char* buffer, int32_t n) {
   return 1;
 }
 
-void text_copy_padded(const char* source, int32_t source_length, char* destination,
-                      int32_t destination_length) {
+void text_copy_padded(const char* source, int32_t source_length, char* destination, int32_t destination_length) {
   if (destination == nullptr || destination_length < 1) return;
   int32_t copied = 0;
   if (source != nullptr && source_length > 0) {
@@ -47,8 +44,7 @@ void text_copy_padded(const char* source, int32_t source_length, char* destinati
   std::memset(destination + copied, BLANK, static_cast<size_t>(destination_length - copied));
 }
 
-int32_t text_compare_padded(const char* a, int32_t a_length, const char* b, int32_t b_length,
-                            int32_t flags) {
+int32_t text_compare_padded(const char* a, int32_t a_length, const char* b, int32_t b_length, int32_t flags) {
   if (multibyte_rules()) return host_text_compare_mbcs(a, a_length, b, b_length, flags);
   if (a == nullptr || a_length < 0) a_length = 0;
   if (b == nullptr || b_length < 0) b_length = 0;
@@ -71,8 +67,7 @@ int32_t text_compare_padded(const char* a, int32_t a_length, const char* b, int3
   return 0;
 }
 
-void text_justify(char* buffer, int32_t length, char mode, int32_t* trimmed_length,
-                  int32_t* start) {
+void text_justify(char* buffer, int32_t length, char mode, int32_t* trimmed_length, int32_t* start) {
   int32_t leading = 0;
   while (buffer != nullptr && leading < length && buffer[leading] == BLANK) ++leading;
   if (buffer == nullptr || leading >= length) {  // all blank: nothing moves
@@ -104,8 +99,7 @@ int32_t text_justify_length(char* buffer, int32_t length, char mode) {
   return t;
 }
 
-int32_t text_find(const char* haystack, int32_t haystack_length, const char* needle,
-                  int32_t needle_length) {
+int32_t text_find(const char* haystack, int32_t haystack_length, const char* needle, int32_t needle_length) {
   if (needle == nullptr) return needle_length < 1 ? 0 : -1;
   if (needle_length < 0) needle_length = static_cast<int32_t>(std::strlen(needle));
   if (needle_length == 0) return 0;

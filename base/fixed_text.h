@@ -40,14 +40,12 @@ int text_all_bytes_equal(char ch, const char* buffer, int32_t n);
 
 // Copies min(source_length, destination_length) bytes and blank-fills the rest of the
 // destination. Source and destination may overlap; a source length below 1 blank-fills.
-void text_copy_padded(const char* source, int32_t source_length, char* destination,
-                      int32_t destination_length);
+void text_copy_padded(const char* source, int32_t source_length, char* destination, int32_t destination_length);
 
 // Compares two texts after upper-casing, the shorter taken as extended with blanks.
 // Returns 0 when equal, else the 1-based position of the first difference, negative when a
 // sorts first. `flags` goes only to the multibyte comparison of the host.
-int32_t text_compare_padded(const char* a, int32_t a_length, const char* b, int32_t b_length,
-                            int32_t flags);
+int32_t text_compare_padded(const char* a, int32_t a_length, const char* b, int32_t b_length, int32_t flags);
 
 // Moves the text inside its buffer by `mode`: 'L'/'l' left, 'R'/'r' right, 'C'/'c' centred
 // (extra blank on the right), any other mode leaves it where it is. Vacated bytes become
@@ -55,8 +53,7 @@ int32_t text_compare_padded(const char* a, int32_t a_length, const char* b, int3
 // and, when `start` is not null, the new offset of the first character. An all-blank buffer
 // gives t = 0 and start 0 and is left alone.
 // REQUIRES: trimmed_length is not null.
-void text_justify(char* buffer, int32_t length, char mode, int32_t* trimmed_length,
-                  int32_t* start);
+void text_justify(char* buffer, int32_t length, char mode, int32_t* trimmed_length, int32_t* start);
 
 // text_justify giving only the trimmed length. Callers pass 'L', so it also left-justifies the
 // buffer in place: the text then lies in bytes 0..t-1.
@@ -65,8 +62,7 @@ int32_t text_justify_length(char* buffer, int32_t length, char mode);
 // 0-based index of the first occurrence of needle in haystack (bytes compared exactly), or -1.
 // A negative needle length means a NUL-ended needle; an empty needle (length 0, or a null
 // needle with a length below 1) gives 0; an empty haystack gives -1.
-int32_t text_find(const char* haystack, int32_t haystack_length, const char* needle,
-                  int32_t needle_length);
+int32_t text_find(const char* haystack, int32_t haystack_length, const char* needle, int32_t needle_length);
 
 // 0-based index of the first byte equal to ch; -1 when there is none or buffer is null.
 int32_t text_find_byte(const char* buffer, int32_t n, char ch);

@@ -45,8 +45,9 @@ int32_t date_kind_of_format(const QorVariableAttributes* attributes) {
   const char* name = attributes->format.name;
   int32_t length = attributes->format.name_length;
   if (length <= 0 || length > static_cast<int32_t>(sizeof attributes->format.name)) return VALUE_KIND_NONE;
-  if (name_is_any(name, length, {"YYQ", "DATE", "NENGO", "MONYY", "MINGUO", "JULIAN", "MMDDYY", "DDMMYY",
-                                 "YYMMDD", "JULDATE", "WEEKDATE", "WORDDATE", "WEEKDATX", "WORDDATX"}))
+  if (name_is_any(name, length,
+                  {"YYQ", "DATE", "NENGO", "MONYY", "MINGUO", "JULIAN", "MMDDYY", "DDMMYY", "YYMMDD", "JULDATE",
+                   "WEEKDATE", "WORDDATE", "WEEKDATX", "WORDDATX"}))
     return VALUE_KIND_DATE;
   if (name_is_any(name, length, {"TIME", "HHMM", "HOUR", "MMSS"})) return VALUE_KIND_TIME;
   if (name_is(name, length, "DATETIME")) return VALUE_KIND_DATETIME;

@@ -18,9 +18,7 @@
 namespace zep {
 
 // True when option bit n of the node is set. REQUIRES: 0 <= n < 320.
-inline bool option_bit(const StatementNode* node, int32_t n) {
-  return (node->bits[n / 8] & (0x80u >> (n % 8))) != 0;
-}
+inline bool option_bit(const StatementNode* node, int32_t n) { return (node->bits[n / 8] & (0x80u >> (n % 8))) != 0; }
 
 // Slot k of the node's option record, or null when the node has no record.
 inline const OptionSlot* option_slot(const StatementNode* node, int32_t k) {
@@ -34,9 +32,7 @@ inline bool option_given(const StatementNode* node, int32_t k) {
 }
 
 // The number held by slot k. REQUIRES: option_given(node, k) and a numeric option.
-inline double option_number(const StatementNode* node, int32_t k) {
-  return option_slot(node, k)->value.number;
-}
+inline double option_number(const StatementNode* node, int32_t k) { return option_slot(node, k)->value.number; }
 
 // The data set named by slot k, or null when none was named (or supplied by the host).
 inline QorDataSet* option_data_set(const StatementNode* node, int32_t k) {

@@ -50,9 +50,7 @@ uint8_t* slot_buffer(const PagedRecordStore* store, int32_t slot) {
 }
 
 // Keeps the current slot's dirtiness in its entry (invariant (6)).
-void park_current(PagedRecordStore* store) {
-  store->slots[store->current_slot].dirty = store->dirty;
-}
+void park_current(PagedRecordStore* store) { store->slots[store->current_slot].dirty = store->dirty; }
 
 void activate(PagedRecordStore* store, int32_t slot) {
   PageSlot& entry = store->slots[slot];
@@ -88,8 +86,8 @@ int32_t write_slot(PagedRecordStore* store, int32_t s) {
   if (slot.page == nullptr || slot.dirty == 0) return 0;
   if (store->spill_file == nullptr && spill_file_open(&store->spill_file) != 0) return STORE_FILE_ERROR;
   int32_t page = slot.page->page_number;
-  if (spill_file_write(store->spill_file, page_offset(store, page), slot_buffer(store, s),
-                       page_length(store, page)) != 0) {
+  if (spill_file_write(store->spill_file, page_offset(store, page), slot_buffer(store, s), page_length(store, page)) !=
+      0) {
     return STORE_FILE_ERROR;
   }
   slot.dirty = 0;
@@ -258,8 +256,7 @@ void commit_slot(PagedRecordStore* store, uint8_t* slot, uint32_t tag, uint8_t**
 }
 
 // Appends the record to the last page, which has room.
-int32_t append_to_last_page(PagedRecordStore* store, const void* record, uint32_t tag,
-                            uint8_t** stored) {
+int32_t append_to_last_page(PagedRecordStore* store, const void* record, uint32_t tag, uint8_t** stored) {
   int32_t rc = make_resident(store, store->pages - 1);
   if (rc != 0) return rc;
   int64_t offset = static_cast<int64_t>(store->in_last_page) * store->record_size;
@@ -273,10 +270,8 @@ int32_t append_to_last_page(PagedRecordStore* store, const void* record, uint32_
 }
 
 // Starts a new page whose first record is `record`.
-int32_t append_to_new_page(PagedRecordStore* store, const void* record, uint32_t tag,
-                           uint8_t** stored) {
-  auto* d = static_cast<PageDescriptor*>(
-      host_pool_allocate(store->pool, sizeof(PageDescriptor), kAllocFlags));
+int32_t append_to_new_page(PagedRecordStore* store, const void* record, uint32_t tag, uint8_t** stored) {
+  auto* d = static_cast<PageDescriptor*>(host_pool_allocate(store->pool, sizeof(PageDescriptor), kAllocFlags));
   if (d == nullptr) return STORE_NO_MEMORY;
   int32_t s = 0;
   int32_t rc = free_a_slot(store, &s);
@@ -297,8 +292,7 @@ int32_t append_to_new_page(PagedRecordStore* store, const void* record, uint32_t
   return 1;
 }
 
-bool valid_shape(int32_t records_per_page, int32_t record_size, int32_t key_length,
-                 int32_t key_offset) {
+bool valid_shape(int32_t records_per_page, int32_t record_size, int32_t key_length, int32_t key_offset) {
   if (records_per_page <= 0 || record_size <= 0 || key_offset < 0) return false;
   if (key_length != kNumericKey && key_length <= 0) return false;
   int64_t key_bytes = key_length == kNumericKey ? 8 : key_length;
@@ -307,9 +301,8 @@ bool valid_shape(int32_t records_per_page, int32_t record_size, int32_t key_leng
 
 }  // namespace
 
-int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryPool** pool,
-                         int32_t records_per_page, int32_t record_size, int32_t key_length,
-                         int32_t key_offset) {
+int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryPool** pool, int32_t records_per_page,
+                         int32_t record_size, int32_t key_length, int32_t key_offset) {
   if (store == nullptr || !valid_shape(records_per_page, record_size, key_length, key_offset)) {
     return STORE_OUT_OF_RANGE;
   }
@@ -322,12 +315,12 @@ int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryP
     store->owns_pool = 1;
   }
   bool buffer_given = *page_buffer != nullptr;
-  if (!buffer_given)
-    *page_buffer = static_cast<uint8_t*>(host_pool_allocate(*pool, page_bytes, kAllocFlags));
+  if (!buffer_given) *page_buffer = static_cast<uint8_t*>(host_pool_allocate(*pool, page_bytes, kAllocFlags));
   int32_t slot_count = window_frame_count(records_per_page, record_size);
-  auto* slots = *page_buffer == nullptr ? nullptr
-                                        : static_cast<PageSlot*>(host_pool_allocate(
-                                              *pool, slot_count * int64_t{sizeof(PageSlot)}, kAllocFlags | QOR_ALLOC_ZERO));
+  auto* slots = *page_buffer == nullptr
+                    ? nullptr
+                    : static_cast<PageSlot*>(host_pool_allocate(*pool, slot_count * int64_t{sizeof(PageSlot)},
+                                                                kAllocFlags | QOR_ALLOC_ZERO));
   if (slots == nullptr) {
     if (store->owns_pool) {
       host_pool_destroy(*pool);
@@ -437,8 +430,8 @@ int32_t paged_store_read_page(PagedRecordStore* store, int32_t page) {
   if (d == nullptr) return STORE_NO_MEMORY;
   int32_t rc = free_a_slot(store, &s);  // never lose the changes of the page it held
   if (rc != 0) return rc;
-  if (spill_file_read(store->spill_file, page_offset(store, page), slot_buffer(store, s),
-                      page_length(store, page)) != 0) {
+  if (spill_file_read(store->spill_file, page_offset(store, page), slot_buffer(store, s), page_length(store, page)) !=
+      0) {
     return STORE_FILE_ERROR;
   }
   store->slots[s] = PageSlot{d, 0, 0};

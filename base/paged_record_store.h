@@ -58,8 +58,8 @@ struct PageSlot {
 
 // One slot of the key table (see invariant (2)).
 struct KeySlot {
-  uint32_t hash_tag;     // high half of the key's hash
-  int32_t position_1;    // record position + 1; 0 for an empty slot
+  uint32_t hash_tag;   // high half of the key's hash
+  int32_t position_1;  // record position + 1; 0 for an empty slot
 };
 
 struct PagedRecordStore {
@@ -99,9 +99,8 @@ struct PagedRecordStore {
 // lives in it).
 // Returns 0; STORE_OUT_OF_RANGE for a null store or sizes or a key outside the record;
 // STORE_NO_MEMORY when the pool or the page buffer cannot be had (nothing is kept then).
-int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryPool** pool,
-                         int32_t records_per_page, int32_t record_size, int32_t key_length,
-                         int32_t key_offset);
+int32_t paged_store_init(PagedRecordStore* store, uint8_t** page_buffer, MemoryPool** pool, int32_t records_per_page,
+                         int32_t record_size, int32_t key_length, int32_t key_offset);
 
 // Inserts a copy of `record` unless a record with its key exists. Returns 0 with *stored =
 // the existing record, or 1 with *stored = the new copy in the page buffer (the caller writes

@@ -102,8 +102,8 @@ int32_t read_frame(WindowedArray* array, int32_t f, int32_t start) {
   WindowFrame& frame = array->frames[f];
   int32_t in_block = std::min(array->frame_capacity, array->count - start + 1);
   frame = WindowFrame{kNone, 0, 0, 0};
-  if (spill_file_read(array->spill_file, bytes_of(array, start), frame_buffer(array, f),
-                      bytes_of(array, in_block)) != 0) {
+  if (spill_file_read(array->spill_file, bytes_of(array, start), frame_buffer(array, f), bytes_of(array, in_block)) !=
+      0) {
     return EXIT_IO;
   }
   frame = WindowFrame{start, in_block, 0, 0};
@@ -137,8 +137,7 @@ int32_t take_frame(WindowedArray* array, int32_t block, int32_t* taken) {
 }  // namespace
 
 int32_t window_frame_count(int64_t capacity, int32_t element_size) {
-  int64_t frames = std::min({capacity * element_size / WINDOW_FRAME_MIN_BYTES, capacity,
-                             int64_t{WINDOW_FRAMES_MAX}});
+  int64_t frames = std::min({capacity * element_size / WINDOW_FRAME_MIN_BYTES, capacity, int64_t{WINDOW_FRAMES_MAX}});
   return frames < 2 ? 1 : static_cast<int32_t>(frames);
 }
 

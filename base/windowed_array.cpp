@@ -31,9 +31,7 @@ uint8_t* first_buffer(WindowedArray* array) {
   return reinterpret_cast<uint8_t*>(array) + kHeaderBytes + window_frame_table_bytes(array->frame_count);
 }
 
-bool framed(const WindowedArray* array) {
-  return (array->flags & WA_FRAMED) != 0;
-}
+bool framed(const WindowedArray* array) { return (array->flags & WA_FRAMED) != 0; }
 
 // A window that was never written back lies at the start of the first buffer; dividing it into
 // frames needs that buffer (a grown one has no frame table).
@@ -70,7 +68,7 @@ void make_window_empty(WindowedArray* array) {
 int32_t write_window(WindowedArray* array) {
   if (array->spill_file == nullptr && spill_file_open(&array->spill_file) != 0) return EXIT_IO;
   if (spill_file_write(array->spill_file, element_offset(array, array->first), array->buffer,
-                      element_offset(array, array->in_window)) != 0) {
+                       element_offset(array, array->in_window)) != 0) {
     return EXIT_IO;
   }
   bool first_write_back = (array->flags & WA_RESIDENT) != 0;
@@ -94,8 +92,7 @@ int32_t read_window(WindowedArray* array, int32_t first, int32_t last) {
   int32_t n = last - first + 1;
   if (array->zeroed_from < element_offset(array, n))
     array->zeroed_from = element_offset(array, n);  // the read writes that far, even when it fails
-  if (spill_file_read(array->spill_file, element_offset(array, first), array->buffer,
-                     element_offset(array, n)) != 0) {
+  if (spill_file_read(array->spill_file, element_offset(array, first), array->buffer, element_offset(array, n)) != 0) {
     make_window_empty(array);
     return EXIT_IO;
   }
@@ -127,8 +124,7 @@ int32_t grown_capacity(const WindowedArray* array) {
 int32_t grow_window(WindowedArray* array) {
   int32_t capacity = grown_capacity(array);
   int64_t bytes = element_offset(array, capacity);
-  auto* buffer =
-      static_cast<uint8_t*>(host_pool_allocate(qor_module_root->main_pool, bytes, kAllocFlags));
+  auto* buffer = static_cast<uint8_t*>(host_pool_allocate(qor_module_root->main_pool, bytes, kAllocFlags));
   if (buffer == nullptr) {
     host_memory_report_failure(bytes);
     return EXIT_NO_MEMORY;
@@ -137,8 +133,7 @@ int32_t grow_window(WindowedArray* array) {
   std::memcpy(buffer, array->buffer, static_cast<size_t>(used));
   array->zeroed_from = used;
   array->prepared = array->in_window;  // a new buffer: the copy made those pages present
-  if (array->buffer != first_buffer(array))
-    host_pool_free(qor_module_root->main_pool, array->buffer, 0, 0);
+  if (array->buffer != first_buffer(array)) host_pool_free(qor_module_root->main_pool, array->buffer, 0, 0);
   array->buffer = buffer;
   array->capacity = capacity;
   return EXIT_OK;
@@ -213,8 +208,7 @@ int32_t append_element(WindowedArray* array, int32_t mode, uint8_t** element) {
 }
 
 // Gives an empty array elements 0..last, all zero, filling the field when a source is given.
-int32_t fill_empty(WindowedArray* array, int32_t last, const void* source, int32_t width,
-                   int32_t offset) {
+int32_t fill_empty(WindowedArray* array, int32_t last, const void* source, int32_t width, int32_t offset) {
   for (int32_t i = 0; i <= last; ++i) {
     uint8_t* element = nullptr;
     int32_t rc = append_element(array, WA_SEQUENTIAL | WA_MODIFY, &element);
@@ -255,8 +249,7 @@ int32_t windowed_array_create(WindowedArray** array, int64_t* budget_bytes, int3
   created->element_size = element_size;
   created->frame_count = frame_count;
   created->frame_capacity = frame_capacity;
-  if (frame_count > 1)
-    created->frames = reinterpret_cast<WindowFrame*>(static_cast<uint8_t*>(memory) + kHeaderBytes);
+  if (frame_count > 1) created->frames = reinterpret_cast<WindowFrame*>(static_cast<uint8_t*>(memory) + kHeaderBytes);
   created->buffer = first_buffer(created);
   created->flags = WA_RESIDENT;
   created->zeroed_from = 0;
@@ -281,8 +274,8 @@ void* windowed_array_append(WindowedArray* array, int32_t mode) {
   return element;
 }
 
-int32_t windowed_array_fill_field(WindowedArray* array, int32_t last, const void* source,
-                                  int32_t width, int32_t offset) {
+int32_t windowed_array_fill_field(WindowedArray* array, int32_t last, const void* source, int32_t width,
+                                  int32_t offset) {
   if (array == nullptr || array->capacity < 1 || !field_fits(array, width, offset) || last < -1) {
     return EXIT_BAD_DATA;
   }
@@ -296,11 +289,10 @@ int32_t windowed_array_fill_field(WindowedArray* array, int32_t last, const void
   return EXIT_OK;
 }
 
-int32_t windowed_array_copy_field(WindowedArray* from, WindowedArray* to, int32_t width,
-                                  int32_t from_offset, int32_t to_offset, int32_t last) {
-  if (from == nullptr || to == nullptr || from->count < 0 || to->count < 0 || last < 0 ||
-      last > from->count || last > to->count || !field_fits(from, width, from_offset) ||
-      !field_fits(to, width, to_offset)) {
+int32_t windowed_array_copy_field(WindowedArray* from, WindowedArray* to, int32_t width, int32_t from_offset,
+                                  int32_t to_offset, int32_t last) {
+  if (from == nullptr || to == nullptr || from->count < 0 || to->count < 0 || last < 0 || last > from->count ||
+      last > to->count || !field_fits(from, width, from_offset) || !field_fits(to, width, to_offset)) {
     return EXIT_BAD_DATA;
   }
   for (int32_t i = 0; i <= last; ++i) {
@@ -320,8 +312,7 @@ int32_t windowed_array_flush(WindowedArray* array) {
 }
 
 int32_t windowed_array_load(WindowedArray* array, int32_t first, int32_t last) {
-  if (first < 0 || last < first || last > array->count ||
-      static_cast<int64_t>(last) - first + 1 > array->capacity) {
+  if (first < 0 || last < first || last > array->count || static_cast<int64_t>(last) - first + 1 > array->capacity) {
     return EXIT_BAD_DATA;
   }
   if (framed(array)) return window_frames_reload(array, first, last);

@@ -57,7 +57,7 @@ inline constexpr uint8_t WA_DIRTY = 8;     // the window holds changes not yet w
 // Access modes, a bit set: 2 reads, 10 reads and changes, 1 scans sequentially.
 inline constexpr int32_t WA_SEQUENTIAL = 1;  // a reload starts right after the current window
 inline constexpr int32_t WA_READ = 2;
-inline constexpr int32_t WA_MODIFY = 8;      // mark the window dirty
+inline constexpr int32_t WA_MODIFY = 8;  // mark the window dirty
 
 // One frame of a framed window (see window_frames.h).
 struct WindowFrame {
@@ -68,25 +68,25 @@ struct WindowFrame {
 };
 
 struct WindowedArray {
-  int32_t first;           // index of the first element in the window
-  int32_t last;            // index of the last element in the window (-1 while empty)
-  int32_t capacity;        // elements the window buffer holds
-  int32_t in_window;       // valid elements in the window
-  int32_t count;           // index of the last element; -1 for an empty array
-  int32_t element_size;    // bytes per element
-  QorUtilFile* spill_file; // null until the first write-back
-  uint8_t* buffer;         // the window buffer, capacity * element_size bytes
-  uint8_t flags;           // WA_RESIDENT, WA_SPILLED, WA_DIRTY
-  int32_t prepared;        // elements of buffer whose pages appends asked for (invariant (8))
-  uint8_t* current;        // address of the element last reached by direct addressing
-  int32_t grow_in_memory;  // nonzero: appends enlarge the buffer instead of moving the window
-  int32_t grow_increment;  // least elements added at each growth (the capacity at least doubles)
-  WindowFrame* frames;     // frame_count frames; their state is current only while framed
-  int32_t frame_count;     // frames the window divides into once spilled (1: a single window)
-  int32_t frame_capacity;  // elements per frame
-  int32_t current_frame;   // the frame that first..last describe while framed
-  uint32_t use_clock;      // counts frame switches, for the least recently used frame
-  int64_t zeroed_from;     // byte offset in buffer from which the buffer is all zero (invariant (7))
+  int32_t first;            // index of the first element in the window
+  int32_t last;             // index of the last element in the window (-1 while empty)
+  int32_t capacity;         // elements the window buffer holds
+  int32_t in_window;        // valid elements in the window
+  int32_t count;            // index of the last element; -1 for an empty array
+  int32_t element_size;     // bytes per element
+  QorUtilFile* spill_file;  // null until the first write-back
+  uint8_t* buffer;          // the window buffer, capacity * element_size bytes
+  uint8_t flags;            // WA_RESIDENT, WA_SPILLED, WA_DIRTY
+  int32_t prepared;         // elements of buffer whose pages appends asked for (invariant (8))
+  uint8_t* current;         // address of the element last reached by direct addressing
+  int32_t grow_in_memory;   // nonzero: appends enlarge the buffer instead of moving the window
+  int32_t grow_increment;   // least elements added at each growth (the capacity at least doubles)
+  WindowFrame* frames;      // frame_count frames; their state is current only while framed
+  int32_t frame_count;      // frames the window divides into once spilled (1: a single window)
+  int32_t frame_capacity;   // elements per frame
+  int32_t current_frame;    // the frame that first..last describe while framed
+  uint32_t use_clock;       // counts frame switches, for the least recently used frame
+  int64_t zeroed_from;      // byte offset in buffer from which the buffer is all zero (invariant (7))
 };
 
 // Creates an empty array whose window holds floor(*budget_bytes / element_size) elements and
@@ -129,8 +129,7 @@ void* windowed_array_append(WindowedArray* array, int32_t mode);
 // and is reached without a call; otherwise this is a get with WA_READ | WA_MODIFY. Every
 // index is checked against 0..count. Null like windowed_array_get.
 inline void* windowed_array_at(WindowedArray* array, int32_t index) {
-  if (array != nullptr && (array->flags & WA_RESIDENT) != 0 && index >= 0 &&
-      index <= array->count) {
+  if (array != nullptr && (array->flags & WA_RESIDENT) != 0 && index >= 0 && index <= array->count) {
     array->current = array->buffer + static_cast<int64_t>(index) * array->element_size;
     array->flags |= WA_DIRTY;
     return array->current;
@@ -139,9 +138,7 @@ inline void* windowed_array_at(WindowedArray* array, int32_t index) {
 }
 
 // Index of the last element (-1 when empty); -1 for a null array.
-inline int32_t windowed_array_count(const WindowedArray* array) {
-  return array == nullptr ? -1 : array->count;
-}
+inline int32_t windowed_array_count(const WindowedArray* array) { return array == nullptr ? -1 : array->count; }
 
 // Writes `width` bytes from `source` at `offset` into every element 0..last. An empty array is
 // first given elements 0..last, all zero (a null source then only sizes it): window by window
@@ -149,16 +146,16 @@ inline int32_t windowed_array_count(const WindowedArray* array) {
 // non-empty array must have count == last. Returns 0; 1008 for bad arguments; 1016 when a growth allocation
 // fails; 1020 when the spill file fails (an empty array is then empty again; the fill may be
 // repeated to complete it).
-int32_t windowed_array_fill_field(WindowedArray* array, int32_t last, const void* source,
-                                  int32_t width, int32_t offset);
+int32_t windowed_array_fill_field(WindowedArray* array, int32_t last, const void* source, int32_t width,
+                                  int32_t offset);
 
 // For i = 0..last copies `width` bytes at from_offset of element i of `from` to to_offset of
 // element i of `to` (the two may be the same array). Returns 0; 1008 when either array is
 // empty, last exceeds either count or a field overruns its element; 1020 when a spill file
 // fails (part of the copy is done then; repeating it completes it unless the two fields
 // overlap within one array).
-int32_t windowed_array_copy_field(WindowedArray* from, WindowedArray* to, int32_t width,
-                                  int32_t from_offset, int32_t to_offset, int32_t last);
+int32_t windowed_array_copy_field(WindowedArray* from, WindowedArray* to, int32_t width, int32_t from_offset,
+                                  int32_t to_offset, int32_t last);
 
 // Writes the window back to the spill file (opening it on first use); a framed window writes
 // every dirty frame. Returns 0 or 1020.

@@ -116,9 +116,7 @@ void (*zep_embedded_exit)(ProjectContext* context, int32_t code) = nullptr;
 namespace {
 
 // A record out of reach after a spill file failed is that failure, not a fault of ours.
-int32_t after_spill_failure(int32_t code) {
-  return code == EXIT_INTERNAL && spill_failure_noted() ? EXIT_IO : code;
-}
+int32_t after_spill_failure(int32_t code) { return code == EXIT_INTERNAL && spill_failure_noted() ? EXIT_IO : code; }
 
 }  // namespace
 

@@ -20,7 +20,7 @@ namespace zep {
 namespace {
 
 constexpr double kPlainDayLength = QOR_SECONDS_PER_DAY;  // day length without a definition
-constexpr double kFullWeekDays = 7.0;                // week total of a calendar without days off
+constexpr double kFullWeekDays = 7.0;                    // week total of a calendar without days off
 
 // ---- work seconds ----
 
@@ -35,8 +35,7 @@ double work_within_week(double x, double b, const CalendarDefinition* definition
   double work = first->work - before_x;
   // less than a week apart: at most 7 days lie between (the bound also guards huge values)
   int32_t days_between = static_cast<int32_t>(std::min(day_b - day_x, 8.0));
-  for (int32_t k = 1; k < days_between; ++k)
-    work += day_pattern(definition, (weekday_x + k) % WEEKDAY_COUNT)->work;
+  for (int32_t k = 1; k < days_between; ++k) work += day_pattern(definition, (weekday_x + k) % WEEKDAY_COUNT)->work;
   const DayPattern* last = day_pattern(definition, weekday_of_day(day_b));
   return work + pattern_work_before(last, b - day_b * QOR_SECONDS_PER_DAY);
 }
@@ -107,7 +106,6 @@ bool week_has_work_days(const CalendarDefinition* definition) {
     if (has_periods(definition, weekday)) return true;
   return false;
 }
-
 
 // The part of a day value after its whole days (0 for values within 1e-12 below a whole).
 double day_fraction(double v) { return v - std::floor(v + DAY_FLOOR_EPSILON); }
@@ -210,8 +208,7 @@ double calendar_work_seconds(double a, double b, const CalendarDefinition* defin
   return weeks * definition->week_work + work_within_week(x, b, definition);
 }
 
-double calendar_add_work_seconds(double a, double seconds, const CalendarDefinition* definition,
-                                 int32_t flags) {
+double calendar_add_work_seconds(double a, double seconds, const CalendarDefinition* definition, int32_t flags) {
   if (is_missing(a) || is_missing(seconds)) return MISSING_VALUE;
   if (definition == nullptr) return a + seconds;
   if (!definition_has_work(definition)) return MISSING_VALUE;
@@ -234,8 +231,7 @@ double calendar_duration(int32_t code, double a, double b, const CalendarDefinit
   return ordered_duration(code, a, b, definition);
 }
 
-double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition,
-                    int32_t flags) {
+double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition, int32_t flags) {
   if (is_missing(a) || is_missing(duration)) return MISSING_VALUE;
   switch (code) {
     case INTERVAL_BLANK:

@@ -40,16 +40,14 @@ double calendar_work_seconds(double a, double b, const CalendarDefinition* defin
 
 // The datetime a plus `seconds` of work (negative goes back). a + seconds without a definition;
 // missing on a week without work.
-double calendar_add_work_seconds(double a, double seconds, const CalendarDefinition* definition,
-                                 int32_t flags);
+double calendar_add_work_seconds(double a, double seconds, const CalendarDefinition* definition, int32_t flags);
 
 // b - a in units of the interval `code` on the calendar (null: plain arithmetic); negative when
 // b < a; equal inputs give 0.
 double calendar_duration(int32_t code, double a, double b, const CalendarDefinition* definition);
 
 // a plus `duration` units of the interval `code` on the calendar (null: plain arithmetic).
-double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition,
-                    int32_t flags);
+double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition, int32_t flags);
 
 // True when every day of the calendar's week is a whole work day (or there is no calendar): day
 // steps on it are plain additions of days.

@@ -48,12 +48,12 @@ struct HolidayEntry {
 
 // A weekly work calendar.
 struct CalendarDefinition {
-  double week_work;                   // sum of the seven patterns' work
-  double day_length;                  // seconds
-  DayPattern* days[WEEKDAY_COUNT];    // Sunday first
-  HolidayEntry* holidays;             // holiday array
-  int32_t holiday_count;              // entries in `holidays`
-  int32_t holiday_name_length;        // bytes of each holiday name
+  double week_work;                 // sum of the seven patterns' work
+  double day_length;                // seconds
+  DayPattern* days[WEEKDAY_COUNT];  // Sunday first
+  HolidayEntry* holidays;           // holiday array
+  int32_t holiday_count;            // entries in `holidays`
+  int32_t holiday_name_length;      // bytes of each holiday name
 };
 
 // A calendar's holidays as the arithmetic reads them; an empty list when `entries` is null.
@@ -87,50 +87,50 @@ struct CalendarEntry {
 // The calendar and holiday state of a run.
 struct CalendarContext {
   // ---- working day and interval ----
-  double day_length;            // work-day length, seconds
-  double day_start;             // work-day start, seconds after midnight
-  double day_end;               // day start plus length, less 86400 past midnight
-  uint8_t calid_given;          // CALID statement given
-  int16_t calid_name_length;    // bytes of calid_name in use
-  char calid_name[32];          // name of the calendar-id variable, blank-padded
-  char interval_name[8];        // working interval, blank-padded
-  int32_t interval_code;        // its interval code
-  int32_t mode;                 // 0, or 2 with CALTEST
+  double day_length;          // work-day length, seconds
+  double day_start;           // work-day start, seconds after midnight
+  double day_end;             // day start plus length, less 86400 past midnight
+  uint8_t calid_given;        // CALID statement given
+  int16_t calid_name_length;  // bytes of calid_name in use
+  char calid_name[32];        // name of the calendar-id variable, blank-padded
+  char interval_name[8];      // working interval, blank-padded
+  int32_t interval_code;      // its interval code
+  int32_t mode;               // 0, or 2 with CALTEST
   // ---- HOLIDAY statement and data sets ----
-  int32_t holiday_var_count;    // HOLIDAY start variables
-  int32_t holidur_var_count;    // HOLIDUR= variables
-  int32_t holifin_var_count;    // HOLIFIN= variables
-  int32_t holiname_var_count;   // HOLINAME= variables
-  int32_t unit_kind;            // time-unit kind copied in by the driver
-  QorDataSet* holidata_ds;      // HOLIDATA=, or null
-  QorDataSet* calendar_ds;      // CALENDAR=, or null
-  QorDataSet* workdata_ds;      // WORKDATA=, or null
-  int32_t* holiday_vars;        // variable numbers in HOLIDATA=
+  int32_t holiday_var_count;   // HOLIDAY start variables
+  int32_t holidur_var_count;   // HOLIDUR= variables
+  int32_t holifin_var_count;   // HOLIFIN= variables
+  int32_t holiname_var_count;  // HOLINAME= variables
+  int32_t unit_kind;           // time-unit kind copied in by the driver
+  QorDataSet* holidata_ds;     // HOLIDATA=, or null
+  QorDataSet* calendar_ds;     // CALENDAR=, or null
+  QorDataSet* workdata_ds;     // WORKDATA=, or null
+  int32_t* holiday_vars;       // variable numbers in HOLIDATA=
   int32_t* holidur_vars;
   int32_t* holifin_vars;
   int32_t* holiname_vars;
-  int32_t holiday_count_hint;   // HOLIDAYN=
-  double unit_length;           // 1.0, then the run's unit length
+  int32_t holiday_count_hint;  // HOLIDAYN=
+  double unit_length;          // 1.0, then the run's unit length
   // ---- calendars and their ids ----
-  uint8_t calendars_on;         // calendars are used
-  int32_t calendar_count;       // calendars, DEFAULT included
-  int32_t data_has_id;          // the calendar-id variable exists in DATA=
-  int32_t holidata_has_id;      // ... in HOLIDATA=
-  int32_t calendar_has_id;      // ... in CALENDAR=
-  int32_t id_sources;           // how many of the three have it
-  int32_t holiday_unit_kind;    // 1 dates, 2 datetimes (holiday values)
-  int32_t calendar_unit_kind;   // 1 days, 2 seconds (calendar and shift values)
-  uint8_t* holiday_var_kinds;   // one kind byte per holiday start and finish variable
-  int16_t id_type;              // 1 numeric ids, 2 character ids
-  int32_t data_id_var;          // number of the id variable in DATA=
-  int32_t calendar_id_var;      // ... in CALENDAR=
-  int32_t holidata_id_var;      // ... in HOLIDATA=
-  int32_t holiday_name_length;  // length of the HOLINAME variable (0 without one)
-  char lookup_text[8];          // character id to look up
-  double lookup_number;         // numeric id to look up
-  char* calname_buffer;         // CALNAME value of the current observation
-  int32_t calname_var;          // number of CALNAME in CALENDAR= (0 when absent)
-  int32_t calname_length;       // its length
+  uint8_t calendars_on;                     // calendars are used
+  int32_t calendar_count;                   // calendars, DEFAULT included
+  int32_t data_has_id;                      // the calendar-id variable exists in DATA=
+  int32_t holidata_has_id;                  // ... in HOLIDATA=
+  int32_t calendar_has_id;                  // ... in CALENDAR=
+  int32_t id_sources;                       // how many of the three have it
+  int32_t holiday_unit_kind;                // 1 dates, 2 datetimes (holiday values)
+  int32_t calendar_unit_kind;               // 1 days, 2 seconds (calendar and shift values)
+  uint8_t* holiday_var_kinds;               // one kind byte per holiday start and finish variable
+  int16_t id_type;                          // 1 numeric ids, 2 character ids
+  int32_t data_id_var;                      // number of the id variable in DATA=
+  int32_t calendar_id_var;                  // ... in CALENDAR=
+  int32_t holidata_id_var;                  // ... in HOLIDATA=
+  int32_t holiday_name_length;              // length of the HOLINAME variable (0 without one)
+  char lookup_text[8];                      // character id to look up
+  double lookup_number;                     // numeric id to look up
+  char* calname_buffer;                     // CALNAME value of the current observation
+  int32_t calname_var;                      // number of CALNAME in CALENDAR= (0 when absent)
+  int32_t calname_length;                   // its length
   CalendarDefinition* template_definition;  // standard week; later a copy of DEFAULT's
   CalendarEntry* calendar_list;             // DEFAULT first
   MemoryPool* pool;                         // the calendar pool
@@ -150,7 +150,7 @@ struct CalendarContext {
   HolidayDurations* holiday_durations;  // by calendar index, while HOLIDATA= is read
   int32_t holiday_durations_size;       // calendars covered by holiday_durations
   // ---- calendar steps ----
-  CalendarDayIndex* day_indexes;        // day indexes built so far, in the calendar pool
+  CalendarDayIndex* day_indexes;  // day indexes built so far, in the calendar pool
 };
 
 }  // namespace zep

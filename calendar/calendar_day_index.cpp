@@ -16,35 +16,31 @@
 namespace zep {
 
 struct CalendarDayIndex {
-  MemoryPool* pool;                          // the calendar pool the arrays come from
-  const CalendarDefinition* definition;      // what the index was built from (invariant 3)
+  MemoryPool* pool;                      // the calendar pool the arrays come from
+  const CalendarDefinition* definition;  // what the index was built from (invariant 3)
   const DayPattern* days[WEEKDAY_COUNT];
   const HolidayEntry* holidays;
   int32_t holiday_count;
-  bool usable;                               // the calendar fits the index at all
-  bool works[WEEKDAY_COUNT];                 // weekday is a whole work day
-  int64_t first_day;                         // day of work_before[0]
-  int32_t day_count;                         // days covered
-  int32_t* work_before;                      // day_count + 1 entries (invariant 1)
-  int32_t* work_days;                        // work_count entries: offset of each work day
+  bool usable;                // the calendar fits the index at all
+  bool works[WEEKDAY_COUNT];  // weekday is a whole work day
+  int64_t first_day;          // day of work_before[0]
+  int32_t day_count;          // days covered
+  int32_t* work_before;       // day_count + 1 entries (invariant 1)
+  int32_t* work_days;         // work_count entries: offset of each work day
   int32_t work_count;
   CalendarDayIndex* next;
 };
 
 namespace {
 
-constexpr int64_t kFirstSpan = 4096;          // days of a first range (about eleven years)
+constexpr int64_t kFirstSpan = 4096;  // days of a first range (about eleven years)
 constexpr int64_t kLongestSpan = int64_t{1} << 21;
-constexpr double kLargestWhole = 0x1p40;      // whole values beyond this are left to the general code
+constexpr double kLargestWhole = 0x1p40;  // whole values beyond this are left to the general code
 
 // Whole and small enough for the index; false for missing values and the unbounded ones.
-bool is_whole(double v) {
-  return std::fabs(v) < kLargestWhole && static_cast<double>(static_cast<int64_t>(v)) == v;
-}
+bool is_whole(double v) { return std::fabs(v) < kLargestWhole && static_cast<double>(static_cast<int64_t>(v)) == v; }
 
-void* pool_block(MemoryPool* pool, int64_t bytes) {
-  return host_pool_allocate(pool, bytes, QOR_ALLOC_MAY_FAIL);
-}
+void* pool_block(MemoryPool* pool, int64_t bytes) { return host_pool_allocate(pool, bytes, QOR_ALLOC_MAY_FAIL); }
 
 // A weekday is a whole work day, a day off, or something the index does not model.
 bool read_week(CalendarDayIndex* index) {
@@ -136,8 +132,7 @@ bool fill(CalendarDayIndex* index, int64_t first_day, int64_t day_count) {
 
 // Makes the range hold the days [lo, hi]; false when it cannot.
 bool cover(CalendarDayIndex* index, int64_t lo, int64_t hi) {
-  if (index->work_before != nullptr && lo >= index->first_day && hi < index->first_day + index->day_count)
-    return true;
+  if (index->work_before != nullptr && lo >= index->first_day && hi < index->first_day + index->day_count) return true;
   int64_t first = lo - kFirstSpan / 8;
   int64_t last = hi + kFirstSpan;
   if (index->work_before != nullptr) {
@@ -194,8 +189,8 @@ bool day_index_duration(CalendarContext& run_calendar, double a, double b, const
   auto lo = static_cast<int64_t>(std::min(a, b));
   auto hi = static_cast<int64_t>(std::max(a, b));
   if (!cover(index, lo, hi)) return false;
-  double work = static_cast<double>(index->work_before[hi - index->first_day] -
-                                    index->work_before[lo - index->first_day]);
+  double work =
+      static_cast<double>(index->work_before[hi - index->first_day] - index->work_before[lo - index->first_day]);
   *result = a > b ? -work : work;
   return true;
 }

@@ -50,8 +50,7 @@ bool is_default_id(const CalendarContext* calendar, const IdValue& id) {
 }
 
 // The id of the current observation; false (with *present unchanged) when it cannot be read.
-bool read_id(const CalendarContext* calendar, QorDataSet* data_set, int32_t variable, IdValue* id,
-             bool* present) {
+bool read_id(const CalendarContext* calendar, QorDataSet* data_set, int32_t variable, IdValue* id, bool* present) {
   if (character_ids(calendar)) {
     char text[kIdReadBytes];
     if (host_ds_get_char(data_set, variable, kIdReadBytes, text) < 0) return false;
@@ -77,9 +76,7 @@ void report_unknown(const CalendarContext* calendar, const IdValue& id, const Ca
     case CalendarIdSource::OPTION:
       message_issue(kCatalogue, MSG_UNKNOWN_OPTION_CALENDAR, {msg_text(source.option), id_text});
       break;
-    case CalendarIdSource::UNNAMED:
-      message_issue(kCatalogue, MSG_UNKNOWN_CALENDAR_UNNAMED, {id_text});
-      break;
+    case CalendarIdSource::UNNAMED: message_issue(kCatalogue, MSG_UNKNOWN_CALENDAR_UNNAMED, {id_text}); break;
   }
 }
 
@@ -87,8 +84,10 @@ void report_unknown(const CalendarContext* calendar, const IdValue& id, const Ca
 
 IdValue default_calendar_id(const CalendarContext* calendar) {
   IdValue id{};
-  if (character_ids(calendar)) std::memcpy(id.text, "DEFAULT ", kIdBytes);
-  else id.number = 0.0;
+  if (character_ids(calendar))
+    std::memcpy(id.text, "DEFAULT ", kIdBytes);
+  else
+    id.number = 0.0;
   return id;
 }
 
@@ -122,8 +121,7 @@ int32_t calendar_append(CalendarContext* calendar, IdValue id, CalendarEntry** e
   auto* definition = calendar_allocate_array<CalendarDefinition>(calendar, 1);
   int32_t name_length = calendar->calname_length;
   char* name = name_length > 0 ? calendar_allocate_array<char>(calendar, name_length) : nullptr;
-  if (e == nullptr || definition == nullptr || (calendar->calname_length > 0 && name == nullptr))
-    return EXIT_NO_MEMORY;
+  if (e == nullptr || definition == nullptr || (calendar->calname_length > 0 && name == nullptr)) return EXIT_NO_MEMORY;
   if (name != nullptr) std::memset(name, BLANK, static_cast<size_t>(calendar->calname_length));
   definition->day_length = calendar->day_length;
   definition->holiday_name_length = calendar->holiday_name_length;

@@ -63,13 +63,12 @@ bool is_time_of_day(int32_t code) { return code >= INTERVAL_BLANK && code <= INT
 int32_t id_variable_of(const CalendarContext* calendar, QorDataSet* data_set) {
   if (data_set == nullptr) return 0;
   int32_t number = 0;
-  if (calendar->calid_given)
-    number = find_variable(data_set, calendar->calid_name, calendar->calid_name_length);
+  if (calendar->calid_given) number = find_variable(data_set, calendar->calid_name, calendar->calid_name_length);
   return number > 0 ? number : find_variable(data_set, "_CAL_", 5);
 }
 
 struct IdSearch {
-  int32_t type = 0;            // QOR_VAR_* of the first id variable found, 0 before
+  int32_t type = 0;  // QOR_VAR_* of the first id variable found, 0 before
   bool too_long_noted = false;
 };
 
@@ -91,7 +90,11 @@ int32_t id_variable_check(QorDataSet* data_set, int32_t number, IdSearch* search
 
 int32_t id_variables_find(CalendarContext* calendar, QorDataSet* data) {
   IdSearch search;
-  struct Source { QorDataSet* data_set; int32_t* has_id; int32_t* variable; };
+  struct Source {
+    QorDataSet* data_set;
+    int32_t* has_id;
+    int32_t* variable;
+  };
   const Source sources[] = {{data, &calendar->data_has_id, &calendar->data_id_var},
                             {calendar->calendar_ds, &calendar->calendar_has_id, &calendar->calendar_id_var},
                             {calendar->holidata_ds, &calendar->holidata_has_id, &calendar->holidata_id_var}};
@@ -187,8 +190,8 @@ void partner_counts_check(const CalendarContext* calendar) {
 }
 
 bool is_date_format(const char* name, int32_t length) {
-  for (const char* date : {"DATE", "MINGUO", "NENGO", "MMDDYY", "DDMMYY", "YYMMDD", "JULDATE", "JULIAN",
-                           "WEEKDATE", "WORDDATE", "WEEKDATX", "WORDDATX"}) {
+  for (const char* date : {"DATE", "MINGUO", "NENGO", "MMDDYY", "DDMMYY", "YYMMDD", "JULDATE", "JULIAN", "WEEKDATE",
+                           "WORDDATE", "WEEKDATX", "WORDDATX"}) {
     if (static_cast<int32_t>(std::strlen(date)) == length && std::memcmp(name, date, length) == 0) return true;
   }
   return false;

@@ -25,8 +25,6 @@ double pattern_work_before(const DayPattern* pattern, double s) {
   return work;
 }
 
-bool definition_has_work(const CalendarDefinition* definition) {
-  return definition->week_work > kShortestPeriod;
-}
+bool definition_has_work(const CalendarDefinition* definition) { return definition->week_work > kShortestPeriod; }
 
 }  // namespace zep

@@ -35,8 +35,8 @@ double add(CalendarContext& run_calendar, ProjectContext* run, double t, double 
   if (is_unbounded(t)) return t;  // invariant (1)
   double indexed;
   if (day_index_add(run_calendar, t, work, calendar, flags, &indexed)) return indexed;
-  return checked(run, calendar_add_with_holidays(run_calendar.interval_code, t, work, calendar,
-                                                 holidays_of(calendar), flags));
+  return checked(
+      run, calendar_add_with_holidays(run_calendar.interval_code, t, work, calendar, holidays_of(calendar), flags));
 }
 
 }  // namespace
@@ -57,8 +57,8 @@ double checked_work(CalendarContext& run_calendar, ProjectContext* run, double a
                     const CalendarDefinition* calendar) {
   double indexed;
   if (day_index_duration(run_calendar, a, b, calendar, &indexed)) return indexed;
-  return checked(run, calendar_duration_with_holidays(run_calendar.interval_code, a, b, calendar,
-                                                      holidays_of(calendar)));
+  return checked(run,
+                 calendar_duration_with_holidays(run_calendar.interval_code, a, b, calendar, holidays_of(calendar)));
 }
 
 }  // namespace zep

@@ -47,19 +47,19 @@ double checked_work(CalendarContext& run_calendar, ProjectContext* run, double a
 // context. Templates, so that the record's layout is read where the layers above include its
 // header, never in this layer.
 template <class Run>
-  requires std::same_as<Run, ProjectContext>
+requires std::same_as<Run, ProjectContext>
 double checked_add_start(Run* run, double t, double work, const CalendarDefinition* calendar) {
   return checked_add_start(run->calendar, run, t, work, calendar);
 }
 
 template <class Run>
-  requires std::same_as<Run, ProjectContext>
+requires std::same_as<Run, ProjectContext>
 double checked_add_finish(Run* run, double t, double work, const CalendarDefinition* calendar) {
   return checked_add_finish(run->calendar, run, t, work, calendar);
 }
 
 template <class Run>
-  requires std::same_as<Run, ProjectContext>
+requires std::same_as<Run, ProjectContext>
 double checked_work(Run* run, double a, double b, const CalendarDefinition* calendar) {
   return checked_work(run->calendar, run, a, b, calendar);
 }
@@ -70,8 +70,6 @@ bool is_unbounded(double t);
 // True when a and b are the same value to the bit. The steps above depend on nothing but their
 // arguments, so a step taken for one of two such times gives the other's result too: the
 // passes use it where the schedule and the independent schedule agree, as they mostly do.
-inline bool same_time(double a, double b) {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
+inline bool same_time(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 }  // namespace zep

@@ -70,8 +70,8 @@ int32_t day_patterns_create(CalendarContext* calendar) {
     const double day[] = {start, end};
     calendar->workday_pattern = make_pattern(calendar, length, 1, day);
   }
-  bool made = calendar->off_pattern != nullptr && calendar->fullday_pattern != nullptr &&
-              calendar->workday_pattern != nullptr;
+  bool made =
+      calendar->off_pattern != nullptr && calendar->fullday_pattern != nullptr && calendar->workday_pattern != nullptr;
   return made ? EXIT_OK : EXIT_NO_MEMORY;
 }
 

@@ -38,17 +38,15 @@ double work_unit(int32_t code, const CalendarDefinition* definition) {
 int32_t first_ending_after(HolidayList list, double t) {
   const HolidayEntry* end = list.entries + list.count;
   return static_cast<int32_t>(
-      std::partition_point(list.entries, end, [t](const HolidayEntry& h) { return h.end <= t; }) -
-      list.entries);
+      std::partition_point(list.entries, end, [t](const HolidayEntry& h) { return h.end <= t; }) - list.entries);
 }
 
 // Index of the last holiday whose start satisfies start < t (or start <= t when `inclusive`);
 // -1 when none.
 int32_t last_starting_before(HolidayList list, double t, bool inclusive) {
   const HolidayEntry* end = list.entries + list.count;
-  const HolidayEntry* p = std::partition_point(list.entries, end, [t, inclusive](const HolidayEntry& h) {
-    return inclusive ? h.start <= t : h.start < t;
-  });
+  const HolidayEntry* p = std::partition_point(
+      list.entries, end, [t, inclusive](const HolidayEntry& h) { return inclusive ? h.start <= t : h.start < t; });
   return static_cast<int32_t>(p - list.entries) - 1;
 }
 
@@ -62,8 +60,8 @@ struct Resume {
   double remaining;  // what it still has to add there
 };
 
-Resume walk_forward(int32_t code, double a, double d, const CalendarDefinition* definition,
-                    HolidayList list, int32_t flags) {
+Resume walk_forward(int32_t code, double a, double d, const CalendarDefinition* definition, HolidayList list,
+                    int32_t flags) {
   double unit = work_unit(code, definition);
   int32_t i = first_ending_after(list, a);
   const HolidayEntry* h = list.entries;
@@ -81,8 +79,8 @@ Resume walk_forward(int32_t code, double a, double d, const CalendarDefinition* 
   return {h[i].end, d - w};
 }
 
-Resume walk_backward(int32_t code, double a, double d, const CalendarDefinition* definition,
-                     HolidayList list, int32_t flags) {
+Resume walk_backward(int32_t code, double a, double d, const CalendarDefinition* definition, HolidayList list,
+                     int32_t flags) {
   double unit = work_unit(code, definition);
   double need = -d;
   int32_t k = last_starting_before(list, a, false);
@@ -103,11 +101,9 @@ Resume walk_backward(int32_t code, double a, double d, const CalendarDefinition*
 
 }  // namespace
 
-double calendar_duration_with_holidays(int32_t code, double a, double b,
-                                       const CalendarDefinition* definition,
+double calendar_duration_with_holidays(int32_t code, double a, double b, const CalendarDefinition* definition,
                                        HolidayList holidays) {
-  if (holidays.entries == nullptr || holidays.count <= 0)
-    return calendar_duration(code, a, b, definition);
+  if (holidays.entries == nullptr || holidays.count <= 0) return calendar_duration(code, a, b, definition);
   if (is_missing(a) || is_missing(b)) return MISSING_VALUE;
   if (std::fabs(a - b) <= TIME_TOLERANCE) return 0.0;
   double lo = std::min(a, b);
@@ -124,17 +120,14 @@ double calendar_duration_with_holidays(int32_t code, double a, double b,
   return a > b ? -result : result;
 }
 
-double calendar_add_with_holidays(int32_t code, double a, double duration,
-                                  const CalendarDefinition* definition, HolidayList holidays,
-                                  int32_t flags) {
-  if (holidays.entries == nullptr || holidays.count <= 0)
-    return calendar_add(code, a, duration, definition, flags);
+double calendar_add_with_holidays(int32_t code, double a, double duration, const CalendarDefinition* definition,
+                                  HolidayList holidays, int32_t flags) {
+  if (holidays.entries == nullptr || holidays.count <= 0) return calendar_add(code, a, duration, definition, flags);
   if (is_missing(a) || is_missing(duration)) return MISSING_VALUE;
   bool forward = duration > 0 || (std::fabs(duration) <= kGapTolerance && (flags & CALENDAR_START));
   if (forward && a >= holidays.entries[holidays.count - 1].end)
     return calendar_add(code, a, duration, definition, flags);
-  if (!forward && a <= holidays.entries[0].start)
-    return calendar_add(code, a, duration, definition, flags);
+  if (!forward && a <= holidays.entries[0].start) return calendar_add(code, a, duration, definition, flags);
   Resume resume = forward ? walk_forward(code, a, duration, definition, holidays, flags)
                           : walk_backward(code, a, duration, definition, holidays, flags);
   return calendar_add(code, resume.point, resume.remaining, definition, flags);

@@ -26,8 +26,7 @@ namespace zep {
 
 // b - a in interval units on the calendar (null: plain arithmetic) without the time of its
 // holidays; negative when b < a.
-double calendar_duration_with_holidays(int32_t code, double a, double b,
-                                       const CalendarDefinition* definition,
+double calendar_duration_with_holidays(int32_t code, double a, double b, const CalendarDefinition* definition,
                                        HolidayList holidays);
 
 // a plus `duration` interval units on the calendar, skipping its holidays; `flags` as for

@@ -43,16 +43,15 @@ void convert_definition_to_seconds(const CalendarContext* calendar, CalendarDefi
 void convert_calendars_to_seconds(CalendarContext* calendar) {
   for (CalendarEntry* entry = calendar->calendar_list; entry != nullptr; entry = entry->next)
     convert_definition_to_seconds(calendar, entry->definition);
-  if (calendar->template_definition != nullptr)
-    convert_definition_to_seconds(calendar, calendar->template_definition);
+  if (calendar->template_definition != nullptr) convert_definition_to_seconds(calendar, calendar->template_definition);
   calendar->calendar_unit_kind = TIME_UNIT_SECONDS;
 }
 
 // ---- the four steps ----
 
 // Snaps start and end of every holiday; an end not known yet comes from the duration.
-void snap_holidays(const CalendarContext* calendar, CalendarDefinition* definition,
-                   const double* durations, SnapFlags flags) {
+void snap_holidays(const CalendarContext* calendar, CalendarDefinition* definition, const double* durations,
+                   SnapFlags flags) {
   int32_t code = calendar->interval_code;
   for (int32_t j = 0; j < definition->holiday_count; ++j) {
     HolidayEntry& h = definition->holidays[j];
@@ -101,8 +100,8 @@ void accumulate_work(const CalendarContext* calendar, CalendarDefinition* defini
   }
 }
 
-void finalise_definition(const CalendarContext* calendar, CalendarDefinition* definition,
-                         const double* durations, SnapFlags flags) {
+void finalise_definition(const CalendarContext* calendar, CalendarDefinition* definition, const double* durations,
+                         SnapFlags flags) {
   if (definition->holidays == nullptr || definition->holiday_count <= 0) return;
   snap_holidays(calendar, definition, durations, flags);
   sort_holidays(definition);
@@ -123,8 +122,7 @@ void holidays_to_seconds(CalendarContext* calendar) {
 }
 
 const double* durations_of(const CalendarContext* calendar, int32_t index) {
-  if (calendar->holiday_durations == nullptr || index < 0 || index >= calendar->holiday_durations_size)
-    return nullptr;
+  if (calendar->holiday_durations == nullptr || index < 0 || index >= calendar->holiday_durations_size) return nullptr;
   return calendar->holiday_durations[index].values;
 }
 

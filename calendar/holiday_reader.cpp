@@ -249,9 +249,12 @@ Reading reading_start(const CalendarContext* calendar) {
   if (host_ds_attribute(calendar->holidata_ds, QOR_DS_ATTR_OBSERVATIONS, &observations) < 0 || observations < 0)
     observations = kObservationsWhenUnknown;
   Reading r{};
-  if (calendar->holiday_count_hint > 0) r.growth = calendar->holiday_count_hint;
-  else if (calendar->calendar_count == 1) r.growth = observations;
-  else r.growth = (observations + 1) / 2;
+  if (calendar->holiday_count_hint > 0)
+    r.growth = calendar->holiday_count_hint;
+  else if (calendar->calendar_count == 1)
+    r.growth = observations;
+  else
+    r.growth = (observations + 1) / 2;
   if (r.growth < 1) r.growth = 1;
   r.first_names = observations > 0 ? observations : 1;
   return r;

@@ -9,10 +9,10 @@
 namespace zep {
 namespace {
 
-constexpr const char* kNames[INTERVAL_CODE_COUNT] = {
-    "        ", "SECOND  ", "MINUTE  ", "HOUR    ", "DAY     ", "WEEK    ", "MONTH   ",
-    "QTR     ", "YEAR    ", "WEEKDAY ", "WORKDAY ", "DTSECOND", "DTMINUTE", "DTHOUR  ",
-    "DTDAY   ", "DTWEEK  ", "DTMONTH ", "DTQTR   ", "DTYEAR  ", "DTWRKDAY"};
+constexpr const char* kNames[INTERVAL_CODE_COUNT] = {"        ", "SECOND  ", "MINUTE  ", "HOUR    ", "DAY     ",
+                                                     "WEEK    ", "MONTH   ", "QTR     ", "YEAR    ", "WEEKDAY ",
+                                                     "WORKDAY ", "DTSECOND", "DTMINUTE", "DTHOUR  ", "DTDAY   ",
+                                                     "DTWEEK  ", "DTMONTH ", "DTQTR   ", "DTYEAR  ", "DTWRKDAY"};
 
 }  // namespace
 
@@ -34,11 +34,15 @@ const char* interval_name(int32_t code) {
 
 bool interval_counts_days(int32_t code) {
   switch (code) {
-    case INTERVAL_DAY: case INTERVAL_WEEKDAY: case INTERVAL_WORKDAY: case INTERVAL_DTSECOND:
-    case INTERVAL_DTMINUTE: case INTERVAL_DTHOUR: case INTERVAL_DTDAY: case INTERVAL_DTWRKDAY:
-      return true;
-    default:
-      return false;
+    case INTERVAL_DAY:
+    case INTERVAL_WEEKDAY:
+    case INTERVAL_WORKDAY:
+    case INTERVAL_DTSECOND:
+    case INTERVAL_DTMINUTE:
+    case INTERVAL_DTHOUR:
+    case INTERVAL_DTDAY:
+    case INTERVAL_DTWRKDAY: return true;
+    default: return false;
   }
 }
 

@@ -62,8 +62,7 @@ double first_of_month(int64_t months) {
 }  // namespace
 
 bool is_month_code(int32_t code) {
-  return (code >= INTERVAL_MONTH && code <= INTERVAL_YEAR) ||
-         (code >= INTERVAL_DTMONTH && code <= INTERVAL_DTYEAR);
+  return (code >= INTERVAL_MONTH && code <= INTERVAL_YEAR) || (code >= INTERVAL_DTMONTH && code <= INTERVAL_DTYEAR);
 }
 
 double month_duration(int32_t code, double a, double b) {

@@ -27,10 +27,10 @@ constexpr double kShortestPeriod = 1.053671212772351e-08;
 
 // The values of every shift, row by row, while they are read.
 struct ShiftTable {
-  int32_t shifts;     // numeric variables
-  int32_t rows;       // observations read
-  int32_t* variables; // shift -> variable number
-  double* values;     // rows * shifts, row-major
+  int32_t shifts;      // numeric variables
+  int32_t rows;        // observations read
+  int32_t* variables;  // shift -> variable number
+  double* values;      // rows * shifts, row-major
 };
 
 void drop_workdata(CalendarContext* calendar, int32_t message) {
@@ -113,8 +113,7 @@ int32_t build_shift(CalendarContext* calendar, const ShiftTable& table, int32_t 
   for (int32_t r = 0; r < table.rows; r += 2) {
     bool has_end_row = r + 1 < table.rows;
     PeriodRead p{table.values[static_cast<int64_t>(r) * table.shifts + shift],
-                 has_end_row ? table.values[static_cast<int64_t>(r + 1) * table.shifts + shift] : MISSING_VALUE,
-                 r + 1};
+                 has_end_row ? table.values[static_cast<int64_t>(r + 1) * table.shifts + shift] : MISSING_VALUE, r + 1};
     if (!in_day(p.start) || !in_day(p.end)) {
       int32_t row = in_day(p.start) ? r + 2 : r + 1;
       message_issue(kCatalogue, MSG_SHIFT_VALUE_RANGE, {shift_name(calendar, shift), msg_int(row)});

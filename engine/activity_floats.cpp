@@ -59,9 +59,8 @@ double free_float_bound(ProjectContext* c, int32_t a, const FloatInputs& activit
   double bound = activity.late_finish;
   for (int32_t index = activity.first_successor_link; index != 0;) {
     PrecedenceLink link = link_copy(c, index);
-    double limit = (link.lag_flags & LAG_PRESENT) != 0
-                       ? lag_free_float_bound(c, a, link.successor, link, requirements)
-                       : early_start_of(c, link.successor);
+    double limit = (link.lag_flags & LAG_PRESENT) != 0 ? lag_free_float_bound(c, a, link.successor, link, requirements)
+                                                       : early_start_of(c, link.successor);
     bound = std::min(bound, limit);
     index = link.next_successor_link;
   }
@@ -79,10 +78,9 @@ double known_free_float_bound(ProjectContext* c, int32_t a, const FloatInputs& a
 }
 
 // The work from a to b; the calendar's day index answers when the holidays are its own.
-double work_between(ProjectContext* c, double a, double b, const CalendarDefinition* calendar,
-                    HolidayList holidays) {
-  bool own_holidays = calendar != nullptr && holidays.entries == calendar->holidays &&
-                      holidays.count == calendar->holiday_count;
+double work_between(ProjectContext* c, double a, double b, const CalendarDefinition* calendar, HolidayList holidays) {
+  bool own_holidays =
+      calendar != nullptr && holidays.entries == calendar->holidays && holidays.count == calendar->holiday_count;
   double indexed;
   if (own_holidays && day_index_duration(c->calendar, a, b, calendar, &indexed)) return indexed;
   return calendar_duration_with_holidays(c->calendar.interval_code, a, b, calendar, holidays);

@@ -333,7 +333,9 @@ bool resource_takes(ProjectContext* c, SchedulerState* s, int32_t resource, doub
 }
 
 // Whether auxiliary factor `f` implies anything.
-bool auxiliary_factor_counts(const ProjectContext* c, double f) { return !is_missing(f) && std::fabs(f) > c->tolerance; }
+bool auxiliary_factor_counts(const ProjectContext* c, double f) {
+  return !is_missing(f) && std::fabs(f) > c->tolerance;
+}
 
 // An alternate brings its own auxiliary resources: factor x the amount it takes, held with it.
 // When one of them does not fit, what the others took is given back and the alternate cannot

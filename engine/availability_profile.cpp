@@ -281,8 +281,7 @@ void availability_commit(ProjectContext* context, SchedulerState* state, bool gi
   }
 }
 
-void availability_give_back_nodes(ProjectContext* context, SchedulerState* state, const int32_t* nodes,
-                                  int32_t count) {
+void availability_give_back_nodes(ProjectContext* context, SchedulerState* state, const int32_t* nodes, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     RequirementNode q = *requirement_fetch(context, nodes[i], RECORD_READ);
     book_requirement(context, state, nodes[i], q, true);

@@ -59,16 +59,15 @@ void availability_next_change(ProjectContext* context, SchedulerState* state);
 
 // Books (give_back false) or gives back the trial's requirements on constrained resources over
 // the trial window (a requirement with a window of its own over that window; an independent
-// trial books only what it placed and its spanning requirements, see requirement_in_commit). A deficit beyond the supplementary level sets SchedulerState.overallocated
-// outside the main phase; in the main phase it is an internal error: message (224, 159) or
-// (224, 160) and 9999. A window that starts before the cursor: (224, 158) and 9999.
-// In interactive mode those errors set the run state to 99 instead and return.
+// trial books only what it placed and its spanning requirements, see requirement_in_commit). A deficit beyond the
+// supplementary level sets SchedulerState.overallocated outside the main phase; in the main phase it is an internal
+// error: message (224, 159) or (224, 160) and 9999. A window that starts before the cursor: (224, 158) and 9999. In
+// interactive mode those errors set the run state to 99 instead and return.
 void availability_commit(ProjectContext* context, SchedulerState* state, bool give_back);
 
 // Gives back requirement nodes `nodes` of the current trial (count of them), each over the window
 // it was booked on, as availability_commit does for the whole list. The nodes' schedules must be
 // those they had when they were booked.
-void availability_give_back_nodes(ProjectContext* context, SchedulerState* state, const int32_t* nodes,
-                                  int32_t count);
+void availability_give_back_nodes(ProjectContext* context, SchedulerState* state, const int32_t* nodes, int32_t count);
 
 }  // namespace zep

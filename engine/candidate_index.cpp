@@ -179,19 +179,24 @@ int32_t CandidateIndex::next_in(int32_t t, int32_t after, const Gate& g) const {
   const Node* a = after == 0 ? nullptr : &nodes_[static_cast<size_t>(after)];
   int32_t y = 0;
   if (a == nullptr) {
-    y = first_where(t, [](const Node&) { return true; }, g);
+    y = first_where(
+        t, [](const Node&) { return true; }, g);
   } else if (!reversed(*a)) {
     // the first wanted node after `after` is in its group or the first of a later one
-    y = first_where(t, [&](const Node& n) { return before(*a, n); }, g);
+    y = first_where(
+        t, [&](const Node& n) { return before(*a, n); }, g);
     if (y != 0 && same_group(nodes_[static_cast<size_t>(y)], *a)) return y;
   } else {
-    int32_t x = last_where(t, [&](const Node& n) { return before(n, *a); }, g);
+    int32_t x = last_where(
+        t, [&](const Node& n) { return before(n, *a); }, g);
     if (x != 0 && same_group(nodes_[static_cast<size_t>(x)], *a)) return x;
-    y = first_where(t, [&](const Node& n) { return group_before(*a, n); }, g);
+    y = first_where(
+        t, [&](const Node& n) { return group_before(*a, n); }, g);
   }
   if (y == 0 || !reversed(nodes_[static_cast<size_t>(y)])) return y;
   const Node& first = nodes_[static_cast<size_t>(y)];
-  return last_where(t, [&](const Node& n) { return !group_before(first, n); }, g);
+  return last_where(
+      t, [&](const Node& n) { return !group_before(first, n); }, g);
 }
 
 int32_t CandidateIndex::new_node() {
@@ -231,7 +236,8 @@ int32_t CandidateIndex::next_to_visit(ProjectContext* context, const SchedulerSt
   const double due = state->now + state->tol;  // a trial from here on is past the delay key
   int32_t best = next_in(roots_[0], after, Gate{state->eps, 0.0, due});
   for (int32_t r : busy_) {
-    int32_t found = next_in(roots_[static_cast<size_t>(r)], after, Gate{state->eps, parking_gate(context, state, r), due});
+    int32_t found =
+        next_in(roots_[static_cast<size_t>(r)], after, Gate{state->eps, parking_gate(context, state, r), due});
     if (found != 0 &&
         (best == 0 || visits_before(nodes_[static_cast<size_t>(found)], nodes_[static_cast<size_t>(best)])))
       best = found;
@@ -428,8 +434,9 @@ bool CandidateIndex::due_now(ProjectContext* context, const SchedulerState* stat
   return activity_get(context, activity_of(node), RECORD_READ)->ressched_block.rcs_start <= state->now + state->tol;
 }
 
-std::vector<std::pair<int32_t, int32_t>> CandidateIndex::due_under_holders(
-    ProjectContext* context, const SchedulerState* state, const std::function<bool(int32_t)>& wanted) {
+std::vector<std::pair<int32_t, int32_t>> CandidateIndex::due_under_holders(ProjectContext* context,
+                                                                           const SchedulerState* state,
+                                                                           const std::function<bool(int32_t)>& wanted) {
   return holders_->firsts_where(wanted, [&](int32_t node) {
     catch_up(context, node);
     return due_now(context, state, node);
@@ -535,8 +542,9 @@ std::vector<int32_t> CandidateIndex::all_in_order(ProjectContext* context) {
       t = nodes_[static_cast<size_t>(t)].right;
     }
   }
-  std::sort(order.begin(), order.end(),
-            [this](int32_t x, int32_t y) { return visits_before(nodes_[static_cast<size_t>(x)], nodes_[static_cast<size_t>(y)]); });
+  std::sort(order.begin(), order.end(), [this](int32_t x, int32_t y) {
+    return visits_before(nodes_[static_cast<size_t>(x)], nodes_[static_cast<size_t>(y)]);
+  });
   for (int32_t& node : order) {
     catch_up(context, node);
     node = nodes_[static_cast<size_t>(node)].activity;
@@ -553,9 +561,9 @@ bool run_allows_index(const ProjectContext* c, const SchedulerState* s) {
 
 // What the records tell about the index before the loop.
 struct RecordSurvey {
-  std::vector<KeyPair> keys;  // of every record
-  bool splits = false;        // some record may split, bringing continuations with keys of their own
-  bool holders = false;       // some summary task asks for resources of its own
+  std::vector<KeyPair> keys;            // of every record
+  bool splits = false;                  // some record may split, bringing continuations with keys of their own
+  bool holders = false;                 // some summary task asks for resources of its own
   bool milestone_under_holder = false;  // a milestone child has such a summary above it
 };
 

@@ -244,15 +244,15 @@ class CandidateIndex {
     int32_t left;
     int32_t right;
     uint32_t priority;
-    int32_t group;       // calendar group, when parked and not ahead
-    bool ahead;          // parked with a start after the last move, in ahead_ instead of a group
-    bool held;           // its activity holds part of its requirements: in held_ too
-    std::multimap<double, int32_t>::iterator held_at;   // valid while held
-    std::multimap<double, int32_t>::iterator ahead_at;  // valid while ahead
-    int64_t moves_seen;  // `moves` when parked
+    int32_t group;  // calendar group, when parked and not ahead
+    bool ahead;     // parked with a start after the last move, in ahead_ instead of a group
+    bool held;      // its activity holds part of its requirements: in held_ too
+    std::multimap<double, int32_t>::iterator held_at;     // valid while held
+    std::multimap<double, int32_t>::iterator ahead_at;    // valid while ahead
+    int64_t moves_seen;                                   // `moves` when parked
     std::multimap<double, int32_t>::iterator since_move;  // valid while moves_seen == moves_
-    int32_t shadow_of;  // the node a shadow stands for, 0 for a node of its own
-    int32_t shadows;    // the first shadow of a node, the next one of a shadow; 0 none
+    int32_t shadow_of;                                    // the node a shadow stands for, 0 for a node of its own
+    int32_t shadows;  // the first shadow of a node, the next one of a shadow; 0 none
     bool continuation;
   };
   struct Group {
@@ -273,8 +273,8 @@ class CandidateIndex {
 
   static bool group_before(const Node& x, const Node& y);
   static bool same_group(const Node& x, const Node& y);
-  bool before(const Node& x, const Node& y) const;         // the trees' order
-  bool visits_before(const Node& x, const Node& y) const;  // the scans' order
+  bool before(const Node& x, const Node& y) const;                                  // the trees' order
+  bool visits_before(const Node& x, const Node& y) const;                           // the scans' order
   bool reversed(const Node& n) const { return ties_reversed_ && !n.continuation; }  // n's group read backward
   void update(int32_t t);
   void split(int32_t t, int32_t key, int32_t* low, int32_t* high);

@@ -103,7 +103,6 @@ bool window_meets_gate_step(ProjectContext* c, const SchedulerState* s, int32_t 
 
 }  // namespace
 
-
 double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource) {
   const ResourceRecord* r = resource_fetch(c, resource, RECORD_READ);
   int32_t cursor = r->primary_cursor;
@@ -264,8 +263,8 @@ bool spanning_short_from(ProjectContext* c, const SchedulerState* s, const Activ
 
 }  // namespace
 
-double spanning_start_ahead(ProjectContext* c, SchedulerState* s, const ActivityRecord& a,
-                            ParkingRequirement* on, double* visit_by) {
+double spanning_start_ahead(ProjectContext* c, SchedulerState* s, const ActivityRecord& a, ParkingRequirement* on,
+                            double* visit_by) {
   const ResourceSchedBlock& block = a.ressched_block;
   uint32_t kept_as_is = ACT_SUMMARY | ACT_CONTINUATION | ACT_SPLITTABLE | ACT_STARTED;
   if (!c->independentalloc || !c->req_schedules || c->summary_holdings) return DBL_MAX;

@@ -158,9 +158,8 @@ SweepEnd forward_sweep(const Nodes& nodes, bool structural) {
 // each count is the number of links into the activity, as the network has it.
 template <class Nodes>
 void recount_successors(const Nodes& nodes, const typename Nodes::Node& node) {
-  nodes.for_each_link(node, [&](const PrecedenceLink& link) {
-    nodes.at(link.successor, RECORD_MODIFY)->pending_predecessors += 1;
-  });
+  nodes.for_each_link(
+      node, [&](const PrecedenceLink& link) { nodes.at(link.successor, RECORD_MODIFY)->pending_predecessors += 1; });
 }
 
 template <class Nodes>

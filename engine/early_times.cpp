@@ -20,7 +20,9 @@ constexpr int32_t kSetFinishEarly = 2;
 bool is_zero(const ProjectContext* context, double v) { return std::fabs(v) <= context->tolerance; }
 
 template <class Node>
-bool has(const Node* activity, uint32_t flag) { return (activity->flags & flag) != 0; }
+bool has(const Node* activity, uint32_t flag) {
+  return (activity->flags & flag) != 0;
+}
 
 // A finish `duration` after `start` on the activity's calendar; a zero duration ends where it
 // starts.
@@ -86,8 +88,8 @@ void snap_into_work(ProjectContext* context, Node* activity) {
     if (agree) {
       activity->ind_early_start = activity->early_start;
     } else {
-      activity->ind_early_start = std::max(activity->ind_early_start,
-                                           checked_add_finish(context, activity->ind_early_start, 0.0, calendar));
+      activity->ind_early_start =
+          std::max(activity->ind_early_start, checked_add_finish(context, activity->ind_early_start, 0.0, calendar));
     }
     return;
   }

@@ -60,7 +60,7 @@ class HolderWatch {
     bool operator()(int32_t x, int32_t y) const { return (*order)(x, y); }
   };
   Order order_;
-  std::map<int32_t, std::set<int32_t, ByOrder>> under_;     // holder -> its parked nodes
+  std::map<int32_t, std::set<int32_t, ByOrder>> under_;      // holder -> its parked nodes
   std::unordered_map<int32_t, std::vector<int32_t>> above_;  // node -> its holders
 };
 

@@ -117,8 +117,7 @@ void rcs_report_stopping_resource(ProjectContext* context, SchedulerState* state
       if (r == 0) continue;
       if (!activity_nameable(context, a)) return;
       const ResourceRecord* resource = resource_fetch(context, r, RECORD_READ);
-      message_issue(kCatalogue, kNeverEnough,
-                    {msg_text_n(resource->name, resource->name_length), msg_double(amount)});
+      message_issue(kCatalogue, kNeverEnough, {msg_text_n(resource->name, resource->name_length), msg_double(amount)});
       int32_t rc = network_report_activity(&context->reader, a, 0, REPORT_LISTED);
       if (rc != EXIT_OK) zep_exit(context, rc);
       return;

@@ -204,13 +204,10 @@ bool adds_plainly(const ProjectContext* c, const CalendarDefinition* calendar) {
     case INTERVAL_MINUTE:
     case INTERVAL_HOUR:
     case INTERVAL_WEEK:
-    case INTERVAL_DTWEEK:
-      return true;
+    case INTERVAL_DTWEEK: return true;
     case INTERVAL_DAY:
-    case INTERVAL_WEEKDAY:
-      return is_plain_day_calendar(calendar);
-    default:
-      return false;
+    case INTERVAL_WEEKDAY: return is_plain_day_calendar(calendar);
+    default: return false;
   }
 }
 
@@ -224,10 +221,8 @@ bool counts_work_seconds(const ProjectContext* c) {
     case INTERVAL_DTWRKDAY:
     case INTERVAL_DTSECOND:
     case INTERVAL_DTMINUTE:
-    case INTERVAL_DTHOUR:
-      return true;
-    default:
-      return false;
+    case INTERVAL_DTHOUR: return true;
+    default: return false;
   }
 }
 

@@ -33,8 +33,7 @@ LinkEnd link_end(ProjectContext* context, int32_t index) {
 }
 
 // Moves x by the link's lag on the lag calendar; a zero lag leaves x where it is.
-double lag_shift(ProjectContext* context, const PrecedenceLink& link, double x, bool forward,
-                 bool finish_semantics) {
+double lag_shift(ProjectContext* context, const PrecedenceLink& link, double x, bool forward, bool finish_semantics) {
   LagSpec spec = link_lag(context, link);
   double lag = spec.lag;
   if (std::fabs(lag) <= context->tolerance) return x;
@@ -45,9 +44,8 @@ double lag_shift(ProjectContext* context, const PrecedenceLink& link, double x, 
 }
 
 // x plus the predecessor's duration, raised over its requirement schedules when it has them.
-double after_predecessor(ProjectContext* context, double x, double duration,
-                         const CalendarDefinition* calendar, bool finish_semantics,
-                         int32_t requirement_head) {
+double after_predecessor(ProjectContext* context, double x, double duration, const CalendarDefinition* calendar,
+                         bool finish_semantics, int32_t requirement_head) {
   double finish = finish_semantics ? checked_add_finish(context, x, duration, calendar)
                                    : checked_add_start(context, x, duration, calendar);
   if (requirement_head != -1) finish = requirements_backward_bound(context, x, finish, requirement_head);
@@ -117,16 +115,16 @@ double lag_forward_time(ProjectContext* context, double start, double finish, co
 }
 
 double lag_backward_time(ProjectContext* context, double duration, const CalendarDefinition* calendar,
-                         double successor_start, double successor_finish, int32_t successor,
-                         const PrecedenceLink& link, int32_t requirement_head) {
+                         double successor_start, double successor_finish, int32_t successor, const PrecedenceLink& link,
+                         int32_t requirement_head) {
   if (lag_kind(link) == 0) return successor_start;
-  return lag_backward_time(context, duration, calendar, successor_start, successor_finish,
-                           link_end(context, successor), link, requirement_head);
+  return lag_backward_time(context, duration, calendar, successor_start, successor_finish, link_end(context, successor),
+                           link, requirement_head);
 }
 
 double lag_backward_time(ProjectContext* context, double duration, const CalendarDefinition* calendar,
-                         double successor_start, double successor_finish, const LinkEnd& s,
-                         const PrecedenceLink& link, int32_t requirement_head) {
+                         double successor_start, double successor_finish, const LinkEnd& s, const PrecedenceLink& link,
+                         int32_t requirement_head) {
   int32_t kind = lag_kind(link);
   if (kind == 0) return successor_start;
   if (bounds_nothing(kind, s.summary)) return DBL_MAX;
@@ -147,8 +145,8 @@ double lag_backward_time(ProjectContext* context, double duration, const Calenda
   }
 }
 
-double lag_free_float_bound(ProjectContext* context, int32_t predecessor, int32_t successor,
-                            const PrecedenceLink& link, int32_t requirement_head) {
+double lag_free_float_bound(ProjectContext* context, int32_t predecessor, int32_t successor, const PrecedenceLink& link,
+                            int32_t requirement_head) {
   const ActivityRecord* record = activity_get(context, successor, RECORD_READ);
   double early_start = record->early_start, early_finish = record->early_finish;
   LinkEnd s = link_end_of(*record);

@@ -67,8 +67,8 @@ double lag_forward_time(ProjectContext* context, double start, double finish, co
 // (late or independent late times). `requirement_head` is the predecessor's requested list when
 // it has ACT_REQ_SCHEDULES, else -1.
 double lag_backward_time(ProjectContext* context, double duration, const CalendarDefinition* calendar,
-                         double successor_start, double successor_finish, int32_t successor,
-                         const PrecedenceLink& link, int32_t requirement_head);
+                         double successor_start, double successor_finish, int32_t successor, const PrecedenceLink& link,
+                         int32_t requirement_head);
 // The same with the successor's link end already at hand.
 double lag_backward_time(ProjectContext* context, double duration, const CalendarDefinition* calendar,
                          double successor_start, double successor_finish, const LinkEnd& successor,
@@ -76,7 +76,7 @@ double lag_backward_time(ProjectContext* context, double duration, const Calenda
 
 // The latest finish of `predecessor` that keeps the early schedule of `successor` across
 // `link`. `requirement_head` as for lag_backward_time.
-double lag_free_float_bound(ProjectContext* context, int32_t predecessor, int32_t successor,
-                            const PrecedenceLink& link, int32_t requirement_head);
+double lag_free_float_bound(ProjectContext* context, int32_t predecessor, int32_t successor, const PrecedenceLink& link,
+                            int32_t requirement_head);
 
 }  // namespace zep

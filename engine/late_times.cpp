@@ -20,7 +20,9 @@ namespace {
 constexpr int32_t kSetFinishEarly = 2;
 
 template <class Node>
-bool has(const Node* record, uint32_t flag) { return (record->flags & flag) != 0; }
+bool has(const Node* record, uint32_t flag) {
+  return (record->flags & flag) != 0;
+}
 
 // The late finishes of an activity before its successors bound them: the project finishes, and
 // with FIXFINISH the activity's own early finishes when it has no successors.
@@ -80,8 +82,7 @@ LateBounds timed_successor_bounds(const Nodes& nodes, const typename Nodes::Node
   int32_t head = requirement_head_of(*record);
   nodes.for_each_link(*record, [&](const PrecedenceLink& link) {
     SuccessorLate s = successor_late(nodes, link);
-    double bound = lag_backward_time(context, record->duration, record->calendar, s.start, s.finish, s.end,
-                                     link, head);
+    double bound = lag_backward_time(context, record->duration, record->calendar, s.start, s.finish, s.end, link, head);
     double bound_independent = bound;
     if (!same_time(s.independent_start, s.start) || !same_time(s.independent_finish, s.finish)) {
       bound_independent = lag_backward_time(context, record->duration, record->calendar, s.independent_start,

@@ -29,8 +29,7 @@ int32_t loop_time_text(ProjectContext* context, double t, char* text) {
       format = "TIME8.";
       width = 8;
       break;
-    default:
-      break;
+    default: break;
   }
   int32_t handle = 0;
   if (host_format_lookup(owning_task_handle(), format, static_cast<int64_t>(std::strlen(format)), 'F', 0, &handle) != 0)

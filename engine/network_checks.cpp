@@ -154,7 +154,8 @@ bool duration_settle(ProjectContext* c, ActivityRecord* record, bool* announced)
 
 // The requirements of an activity imply requirements on the auxiliaries of their resources.
 void auxiliaries_add(ProjectContext* c, ActivityRecord* record) {
-  if (c->res_auxiliaries && record->ressched_block.requested != -1) requirements_apply_auxiliary(c, record, true, nullptr);
+  if (c->res_auxiliaries && record->ressched_block.requested != -1)
+    requirements_apply_auxiliary(c, record, true, nullptr);
 }
 
 int32_t activity_classify(ProjectContext* c, int32_t a, ClassifyState* state) {

@@ -225,7 +225,7 @@ int32_t requirement_head_of(const Node& node) {
 
 // A compact array: nodes 0..activity_count, aligned to a cache line within the block.
 struct PassNodeArray {
-  void* block;      // as the pool gave it; null when there is no array
+  void* block;  // as the pool gave it; null when there is no array
   PassNode* nodes;
 };
 

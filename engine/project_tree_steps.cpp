@@ -91,8 +91,7 @@ void roll_up(ProjectContext* context, const ActivityRecord& done, bool structura
 }
 
 // SEPCRIT: the late finishes of a summary whose span is `span`, from the first rule that holds.
-void late_finish_seed(ProjectContext* context, int32_t index, ActivityRecord* summary, double span,
-                      bool structural) {
+void late_finish_seed(ProjectContext* context, int32_t index, ActivityRecord* summary, double span, bool structural) {
   if (context->options->useprojdur && duration_was_given(*summary)) {
     span = context->unit_length * summary->duration_given;
   }
@@ -143,10 +142,10 @@ void summary_release(ProjectContext* context, int32_t index, ActivityRecord* sum
 // ancestor passes its own times on to the next one up.
 void ancestors_widen(ProjectContext* context, const ActivityRecord& activity, bool structural) {
   ActivityRecord below = activity;
-  below.late_finish = finish_for_summary(context, activity.late_start, activity.late_finish, activity.calendar,
-                                         structural);
-  below.ind_late_finish = finish_for_summary(context, activity.ind_late_start, activity.ind_late_finish,
-                                             activity.calendar, structural);
+  below.late_finish =
+      finish_for_summary(context, activity.late_start, activity.late_finish, activity.calendar, structural);
+  below.ind_late_finish =
+      finish_for_summary(context, activity.ind_late_start, activity.ind_late_finish, activity.calendar, structural);
   for (int32_t up = activity.tree_block.parent; up != 0;) {
     ActivityRecord a = activity_load(context, up);
     if (!has(a, ACT_FIXED_ALIGNMENT)) {
@@ -206,7 +205,8 @@ void children_closed(ProjectContext* context, int32_t summary) {
 
 }  // namespace
 
-double tree_finish_for_summary(ProjectContext* context, double start, double finish, const CalendarDefinition* calendar) {
+double tree_finish_for_summary(ProjectContext* context, double start, double finish,
+                               const CalendarDefinition* calendar) {
   if (finish - start > context->tolerance) return finish;
   return checked_add_finish(context, finish, 0.0, calendar);
 }

@@ -43,7 +43,8 @@ struct ProjectContext;
 // the start of the work after it, which can lie after a weekend; a summary holds only the work
 // before it, so for the summary it ends where that work ended. A time already at the end of work
 // stays where it is.
-double tree_finish_for_summary(ProjectContext* context, double start, double finish, const CalendarDefinition* calendar);
+double tree_finish_for_summary(ProjectContext* context, double start, double finish,
+                               const CalendarDefinition* calendar);
 
 // Pass set-up of one activity (`activity` is its record, in the window): a summary gets its
 // children still open, loses ACT_CHILDREN_DONE and its early finishes (invariant 2); a child

@@ -26,9 +26,9 @@
 #include "engine/key_watch.h"
 #include "engine/link_release.h"
 #include "engine/profile_marks.h"
+#include "engine/refill_watch.h"
 #include "engine/resting_summaries.h"
 #include "engine/scheduler_lists.h"
-#include "engine/refill_watch.h"
 #include "engine/scheduler_state.h"
 #include "engine/spanning_holds.h"
 #include "engine/summary_holdings.h"
@@ -567,8 +567,8 @@ void rcs_schedule_candidates(ProjectContext* context, SchedulerState* state, int
     bool fit = try_at(context, state, a, state->now, &booked);
     if (state->stop || state->abandoned) return;
     if (!fit) {
-      state->earliest_candidate = std::fmin(state->earliest_candidate,
-                                            activity_get(context, a, RECORD_READ)->ressched_block.rcs_start);
+      state->earliest_candidate =
+          std::fmin(state->earliest_candidate, activity_get(context, a, RECORD_READ)->ressched_block.rcs_start);
       note_delaying_resource(context, state, a);
       previous = a;
     } else {

@@ -33,8 +33,8 @@ double forward_bound(const Nodes& nodes, const typename Nodes::Node& node, const
 // from an activity with a duration, or from a finish milestone) is a finish milestone: early
 // when this link sets its early start, late in any case.
 template <class Node>
-void mark_finish_milestone(const ProjectContext* context, const Node& node, const PrecedenceLink& link,
-                           Node* successor, bool link_sets_start) {
+void mark_finish_milestone(const ProjectContext* context, const Node& node, const PrecedenceLink& link, Node* successor,
+                           bool link_sets_start) {
   if ((successor->flags & ACT_SUMMARY) != 0 || !is_zero(context, successor->duration)) return;
   bool finish_type = (link.lag_flags & LAG_PRESENT) == 0 ||
                      (link.lag_flags & (LAG_FS | LAG_SS | LAG_SF | LAG_FF)) == 0 ||
@@ -71,8 +71,7 @@ void raise_successor(const Nodes& nodes, const typename Nodes::Node& node, const
 }  // namespace
 
 template <class Nodes>
-void schedule_release_successors(const Nodes& nodes, int32_t index, const typename Nodes::Node& node,
-                                 bool structural) {
+void schedule_release_successors(const Nodes& nodes, int32_t index, const typename Nodes::Node& node, bool structural) {
   ProjectContext* context = nodes.context;
   nodes.at(index, RECORD_MODIFY)->pending_predecessors = 0;
   context->pass_remaining -= 1;

@@ -22,9 +22,7 @@ struct ProjectContext;
 // `nodes` reaches the activities as records or as compact pass nodes (engine/pass_nodes.h);
 // the overload without it works on the records.
 template <class Nodes>
-void schedule_release_successors(const Nodes& nodes, int32_t index, const typename Nodes::Node& node,
-                                 bool structural);
-void schedule_release_successors(ProjectContext* context, int32_t index, const ActivityRecord& record,
-                                 bool structural);
+void schedule_release_successors(const Nodes& nodes, int32_t index, const typename Nodes::Node& node, bool structural);
+void schedule_release_successors(ProjectContext* context, int32_t index, const ActivityRecord& record, bool structural);
 
 }  // namespace zep

@@ -55,8 +55,8 @@ void requirement_windows_follow(ProjectContext* context, ActivityRecord* activit
     if (moves) {
       const CalendarDefinition* r = requirement_calendar(context, *activity, node.resource);
       s.rcs_start = std::fmax(s.rcs_start, checked_add_start(context, block.rcs_start, 0, r));
-      s.rcs_finish = duration_is_zero(context, s.duration) ? s.rcs_start
-                                                           : checked_add_finish(context, s.rcs_start, s.duration, r);
+      s.rcs_finish =
+          duration_is_zero(context, s.duration) ? s.rcs_start : checked_add_finish(context, s.rcs_start, s.duration, r);
       *requirement_schedule(requirement_fetch(context, n, RECORD_MODIFY)) = s;
     }
     if (!is_missing(s.rcs_finish)) block.rcs_finish = std::fmax(block.rcs_finish, s.rcs_finish);
@@ -75,8 +75,8 @@ double requirement_windows_open_from(ProjectContext* context, ActivityRecord* ac
     if (is_missing(s.duration) || (s.kind & REQ_PLACED) != 0) continue;
     const CalendarDefinition* r = requirement_calendar(context, *activity, node.resource);
     s.rcs_start = std::fmax(s.rcs_start, checked_add_start(context, time, 0, r));
-    s.rcs_finish = duration_is_zero(context, s.duration) ? s.rcs_start
-                                                         : checked_add_finish(context, s.rcs_start, s.duration, r);
+    s.rcs_finish =
+        duration_is_zero(context, s.duration) ? s.rcs_start : checked_add_finish(context, s.rcs_start, s.duration, r);
     *requirement_schedule(requirement_fetch(context, at, RECORD_MODIFY)) = s;
     block.rcs_finish = std::fmax(block.rcs_finish, s.rcs_finish);
     first = std::fmin(first, s.rcs_start);

@@ -94,19 +94,13 @@ void rcs_retime(ProjectContext* context, ActivityRecord* activity, double start)
 double priority_key(const ProjectContext* context, const ActivityRecord& activity, bool second) {
   const ResourceSchedBlock& block = activity.ressched_block;
   switch (second ? context->rule2 : context->rule) {
-    case RULE_LST:
-      return block.ls_key;
-    case RULE_LFT:
-      return block.lf_key;
-    case RULE_SHORTDUR:
-      return activity.duration;
+    case RULE_LST: return block.ls_key;
+    case RULE_LFT: return block.lf_key;
+    case RULE_SHORTDUR: return activity.duration;
     case RULE_ACTPRTY:
-    case RULE_RESPRTY:
-      return block.priority_key;
-    case RULE_DELAYLST:
-      return block.delay_key;
-    default:
-      return 0.0;
+    case RULE_RESPRTY: return block.priority_key;
+    case RULE_DELAYLST: return block.delay_key;
+    default: return 0.0;
   }
 }
 

@@ -118,18 +118,18 @@ struct DelayStop {
 
 struct SchedulerState {
   // ---- time and lists ----
-  double now;                // current time of the loop
-  int32_t left;              // records not yet finished (invariant (2))
-  int32_t running;           // placed, unfinished activities (pushed at the head)
-  int32_t waiting;           // ready, start later than now (appended at the tail)
-  int32_t candidates;        // due activities in priority order (empty while candidate_index is used)
-  int32_t in_progress_list;  // in progress at TIMENOW, ascending (S, F); the in-progress phase
-  int32_t fixed_list;        // fixed dates, ascending (S, F); the fixed phase
-  int32_t overdue;           // ready, start before now (pushed at the head)
-  int32_t released;          // released by a predecessor's start (pushed at the head)
-  int32_t free_segments;     // records freed by merged segments
-  int32_t free_links;        // links freed by merged segments
-  CandidateIndex* candidate_index;  // holds the candidates instead of `candidates` when not null
+  double now;                           // current time of the loop
+  int32_t left;                         // records not yet finished (invariant (2))
+  int32_t running;                      // placed, unfinished activities (pushed at the head)
+  int32_t waiting;                      // ready, start later than now (appended at the tail)
+  int32_t candidates;                   // due activities in priority order (empty while candidate_index is used)
+  int32_t in_progress_list;             // in progress at TIMENOW, ascending (S, F); the in-progress phase
+  int32_t fixed_list;                   // fixed dates, ascending (S, F); the fixed phase
+  int32_t overdue;                      // ready, start before now (pushed at the head)
+  int32_t released;                     // released by a predecessor's start (pushed at the head)
+  int32_t free_segments;                // records freed by merged segments
+  int32_t free_links;                   // links freed by merged segments
+  CandidateIndex* candidate_index;      // holds the candidates instead of `candidates` when not null
   RestingSummaries* resting_summaries;  // running summaries off the running list, when not null
   WaitingIndex* waiting_index;          // keeps the waiting list in order for the loop, when not null
   ProfileMarks* profile_marks;          // where cursors sent back in time walk from, when not null
@@ -154,10 +154,10 @@ struct SchedulerState {
   double next_change;         // next level change of a constrained resource
   double refill_time;         // earliest time a consumable suffices for a candidate
   // ---- alternates ----
-  double alt_fraction;       // smallest spread level over the window of a short consumable
-  double alt_min_rate;       // smallest part one alternate may cover (RES_MULTALT)
-  uint8_t alt_rate_limited;  // alternates may be combined
-  uint8_t* excluded;         // per resource: short, so its auxiliaries are not needed in this trial
+  double alt_fraction;                   // smallest spread level over the window of a short consumable
+  double alt_min_rate;                   // smallest part one alternate may cover (RES_MULTALT)
+  uint8_t alt_rate_limited;              // alternates may be combined
+  uint8_t* excluded;                     // per resource: short, so its auxiliaries are not needed in this trial
   ReportedPairs two_durations_reported;  // (activity, alternate) pairs given message (224, 231)
   // ---- the trial ----
   int32_t trial_activity;  // the activity being tried

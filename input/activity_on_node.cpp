@@ -236,8 +236,8 @@ void network_read_activity_on_node(ProjectContext* context, CalendarContext* cal
   NetworkReader* reader = &context->reader;
   PendingLag& pending = context->read_layout.pending_lag;
   if (context->lag_var_count > 0) {
-    pending.text =
-        static_cast<char*>(host_pool_allocate(context->work_pool, pending.text_length, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO));
+    pending.text = static_cast<char*>(
+        host_pool_allocate(context->work_pool, pending.text_length, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO));
     if (pending.text == nullptr) {
       host_memory_report_failure(0);
       zep_exit(context, EXIT_NO_MEMORY);

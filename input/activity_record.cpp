@@ -55,10 +55,8 @@ void copy_templates(const ProjectContext& context, ActivityRecord* activity) {
   if (context.aligndate_var_count > 0 || context.start_finish_vars != 0 || interactive) {
     activity->align_block = context.new_activity_blocks.new_align_block;
   }
-  if (context.progress_mode || interactive)
-    activity->progress_block = context.new_activity_blocks.new_progress_block;
-  if (context.resources_present)
-    activity->ressched_block = context.obs_resource_values.new_ressched_block;
+  if (context.progress_mode || interactive) activity->progress_block = context.new_activity_blocks.new_progress_block;
+  if (context.resources_present) activity->ressched_block = context.obs_resource_values.new_ressched_block;
   if (context.splitting) activity->split_block = context.obs_resource_values.new_split_block;
   if (context.baseline_active || interactive) activity->baseline_block = context.new_baseline_block;
   if (context.project_var_count > 0) activity->tree_block = ProjectTreeBlock{};
@@ -76,8 +74,8 @@ void activity_record_init(NetworkReader* reader, ActivityRecord* activity) {
 }
 
 void reader_repeated_activity(NetworkReader* reader) {
-  auto* activity = static_cast<ActivityRecord*>(
-      windowed_array_get(reader->activities, reader->current_activity, WA_READ));
+  auto* activity =
+      static_cast<ActivityRecord*>(windowed_array_get(reader->activities, reader->current_activity, WA_READ));
   if (activity == nullptr) {
     reader->callback_status = EXIT_INTERNAL;
     return;

@@ -46,12 +46,12 @@ inline constexpr uint32_t ACT_FIXED_ALIGNMENT = 0x8004;  // MS or MF: both bits 
 inline constexpr uint32_t ACT_NOT_BEFORE_TIMENOW = 0x8;
 inline constexpr uint32_t ACT_STARTED = 0x10;
 inline constexpr uint32_t ACT_FINISHED = 0x20;
-inline constexpr uint32_t ACT_SPLITTABLE = 0x40;           // resource scheduler working flag
-inline constexpr uint32_t ACT_CONTINUATION = 0x80;         // resource scheduler working flag
+inline constexpr uint32_t ACT_SPLITTABLE = 0x40;    // resource scheduler working flag
+inline constexpr uint32_t ACT_CONTINUATION = 0x80;  // resource scheduler working flag
 inline constexpr uint32_t ACT_OUTPUT_WRITTEN = 0x100;
 inline constexpr uint32_t ACT_SEGMENT = 0x200;
 inline constexpr uint32_t ACT_HAS_LAGS = 0x400;
-inline constexpr uint32_t ACT_SUCCESSORS_RELEASED = 0x800; // resource scheduler working flag
+inline constexpr uint32_t ACT_SUCCESSORS_RELEASED = 0x800;  // resource scheduler working flag
 inline constexpr uint32_t ACT_REQ_SCHEDULES = 0x1000;
 inline constexpr uint32_t ACT_SEEN_IN_INPUT = 0x2000;
 inline constexpr uint32_t ACT_HAS_SPANNING = 0x4000;
@@ -104,7 +104,7 @@ inline constexpr int32_t LAG_RELEASED = 0x20;  // released in the current schedu
 // ---- the optional blocks of an ActivityRecord ----
 
 struct ProjectTreeBlock {
-  int32_t parent;        // parent activity (0 = none)
+  int32_t parent;  // parent activity (0 = none)
   int32_t child_count;
   int32_t first_child;
   int32_t next_sibling;
@@ -134,23 +134,23 @@ struct BaselineBlock {  // both default to missing
 };
 
 struct ResourceSchedBlock {
-  double priority_key;               // default DBL_MAX
-  double allowed_delay;              // default DBL_MAX
-  double work;                       // default missing
-  double delay_key;                  // latest start allowed, default DBL_MAX
-  double rcs_start;                  // resource-constrained schedule
+  double priority_key;   // default DBL_MAX
+  double allowed_delay;  // default DBL_MAX
+  double work;           // default missing
+  double delay_key;      // latest start allowed, default DBL_MAX
+  double rcs_start;      // resource-constrained schedule
   double rcs_finish;
   double ls_key;
   double lf_key;
   double start_before_requirements;
   double free_float;
   double children_start;
-  double first_try;                  // default DBL_MAX
-  int32_t list_link;                 // scheduler lists, 0 = end
-  int32_t requested;                 // requested requirement list head, default -1
-  int32_t allocated;                 // allocated requirement list head, default -1
-  int32_t usage_entry;               // active usage entry, default -1
-  int32_t usage_flags;               // active usage intervals, default 0
+  double first_try;     // default DBL_MAX
+  int32_t list_link;    // scheduler lists, 0 = end
+  int32_t requested;    // requested requirement list head, default -1
+  int32_t allocated;    // allocated requirement list head, default -1
+  int32_t usage_entry;  // active usage entry, default -1
+  int32_t usage_flags;  // active usage intervals, default 0
   int32_t requirement_count;
   int32_t delay_resource;
   int32_t supplementary_resource;
@@ -162,7 +162,7 @@ struct SplitBlock {
   double segment_factor;
   int32_t origin;
   int32_t last_segment;
-  int32_t splits_left;   // default -1 = no limit given
+  int32_t splits_left;  // default -1 = no limit given
   int32_t segment_no;
 };
 
@@ -188,25 +188,25 @@ struct ActivityRecord {
   int32_t processed_link;          // processed-stack link of the critical-path pass
   int32_t first_predecessor_link;  // head of the predecessor list (0 = none)
   int32_t successor_count;
-  double duration_given;           // as read (times INTPER=); missing until given
-  double duration;                 // working duration; missing until given
-  double effective_duration;       // larger of duration and resource-driven durations
+  double duration_given;      // as read (times INTPER=); missing until given
+  double duration;            // working duration; missing until given
+  double effective_duration;  // larger of duration and resource-driven durations
   double early_start;
   double early_finish;
   double late_start;
-  double late_finish;              // DBL_MAX until the backward pass
-  double ind_early_start;          // independent (unconstrained) schedule
+  double late_finish;      // DBL_MAX until the backward pass
+  double ind_early_start;  // independent (unconstrained) schedule
   double ind_early_finish;
   double ind_late_start;
-  double ind_late_finish;          // DBL_MAX until the backward pass
-  CalendarDefinition* calendar;    // null when no calendar list exists
-  IdValue calendar_id;             // number or 8 blank-padded characters
-  char* calendar_name;             // display name (interactive mode only)
-  uint32_t flags;                  // ACT_*
-  int32_t children_left;           // open children of a summary in the current pass
-  int32_t calendar_index;          // 0 DEFAULT; -1 without a calendar list
-  uint8_t rcs_state;               // RCS_*
-  uint32_t milestone_flags;        // FINMILE_*
+  double ind_late_finish;        // DBL_MAX until the backward pass
+  CalendarDefinition* calendar;  // null when no calendar list exists
+  IdValue calendar_id;           // number or 8 blank-padded characters
+  char* calendar_name;           // display name (interactive mode only)
+  uint32_t flags;                // ACT_*
+  int32_t children_left;         // open children of a summary in the current pass
+  int32_t calendar_index;        // 0 DEFAULT; -1 without a calendar list
+  uint8_t rcs_state;             // RCS_*
+  uint32_t milestone_flags;      // FINMILE_*
   // ---- optional blocks (the first starts on an 8-byte boundary) ----
   alignas(8) ResourceSchedBlock ressched_block;
   ProjectTreeBlock tree_block;

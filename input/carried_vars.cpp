@@ -74,8 +74,8 @@ void key_copy(ProjectContext* context, int32_t index, char* name, int32_t length
   if (name == nullptr) return;
   std::memset(name, kBlank, static_cast<size_t>(length));
   if (index == 0) return;
-  std::memcpy(name, reinterpret_cast<const uint8_t*>(fetch(context, index)) +
-                        context->carried_counts.carried_activity_offset,
+  std::memcpy(name,
+              reinterpret_cast<const uint8_t*>(fetch(context, index)) + context->carried_counts.carried_activity_offset,
               static_cast<size_t>(length));
 }
 

@@ -26,17 +26,17 @@ inline constexpr uint8_t CARRIED_NUMERIC = 1;
 inline constexpr uint8_t CARRIED_CHARACTER = 2;
 
 struct CarriedVarDesc {
-  uint8_t* value;            // value buffer of `length` bytes, bound to DATA= and to the outputs
-  int16_t length;            // 8 for numeric variables, else the variable's length
-  int16_t output_length;     // the same value
-  int32_t record_position;   // offset of the value inside an activity element
+  uint8_t* value;           // value buffer of `length` bytes, bound to DATA= and to the outputs
+  int16_t length;           // 8 for numeric variables, else the variable's length
+  int16_t output_length;    // the same value
+  int32_t record_position;  // offset of the value inside an activity element
   int16_t name_length;
-  char name[32];             // blank-padded
-  char format_name[32];      // blank-padded
+  char name[32];         // blank-padded
+  char format_name[32];  // blank-padded
   int32_t format_name_length;
   int16_t format_width;
   int16_t format_decimals;
-  uint8_t type;              // CARRIED_NUMERIC or CARRIED_CHARACTER
+  uint8_t type;  // CARRIED_NUMERIC or CARRIED_CHARACTER
   uint8_t reserved;
 };
 

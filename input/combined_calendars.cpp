@@ -54,8 +54,10 @@ std::vector<double> periods_in_both(const DayPattern* p, const DayPattern* q) {
       both.push_back(from);
       both.push_back(to);
     }
-    if (p_end <= q_end) ++i;
-    else ++j;
+    if (p_end <= q_end)
+      ++i;
+    else
+      ++j;
   }
   return both;
 }
@@ -87,7 +89,8 @@ void holidays_unite(ProjectContext* c, CalendarDefinition* combined, const Calen
   if (member->holiday_count <= 0 || member->holidays == nullptr) return;
   std::vector<HolidayEntry> all(combined->holidays, combined->holidays + combined->holiday_count);
   all.insert(all.end(), member->holidays, member->holidays + member->holiday_count);
-  std::stable_sort(all.begin(), all.end(), [](const HolidayEntry& x, const HolidayEntry& y) { return x.start < y.start; });
+  std::stable_sort(all.begin(), all.end(),
+                   [](const HolidayEntry& x, const HolidayEntry& y) { return x.start < y.start; });
   int32_t room = combined->holiday_count + member->holiday_count;
   auto* united = static_cast<HolidayEntry*>(work_allocate(c, static_cast<int64_t>(room) * sizeof(HolidayEntry)));
   int32_t n = 0;

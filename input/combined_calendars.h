@@ -28,10 +28,10 @@ inline constexpr int32_t COMBINED_CALENDAR_LIMIT = 1024;
 
 struct CombinedCalendar {
   CalendarDefinition* definition;
-  double signature;        // sum of 2^index over the members: the sort key of the list
+  double signature;  // sum of 2^index over the members: the sort key of the list
   CombinedCalendar* next;
   int32_t member_count;
-  int32_t* members;        // calendar indexes, ascending
+  int32_t* members;  // calendar indexes, ascending
 };
 
 // Points ActivityRecord.calendar of every activity whose calendar set (its own calendar and

@@ -67,8 +67,8 @@ void store_create(ProjectContext* context, PagedRecordStore* store, int32_t reco
 // saving only: when the table cannot be had now, the store grows as names come.
 void activity_names_reserve(ProjectContext* context) {
   int64_t observations = -1;
-  if (context->data_ds == nullptr ||
-      host_ds_attribute(context->data_ds, QOR_DS_ATTR_OBSERVATIONS, &observations) < 0 || observations <= 0) {
+  if (context->data_ds == nullptr || host_ds_attribute(context->data_ds, QOR_DS_ATTR_OBSERVATIONS, &observations) < 0 ||
+      observations <= 0) {
     return;
   }
   paged_store_reserve(&context->activity_names, observations);

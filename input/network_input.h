@@ -1,11 +1,11 @@
 // The activity input of a run: reads DATA= once, observation by observation, into the activity
 // records, their names and the precedence links.
 //
-// In order: (0) with resource variables, create the requirement store; (1) lay out what each observation gives and bind it (read_layout.h); (2) create the
-// name stores (name_stores.h); (3) fill the network reader with its callbacks, arrays and key
-// layouts; (4) reserve element 0 of the activity and link arrays, so that index 0 means
-// "none"; (5) run the builder of the network's form; (6) with SUPPRESSOBSWARN, say that
-// warnings were suppressed when some were; (7) free what only the input needed.
+// In order: (0) with resource variables, create the requirement store; (1) lay out what each observation gives and bind
+// it (read_layout.h); (2) create the name stores (name_stores.h); (3) fill the network reader with its callbacks,
+// arrays and key layouts; (4) reserve element 0 of the activity and link arrays, so that index 0 means "none"; (5) run
+// the builder of the network's form; (6) with SUPPRESSOBSWARN, say that warnings were suppressed when some were; (7)
+// free what only the input needed.
 //
 // Invariants:
 //  (1) after the input ProjectContext.activity_count and activity_record_count count the

@@ -45,10 +45,8 @@ int32_t activity_load_pass_part(ProjectContext* context, int32_t index, Activity
   return bytes;
 }
 
-void activity_store_pass_part(ProjectContext* context, int32_t index, const ActivityRecord& copy,
-                              int32_t bytes) {
-  std::memcpy(static_cast<void*>(activity_get(context, index, RECORD_MODIFY)), &copy,
-              static_cast<size_t>(bytes));
+void activity_store_pass_part(ProjectContext* context, int32_t index, const ActivityRecord& copy, int32_t bytes) {
+  std::memcpy(static_cast<void*>(activity_get(context, index, RECORD_MODIFY)), &copy, static_cast<size_t>(bytes));
 }
 
 }  // namespace zep

@@ -47,8 +47,7 @@ int32_t activity_load_pass_part(ProjectContext* context, int32_t index, Activity
 
 // Writes the first `bytes` bytes of `copy` (as activity_load_pass_part gave them) over
 // activity record `index`.
-void activity_store_pass_part(ProjectContext* context, int32_t index, const ActivityRecord& copy,
-                              int32_t bytes);
+void activity_store_pass_part(ProjectContext* context, int32_t index, const ActivityRecord& copy, int32_t bytes);
 
 // A copy of precedence link `index`.
 inline PrecedenceLink link_load(ProjectContext* context, int32_t index) {

@@ -118,8 +118,9 @@ int32_t network_settle_successor_side(NetworkReader* reader) {
   if (from != 1) return EXIT_INTERNAL;
   MemoryPool* pool = reader->context->work_pool;
   int64_t bytes = (int64_t{windowed_array_count(reader->activities)} + 1) * int64_t{sizeof(SuccessorSide)};
-  auto* sides = pool == nullptr ? nullptr
-                                : static_cast<SuccessorSide*>(host_pool_allocate(pool, bytes, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO));
+  auto* sides = pool == nullptr
+                    ? nullptr
+                    : static_cast<SuccessorSide*>(host_pool_allocate(pool, bytes, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO));
   if (sides == nullptr) return settle_by_links(reader, from, last);
   int32_t rc = settle_by_table(reader, last, sides);
   host_pool_free(pool, sides, 0, 0);

@@ -47,10 +47,10 @@ constexpr int32_t kActualsAfterTimenowCount = 283;
 constexpr int32_t kStartAfterFinishOne = 331;
 constexpr int32_t kStartAfterFinishMore = 332;
 
-constexpr ActivitySetMessages kActualsAfterTimenowMessages = {
-    kActualsAfterTimenow, kActualsAfterTimenowCount, kActualsAfterTimenowOne, kActualsAfterTimenowMore};
-constexpr ActivitySetMessages kStartAfterFinishMessages = {
-    kStartAfterFinish, kStartAfterFinish, kStartAfterFinishOne, kStartAfterFinishMore};
+constexpr ActivitySetMessages kActualsAfterTimenowMessages = {kActualsAfterTimenow, kActualsAfterTimenowCount,
+                                                              kActualsAfterTimenowOne, kActualsAfterTimenowMore};
+constexpr ActivitySetMessages kStartAfterFinishMessages = {kStartAfterFinish, kStartAfterFinish, kStartAfterFinishOne,
+                                                           kStartAfterFinishMore};
 
 constexpr int32_t kFormatText = 32;
 
@@ -68,8 +68,8 @@ enum class FinishForm { given, exclusive };
 struct UpdateNotes {
   int32_t start_after_finish_first;  // the first activity whose actual start is after its finish
   int32_t start_after_finish_count;
-  bool snapped_disorder;    // (224, 259)
-  bool any_progress;        // some activity has a progress value (interactive mode)
+  bool snapped_disorder;  // (224, 259)
+  bool any_progress;      // some activity has a progress value (interactive mode)
 };
 
 double start_in_run_unit(const ProjectContext* c, double v) {
@@ -106,8 +106,8 @@ double snap_finish(ProjectContext* c, const ActivityRecord& a, double finish) {
 // already exclusive stay where they are. Both are then snapped onto the calendar.
 //
 // An activity without duration whose actual finish is not at its actual start ran until the end
-// of the day its finish names (ACT_FINISH_DAY_END); one given only a finish is an instant there. Its finish is made exclusive like any other,
-// so that its successors follow the end of that day and its working duration counts the day;
+// of the day its finish names (ACT_FINISH_DAY_END); one given only a finish is an instant there. Its finish is made
+// exclusive like any other, so that its successors follow the end of that day and its working duration counts the day;
 // only the written rows show the day itself. A finish entered as its day after an earlier update
 // (the interactive table shows and takes the finishes of tasks without duration as they are) is
 // made exclusive the same way.
@@ -221,13 +221,23 @@ void timenow_report(ProjectContext* c) {
   const char* format = "F7.";
   int32_t width = 7;
   switch (c->time_unit_kind) {
-    case TIME_UNIT_DAYS: format = "DATE9."; width = 9; break;
-    case TIME_UNIT_SECONDS: format = "DATETIME19."; width = 19; break;
-    case TIME_UNIT_TIMES: format = "TIME8."; width = 8; break;
+    case TIME_UNIT_DAYS:
+      format = "DATE9.";
+      width = 9;
+      break;
+    case TIME_UNIT_SECONDS:
+      format = "DATETIME19.";
+      width = 19;
+      break;
+    case TIME_UNIT_TIMES:
+      format = "TIME8.";
+      width = 8;
+      break;
     default: break;
   }
   int32_t handle = 0;
-  if (host_format_lookup(owning_task_handle(), format, static_cast<int64_t>(std::strlen(format)), 'F', 0, &handle) != 0) {
+  if (host_format_lookup(owning_task_handle(), format, static_cast<int64_t>(std::strlen(format)), 'F', 0, &handle) !=
+      0) {
     zep_exit(c, EXIT_INTERNAL);
   }
   char text[kFormatText];
@@ -257,9 +267,9 @@ void timenow_settle(ProjectContext* c) {
 
 // What the derivation remembers for the messages and checks after its loop.
 struct DeriveNotes {
-  bool fractional;         // a working duration is not whole in a run in days
-  bool summary_progress;   // a summary activity has progress: check it against its children
-  bool finished_early;     // an activity finished at TIMENOW ends before it (224, 263)
+  bool fractional;        // a working duration is not whole in a run in days
+  bool summary_progress;  // a summary activity has progress: check it against its children
+  bool finished_early;    // an activity finished at TIMENOW ends before it (224, 263)
 };
 
 // The working duration D and the activity, while one activity is derived.

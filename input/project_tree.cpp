@@ -150,8 +150,8 @@ bool code_room(CodeChunks* chunks, int32_t length, char** place) {
 
 // Stores `prefix` followed by `suffix` as the code of `activity`. False when the work pool has
 // no room.
-bool code_store(CodeChunks* chunks, int32_t activity, const char* prefix, int32_t prefix_length,
-                const char* suffix, int32_t suffix_length) {
+bool code_store(CodeChunks* chunks, int32_t activity, const char* prefix, int32_t prefix_length, const char* suffix,
+                int32_t suffix_length) {
   const int32_t length = prefix_length + suffix_length;
   char* place = nullptr;
   if (!code_room(chunks, length, &place)) return false;

@@ -48,8 +48,7 @@ void project_tree_finish(ProjectContext* context, bool after_input);
 // `order_position`. Ties run in ascending index order when ascending, descending otherwise.
 // Grows the sort room from the procedure pool when the tree has more children per parent than
 // it holds (none: 1016). Ends the run with 9999 when a record cannot be reached or the sort fails.
-void project_tree_order(ProjectContext* context, int32_t time_position, int32_t order_position,
-                        bool ascending);
+void project_tree_order(ProjectContext* context, int32_t time_position, int32_t order_position, bool ascending);
 
 // The order of two SortPairs for host_sort_array: time ascending, then index ascending; -1, 0
 // or 1.

@@ -229,16 +229,11 @@ int32_t read_slot_position(const ProjectContext* c, ReadSlotRole role, int32_t i
   int32_t activity = present(c->activity_var_count);
   int32_t project = present(c->project_var_count);
   switch (role) {
-    case SLOT_ACTIVITY:
-      return 0;
-    case SLOT_PROJECT:
-      return activity;
-    case SLOT_SUCCESSOR:
-      return activity + project + i - 1;
-    case SLOT_LAG:
-      return activity + project + c->successor_var_count + i - 1;
-    case SLOT_TAILNODE:
-      return activity + project + c->successor_var_count + c->lag_var_count;
+    case SLOT_ACTIVITY: return 0;
+    case SLOT_PROJECT: return activity;
+    case SLOT_SUCCESSOR: return activity + project + i - 1;
+    case SLOT_LAG: return activity + project + c->successor_var_count + i - 1;
+    case SLOT_TAILNODE: return activity + project + c->successor_var_count + c->lag_var_count;
     case SLOT_HEADNODE:
       return activity + project + c->successor_var_count + c->lag_var_count + present(c->tailnode_var_count);
   }

@@ -45,15 +45,15 @@ struct RequirementNode {
 
 // The schedule of one requirement, behind its node when requirements carry schedules.
 struct RequirementSchedule {
-  double duration;      // missing for a spanning requirement, or before it is known
-  int32_t kind;         // REQ_* bits
+  double duration;  // missing for a spanning requirement, or before it is known
+  int32_t kind;     // REQ_* bits
   double early_start;
   double early_finish;
   double late_start;
   double late_finish;
-  double rcs_start;     // the requirement's window in the resource-constrained schedule
+  double rcs_start;  // the requirement's window in the resource-constrained schedule
   double rcs_finish;
-  double ls_key;        // its priority keys in the resource-constrained schedule
+  double ls_key;  // its priority keys in the resource-constrained schedule
   double lf_key;
 };
 
@@ -102,8 +102,7 @@ void activity_read_requirements(ProjectContext* context, ActivityRecord* activit
 // auxiliary resources: factor x amount, on the auxiliary's node when the activity has one (a
 // node whose amount reaches 0 stays), else on a node appended to the list. `excluded`, when not
 // null, is indexed by resource (1..resource_count); a nonzero entry leaves that auxiliary alone.
-void requirements_apply_auxiliary(ProjectContext* context, ActivityRecord* activity, bool add,
-                                  const uint8_t* excluded);
+void requirements_apply_auxiliary(ProjectContext* context, ActivityRecord* activity, bool add, const uint8_t* excluded);
 
 // Settles the duration kinds of a non-summary activity's requirements once its duration is
 // known: fixed ones take it, spanning ones are marked, a resource-driven requirement on a

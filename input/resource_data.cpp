@@ -97,10 +97,10 @@ struct RowText {
   int32_t code;
 };
 constexpr RowText kRowTexts[] = {
-    {"RESLEVEL", ROW_RESLEVEL}, {"LEVEL", ROW_RESLEVEL},    {"TYPE", ROW_RESTYPE},      {"RESTYPE", ROW_RESTYPE},
-    {"PRTY", ROW_RESPRTY},      {"RESPRTY", ROW_RESPRTY},   {"SUPLEVEL", ROW_SUPLEVEL}, {"SUPPLEV", ROW_SUPLEVEL},
-    {"ALTPRTY", ROW_ALTPRTY},   {"ALTRATE", ROW_ALTRATE},   {"RESRCDUR", ROW_RESRCDUR}, {"MULTALT", ROW_MULTALT},
-    {"MINARATE", ROW_MINARATE}, {"AUXRES", ROW_AUXRES},     {"RESUSAGE", ROW_RESUSAGE}, {"CALENDAR", ROW_CALENDAR},
+    {"RESLEVEL", ROW_RESLEVEL}, {"LEVEL", ROW_RESLEVEL},  {"TYPE", ROW_RESTYPE},      {"RESTYPE", ROW_RESTYPE},
+    {"PRTY", ROW_RESPRTY},      {"RESPRTY", ROW_RESPRTY}, {"SUPLEVEL", ROW_SUPLEVEL}, {"SUPPLEV", ROW_SUPLEVEL},
+    {"ALTPRTY", ROW_ALTPRTY},   {"ALTRATE", ROW_ALTRATE}, {"RESRCDUR", ROW_RESRCDUR}, {"MULTALT", ROW_MULTALT},
+    {"MINARATE", ROW_MINARATE}, {"AUXRES", ROW_AUXRES},   {"RESUSAGE", ROW_RESUSAGE}, {"CALENDAR", ROW_CALENDAR},
 };
 
 QorMessageArg name_arg(const ResourceRecord& r) { return msg_text_n(r.name, r.name_length); }
@@ -225,7 +225,8 @@ bool calendar_row(ProjectContext* c, const ResourceRow* row, int32_t o) {
     if (resource_fetch(c, i, RECORD_READ)->calendar_index >= 0) return;
     calendars->lookup_number = v;
     int32_t index = -1;
-    CalendarDefinition* definition = calendar_lookup(calendars, {CalendarIdSource::RESOURCEIN_OBSERVATION, o, nullptr}, &index);
+    CalendarDefinition* definition =
+        calendar_lookup(calendars, {CalendarIdSource::RESOURCEIN_OBSERVATION, o, nullptr}, &index);
     ResourceRecord* r = resource_fetch(c, i, RECORD_MODIFY);
     r->calendar = definition;
     r->calendar_index = index;
@@ -377,10 +378,9 @@ void repeated_rows_note(const RowCounts& counts) {
     int32_t code;
     const char* word;  // null: message 215
   };
-  static constexpr Repeat kRepeats[] = {{ROW_RESTYPE, "TYPE"},       {ROW_RESPRTY, "PRIORITY"},
-                                        {ROW_CALENDAR, "CALENDAR"},  {ROW_RESRCDUR, nullptr},
-                                        {ROW_MULTALT, "MULTALT"},    {ROW_MINARATE, "MINARATE"},
-                                        {ROW_RESUSAGE, "RESUSAGE"}};
+  static constexpr Repeat kRepeats[] = {
+      {ROW_RESTYPE, "TYPE"},    {ROW_RESPRTY, "PRIORITY"},  {ROW_CALENDAR, "CALENDAR"}, {ROW_RESRCDUR, nullptr},
+      {ROW_MULTALT, "MULTALT"}, {ROW_MINARATE, "MINARATE"}, {ROW_RESUSAGE, "RESUSAGE"}};
   for (const Repeat& repeat : kRepeats) {
     if (counts.of[repeat.code] <= 1) continue;
     if (repeat.word == nullptr) {
@@ -402,8 +402,8 @@ void rules_settle(ProjectContext* c, const RowCounts& counts) {
       c->rule2 = RULE_LST;
     }
   }
-  bool actprty_and_resprty = (c->rule == RULE_ACTPRTY && c->rule2 == RULE_RESPRTY) ||
-                             (c->rule == RULE_RESPRTY && c->rule2 == RULE_ACTPRTY);
+  bool actprty_and_resprty =
+      (c->rule == RULE_ACTPRTY && c->rule2 == RULE_RESPRTY) || (c->rule == RULE_RESPRTY && c->rule2 == RULE_ACTPRTY);
   if (actprty_and_resprty) {
     message_issue(kCatalogue, MSG_ACTPRTY_WITH_RESPRTY);
     c->rule2 = RULE_NONE;

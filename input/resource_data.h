@@ -81,8 +81,7 @@ void resource_read_level_row(ProjectContext* context, ResourceRow* row, int32_t 
 // Applies an ALTPRTY (ROW_ALTPRTY) or ALTRATE (ROW_ALTRATE) row to the alternates of the
 // resource its RESID value names. A row without a usable RESID value is ignored with message
 // 208, 209, 210 or 211.
-void resource_read_alternates_row(ProjectContext* context, const ResourceRow* row, int32_t observation,
-                                  int32_t code);
+void resource_read_alternates_row(ProjectContext* context, const ResourceRow* row, int32_t observation, int32_t code);
 
 // Applies an AUXRES row to the auxiliary factors of the resource its RESID value names. A row
 // without a usable RESID value is ignored with message 254, 255 or 211; a factor naming the

@@ -128,7 +128,8 @@ void missing_resources_report(ProjectContext* c) {
     if (named++ > 0) names += ", ";
     names.append(r->name, static_cast<size_t>(r->name_length));
   }
-  if (missing > static_cast<int32_t>(named)) names += " and " + std::to_string(missing - static_cast<int32_t>(named)) + " more";
+  if (missing > static_cast<int32_t>(named))
+    names += " and " + std::to_string(missing - static_cast<int32_t>(named)) + " more";
   message_issue(kCatalogue, kNotInResourcein, {msg_text(names.c_str())});
 }
 

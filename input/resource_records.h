@@ -28,25 +28,25 @@ struct CalendarDefinition;
 struct ProjectContext;
 
 // ---- ResourceRecord.flags (RES_*) ----
-inline constexpr uint32_t RES_TYPE_UNSET = 0x1;                // no RESTYPE value yet
-inline constexpr uint32_t RES_REPLENISHABLE = 0x2;             // RESTYPE 1
-inline constexpr uint32_t RES_CONSUMABLE = 0x4;                // RESTYPE 2
-inline constexpr uint32_t RES_REPLENISHABLE_UNLIMITED = 0x8;   // RESTYPE 3
-inline constexpr uint32_t RES_CONSUMABLE_UNLIMITED = 0x10;     // RESTYPE 4
-inline constexpr uint32_t RES_IN_RESOURCEIN = 0x20;            // has a variable in RESOURCEIN=
-inline constexpr uint32_t RES_DUR_FIXED = 0x40;                // RESRCDUR 0 (the default)
-inline constexpr uint32_t RES_DUR_DRIVEN = 0x80;               // RESRCDUR 1: work / amount
-inline constexpr uint32_t RES_DUR_SPANNING = 0x100;            // RESRCDUR 2: held over the span
-inline constexpr uint32_t RES_MULTALT = 0x200;                 // alternates may be combined
-inline constexpr uint32_t RES_USAGE_OPEN = 0x400;              // a RESUSAGE value may be taken
-inline constexpr uint32_t RES_USE_AT_START = 0x800;            // RESUSAGE 1
-inline constexpr uint32_t RES_USE_AT_FINISH = 0x1000;          // RESUSAGE 2
+inline constexpr uint32_t RES_TYPE_UNSET = 0x1;               // no RESTYPE value yet
+inline constexpr uint32_t RES_REPLENISHABLE = 0x2;            // RESTYPE 1
+inline constexpr uint32_t RES_CONSUMABLE = 0x4;               // RESTYPE 2
+inline constexpr uint32_t RES_REPLENISHABLE_UNLIMITED = 0x8;  // RESTYPE 3
+inline constexpr uint32_t RES_CONSUMABLE_UNLIMITED = 0x10;    // RESTYPE 4
+inline constexpr uint32_t RES_IN_RESOURCEIN = 0x20;           // has a variable in RESOURCEIN=
+inline constexpr uint32_t RES_DUR_FIXED = 0x40;               // RESRCDUR 0 (the default)
+inline constexpr uint32_t RES_DUR_DRIVEN = 0x80;              // RESRCDUR 1: work / amount
+inline constexpr uint32_t RES_DUR_SPANNING = 0x100;           // RESRCDUR 2: held over the span
+inline constexpr uint32_t RES_MULTALT = 0x200;                // alternates may be combined
+inline constexpr uint32_t RES_USAGE_OPEN = 0x400;             // a RESUSAGE value may be taken
+inline constexpr uint32_t RES_USE_AT_START = 0x800;           // RESUSAGE 1
+inline constexpr uint32_t RES_USE_AT_FINISH = 0x1000;         // RESUSAGE 2
 
-inline constexpr uint32_t RES_TYPE_MASK = 0x1F;         // the unset bit and the four types
-inline constexpr uint32_t RES_CONSTRAINED_MASK = 0x6;   // limited by its availability profile
-inline constexpr uint32_t RES_UNLIMITED_MASK = 0x18;    // never limited
-inline constexpr uint32_t RES_DUR_MASK = 0x1C0;         // the duration kinds
-inline constexpr uint32_t RES_USE_AT_MASK = 0x1800;     // used at start or at finish
+inline constexpr uint32_t RES_TYPE_MASK = 0x1F;        // the unset bit and the four types
+inline constexpr uint32_t RES_CONSTRAINED_MASK = 0x6;  // limited by its availability profile
+inline constexpr uint32_t RES_UNLIMITED_MASK = 0x18;   // never limited
+inline constexpr uint32_t RES_DUR_MASK = 0x1C0;        // the duration kinds
+inline constexpr uint32_t RES_USE_AT_MASK = 0x1800;    // used at start or at finish
 
 inline bool resource_is_constrained(uint32_t flags) { return (flags & RES_CONSTRAINED_MASK) != 0; }
 inline bool resource_is_unlimited(uint32_t flags) { return (flags & RES_UNLIMITED_MASK) != 0; }
@@ -57,8 +57,8 @@ inline bool resource_is_consumable(uint32_t flags) {
 // One step of an availability profile: `level` holds from `date` on.
 struct AvailabilityPoint {
   double level;
-  double date;    // -DBL_MAX = from the beginning
-  int32_t next;   // next point of the list (or of the free list); -1 = end
+  double date;   // -DBL_MAX = from the beginning
+  int32_t next;  // next point of the list (or of the free list); -1 = end
 };
 
 // A candidate alternate of a resource: it replaces an amount a by a x rate.
@@ -70,30 +70,30 @@ struct AlternateEntry {
 
 struct ResourceRecord {
   // ---- names ----
-  int16_t name_length;             // length of the variable name
-  char name[32];                   // the variable name, blank-padded
-  int16_t out_name_length;         // length of the output name; 0 until set
-  char out_name[32];               // name inside generated usage variable names
-  int16_t match_name_length;       // length of the matching name
-  char match_name[32];             // the name left-justified; RESID values are matched to it
+  int16_t name_length;        // length of the variable name
+  char name[32];              // the variable name, blank-padded
+  int16_t out_name_length;    // length of the output name; 0 until set
+  char out_name[32];          // name inside generated usage variable names
+  int16_t match_name_length;  // length of the matching name
+  char match_name[32];        // the name left-justified; RESID values are matched to it
   // ---- attributes from RESOURCEIN= ----
-  double priority;                 // RESPRTY value; DBL_MAX = none
-  double min_alt_rate;             // MINARATE value; missing = none
+  double priority;      // RESPRTY value; DBL_MAX = none
+  double min_alt_rate;  // MINARATE value; missing = none
   // ---- availability lists (AvailabilityPoint indices, -1 = none) ----
-  int32_t supp_head;               // the supplementary-level list
-  int32_t primary_cursor;          // input: last primary point; scheduling: point in force
-  int32_t supp_cursor;             // supplementary point in force
-  int32_t primary_head;            // the primary (RESLEVEL) list
-  int32_t primary_head_saved;      // copy of the primary head taken when the list starts
+  int32_t supp_head;           // the supplementary-level list
+  int32_t primary_cursor;      // input: last primary point; scheduling: point in force
+  int32_t supp_cursor;         // supplementary point in force
+  int32_t primary_head;        // the primary (RESLEVEL) list
+  int32_t primary_head_saved;  // copy of the primary head taken when the list starts
   // ---- relations and calendar ----
-  AlternateEntry* alternates;      // one entry per found resource, or null
-  CalendarDefinition* calendar;    // the resource's own calendar, or null
-  int32_t calendar_index;          // its index in the calendar list; -1 = none
-  int32_t alternate_count;         // usable alternates after sorting
-  double* auxiliaries;             // resource_count factors (missing = not an auxiliary), or null
-  int32_t auxiliary_count;         // auxiliary resources of this one
-  uint32_t flags;                  // RES_*
-  int32_t resin_column;            // its variable number in RESOURCEIN=; 0 = absent
+  AlternateEntry* alternates;    // one entry per found resource, or null
+  CalendarDefinition* calendar;  // the resource's own calendar, or null
+  int32_t calendar_index;        // its index in the calendar list; -1 = none
+  int32_t alternate_count;       // usable alternates after sorting
+  double* auxiliaries;           // resource_count factors (missing = not an auxiliary), or null
+  int32_t auxiliary_count;       // auxiliary resources of this one
+  uint32_t flags;                // RES_*
+  int32_t resin_column;          // its variable number in RESOURCEIN=; 0 = absent
 };
 
 inline constexpr int32_t RESOURCE_RECORD_SIZE = 192;

@@ -68,8 +68,7 @@ enum : int32_t {
 };
 
 // Rule names by code; the blank name is code 0.
-constexpr const char* kRuleNames[] = {"",        "LST",     "LFT",     "SHORTDUR",
-                                      "ACTPRTY", "RESPRTY", "DELAYLST"};
+constexpr const char* kRuleNames[] = {"", "LST", "LFT", "SHORTDUR", "ACTPRTY", "RESPRTY", "DELAYLST"};
 constexpr const char* kFinishNames[] = {"", "MAX", "EARLY"};
 
 uint8_t bit(const StatementNode* node, int32_t n) { return option_bit(node, n) ? 1 : 0; }

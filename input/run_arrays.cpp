@@ -28,7 +28,7 @@ int32_t run_array_create(ProjectContext* context, WindowedArray** array, int64_t
   int64_t budget = elements * element_size;
   int32_t rc = windowed_array_create(array, &budget, element_size);
   if (rc != EXIT_OK) return rc == EXIT_BAD_DATA ? EXIT_NO_MEMORY : rc;  // an empty budget: no window
-  if (context->options->noutil) {  // invariant (2)
+  if (context->options->noutil) {                                       // invariant (2)
     (*array)->grow_in_memory = 1;
     (*array)->grow_increment = static_cast<int32_t>(std::clamp<int64_t>(growth_step, 1, INT32_MAX));
   }

@@ -28,21 +28,21 @@ struct ProjectContext;
 
 struct RunOptions {
   // ---- PROC statement: dates, interval and anchors ----
-  uint8_t date_given;           // DATE= was given
-  uint8_t fbdate_given;         // FBDATE= was given
-  uint8_t finishbefore;         // FINISHBEFORE (dropped without DATE=)
-  double intper;                // INTPER=: INTERVAL units per duration unit
-  char align_option[8];         // ALIGN=: ES, EF, LS or LF (blank = ES)
-  uint8_t atailnode_given;      // ATAILNODE=/AHEADNODE= (dropped without DATE=)
-  uint8_t ntailnode_given;      // NTAILNODE=/NHEADNODE= (dropped without DATE=)
-  uint8_t aactivity_given;      // AACTIVITY= (dropped without DATE=)
-  uint8_t nactivity_given;      // NACTIVITY= (dropped without DATE=)
-  CountedName atailnode_text;   // ATAILNODE=
-  CountedName aheadnode_text;   // AHEADNODE=
-  CountedName aactivity_text;   // AACTIVITY=
-  double ntailnode_value;       // NTAILNODE=
-  double nheadnode_value;       // NHEADNODE=
-  double nactivity_value;       // NACTIVITY=
+  uint8_t date_given;          // DATE= was given
+  uint8_t fbdate_given;        // FBDATE= was given
+  uint8_t finishbefore;        // FINISHBEFORE (dropped without DATE=)
+  double intper;               // INTPER=: INTERVAL units per duration unit
+  char align_option[8];        // ALIGN=: ES, EF, LS or LF (blank = ES)
+  uint8_t atailnode_given;     // ATAILNODE=/AHEADNODE= (dropped without DATE=)
+  uint8_t ntailnode_given;     // NTAILNODE=/NHEADNODE= (dropped without DATE=)
+  uint8_t aactivity_given;     // AACTIVITY= (dropped without DATE=)
+  uint8_t nactivity_given;     // NACTIVITY= (dropped without DATE=)
+  CountedName atailnode_text;  // ATAILNODE=
+  CountedName aheadnode_text;  // AHEADNODE=
+  CountedName aactivity_text;  // AACTIVITY=
+  double ntailnode_value;      // NTAILNODE=
+  double nheadnode_value;      // NHEADNODE=
+  double nactivity_value;      // NACTIVITY=
   // ---- PROC statement: size hints ----
   int32_t nnodes_limit;    // NNODES= + 1 (0 = not given)
   int32_t nnodesym_limit;  // NNODESYM= + 1
@@ -65,9 +65,9 @@ struct RunOptions {
   uint8_t nodisplay;
   uint8_t fixfinish;
   uint8_t setfinishmilestone;
-  uint8_t noutil;            // work arrays grow in memory instead of spilling
-  char projectname[40];      // PROJECTNAME=, blank-filled
-  char* summaryname_text;    // SUMMARYNAME=
+  uint8_t noutil;          // work arrays grow in memory instead of spilling
+  char projectname[40];    // PROJECTNAME=, blank-filled
+  char* summaryname_text;  // SUMMARYNAME=
   int32_t summaryname_length;
   int32_t summaryname_given;
   // ---- ACTUAL statement ----
@@ -97,9 +97,9 @@ struct RunOptions {
   uint8_t appendusage;
   uint8_t milestoneresource;
   uint8_t milestonenoresource;
-  int64_t maxobs;          // MAXOBS=
-  int32_t stepint_given;   // STEPINT=: -1 without RESOURCEOUT=, 0 blank, 1 given
-  int32_t setfinish;       // 0 blank, 1 MAX, 2 EARLY
+  int64_t maxobs;         // MAXOBS=
+  int32_t stepint_given;  // STEPINT=: -1 without RESOURCEOUT=, 0 blank, 1 given
+  int32_t setfinish;      // 0 blank, 1 MAX, 2 EARLY
   // ---- the procedure and the test switches ----
   int32_t embedded_mode;     // 1 when the interactive procedure drives the engine
   uint8_t rcs_literal_loop;  // set by tests only: the scheduler tries every candidate at every

@@ -56,11 +56,12 @@ constexpr int32_t kStartBoundsFromProject = 97;
 constexpr int32_t kFinishBoundsFromProject = 98;
 constexpr int32_t kStartBeforeDate = 270;
 
-constexpr double kDateLow = -138061.0;   // values strictly between these two are dates
+constexpr double kDateLow = -138061.0;  // values strictly between these two are dates
 constexpr double kDateHigh = 6589335.0;
 
 constexpr char kTypeTexts[] = "   SGESEQSLEFGEFEQFLEMS MF ";
-constexpr int32_t kTypeCodes[] = {0, ALIGN_SGE, ALIGN_SEQ, ALIGN_SLE, ALIGN_FGE, ALIGN_FEQ, ALIGN_FLE, ALIGN_MS, ALIGN_MF};
+constexpr int32_t kTypeCodes[] = {0,         ALIGN_SGE, ALIGN_SEQ, ALIGN_SLE, ALIGN_FGE,
+                                  ALIGN_FEQ, ALIGN_FLE, ALIGN_MS,  ALIGN_MF};
 constexpr int32_t kTypeCount = 9;
 constexpr int32_t kTypeTextLength = 3;
 
@@ -189,12 +190,12 @@ const CalendarDefinition* default_calendar(const ProjectContext* c) {
 
 // What the anchor options and the project dates settle before the activities are looked at.
 struct ProjectDates {
-  double anchor_offset;      // a: the anchor's distance from the project start (structural times)
-  int32_t anchor_code;       // alignment code the anchor activity takes DATE= with
-  double start_candidate;    // d: the earliest start that the options give
-  double start_values;       // c: the earliest START= value
-  double start_bounds;       // e: the earliest start bound of an activity without predecessors
-  double actual_start;       // the earliest actual start of an activity without predecessors
+  double anchor_offset;    // a: the anchor's distance from the project start (structural times)
+  int32_t anchor_code;     // alignment code the anchor activity takes DATE= with
+  double start_candidate;  // d: the earliest start that the options give
+  double start_values;     // c: the earliest START= value
+  double start_bounds;     // e: the earliest start bound of an activity without predecessors
+  double actual_start;     // the earliest actual start of an activity without predecessors
 };
 
 bool align_option_is(const ProjectContext* c, const char* text) {
@@ -301,7 +302,8 @@ void start_finish_pair(ProjectContext* c, int32_t index, ProjectDates* dates, bo
     // activity lasts as long as it or a longer requirement, never as long as the old duration.
     if (!has(a, ACT_SUMMARY)) {
       a.effective_duration = a.duration;
-      if (c->resources_present && a.ressched_block.requested > 0) a.effective_duration = requirements_take_duration(c, a);
+      if (c->resources_present && a.ressched_block.requested > 0)
+        a.effective_duration = requirements_take_duration(c, a);
     }
     a.duration_given = a.duration / c->unit_length;
   }

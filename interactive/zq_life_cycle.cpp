@@ -47,19 +47,17 @@ using Registration = int32_t (*)(ClassRegistry*);
 // The registrations in their fixed order, every base before the classes derived from it:
 // root object, child list, view base, the pane views (Gantt view, Gantt row, arc view, table
 // view, time axis, table heading), window base, project window, Task Information dialog,
-// project document, task list, and the Gantt bar with its five kinds. A registration copies only its base's class record,
-// so the Gantt row may come before the bars that its layout clones later.
+// project document, task list, and the Gantt bar with its five kinds. A registration copies only its base's class
+// record, so the Gantt row may come before the bars that its layout clones later.
 constexpr Registration kRegistrations[] = {
-    register_root_object,   register_child_list,   register_view_base,       register_gantt_view,
-    register_gantt_row,     register_arc_view,     register_table_view,      register_time_axis_view,
-    register_heading_view,  register_window_base,  register_project_window,  register_task_info_dialog,
-    register_project_class, register_task_list,    register_gantt_bar,       register_early_bar,
-    register_actual_bar,    register_resource_bar, register_baseline_bar,    register_segment_bar,
+    register_root_object,   register_child_list,   register_view_base,      register_gantt_view,
+    register_gantt_row,     register_arc_view,     register_table_view,     register_time_axis_view,
+    register_heading_view,  register_window_base,  register_project_window, register_task_info_dialog,
+    register_project_class, register_task_list,    register_gantt_bar,      register_early_bar,
+    register_actual_bar,    register_resource_bar, register_baseline_bar,   register_segment_bar,
 };
 
-void* main_allocate(int64_t size) {
-  return host_pool_allocate(qor_module_root->main_pool, size, QOR_ALLOC_CONTEXT);
-}
+void* main_allocate(int64_t size) { return host_pool_allocate(qor_module_root->main_pool, size, QOR_ALLOC_CONTEXT); }
 
 void engine_exit(zep::ProjectContext* context, int32_t code) { zq_exit(context, code); }
 
@@ -190,8 +188,10 @@ void zq_run(MainContext* main) {
   ops->load(document);
   display_decide(main, document);
   const bool scheduled = ops->schedule(document) == 0;
-  if (!scheduled) schedule_failed(document);
-  else first_schedule_dates_check(document);
+  if (!scheduled)
+    schedule_failed(document);
+  else
+    first_schedule_dates_check(document);
   TaskList* tasks = task_list_create(document);
   ops->prepare_baseline(document);
   if (!document->no_window && project_window_open(main, document, tasks)) return;

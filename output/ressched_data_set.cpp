@@ -83,8 +83,7 @@ void define_identity_rows(Definer& d) {
   if (c->activity_var_count > 0) {
     if (c->addallact && c->out_values.out_activity_name != nullptr) {
       // As long as the longest activity name, like the ACTIVITY variable of OUT=.
-      bound_input(d, c->activity_vars[0], c->out_values.out_activity_name,
-                  c->read_layout.activity_key_compare);
+      bound_input(d, c->activity_vars[0], c->out_values.out_activity_name, c->read_layout.activity_key_compare);
     } else {
       carried(d, c->activity_vars, 1);
     }
@@ -226,9 +225,7 @@ void requirement_rows(ProjectContext* c, const void* observation, const Activity
 // ---- requirements with schedules of their own ----
 
 // Later by more than the rounding of the arithmetic that computed the two dates.
-bool later_than(double x, double t) {
-  return x - t > RELATIVE_TOLERANCE * std::fmax(std::fabs(x), std::fabs(t));
-}
+bool later_than(double x, double t) { return x - t > RELATIVE_TOLERANCE * std::fmax(std::fabs(x), std::fabs(t)); }
 
 struct OwnRequirement {
   double amount;

@@ -22,16 +22,11 @@ struct SourceDates {
 SourceDates source_dates(const ProjectContext* c, uint8_t code) {
   const OutValues& v = c->out_values;
   switch (code) {
-    case BASELINE_EARLY:
-      return {v.out_e_start, v.out_e_finish, FINMILE_EARLY};
-    case BASELINE_LATE:
-      return {v.out_l_start, v.out_l_finish, FINMILE_LATE};
-    case BASELINE_RESOURCE:
-      return {c->out_s_start, c->out_s_finish, FINMILE_RCS};
-    case BASELINE_ACTUAL:
-      return {v.out_a_start, v.out_a_finish, FINMILE_ACTUAL};
-    default:
-      return {MISSING_VALUE, MISSING_VALUE, 0};
+    case BASELINE_EARLY: return {v.out_e_start, v.out_e_finish, FINMILE_EARLY};
+    case BASELINE_LATE: return {v.out_l_start, v.out_l_finish, FINMILE_LATE};
+    case BASELINE_RESOURCE: return {c->out_s_start, c->out_s_finish, FINMILE_RCS};
+    case BASELINE_ACTUAL: return {v.out_a_start, v.out_a_finish, FINMILE_ACTUAL};
+    default: return {MISSING_VALUE, MISSING_VALUE, 0};
   }
 }
 
@@ -137,8 +132,8 @@ void schedule_baseline_to_datetimes(ProjectContext* context, const ActivityRecor
                        : day_time_in_seconds(v.out_b_finish, context->tolerance);
 }
 
-void schedule_write_baseline(ProjectContext* context, ActivityRecord* activity,
-                             const CalendarDefinition* calendar, HolidayList holidays) {
+void schedule_write_baseline(ProjectContext* context, ActivityRecord* activity, const CalendarDefinition* calendar,
+                             HolidayList holidays) {
   uint8_t code = context->baseline_set != 0 ? context->baseline_set : context->baseline_update;
   SourceDates source = source_dates(context, code);
   bool start_computed = is_missing(context->out_values.out_b_start);

@@ -36,8 +36,8 @@ int32_t schedule_baseline_variable(const ProjectContext* context, bool finish);
 // has none) and computes S_VAR and F_VAR with COMPARE=. Reads the other date slots of the row
 // (after snapping and inclusive finishes, before any datetime conversion); may set
 // FINMILE_BASELINE on `activity`.
-void schedule_write_baseline(ProjectContext* context, ActivityRecord* activity,
-                             const CalendarDefinition* calendar, HolidayList holidays);
+void schedule_write_baseline(ProjectContext* context, ActivityRecord* activity, const CalendarDefinition* calendar,
+                             HolidayList holidays);
 
 // With dates written as datetimes in a run in days: B_START and B_FINISH that follow the run's
 // date format (no baseline variable in DATA=) become datetimes, a finish with work before it

@@ -23,9 +23,9 @@ namespace zep {
 namespace {
 
 constexpr int32_t kCatalogue = 224;
-constexpr int32_t kNamedActivity = 301;   // "... of this activity ...:", then the line naming it
-constexpr int32_t kObservation = 302;     // "... of the activity of observation %2 ..."
-constexpr int32_t kUnnamedActivity = 303; // an activity without an observation or a name
+constexpr int32_t kNamedActivity = 301;    // "... of this activity ...:", then the line naming it
+constexpr int32_t kObservation = 302;      // "... of the activity of observation %2 ..."
+constexpr int32_t kUnnamedActivity = 303;  // an activity without an observation or a name
 
 // One computed date of an activity and the variable it is written to.
 struct DatedValue {
@@ -57,8 +57,8 @@ int64_t observation_of(ProjectContext* c, int32_t a) {
     int32_t rc = network_report_activity(&c->reader, a, 0, REPORT_LISTED);
     if (rc != EXIT_OK) zep_exit(c, rc);
   } else if (int64_t o = observation_of(c, a); o > 0) {
-    message_issue(kCatalogue, kObservation, {msg_text(date.name), msg_int(static_cast<int32_t>(o)),
-                                             msg_double(date.value), unit});
+    message_issue(kCatalogue, kObservation,
+                  {msg_text(date.name), msg_int(static_cast<int32_t>(o)), msg_double(date.value), unit});
   } else {
     message_issue(kCatalogue, kUnnamedActivity, {msg_text(date.name), msg_double(date.value), unit});
   }

@@ -150,10 +150,8 @@ void define_tree_rows(OutPass& p) {
   computed(p, "PROJ_LEV", "Project Level", &c->out_values2.out_proj_lev);
   if (!c->wbscode) return;
   int32_t length = std::max(c->wbs_code_length, 1);
-  if (p.defining && c->out_wbs_code == nullptr)
-    c->out_wbs_code = static_cast<char*>(work_allocate(c, length));
-  computed(p, "WBS_CODE", "WBS Code for the Activity", c->out_wbs_code, Format::none, QOR_VAR_CHARACTER,
-           length);
+  if (p.defining && c->out_wbs_code == nullptr) c->out_wbs_code = static_cast<char*>(work_allocate(c, length));
+  computed(p, "WBS_CODE", "WBS Code for the Activity", c->out_wbs_code, Format::none, QOR_VAR_CHARACTER, length);
 }
 
 void define_project_rows(OutPass& p) {
@@ -291,8 +289,7 @@ void define_schedule_rows(OutPass& p) {
   if (!rcs || c->f_float_out) computed(p, "F_FLOAT", "Free Float", &v.out_f_float);
   if (rcs && c->options->slipinf) {
     computed(p, "R_DELAY", "Resource Delay", &v.out_r_delay);
-    computed(p, "DELAY_R", "Delaying Resource", v.out_delay_r, Format::none, QOR_VAR_CHARACTER,
-             kResourceNameLength);
+    computed(p, "DELAY_R", "Delaying Resource", v.out_delay_r, Format::none, QOR_VAR_CHARACTER, kResourceNameLength);
     computed(p, "SUPPL_R", "Supplementary Resource", v.out_suppl_r, Format::none, QOR_VAR_CHARACTER,
              kResourceNameLength);
   }
@@ -449,8 +446,7 @@ void schedule_define_transfer_vars(OutPass& p) {
     if (c->successor_var_count > 0 && is_character_input(c, c->successor_vars[0]))
       bound_input_text(p, c->successor_vars[0], v.out_successor_name, key_length);
     else
-      computed(p, "SUCCESSR", "Successor Name", v.out_successor_name, Format::none, QOR_VAR_CHARACTER,
-               key_length);
+      computed(p, "SUCCESSR", "Successor Name", v.out_successor_name, Format::none, QOR_VAR_CHARACTER, key_length);
   }
   define_lag_row(p);
   computed(p, "ALGNDATE", "Target Date", &c->out_algndate, Format::date);
@@ -464,8 +460,7 @@ void schedule_define_transfer_vars(OutPass& p) {
 
 void define_interactive_rows(OutPass& p) {
   ProjectContext* c = p.context;
-  computed(p, "OBS_TYPE", "Observation Type", c->out_obs_type, Format::none, QOR_VAR_CHARACTER,
-           sizeof c->out_obs_type);
+  computed(p, "OBS_TYPE", "Observation Type", c->out_obs_type, Format::none, QOR_VAR_CHARACTER, sizeof c->out_obs_type);
   define_interactive_project_rows(p);
   define_interactive_network_rows(p);
   define_interactive_progress_rows(p);

@@ -60,8 +60,7 @@ void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
     slots.ls_desc = act.order_values.ls_desc;
   }
   if (c->wbscode && c->out_wbs_code != nullptr)
-    text_copy_padded(act.wbs_block.text, act.wbs_block.length, c->out_wbs_code,
-                     std::max(c->wbs_code_length, 1));
+    text_copy_padded(act.wbs_block.text, act.wbs_block.length, c->out_wbs_code, std::max(c->wbs_code_length, 1));
 }
 
 void write_times(ProjectContext* c, const ActivityRecord& act) {
@@ -76,8 +75,7 @@ void write_times(ProjectContext* c, const ActivityRecord& act) {
 // TIMENOW reaches its early finish.
 void infer_progress(const ProjectContext* c, ActivityRecord* act) {
   if ((act->flags & ACT_STARTED) == 0 && c->timenow > act->early_start) act->flags |= ACT_STARTED;
-  if ((act->flags & ACT_FINISHED) == 0 && c->timenow + c->tolerance >= act->early_finish)
-    act->flags |= ACT_FINISHED;
+  if ((act->flags & ACT_FINISHED) == 0 && c->timenow + c->tolerance >= act->early_finish) act->flags |= ACT_FINISHED;
 }
 
 // Writes the finishes inclusive (header, step 3) and gives the slots it moved.
@@ -217,8 +215,7 @@ void schedule_write_activity(ProjectContext* context, const void* observation, i
   snap_row_dates(context, kCpmDateSlots);
   if (progress) write_progress(context, &act);
   write_floats(context, activity, act);
-  if (context->baseline_active)
-    schedule_write_baseline(context, &act, act.calendar, holidays_of(act.calendar));
+  if (context->baseline_active) schedule_write_baseline(context, &act, act.calendar, holidays_of(act.calendar));
   if (context->output_datetime) convert_to_datetimes(context, act, shifted);
   append_out_row(context, observation);
   if (context->rsched_ds != nullptr && (act.flags & ACT_OUTPUT_WRITTEN) == 0)

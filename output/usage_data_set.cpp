@@ -149,8 +149,8 @@ void list_prepare(ProjectContext* c, UsageIntervalList* list) {
   list->next_start = DBL_MAX;
   list->last_finish = -DBL_MAX;
   for (int32_t i = 0; i <= list->count; ++i) {
-    auto* interval = static_cast<UsageInterval*>(
-        windowed_array_get(list->intervals, i, WA_READ | WA_MODIFY | WA_SEQUENTIAL));
+    auto* interval =
+        static_cast<UsageInterval*>(windowed_array_get(list->intervals, i, WA_READ | WA_MODIFY | WA_SEQUENTIAL));
     if (interval == nullptr) zep_exit(c, EXIT_INTERNAL);
     if (i == 0) {
       *interval = UsageInterval{-DBL_MAX, -DBL_MAX, 0};
@@ -251,8 +251,7 @@ bool limit_follow_unit(double* value, int32_t* kind, int32_t unit) {
   }
 }
 
-void limit_settle(ProjectContext* c, uint8_t* given, double* value, int32_t* kind, double unbounded,
-                  const char* name) {
+void limit_settle(ProjectContext* c, uint8_t* given, double* value, int32_t* kind, double unbounded, const char* name) {
   if (!*given || limit_follow_unit(value, kind, c->time_unit_kind)) return;
   message_issue(kCatalogue, MSG_DATE_LIMIT_UNIT, {msg_text(name)});
   *given = 0;
@@ -301,8 +300,7 @@ double default_last_date(const ProjectContext* c, const UsageOutputState* s) {
 // that date without end: infinitely many.
 double period_count(ProjectContext* c, const UsageOutputState* s) {
   if (s->first_date == -DBL_MAX || s->last_date == DBL_MAX) return HUGE_VAL;
-  double span = calendar_duration_with_holidays(c->stepint_code, s->first_date, s->last_date, s->calendar,
-                                                s->holidays);
+  double span = calendar_duration_with_holidays(c->stepint_code, s->first_date, s->last_date, s->calendar, s->holidays);
   if (is_missing(span)) {
     message_issue(kCatalogue, MSG_NO_TIME);
     zep_exit(c, EXIT_BAD_DATA);
@@ -379,8 +377,7 @@ void usage_define_resourceout(ProjectContext* context) {
   if (definition == nullptr) zep_exit(c, EXIT_IO);
   c->resout_list = definition;
   if (host_ds_set_attribute(c->resout_ds, QOR_DS_ATTR_TYPE, "USAGE   ", 8) < 0) zep_exit(c, EXIT_IO);
-  if (host_ds_set_attribute(c->resout_ds, QOR_DS_ATTR_LABEL, "Resource Utilization Data", 25) < 0)
-    zep_exit(c, EXIT_IO);
+  if (host_ds_set_attribute(c->resout_ds, QOR_DS_ATTR_LABEL, "Resource Utilization Data", 25) < 0) zep_exit(c, EXIT_IO);
   add_time_variable(c, definition);
   if (c->options->appendusage) add_obs_type_variable(c, definition);
   add_resource_variables(c, definition);

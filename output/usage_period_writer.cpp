@@ -116,8 +116,7 @@ double smallest_pending(const UsageOutputState* s) {
 }
 
 double grid_add(const Writer& w, double t) {
-  return calendar_add_with_holidays(w.c->stepint_code, t, w.c->stepsize, w.s->calendar, w.s->holidays,
-                                    CALENDAR_START);
+  return calendar_add_with_holidays(w.c->stepint_code, t, w.c->stepsize, w.s->calendar, w.s->holidays, CALENDAR_START);
 }
 
 // ---- resources at the grid point ----
@@ -169,8 +168,8 @@ bool in_period(const Writer& w, double date) {
   return w.s->period_start - w.eps <= date && date <= w.s->period_end - w.eps;
 }
 
-void usage_add_period_amount(const Writer& w, double amount, double start, double finish, double overlap,
-                             double* slot, Use use) {
+void usage_add_period_amount(const Writer& w, double amount, double start, double finish, double overlap, double* slot,
+                             Use use) {
   if (use == Use::at_start) {
     if (in_period(w, start)) *slot += amount;
   } else if (use == Use::at_finish) {
@@ -194,8 +193,10 @@ void usage_add_period_amount_on_calendar(const Writer& w, double amount, double 
 // requirement's own dates (own_start, own_finish) when it has its own schedule.
 void add_requirement_amount(const Writer& w, const Requirement& q, double amount, double start, double finish,
                             double own_start, double own_finish, double overlap, double* slot) {
-  if (q.own) usage_add_period_amount_on_calendar(w, amount, own_start, own_finish, q.calendar, slot, q.use);
-  else usage_add_period_amount(w, amount, start, finish, overlap, slot, q.use);
+  if (q.own)
+    usage_add_period_amount_on_calendar(w, amount, own_start, own_finish, q.calendar, slot, q.use);
+  else
+    usage_add_period_amount(w, amount, start, finish, overlap, slot, q.use);
 }
 
 // The rate test at the grid point for dates (start, finish).
@@ -230,8 +231,10 @@ KindState kind_state(const Writer& w, const ActivityRecord& a, int32_t* kinds, i
     k.counts = true;
     k.overlap = duration_on(w.c, a.calendar, std::max(start, w.s->period_start), std::min(finish, w.s->period_end));
   }
-  if (w.s->period_end >= finish + w.tol) *kinds &= ~kind;
-  else k.runs = true;
+  if (w.s->period_end >= finish + w.tol)
+    *kinds &= ~kind;
+  else
+    k.runs = true;
   return k;
 }
 
@@ -248,8 +251,7 @@ struct ScheduleDates {
 
 // Adds requirement q under one early or late schedule to `values`: its amount within the
 // period when the interval counts for amounts, else its rate when the interval runs on.
-void schedule_usage(const Writer& w, const Requirement& q, const KindState& k, const ScheduleDates& d,
-                    double* values) {
+void schedule_usage(const Writer& w, const Requirement& q, const KindState& k, const ScheduleDates& d, double* values) {
   bool amounts = consumable(w.resources[static_cast<size_t>(q.resource)].flags) || w.s->amount_mode;
   double* slot = &values[q.resource - 1];
   if (k.counts && amounts) {
@@ -308,8 +310,7 @@ void rcs_usage(const Writer& w, const ActivityRecord& a, const UsageActiveEntry&
         double point = s->period_end + w.tol;
         holds = e.rcs_finish >= point && within(point, start, finish);
       } else {
-        holds = requirement_point_holds(w, q, e.rcs_start, e.rcs_finish, q.schedule.rcs_start,
-                                        q.schedule.rcs_finish);
+        holds = requirement_point_holds(w, q, e.rcs_start, e.rcs_finish, q.schedule.rcs_start, q.schedule.rcs_finish);
       }
       if (holds) s->rcs_values[slot] += q.rate;
     }
@@ -335,11 +336,14 @@ void entry_process(const Writer& w, ActivityRecord* a, const UsageActiveEntry& e
     bool placed = c->options->inclunsched || a->rcs_state != RCS_UNPLACED;
     bool amounts = s->cumulative_mode || s->amount_mode;
     rcs.counts = placed && amounts;
-    if (s->period_end >= e.rcs_finish + w.tol) kinds &= ~USAGE_RCS;
-    else rcs.runs = placed;
+    if (s->period_end >= e.rcs_finish + w.tol)
+      kinds &= ~USAGE_RCS;
+    else
+      rcs.runs = placed;
     track = placed && c->avl_profile && !s->cumulative_mode;
     if (rcs.counts || track)
-      rcs.overlap = duration_on(c, a->calendar, std::max(e.rcs_start, s->period_start), std::min(e.rcs_finish, s->period_end));
+      rcs.overlap =
+          duration_on(c, a->calendar, std::max(e.rcs_start, s->period_start), std::min(e.rcs_finish, s->period_end));
   }
   a->ressched_block.usage_flags = kinds;
   if (c->options->ess_profile || c->options->lss_profile)
@@ -373,8 +377,10 @@ void entries_process(const Writer& w) {
     if (ended) a->ressched_block.usage_entry = -1;
     int32_t next = e.next;
     if (ended) {
-      if (previous == -1) s->active_head = next;
-      else entry_at(w, previous)->next = next;
+      if (previous == -1)
+        s->active_head = next;
+      else
+        entry_at(w, previous)->next = next;
       entry_at(w, index)->next = s->free_head;
       s->free_head = index;
     } else {
@@ -437,8 +443,10 @@ void interval_count_at_once(const Writer& w, const UsageIntervalList* list, cons
     double amount = node->amount;
     double multiplier = d;
     uint32_t flags = w.resources[static_cast<size_t>(r)].flags;
-    if ((flags & RES_USE_AT_MASK) != 0) multiplier = 1.0;
-    else if (w.c->req_schedules && (a.flags & ACT_REQ_SCHEDULES) != 0 && !is_missing(requirement_schedule(node)->duration))
+    if ((flags & RES_USE_AT_MASK) != 0)
+      multiplier = 1.0;
+    else if (w.c->req_schedules && (a.flags & ACT_REQ_SCHEDULES) != 0 &&
+             !is_missing(requirement_schedule(node)->duration))
       multiplier = requirement_schedule(node)->duration;
     n = node->next;
     size_t slot = static_cast<size_t>(r - 1);
@@ -459,8 +467,10 @@ void interval_activate(const Writer& w, UsageIntervalList* list, const UsageInte
   } else if (interval.finish > t + w.tol) {
     if (!segment) usage_active_entry_set(w, interval, list->kind, a);
   } else if (!segment && (s->cumulative_mode || s->amount_mode || track)) {
-    if (a->ressched_block.usage_flags != 0) usage_active_entry_set(w, interval, list->kind, a);
-    else interval_count_at_once(w, list, interval, *a, track);
+    if (a->ressched_block.usage_flags != 0)
+      usage_active_entry_set(w, interval, list->kind, a);
+    else
+      interval_count_at_once(w, list, interval, *a, track);
   }
 }
 
@@ -538,9 +548,12 @@ void usage_available_levels(Writer& w, bool full) {
     double& avl = s->avl_values[slot];
     if ((facts.flags & (RES_REPLENISHABLE | RES_CONSUMABLE)) == 0) continue;
     if ((facts.flags & kReplenishableMask) != 0) {
-      if (!s->amount_mode) avl = resource_works(w, r) ? level - s->rcs_values[slot] : 0.0;
-      else if (!full) avl -= s->rcs_values[slot];
-      else avl = available_amount(w, facts, level, point_after(w, facts, facts.cursor));
+      if (!s->amount_mode)
+        avl = resource_works(w, r) ? level - s->rcs_values[slot] : 0.0;
+      else if (!full)
+        avl -= s->rcs_values[slot];
+      else
+        avl = available_amount(w, facts, level, point_after(w, facts, facts.cursor));
     } else if (full) {
       avl = level - s->consumed_values[slot];
     }

@@ -90,9 +90,12 @@ void stage_before_rcs(ProjectContext* c, UsageOutputState* s) {
 void stage_after_rcs(ProjectContext* c, UsageOutputState* s) {
   if (s->rcs != nullptr) list_build(c, s->rcs, c->activity_record_count);
   s->rate_mode = s->cumulative_mode = s->amount_mode = 0;
-  if (c->options->cumusage) s->cumulative_mode = 1;
-  else if (c->options->appendusage || !c->options->intxrate) s->rate_mode = 1;
-  else s->amount_mode = 1;
+  if (c->options->cumusage)
+    s->cumulative_mode = 1;
+  else if (c->options->appendusage || !c->options->intxrate)
+    s->rate_mode = 1;
+  else
+    s->amount_mode = 1;
   if (c->options->appendusage) set_obs_type(c, "RES_RATE");
 }
 
@@ -108,8 +111,9 @@ void stage_second_pass(ProjectContext* c, UsageOutputState* s) {
   int32_t last = windowed_array_count(c->activities);
   if (last < 0) return;
   const int32_t zero = 0;
-  check(c, windowed_array_fill_field(c->activities, last, &zero, static_cast<int32_t>(sizeof zero),
-                                     ACT_RESSCHED_BLOCK + static_cast<int32_t>(offsetof(ResourceSchedBlock, usage_flags))));
+  check(c, windowed_array_fill_field(
+               c->activities, last, &zero, static_cast<int32_t>(sizeof zero),
+               ACT_RESSCHED_BLOCK + static_cast<int32_t>(offsetof(ResourceSchedBlock, usage_flags))));
 }
 
 }  // namespace

@@ -46,13 +46,13 @@ inline constexpr int32_t USAGE_INTERVAL_SIZE = 24;
 static_assert(sizeof(UsageInterval) == USAGE_INTERVAL_SIZE);
 
 struct UsageIntervalList {
-  double next_start;          // earliest start not yet taken (DBL_MAX when none is left)
-  double last_finish;         // latest finish of the list
-  double* values;             // the profile's value slots, one per resource
-  int32_t cursor;             // index of the next interval to take
-  int32_t count;              // index of the last element
-  WindowedArray* intervals;   // UsageInterval elements 0..count
-  int32_t kind;               // USAGE_*; 0 once the list is used up
+  double next_start;         // earliest start not yet taken (DBL_MAX when none is left)
+  double last_finish;        // latest finish of the list
+  double* values;            // the profile's value slots, one per resource
+  int32_t cursor;            // index of the next interval to take
+  int32_t count;             // index of the last element
+  WindowedArray* intervals;  // UsageInterval elements 0..count
+  int32_t kind;              // USAGE_*; 0 once the list is used up
 };
 
 // One activity with an active interval while rows are written.
@@ -68,19 +68,19 @@ struct UsageActiveEntry {
 };
 
 struct UsageOutputState {
-  int32_t active_head;          // first active entry (-1 none)
-  double period_end;            // current grid point
-  double next_end;              // the grid point after it
-  double period_start;          // the grid point before it
-  double first_date;            // first grid point
-  double last_date;             // last grid point
-  UsageIntervalList* early;     // ESS list, or null
-  UsageIntervalList* late;      // LSS list, or null
-  UsageIntervalList* rcs;       // resource-constrained list (RCS and AVL), or null
-  double next_pending;          // smallest next_start of the lists
-  double tolerance;             // TIME_TOLERANCE x finish offset
-  double* avl_values;           // value slots of the AVL variables
-  double* consumed_values;      // consumption so far of each consumable (constrained schedule)
+  int32_t active_head;       // first active entry (-1 none)
+  double period_end;         // current grid point
+  double next_end;           // the grid point after it
+  double period_start;       // the grid point before it
+  double first_date;         // first grid point
+  double last_date;          // last grid point
+  UsageIntervalList* early;  // ESS list, or null
+  UsageIntervalList* late;   // LSS list, or null
+  UsageIntervalList* rcs;    // resource-constrained list (RCS and AVL), or null
+  double next_pending;       // smallest next_start of the lists
+  double tolerance;          // TIME_TOLERANCE x finish offset
+  double* avl_values;        // value slots of the AVL variables
+  double* consumed_values;   // consumption so far of each consumable (constrained schedule)
   double* ess_values;
   double* lss_values;
   double* rcs_values;
@@ -88,12 +88,12 @@ struct UsageOutputState {
   HolidayList holidays;                    // its holidays
   const CalendarDefinition* out_calendar;  // output calendar as selected
   uint8_t out_calendar_settled;            // out_calendar was chosen (once per run)
-  int32_t free_head;            // first free active entry (-1 none)
-  WindowedArray* active;        // UsageActiveEntry elements
-  WindowedArray* snapshot;      // the availability copy (AvailabilityPoint elements)
-  uint8_t rate_mode;            // rates at each grid point
-  uint8_t cumulative_mode;      // consumable usage accumulates from period to period
-  uint8_t amount_mode;          // amounts used within each period
+  int32_t free_head;                       // first free active entry (-1 none)
+  WindowedArray* active;                   // UsageActiveEntry elements
+  WindowedArray* snapshot;                 // the availability copy (AvailabilityPoint elements)
+  uint8_t rate_mode;                       // rates at each grid point
+  uint8_t cumulative_mode;                 // consumable usage accumulates from period to period
+  uint8_t amount_mode;                     // amounts used within each period
 };
 
 // Stage 1 (after the critical-path passes, only with RESOURCEOUT=): clears the state, makes

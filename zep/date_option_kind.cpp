@@ -32,8 +32,7 @@ int32_t* literal_kind_field(ProjectContext* context, uint16_t id) {
 
 }  // namespace
 
-int32_t date_option_kind_callback(void* unused, const QorParseToken* token,
-                                  const QorParseRequest* request) {
+int32_t date_option_kind_callback(void* unused, const QorParseToken* token, const QorParseRequest* request) {
   (void)unused;
   auto* context = static_cast<ProjectContext*>(parser_session_current()->context);
   if (context == nullptr) return 0;

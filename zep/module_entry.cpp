@@ -32,8 +32,13 @@ void fill_image_information(ImageInformation& info) {
   info.descriptors[0] = &module_procedure_descriptor;
   info.descriptors[1] = nullptr;
   info.descriptor_list = info.descriptors;
-  const char* texts[16] = {module_procedure_descriptor_name(), QOR_VERSION_TEXT, QOR_RELEASE_STAMP,
-                           QOR_HOST_RELEASE, QOR_BUILD_DATE, QOR_COMPILER_TEXT, QOR_MAKER_NOTICE};
+  const char* texts[16] = {module_procedure_descriptor_name(),
+                           QOR_VERSION_TEXT,
+                           QOR_RELEASE_STAMP,
+                           QOR_HOST_RELEASE,
+                           QOR_BUILD_DATE,
+                           QOR_COMPILER_TEXT,
+                           QOR_MAKER_NOTICE};
   for (int i = 0; i < 16; ++i) info.version.texts[i] = texts[i] != nullptr ? texts[i] : kEmpty;
   info.version.time_stamp = QOR_BUILD_TIME_STAMP;
 }
@@ -56,8 +61,7 @@ int32_t procedure_hook_last() { return 1; }
 
 }  // namespace zep
 
-extern "C" __attribute__((visibility("default"))) ImageInformation* mcn_main(ServiceRoot* root,
-                                                                              ImageHandle image) {
+extern "C" __attribute__((visibility("default"))) ImageInformation* mcn_main(ServiceRoot* root, ImageHandle image) {
   qor_module_root = root;
   qor_module_image = image;
   return &zep::image_information();

@@ -159,8 +159,7 @@ void sizes_read(ProjectContext* context, RunOptions& options, const StatementNod
 
 void upcase_copy(const char* text, int32_t length, char* out) {
   const uint8_t* table = qor_module_root->upcase_table;
-  for (int32_t i = 0; i < length; ++i)
-    out[i] = static_cast<char>(table[static_cast<uint8_t>(text[i])]);
+  for (int32_t i = 0; i < length; ++i) out[i] = static_cast<char>(table[static_cast<uint8_t>(text[i])]);
 }
 
 // The interval named by INTERVAL=, or the one the DATE= literal implies.
@@ -173,8 +172,7 @@ void interval_text_settle(ProjectContext* context, const StatementNode* proc) {
       fatal(context, kCatalogue, MSG_BAD_INTERVAL, {msg_text_n(given.text, given.length), msg_text("INTERVAL")});
     }
     upcase_copy(given.text, given.length, interval);
-    if (given.length == kIntervalBytes && std::memcmp(interval, "WEEKDAYS", 8) == 0)
-      interval[7] = BLANK;
+    if (given.length == kIntervalBytes && std::memcmp(interval, "WEEKDAYS", 8) == 0) interval[7] = BLANK;
   } else {
     const char* implied = context->date_literal_kind == VALUE_KIND_DATE       ? "DAY"
                           : context->date_literal_kind == VALUE_KIND_DATETIME ? "DTDAY"
@@ -235,8 +233,8 @@ void intper_read(RunOptions& options, const StatementNode* proc) {
 // ---- anchors ----
 
 // Copies a character anchor into its 32-character field; a longer text is refused.
-void anchor_text_copy(ProjectContext* context, const StatementNode* proc, int32_t slot,
-                      const char* name, CountedName* field) {
+void anchor_text_copy(ProjectContext* context, const StatementNode* proc, int32_t slot, const char* name,
+                      CountedName* field) {
   OptionText given = option_text(proc, slot);
   if (given.length > kAnchorBytes) {
     fatal(context, kCatalogue, MSG_VALUE_TOO_LONG, {msg_text(name), msg_int(given.length), msg_int(kAnchorBytes)});

@@ -31,8 +31,7 @@ void upcase_in_place(char* text, int32_t length) {
     return;
   }
   const uint8_t* table = qor_module_root->upcase_table;
-  for (int32_t i = 0; i < length; ++i)
-    text[i] = static_cast<char>(table[static_cast<uint8_t>(text[i])]);
+  for (int32_t i = 0; i < length; ++i) text[i] = static_cast<char>(table[static_cast<uint8_t>(text[i])]);
 }
 
 // Sets the SYN and SEM switches from the DEBUG option; an unset or blank option sets nothing.

@@ -22,8 +22,7 @@ constexpr int32_t kParserSetupFailed = 54;
 void parser_routine_register(void** handle, int32_t (*routine)(void*)) {
   if (*handle != nullptr) return;
   QorCallbackHandle* made = nullptr;
-  int32_t rc = host_callback_register(reinterpret_cast<void*>(routine), &made, owning_task_handle(),
-                                      qor_module_image);
+  int32_t rc = host_callback_register(reinterpret_cast<void*>(routine), &made, owning_task_handle(), qor_module_image);
   if (rc != 0 || made == nullptr) parser_setup_failed();
   *handle = made;
 }
@@ -44,8 +43,7 @@ int32_t parser_trace(const ParserSession* session) {
 }  // namespace
 
 ParserSession* parser_session_current() {
-  return static_cast<ParserSession*>(
-      qor_module_root->current_task->step_record->parse_record->session);
+  return static_cast<ParserSession*>(qor_module_root->current_task->step_record->parse_record->session);
 }
 
 GrammarDescriptor* zep_grammar_descriptor_create() {

@@ -39,8 +39,8 @@ enum : int32_t {
 
 // Makes variable `number` a list of one variable: *list and *count.
 void one_variable_list(ProjectContext* context, int32_t number, int32_t** list, int32_t* count) {
-  auto* one = static_cast<int32_t*>(
-      host_pool_allocate(qor_module_root->main_pool, sizeof(int32_t), QOR_ALLOC_MAY_FAIL));
+  auto* one =
+      static_cast<int32_t*>(host_pool_allocate(qor_module_root->main_pool, sizeof(int32_t), QOR_ALLOC_MAY_FAIL));
   if (one == nullptr) {
     host_memory_report_failure(sizeof(int32_t));
     zep_exit(context, EXIT_NO_MEMORY);
@@ -145,14 +145,11 @@ void actual_read(ProjectContext* context, RunOptions& options, const StatementNo
   options.showfloat = option_bit(node, ACTUAL_BIT_SHOWFLOAT) ? 1 : 0;
   options.estpctcomp = option_bit(node, ACTUAL_BIT_ESTPCTCOMP) ? 1 : 0;
   options.fixastart = option_bit(node, ACTUAL_BIT_FIXASTART) ? 1 : 0;
-  if (option_given(node, ACTUAL_SLOT_TIMENOW))
-    context->timenow = option_number(node, ACTUAL_SLOT_TIMENOW);
+  if (option_given(node, ACTUAL_SLOT_TIMENOW)) context->timenow = option_number(node, ACTUAL_SLOT_TIMENOW);
   progress_list_read(node, ACTUAL_SLOT_A_START, &context->astart_vars, &context->astart_var_count);
-  progress_list_read(node, ACTUAL_SLOT_A_FINISH, &context->afinish_vars,
-                     &context->afinish_var_count);
+  progress_list_read(node, ACTUAL_SLOT_A_FINISH, &context->afinish_vars, &context->afinish_var_count);
   progress_list_read(node, ACTUAL_SLOT_REMDUR, &context->remdur_vars, &context->remdur_var_count);
-  progress_list_read(node, ACTUAL_SLOT_PCTCOMP, &context->pctcomp_vars,
-                     &context->pctcomp_var_count);
+  progress_list_read(node, ACTUAL_SLOT_PCTCOMP, &context->pctcomp_vars, &context->pctcomp_var_count);
   if (options.embedded_mode && progress_variable_count(context) == 0) progress_detect_default_vars(context);
   context->progress_var_total = progress_variable_count(context);
   if (context->progress_var_total != 0) {
@@ -193,8 +190,7 @@ void interactive_progress_defaults(ProjectContext* context, RunOptions& options)
 // ---- BASELINE ----
 
 // The baseline variable of slot `slot`, or the default variable of DATA= when none was given.
-void baseline_list_read(const StatementNode* node, int32_t slot, int32_t* default_var,
-                        int32_t** list, int32_t* count) {
+void baseline_list_read(const StatementNode* node, int32_t slot, int32_t* default_var, int32_t** list, int32_t* count) {
   list_copy(node, slot, list, count);
   if (*count == 0 && *default_var != 0) {
     *list = default_var;
@@ -245,8 +241,8 @@ void baseline_update_settle(ProjectContext* context, uint8_t update) {
 
 void baseline_compare_settle(ProjectContext* context, uint8_t compare) {
   if (compare == 0) return;
-  bool something = context->baseline_set != 0 || context->baseline_update != 0 ||
-                   context->baseline_compare_with != 0 || baseline_variables_present(context);
+  bool something = context->baseline_set != 0 || context->baseline_update != 0 || context->baseline_compare_with != 0 ||
+                   baseline_variables_present(context);
   if (!something) {
     message_issue(kCatalogue, MSG_NOTHING_TO_COMPARE);
     return;
@@ -258,8 +254,8 @@ void baseline_compare_settle(ProjectContext* context, uint8_t compare) {
 void baseline_read(ProjectContext* context, const RunOptions& options, const StatementNode* node) {
   baseline_list_read(node, BASE_SLOT_B_START, &context->default_bstart_var, &context->bstart_vars,
                      &context->bstart_var_count);
-  baseline_list_read(node, BASE_SLOT_B_FINISH, &context->default_bfinish_var,
-                     &context->bfinish_vars, &context->bfinish_var_count);
+  baseline_list_read(node, BASE_SLOT_B_FINISH, &context->default_bfinish_var, &context->bfinish_vars,
+                     &context->bfinish_var_count);
   uint8_t set = baseline_code(node, BASE_SLOT_SET, "SET= ");
   uint8_t update = baseline_code(node, BASE_SLOT_UPDATE, "UPDATE= ");
   uint8_t compare = baseline_code(node, BASE_SLOT_COMPARE, "COMPARE=");
@@ -270,8 +266,7 @@ void baseline_read(ProjectContext* context, const RunOptions& options, const Sta
     baseline_variables_drop(context);
   }
   baseline_compare_settle(context, compare);
-  bool active = context->baseline_set != 0 || context->baseline_update != 0 ||
-                baseline_variables_present(context);
+  bool active = context->baseline_set != 0 || context->baseline_update != 0 || baseline_variables_present(context);
   if (active || options.embedded_mode) context->baseline_active = 1;
 }
 

@@ -119,10 +119,8 @@ void variable_lists_bind(ProjectContext* c, const RunOptions& options, const Sta
 void start_finish_bind(ProjectContext* context, const StatementNode* proc) {
   bool start = option_variables(proc, PROC_SLOT_START).count != 0;
   bool finish = option_variables(proc, PROC_SLOT_FINISH).count != 0;
-  context->start_var =
-      start ? const_cast<OptionSlot*>(option_slot(proc, PROC_SLOT_START)) : nullptr;
-  context->finish_var =
-      finish ? const_cast<OptionSlot*>(option_slot(proc, PROC_SLOT_FINISH)) : nullptr;
+  context->start_var = start ? const_cast<OptionSlot*>(option_slot(proc, PROC_SLOT_START)) : nullptr;
+  context->finish_var = finish ? const_cast<OptionSlot*>(option_slot(proc, PROC_SLOT_FINISH)) : nullptr;
   context->start_finish_vars = (start && finish) ? 2 : 0;
   if (start != finish) {
     message_issue(kCatalogue, MSG_START_WITHOUT_FINISH);
@@ -158,10 +156,8 @@ void default_baseline_find(ProjectContext* context) {
 
 // The number of `name` in the attribute data set when it has the type `type` (0 when absent);
 // a variable of another type, or a failing look-up, ends the run with 1020.
-int32_t attribute_variable(ProjectContext* context, const char* name, int32_t type,
-                           QorVariableAttributes* attributes) {
-  int32_t number =
-      host_ds_find_variable(context->attr_ds, name, static_cast<int32_t>(std::strlen(name)));
+int32_t attribute_variable(ProjectContext* context, const char* name, int32_t type, QorVariableAttributes* attributes) {
+  int32_t number = host_ds_find_variable(context->attr_ds, name, static_cast<int32_t>(std::strlen(name)));
   if (number < 0) zep_exit(context, EXIT_IO);
   if (number == 0) return 0;
   if (host_var_attributes(context->attr_ds, number, attributes) < 0) zep_exit(context, EXIT_IO);
@@ -286,9 +282,7 @@ void alignment_settle(ProjectContext* c, const RunOptions& options) {
 
 // Message 30 takes three (length, text) pairs: the option, "is"/"are", and again for the note.
 void needs_date_note(const char* option, const char* verb, const char* verb_again) {
-  auto pair = [](const char* text) {
-    return msg_text_n(text, static_cast<int32_t>(std::strlen(text)));
-  };
+  auto pair = [](const char* text) { return msg_text_n(text, static_cast<int32_t>(std::strlen(text))); };
   message_issue(kCatalogue, MSG_NEEDS_DATE, {pair(option), pair(verb), pair(verb_again)});
 }
 

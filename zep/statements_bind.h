@@ -46,7 +46,6 @@ void statements_bind(ProjectContext* context, RunOptions& options);
 // time, else none) for the date option that `request->parameter` names (DATE=, TIMENOW=,
 // MINDATE=, MAXDATE=, FBDATE=, STOPDATE=); other ids change nothing. Finds the context through
 // the current parser session. Returns 0.
-int32_t date_option_kind_callback(void* unused, const QorParseToken* token,
-                                  const QorParseRequest* request);
+int32_t date_option_kind_callback(void* unused, const QorParseToken* token, const QorParseRequest* request);
 
 }  // namespace zep

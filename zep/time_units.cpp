@@ -105,9 +105,7 @@ FirstVariable first_variable(ProjectContext* c, QorDataSet* data_set, const int3
   return v;
 }
 
-QorMessageArg name_of(const FirstVariable& v) {
-  return msg_text_n(v.attributes.name, v.attributes.name_length);
-}
+QorMessageArg name_of(const FirstVariable& v) { return msg_text_n(v.attributes.name, v.attributes.name_length); }
 
 // START= and FINISH= keep their option slot; its list holds the variable numbers.
 FirstVariable first_slot_variable(ProjectContext* c, const void* slot_pointer) {
@@ -351,18 +349,22 @@ void start_finish_kinds(ProjectContext* c) {
 }
 
 bool has_dated_variables(const ProjectContext* c) {
-  return c->astart_var_count > 0 || c->afinish_var_count > 0 || c->aligndate_var_count > 0 ||
-         c->period_var_count > 0 || c->start_var != nullptr || c->finish_var != nullptr;
+  return c->astart_var_count > 0 || c->afinish_var_count > 0 || c->aligndate_var_count > 0 || c->period_var_count > 0 ||
+         c->start_var != nullptr || c->finish_var != nullptr;
 }
 
 // ---- units ----
 
 bool any_datetime(const ProjectContext* c) {
-  const int32_t kinds[] = {
-      c->options->date_given ? c->date_literal_kind : VALUE_KIND_NONE,
-      c->options->fbdate_given ? c->fbdate_literal_kind : VALUE_KIND_NONE,
-      c->astart_kind, c->afinish_kind, c->aligndate_kind, c->start_var_kind, c->finish_var_kind,
-      c->calendar.holiday_unit_kind, c->calendar.calendar_unit_kind};
+  const int32_t kinds[] = {c->options->date_given ? c->date_literal_kind : VALUE_KIND_NONE,
+                           c->options->fbdate_given ? c->fbdate_literal_kind : VALUE_KIND_NONE,
+                           c->astart_kind,
+                           c->afinish_kind,
+                           c->aligndate_kind,
+                           c->start_var_kind,
+                           c->finish_var_kind,
+                           c->calendar.holiday_unit_kind,
+                           c->calendar.calendar_unit_kind};
   for (int32_t kind : kinds)
     if (kind == VALUE_KIND_DATETIME) return true;
   return false;
@@ -531,8 +533,10 @@ void datetime_rows(ProjectContext* c, bool fractional) {
       set_label(c, fractional ? "" : "DTSECOND");
       return;
     case INTERVAL_DTMINUTE:
-      if (fractional) finer_interval(c, INTERVAL_DTSECOND, 60.0);
-      else c->interval_length = 60.0;
+      if (fractional)
+        finer_interval(c, INTERVAL_DTSECOND, 60.0);
+      else
+        c->interval_length = 60.0;
       return;
     case INTERVAL_DTHOUR:
       if (fractional) {
@@ -542,9 +546,7 @@ void datetime_rows(ProjectContext* c, bool fractional) {
         c->interval_length = 3600.0;
       }
       return;
-    case INTERVAL_DTWRKDAY:
-      change_interval(c, INTERVAL_WORKDAY);
-      [[fallthrough]];
+    case INTERVAL_DTWRKDAY: change_interval(c, INTERVAL_WORKDAY); [[fallthrough]];
     default:  // WORKDAY, DTDAY
       set_label(c, "DTSECOND");
       c->interval_length = day_length;
@@ -558,8 +560,11 @@ void interval_rows(ProjectContext* c) {
       set_format(c, "", 0);
       set_label(c, "");
       return;
-    case INTERVAL_SECOND: case INTERVAL_MINUTE: case INTERVAL_HOUR: time_of_day_rows(c, fractional); return;
-    case INTERVAL_DAY: case INTERVAL_WEEKDAY: day_rows(c); return;
+    case INTERVAL_SECOND:
+    case INTERVAL_MINUTE:
+    case INTERVAL_HOUR: time_of_day_rows(c, fractional); return;
+    case INTERVAL_DAY:
+    case INTERVAL_WEEKDAY: day_rows(c); return;
     case INTERVAL_WEEK: calendar_unit_row(c, fractional, 7.0, nullptr, 0); return;
     case INTERVAL_MONTH: calendar_unit_row(c, fractional, kMonthDays, "MONYY", 5); return;
     case INTERVAL_QTR: calendar_unit_row(c, fractional, kQuarterDays, "YYQ", 4); return;
@@ -577,10 +582,18 @@ void interval_rows(ProjectContext* c) {
 // change the finish offset: neither can follow once the run's times are read.
 bool moves_to_finer_interval(int32_t code) {
   switch (code) {
-    case INTERVAL_MINUTE: case INTERVAL_HOUR: case INTERVAL_WEEK: case INTERVAL_MONTH: case INTERVAL_QTR:
-    case INTERVAL_YEAR: case INTERVAL_DTMINUTE: case INTERVAL_DTHOUR: case INTERVAL_DTWEEK: case INTERVAL_DTMONTH:
-    case INTERVAL_DTQTR: case INTERVAL_DTYEAR:
-      return true;
+    case INTERVAL_MINUTE:
+    case INTERVAL_HOUR:
+    case INTERVAL_WEEK:
+    case INTERVAL_MONTH:
+    case INTERVAL_QTR:
+    case INTERVAL_YEAR:
+    case INTERVAL_DTMINUTE:
+    case INTERVAL_DTHOUR:
+    case INTERVAL_DTWEEK:
+    case INTERVAL_DTMONTH:
+    case INTERVAL_DTQTR:
+    case INTERVAL_DTYEAR: return true;
     default: return false;
   }
 }
@@ -590,13 +603,17 @@ bool moves_to_finer_interval(int32_t code) {
 // One step of `code` in working-interval units of the time values.
 double step_unit(int32_t code, double day_length) {
   switch (code) {
-    case INTERVAL_MINUTE: case INTERVAL_DTMINUTE: return 60.0;
-    case INTERVAL_HOUR: case INTERVAL_DTHOUR: return 3600.0;
+    case INTERVAL_MINUTE:
+    case INTERVAL_DTMINUTE: return 60.0;
+    case INTERVAL_HOUR:
+    case INTERVAL_DTHOUR: return 3600.0;
     case INTERVAL_WEEK: return 7.0;
     case INTERVAL_MONTH: return kMonthDays;
     case INTERVAL_QTR: return kQuarterDays;
     case INTERVAL_YEAR: return kYearDays;
-    case INTERVAL_WORKDAY: case INTERVAL_DTDAY: case INTERVAL_DTWRKDAY: return day_length;
+    case INTERVAL_WORKDAY:
+    case INTERVAL_DTDAY:
+    case INTERVAL_DTWRKDAY: return day_length;
     case INTERVAL_DTWEEK: return 7.0 * day_length;
     case INTERVAL_DTMONTH: return kMonthDays * day_length;
     case INTERVAL_DTQTR: return kQuarterDays * day_length;

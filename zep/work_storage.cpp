@@ -41,15 +41,12 @@ int64_t plus(int64_t a, int64_t b) {
   int64_t sum = 0;
   return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<int64_t>::max() : sum;
 }
-int64_t at_most_max_elements(int64_t n) {
-  return n < kMaxElements ? n : kMaxElements;
-}
+int64_t at_most_max_elements(int64_t n) { return n < kMaxElements ? n : kMaxElements; }
 
 // The host's observation count of a data set; -1 when unknown or without a data set.
 int64_t observations_of(QorDataSet* data_set) {
   int64_t count = -1;
-  if (data_set == nullptr || host_ds_attribute(data_set, QOR_DS_ATTR_OBSERVATIONS, &count) < 0)
-    return -1;
+  if (data_set == nullptr || host_ds_attribute(data_set, QOR_DS_ATTR_OBSERVATIONS, &count) < 0) return -1;
   return count;
 }
 
@@ -62,8 +59,8 @@ struct Memory {
 Memory memory_budgets() {
   int64_t m = host_memory_available(qor_module_root->procedure_pool);
   double available = m > 0 ? static_cast<double>(m) : 0.0;
-  return {static_cast<int64_t>(std::floor(0.4 * available)),
-          static_cast<int64_t>(std::floor(0.5 * available)), m > 0 ? m : 0};
+  return {static_cast<int64_t>(std::floor(0.4 * available)), static_cast<int64_t>(std::floor(0.5 * available)),
+          m > 0 ? m : 0};
 }
 
 // ---- the observation index (ACTIVITY variables) and the node table (arc form) ----
@@ -100,8 +97,7 @@ int32_t create_node_table(ProjectContext* context, int64_t n, const Memory& memo
                                 std::min<int64_t>(elements, kGrowthStepLimit));
   if (rc != EXIT_OK) return rc;
   // element 0 is reserved
-  return windowed_array_append(context->node_table, WA_READ | WA_MODIFY) == nullptr ? EXIT_INTERNAL
-                                                                                    : EXIT_OK;
+  return windowed_array_append(context->node_table, WA_READ | WA_MODIFY) == nullptr ? EXIT_INTERNAL : EXIT_OK;
 }
 
 // Expected number of activity records.
@@ -124,8 +120,7 @@ int32_t feature_fixed_size(const ProjectContext* c) {
   if (c->splitting) return ACT_WBS_BLOCK;
   if (c->baseline_active) return ACT_SPLIT_BLOCK;
   if (c->progress_mode || c->progress_var_total > 0) return ACT_BASELINE_BLOCK;
-  if (c->aligndate_var_count > 0 || c->aligntype_var_count > 0 || c->start_finish_vars != 0)
-    return ACT_PROGRESS_BLOCK;
+  if (c->aligndate_var_count > 0 || c->aligntype_var_count > 0 || c->start_finish_vars != 0) return ACT_PROGRESS_BLOCK;
   if (c->resources_present) return ACT_TREE_BLOCK;
   return ACT_BASE_BLOCK_SIZE;
 }
@@ -159,9 +154,8 @@ void set_record_layouts(ProjectContext* context) {
                              static_cast<int32_t>(offsetof(ActivityRecord, order_values.ls_desc)),
                              static_cast<int32_t>(offsetof(ActivityRecord, order_values.ss_desc))};
   context->link_record_size = LINK_RECORD_SIZE;
-  context->pred_list_layout = {
-      1, static_cast<int32_t>(offsetof(ActivityRecord, first_predecessor_link)),
-      static_cast<int32_t>(offsetof(PrecedenceLink, predecessor))};
+  context->pred_list_layout = {1, static_cast<int32_t>(offsetof(ActivityRecord, first_predecessor_link)),
+                               static_cast<int32_t>(offsetof(PrecedenceLink, predecessor))};
   context->resources_present = context->resource_count > 0 ? 1 : 0;
   context->splitting = (context->options->splitflag || context->timenowsplt) ? 1 : 0;
   context->activity_record_size = activity_fixed_size(context);
@@ -195,8 +189,7 @@ int64_t window_bytes(const WindowedArray* array) {
 // window's size would spill although the links fit: it then takes the SUCCESSOR variables times
 // the smaller of the observation count and the activity window, within a third of the memory
 // that the activity and index windows leave (the rest is for the name stores and the work pool).
-int64_t link_records_by_successors(const ProjectContext* context, int64_t n, int64_t records,
-                                   const Memory& memory) {
+int64_t link_records_by_successors(const ProjectContext* context, int64_t n, int64_t records, const Memory& memory) {
   int64_t wanted = times(std::min(n, records), context->successor_var_count);
   if (wanted <= records) return records;
   int64_t left = memory.figure - window_bytes(context->activities) - window_bytes(context->activity_index);
@@ -240,9 +233,7 @@ bool work_storage_whole_records = false;
 
 int32_t work_storage_setup(ProjectContext* context) {
   int64_t n = observations_of(context->data_ds);
-  if (n <= 0)
-    n = context->nacts_limit > kUnknownObservationDefault ? context->nacts_limit
-                                                          : kUnknownObservationDefault;
+  if (n <= 0) n = context->nacts_limit > kUnknownObservationDefault ? context->nacts_limit : kUnknownObservationDefault;
   context->observation_count = n;
   context->work_pool = host_pool_create(kWorkPoolInitial, kWorkPoolIncrement, kOrdinaryPool);
   if (context->work_pool == nullptr) {

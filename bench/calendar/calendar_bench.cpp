@@ -102,7 +102,8 @@ void run_span(const Week& w, const char* name, double span, int operations, std:
   // an addition of the duration must come back to the end of the span or before it
   int wrong = 0;
   for (int i = 0; i < operations && i < 2000; ++i) {
-    double end = zep::calendar_add_with_holidays(zep::INTERVAL_DTDAY, a[i], durations[i], d, list, zep::CALENDAR_FINISH);
+    double end =
+        zep::calendar_add_with_holidays(zep::INTERVAL_DTDAY, a[i], durations[i], d, list, zep::CALENDAR_FINISH);
     if (end > a[i] + span + 1e-3) ++wrong;
   }
   double crossed_mean = 0;
@@ -125,7 +126,10 @@ int main(int argc, char** argv) {
               w.definition.week_work / kHour, w.definition.holiday_count,
               w.definition.holidays[w.definition.holiday_count - 1].end / (365.25 * kDay));
   std::printf("  %-9s %12s %12s %10s %8s\n", "span", "duration/s", "add/s", "crossed", "wrong");
-  const struct { const char* name; double span; } spans[] = {
+  const struct {
+    const char* name;
+    double span;
+  } spans[] = {
       {"1 day", kDay}, {"1 week", 7 * kDay}, {"1 month", 30 * kDay}, {"1 year", 365 * kDay}, {"10 years", 3652 * kDay}};
   for (const auto& s : spans) run_span(w, s.name, s.span, operations, rng);
   return 0;

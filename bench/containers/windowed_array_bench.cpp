@@ -66,8 +66,7 @@ void run_benchmark() {
   }
   report("random read and modify", random_accesses, seconds_since(start));
   std::printf("  spill file bytes written: %lld (checksum %lld)\n",
-              static_cast<long long>(qor::util::utility_bytes_written() - written_before),
-              static_cast<long long>(sum));
+              static_cast<long long>(qor::util::utility_bytes_written() - written_before), static_cast<long long>(sum));
   zep::windowed_array_destroy(&array);
   host_procedure_end(0, 0);
 }

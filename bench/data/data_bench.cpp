@@ -10,10 +10,10 @@
 // busy machine can be told from a slow library. Build without sanitizers (-DQOR_SANITIZE=OFF)
 // for meaningful numbers.
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -49,8 +49,7 @@ DataSetMeta bench_meta() {
 }
 
 // Fills one observation (layout of bench_meta) for row i.
-void fill_row(std::mt19937_64& g, int64_t i, std::vector<char>& row,
-              const qor::data::ObservationLayout& layout) {
+void fill_row(std::mt19937_64& g, int64_t i, std::vector<char>& row, const qor::data::ObservationLayout& layout) {
   static const char* kNames[] = {"Dig", "Pour", "Frame", "Roof", "Wire", "Paint, 2", "Tile"};
   static const char* kRes[] = {"CREW", "CRANE", "WELDER", "TRUCK"};
   auto num = [&](int var, double v) { std::memcpy(row.data() + layout.offsets[var], &v, 8); };
@@ -95,8 +94,7 @@ Timing time_of(const std::function<void()>& work) {
     const std::chrono::duration<double> wall_time = std::chrono::steady_clock::now() - t0;
     const double wall = wall_time.count();
     if (wall < best.wall) {
-      best = {wall, cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - thread0,
-              cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process0};
+      best = {wall, cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - thread0, cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process0};
     }
   }
   return best;
@@ -112,15 +110,13 @@ void die(const DataError& e) {
 int main(int argc, char** argv) {
   const int64_t rows = argc > 1 ? std::atoll(argv[1]) : 1000000;
   const std::filesystem::path dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
-  DataSetLocation loc{dir / "qor_data_bench.csv", dir / "qor_data_bench.csv-metadata.json",
-                      "WORK.QOR_DATA_BENCH"};
+  DataSetLocation loc{dir / "qor_data_bench.csv", dir / "qor_data_bench.csv-metadata.json", "WORK.QOR_DATA_BENCH"};
   const DataSetMeta meta = bench_meta();
   const qor::data::ObservationLayout layout = qor::data::layout_of(meta);
 
   // The rows are made before timing, so the write measures the library only.
   std::mt19937_64 g(1960);
-  std::vector<std::vector<char>> data(static_cast<size_t>(rows),
-                                      std::vector<char>(static_cast<size_t>(layout.length)));
+  std::vector<std::vector<char>> data(static_cast<size_t>(rows), std::vector<char>(static_cast<size_t>(layout.length)));
   for (int64_t i = 0; i < rows; ++i) fill_row(g, i, data[static_cast<size_t>(i)], layout);
 
   auto write_with = [&](const qor::data::ParallelWriteTuning& threads) {
@@ -163,8 +159,8 @@ int main(int argc, char** argv) {
               qor::data::default_parallel_read().workers);
   std::printf("%-14s %7s %9s %7s  %7s %7s\n", "", "wall s", "MB/s", "x wc", "cpu s", "all s");
   auto line = [&](const char* what, const Timing& t) {
-    std::printf("%-14s %7.3f %9.1f %7.2f  %7.3f %7.3f\n", what, t.wall, mb / t.wall,
-                t.wall / wc_time.wall, t.thread_cpu, t.process_cpu);
+    std::printf("%-14s %7.3f %9.1f %7.2f  %7.3f %7.3f\n", what, t.wall, mb / t.wall, t.wall / wc_time.wall,
+                t.thread_cpu, t.process_cpu);
   };
   std::printf("%-14s %7.3f %9.1f\n", "wc -l", wc_time.wall, mb / wc_time.wall);
   line("write", write_many);

@@ -88,8 +88,7 @@ int main(int argc, char** argv) {
     }
     const double day = 24000.0 + static_cast<double>(rows % 1500);
     const double values[6] = {day, day + 4, day + 2, day + 6, 2, 1};
-    for (double value : values)
-      std::memcpy(row.data() + out_layout.offsets[k++], &value, sizeof value);
+    for (double value : values) std::memcpy(row.data() + out_layout.offsets[k++], &value, sizeof value);
     if (!writer->write(row.data())) return fail(writer->error());
     ++rows;
   }

@@ -70,8 +70,7 @@ void report(const char* what, const std::vector<std::string>& commands, const st
   for (size_t c = 0; c < commands.size(); ++c) {
     auto [lo, hi] = std::minmax_element(times[c].begin(), times[c].end());
     double m = median(times[c]);
-    std::printf("| `%s` | %.2f | %.2f | %.2f | %.2f |\n", commands[c].c_str(), m * 1e3, *lo * 1e3, *hi * 1e3,
-                m / base);
+    std::printf("| `%s` | %.2f | %.2f | %.2f | %.2f |\n", commands[c].c_str(), m * 1e3, *lo * 1e3, *hi * 1e3, m / base);
   }
 }
 

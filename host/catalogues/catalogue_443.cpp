@@ -34,9 +34,11 @@ constexpr CatalogueEntry kEntries[] = {
     {24, Severity::Plain, "The task has subtasks. Delete it with all its subtasks?"},
     {25, Severity::Plain, "This is the project summary. Delete the whole project?"},
     {26, Severity::Plain, "The actual finish is not after the new actual start. Remove the actual finish?"},
-    {27, Severity::Plain, "The new actual start is not before the date line. Remove the other progress values and move the date line?"},
+    {27, Severity::Plain,
+     "The new actual start is not before the date line. Remove the other progress values and move the date line?"},
     {28, Severity::Plain, "The new actual finish lies after the time-now date. Keep it and move the date line?"},
-    {29, Severity::Plain, "The actual start is not before the new actual finish. Move the actual start back by the duration?"},
+    {29, Severity::Plain,
+     "The actual start is not before the new actual finish. Move the actual start back by the duration?"},
     {30, Severity::Plain, "The task is finished. Give it remaining work again?"},
     {31, Severity::Plain, "The task is finished. Set its percentage below 100?"},
     {32, Severity::Plain, "Move the time-now date line to the new date and schedule the project again?"},
@@ -52,30 +54,37 @@ constexpr CatalogueEntry kEntries[] = {
     {42, Severity::Plain, "With this change the resources cannot be scheduled, so the change was undone."},
     {43, Severity::Plain, "The project could not be scheduled with this change, so the change was undone."},
     {44, Severity::Plain, "Without the deleted task the resources cannot be scheduled, so the task was restored."},
-    {45, Severity::Plain, "The project could not be scheduled after the last change, and the change could not be "
-                          "undone. The window will close and the project will be saved."},
+    {45, Severity::Plain,
+     "The project could not be scheduled after the last change, and the change could not be "
+     "undone. The window will close and the project will be saved."},
     {46, Severity::Plain, "Save the project and close the window?"},
-    {47, Severity::Plain, "The lag value must be a number of duration units above -10000000000 and below "
-                          "10000000000, in at most 40 characters. The lag was not changed."},
+    {47, Severity::Plain,
+     "The lag value must be a number of duration units above -10000000000 and below "
+     "10000000000, in at most 40 characters. The lag was not changed."},
     {48, Severity::Plain, "The lag type must be FS, SS, SF or FF. The lag was not changed."},
     {49, Severity::Plain, "That is not a format the labels can use. The labels were not changed."},
     {50, Severity::Plain, "Printing was cancelled."},
     {51, Severity::Plain, "The print file could not be created. Nothing was printed."},
     {52, Severity::Plain, "The printer page could not be made. Nothing was printed."},
     {53, Severity::Error, "The off-screen images of the project window could not be made."},
-    {54, Severity::Warning, "The saved table settings name a different number of columns; the columns that "
-                            "still exist were restored."},
+    {54, Severity::Warning,
+     "The saved table settings name a different number of columns; the columns that "
+     "still exist were restored."},
     {55, Severity::Plain, "Finish the open dialog first; the window cannot close while it is open."},
     {56, Severity::Note, "No display is available: the project is scheduled once and its output is written."},
-    {57, Severity::Plain, "With this change the task's calendar and the calendars of its resources would have "
-                          "no working time in common. The change was not made."},
+    {57, Severity::Plain,
+     "With this change the task's calendar and the calendars of its resources would have "
+     "no working time in common. The change was not made."},
     {58, Severity::Plain, "The actual finish falls after the time-now date. Move the time-now date to it?"},
-    {60, Severity::Plain, "Its supertask has no subtasks left and is a task again, with the work it was given; "
-                          "check that work."},
-    {61, Severity::Plain, "With this change a date of the schedule would fall outside 01JAN1582 to 31DEC9999, "
-                          "the dates the project can hold, so the change was undone."},
-    {62, Severity::Plain, "That day does not exist, or it lies outside 01JAN1582 to 31DEC9999, the dates the "
-                          "project can hold."},
+    {60, Severity::Plain,
+     "Its supertask has no subtasks left and is a task again, with the work it was given; "
+     "check that work."},
+    {61, Severity::Plain,
+     "With this change a date of the schedule would fall outside 01JAN1582 to 31DEC9999, "
+     "the dates the project can hold, so the change was undone."},
+    {62, Severity::Plain,
+     "That day does not exist, or it lies outside 01JAN1582 to 31DEC9999, the dates the "
+     "project can hold."},
     {63, Severity::Plain,
      "On one page the print's texts would be too small to read. Print over more pages at the smallest "
      "readable size instead? No prints the one page without texts."},
@@ -95,17 +104,20 @@ constexpr CatalogueEntry kEntries[] = {
     {86, Severity::Plain, "OK"},
     {87, Severity::Plain, "Cancel"},
     {90, Severity::Plain, "Type a date like 01MAR2027 or 2027-03-01; a number alone is not read as a date."},
-    {91, Severity::Plain, "Type a date and time like 01MAR2027:08:30, or a date like 01MAR2027; a number alone is "
-                          "not read as a date."},
+    {91, Severity::Plain,
+     "Type a date and time like 01MAR2027:08:30, or a date like 01MAR2027; a number alone is "
+     "not read as a date."},
     {92, Severity::Plain, "Type a time of day like 8:30; a number alone is not read as a time."},
     {93, Severity::Plain, "Type a month like MAR2027; a number alone is not read as a month."},
     {94, Severity::Plain, "That is not read as a date. Type a date like 01MAR2027 or 2027-03-01."},
-    {95, Severity::Plain, "That is not read as a date. Type a date and time like 01MAR2027:08:30, or a date "
-                          "like 01MAR2027."},
+    {95, Severity::Plain,
+     "That is not read as a date. Type a date and time like 01MAR2027:08:30, or a date "
+     "like 01MAR2027."},
     {96, Severity::Plain, "That is not read as a time of day. Type a time like 8:30."},
     {97, Severity::Plain, "That is not read as a month. Type a month like MAR2027."},
-    {110, Severity::Plain, "The project could not be saved: %1. The window stays open with every edit; "
-                           "remove the cause and close the window again."},
+    {110, Severity::Plain,
+     "The project could not be saved: %1. The window stays open with every edit; "
+     "remove the cause and close the window again."},
 };
 
 }  // namespace

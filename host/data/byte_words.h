@@ -47,9 +47,7 @@ inline uint64_t bytes_equal(uint64_t word, char byte) {
 }
 
 // The number of bytes after the last selected byte of a mask, 8 when none is.
-inline size_t bytes_after_last(uint64_t mask) {
-  return static_cast<size_t>(std::countl_zero(mask)) / 8;
-}
+inline size_t bytes_after_last(uint64_t mask) { return static_cast<size_t>(std::countl_zero(mask)) / 8; }
 
 // The word with each byte at 0 .. n-1 as in `word` and every byte from n up as in `fill`.
 // REQUIRES: n <= 8.

@@ -129,8 +129,8 @@ CellForm parse_iso(std::string_view text, double& value) {
 // and plus 6; the carry out of a byte from 0xFA up can spoil only the bytes after it.
 uint64_t non_digit_bytes(uint64_t word) {
   constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
-  const uint64_t x = ((word & kHighHalves) ^ kThrees) |
-                     (((word + 6 * kEachByte) & kHighHalves) ^ kThrees);  // 0 for digits
+  const uint64_t x =
+      ((word & kHighHalves) ^ kThrees) | (((word + 6 * kEachByte) & kHighHalves) ^ kThrees);  // 0 for digits
   return ~zero_bytes(x) & kHighBits;
 }
 
@@ -152,8 +152,8 @@ int byte_at(uint64_t word, int i) { return static_cast<int>((word >> (8 * i)) & 
 // "YYYY-MM-DD" at the start of text, a word at a time; gives the day number. False when the
 // bytes are of another kind or name no real date. REQUIRES: at least 10 bytes of text.
 bool word_date(const char* p, int64_t& days) {
-  const uint64_t head = load_word(p);      // "YYYY-MM-"
-  const uint64_t tail = load_word(p + 2);  // "YY-MM-DD"
+  const uint64_t head = load_word(p);                  // "YYYY-MM-"
+  const uint64_t tail = load_word(p + 2);              // "YY-MM-DD"
   constexpr uint64_t kDashes = 0xFF0000FF00000000ull;  // bytes 4 and 7 of the head
   constexpr uint64_t kDashBytes = 0x2D00002D00000000ull;
   if (!digits_with_separators(head, kDashes, kDashBytes) ||
@@ -190,8 +190,8 @@ CellForm word_iso(std::string_view text, double& value) {
     value = static_cast<double>(days);
     return CellForm::iso_date;
   }
-  if (text.size() == 19 && (text[10] == 'T' || text[10] == ' ') &&
-      word_date(text.data(), days) && word_clock(text.data() + 11, seconds)) {
+  if (text.size() == 19 && (text[10] == 'T' || text[10] == ' ') && word_date(text.data(), days) &&
+      word_clock(text.data() + 11, seconds)) {
     value = static_cast<double>(days * kSecondsPerDay + seconds);
     return CellForm::iso_datetime;
   }
@@ -223,15 +223,27 @@ CellForm parse_missing(std::string_view text, double& value) {
 }
 
 // Exact powers of ten: every one up to 10^22 is a double without rounding.
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr uint64_t kWholePowersOfTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
-                                          1000000ull, 10000000ull, 100000000ull, 1000000000ull,
-                                          10000000000ull, 100000000000ull, 1000000000000ull,
-                                          10000000000000ull, 100000000000000ull,
-                                          1000000000000000ull, 10000000000000000ull,
-                                          100000000000000000ull, 1000000000000000000ull,
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr uint64_t kWholePowersOfTen[] = {1ull,
+                                          10ull,
+                                          100ull,
+                                          1000ull,
+                                          10000ull,
+                                          100000ull,
+                                          1000000ull,
+                                          10000000ull,
+                                          100000000ull,
+                                          1000000000ull,
+                                          10000000000ull,
+                                          100000000000ull,
+                                          1000000000000ull,
+                                          10000000000000ull,
+                                          100000000000000ull,
+                                          1000000000000000ull,
+                                          10000000000000000ull,
+                                          100000000000000000ull,
+                                          1000000000000000000ull,
                                           10000000000000000000ull};
 
 // Reads the common short decimals ("-12.5", "3e4") without the general algorithm: a mantissa
@@ -300,9 +312,7 @@ constexpr std::array<char, 200> make_digit_pairs() {
 }
 constexpr std::array<char, 200> kDigitPairs = make_digit_pairs();
 
-void write_two(char* out, int64_t v) {
-  std::memcpy(out, kDigitPairs.data() + 2 * v, 2);
-}
+void write_two(char* out, int64_t v) { std::memcpy(out, kDigitPairs.data() + 2 * v, 2); }
 
 // Number of decimal digits of v (1 for 0). The bit length times 1233 / 4096 (just above
 // log10 2) is the number of digits of 2^bits - 1, or one more; one comparison tells which.
@@ -375,8 +385,7 @@ int write_clock(int64_t seconds, char* out) {
 // True when v is a whole number in [low, high], and not -0 (which ISO text cannot keep).
 // REQUIRES: [low, high] lies within the range of int64_t, so that the cast is exact there.
 bool whole_in(double v, double low, double high) {
-  return v >= low && v <= high && v == static_cast<double>(static_cast<int64_t>(v)) &&
-         !(v == 0.0 && std::signbit(v));
+  return v >= low && v <= high && v == static_cast<double>(static_cast<int64_t>(v)) && !(v == 0.0 && std::signbit(v));
 }
 
 // std::llround without the library call: the nearest whole number, halves away from zero.
@@ -472,8 +481,7 @@ int format_iso(double v, TimeKind kind, char* out) {
     case TimeKind::time:
       if (whole_in(v, 0.0, kTimeLimitSeconds - 1)) return write_clock(static_cast<int64_t>(v), out);
       break;
-    case TimeKind::none:
-      break;
+    case TimeKind::none: break;
   }
   return 0;
 }

@@ -76,8 +76,7 @@ bool is_marked_unchangeable(const std::filesystem::path& target) {
   int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;  // what cannot be opened is left to the rename to judge
   int flags = 0;
-  bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+  bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
   ::close(fd);
   return marked;
 #else
@@ -160,8 +159,7 @@ bool give_back_all(const std::vector<FileReplacement>& files, const std::vector<
 
 // Writes the journal naming the temporaries in the order they are renamed. It appears under
 // its own name only whole (written under a temporary name, then renamed).
-bool write_journal(const std::vector<FileReplacement>& files, std::filesystem::path& journal,
-                   std::string& reason) {
+bool write_journal(const std::vector<FileReplacement>& files, std::filesystem::path& journal, std::string& reason) {
   std::string text;
   for (const FileReplacement& f : files) text += f.temporary.filename().string() + "\n";
   const std::filesystem::path& first = files.front().target;
@@ -180,8 +178,7 @@ bool write_journal(const std::vector<FileReplacement>& files, std::filesystem::p
   }
   if (!ok) {
     if (fd >= 0) sys_unlink(staging.c_str());
-    reason = first.string() + ": the record of the replacement cannot be written: " +
-             std::strerror(error_number);
+    reason = first.string() + ": the record of the replacement cannot be written: " + std::strerror(error_number);
     return false;
   }
   journal = named;
@@ -301,8 +298,8 @@ Recovery read_journal(const std::filesystem::path& journal, pid_t owner, std::ve
 Recovery roll_forward(const std::filesystem::path& folder, const std::filesystem::path& journal, pid_t owner,
                       std::vector<std::string>& warnings) {
   auto leave = [&](const std::string& why, Recovery outcome = Recovery::refused) {
-    warnings.push_back("The unfinished replacement recorded in " + journal.string() +
-                       " is left as it is: " + why + ".");
+    warnings.push_back("The unfinished replacement recorded in " + journal.string() + " is left as it is: " + why +
+                       ".");
     return outcome;
   };
   std::vector<std::string> entries;
@@ -328,8 +325,7 @@ Recovery roll_forward(const std::filesystem::path& folder, const std::filesystem
     to_rename.push_back(temporary);
   }
   for (const std::filesystem::path& temporary : to_rename) {
-    const std::filesystem::path target =
-        folder / parse_temporary(temporary.filename().string(), kTemporary).target;
+    const std::filesystem::path target = folder / parse_temporary(temporary.filename().string(), kTemporary).target;
     if (sys_rename(temporary.c_str(), target.c_str()) != 0) {
       return leave("it cannot be completed in this folder (" + system_reason(target, errno) + ")", Recovery::postponed);
     }

@@ -37,9 +37,8 @@ const char* find_special(const char* p, const char* end) {
   const __m128i cr = _mm_set1_epi8('\r'), quote = _mm_set1_epi8('"');
   for (;; p += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, lf)),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, quote)));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, lf)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, quote)));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
     if (mask != 0) return std::min(p + std::countr_zero(mask), end);
     if (end - p <= 16) return end;
@@ -79,8 +78,7 @@ void CsvScanner::take_chunk(size_t size, size_t prepared) {
 
 CsvScanner::~CsvScanner() = default;
 
-bool CsvScanner::open(const std::filesystem::path& path, std::string display_name,
-                      DataError& error) {
+bool CsvScanner::open(const std::filesystem::path& path, std::string display_name, DataError& error) {
   std::shared_ptr<const SharedFile> file = SharedFile::open(path);
   if (file == nullptr) {
     display_ = std::move(display_name);
@@ -115,8 +113,8 @@ bool CsvScanner::rewind(DataError& error) {
   return true;
 }
 
-bool CsvScanner::resume_at(int64_t offset, int64_t rows, int64_t pending_blanks,
-                           int64_t first_blank_row, DataError& error) {
+bool CsvScanner::resume_at(int64_t offset, int64_t rows, int64_t pending_blanks, int64_t first_blank_row,
+                           DataError& error) {
   if (file_ == nullptr) {
     return fail(error, ErrorKind::file_read, display_, rows + 1, 0, "cannot go on reading");
   }
@@ -156,8 +154,8 @@ std::vector<char> CsvScanner::take_bytes() {
   return std::move(given_);
 }
 
-CsvScanner::Result CsvScanner::fail_sticky(ErrorKind kind, int64_t row, int32_t column,
-                                           std::string detail, DataError& error) {
+CsvScanner::Result CsvScanner::fail_sticky(ErrorKind kind, int64_t row, int32_t column, std::string detail,
+                                           DataError& error) {
   fail(sticky_, kind, display_, row, column, std::move(detail));
   error = sticky_;
   return Result::error;
@@ -248,8 +246,7 @@ CsvScanner::Result CsvScanner::next(DataError& error) {
     }
     if (r == Parse::too_long) {
       return fail_sticky(ErrorKind::value_too_long, row_ + 1, bad_column_,
-                         "no cell may hold more than " + std::to_string(kMaxCellBytes) + " bytes",
-                         error);
+                         "no cell may hold more than " + std::to_string(kMaxCellBytes) + " bytes", error);
     }
     if (!refill(error)) return Result::error;
   }
@@ -309,8 +306,7 @@ CsvScanner::Parse CsvScanner::parse_quoted(const char*& p) {
     std::string_view text = std::string_view(scratch_).substr(at);
     if (text.size() > kMaxCellBytes && is_over_long(text, stored)) return Parse::too_long;
     // The text goes in when the record is complete: scratch_ may move until then.
-    scratch_cells_.push_back(
-        {static_cast<uint32_t>(cells_.size()), at, static_cast<uint32_t>(scratch_.size() - at)});
+    scratch_cells_.push_back({static_cast<uint32_t>(cells_.size()), at, static_cast<uint32_t>(scratch_.size() - at)});
     cells_.emplace_back(kEmptyCell, 0);
   }
   p = close + 1;
@@ -368,16 +364,14 @@ void CsvScanner::publish_scratch_cells() {
   }
 }
 
-bool cell_count_error(size_t n_cells, size_t n_columns, const std::string& display_name,
-                      int64_t row, DataError& error) {
+bool cell_count_error(size_t n_cells, size_t n_columns, const std::string& display_name, int64_t row,
+                      DataError& error) {
   const int32_t column = static_cast<int32_t>(std::min(n_cells, n_columns)) + 1;
   return fail(error, ErrorKind::wrong_cell_count, display_name, row, column,
-              std::to_string(n_cells) + " cells where the header has " +
-                  std::to_string(n_columns));
+              std::to_string(n_cells) + " cells where the header has " + std::to_string(n_columns));
 }
 
-bool blank_line_error(size_t n_columns, const std::string& display_name, int64_t row,
-                      DataError& error) {
+bool blank_line_error(size_t n_columns, const std::string& display_name, int64_t row, DataError& error) {
   return fail(error, ErrorKind::wrong_cell_count, display_name, row, 1,
               "a blank line where the header has " + std::to_string(n_columns) + " cells");
 }
@@ -445,8 +439,7 @@ struct LineCount {
   }
 
   void scan(const char* p, size_t n) {
-    if (!in_quote && !after_cr && std::memchr(p, '"', n) == nullptr &&
-        std::memchr(p, '\r', n) == nullptr) {
+    if (!in_quote && !after_cr && std::memchr(p, '"', n) == nullptr && std::memchr(p, '\r', n) == nullptr) {
       scan_plain(p, n);
     } else {
       scan_bytes(p, n);
@@ -456,8 +449,8 @@ struct LineCount {
 
 }  // namespace
 
-bool count_data_records(const std::filesystem::path& path, const std::string& display_name,
-                        int64_t& count, DataError& error) {
+bool count_data_records(const std::filesystem::path& path, const std::string& display_name, int64_t& count,
+                        DataError& error) {
   std::shared_ptr<const SharedFile> file = SharedFile::open(path);
   if (file == nullptr) {
     return fail(error, ErrorKind::file_open, display_name, 0, 0, std::strerror(errno));

@@ -81,8 +81,7 @@ class CsvScanner {
   // Goes on from the record that starts at byte `offset` of the file, as if the `rows` records
   // before it had been read, the last `pending_blanks` of them blank lines from row
   // `first_blank_row` on, still to be given out by next_row. False on a failed seek.
-  bool resume_at(int64_t offset, int64_t rows, int64_t pending_blanks, int64_t first_blank_row,
-                 DataError& error);
+  bool resume_at(int64_t offset, int64_t rows, int64_t pending_blanks, int64_t first_blank_row, DataError& error);
 
   // Scans records from memory instead of a file: the first `size` bytes of `bytes`, which
   // start at the start of a record and end at the end of the text. REQUIRES: bytes.size() >=
@@ -108,8 +107,7 @@ class CsvScanner {
     uint32_t length;      // of its text
   };
 
-  Result fail_sticky(ErrorKind kind, int64_t row, int32_t column, std::string detail,
-                     DataError& error);
+  Result fail_sticky(ErrorKind kind, int64_t row, int32_t column, std::string detail, DataError& error);
   Result checked_count(size_t n_columns, DataError& error);
   Parse parse_record();
   Parse parse_quoted(const char*& p);
@@ -121,9 +119,9 @@ class CsvScanner {
   void take_chunk(size_t size, size_t prepared);
 
   std::shared_ptr<const SharedFile> file_;
-  std::string display_;          // file name used in errors
-  char* buf_ = nullptr;          // bytes read and not yet consumed are in [begin_, end_);
-  size_t buf_size_ = 0;          // the bytes past capacity() are never read into
+  std::string display_;  // file name used in errors
+  char* buf_ = nullptr;  // bytes read and not yet consumed are in [begin_, end_);
+  size_t buf_size_ = 0;  // the bytes past capacity() are never read into
   // Where buf_ lies: the file's chunk, left uninitialized since every byte parsed is read into
   // it first, or the bytes of scan_bytes.
   std::unique_ptr<char[]> chunk_;
@@ -140,28 +138,26 @@ class CsvScanner {
   bool held_ = false;            // a record waits in held_cells_ behind the blank lines
   int64_t held_row_ = 0;
   std::vector<std::string_view> held_cells_;
-  int32_t bad_column_ = 0;       // cell of the last malformed quote or over-long cell
+  int32_t bad_column_ = 0;  // cell of the last malformed quote or over-long cell
   bool blank_line_ = false;
   std::vector<std::string_view> cells_;
-  std::string scratch_;          // unescaped texts of cells with doubled quotes, then padding
+  std::string scratch_;                     // unescaped texts of cells with doubled quotes, then padding
   std::vector<ScratchCell> scratch_cells_;  // the cells whose text is in scratch_
   DataError sticky_;
 };
 
 // The error of a record with `n_cells` cells where the header has `n_columns`: it names the
 // first missing or extra cell. Returns false.
-bool cell_count_error(size_t n_cells, size_t n_columns, const std::string& display_name,
-                      int64_t row, DataError& error);
+bool cell_count_error(size_t n_cells, size_t n_columns, const std::string& display_name, int64_t row, DataError& error);
 
 // The error of a blank line at `row` followed by a record, where the header has `n_columns`
 // (more than one) cells. Returns false.
-bool blank_line_error(size_t n_columns, const std::string& display_name, int64_t row,
-                      DataError& error);
+bool blank_line_error(size_t n_columns, const std::string& display_name, int64_t row, DataError& error);
 
 // Counts the records after the header, leaving out blank lines at the end of the file.
 // False (with `error` filled) when the file cannot be read.
-bool count_data_records(const std::filesystem::path& path, const std::string& display_name,
-                        int64_t& count, DataError& error);
+bool count_data_records(const std::filesystem::path& path, const std::string& display_name, int64_t& count,
+                        DataError& error);
 bool count_data_records(const SharedFile& file, const std::string& display_name, int64_t& count, DataError& error);
 
 }  // namespace qor::data

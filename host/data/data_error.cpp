@@ -35,8 +35,7 @@ const char* what_is_wrong(ErrorKind kind) {
 
 }  // namespace
 
-bool fail(DataError& error, ErrorKind kind, std::string file, int64_t row, int32_t column,
-          std::string detail) {
+bool fail(DataError& error, ErrorKind kind, std::string file, int64_t row, int32_t column, std::string detail) {
   if (error.ok()) {
     error.kind = kind;
     error.file = std::move(file);

@@ -50,8 +50,7 @@ struct DataError {
 
 // Fills `error` unless it already holds one (the first error wins). Returns false so that a
 // failing function can end with `return fail(error, ...)`.
-bool fail(DataError& error, ErrorKind kind, std::string file, int64_t row, int32_t column,
-          std::string detail);
+bool fail(DataError& error, ErrorKind kind, std::string file, int64_t row, int32_t column, std::string detail);
 
 // The complete English text of an error: where it is, then what is wrong.
 std::string describe(const DataError& error);

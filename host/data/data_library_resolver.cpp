@@ -21,9 +21,10 @@ std::string character_cell_sentence(const std::string& file, const std::string& 
   text += "\" in column " + std::to_string(column) + " (" + name + "), which ";
   text += cell.mixed ? "is an ISO 8601 value of another kind than those above it"
                      : "is neither a number nor an ISO 8601 date";
-  return text + ". A CSV file without a sidecar has a numeric column only when each value in it "
-                "is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or datetime "
-                "(2027-03-01T08:30:00), one kind to a column.";
+  return text +
+         ". A CSV file without a sidecar has a numeric column only when each value in it "
+         "is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or datetime "
+         "(2027-03-01T08:30:00), one kind to a column.";
 }
 
 class DataLibraryResolver final : public lang::DataSetResolver {
@@ -34,8 +35,7 @@ class DataLibraryResolver final : public lang::DataSetResolver {
     std::string no_options;
     QorDataSet* ds = nullptr;
     if (parse_data_set_spec(request.name, name, no_options, e) && no_options.empty()) {
-      const DataSetRole role =
-          request.mode == lang::DataSetMode::input ? DataSetRole::input : DataSetRole::output;
+      const DataSetRole role = request.mode == lang::DataSetMode::input ? DataSetRole::input : DataSetRole::output;
       ds = data_set_for_name(name, request.has_options ? request.options : "", role, e);
     } else if (e.ok()) {
       fail(e, ErrorKind::bad_name, std::string(request.name), 0, 0, "options follow the name");
@@ -44,8 +44,7 @@ class DataLibraryResolver final : public lang::DataSetResolver {
     return ds;
   }
 
-  bool variables(QorDataSet* data_set, std::vector<lang::VariableInfo>& variables,
-                 std::string& error) override {
+  bool variables(QorDataSet* data_set, std::vector<lang::VariableInfo>& variables, std::string& error) override {
     variables.clear();
     QorDataSet* ds = live_data_set(data_set, "variables");
     if (ds == nullptr) {
@@ -60,8 +59,7 @@ class DataLibraryResolver final : public lang::DataSetResolver {
 
   bool settle_type(QorDataSet* data_set, int32_t variable, bool numeric) override {
     QorDataSet* ds = live_data_set(data_set, "settle_type");
-    return ds != nullptr &&
-           settle_variable_type(*ds, variable, numeric ? VarType::numeric : VarType::character);
+    return ds != nullptr && settle_variable_type(*ds, variable, numeric ? VarType::numeric : VarType::character);
   }
 
   std::string character_evidence(QorDataSet* data_set, int32_t variable) override {
@@ -78,8 +76,7 @@ class DataLibraryResolver final : public lang::DataSetResolver {
     const size_t column = static_cast<size_t>(source[static_cast<size_t>(variable) - 1]);
     CharacterCell cell;
     if (!character_cell(ds->location.csv, column, cell)) return {};
-    return character_cell_sentence(ds->location.csv.string(), ds->stored.variables[column].name,
-                                   column + 1, cell);
+    return character_cell_sentence(ds->location.csv.string(), ds->stored.variables[column].name, column + 1, cell);
   }
 
   std::string display_name(QorDataSet* data_set) override {

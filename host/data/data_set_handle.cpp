@@ -1,7 +1,6 @@
 // Implements data-set handles and their release at the end of a step (see data_set_handle.h).
 #include "host/data/data_set_handle.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,8 +45,8 @@ void install_step_hook() {
 
 }  // namespace
 
-QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_text,
-                              DataSetRole role, DataError& error) {
+QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_text, DataSetRole role,
+                              DataError& error) {
   auto ds = std::make_unique<QorDataSet>();
   ds->name = name;
   ds->role = role;
@@ -80,12 +79,14 @@ namespace {
 void log_outcome(const OutputOutcome& o, int32_t code) {
   switch (o.kind) {
     case OutputOutcome::Kind::committed:
-      log::note("The data set " + o.data_set + " has " + std::to_string(o.rows) +
-                " observations and " + std::to_string(o.variables) + " variables.");
+      log::note("The data set " + o.data_set + " has " + std::to_string(o.rows) + " observations and " +
+                std::to_string(o.variables) + " variables.");
       break;
     case OutputOutcome::Kind::discarded:
-      log::warning("The data set " + o.data_set + " was not written because the step ended with "
-                   "code " + std::to_string(code) + "; any previous version is kept.");
+      log::warning("The data set " + o.data_set +
+                   " was not written because the step ended with "
+                   "code " +
+                   std::to_string(code) + "; any previous version is kept.");
       break;
     case OutputOutcome::Kind::failed:
       log_data_error(o.error);
@@ -130,8 +131,7 @@ QorDataSet* data_set_for_statement(std::string_view spec, DataSetRole role, Data
 QorDataSet* default_input_data_set(DataError& error) {
   const std::optional<DataSetName>& last = session_library().last_created();
   if (!last.has_value()) {
-    fail(error, ErrorKind::not_found, "DATA=", 0, 0,
-         "no data set was created before this step to serve as DATA=");
+    fail(error, ErrorKind::not_found, "DATA=", 0, 0, "no data set was created before this step to serve as DATA=");
     return nullptr;
   }
   return data_set_for_name(*last, "", DataSetRole::input, error);
@@ -162,8 +162,7 @@ const DataSetMeta& variables_of(const QorDataSet& ds) {
 }
 
 bool settle_variable_type(QorDataSet& ds, int variable, VarType type) {
-  if (ds.role != DataSetRole::input || variable < 1 ||
-      static_cast<size_t>(variable) > ds.visible.variables.size()) {
+  if (ds.role != DataSetRole::input || variable < 1 || static_cast<size_t>(variable) > ds.visible.variables.size()) {
     return false;
   }
   const Variable& seen = ds.visible.variables[static_cast<size_t>(variable) - 1];

@@ -40,36 +40,36 @@
 #include "qor/abi.h"
 
 struct QorDataSetIndex {
-  std::string name;       // upper case, without trailing blanks
-  int key_variable = 0;   // 1-based
-  int key_length = 0;     // bytes
+  std::string name;      // upper case, without trailing blanks
+  int key_variable = 0;  // 1-based
+  int key_length = 0;    // bytes
 };
 
 // A transfer list of an input, or the definition of an output.
 struct QorTransfer {
-  struct Binding {            // input: variable -> module address
-    size_t variable;          // 0-based
+  struct Binding {    // input: variable -> module address
+    size_t variable;  // 0-based
     void* address;
-    int32_t length;           // capacity at address
+    int32_t length;  // capacity at address
     // The variable's place in an observation, taken when it is bound: an input's variables
     // and layout are fixed when its handle is made, so every transfer reuses them.
-    size_t offset;            // byte offset of the field in an observation
-    int32_t field_length;     // bytes of the field
+    size_t offset;         // byte offset of the field in an observation
+    int32_t field_length;  // bytes of the field
     bool numeric;
   };
-  struct Source {             // output: where each defined variable's value comes from
-    const void* slot;         // module address, or null when carried
-    QorDataSet* carried_from; // input that carries it, or null
-    size_t carried_variable;  // 0-based variable of carried_from
+  struct Source {              // output: where each defined variable's value comes from
+    const void* slot;          // module address, or null when carried
+    QorDataSet* carried_from;  // input that carries it, or null
+    size_t carried_variable;   // 0-based variable of carried_from
   };
 
   QorDataSet* data_set = nullptr;
   bool output = false;
-  bool complete = false;            // binding or definition ended
-  std::vector<Binding> bindings;    // input lists
-  qor::data::DataSetMeta defined;   // output definitions: the variables in order
-  qor::data::NameSet defined_names; // the names of `defined`, to refuse one defined twice
-  std::vector<Source> sources;      // one per defined variable
+  bool complete = false;             // binding or definition ended
+  std::vector<Binding> bindings;     // input lists
+  qor::data::DataSetMeta defined;    // output definitions: the variables in order
+  qor::data::NameSet defined_names;  // the names of `defined`, to refuse one defined twice
+  std::vector<Source> sources;       // one per defined variable
 };
 
 struct QorDataSet {
@@ -82,28 +82,28 @@ struct QorDataSet {
   bool error_logged = false;  // a read or write error was logged (it is logged once)
 
   // ---- input ----
-  qor::data::DataSetMeta stored;                    // the variables in the file
+  qor::data::DataSetMeta stored;  // the variables in the file
   // The CSV file `stored` was read with, held open: every read of the step reads this version.
   std::shared_ptr<const qor::data::SharedFile> stored_file;
-  qor::data::DataSetMeta visible;                   // invariant (2)
-  qor::data::ObservationLayout layout;              // of visible
-  std::unique_ptr<qor::data::DataSetReader> reader; // from host_ds_open
+  qor::data::DataSetMeta visible;                    // invariant (2)
+  qor::data::ObservationLayout layout;               // of visible
+  std::unique_ptr<qor::data::DataSetReader> reader;  // from host_ds_open
   std::vector<std::unique_ptr<QorTransfer>> transfers;
 
   // ---- update ----
-  std::unique_ptr<qor::data::KeyedTable> table;     // from host_ds_set_mode
+  std::unique_ptr<qor::data::KeyedTable> table;  // from host_ds_set_mode
   std::vector<std::unique_ptr<QorDataSetIndex>> indexes;
   QorDataSetIndex* index_in_use = nullptr;
 
   // ---- output ----
-  std::unique_ptr<QorTransfer> definition;          // from host_out_define_begin
-  std::unique_ptr<qor::data::DataSetWriter> writer; // from host_out_define_end
-  std::vector<char> next_row;                       // the observation host_ds_append writes
-  std::string type;                                 // host_ds_set_attribute code 21
-  std::string label;                                // code 22
+  std::unique_ptr<QorTransfer> definition;           // from host_out_define_begin
+  std::unique_ptr<qor::data::DataSetWriter> writer;  // from host_out_define_end
+  std::vector<char> next_row;                        // the observation host_ds_append writes
+  std::string type;                                  // host_ds_set_attribute code 21
+  std::string label;                                 // code 22
   bool output_finished = false;
-  bool lost = false;                 // finishing it failed: the step ends with 1020
-  qor::data::DataError failure;      // the error that failed its writing, if one did
+  bool lost = false;             // finishing it failed: the step ends with 1020
+  qor::data::DataError failure;  // the error that failed its writing, if one did
 };
 
 namespace qor::data {
@@ -117,8 +117,8 @@ DataLibrary& session_library();
 QorDataSet* data_set_for_statement(std::string_view spec, DataSetRole role, DataError& error);
 
 // The same for a name already parsed, with the text of its options (without parentheses).
-QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_text,
-                              DataSetRole role, DataError& error);
+QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_text, DataSetRole role,
+                              DataError& error);
 
 // DATA= when a step names none: the data set most recently created. Null with `error` when
 // the session has created none.

@@ -18,8 +18,7 @@ struct Token {
 
 class OptionParser {
  public:
-  OptionParser(std::string_view text, DataSetRole role, const std::string& display,
-               DataError& error)
+  OptionParser(std::string_view text, DataSetRole role, const std::string& display, DataError& error)
       : text_(text), role_(role), display_(display), error_(error) {
     tokenize();
   }
@@ -44,9 +43,7 @@ class OptionParser {
     return fail(error_, ErrorKind::bad_option, display_, 0, at.column, std::move(what));
   }
 
-  const Token& peek(size_t ahead = 0) const {
-    return tokens_[std::min(next_ + ahead, tokens_.size() - 1)];
-  }
+  const Token& peek(size_t ahead = 0) const { return tokens_[std::min(next_ + ahead, tokens_.size() - 1)]; }
   Token take() { return next_ < tokens_.size() - 1 ? tokens_[next_++] : tokens_.back(); }
 
   bool one_option(const std::string& option, const Token& at, DataSetOptions& o) {
@@ -58,8 +55,7 @@ class OptionParser {
     if (option == "OBS" && input) return obs(at, o.obs);
     if (option == "LABEL" && !input) return label(at, o);
     if (option == "FIRSTOBS" || option == "OBS" || option == "LABEL") {
-      return bad(at, option + "= is not valid for an " + (input ? "input" : "output") +
-                         " data set");
+      return bad(at, option + "= is not valid for an " + (input ? "input" : "output") + " data set");
     }
     return bad(at, "unknown data-set option " + option + "=");
   }
@@ -165,8 +161,7 @@ class OptionParser {
       } else if (name_char(c)) {
         bool digits = c >= '0' && c <= '9';
         while (i < text_.size() && name_char(text_[i])) t.text.push_back(text_[i++]);
-        bool all_digits = std::all_of(t.text.begin(), t.text.end(),
-                                      [](char d) { return d >= '0' && d <= '9'; });
+        bool all_digits = std::all_of(t.text.begin(), t.text.end(), [](char d) { return d >= '0' && d <= '9'; });
         t.kind = digits && all_digits ? Token::Kind::number : Token::Kind::name;
       } else {
         t.kind = Token::Kind::bad;
@@ -190,12 +185,11 @@ class OptionParser {
 };
 
 bool listed(const std::vector<std::string>& names, std::string_view name) {
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return names_equal(n, name); });
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return names_equal(n, name); });
 }
 
-bool check_named(const DataSetMeta& from, const std::vector<std::string>& names,
-                 const char* option, const std::string& display, DataError& error) {
+bool check_named(const DataSetMeta& from, const std::vector<std::string>& names, const char* option,
+                 const std::string& display, DataError& error) {
   for (const std::string& n : names) {
     if (find_variable(from, n) == 0) {
       return fail(error, ErrorKind::unknown_variable, display, 0, 0,
@@ -206,13 +200,11 @@ bool check_named(const DataSetMeta& from, const std::vector<std::string>& names,
 }
 
 // Renames by old names, all at once, so that RENAME=(a=b b=a) swaps two names.
-bool apply_renames(const DataSetMeta& from, const std::vector<RenamePair>& renames,
-                   const std::string& display, DataSetMeta& to, const std::vector<int>& source,
-                   DataError& error) {
+bool apply_renames(const DataSetMeta& from, const std::vector<RenamePair>& renames, const std::string& display,
+                   DataSetMeta& to, const std::vector<int>& source, DataError& error) {
   for (const RenamePair& r : renames) {
-    auto kept = std::find_if(source.begin(), source.end(), [&](int i) {
-      return names_equal(from.variables[static_cast<size_t>(i)].name, r.from);
-    });
+    auto kept = std::find_if(source.begin(), source.end(),
+                             [&](int i) { return names_equal(from.variables[static_cast<size_t>(i)].name, r.from); });
     if (kept == source.end()) {
       return fail(error, ErrorKind::unknown_variable, display, 0, 0,
                   r.from + " in RENAME= is not a variable " +
@@ -236,9 +228,8 @@ bool parse_data_set_options(std::string_view text, DataSetRole role, const std::
   return true;
 }
 
-bool project_variables(const DataSetMeta& from, const DataSetOptions& options,
-                       const std::string& display, DataSetMeta& to, std::vector<int>& source,
-                       DataError& error) {
+bool project_variables(const DataSetMeta& from, const DataSetOptions& options, const std::string& display,
+                       DataSetMeta& to, std::vector<int>& source, DataError& error) {
   to = DataSetMeta{};
   source.clear();
   if (!check_named(from, options.keep, "KEEP", display, error) ||

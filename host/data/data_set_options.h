@@ -33,14 +33,14 @@ struct RenamePair {
 
 struct DataSetOptions {
   bool has_keep = false;
-  std::vector<std::string> keep;    // KEEP= names
+  std::vector<std::string> keep;  // KEEP= names
   bool has_drop = false;
-  std::vector<std::string> drop;    // DROP= names
-  std::vector<RenamePair> rename;   // RENAME= pairs, in the order given
-  int64_t firstobs = 1;             // FIRSTOBS=, 1 when not given
-  int64_t obs = -1;                 // OBS=, -1 when not given or MAX
+  std::vector<std::string> drop;   // DROP= names
+  std::vector<RenamePair> rename;  // RENAME= pairs, in the order given
+  int64_t firstobs = 1;            // FIRSTOBS=, 1 when not given
+  int64_t obs = -1;                // OBS=, -1 when not given or MAX
   bool has_label = false;
-  std::string label;                // LABEL=
+  std::string label;  // LABEL=
 
   bool any() const { return has_keep || has_drop || !rename.empty() || limits_rows() || has_label; }
   // True when FIRSTOBS= or OBS= limits the observations read (their count is then unknown).
@@ -56,8 +56,7 @@ bool parse_data_set_options(std::string_view text, DataSetRole role, const std::
 // output). `to` receives the variables that remain, renamed; `source[i]` is the 0-based index in
 // `from` of variable i of `to`. The type and label of `from` carry over. False on an unknown,
 // unkept or clashing name.
-bool project_variables(const DataSetMeta& from, const DataSetOptions& options,
-                       const std::string& display, DataSetMeta& to, std::vector<int>& source,
-                       DataError& error);
+bool project_variables(const DataSetMeta& from, const DataSetOptions& options, const std::string& display,
+                       DataSetMeta& to, std::vector<int>& source, DataError& error);
 
 }  // namespace qor::data

@@ -33,14 +33,13 @@ bool read_whole(const SharedFile& file, const std::string& display, std::string&
 }
 
 // Checks the header row of the CSV file against the sidecar's columns.
-bool check_header(const std::vector<std::string_view>& header, const DataSetMeta& meta,
-                  const std::string& display, DataError& error) {
+bool check_header(const std::vector<std::string_view>& header, const DataSetMeta& meta, const std::string& display,
+                  DataError& error) {
   const size_t n = std::min(header.size(), meta.variables.size());
   for (size_t i = 0; i < n; ++i) {
     if (!names_equal(header[i], meta.variables[i].name)) {
       return fail(error, ErrorKind::sidecar_mismatch, display, 1, static_cast<int32_t>(i) + 1,
-                  "the header has " + quoted_cell(header[i]) + " where the sidecar has " +
-                      meta.variables[i].name);
+                  "the header has " + quoted_cell(header[i]) + " where the sidecar has " + meta.variables[i].name);
     }
   }
   if (header.size() != meta.variables.size()) {
@@ -67,8 +66,8 @@ void lock_for_reading(const DataSetLocation& location, FolderLock& lock) {
 
 // Checks the header against the sidecar; a mismatch that an unfinished replacement explains
 // (one that recovery could not complete, as in a read-only folder) is reported as such.
-bool check_pair(const std::vector<std::string_view>& header, const DataSetMeta& meta,
-                const DataSetLocation& location, DataError& error) {
+bool check_pair(const std::vector<std::string_view>& header, const DataSetMeta& meta, const DataSetLocation& location,
+                DataError& error) {
   DataError mismatch;
   if (check_header(header, meta, location.csv.string(), mismatch)) return true;
   const std::filesystem::path record = unfinished_replacement(location.csv);
@@ -264,9 +263,8 @@ DataSetReader::ReadResult DataSetReader::next() {
 
 // The worker threads met a record they cannot cut around: the scanner goes on from there.
 bool DataSetReader::resume_on_this_thread() {
-  const bool resumed =
-      scanner_.resume_at(parallel_->resume_offset(), parallel_->rows_read(),
-                         parallel_->pending_blanks(), parallel_->first_blank_row(), error_);
+  const bool resumed = scanner_.resume_at(parallel_->resume_offset(), parallel_->rows_read(),
+                                          parallel_->pending_blanks(), parallel_->first_blank_row(), error_);
   parallel_.reset();
   return resumed;
 }
@@ -302,9 +300,7 @@ int64_t DataSetReader::total_records() {
   return total_;
 }
 
-int64_t DataSetReader::observation_count() {
-  return options_.limits_rows() ? -1 : total_records();
-}
+int64_t DataSetReader::observation_count() { return options_.limits_rows() ? -1 : total_records(); }
 
 int64_t DataSetReader::available_observations() {
   int64_t total = total_records();

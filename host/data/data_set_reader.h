@@ -75,9 +75,9 @@ class DataSetReader {
   // Reads the version there now of a data set whose stored variables `stored` were known
   // before. Null with `error` filled when the file cannot be opened, its header does not match
   // `stored`, or an option names an unknown variable.
-  static std::unique_ptr<DataSetReader> open(
-      const DataSetLocation& location, const DataSetMeta& stored, const DataSetOptions& options,
-      DataError& error, const ParallelReadTuning& threads = default_parallel_read());
+  static std::unique_ptr<DataSetReader> open(const DataSetLocation& location, const DataSetMeta& stored,
+                                             const DataSetOptions& options, DataError& error,
+                                             const ParallelReadTuning& threads = default_parallel_read());
 
   // Reads the next observation into observation().
   ReadResult next();
@@ -112,15 +112,15 @@ class DataSetReader {
   int64_t total_records();
 
   DataSetLocation location_;
-  DataSetMeta stored_;              // the variables in the file
-  DataSetMeta visible_;             // after KEEP=, DROP=, RENAME=
+  DataSetMeta stored_;   // the variables in the file
+  DataSetMeta visible_;  // after KEEP=, DROP=, RENAME=
   DataSetOptions options_;
   ObservationLayout layout_;
-  RowDecoder decoder_;              // one column per visible variable
+  RowDecoder decoder_;  // one column per visible variable
   ParallelReadTuning threads_;
   CsvScanner scanner_;                      // reads the version's open file, invariant (5)
   std::unique_ptr<ParallelRows> parallel_;  // while rows come from worker threads
-  bool pass_started_ = false;       // next() was called since open or rewind
+  bool pass_started_ = false;               // next() was called since open or rewind
   std::vector<char> observation_;
   int64_t observation_number_ = 0;  // invariant (3)
   int64_t total_ = -2;              // records after the header; -2 until counted

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/data/data_set_handle.h"
 #include "host/data/csv_scanner.h"
+#include "host/data/data_set_handle.h"
 #include "host/data/variable_attributes.h"
 #include "host/log/log.h"
 #include "host/runtime/services.h"
@@ -55,9 +55,7 @@ int64_t input_observations(QorDataSet& ds, bool exact) {
   return std::max<int64_t>(0, last - ds.options.firstobs + 1);
 }
 
-int64_t output_rows(const QorDataSet& ds) {
-  return ds.writer != nullptr ? ds.writer->rows_written() : 0;
-}
+int64_t output_rows(const QorDataSet& ds) { return ds.writer != nullptr ? ds.writer->rows_written() : 0; }
 
 void put_padded(void* value, size_t capacity, const std::string& text) {
   char* out = static_cast<char*>(value);
@@ -80,8 +78,7 @@ int64_t numeric_attribute(QorDataSet& ds, int32_t code) {
       int64_t n = is_input(ds) ? input_observations(ds, true) : output_rows(ds);
       return n < 0 ? -1 : n > 0 ? 1 : 0;
     }
-    case QOR_DS_ATTR_LONGEST_NAME:
-      return is_input(ds) ? data::longest_name_length(meta) : data::kMaxNameLength;
+    case QOR_DS_ATTR_LONGEST_NAME: return is_input(ds) ? data::longest_name_length(meta) : data::kMaxNameLength;
     case QOR_DS_ATTR_VARIABLES: return static_cast<int64_t>(meta.variables.size());
     default: return 0;
   }
@@ -107,8 +104,8 @@ const char* field_of(QorDataSet& ds, int32_t variable, VarType type, const char*
     return nullptr;
   }
   if (v->type != type) {
-    refuse(ds, std::string(service) + ": " + v->name + " is " +
-                   (v->type == VarType::numeric ? "numeric" : "character"));
+    refuse(ds,
+           std::string(service) + ": " + v->name + " is " + (v->type == VarType::numeric ? "numeric" : "character"));
     return nullptr;
   }
   return observation + data::layout_of(data::variables_of(ds)).offsets[static_cast<size_t>(variable) - 1];
@@ -211,12 +208,12 @@ int32_t host_ds_attribute(QorDataSet* data_set, int32_t code, void* value) {
   if (value == nullptr) return refuse(*ds, "host_ds_attribute: no place for the value");
   const bool input = is_input(*ds);
   switch (code) {
-    case QOR_DS_ATTR_TYPE:
-      put_padded(value, data::kMaxTypeLength, input ? ds->stored.type : ds->type);
-      return 0;
+    case QOR_DS_ATTR_TYPE: put_padded(value, data::kMaxTypeLength, input ? ds->stored.type : ds->type); return 0;
     case QOR_DS_ATTR_LABEL:
       put_padded(value, data::kMaxLabelLength,
-                 input ? ds->stored.label : ds->options.has_label ? ds->options.label : ds->label);
+                 input                   ? ds->stored.label
+                 : ds->options.has_label ? ds->options.label
+                                         : ds->label);
       return 0;
     case QOR_DS_ATTR_OBSERVATIONS:
     case QOR_DS_ATTR_OBSERVATION_LENGTH:
@@ -227,13 +224,11 @@ int32_t host_ds_attribute(QorDataSet* data_set, int32_t code, void* value) {
       std::memcpy(value, &n, sizeof n);
       return 0;
     }
-    default:
-      return refuse(*ds, "host_ds_attribute: unknown attribute code " + std::to_string(code));
+    default: return refuse(*ds, "host_ds_attribute: unknown attribute code " + std::to_string(code));
   }
 }
 
-int32_t host_ds_set_attribute(QorDataSet* data_set, int32_t code, const char* text,
-                              int32_t length) {
+int32_t host_ds_set_attribute(QorDataSet* data_set, int32_t code, const char* text, int32_t length) {
   QorDataSet* ds = data::live_data_set(data_set, "host_ds_set_attribute");
   if (ds == nullptr) return kFailed;
   if (ds->role != DataSetRole::output || ds->output_finished) {
@@ -242,12 +237,11 @@ int32_t host_ds_set_attribute(QorDataSet* data_set, int32_t code, const char* te
   const std::string value = text != nullptr ? trimmed(text, length) : std::string();
   if (code == QOR_DS_ATTR_TYPE && value.size() <= static_cast<size_t>(data::kMaxTypeLength)) {
     ds->type = value;
-  } else if (code == QOR_DS_ATTR_LABEL &&
-             value.size() <= static_cast<size_t>(data::kMaxLabelLength)) {
+  } else if (code == QOR_DS_ATTR_LABEL && value.size() <= static_cast<size_t>(data::kMaxLabelLength)) {
     ds->label = value;
   } else {
-    return refuse(*ds, "host_ds_set_attribute: attribute " + std::to_string(code) +
-                           " cannot be set to \"" + value + "\"");
+    return refuse(*ds,
+                  "host_ds_set_attribute: attribute " + std::to_string(code) + " cannot be set to \"" + value + "\"");
   }
   if (ds->writer != nullptr) ds->writer->set_type_and_label(ds->type, ds->label);
   return 0;
@@ -272,8 +266,7 @@ int32_t host_var_attributes_init(QorVariableAttributes* attributes) {
   return 0;
 }
 
-int32_t host_var_attributes(QorDataSet* data_set, int32_t variable,
-                            QorVariableAttributes* attributes) {
+int32_t host_var_attributes(QorDataSet* data_set, int32_t variable, QorVariableAttributes* attributes) {
   QorDataSet* ds = data::live_data_set(data_set, "host_var_attributes");
   if (ds == nullptr || attributes == nullptr) return kFailed;
   const data::Variable* v = variable_at(*ds, variable, "host_var_attributes");
@@ -311,8 +304,7 @@ int32_t host_ds_read(QorDataSet* data_set) {
 int32_t host_ds_read_status(QorDataSet* data_set, int32_t status, int32_t flags) {
   if (status < 0 && (flags & QOR_DS_END_STEP_ON_ERROR) != 0) {
     QorDataSet* ds = data::live_data_set(data_set, "host_ds_read_status");
-    log::error("The step ends because " + (ds != nullptr ? ds->name.display() : "a data set") +
-               " could not be read.");
+    log::error("The step ends because " + (ds != nullptr ? ds->name.display() : "a data set") + " could not be read.");
     host_procedure_end(kIoCode, 0);
   }
   return status;
@@ -340,7 +332,8 @@ int32_t host_ds_get_char(QorDataSet* data_set, int32_t variable, int32_t capacit
   if (ds == nullptr || buffer == nullptr || capacity < 0) return kFailed;
   const char* field = field_of(*ds, variable, VarType::character, "host_ds_get_char");
   if (field == nullptr) return kFailed;
-  const size_t length = static_cast<size_t>(data::variables_of(*ds).variables[static_cast<size_t>(variable) - 1].length);
+  const size_t length =
+      static_cast<size_t>(data::variables_of(*ds).variables[static_cast<size_t>(variable) - 1].length);
   const size_t n = std::min(length, static_cast<size_t>(capacity));
   std::memcpy(buffer, field, n);
   std::memset(buffer + n, ' ', static_cast<size_t>(capacity) - n);

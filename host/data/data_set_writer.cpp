@@ -21,16 +21,12 @@ constexpr size_t kFlushBytes = size_t{1} << 20;
 // How far past the next row the buffer's pages are made present at a time.
 constexpr size_t kPrepareStep = size_t{256} << 10;
 
-std::string system_reason(const std::filesystem::path& file) {
-  return file.string() + ": " + std::strerror(errno);
-}
+std::string system_reason(const std::filesystem::path& file) { return file.string() + ": " + std::strerror(errno); }
 
 }  // namespace
 
-std::unique_ptr<DataSetWriter> DataSetWriter::create(const DataSetLocation& target,
-                                                     const DataSetMeta& defined,
-                                                     const DataSetOptions& options,
-                                                     DataError& error,
+std::unique_ptr<DataSetWriter> DataSetWriter::create(const DataSetLocation& target, const DataSetMeta& defined,
+                                                     const DataSetOptions& options, DataError& error,
                                                      const ParallelWriteTuning& threads) {
   std::unique_ptr<DataSetWriter> writer(new DataSetWriter());
   writer->target_ = target;
@@ -49,8 +45,7 @@ std::unique_ptr<DataSetWriter> DataSetWriter::create(const DataSetLocation& targ
   writer->defined_layout_ = layout_of(defined);
   for (size_t i = 0; i < source.size(); ++i) {
     const Variable& v = defined.variables[static_cast<size_t>(source[i])];
-    writer->columns_.push_back({v.type, v.length,
-                                writer->defined_layout_.offsets[static_cast<size_t>(source[i])],
+    writer->columns_.push_back({v.type, v.length, writer->defined_layout_.offsets[static_cast<size_t>(source[i])],
                                 time_kind_of_format(v.format.name), static_cast<int>(i)});
   }
   for (const EncodedColumn& c : writer->columns_) {
@@ -84,7 +79,8 @@ bool DataSetWriter::start(DataError& error) {
 // Before a row is encoded at used_: the pages it may reach, and a step past them, are made
 // present in one call instead of faulting in one at a time.
 void DataSetWriter::prepare_buffer() {
-  prepared_ = runtime::prepare_ahead(buffer_.get(), buffer_size_, used_, used_ + max_row_bytes_, prepared_, kPrepareStep);
+  prepared_ =
+      runtime::prepare_ahead(buffer_.get(), buffer_size_, used_, used_ + max_row_bytes_, prepared_, kPrepareStep);
 }
 
 DataSetWriter::~DataSetWriter() {
@@ -164,8 +160,7 @@ bool DataSetWriter::finish() {
   if (ok && !closed) return failed(ErrorKind::file_write, 0, 0, std::strerror(errno));
   if (!ok) return false;
   std::string reason;
-  if (!target_is_replaceable(target_.csv, reason) ||
-      !target_is_replaceable(target_.sidecar, reason)) {
+  if (!target_is_replaceable(target_.csv, reason) || !target_is_replaceable(target_.sidecar, reason)) {
     return failed(ErrorKind::file_replace, 0, 0, reason);
   }
   if (!write_sidecar_file()) return false;

@@ -45,9 +45,9 @@ class DataSetWriter {
   // Starts a new version of `target` for variables `defined`. Null with `error` filled when
   // there are no variables, an option names an unknown variable, or the temporary file cannot
   // be created. `threads` says when rows are encoded on worker threads.
-  static std::unique_ptr<DataSetWriter> create(
-      const DataSetLocation& target, const DataSetMeta& defined, const DataSetOptions& options,
-      DataError& error, const ParallelWriteTuning& threads = default_parallel_write());
+  static std::unique_ptr<DataSetWriter> create(const DataSetLocation& target, const DataSetMeta& defined,
+                                               const DataSetOptions& options, DataError& error,
+                                               const ParallelWriteTuning& threads = default_parallel_write());
 
   DataSetWriter(const DataSetWriter&) = delete;
   DataSetWriter& operator=(const DataSetWriter&) = delete;
@@ -93,14 +93,14 @@ class DataSetWriter {
   void remove_temporaries();
 
   DataSetLocation target_;
-  DataSetMeta defined_;               // as the procedure defined the variables
-  DataSetMeta stored_;                // as they are written
+  DataSetMeta defined_;  // as the procedure defined the variables
+  DataSetMeta stored_;   // as they are written
   ObservationLayout defined_layout_;
   std::vector<EncodedColumn> columns_;
   std::vector<EncodedColumn> text_columns_;  // the character ones, checked before the threads
   ParallelWriteTuning threads_;
   std::unique_ptr<ParallelWrites> parallel_;  // while rows are encoded on worker threads
-  bool threads_tried_ = false;        // the writer grew past threads_.min_bytes
+  bool threads_tried_ = false;                // the writer grew past threads_.min_bytes
   std::filesystem::path temp_csv_;
   std::filesystem::path temp_sidecar_;
   // The temporaries' locks, held until they are committed or removed (temporary_file.h).
@@ -112,10 +112,10 @@ class DataSetWriter {
   std::unique_ptr<char[]> buffer_;
   size_t buffer_size_ = 0;
   size_t used_ = 0;
-  size_t prepared_ = 0;               // the pages of buffer_ below this byte were made present
-  int64_t flushed_ = 0;               // bytes handed to fd_
-  size_t max_row_bytes_ = 0;          // the most one row can take in buffer_
-  bool label_from_option_ = false;    // LABEL= was given
+  size_t prepared_ = 0;             // the pages of buffer_ below this byte were made present
+  int64_t flushed_ = 0;             // bytes handed to fd_
+  size_t max_row_bytes_ = 0;        // the most one row can take in buffer_
+  bool label_from_option_ = false;  // LABEL= was given
   int64_t rows_ = 0;
   State state_ = State::writing;
   DataError error_;

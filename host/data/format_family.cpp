@@ -10,21 +10,20 @@ namespace qor::data {
 namespace {
 
 constexpr std::array<std::string_view, 24> kDateNames = {
-    "DATE",     "DAY",      "DOWNAME",  "JULDATE",  "JULDAY",   "JULIAN",
-    "MINGUO",   "MONNAME",  "MONTH",    "MONYY",    "NENGO",    "QTR",
-    "QTRR",     "WEEKDATE", "WEEKDATX", "WEEKDAY",  "WORDDATE", "WORDDATX",
-    "YEAR",     "YYMON",    "E8601DA",  "B8601DA",  "IS8601DA", "NLDATE"};
+    "DATE",     "DAY",      "DOWNAME", "JULDATE", "JULDAY",  "JULIAN",   "MINGUO",   "MONNAME",
+    "MONTH",    "MONYY",    "NENGO",   "QTR",     "QTRR",    "WEEKDATE", "WEEKDATX", "WEEKDAY",
+    "WORDDATE", "WORDDATX", "YEAR",    "YYMON",   "E8601DA", "B8601DA",  "IS8601DA", "NLDATE"};
 
 // Date families that may carry one separator letter after their name (YYMMDDN, DDMMYYS, ...).
-constexpr std::array<std::string_view, 7> kSeparatedDateNames = {
-    "DDMMYY", "MMDDYY", "YYMMDD", "YYMM", "MMYY", "YYQ", "YYQR"};
+constexpr std::array<std::string_view, 7> kSeparatedDateNames = {"DDMMYY", "MMDDYY", "YYMMDD", "YYMM",
+                                                                 "MMYY",   "YYQ",    "YYQR"};
 
-constexpr std::array<std::string_view, 12> kDatetimeNames = {
-    "DATETIME", "DATEAMPM", "DTDATE",   "DTMONYY", "DTWKDATX", "DTYEAR",
-    "DTYYQC",   "MDYAMPM",  "E8601DT",  "B8601DT", "IS8601DT", "NLDATM"};
+constexpr std::array<std::string_view, 12> kDatetimeNames = {"DATETIME", "DATEAMPM", "DTDATE",   "DTMONYY",
+                                                             "DTWKDATX", "DTYEAR",   "DTYYQC",   "MDYAMPM",
+                                                             "E8601DT",  "B8601DT",  "IS8601DT", "NLDATM"};
 
-constexpr std::array<std::string_view, 10> kTimeNames = {
-    "TIME", "TIMEAMPM", "HHMM", "HOUR", "MMSS", "TOD", "E8601TM", "B8601TM", "IS8601TM", "NLTIME"};
+constexpr std::array<std::string_view, 10> kTimeNames = {"TIME", "TIMEAMPM", "HHMM",    "HOUR",     "MMSS",
+                                                         "TOD",  "E8601TM",  "B8601TM", "IS8601TM", "NLTIME"};
 
 template <size_t N>
 bool listed(const std::array<std::string_view, N>& names, std::string_view name) {

@@ -65,10 +65,8 @@ constexpr formats::CivilDate iso_civil_from_days(int64_t days) {
   const uint32_t month = n3 >> 16;  // 3 (March) to 14 (February of the next year)
   const uint32_t day = (n3 & 0xFFFF) / 2141 + 1;
   const bool next_year = day_of_year >= 306;  // January or February
-  const int year =
-      static_cast<int>(100 * century + year_of_century) - kYearShift + (next_year ? 1 : 0);
-  return formats::CivilDate{year, static_cast<int>(next_year ? month - 12 : month),
-                            static_cast<int>(day)};
+  const int year = static_cast<int>(100 * century + year_of_century) - kYearShift + (next_year ? 1 : 0);
+  return formats::CivilDate{year, static_cast<int>(next_year ? month - 12 : month), static_cast<int>(day)};
 }
 
 // Day numbers of 0000-01-01 and 9999-12-31, the first and last days an ISO cell text shows.

@@ -45,8 +45,7 @@ class Parser {
 
   void skip_space() {
     while (pos_ < text_.size() &&
-           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' ||
-            text_[pos_] == '\r')) {
+           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r')) {
       ++pos_;
     }
   }
@@ -90,8 +89,7 @@ class Parser {
     if (pos_ >= text_.size() || text_[pos_] < '0' || text_[pos_] > '9') {
       return fail("not a JSON value");
     }
-    while (pos_ < text_.size() && std::string_view("0123456789.eE+-").find(text_[pos_]) !=
-                                      std::string_view::npos) {
+    while (pos_ < text_.size() && std::string_view("0123456789.eE+-").find(text_[pos_]) != std::string_view::npos) {
       ++pos_;
     }
     double d = 0.0;

@@ -7,8 +7,8 @@
 
 namespace qor::data {
 
-std::unique_ptr<KeyedTable> KeyedTable::load(const DataSetLocation& location,
-                                             const DataSetMeta& meta, DataError& error) {
+std::unique_ptr<KeyedTable> KeyedTable::load(const DataSetLocation& location, const DataSetMeta& meta,
+                                             DataError& error) {
   return read_all(DataSetReader::open(location, meta, {}, error), meta, error);
 }
 
@@ -25,8 +25,7 @@ std::unique_ptr<KeyedTable> KeyedTable::read_all(std::unique_ptr<DataSetReader> 
   table->layout_ = layout_of(meta);
   DataSetReader::ReadResult r;
   while ((r = reader->next()) == DataSetReader::ReadResult::row) {
-    table->rows_.insert(table->rows_.end(), reader->observation(),
-                        reader->observation() + table->layout_.length);
+    table->rows_.insert(table->rows_.end(), reader->observation(), reader->observation() + table->layout_.length);
   }
   if (r == DataSetReader::ReadResult::error) {
     error = reader->error();
@@ -44,8 +43,7 @@ std::string KeyedTable::padded_key(std::string_view key) const {
 }
 
 std::string KeyedTable::key_of_row(size_t row) const {
-  const char* field = rows_.data() + row * row_length() +
-                      layout_.offsets[static_cast<size_t>(key_var_) - 1];
+  const char* field = rows_.data() + row * row_length() + layout_.offsets[static_cast<size_t>(key_var_) - 1];
   return std::string(field, key_length_);
 }
 
@@ -53,8 +51,7 @@ void KeyedTable::index_row(size_t row) { index_.emplace(key_of_row(row), row); }
 
 bool KeyedTable::create_index(int key_var, int key_length, DataError& error) {
   if (key_var < 1 || key_var > static_cast<int>(meta_.variables.size())) {
-    return fail(error, ErrorKind::unknown_variable, "", 0, 0,
-                "variable number " + std::to_string(key_var));
+    return fail(error, ErrorKind::unknown_variable, "", 0, 0, "variable number " + std::to_string(key_var));
   }
   const Variable& v = meta_.variables[static_cast<size_t>(key_var) - 1];
   if (v.type != VarType::character || key_length < 0 || key_length > v.length) {
@@ -68,8 +65,7 @@ bool KeyedTable::create_index(int key_var, int key_length, DataError& error) {
   return true;
 }
 
-void KeyedTable::select(std::string_view low, char low_kind, std::string_view high,
-                        char high_kind) {
+void KeyedTable::select(std::string_view low, char low_kind, std::string_view high, char high_kind) {
   const std::string lo = padded_key(low), hi = padded_key(high);
   auto first = low_kind == 'E' ? index_.lower_bound(lo) : index_.upper_bound(lo);
   selection_.clear();
@@ -95,15 +91,13 @@ int KeyedTable::read_next() {
 
 double KeyedTable::get_number(int var) const {
   double value;
-  std::memcpy(&value, current_.data() + layout_.offsets[static_cast<size_t>(var) - 1],
-              sizeof value);
+  std::memcpy(&value, current_.data() + layout_.offsets[static_cast<size_t>(var) - 1], sizeof value);
   return value;
 }
 
 std::string_view KeyedTable::get_text(int var) const {
   const size_t i = static_cast<size_t>(var) - 1;
-  return std::string_view(current_.data() + layout_.offsets[i],
-                          static_cast<size_t>(meta_.variables[i].length));
+  return std::string_view(current_.data() + layout_.offsets[i], static_cast<size_t>(meta_.variables[i].length));
 }
 
 bool KeyedTable::put_number(int var, double value) {
@@ -127,8 +121,9 @@ bool KeyedTable::put_text(int var, std::string_view text) {
 bool KeyedTable::replace() {
   if (last_read_ < 0) return false;
   const size_t row = static_cast<size_t>(last_read_);
-  const bool key_changes = key_var_ > 0 && key_of_row(row) !=
-      std::string(current_.data() + layout_.offsets[static_cast<size_t>(key_var_) - 1], key_length_);
+  const bool key_changes =
+      key_var_ > 0 &&
+      key_of_row(row) != std::string(current_.data() + layout_.offsets[static_cast<size_t>(key_var_) - 1], key_length_);
   if (key_changes) {
     auto [first, last] = index_.equal_range(key_of_row(row));
     for (auto it = first; it != last; ++it) {
@@ -150,8 +145,7 @@ void KeyedTable::append() {
   modified_ = true;
 }
 
-std::unique_ptr<DataSetWriter> KeyedTable::write_back(const DataSetLocation& target,
-                                                      DataError& error) const {
+std::unique_ptr<DataSetWriter> KeyedTable::write_back(const DataSetLocation& target, DataError& error) const {
   std::unique_ptr<DataSetWriter> writer = DataSetWriter::create(target, meta_, {}, error);
   if (writer == nullptr) return nullptr;
   for (size_t row = 0; row < static_cast<size_t>(row_count()); ++row) {

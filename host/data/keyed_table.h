@@ -37,8 +37,7 @@ class KeyedTable {
  public:
   // Reads all observations of a data set whose stored variables are `meta`. Null with `error`
   // filled on any bad cell.
-  static std::unique_ptr<KeyedTable> load(const DataSetLocation& location,
-                                          const DataSetMeta& meta, DataError& error);
+  static std::unique_ptr<KeyedTable> load(const DataSetLocation& location, const DataSetMeta& meta, DataError& error);
 
   // The same for the version `stored` (data_set_reader.h), whatever has replaced it since.
   static std::unique_ptr<KeyedTable> load(const DataSetLocation& location, const StoredVersion& stored,
@@ -98,14 +97,14 @@ class KeyedTable {
 
   DataSetMeta meta_;
   ObservationLayout layout_;
-  std::vector<char> rows_;                   // all rows, row_length() bytes each
-  std::vector<char> current_;                // the current row
-  int key_var_ = 0;                          // 1-based; 0 before create_index
+  std::vector<char> rows_;     // all rows, row_length() bytes each
+  std::vector<char> current_;  // the current row
+  int key_var_ = 0;            // 1-based; 0 before create_index
   size_t key_length_ = 0;
-  std::multimap<std::string, size_t> index_; // key -> row number, invariant (1)
-  std::vector<size_t> selection_;            // rows of the last select, invariant (2)
+  std::multimap<std::string, size_t> index_;  // key -> row number, invariant (1)
+  std::vector<size_t> selection_;             // rows of the last select, invariant (2)
   size_t next_selected_ = 0;
-  int64_t last_read_ = -1;                   // row of the last successful read_next
+  int64_t last_read_ = -1;  // row of the last successful read_next
   bool modified_ = false;
 };
 

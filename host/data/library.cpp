@@ -32,8 +32,7 @@ DataSetLocation location_of(std::filesystem::path csv, std::string display) {
 }
 
 // The existing file of `member` in `directory`, invariant (1); empty when there is none.
-std::filesystem::path find_member_file(const std::filesystem::path& directory,
-                                       const std::string& member_as_written) {
+std::filesystem::path find_member_file(const std::filesystem::path& directory, const std::string& member_as_written) {
   std::error_code ec;
   for (const std::string& candidate : {lower(member_as_written), member_as_written}) {
     std::filesystem::path p = directory / (candidate + ".csv");
@@ -86,8 +85,7 @@ bool parse_two_level(std::string_view text, DataSetName& name, size_t& used, Dat
   std::string_view ref = dot == std::string_view::npos ? "WORK" : words.substr(0, dot);
   std::string_view member = dot == std::string_view::npos ? words : words.substr(dot + 1);
   if (!valid_name(ref) || ref.size() > kMaxRefLength || !valid_name(member)) {
-    return fail(error, ErrorKind::bad_name, std::string(words), 0, 0,
-                "a data-set name is member or libref.member");
+    return fail(error, ErrorKind::bad_name, std::string(words), 0, 0, "a data-set name is member or libref.member");
   }
   name.library = upper_name(ref);
   name.member = upper_name(member);
@@ -102,8 +100,7 @@ std::string DataSetName::display() const {
   return library + "." + member;
 }
 
-bool parse_data_set_spec(std::string_view text, DataSetName& name, std::string& options_text,
-                         DataError& error) {
+bool parse_data_set_spec(std::string_view text, DataSetName& name, std::string& options_text, DataError& error) {
   name = DataSetName{};
   options_text.clear();
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -111,8 +108,7 @@ bool parse_data_set_spec(std::string_view text, DataSetName& name, std::string& 
   if (text.empty()) return fail(error, ErrorKind::bad_name, "", 0, 0, "no data-set name");
   size_t used = 0;
   bool quoted = text[0] == '\'' || text[0] == '"';
-  if (!(quoted ? parse_quoted_path(text, name, used, error)
-               : parse_two_level(text, name, used, error))) {
+  if (!(quoted ? parse_quoted_path(text, name, used, error) : parse_two_level(text, name, used, error))) {
     name = DataSetName{};
     return false;
   }
@@ -138,24 +134,21 @@ void DataLibrary::open_folder(const std::filesystem::path& folder) const {
   for (const std::string& warning : recover_folder(key)) log::warning(warning);
 }
 
-bool DataLibrary::assign(std::string_view ref, const std::filesystem::path& directory,
-                         DataError& error) {
+bool DataLibrary::assign(std::string_view ref, const std::filesystem::path& directory, DataError& error) {
   if (!valid_name(ref) || ref.size() > kMaxRefLength) {
     return fail(error, ErrorKind::bad_name, std::string(ref), 0, 0,
                 "a library reference is a name of at most 8 characters");
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(directory, ec)) {
-    return fail(error, ErrorKind::file_open, directory.string(), 0, 0,
-                "the library's directory does not exist");
+    return fail(error, ErrorKind::file_open, directory.string(), 0, 0, "the library's directory does not exist");
   }
   open_folder(directory);
   refs_[upper_name(ref)] = directory;
   return true;
 }
 
-bool DataLibrary::directory_of(const DataSetName& name, std::filesystem::path& directory,
-                               DataError& error) const {
+bool DataLibrary::directory_of(const DataSetName& name, std::filesystem::path& directory, DataError& error) const {
   if (name.library == "WORK") {
     directory = work_;
     return true;
@@ -168,8 +161,7 @@ bool DataLibrary::directory_of(const DataSetName& name, std::filesystem::path& d
   return true;
 }
 
-bool DataLibrary::locate(const DataSetName& name, bool for_input, DataSetLocation& location,
-                         DataError& error) const {
+bool DataLibrary::locate(const DataSetName& name, bool for_input, DataSetLocation& location, DataError& error) const {
   std::error_code ec;
   if (name.is_path()) {
     std::filesystem::path csv = name.path;

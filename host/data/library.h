@@ -48,8 +48,7 @@ struct DataSetLocation {
 // Parses "member", "ref.member" or a quoted path ('...' or "...", doubled quotes inside), each
 // optionally followed by "(options)"; `options_text` receives the text inside the parentheses.
 // False (with `error`) on a malformed name.
-bool parse_data_set_spec(std::string_view text, DataSetName& name, std::string& options_text,
-                         DataError& error);
+bool parse_data_set_spec(std::string_view text, DataSetName& name, std::string& options_text, DataError& error);
 
 class DataLibrary {
  public:
@@ -60,8 +59,7 @@ class DataLibrary {
 
   // Where `name` lives. For input the file must exist (not_found otherwise); for output it is
   // the existing file, or where a new one will be created. False with `error` for an unknown library.
-  bool locate(const DataSetName& name, bool for_input, DataSetLocation& location,
-              DataError& error) const;
+  bool locate(const DataSetName& name, bool for_input, DataSetLocation& location, DataError& error) const;
 
   const std::filesystem::path& work_directory() const { return work_; }
 
@@ -73,14 +71,13 @@ class DataLibrary {
   DataSetName new_output_name();
 
  private:
-  bool directory_of(const DataSetName& name, std::filesystem::path& directory,
-                    DataError& error) const;
+  bool directory_of(const DataSetName& name, std::filesystem::path& directory, DataError& error) const;
   void open_folder(const std::filesystem::path& folder) const;  // invariant (3)
 
   std::filesystem::path work_;
   std::map<std::string, std::filesystem::path> refs_;  // upper-case reference -> directory
   std::optional<DataSetName> last_created_;
-  int64_t generated_ = 0;  // last number used by new_output_name
+  int64_t generated_ = 0;                                   // last number used by new_output_name
   mutable std::set<std::filesystem::path> opened_folders_;  // recovered already
 };
 

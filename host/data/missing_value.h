@@ -29,14 +29,10 @@ constexpr uint64_t kStandardMissingBits = 0xFFFFD10000000000ull;
 constexpr uint64_t kExponentMask = 0x7FF0000000000000ull;
 
 // True when v is a missing value of any kind (exponent bits all ones).
-inline bool is_missing(double v) {
-  return (std::bit_cast<uint64_t>(v) & kExponentMask) == kExponentMask;
-}
+inline bool is_missing(double v) { return (std::bit_cast<uint64_t>(v) & kExponentMask) == kExponentMask; }
 
 // True for the codes that have their own cell text: '.', 'A'..'Z' and '_'.
-inline bool is_missing_code(char code) {
-  return code == '.' || code == '_' || (code >= 'A' && code <= 'Z');
-}
+inline bool is_missing_code(char code) { return code == '.' || code == '_' || (code >= 'A' && code <= 'Z'); }
 
 // The missing value with the given code. REQUIRES: is_missing_code(code).
 inline double missing_value(char code = '.') {

@@ -8,8 +8,7 @@ namespace qor::data {
 
 bool step_code_keeps_outputs(int code) { return code == 0 || code == 1012; }
 
-void PendingOutputs::add(std::unique_ptr<DataSetWriter> writer, DataSetName name,
-                         bool is_update) {
+void PendingOutputs::add(std::unique_ptr<DataSetWriter> writer, DataSetName name, bool is_update) {
   pending_.push_back({std::move(writer), std::move(name), is_update});
 }
 
@@ -22,8 +21,11 @@ std::vector<OutputOutcome> PendingOutputs::end_step(int code, DataLibrary& libra
   const bool keep = step_code_keeps_outputs(code);
   for (Pending& p : pending_) {
     DataSetWriter& w = *p.writer;
-    OutputOutcome outcome{OutputOutcome::Kind::discarded, w.target().display, w.rows_written(),
-                          static_cast<int>(w.stored_meta().variables.size()), {}};
+    OutputOutcome outcome{OutputOutcome::Kind::discarded,
+                          w.target().display,
+                          w.rows_written(),
+                          static_cast<int>(w.stored_meta().variables.size()),
+                          {}};
     if (keep) {
       bool ok = (w.finished() || w.finish()) && w.commit();
       outcome.kind = ok ? OutputOutcome::Kind::committed : OutputOutcome::Kind::failed;

@@ -146,8 +146,7 @@ bool ParallelRows::fill(Chunk& chunk, std::vector<char>& carry, int64_t& offset)
       break;
     }
   }
-  carry.assign(chunk.text.begin() + static_cast<ptrdiff_t>(cut),
-               chunk.text.begin() + static_cast<ptrdiff_t>(size));
+  carry.assign(chunk.text.begin() + static_cast<ptrdiff_t>(cut), chunk.text.begin() + static_cast<ptrdiff_t>(size));
   chunk.size = cut;
   offset += static_cast<int64_t>(cut);
   return chunk.tail == Tail::more;
@@ -252,17 +251,11 @@ ParallelRows::Result ParallelRows::next_row(Row& row, DataError& error) {
     if (chunk_ == nullptr) take_chunk();
     if (record_ == chunk_->records.size()) {
       switch (chunk_->tail) {
-        case Tail::more:
-          release_chunk();
-          continue;
-        case Tail::end:
-          return Result::end;  // blank lines still pending are dropped
-        case Tail::resume:
-          resume_offset_ = chunk_->offset;
-          return Result::resume;
+        case Tail::more: release_chunk(); continue;
+        case Tail::end: return Result::end;  // blank lines still pending are dropped
+        case Tail::resume: resume_offset_ = chunk_->offset; return Result::resume;
         case Tail::read_error:
-          fail(error, ErrorKind::file_read, display_, row_ + 1, 0,
-               std::strerror(chunk_->read_errno));
+          fail(error, ErrorKind::file_read, display_, row_ + 1, 0, std::strerror(chunk_->read_errno));
           return Result::error;
       }
     }

@@ -102,10 +102,10 @@ class ParallelRows {
     Tail tail = Tail::more;  // what follows the records
     int read_errno = 0;      // for Tail::read_error
     std::vector<Record> records;
-    std::vector<char> rows;          // one per row or bad_row record, row_length_ apart
-    std::vector<CellFault> faults;   // one per bad_row record
-    DataError stop;                  // of the last record, wrong_count or scan_error; rows
-                                     // counted from 1 at the chunk's first record
+    std::vector<char> rows;         // one per row or bad_row record, row_length_ apart
+    std::vector<CellFault> faults;  // one per bad_row record
+    DataError stop;                 // of the last record, wrong_count or scan_error; rows
+                                    // counted from 1 at the chunk's first record
   };
 
   ParallelRows() = default;
@@ -131,21 +131,21 @@ class ParallelRows {
   std::condition_variable work_ready_;  // a chunk was queued, or stopping_
   std::condition_variable chunk_done_;  // a chunk is done, or failure_
   std::condition_variable slot_free_;   // a chunk was given out, or stopping_
-  std::vector<Chunk> chunks_;        // chunk number k is in chunks_[k % size]
-  std::deque<size_t> queue_;         // queued chunks, oldest first
+  std::vector<Chunk> chunks_;           // chunk number k is in chunks_[k % size]
+  std::deque<size_t> queue_;            // queued chunks, oldest first
   bool stopping_ = false;
   std::exception_ptr failure_;
   std::vector<std::thread> threads_;
 
   // The reader's thread only.
   alignas(64) int64_t taken_ = 0;  // number of the chunk being given out
-  Chunk* chunk_ = nullptr;    // that chunk, once done
-  size_t record_ = 0;         // next record of it
-  size_t row_at_ = 0;         // next row of it
-  size_t fault_at_ = 0;       // next fault of it
-  int64_t chunk_base_ = 0;    // records before it
-  int64_t row_ = 0;           // records taken
-  int64_t pending_ = 0;       // blank lines taken and not given out
+  Chunk* chunk_ = nullptr;         // that chunk, once done
+  size_t record_ = 0;              // next record of it
+  size_t row_at_ = 0;              // next row of it
+  size_t fault_at_ = 0;            // next fault of it
+  int64_t chunk_base_ = 0;         // records before it
+  int64_t row_ = 0;                // records taken
+  int64_t pending_ = 0;            // blank lines taken and not given out
   int64_t first_blank_row_ = 0;
   int64_t resume_offset_ = 0;
 };

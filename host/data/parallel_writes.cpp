@@ -33,15 +33,13 @@ std::unique_ptr<ParallelWrites> ParallelWrites::start(int fd, const std::vector<
   writes->fd_ = fd;
   writes->columns_ = columns;
   writes->row_length_ = row_length;
-  writes->rows_per_batch_ =
-      std::max<size_t>(1, tuning.batch_bytes / std::max<size_t>(row_length, 1));
+  writes->rows_per_batch_ = std::max<size_t>(1, tuning.batch_bytes / std::max<size_t>(row_length, 1));
   writes->record_bytes_ = max_record_bytes(columns);
   writes->batches_.resize(2 * static_cast<size_t>(tuning.workers) + 1);
   writes->batch_ = &writes->batches_[0];
   for (Batch& batch : writes->batches_) {
     batch.rows = std::make_unique_for_overwrite<char[]>(writes->rows_per_batch_ * row_length);
-    batch.text = std::make_unique_for_overwrite<char[]>(writes->rows_per_batch_ *
-                                                        writes->record_bytes_);
+    batch.text = std::make_unique_for_overwrite<char[]>(writes->rows_per_batch_ * writes->record_bytes_);
   }
   writes->fill_at_ = writes->batch_->rows.get();
   try {

@@ -75,8 +75,8 @@ class ParallelWrites {
     size_t n_rows = 0;
     std::unique_ptr<char[]> text;  // their records, record_bytes_ for each row
     size_t text_present = 0;       // the pages of text below this byte were made present
-    size_t size = 0;         // bytes of them
-    bool encoded = false;    // every row was encoded
+    size_t size = 0;               // bytes of them
+    bool encoded = false;          // every row was encoded
   };
 
   ParallelWrites() = default;
@@ -96,10 +96,10 @@ class ParallelWrites {
   std::mutex mutex_;
   std::condition_variable work_ready_;  // a batch was queued, or stopping_
   std::condition_variable written_cv_;  // a batch was written and is free, or failure_
-  std::vector<Batch> batches_;     // batch number k is in batches_[k % size]
-  std::deque<size_t> queue_;       // numbers of the queued batches, oldest first
-  size_t written_ = 0;             // batches written (or dropped after a failure)
-  bool writing_ = false;           // a thread is writing batches
+  std::vector<Batch> batches_;          // batch number k is in batches_[k % size]
+  std::deque<size_t> queue_;            // numbers of the queued batches, oldest first
+  size_t written_ = 0;                  // batches written (or dropped after a failure)
+  bool writing_ = false;                // a thread is writing batches
   bool stopping_ = false;
   bool write_failed_ = false;
   int write_errno_ = 0;

@@ -35,15 +35,14 @@ bool put_text_field(const char* text, size_t n, size_t length, char* field) {
   return (all_bits & kHighBits) == 0;
 }
 
-bool bad_cell(const RowDecoder& decoder, const DecodedColumn& c, std::string_view cell,
-              ErrorKind kind, size_t written, CellFault& fault) {
+bool bad_cell(const RowDecoder& decoder, const DecodedColumn& c, std::string_view cell, ErrorKind kind, size_t written,
+              CellFault& fault) {
   const std::string& name = decoder.names[static_cast<size_t>(c.stored)];
   fault.kind = kind;
   fault.column = c.stored + 1;
   fault.written = written;
   if (kind == ErrorKind::value_too_long) {
-    fault.detail = std::to_string(cell.size()) + " bytes where " + name + " holds " +
-                   std::to_string(c.length);
+    fault.detail = std::to_string(cell.size()) + " bytes where " + name + " holds " + std::to_string(c.length);
   } else if (kind == ErrorKind::invalid_utf8) {
     fault.detail = name;
   } else {
@@ -63,8 +62,7 @@ std::string quoted_cell(std::string_view cell) {
 
 // The row is reached through a local pointer: after each byte stored through a member's
 // pointer, the members would be read again.
-bool decode_row(const RowDecoder& decoder, const std::string_view* cells, char* row,
-                CellFault& fault) {
+bool decode_row(const RowDecoder& decoder, const std::string_view* cells, char* row, CellFault& fault) {
   size_t written = 0;  // invariant (2)
   for (const DecodedColumn& c : decoder.columns) {
     std::string_view text = cells[c.stored];

@@ -28,7 +28,7 @@ constexpr size_t kRowSlack = 8;
 
 // A visible variable: where its cell is in the record and where its field is in the row.
 struct DecodedColumn {
-  int stored;      // 0-based column in the file
+  int stored;  // 0-based column in the file
   VarType type;
   int32_t length;
   int32_t offset;  // in the row
@@ -50,8 +50,7 @@ struct CellFault {
 
 // Decodes the cells of a record (one per stored variable) into `row`. False with `fault`
 // filled at the first bad cell.
-bool decode_row(const RowDecoder& decoder, const std::string_view* cells, char* row,
-                CellFault& fault);
+bool decode_row(const RowDecoder& decoder, const std::string_view* cells, char* row, CellFault& fault);
 
 // A cell as errors quote it: in quotes, cut after a few dozen bytes.
 std::string quoted_cell(std::string_view cell);

@@ -17,8 +17,7 @@ uint64_t padding_bytes(uint64_t word) { return zero_bytes(word) | bytes_equal(wo
 
 // The mask of the bytes that a cell can hold only inside quotes.
 uint64_t quoted_bytes(uint64_t word) {
-  return bytes_equal(word, ',') | bytes_equal(word, '"') | bytes_equal(word, '\n') |
-         bytes_equal(word, '\r');
+  return bytes_equal(word, ',') | bytes_equal(word, '"') | bytes_equal(word, '\n') | bytes_equal(word, '\r');
 }
 
 // The length of the text of a character field of `length` bytes: without its padding.
@@ -78,8 +77,7 @@ bool put_text(const EncodedColumn& c, const char* field, char*& out) {
   const size_t length = static_cast<size_t>(c.length);
   const size_t n = text_length(field, length);
   char* const to = out;
-  const TextKinds kinds =
-      scan_text(field, n, length, [to](size_t at, uint64_t word) { store_word(to + at, word); });
+  const TextKinds kinds = scan_text(field, n, length, [to](size_t at, uint64_t word) { store_word(to + at, word); });
   if (!kinds.ascii && !valid_utf8(std::string_view(field, n))) return false;
   out += kinds.needs_quotes ? put_quoted_cell(out, field, n) : n;
   return true;
@@ -128,8 +126,7 @@ char* encode_row(const std::vector<EncodedColumn>& columns, const char* observat
 
 // A field is read whole, eight bytes at a time: its padding is blanks and NULs, so its text is
 // ASCII exactly when the whole field is, and only a text that is not gets a closer look.
-bool texts_are_valid(const std::vector<EncodedColumn>& columns, const char* observation,
-                     const EncodedColumn*& bad) {
+bool texts_are_valid(const std::vector<EncodedColumn>& columns, const char* observation, const EncodedColumn*& bad) {
   for (const EncodedColumn& c : columns) {
     if (c.type != VarType::character) continue;
     const char* field = observation + c.offset;

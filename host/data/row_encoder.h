@@ -38,7 +38,6 @@ char* encode_row(const std::vector<EncodedColumn>& columns, const char* observat
 
 // Checks that every character value of `observation` is valid UTF-8, as encode_row does; false
 // with `bad` the first column that is not. Numeric columns among `columns` are passed over.
-bool texts_are_valid(const std::vector<EncodedColumn>& columns, const char* observation,
-                     const EncodedColumn*& bad);
+bool texts_are_valid(const std::vector<EncodedColumn>& columns, const char* observation, const EncodedColumn*& bad);
 
 }  // namespace qor::data

@@ -63,26 +63,23 @@ class SidecarReader {
     return fail(error_, ErrorKind::sidecar_invalid, display_, 0, 0, where + what);
   }
 
-  bool optional_text(const JsonValue& obj, std::string_view key, std::string& out,
-                     size_t max_length) {
+  bool optional_text(const JsonValue& obj, std::string_view key, std::string& out, size_t max_length) {
     const JsonValue* v = obj.find(key);
     if (v == nullptr) return true;
     if (!v->is(Kind::string) || v->as_string().size() > max_length) {
-      return bad(std::string(key) + " must be a text of at most " + std::to_string(max_length) +
-                 " bytes");
+      return bad(std::string(key) + " must be a text of at most " + std::to_string(max_length) + " bytes");
     }
     out = v->as_string();
     return true;
   }
 
-  bool whole_number(const JsonValue& obj, std::string_view key, int32_t low, int32_t high,
-                    int32_t& out) {
+  bool whole_number(const JsonValue& obj, std::string_view key, int32_t low, int32_t high, int32_t& out) {
     const JsonValue* v = obj.find(key);
     if (v == nullptr) return true;
     double d = v->is(Kind::number) ? v->as_number() : -1e300;
     if (d != std::floor(d) || d < low || d > high) {
-      return bad(std::string(key) + " must be a whole number from " + std::to_string(low) +
-                 " to " + std::to_string(high));
+      return bad(std::string(key) + " must be a whole number from " + std::to_string(low) + " to " +
+                 std::to_string(high));
     }
     out = static_cast<int32_t>(d);
     return true;
@@ -94,8 +91,7 @@ class SidecarReader {
     if (!f->is(Kind::object)) return bad(std::string(key) + " must be an object");
     if (!optional_text(*f, "name", out.name, kMaxNameLength)) return false;
     out.name = upper_name(out.name);
-    return whole_number(*f, "width", 0, kMaxCharLength, out.width) &&
-           whole_number(*f, "decimals", 0, 99, out.decimals);
+    return whole_number(*f, "width", 0, kMaxCharLength, out.width) && whole_number(*f, "decimals", 0, 99, out.decimals);
   }
 
   bool datatype(const JsonValue& c, VarType& type) {
@@ -104,8 +100,7 @@ class SidecarReader {
     std::string name = d == nullptr ? "string" : d->is(Kind::string) ? d->as_string() : "";
     if (name == "string") {
       type = VarType::character;
-    } else if (name == "number" || name == "double" || name == "decimal" || name == "integer" ||
-               name == "float") {
+    } else if (name == "number" || name == "double" || name == "decimal" || name == "integer" || name == "float") {
       type = VarType::numeric;
     } else {
       return bad("datatype must be number or string");
@@ -175,31 +170,28 @@ bool is_known_format(const std::string& name, formats::FormatKind kind) {
 
 }  // namespace
 
-std::vector<std::string> unknown_format_names(const DataSetMeta& meta,
-                                              const std::string& display_name) {
+std::vector<std::string> unknown_format_names(const DataSetMeta& meta, const std::string& display_name) {
   std::vector<std::string> sentences;
   for (const Variable& v : meta.variables) {
     if (!v.format.name.empty() && !is_known_format(v.format.name, formats::FormatKind::kFormat)) {
-      sentences.push_back(display_name + ": the format " + v.format.name + " of variable " +
-                          v.name + " is not known to the host; it is kept but not used.");
+      sentences.push_back(display_name + ": the format " + v.format.name + " of variable " + v.name +
+                          " is not known to the host; it is kept but not used.");
     }
-    if (!v.informat.name.empty() &&
-        !is_known_format(v.informat.name, formats::FormatKind::kInformat)) {
-      sentences.push_back(display_name + ": the informat " + v.informat.name + " of variable " +
-                          v.name + " is not known to the host; it is kept but not used.");
+    if (!v.informat.name.empty() && !is_known_format(v.informat.name, formats::FormatKind::kInformat)) {
+      sentences.push_back(display_name + ": the informat " + v.informat.name + " of variable " + v.name +
+                          " is not known to the host; it is kept but not used.");
     }
   }
   return sentences;
 }
 
-bool read_sidecar(std::string_view text, const std::string& display_name, DataSetMeta& meta,
-                  DataError& error) {
+bool read_sidecar(std::string_view text, const std::string& display_name, DataSetMeta& meta, DataError& error) {
   meta = DataSetMeta{};
   JsonValue doc;
   JsonParseError parse_error;
   if (!parse_json(text, doc, parse_error)) {
-    return fail(error, ErrorKind::sidecar_invalid, display_name, parse_error.line,
-                parse_error.column, parse_error.what);
+    return fail(error, ErrorKind::sidecar_invalid, display_name, parse_error.line, parse_error.column,
+                parse_error.what);
   }
   SidecarReader reader(display_name, error);
   if (!reader.table(doc, meta)) {

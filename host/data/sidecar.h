@@ -40,12 +40,10 @@ std::string write_sidecar(const DataSetMeta& meta, std::string_view csv_file_nam
 // One sentence for each format or informat name in `meta` that the host does not know (a
 // sidecar written by hand may name any), naming `display_name`, the variable and the name.
 // Such a name is kept with the variable, but no value is shown or read through it.
-std::vector<std::string> unknown_format_names(const DataSetMeta& meta,
-                                              const std::string& display_name);
+std::vector<std::string> unknown_format_names(const DataSetMeta& meta, const std::string& display_name);
 
 // Reads a sidecar document. False (with `error` naming `display_name`) when it is not valid
 // JSON or does not describe valid variables; `meta` is then empty.
-bool read_sidecar(std::string_view text, const std::string& display_name, DataSetMeta& meta,
-                  DataError& error);
+bool read_sidecar(std::string_view text, const std::string& display_name, DataSetMeta& meta, DataError& error);
 
 }  // namespace qor::data

@@ -84,13 +84,11 @@ void remove_if_unused(const std::filesystem::path& path, pid_t owner, std::vecto
 
 std::filesystem::path temporary_name(const std::filesystem::path& target, const char* extension) {
   std::string name(1, '.');  // appended to: GCC 12 warns falsely at -O3 about a prefix
-  name += target.filename().string() + "." + std::to_string(::getpid()) + "-" + random_hex() +
-          extension;
+  name += target.filename().string() + "." + std::to_string(::getpid()) + "-" + random_hex() + extension;
   return target.parent_path() / name;
 }
 
-int create_temporary(const std::filesystem::path& target, const char* extension,
-                     std::filesystem::path& path) {
+int create_temporary(const std::filesystem::path& target, const char* extension, std::filesystem::path& path) {
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     path = temporary_name(target, extension);
     int fd = sys_open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -110,8 +108,8 @@ TemporaryName parse_temporary(const std::string& file_name, const char* extensio
   const std::string stem = file_name.substr(1, file_name.size() - 1 - end.size());
   const size_t dash = stem.rfind('-');
   const size_t dot = stem.rfind('.', dash);
-  if (dash == std::string::npos || dot == std::string::npos || dot == 0 ||
-      stem.size() - dash - 1 != kHexDigits || dash - dot - 1 == 0 || dash - dot - 1 > 9) {
+  if (dash == std::string::npos || dot == std::string::npos || dot == 0 || stem.size() - dash - 1 != kHexDigits ||
+      dash - dot - 1 == 0 || dash - dot - 1 > 9) {
     return {};
   }
   for (size_t i = dash + 1; i < stem.size(); ++i) {

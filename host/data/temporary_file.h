@@ -41,8 +41,7 @@ std::filesystem::path temporary_name(const std::filesystem::path& target, const 
 // (invariant 3; where locks are not to be had, it goes on without). Gives the descriptor,
 // which holds the lock until it is closed, and sets `path`; -1 with errno set and `path`
 // empty when no file could be created.
-int create_temporary(const std::filesystem::path& target, const char* extension,
-                     std::filesystem::path& path);
+int create_temporary(const std::filesystem::path& target, const char* extension, std::filesystem::path& path);
 
 // Parses a file name made by create_temporary() with `extension`, invariant (2).
 TemporaryName parse_temporary(const std::string& file_name, const char* extension);

@@ -95,8 +95,7 @@ QorTransfer* host_transfer_create(QorDataSet* data_set, int32_t capacity) {
   return ds->transfers.back().get();
 }
 
-int32_t host_transfer_bind(QorTransfer* transfer, int32_t variable, void* address,
-                           int32_t length) {
+int32_t host_transfer_bind(QorTransfer* transfer, int32_t variable, void* address, int32_t length) {
   QorTransfer* t = data::live_transfer(transfer, "host_transfer_bind");
   if (t == nullptr) return kFailed;
   QorDataSet& ds = *t->data_set;
@@ -108,12 +107,11 @@ int32_t host_transfer_bind(QorTransfer* transfer, int32_t variable, void* addres
   const data::Variable& v = meta.variables[static_cast<size_t>(variable) - 1];
   const bool length_ok = v.type == VarType::numeric ? length == data::kNumericLength : length >= 1;
   if (address == nullptr || !length_ok) {
-    return refuse(ds, "host_transfer_bind: " + v.name + " cannot be bound to " +
-                          std::to_string(length) + " bytes");
+    return refuse(ds, "host_transfer_bind: " + v.name + " cannot be bound to " + std::to_string(length) + " bytes");
   }
   const size_t index = static_cast<size_t>(variable) - 1;
-  t->bindings.push_back({index, address, length, static_cast<size_t>(ds.layout.offsets[index]),
-                         v.length, v.type == VarType::numeric});
+  t->bindings.push_back(
+      {index, address, length, static_cast<size_t>(ds.layout.offsets[index]), v.length, v.type == VarType::numeric});
   return 0;
 }
 
@@ -161,22 +159,19 @@ QorTransfer* host_out_define_begin(QorDataSet* data_set, int32_t count, int32_t 
   return ds->definition.get();
 }
 
-int32_t host_out_add_variable(QorTransfer* definition, const QorVariableAttributes* attributes,
-                              void* value) {
+int32_t host_out_add_variable(QorTransfer* definition, const QorVariableAttributes* attributes, void* value) {
   QorTransfer* t = open_definition(definition, "host_out_add_variable");
   if (t == nullptr) return kFailed;
   data::Variable v;
   std::string problem;
   if (attributes == nullptr || !data::from_attribute_record(*attributes, v, problem)) {
-    return refuse(*t->data_set, "host_out_add_variable: " +
-                                    (attributes == nullptr ? "no attributes" : problem));
+    return refuse(*t->data_set, "host_out_add_variable: " + (attributes == nullptr ? "no attributes" : problem));
   }
   if (value == nullptr) return refuse(*t->data_set, "host_out_add_variable: no value for " + v.name);
   return define(*t, v, {value, nullptr, 0});
 }
 
-int32_t host_out_copy_variables(QorTransfer* definition, QorDataSet* source, int32_t count,
-                                const int32_t* variables) {
+int32_t host_out_copy_variables(QorTransfer* definition, QorDataSet* source, int32_t count, const int32_t* variables) {
   QorTransfer* t = open_definition(definition, "host_out_copy_variables");
   QorDataSet* from = data::live_data_set(source, "host_out_copy_variables");
   if (t == nullptr || from == nullptr) return kFailed;
@@ -186,8 +181,8 @@ int32_t host_out_copy_variables(QorTransfer* definition, QorDataSet* source, int
   for (int32_t i = 0; i < count; ++i) {
     const int32_t n = variables[i];
     if (n < 1 || static_cast<size_t>(n) > from->visible.variables.size()) {
-      return refuse(*t->data_set, "host_out_copy_variables: " + from->name.display() +
-                                      " has no variable number " + std::to_string(n));
+      return refuse(*t->data_set, "host_out_copy_variables: " + from->name.display() + " has no variable number " +
+                                      std::to_string(n));
     }
     const size_t k = static_cast<size_t>(n) - 1;
     if (define(*t, from->visible.variables[k], {nullptr, from, k}) < 0) return kFailed;
@@ -226,9 +221,8 @@ int32_t host_ds_transfer_out(QorTransfer* definition, const void* buffer) {
     const QorTransfer::Source& s = t->sources[i];
     const data::Variable& v = t->defined.variables[i];
     char* field = ds.next_row.data() + ds.layout.offsets[i];
-    const char* value = s.slot != nullptr
-                            ? static_cast<const char*>(s.slot)
-                            : carried_value(s, static_cast<const char*>(buffer));
+    const char* value =
+        s.slot != nullptr ? static_cast<const char*>(s.slot) : carried_value(s, static_cast<const char*>(buffer));
     if (value == nullptr) {
       clear_field(v, field);
     } else {

@@ -14,12 +14,12 @@ namespace {
 
 // What one column has shown so far.
 struct ColumnEvidence {
-  bool valued = false;    // a cell that is not empty (blanks alone count as empty)
-  bool text = false;      // a cell that is no number, missing value or ISO time
+  bool valued = false;  // a cell that is not empty (blanks alone count as empty)
+  bool text = false;    // a cell that is no number, missing value or ISO time
   bool date = false;
   bool datetime = false;
   bool time = false;
-  size_t longest = 0;     // bytes of the longest value without trailing blanks
+  size_t longest = 0;  // bytes of the longest value without trailing blanks
 };
 
 size_t trimmed_length(std::string_view cell) {
@@ -104,8 +104,7 @@ bool character_cell(const std::filesystem::path& csv, size_t column, CharacterCe
   return false;
 }
 
-bool check_header_names(const std::vector<std::string_view>& cells, const std::string& display,
-                        DataError& error) {
+bool check_header_names(const std::vector<std::string_view>& cells, const std::string& display, DataError& error) {
   NameSet names;
   for (size_t i = 0; i < cells.size(); ++i) {
     const int32_t column = static_cast<int32_t>(i) + 1;
@@ -123,8 +122,7 @@ bool check_header_names(const std::vector<std::string_view>& cells, const std::s
   return true;
 }
 
-bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta,
-                DataError& error) {
+bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta, DataError& error) {
   meta = DataSetMeta{};
   std::shared_ptr<const SharedFile> file = SharedFile::open(csv);
   if (file == nullptr) return fail(error, ErrorKind::file_open, display, 0, 0, std::strerror(errno));

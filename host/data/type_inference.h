@@ -34,15 +34,14 @@ namespace qor::data {
 
 // Reads the header of `csv` and checks its names: each must be valid and distinct.
 // REQUIRES: `cells` are the header's cells. False (with an error at row 1) otherwise.
-bool check_header_names(const std::vector<std::string_view>& cells, const std::string& display,
-                        DataError& error);
+bool check_header_names(const std::vector<std::string_view>& cells, const std::string& display, DataError& error);
 
 // The first cell of a column that keeps it from being numeric.
 struct CharacterCell {
-  int64_t row = 0;    // row of the file, the header being row 1
-  std::string value;  // the cell as written, trailing blanks removed
-  bool mixed = false; // the cell reads as an ISO date, time or datetime, but an earlier cell
-                      // of the column as another of the three
+  int64_t row = 0;     // row of the file, the header being row 1
+  std::string value;   // the cell as written, trailing blanks removed
+  bool mixed = false;  // the cell reads as an ISO date, time or datetime, but an earlier cell
+                       // of the column as another of the three
 };
 
 // Finds that cell in column `column` (0-based) of `csv`, reading only as far as the inference
@@ -52,8 +51,7 @@ bool character_cell(const std::filesystem::path& csv, size_t column, CharacterCe
 
 // Infers the variables of `csv` (shown as `display` in errors). False with the error of a bad
 // or unreadable header; `meta` is then empty.
-bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta,
-                DataError& error);
+bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta, DataError& error);
 
 // The same for a CSV file already open (shared_file.h).
 bool infer_meta(std::shared_ptr<const SharedFile> csv, const std::string& display, DataSetMeta& meta, DataError& error);

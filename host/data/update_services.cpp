@@ -49,8 +49,7 @@ bool owns(const QorDataSet& ds, const QorDataSetIndex* index) {
 
 }  // namespace
 
-int32_t host_ds_index_find(QorDataSet* data_set, const char* name, int32_t length,
-                           QorDataSetIndex** index) {
+int32_t host_ds_index_find(QorDataSet* data_set, const char* name, int32_t length, QorDataSetIndex** index) {
   QorDataSet* ds = updated(data_set, "host_ds_index_find");
   if (ds == nullptr || name == nullptr || length < 0 || index == nullptr) return kFailed;
   *index = nullptr;
@@ -64,8 +63,7 @@ int32_t host_ds_index_find(QorDataSet* data_set, const char* name, int32_t lengt
   return HOST_STATUS_NO_INDEX;
 }
 
-QorDataSetIndex* host_ds_index_create(QorDataSet* data_set,
-                                      const QorIndexDescription* description, int32_t flags,
+QorDataSetIndex* host_ds_index_create(QorDataSet* data_set, const QorIndexDescription* description, int32_t flags,
                                       int32_t kind) {
   (void)flags;  // every index lives in memory for this opening, whatever the flags and kind
   (void)kind;
@@ -80,8 +78,8 @@ QorDataSetIndex* host_ds_index_create(QorDataSet* data_set,
   index->name = data::upper_name(trimmed(description->name, sizeof description->name));
   index->key_variable = description->key_variable;
   index->key_length = description->key_length == 0
-      ? ds->table->meta().variables[static_cast<size_t>(description->key_variable) - 1].length
-      : description->key_length;
+                          ? ds->table->meta().variables[static_cast<size_t>(description->key_variable) - 1].length
+                          : description->key_length;
   ds->indexes.push_back(std::move(index));
   return ds->indexes.back().get();
 }
@@ -94,8 +92,8 @@ int32_t host_ds_index_use(QorDataSet* data_set, QorDataSetIndex* index) {
   return 0;
 }
 
-int32_t host_ds_key_select(QorDataSet* data_set, QorDataSetIndex* index, const char* low,
-                           char low_kind, const char* high, char high_kind) {
+int32_t host_ds_key_select(QorDataSet* data_set, QorDataSetIndex* index, const char* low, char low_kind,
+                           const char* high, char high_kind) {
   QorDataSet* ds = updated(data_set, "host_ds_key_select");
   if (ds == nullptr) return kFailed;
   if (index == nullptr) index = ds->index_in_use;
@@ -115,13 +113,11 @@ int32_t host_ds_key_select(QorDataSet* data_set, QorDataSetIndex* index, const c
   return 0;
 }
 
-int32_t host_ds_put_value(QorDataSet* data_set, int32_t variable, const void* value,
-                          int32_t length) {
+int32_t host_ds_put_value(QorDataSet* data_set, int32_t variable, const void* value, int32_t length) {
   QorDataSet* ds = updated(data_set, "host_ds_put_value");
   if (ds == nullptr) return kFailed;
   const data::DataSetMeta& meta = ds->table->meta();
-  if (variable < 1 || static_cast<size_t>(variable) > meta.variables.size() || value == nullptr ||
-      length < 0) {
+  if (variable < 1 || static_cast<size_t>(variable) > meta.variables.size() || value == nullptr || length < 0) {
     return refuse(*ds, "host_ds_put_value: no variable number " + std::to_string(variable));
   }
   const data::Variable& v = meta.variables[static_cast<size_t>(variable) - 1];
@@ -131,12 +127,12 @@ int32_t host_ds_put_value(QorDataSet* data_set, int32_t variable, const void* va
     std::memcpy(&number, value, sizeof number);
     stored = ds->table->put_number(variable, number);
   } else if (v.type == VarType::character) {
-    stored = ds->table->put_text(
-        variable, std::string_view(static_cast<const char*>(value), static_cast<size_t>(length)));
+    stored =
+        ds->table->put_text(variable, std::string_view(static_cast<const char*>(value), static_cast<size_t>(length)));
   }
   if (!stored) {
-    return refuse(*ds, "the value for " + v.name + " does not fit it (" + std::to_string(length) +
-                           " bytes); nothing was stored");
+    return refuse(
+        *ds, "the value for " + v.name + " does not fit it (" + std::to_string(length) + " bytes); nothing was stored");
   }
   return 0;
 }

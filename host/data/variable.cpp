@@ -28,8 +28,7 @@ ObservationLayout layout_of(const DataSetMeta& meta) {
 bool valid_name(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameLength) return false;
   if (!is_letter(name[0]) && name[0] != '_') return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return is_letter(c) || is_digit(c) || c == '_'; });
+  return std::all_of(name.begin(), name.end(), [](char c) { return is_letter(c) || is_digit(c) || c == '_'; });
 }
 
 bool names_equal(std::string_view a, std::string_view b) {

@@ -22,8 +22,8 @@ enum class VarType : uint8_t { numeric = 1, character = 2 };
 constexpr int kMaxNameLength = 32;
 constexpr int32_t kMaxCharLength = 32767;
 constexpr int32_t kNumericLength = 8;
-constexpr int kMaxTypeLength = 8;      // the data-set type
-constexpr int kMaxLabelLength = 256;   // variable and data-set labels
+constexpr int kMaxTypeLength = 8;     // the data-set type
+constexpr int kMaxLabelLength = 256;  // variable and data-set labels
 
 // A format or informat: a name (possibly empty, as in `8.2`), a width and decimals.
 struct FormatSpec {
@@ -36,12 +36,12 @@ struct FormatSpec {
 };
 
 struct Variable {
-  std::string name;                  // invariant (1)
+  std::string name;  // invariant (1)
   VarType type = VarType::numeric;
-  int32_t length = kNumericLength;   // invariant (2)
-  std::string label;                 // may be empty
-  FormatSpec format;                 // display format, may be empty
-  FormatSpec informat;               // reading format, may be empty
+  int32_t length = kNumericLength;  // invariant (2)
+  std::string label;                // may be empty
+  FormatSpec format;                // display format, may be empty
+  FormatSpec informat;              // reading format, may be empty
   // Inferred from a column without a sidecar and without a single value: the first use that
   // needs a type decides it (an exported sheet leaves a SUCCESSOR or LAG column empty).
   bool open_type = false;

@@ -52,8 +52,7 @@ void to_attribute_record(const Variable& v, QorVariableAttributes& record) {
 }
 
 bool from_attribute_record(const QorVariableAttributes& record, Variable& v, std::string& problem) {
-  if (!take_text(record.name, sizeof record.name, record.name_length, v.name) ||
-      !valid_name(v.name)) {
+  if (!take_text(record.name, sizeof record.name, record.name_length, v.name) || !valid_name(v.name)) {
     problem = "the variable name is not valid";
     return false;
   }
@@ -62,9 +61,8 @@ bool from_attribute_record(const QorVariableAttributes& record, Variable& v, std
     return false;
   }
   v.type = record.type == QOR_VAR_NUMERIC ? VarType::numeric : VarType::character;
-  const bool length_ok = v.type == VarType::numeric
-                             ? record.length == kNumericLength
-                             : record.length >= 1 && record.length <= kMaxCharLength;
+  const bool length_ok = v.type == VarType::numeric ? record.length == kNumericLength
+                                                    : record.length >= 1 && record.length <= kMaxCharLength;
   if (!length_ok) {
     problem = "the length " + std::to_string(record.length) + " of " + v.name + " is not valid";
     return false;
@@ -78,8 +76,6 @@ bool from_attribute_record(const QorVariableAttributes& record, Variable& v, std
   return true;
 }
 
-void clear_attribute_record(QorVariableAttributes& record) {
-  to_attribute_record(Variable{}, record);
-}
+void clear_attribute_record(QorVariableAttributes& record) { to_attribute_record(Variable{}, record); }
 
 }  // namespace qor::data

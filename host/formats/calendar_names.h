@@ -7,14 +7,14 @@
 
 namespace qor::formats {
 
-inline constexpr std::string_view kMonthNames[13] = {
-    "",     "January", "February",  "March",   "April",    "May",     "June",
-    "July", "August",  "September", "October", "November", "December"};
+inline constexpr std::string_view kMonthNames[13] = {"",        "January",  "February", "March",  "April",
+                                                     "May",     "June",     "July",     "August", "September",
+                                                     "October", "November", "December"};
 
-inline constexpr std::string_view kMonthAbbreviations[13] = {
-    "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+inline constexpr std::string_view kMonthAbbreviations[13] = {"",    "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-inline constexpr std::string_view kWeekdayNames[7] = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+inline constexpr std::string_view kWeekdayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                      "Thursday", "Friday", "Saturday"};
 
 }  // namespace qor::formats

@@ -108,8 +108,7 @@ ReadStatus scan_date(Scanner& in, int64_t* day_number) {
   int m = 0;
   int d = 0;
   if (looks_iso(in.s, in.pos)) {
-    if (!in.digits(4, 4, &y) || !in.accept('-') || !in.digits(1, 2, &m) || !in.accept('-') ||
-        !in.digits(1, 2, &d)) {
+    if (!in.digits(4, 4, &y) || !in.accept('-') || !in.digits(1, 2, &m) || !in.accept('-') || !in.digits(1, 2, &d)) {
       return ReadStatus::kInvalid;
     }
   } else {
@@ -205,9 +204,7 @@ int expand_two_digit_year(int yy) {
   return year < kTwoDigitYearBase ? year + 100 : year;
 }
 
-ReadStatus read_date_text(std::string_view text, double* days) {
-  return read_whole(text, days, scan_date_value);
-}
+ReadStatus read_date_text(std::string_view text, double* days) { return read_whole(text, days, scan_date_value); }
 
 ReadStatus read_time_text(std::string_view text, double* seconds) {
   return read_whole(text, seconds, [](Scanner& in, double* v) {

@@ -38,9 +38,7 @@ std::string two_digit_year(int year) { return padded(year % 100, 2); }
 
 std::string title_abbreviation(std::string_view name) { return std::string(name.substr(0, 3)); }
 
-std::string cut(std::string_view text, int width) {
-  return std::string(text.substr(0, static_cast<size_t>(width)));
-}
+std::string cut(std::string_view text, int width) { return std::string(text.substr(0, static_cast<size_t>(width))); }
 
 std::string date_layout(const DayParts& p, int width) {
   std::string dd = padded(p.date.day, 2);
@@ -104,8 +102,7 @@ std::string layout(const FormatSpec& spec, const DayParts& p, int width) {
   switch (spec.id) {
     case FormatId::kDate: return date_layout(p, width);
     case FormatId::kMonyy:
-      return std::string(kMonthAbbreviations[d.month]) +
-             (width <= 6 ? two_digit_year(d.year) : std::to_string(d.year));
+      return std::string(kMonthAbbreviations[d.month]) + (width <= 6 ? two_digit_year(d.year) : std::to_string(d.year));
     case FormatId::kYyq:
       return (width <= 5 ? two_digit_year(d.year) : std::to_string(d.year)) + "Q" +
              std::to_string((d.month - 1) / 3 + 1);

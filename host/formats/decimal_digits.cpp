@@ -45,8 +45,7 @@ DecimalDigits keep_digits(const DecimalDigits& d, int keep) {
 DecimalDigits decimal_digits(double v, int significant) {
   if (v == 0) return DecimalDigits{};
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific,
-                              significant - 1);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, significant - 1);
   std::string text(buffer, result.ptr);  // "-1.2345e+14"
   DecimalDigits d;
   size_t i = 0;
@@ -62,13 +61,9 @@ DecimalDigits decimal_digits(double v, int significant) {
   return normalized(d);
 }
 
-DecimalDigits round_to_decimals(const DecimalDigits& d, int decimals) {
-  return keep_digits(d, d.point + decimals);
-}
+DecimalDigits round_to_decimals(const DecimalDigits& d, int decimals) { return keep_digits(d, d.point + decimals); }
 
-DecimalDigits round_to_significant(const DecimalDigits& d, int count) {
-  return keep_digits(d, count);
-}
+DecimalDigits round_to_significant(const DecimalDigits& d, int count) { return keep_digits(d, count); }
 
 int integer_digit_count(const DecimalDigits& d) { return d.point > 0 ? d.point : 1; }
 

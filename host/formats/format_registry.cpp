@@ -12,8 +12,8 @@ namespace {
 
 struct Registry {
   std::mutex mutex;
-  std::vector<FormatSpec> specs;            // handle h is specs[h - 1]
-  std::map<std::string, int32_t> handles;   // key of a spec -> its handle
+  std::vector<FormatSpec> specs;           // handle h is specs[h - 1]
+  std::map<std::string, int32_t> handles;  // key of a spec -> its handle
 };
 
 Registry& registry() {
@@ -22,8 +22,8 @@ Registry& registry() {
 }
 
 std::string key_of(const FormatSpec& spec, FormatKind kind) {
-  return (kind == FormatKind::kInformat ? "I:" : "F:") + spec.name + ":" +
-         std::to_string(spec.width) + ":" + std::to_string(spec.decimals);
+  return (kind == FormatKind::kInformat ? "I:" : "F:") + spec.name + ":" + std::to_string(spec.width) + ":" +
+         std::to_string(spec.decimals);
 }
 
 }  // namespace

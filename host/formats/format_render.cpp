@@ -40,8 +40,7 @@ int effective_width(const FormatSpec& spec, int width) {
   return spec.width != 0 ? spec.width : format_default_width(spec);
 }
 
-RenderStatus render_value(const FormatSpec& spec, double value, int width, int decimals,
-                          std::string* out) {
+RenderStatus render_value(const FormatSpec& spec, double value, int width, int decimals, std::string* out) {
   int w = effective_width(spec, width);
   if (spec.family == FormatFamily::kCharacter) {
     if (w <= 0) w = kBestDefaultWidth;

@@ -33,8 +33,7 @@ enum class RenderStatus {
 int effective_width(const FormatSpec& spec, int width);
 
 // Renders a numeric value. *out receives the text (see invariants).
-RenderStatus render_value(const FormatSpec& spec, double value, int width, int decimals,
-                          std::string* out);
+RenderStatus render_value(const FormatSpec& spec, double value, int width, int decimals, std::string* out);
 
 // Renders a character value with a $ format (any other spec is treated as $w.).
 std::string render_text(const FormatSpec& spec, std::string_view text, int width);

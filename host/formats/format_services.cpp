@@ -42,8 +42,7 @@ std::optional<FormatSpec> spec_of(int32_t handle) {
   return formats::format_of_handle(handle);
 }
 
-int32_t format_into(double value, int32_t width, int32_t handle, int32_t decimals, char* buffer,
-                    int32_t capacity) {
+int32_t format_into(double value, int32_t width, int32_t handle, int32_t decimals, char* buffer, int32_t capacity) {
   if (buffer == nullptr || capacity <= 0) return kFormatBadBuffer;
   if (width > capacity) {  // checked first: the text is never made wider than the buffer
     fill(buffer, 0, capacity, '*');
@@ -53,8 +52,7 @@ int32_t format_into(double value, int32_t width, int32_t handle, int32_t decimal
   int32_t status = kFormatUnknownHandle;
   std::optional<FormatSpec> spec = spec_of(handle);
   if (spec) {
-    status = static_cast<int32_t>(
-        formats::render_value(*spec, value, width, decimals > 0 ? decimals : -1, &text));
+    status = static_cast<int32_t>(formats::render_value(*spec, value, width, decimals > 0 ? decimals : -1, &text));
   } else {
     text.assign(static_cast<size_t>(std::max(width, 0)), '*');
   }
@@ -70,8 +68,8 @@ int32_t format_into(double value, int32_t width, int32_t handle, int32_t decimal
 
 }  // namespace
 
-int32_t host_format_lookup(QorTaskHandle* task, const char* name, int64_t name_length, char kind,
-                           int32_t reserved, int32_t* handle) {
+int32_t host_format_lookup(QorTaskHandle* task, const char* name, int64_t name_length, char kind, int32_t reserved,
+                           int32_t* handle) {
   (void)task;  // handles are process-wide
   if (handle == nullptr) return kLookupBadArguments;
   *handle = 0;
@@ -80,20 +78,19 @@ int32_t host_format_lookup(QorTaskHandle* task, const char* name, int64_t name_l
   }
   FormatKind format_kind = kind == 'I' ? FormatKind::kInformat : FormatKind::kFormat;
   FormatSpec spec;
-  formats::LookupStatus status = formats::parse_format_name(
-      std::string_view(name, static_cast<size_t>(name_length)), format_kind, &spec);
+  formats::LookupStatus status =
+      formats::parse_format_name(std::string_view(name, static_cast<size_t>(name_length)), format_kind, &spec);
   if (status != formats::LookupStatus::kOk) return static_cast<int32_t>(status);
   *handle = formats::format_handle_of(spec, format_kind);
   return 0;
 }
 
-int32_t host_format_value(double value, int32_t width, int32_t handle, int32_t decimals,
-                          char* buffer, int32_t capacity) {
+int32_t host_format_value(double value, int32_t width, int32_t handle, int32_t decimals, char* buffer,
+                          int32_t capacity) {
   return format_into(value, width, handle, decimals, buffer, capacity);
 }
 
-int32_t host_format_value_spec(int32_t handle, int32_t width, double value, char* buffer,
-                               int32_t capacity) {
+int32_t host_format_value_spec(int32_t handle, int32_t width, double value, char* buffer, int32_t capacity) {
   return format_into(value, width, handle, 0, buffer, capacity);
 }
 
@@ -105,9 +102,7 @@ int32_t host_date_split(double date, int32_t* year, int32_t* month, int32_t* day
   return parts ? 0 : 1;
 }
 
-double host_date_make(int32_t month, int32_t day, int32_t year) {
-  return formats::date_make(month, day, year);
-}
+double host_date_make(int32_t month, int32_t day, int32_t year) { return formats::date_make(month, day, year); }
 
 double host_date_normalize(double date) { return formats::date_normalize(date); }
 

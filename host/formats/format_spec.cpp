@@ -67,10 +67,10 @@ constexpr KnownFormat kKnown[] = {
 // clang-format on
 
 // Names the host keeps but cannot render: any width a data set may carry, BEST-like output.
-constexpr KnownFormat kUnknownNumeric = {"", FormatId::kUnknown, FormatFamily::kUnknown,
-                                         1, kMaxCharWidth, 12, 31, false, 0};
-constexpr KnownFormat kUnknownCharacter = {"", FormatId::kUnknown, FormatFamily::kCharacter,
-                                           1, kMaxCharWidth, 0, 0, false, 0};
+constexpr KnownFormat kUnknownNumeric = {
+    "", FormatId::kUnknown, FormatFamily::kUnknown, 1, kMaxCharWidth, 12, 31, false, 0};
+constexpr KnownFormat kUnknownCharacter = {
+    "", FormatId::kUnknown, FormatFamily::kCharacter, 1, kMaxCharWidth, 0, 0, false, 0};
 
 const KnownFormat* find_known(std::string_view upper_name) {
   for (const KnownFormat& k : kKnown) {
@@ -93,9 +93,7 @@ std::string_view trim_blanks(std::string_view s) {
   return s;
 }
 
-bool is_name_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
+bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 // A name: "", "$", or an optional "$" and a letter or "_" followed by name characters.
 bool valid_name(std::string_view name) {
@@ -125,8 +123,7 @@ struct SplitName {
 // Splits "NAME" "W" "." "D"; false when the tail has two dots or other characters.
 bool split_name(std::string_view text, SplitName* out) {
   size_t tail = text.size();
-  while (tail > 0 && (std::isdigit(static_cast<unsigned char>(text[tail - 1])) != 0 ||
-                      text[tail - 1] == '.')) {
+  while (tail > 0 && (std::isdigit(static_cast<unsigned char>(text[tail - 1])) != 0 || text[tail - 1] == '.')) {
     --tail;
   }
   std::string_view numbers = text.substr(tail);
@@ -174,8 +171,7 @@ LookupStatus parse_format_name(std::string_view text, FormatKind kind, FormatSpe
   if (known != nullptr && kind == FormatKind::kInformat && !known->is_informat) known = nullptr;
   if (known == nullptr && kind == FormatKind::kInformat) return LookupStatus::kUnknownInformat;
   bool character = !name.empty() && name.front() == '$';
-  const KnownFormat& k =
-      known != nullptr ? *known : (character ? kUnknownCharacter : kUnknownNumeric);
+  const KnownFormat& k = known != nullptr ? *known : (character ? kUnknownCharacter : kUnknownNumeric);
   LookupStatus status = check_ranges(k, kind, width, decimals);
   if (status != LookupStatus::kOk) return status;
 

@@ -64,21 +64,21 @@ enum class FormatId {
 };
 
 struct FormatSpec {
-  std::string name;                           // upper case, see invariant (1)
+  std::string name;  // upper case, see invariant (1)
   FormatId id = FormatId::kUnknown;
   FormatFamily family = FormatFamily::kUnknown;
-  int width = 0;                              // 0: not given, see invariant (2)
-  int decimals = 0;                           // 0 when not given
-  char separator = 0;                         // MMYY family: the character between the parts
+  int width = 0;       // 0: not given, see invariant (2)
+  int decimals = 0;    // 0 when not given
+  char separator = 0;  // MMYY family: the character between the parts
 };
 
 enum class LookupStatus {
   kOk = 0,
-  kEmptyName = 1,          // nothing but blanks
-  kBadName = 2,            // characters that cannot form a name, width or decimals
-  kWidthOutOfRange = 3,    // a width the format cannot have
-  kDecimalsOutOfRange = 4, // decimals the format cannot have
-  kUnknownInformat = 5,    // an informat name the host cannot read
+  kEmptyName = 1,           // nothing but blanks
+  kBadName = 2,             // characters that cannot form a name, width or decimals
+  kWidthOutOfRange = 3,     // a width the format cannot have
+  kDecimalsOutOfRange = 4,  // decimals the format cannot have
+  kUnknownInformat = 5,     // an informat name the host cannot read
 };
 
 // Parses a format or informat name. On failure *spec is left unchanged.

@@ -11,8 +11,7 @@ ReadStatus read_value(const FormatSpec& informat, std::string_view text, int dec
   switch (informat.id) {
     case FormatId::kUnknown:
     case FormatId::kPlain:
-    case FormatId::kBest:
-      return read_number(text, decimals < 0 ? informat.decimals : decimals, value);
+    case FormatId::kBest: return read_number(text, decimals < 0 ? informat.decimals : decimals, value);
     case FormatId::kDate: return read_date_text(text, value);
     case FormatId::kDatetime: return read_datetime_text(text, value);
     case FormatId::kTime:
@@ -23,9 +22,7 @@ ReadStatus read_value(const FormatSpec& informat, std::string_view text, int dec
     case FormatId::kMonyy: return read_monyy_text(text, value);
     case FormatId::kYyq: return read_yyq_text(text, value);
     case FormatId::kJulian: return read_julian_text(text, value);
-    default:
-      *value = data::missing_value();
-      return ReadStatus::kNotReadable;
+    default: *value = data::missing_value(); return ReadStatus::kNotReadable;
   }
 }
 

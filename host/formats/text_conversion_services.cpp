@@ -43,8 +43,7 @@ int32_t host_int_to_text(int64_t value, char* buffer, int32_t capacity) {
   return length;
 }
 
-int32_t host_text_to_number(const char* text, int64_t length, int32_t decimals, int32_t informat,
-                            double* value) {
+int32_t host_text_to_number(const char* text, int64_t length, int32_t decimals, int32_t informat, double* value) {
   if (value == nullptr) return kReadBadArguments;
   *value = data::missing_value();
   if (length < 0 || (text == nullptr && length > 0)) return kReadBadArguments;

@@ -21,7 +21,7 @@ namespace qor::lang {
 enum class DataSetMode { input, output };
 
 struct DataSetRequest {
-  std::string_view name;     // as written: member, ref.member, or a quoted path with its quotes
+  std::string_view name;  // as written: member, ref.member, or a quoted path with its quotes
   DataSetMode mode;
   bool has_options = false;  // parentheses followed the name
   std::string_view options;  // the text between them (blanks at both ends removed)
@@ -43,8 +43,7 @@ class DataSetResolver {
 
   // The variables that the step sees through `data_set` (its options applied), in order. False
   // with `error` set when they cannot be had (for example an input that does not exist).
-  virtual bool variables(QorDataSet* data_set, std::vector<VariableInfo>& variables,
-                         std::string& error) = 0;
+  virtual bool variables(QorDataSet* data_set, std::vector<VariableInfo>& variables, std::string& error) = 0;
 
   // Gives variable `variable` (1-based) of `data_set`, whose type is open, the numeric or the
   // character type for the rest of the step. False when it cannot (it then keeps its type).

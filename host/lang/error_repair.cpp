@@ -6,9 +6,9 @@
 namespace qor::lang {
 namespace {
 
-constexpr size_t kMaxCandidates = 64;  // equally cheap repairs tried
-constexpr size_t kTrialTokens = 5;     // the kept token and the four after it
-constexpr int kMaxTrialMoves = 10000;  // per trial; a real trial needs a few per token
+constexpr size_t kMaxCandidates = 64;    // equally cheap repairs tried
+constexpr size_t kTrialTokens = 5;       // the kept token and the four after it
+constexpr int kMaxTrialMoves = 10000;    // per trial; a real trial needs a few per token
 constexpr long kMaxSearchSteps = 20000;  // nonterminals entered while seeking candidates
 
 int add_costs(int a, int b) { return std::min(kRepairInfinity, a + b); }
@@ -81,15 +81,13 @@ int RepairCosts::insertion_cost(const std::vector<int>& stack, int terminal) {
   return best;
 }
 
-bool RepairCosts::Candidates::full() const {
-  return list.size() >= kMaxCandidates || steps_left <= 0;
-}
+bool RepairCosts::Candidates::full() const { return list.size() >= kMaxCandidates || steps_left <= 0; }
 
 // Collects every least-cost way to let `terminal` through after `deletions` deleted tokens:
 // complete the symbols above some stack index with their cheapest strings, then enter the
 // symbol there.
-void RepairCosts::collect(const std::vector<int>& stack, int terminal, size_t deletions,
-                          int deleted_cost, Candidates& candidates) {
+void RepairCosts::collect(const std::vector<int>& stack, int terminal, size_t deletions, int deleted_cost,
+                          Candidates& candidates) {
   std::vector<int> insertions;
   int prefix = deleted_cost;
   for (size_t i = stack.size(); i-- > 0 && prefix <= candidates.cost;) {
@@ -104,15 +102,14 @@ void RepairCosts::collect(const std::vector<int>& stack, int terminal, size_t de
 // Collects every way of deriving, from `symbol`, a string of insertions followed by `terminal`
 // at exactly the least cost (candidates.cost). Only least-cost ways are followed, so the search
 // stays small. `insertions` holds what comes before and is left as it was found.
-void RepairCosts::enter(int symbol, int terminal, int cost, size_t deletions, int depth,
-                        std::vector<int>& insertions, Candidates& candidates) {
+void RepairCosts::enter(int symbol, int terminal, int cost, size_t deletions, int depth, std::vector<int>& insertions,
+                        Candidates& candidates) {
   if (tables_.is_terminal(symbol)) {
     if (symbol == terminal && cost == candidates.cost && !candidates.full())
       candidates.list.push_back(Candidate{deletions, insertions});
     return;
   }
-  if (depth > kMaxRepairDepth || candidates.full() ||
-      add_costs(cost, reach_cost(symbol, terminal)) > candidates.cost)
+  if (depth > kMaxRepairDepth || candidates.full() || add_costs(cost, reach_cost(symbol, terminal)) > candidates.cost)
     return;
   --candidates.steps_left;
   size_t mark = insertions.size();
@@ -156,8 +153,7 @@ void RepairCosts::append_cheapest(int symbol, std::vector<int>& out) const {
   for (uint16_t t : tables_.cheapest(symbol - tables_.first_nonterminal())) out.push_back(t);
 }
 
-int RepairCosts::trial(std::vector<int> stack, const std::vector<int>& inserted,
-                       const std::vector<int>& real) const {
+int RepairCosts::trial(std::vector<int> stack, const std::vector<int>& inserted, const std::vector<int>& real) const {
   int moves = 0;
   size_t total = inserted.size() + real.size();
   for (size_t k = 0; k < total; ++k) {
@@ -182,8 +178,7 @@ int RepairCosts::trial(std::vector<int> stack, const std::vector<int>& inserted,
   return static_cast<int>(real.size());
 }
 
-bool RepairCosts::plan(const std::vector<int>& stack, const std::function<int(size_t)>& ahead,
-                       RepairPlan& plan) {
+bool RepairCosts::plan(const std::vector<int>& stack, const std::function<int(size_t)>& ahead, RepairPlan& plan) {
   // First the least cost, over the number of tokens deleted; then the repairs of that cost.
   std::vector<int> cost_after;  // [k]: the least cost when k tokens are deleted
   int least = kRepairInfinity;

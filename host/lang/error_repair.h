@@ -55,8 +55,7 @@ class RepairCosts {
   // Plans the repair for `stack` (items, top last; actions are negative and cost nothing).
   // `ahead(k)` is the terminal of the k-th real token from the current one (the end marker for
   // ever once it is reached). False when no repair costs at most the grammar's cost limit.
-  bool plan(const std::vector<int>& stack, const std::function<int(size_t)>& ahead,
-            RepairPlan& plan);
+  bool plan(const std::vector<int>& stack, const std::function<int(size_t)>& ahead, RepairPlan& plan);
 
  private:
   struct RuleReach {
@@ -83,22 +82,20 @@ class RepairCosts {
   int reach_cost(int symbol, int terminal);
   // The least cost of an insertion from `stack` after which `terminal` is accepted.
   int insertion_cost(const std::vector<int>& stack, int terminal);
-  void collect(const std::vector<int>& stack, int terminal, size_t deletions, int deleted_cost,
-               Candidates& candidates);
-  void enter(int symbol, int terminal, int cost, size_t deletions, int depth,
-             std::vector<int>& insertions, Candidates& candidates);
+  void collect(const std::vector<int>& stack, int terminal, size_t deletions, int deleted_cost, Candidates& candidates);
+  void enter(int symbol, int terminal, int cost, size_t deletions, int depth, std::vector<int>& insertions,
+             Candidates& candidates);
   int through_rule(int rule, int terminal, const std::vector<int>& reach) const;
   void append_cheapest(int symbol, std::vector<int>& out) const;
   // How many of `real` the stack accepts after `inserted`; -1 when it refuses an inserted one.
-  int trial(std::vector<int> stack, const std::vector<int>& inserted,
-            const std::vector<int>& real) const;
+  int trial(std::vector<int> stack, const std::vector<int>& inserted, const std::vector<int>& real) const;
 
   const GrammarTables& tables_;
-  std::vector<std::vector<int>> rules_;        // each rule's items, first to last
-  std::vector<std::vector<int>> rules_of_;     // the rules of each nonterminal
-  std::vector<int> symbol_cost_;               // [symbol]: cost of inserting it (a
-                                               // nonterminal: its cheapest string)
-  std::vector<TerminalReach> reach_;           // [terminal], empty until first needed
+  std::vector<std::vector<int>> rules_;     // each rule's items, first to last
+  std::vector<std::vector<int>> rules_of_;  // the rules of each nonterminal
+  std::vector<int> symbol_cost_;            // [symbol]: cost of inserting it (a
+                                            // nonterminal: its cheapest string)
+  std::vector<TerminalReach> reach_;        // [terminal], empty until first needed
 };
 
 // The terminals that the stack accepts next without any repair, in terminal order.

@@ -23,8 +23,7 @@ int compare_bytes(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::unique_ptr<GrammarTables> GrammarTables::make(const GrammarDescriptor& descriptor,
-                                                   std::string& reason) {
+std::unique_ptr<GrammarTables> GrammarTables::make(const GrammarDescriptor& descriptor, std::string& reason) {
   std::unique_ptr<GrammarTables> tables(new GrammarTables(descriptor));
   if (!tables->check(reason)) return nullptr;
   return tables;
@@ -37,10 +36,9 @@ bool GrammarTables::check(std::string& reason) {
              std::to_string(GRAMMAR_DESCRIPTOR_VERSION);
     return false;
   }
-  const void* tables[] = {d.rule_items,   d.rule_starts,  d.rule_lhs,      d.predict,
-                          d.predict_base, d.action_kinds, d.action_param_starts,
-                          d.action_params, d.texts,       d.text_starts,   d.text_terminals,
-                          d.delete_costs, d.insert_costs, d.cheapest_starts, d.cheapest};
+  const void* tables[] = {d.rule_items,     d.rule_starts,         d.rule_lhs,      d.predict,         d.predict_base,
+                          d.action_kinds,   d.action_param_starts, d.action_params, d.texts,           d.text_starts,
+                          d.text_terminals, d.delete_costs,        d.insert_costs,  d.cheapest_starts, d.cheapest};
   for (size_t i = 0; i < std::size(tables); ++i) {
     if (tables[i] == nullptr) {
       reason = "table " + std::to_string(i + 1) + " of the grammar is missing";
@@ -49,13 +47,13 @@ bool GrammarTables::check(std::string& reason) {
   }
   terminal_count_ = d.terminal_count;
   first_nonterminal_ = d.first_nonterminal;
-  if (terminal_count_ < GRAMMAR_FIRST_KEYWORD || first_nonterminal_ <= terminal_count_ ||
-      d.predict_entries == 0 || d.cost_limit > kMaxCostLimit) {
+  if (terminal_count_ < GRAMMAR_FIRST_KEYWORD || first_nonterminal_ <= terminal_count_ || d.predict_entries == 0 ||
+      d.cost_limit > kMaxCostLimit) {
     reason = "the grammar descriptor's counts are inconsistent";
     return false;
   }
-  return check_prediction(reason) && check_rules(reason) && check_actions(reason) &&
-         check_texts(reason) && check_cheapest(reason);
+  return check_prediction(reason) && check_rules(reason) && check_actions(reason) && check_texts(reason) &&
+         check_cheapest(reason);
 }
 
 // The rule count is the largest rule the prediction table names.
@@ -126,8 +124,7 @@ bool GrammarTables::check_texts(std::string& reason) {
   }
   for (int t = GRAMMAR_FIRST_KEYWORD; t + 1 < terminal_count_; ++t) {
     if (compare_bytes(text(t), text(t + 1)) >= 0) {
-      reason = "the keyword texts are not in ascending byte order at \"" +
-               std::string(text(t + 1)) + "\"";
+      reason = "the keyword texts are not in ascending byte order at \"" + std::string(text(t + 1)) + "\"";
       return false;
     }
   }
@@ -143,8 +140,7 @@ bool GrammarTables::check_cheapest(std::string& reason) {
     }
     for (uint16_t t : cheapest(n)) {
       if (!is_terminal(t)) {
-        reason = "the cheapest string of nonterminal " + std::to_string(n) +
-                 " holds a symbol that is not a terminal";
+        reason = "the cheapest string of nonterminal " + std::to_string(n) + " holds a symbol that is not a terminal";
         return false;
       }
     }

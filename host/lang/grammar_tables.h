@@ -29,8 +29,7 @@ namespace qor::lang {
 class GrammarTables {
  public:
   // The view over `descriptor`'s tables, or null with `reason` set when they are unusable.
-  static std::unique_ptr<GrammarTables> make(const GrammarDescriptor& descriptor,
-                                             std::string& reason);
+  static std::unique_ptr<GrammarTables> make(const GrammarDescriptor& descriptor, std::string& reason);
 
   const GrammarDescriptor& descriptor() const { return *d_; }
 
@@ -45,9 +44,7 @@ class GrammarTables {
   bool is_nonterminal(int symbol) const {
     return symbol >= first_nonterminal_ && symbol < first_nonterminal_ + nonterminal_count_;
   }
-  bool is_keyword(int terminal) const {
-    return terminal >= GRAMMAR_FIRST_KEYWORD && terminal < terminal_count_;
-  }
+  bool is_keyword(int terminal) const { return terminal >= GRAMMAR_FIRST_KEYWORD && terminal < terminal_count_; }
 
   // The rule that nonterminal n (0-based) predicts on terminal t, or -1 for a syntax error.
   // REQUIRES: 0 <= n < nonterminal_count(), is_terminal(t).

@@ -36,8 +36,7 @@ bool ParseDiagnostics::count_error(bool blocking) {
   if (blocking) ++blocking_errors_;
   ++errors_;
   if (!exhausted()) return true;
-  log::error("More than " + std::to_string(kMaxStepErrors) +
-             " errors in this step; the rest of it is not read.");
+  log::error("More than " + std::to_string(kMaxStepErrors) + " errors in this step; the rest of it is not read.");
   return false;
 }
 

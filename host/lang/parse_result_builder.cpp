@@ -24,14 +24,9 @@ int param(std::span<const int16_t> params, size_t i) { return i < params.size() 
 
 }  // namespace
 
-ParseResultBuilder::ParseResultBuilder(const GrammarTables& tables, MemoryPool* pool,
-                                       ParserSession& session, DataSetResolver* resolver,
-                                       ParseDiagnostics& diagnostics)
-    : tables_(tables),
-      pool_(pool),
-      session_(session),
-      resolver_(resolver),
-      diagnostics_(diagnostics) {}
+ParseResultBuilder::ParseResultBuilder(const GrammarTables& tables, MemoryPool* pool, ParserSession& session,
+                                       DataSetResolver* resolver, ParseDiagnostics& diagnostics)
+    : tables_(tables), pool_(pool), session_(session), resolver_(resolver), diagnostics_(diagnostics) {}
 
 void ParseResultBuilder::start_statement() {
   current_ = Node{};
@@ -110,13 +105,13 @@ void ParseResultBuilder::token(const Token& token) {
 
 void ParseResultBuilder::begin_node(int slots, bool is_proc) {
   if (is_proc && proc_ != nullptr) {
-    diagnostics_.semantic_error(here(), "The " + keyword_ +
-                                            " statement can only begin the step.");
+    diagnostics_.semantic_error(here(), "The " + keyword_ + " statement can only begin the step.");
     return;
   }
   if (!is_proc && proc_ == nullptr) {
-    diagnostics_.semantic_error(here(), "The " + keyword_ + " statement needs the PROC "
-                                        "statement before it.");
+    diagnostics_.semantic_error(here(), "The " + keyword_ +
+                                            " statement needs the PROC "
+                                            "statement before it.");
     return;
   }
   slots = std::max(slots, 0);
@@ -139,8 +134,9 @@ void ParseResultBuilder::begin_node(int slots, bool is_proc) {
 
 void ParseResultBuilder::begin_shared() {
   if (proc_ == nullptr) {
-    diagnostics_.semantic_error(here(), "The " + keyword_ + " statement needs the PROC "
-                                        "statement before it.");
+    diagnostics_.semantic_error(here(), "The " + keyword_ +
+                                            " statement needs the PROC "
+                                            "statement before it.");
     return;
   }
   current_ = Node{proc_, proc_slots_};
@@ -178,8 +174,8 @@ void ParseResultBuilder::store_token_value(const Token& token) {
     slot->value.number = token.value;
   } else if (form == GRAMMAR_VALUE_NAME8) {
     if (token.text.size() > kName8Width) {
-      diagnostics_.semantic_error(token.position, "The value " + token.text + " of " +
-                                                      option_name_ + "= is longer than 8 "
+      diagnostics_.semantic_error(token.position, "The value " + token.text + " of " + option_name_ +
+                                                      "= is longer than 8 "
                                                       "characters.");
       return;
     }
@@ -244,8 +240,7 @@ void ParseResultBuilder::end_element(int form, const Token* last) {
   std::vector<VariableProblem> problems;
   const size_t first_new = list_.numbers.size();
   resolve_element(element, *variables, need_of(list_.type),
-                  resolver_->display_name(proc_slot(list_.from_slot)->value.data_set),
-                  list_.numbers, problems);
+                  resolver_->display_name(proc_slot(list_.from_slot)->value.data_set), list_.numbers, problems);
   settle_open_types(first_new, element.offset);
   for (const VariableProblem& problem : problems) {
     std::string evidence;
@@ -267,8 +262,9 @@ void ParseResultBuilder::settle_open_types(size_t first_new, size_t offset) {
     if (!v.open_type) continue;
     const bool numeric = need == VariableNeed::numeric;
     if (!resolver_->settle_type(data_set, list_.numbers[i], numeric)) {
-      diagnostics_.semantic_error(offset, "Variable " + v.name + " has no values, but its type "
-                                          "cannot be settled for this use.");
+      diagnostics_.semantic_error(offset, "Variable " + v.name +
+                                              " has no values, but its type "
+                                              "cannot be settled for this use.");
       continue;
     }
     v.numeric = numeric;
@@ -284,9 +280,10 @@ const std::vector<VariableInfo>* ParseResultBuilder::variables_of(int from_slot)
   if (unusable_data_sets_.count(slot) != 0) return nullptr;
   if (slot == nullptr || !slot->present || slot->value.data_set == nullptr || resolver_ == nullptr) {
     if (!list_.no_data_set_reported)
-      diagnostics_.semantic_error(list_.offset, "The " + keyword_ + " statement names variables "
-                                                "of the " + data_set_option_name(from_slot) +
-                                                "= data set, but there is none.");
+      diagnostics_.semantic_error(list_.offset, "The " + keyword_ +
+                                                    " statement names variables "
+                                                    "of the " +
+                                                    data_set_option_name(from_slot) + "= data set, but there is none.");
     list_.no_data_set_reported = true;
     return nullptr;
   }
@@ -384,8 +381,8 @@ void ParseResultBuilder::default_data_set(int slot_number, int mode) {
   bool named = std::find(named_slots_.begin(), named_slots_.end(), slot_number) != named_slots_.end();
   if (slot == nullptr || slot->present || named || resolver_ == nullptr) return;
   std::string error;
-  QorDataSet* handle = mode == GRAMMAR_DATASET_OUTPUT ? resolver_->default_output(error)
-                                                      : resolver_->default_input(error);
+  QorDataSet* handle =
+      mode == GRAMMAR_DATASET_OUTPUT ? resolver_->default_output(error) : resolver_->default_input(error);
   if (handle == nullptr) {
     if (!error.empty()) diagnostics_.semantic_error(here(), error);
     return;
@@ -401,10 +398,9 @@ std::string ParseResultBuilder::data_set_option_name(int slot) const {
     std::span<const int16_t> items = tables_.rule_items(r);  // last to first
     for (size_t i = 0; i + 2 < items.size(); ++i) {
       int action = -items[i];
-      if (action < 1 || action > tables_.action_count() ||
-          tables_.action_kind(action) != GRAMMAR_ACTION_DATASET ||
-          param(tables_.action_params(action), 0) != slot ||
-          items[i + 1] != GRAMMAR_PUNCT_EQUALS || !tables_.is_terminal(items[i + 2]))
+      if (action < 1 || action > tables_.action_count() || tables_.action_kind(action) != GRAMMAR_ACTION_DATASET ||
+          param(tables_.action_params(action), 0) != slot || items[i + 1] != GRAMMAR_PUNCT_EQUALS ||
+          !tables_.is_terminal(items[i + 2]))
         continue;
       return std::string(tables_.text(items[i + 2]));
     }

@@ -56,8 +56,8 @@ namespace qor::lang {
 class ParseResultBuilder : public ParseActions {
  public:
   // `resolver` may be null: every data set named is then an error.
-  ParseResultBuilder(const GrammarTables& tables, MemoryPool* pool, ParserSession& session,
-                     DataSetResolver* resolver, ParseDiagnostics& diagnostics);
+  ParseResultBuilder(const GrammarTables& tables, MemoryPool* pool, ParserSession& session, DataSetResolver* resolver,
+                     ParseDiagnostics& diagnostics);
 
   // Called before each statement.
   void start_statement();
@@ -143,11 +143,11 @@ class ParseResultBuilder : public ParseActions {
 
   // The statement being read.
   Node current_;
-  std::string keyword_;         // its first token as written, upper-cased
+  std::string keyword_;  // its first token as written, upper-cased
   bool keyword_seen_ = false;
-  std::string previous_word_;   // the token before the last one consumed
-  std::string option_name_;     // the option whose value is being read (the word before "=")
-  size_t last_end_ = 0;         // end of the last token consumed
+  std::string previous_word_;  // the token before the last one consumed
+  std::string option_name_;    // the option whose value is being read (the word before "=")
+  size_t last_end_ = 0;        // end of the last token consumed
   int from_slot_ = 0;
   bool wants_variable_name_ = false;
   bool in_text_ = false;

@@ -36,8 +36,7 @@ ParserState* new_state(GrammarDescriptor& descriptor) {
   release_states_at_step_end();
   std::string reason;
   ParserState* state = make_parser_state(descriptor, runtime::session().step_id, reason);
-  if (state == nullptr)
-    log::error("The statement grammar of the procedure cannot be used: " + reason + ".");
+  if (state == nullptr) log::error("The statement grammar of the procedure cannot be used: " + reason + ".");
   return state;
 }
 
@@ -91,14 +90,15 @@ void* host_parser_create_state(GrammarDescriptor* descriptor) {
   return lang::new_state(*descriptor);
 }
 
-void host_parser_run(GrammarDescriptor* descriptor, ParserSession* session, int32_t trace,
-                     int32_t argument, int32_t reserved1, int32_t reserved2) {
+void host_parser_run(GrammarDescriptor* descriptor, ParserSession* session, int32_t trace, int32_t argument,
+                     int32_t reserved1, int32_t reserved2) {
   (void)argument;  // the procedures pass 0; the host's parse has no use for it
   (void)reserved1;
   (void)reserved2;
   if (descriptor == nullptr || session == nullptr) {
-    lang::fail_parse(session, "The statements cannot be parsed: the procedure gave no grammar "
-                              "or no parser session.");
+    lang::fail_parse(session,
+                     "The statements cannot be parsed: the procedure gave no grammar "
+                     "or no parser session.");
     return;
   }
   lang::ParserState* state = lang::live_parser_state(*descriptor);

@@ -18,8 +18,7 @@ std::map<const ParserState*, Registered>& registry() {
 
 }  // namespace
 
-ParserState* make_parser_state(const GrammarDescriptor& descriptor, int64_t owner_step,
-                               std::string& reason) {
+ParserState* make_parser_state(const GrammarDescriptor& descriptor, int64_t owner_step, std::string& reason) {
   std::unique_ptr<GrammarTables> tables = GrammarTables::make(descriptor, reason);
   if (!tables) return nullptr;
   auto state = std::make_unique<ParserState>();
@@ -36,8 +35,7 @@ ParserState* live_parser_state(const GrammarDescriptor& descriptor) {
   auto found = registry().find(static_cast<const ParserState*>(descriptor.parser_state));
   if (found == registry().end()) return nullptr;
   ParserState* state = found->second.state.get();
-  if (state->descriptor != &descriptor || state->rule_items != descriptor.rule_items)
-    return nullptr;
+  if (state->descriptor != &descriptor || state->rule_items != descriptor.rule_items) return nullptr;
   return state;
 }
 

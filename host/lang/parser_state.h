@@ -31,8 +31,7 @@ struct ParserState {
 
 // A new state for `descriptor`, owned by the running step (`owner_step`), or null with
 // `reason` when the tables are unusable.
-ParserState* make_parser_state(const GrammarDescriptor& descriptor, int64_t owner_step,
-                               std::string& reason);
+ParserState* make_parser_state(const GrammarDescriptor& descriptor, int64_t owner_step, std::string& reason);
 
 // The live state that `descriptor.parser_state` names, or null when it names none for it.
 ParserState* live_parser_state(const GrammarDescriptor& descriptor);

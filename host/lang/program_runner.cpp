@@ -95,8 +95,7 @@ class Runner {
   bool run_statement(const runtime::SourceStatement& raw, bool unterminated);
   template <typename Body>
   bool guarded(const runtime::SourceStatement& statement, Body body);
-  bool run_global(const runtime::SourceStatement& statement, const std::string& word,
-                  std::string_view rest);
+  bool run_global(const runtime::SourceStatement& statement, const std::string& word, std::string_view rest);
   void do_let(const runtime::SourceStatement& statement, std::string_view rest);
   void do_libname(const runtime::SourceStatement& statement, std::string_view rest);
   void do_options(const runtime::SourceStatement& statement, std::string_view rest);
@@ -106,7 +105,7 @@ class Runner {
 
   const StepRunner& run_step_;
   std::optional<runtime::StepSource> step_;  // the step being collected
-  bool step_in_error_ = false;                // a statement of that step could not be read
+  bool step_in_error_ = false;               // a statement of that step could not be read
   int status_ = kProgramOk;
 };
 
@@ -181,8 +180,7 @@ void Runner::finish_step() {
 }
 
 // Runs a global statement; false when the statement is not a global one.
-bool Runner::run_global(const runtime::SourceStatement& statement, const std::string& word,
-                        std::string_view rest) {
+bool Runner::run_global(const runtime::SourceStatement& statement, const std::string& word, std::string_view rest) {
   if (word == "%LET") {
     do_let(statement, rest);
   } else if (word == "%PUT") {

@@ -89,8 +89,7 @@ SplitResult split_statements(std::string_view program) {
     }
     cur.take();
     if (c == ';') {
-      if (!in_star_comment && start_line != 0)
-        result.statements.push_back({text, start_line, start_column});
+      if (!in_star_comment && start_line != 0) result.statements.push_back({text, start_line, start_column});
       text.clear();
       start_line = 0;
       in_star_comment = false;
@@ -109,9 +108,7 @@ std::string first_word(std::string_view statement, std::string_view* rest) {
   while (i < statement.size() && is_blank(statement[i])) ++i;
   size_t start = i;
   if (i < statement.size() && statement[i] == '%') ++i;
-  while (i < statement.size() &&
-         (std::isalnum(static_cast<unsigned char>(statement[i])) || statement[i] == '_'))
-    ++i;
+  while (i < statement.size() && (std::isalnum(static_cast<unsigned char>(statement[i])) || statement[i] == '_')) ++i;
   std::string word = util::upper_ascii(statement.substr(start, i - start));
   if (rest != nullptr) *rest = statement.substr(i);
   return word;

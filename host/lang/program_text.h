@@ -16,8 +16,8 @@ namespace qor::lang {
 
 struct SplitResult {
   std::vector<runtime::SourceStatement> statements;
-  std::string error;   // empty when the text split cleanly
-  int error_line = 0;  // where the unterminated quote or comment begins
+  std::string error;           // empty when the text split cleanly
+  int error_line = 0;          // where the unterminated quote or comment begins
   bool trailing_text = false;  // text after the last semicolon (a statement without its end)
 };
 

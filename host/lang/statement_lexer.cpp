@@ -11,9 +11,7 @@
 namespace qor::lang {
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_start(char c) { return is_letter(c) || c == '_'; }
@@ -24,9 +22,7 @@ struct Scanner {
   std::string_view text;
   size_t at;
 
-  char peek(size_t ahead = 0) const {
-    return at + ahead < text.size() ? text[at + ahead] : '\0';
-  }
+  char peek(size_t ahead = 0) const { return at + ahead < text.size() ? text[at + ahead] : '\0'; }
   bool more(size_t ahead = 0) const { return at + ahead < text.size(); }
   void skip_name_chars() {
     while (more() && is_name_char(text[at])) ++at;
@@ -49,8 +45,7 @@ Token make_token(std::string_view text, size_t begin, size_t end, int terminal) 
 }
 
 Token end_token(const GrammarTables& tables, std::string_view text, bool ended) {
-  return make_token(text, text.size(), text.size(),
-                    ended ? tables.end_marker() : GRAMMAR_TOKEN_ENDJB);
+  return make_token(text, text.size(), text.size(), ended ? tables.end_marker() : GRAMMAR_TOKEN_ENDJB);
 }
 
 }  // namespace
@@ -77,8 +72,8 @@ namespace {
 
 void check_name_length(Token& token, std::string_view name) {
   if (name.size() > kMaxNameLength)
-    token.error = "The name " + std::string(name) + " is longer than " +
-                  std::to_string(kMaxNameLength) + " characters.";
+    token.error =
+        "The name " + std::string(name) + " is longer than " + std::to_string(kMaxNameLength) + " characters.";
 }
 
 // name, name$, lib.member or a format name such as DATE9. or BEST12.2
@@ -254,7 +249,8 @@ Token lex_quoted(Scanner& s) {
   } else if (!suffix.empty()) {
     Token token = make_token(s.text, begin, s.at, 0);
     token.skip = true;
-    token.error = "The suffix " + std::string(suffix) + " after a quoted string is not one of "
+    token.error = "The suffix " + std::string(suffix) +
+                  " after a quoted string is not one of "
                   "d, t, dt or n.";
     return token;
   }
@@ -268,8 +264,10 @@ Token lex_quoted(Scanner& s) {
              formats::read_time_literal(contents, kind, &token.value) != formats::ReadStatus::kOk) {
     token.value = data::missing_value();
     token.error = "The literal " + std::string(token.source) + " is not a valid " +
-                  (terminal == GRAMMAR_TOKEN_DATE ? "date" :
-                   terminal == GRAMMAR_TOKEN_TIME ? "time" : "datetime") + ".";
+                  (terminal == GRAMMAR_TOKEN_DATE   ? "date"
+                   : terminal == GRAMMAR_TOKEN_TIME ? "time"
+                                                    : "datetime") +
+                  ".";
   }
   return token;
 }
@@ -287,8 +285,7 @@ int punctuation(char c) {
 }
 
 // The data-set options mode: everything up to the ")" that closes the options.
-Token lex_data_set_options(const GrammarTables& tables, std::string_view text, size_t from,
-                           bool ended) {
+Token lex_data_set_options(const GrammarTables& tables, std::string_view text, size_t from, bool ended) {
   int depth = 0;
   size_t at = from;
   while (at < text.size()) {
@@ -303,8 +300,7 @@ Token lex_data_set_options(const GrammarTables& tables, std::string_view text, s
     }
     if (at < text.size()) ++at;
   }
-  Token token = at < text.size() ? make_token(text, at, at + 1, GRAMMAR_PUNCT_RPAREN)
-                                 : end_token(tables, text, ended);
+  Token token = at < text.size() ? make_token(text, at, at + 1, GRAMMAR_PUNCT_RPAREN) : end_token(tables, text, ended);
   token.begin = from;
   token.text = std::string(text.substr(from, at - from));
   size_t first = token.text.find_first_not_of(" \t\r\n\f\v");
@@ -315,8 +311,8 @@ Token lex_data_set_options(const GrammarTables& tables, std::string_view text, s
 
 }  // namespace
 
-Token lex_token(const GrammarTables& tables, std::string_view text, size_t from, LexerMode mode,
-                bool after_equals, bool ended) {
+Token lex_token(const GrammarTables& tables, std::string_view text, size_t from, LexerMode mode, bool after_equals,
+                bool ended) {
   if (mode == LexerMode::data_set_options)
     return lex_data_set_options(tables, text, std::min(from, text.size()), ended);
   Scanner s{text, from};

@@ -39,23 +39,23 @@ enum class LexerMode { normal, data_set_name, data_set_options };
 constexpr size_t kMaxNameLength = 32;
 
 struct Token {
-  int terminal = 0;           // terminal number: a keyword's own number for a keyword
-  int token_class = 0;        // GRAMMAR_TOKEN_* or punctuation; NAMEX for a keyword
-  std::string text;           // name as written, string contents, or data-set options text
-  double value = 0;           // numbers and date, time and datetime literals; MISSING's value
-  std::string_view source;    // the token's characters as written in the statement
-  size_t begin = 0;           // offset where the token starts (in the options mode: where they start)
-  size_t end = 0;             // offset just after the token
-  size_t position = 0;        // offset that messages point at
-  std::string error;          // a lexical error, empty when none
-  bool skip = false;          // invariant (3)
+  int terminal = 0;         // terminal number: a keyword's own number for a keyword
+  int token_class = 0;      // GRAMMAR_TOKEN_* or punctuation; NAMEX for a keyword
+  std::string text;         // name as written, string contents, or data-set options text
+  double value = 0;         // numbers and date, time and datetime literals; MISSING's value
+  std::string_view source;  // the token's characters as written in the statement
+  size_t begin = 0;         // offset where the token starts (in the options mode: where they start)
+  size_t end = 0;           // offset just after the token
+  size_t position = 0;      // offset that messages point at
+  std::string error;        // a lexical error, empty when none
+  bool skip = false;        // invariant (3)
 };
 
 // Reads the token that starts at or after offset `from` of `text`.
 //   after_equals  the previous token was "=" (a sign then belongs to a number)
 //   ended         ENDJB was already given (the end of text then gives "$$$")
-Token lex_token(const GrammarTables& tables, std::string_view text, size_t from, LexerMode mode,
-                bool after_equals, bool ended);
+Token lex_token(const GrammarTables& tables, std::string_view text, size_t from, LexerMode mode, bool after_equals,
+                bool ended);
 
 // The character at offset `begin`, which starts no token: a token with `skip` set and the error
 // naming it (invariant 3). A run of non-ASCII bytes is one such character (a UTF-8 sequence).

@@ -70,8 +70,8 @@ LexerMode mode_of(int parameter) {
 
 class Parser {
  public:
-  Parser(ParserState& state, std::string_view text, size_t start, ParseDiagnostics& diagnostics,
-         ParseActions& actions, int trace)
+  Parser(ParserState& state, std::string_view text, size_t start, ParseDiagnostics& diagnostics, ParseActions& actions,
+         int trace)
       : tables_(*state.tables),
         repair_(*state.repair),
         tokens_(tables_, text, start, diagnostics),
@@ -97,10 +97,10 @@ class Parser {
   ParseDiagnostics& diagnostics_;
   ParseActions& actions_;
   int trace_;
-  std::vector<int> stack_;               // items, top last
+  std::vector<int> stack_;                  // items, top last
   bool repaired_without_progress_ = false;  // a repair deleted nothing and no real token
                                             // was consumed since
-  int quiet_tokens_ = 0;  // real tokens still to accept before another error is reported
+  int quiet_tokens_ = 0;                    // real tokens still to accept before another error is reported
 };
 
 void Parser::run() {
@@ -108,8 +108,9 @@ void Parser::run() {
   long steps = 0;
   while (!stack_.empty() && !diagnostics_.exhausted()) {
     if (++steps > kMaxSteps || stack_.size() > kMaxStackDepth) {
-      diagnostics_.blocking_error(here(), "the statement is too complex to parse; the rest of "
-                                          "it is ignored.");
+      diagnostics_.blocking_error(here(),
+                                  "the statement is too complex to parse; the rest of "
+                                  "it is ignored.");
       return;
     }
     if (!step()) return;
@@ -158,8 +159,8 @@ void Parser::predict(int symbol, int rule) {
   if (trace_ & kTraceSyntax) {
     const Token& token = tokens_.peek();
     diagnostics_.trace("SYN", token.position,
-                       "nonterminal " + std::to_string(symbol) + " predicts rule " +
-                           std::to_string(rule) + " on " + describe(token.terminal));
+                       "nonterminal " + std::to_string(symbol) + " predicts rule " + std::to_string(rule) + " on " +
+                           describe(token.terminal));
   }
   stack_.pop_back();
   for (int16_t item : tables_.rule_items(rule)) stack_.push_back(item);  // last item first
@@ -200,8 +201,7 @@ bool Parser::recover() {
   if (!repaired) return false;
   for (size_t i = 0; i < plan.deletions; ++i) {
     if (trace_ & kTraceSyntax)
-      diagnostics_.trace("SYN", tokens_.peek_real(0).position,
-                         "deleted " + found_text(tables_, tokens_.peek_real(0)));
+      diagnostics_.trace("SYN", tokens_.peek_real(0).position, "deleted " + found_text(tables_, tokens_.peek_real(0)));
     tokens_.consume();
   }
   tokens_.insert(plan.insertions);
@@ -225,8 +225,7 @@ bool Parser::repair(RepairPlan& plan) {
 std::string Parser::describe(int terminal) const {
   if (!tables_.is_terminal(terminal)) return "?";
   std::string_view text = tables_.text(terminal);
-  if (terminal <= GRAMMAR_TOKEN_CLASS_COUNT || terminal == tables_.end_marker())
-    return std::string(text);
+  if (terminal <= GRAMMAR_TOKEN_CLASS_COUNT || terminal == tables_.end_marker()) return std::string(text);
   return quoted(text);
 }
 
@@ -237,8 +236,8 @@ size_t Parser::here() const {
 
 }  // namespace
 
-void parse_statement(ParserState& state, std::string_view text, size_t start,
-                     ParseDiagnostics& diagnostics, ParseActions& actions, int trace) {
+void parse_statement(ParserState& state, std::string_view text, size_t start, ParseDiagnostics& diagnostics,
+                     ParseActions& actions, int trace) {
   Parser parser(state, text, start, diagnostics, actions, trace);
   parser.run();
 }

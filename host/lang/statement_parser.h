@@ -49,7 +49,7 @@ class ParseActions {
 // Parses `text` from offset `start` (the statement's text without its semicolon) as one
 // statement: the grammar's start symbol, which ends with ENDJB and the end marker. Errors go to
 // `diagnostics`, which must already be on this statement.
-void parse_statement(ParserState& state, std::string_view text, size_t start,
-                     ParseDiagnostics& diagnostics, ParseActions& actions, int trace);
+void parse_statement(ParserState& state, std::string_view text, size_t start, ParseDiagnostics& diagnostics,
+                     ParseActions& actions, int trace);
 
 }  // namespace qor::lang

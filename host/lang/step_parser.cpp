@@ -14,8 +14,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 size_t after_proc_word(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && is_blank(text[i])) ++i;
-  if (text.size() - i < 5 || upper_ascii(text.substr(i, 4)) != "PROC" || !is_blank(text[i + 4]))
-    return 0;
+  if (text.size() - i < 5 || upper_ascii(text.substr(i, 4)) != "PROC" || !is_blank(text[i + 4])) return 0;
   return i + 4;
 }
 
@@ -23,8 +22,7 @@ size_t after_proc_word(std::string_view text) {
 
 int parse_step(const StepParse& parse, const runtime::StepSource& step, ParserSession& session) {
   ParseDiagnostics diagnostics;
-  ParseResultBuilder builder(*parse.state->tables, parse.pool, session, parse.resolver,
-                             diagnostics);
+  ParseResultBuilder builder(*parse.state->tables, parse.pool, session, parse.resolver, diagnostics);
   session.parse_result = nullptr;
   for (size_t i = 0; i < step.statements.size() && !diagnostics.exhausted(); ++i) {
     const runtime::SourceStatement& statement = step.statements[i];

@@ -19,10 +19,10 @@
 namespace qor::lang {
 
 struct StepParse {
-  ParserState* state;          // the grammar
-  MemoryPool* pool;            // where the parse result goes
-  DataSetResolver* resolver;   // may be null: data sets named are then errors
-  int trace;                   // kTraceSemantics | kTraceSyntax
+  ParserState* state;         // the grammar
+  MemoryPool* pool;           // where the parse result goes
+  DataSetResolver* resolver;  // may be null: data sets named are then errors
+  int trace;                  // kTraceSemantics | kTraceSyntax
 };
 
 // Parses `step` into `session` (parse_result and error_count). Returns the error count.

@@ -98,8 +98,7 @@ bool expects_keywords(const GrammarTables& tables, const std::vector<int>& expec
 }  // namespace
 
 std::string found_text(const GrammarTables& tables, const Token& token) {
-  if (token.terminal == GRAMMAR_TOKEN_ENDJB || token.terminal == tables.end_marker())
-    return "the end of the statement";
+  if (token.terminal == GRAMMAR_TOKEN_ENDJB || token.terminal == tables.end_marker()) return "the end of the statement";
   std::string_view source = token.source;
   if (source.size() > kMaxFoundShown) return quoted(std::string(source.substr(0, kMaxFoundShown)) + "...");
   return quoted(source);
@@ -125,8 +124,7 @@ std::string syntax_error_text(const GrammarTables& tables, const Token& found, c
   std::string text = "found " + found_text(tables, found);
   if (found.token_class == GRAMMAR_TOKEN_NAMEX && expects_keywords(tables, expected)) {
     const int closest = closest_keyword(tables, found.text, expected);
-    if (closest != 0 && closest != found.terminal)
-      return text + "; did you mean " + quoted(tables.text(closest)) + "?";
+    if (closest != 0 && closest != found.terminal) return text + "; did you mean " + quoted(tables.text(closest)) + "?";
   }
   text += "; expected " + joined(expected_phrases(tables, expected));
   const auto expects = [&](int t) { return std::find(expected.begin(), expected.end(), t) != expected.end(); };

@@ -29,13 +29,11 @@ std::string found_text(const GrammarTables& tables, const Token& token);
 
 // "found X; expected Y" for the error at `found`, where the parser would have accepted the
 // terminals `expected` (in terminal order, from expected_terminals).
-std::string syntax_error_text(const GrammarTables& tables, const Token& found,
-                              const std::vector<int>& expected);
+std::string syntax_error_text(const GrammarTables& tables, const Token& found, const std::vector<int>& expected);
 
 // The keyword among `expected` spelled most like `word` (letters compared without regard to
 // case), or 0 when none is close: at most one slip (a letter left out, added, changed or two
 // swapped) in a word of up to five letters, at most two in a longer one.
-int closest_keyword(const GrammarTables& tables, std::string_view word,
-                    const std::vector<int>& expected);
+int closest_keyword(const GrammarTables& tables, std::string_view word, const std::vector<int>& expected);
 
 }  // namespace qor::lang

@@ -26,8 +26,7 @@ namespace qor::lang {
 class TokenStream {
  public:
   // Reads `text` from offset `start`; lexical errors go to `diagnostics`.
-  TokenStream(const GrammarTables& tables, std::string_view text, size_t start,
-              ParseDiagnostics& diagnostics);
+  TokenStream(const GrammarTables& tables, std::string_view text, size_t start, ParseDiagnostics& diagnostics);
 
   void set_mode(LexerMode mode) { mode_ = mode; }
 

@@ -30,16 +30,15 @@ struct Resolution {
 
   int find_or_report(const ElementName& name) {
     int index = find(name.text);
-    if (index < 0)
-      problem(name.offset, "Variable " + name.text + " was not found in data set " + data_set + ".");
+    if (index < 0) problem(name.offset, "Variable " + name.text + " was not found in data set " + data_set + ".");
     return index;
   }
 
   // Adds variable `index` when its type is the one the list needs.
   void add(int index, size_t offset) {
     const VariableInfo& v = variables[index];
-    const bool mistyped = (need == VariableNeed::numeric && !v.numeric) ||
-                          (need == VariableNeed::character && v.numeric);
+    const bool mistyped =
+        (need == VariableNeed::numeric && !v.numeric) || (need == VariableNeed::character && v.numeric);
     if (mistyped && !v.open_type) {
       problem(offset,
               "Variable " + v.name + " in data set " + data_set + " is " + (v.numeric ? "numeric" : "character") +
@@ -95,8 +94,8 @@ void Resolution::numbered_range(const ElementName& from, const ElementName& to) 
     ElementName name{std::string(prefix_a) + number, from.offset};
     int index = find(name.text);
     if (index < 0) {
-      problem(from.offset, "Variable " + name.text + " of the range " + range +
-                               " was not found in data set " + data_set + ".");
+      problem(from.offset,
+              "Variable " + name.text + " of the range " + range + " was not found in data set " + data_set + ".");
       return;
     }
     add(index, from.offset);
@@ -108,14 +107,12 @@ void Resolution::position_range(const ElementName& from, const ElementName& to, 
   int last = find_or_report(to);
   if (first < 0 || last < 0) return;
   if (first > last) {
-    problem(from.offset, "Variable " + from.text + " comes after " + to.text + " in data set " +
-                             data_set + ", so the range " + from.text + "--" + to.text +
-                             " is empty.");
+    problem(from.offset, "Variable " + from.text + " comes after " + to.text + " in data set " + data_set +
+                             ", so the range " + from.text + "--" + to.text + " is empty.");
     return;
   }
   add_span(first, last, from.offset, [form](const VariableInfo& v) {
-    return form == GRAMMAR_ELEMENT_POSITION_RANGE ||
-           v.numeric == (form == GRAMMAR_ELEMENT_NUMERIC_RANGE);
+    return form == GRAMMAR_ELEMENT_POSITION_RANGE || v.numeric == (form == GRAMMAR_ELEMENT_NUMERIC_RANGE);
   });
 }
 
@@ -127,15 +124,13 @@ void Resolution::prefix(const ElementName& name) {
     any = true;
     add(static_cast<int>(i), name.offset);
   }
-  if (!any)
-    problem(name.offset, "No variable of data set " + data_set + " begins with " + name.text + ".");
+  if (!any) problem(name.offset, "No variable of data set " + data_set + " begins with " + name.text + ".");
 }
 
 }  // namespace
 
-void resolve_element(const ListElement& element, const std::vector<VariableInfo>& variables,
-                     VariableNeed need, std::string_view data_set, std::vector<int32_t>& numbers,
-                     std::vector<VariableProblem>& problems) {
+void resolve_element(const ListElement& element, const std::vector<VariableInfo>& variables, VariableNeed need,
+                     std::string_view data_set, std::vector<int32_t>& numbers, std::vector<VariableProblem>& problems) {
   Resolution r{variables, need, std::string(data_set), numbers, problems};
   const std::vector<ElementName>& names = element.names;
   int last = static_cast<int>(variables.size()) - 1;
@@ -163,11 +158,8 @@ void resolve_element(const ListElement& element, const std::vector<VariableInfo>
     case GRAMMAR_ELEMENT_ALL_CHARACTER:
       r.add_span(0, last, element.offset, [](const VariableInfo& v) { return !v.numeric; });
       break;
-    case GRAMMAR_ELEMENT_ALL:
-      r.add_span(0, last, element.offset, [](const VariableInfo&) { return true; });
-      break;
-    default:
-      break;
+    case GRAMMAR_ELEMENT_ALL: r.add_span(0, last, element.offset, [](const VariableInfo&) { return true; }); break;
+    default: break;
   }
 }
 

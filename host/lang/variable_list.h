@@ -47,8 +47,7 @@ struct ListElement {
 
 // Appends the numbers of the variables that `element` selects.
 //   data_set  the data set's name as messages show it
-void resolve_element(const ListElement& element, const std::vector<VariableInfo>& variables,
-                     VariableNeed need, std::string_view data_set, std::vector<int32_t>& numbers,
-                     std::vector<VariableProblem>& problems);
+void resolve_element(const ListElement& element, const std::vector<VariableInfo>& variables, VariableNeed need,
+                     std::string_view data_set, std::vector<int32_t>& numbers, std::vector<VariableProblem>& problems);
 
 }  // namespace qor::lang

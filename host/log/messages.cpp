@@ -6,8 +6,8 @@
 // group, lines print at once; a group that ends without a flush still prints its lines.
 #include "host/log/messages.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -59,15 +59,13 @@ std::string message_argument_text(const QorMessageArg& arg) {
   }
 }
 
-FormattedMessage format_message(int32_t catalogue, int32_t number, int32_t arg_count,
-                                const QorMessageArg* args) {
+FormattedMessage format_message(int32_t catalogue, int32_t number, int32_t arg_count, const QorMessageArg* args) {
   std::vector<std::string> values;
-  for (int32_t i = 0; i < arg_count && args != nullptr; ++i)
-    values.push_back(message_argument_text(args[i]));
+  for (int32_t i = 0; i < arg_count && args != nullptr; ++i) values.push_back(message_argument_text(args[i]));
   const catalogues::CatalogueEntry* entry = catalogues::catalogue_find(catalogue, number);
   if (entry == nullptr) {
-    std::string text = "Message " + std::to_string(catalogue) + "-" + std::to_string(number) +
-                       " (no text in the catalogue)";
+    std::string text =
+        "Message " + std::to_string(catalogue) + "-" + std::to_string(number) + " (no text in the catalogue)";
     for (size_t i = 0; i < values.size(); ++i) text += (i == 0 ? ": " : ", ") + values[i];
     return {Severity::Warning, text + "."};
   }
@@ -91,8 +89,7 @@ FormattedMessage format_message(int32_t catalogue, int32_t number, int32_t arg_c
 
 namespace qor::svc {
 
-void host_message_issue(int32_t catalogue, int32_t number, int32_t arg_count,
-                        const QorMessageArg* args) {
+void host_message_issue(int32_t catalogue, int32_t number, int32_t arg_count, const QorMessageArg* args) {
   log::FormattedMessage m = log::format_message(catalogue, number, arg_count, args);
   if (log::group().open)
     log::group().lines.push_back(m);
@@ -111,8 +108,7 @@ int32_t host_message_group_mode(void* group, int32_t mode) {
   return 0;
 }
 
-void host_message_group_line(int32_t catalogue, int32_t number, int32_t arg_count,
-                             const QorMessageArg* args) {
+void host_message_group_line(int32_t catalogue, int32_t number, int32_t arg_count, const QorMessageArg* args) {
   host_message_issue(catalogue, number, arg_count, args);
 }
 
@@ -141,8 +137,8 @@ void host_status_report(void* context, int32_t status) {
   log::error("A host service failed with status " + std::to_string(status) + ".");
 }
 
-int32_t host_message_text(int32_t catalogue, int32_t number, int32_t arg_count,
-                          const QorMessageArg* args, char* buffer, int32_t capacity) {
+int32_t host_message_text(int32_t catalogue, int32_t number, int32_t arg_count, const QorMessageArg* args, char* buffer,
+                          int32_t capacity) {
   std::string text = log::format_message(catalogue, number, arg_count, args).text;
   if (buffer != nullptr && capacity > 0) {
     size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));

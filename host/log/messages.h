@@ -19,7 +19,6 @@ std::string message_argument_text(const QorMessageArg& arg);
 
 // The message's text with its arguments. A message that the catalogue lacks still shows its
 // catalogue, number and arguments, so nothing a procedure says is lost.
-FormattedMessage format_message(int32_t catalogue, int32_t number, int32_t arg_count,
-                                const QorMessageArg* args);
+FormattedMessage format_message(int32_t catalogue, int32_t number, int32_t arg_count, const QorMessageArg* args);
 
 }  // namespace qor::log

@@ -23,7 +23,7 @@ namespace qor::runtime {
 
 // Called when the step of `procedure` (upper case), which its procedure ended with
 // `procedure_code`, ends with `step_code` after the host's step-end work.
-void settle_completion_status(std::string_view procedure, int32_t procedure_code,
-                              int32_t step_code, QorMacroTable& macros);
+void settle_completion_status(std::string_view procedure, int32_t procedure_code, int32_t step_code,
+                              QorMacroTable& macros);
 
 }  // namespace qor::runtime

@@ -15,7 +15,7 @@
 struct MemoryPool {
   std::unordered_map<void*, int64_t> blocks;  // live block -> size in bytes
   int64_t bytes_in_use = 0;
-  int64_t owner_step = 0;                     // step that created it, 0 for the session
+  int64_t owner_step = 0;  // step that created it, 0 for the session
 };
 
 namespace qor::runtime {

@@ -68,10 +68,8 @@ std::string module_file(const std::string& module_name) {
 
 std::string check_image(const ImageInformation* image, std::string_view module_name) {
   if (image == nullptr) return "its entry point returned no image information";
-  if (std::strncmp(image->tag, QOR_IMAGE_TAG, sizeof image->tag) != 0)
-    return "its image information has no valid tag";
-  if (image->magic != QOR_IMAGE_MAGIC || image->word_8 != 8)
-    return "its image information has a wrong magic word";
+  if (std::strncmp(image->tag, QOR_IMAGE_TAG, sizeof image->tag) != 0) return "its image information has no valid tag";
+  if (image->magic != QOR_IMAGE_MAGIC || image->word_8 != 8) return "its image information has a wrong magic word";
   const ProcedureDescriptor* const* list = image->descriptor_list;
   if (list == nullptr || list[0] == nullptr || list[1] != nullptr)
     return "its descriptor list does not hold exactly one procedure descriptor";
@@ -84,8 +82,7 @@ std::string check_image(const ImageInformation* image, std::string_view module_n
   return std::string();
 }
 
-const LoadedModule* module_for_procedure(std::string_view procedure, ServiceRoot& root,
-                                         std::string* error) {
+const LoadedModule* module_for_procedure(std::string_view procedure, ServiceRoot& root, std::string* error) {
   std::string module_name = module_name_for_procedure(procedure);
   if (module_name.empty()) {
     *error = "Procedure " + upper_ascii(procedure) + " not found.";
@@ -96,8 +93,8 @@ const LoadedModule* module_for_procedure(std::string_view procedure, ServiceRoot
 
   std::string path = module_file(module_name);
   if (path.empty()) {
-    *error = "The module " + module_name + ".so of procedure " + upper_ascii(procedure) +
-             " was not found (searched " + module_search_path() + ").";
+    *error = "The module " + module_name + ".so of procedure " + upper_ascii(procedure) + " was not found (searched " +
+             module_search_path() + ").";
     return nullptr;
   }
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -14,8 +14,8 @@
 namespace qor::runtime {
 
 struct LoadedModule {
-  std::string path;                    // the file that was loaded
-  const ImageInformation* image;       // what mcn_main answered
+  std::string path;               // the file that was loaded
+  const ImageInformation* image;  // what mcn_main answered
   const ProcedureDescriptor* descriptor;
 };
 
@@ -29,8 +29,7 @@ std::string module_search_path();
 std::string module_file(const std::string& module_name);
 
 // Loads (or finds already loaded) the module of `procedure`. Null with *error set on failure.
-const LoadedModule* module_for_procedure(std::string_view procedure, ServiceRoot& root,
-                                         std::string* error);
+const LoadedModule* module_for_procedure(std::string_view procedure, ServiceRoot& root, std::string* error);
 
 // Checks an image information block against the expected module name; empty when it is good,
 // else what is wrong.

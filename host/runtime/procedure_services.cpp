@@ -61,16 +61,15 @@ QorMacroTable* host_macro_scope(QorTaskHandle* task) {
   return &runtime::global_macros();
 }
 
-int32_t host_macro_set(QorMacroTable* table, const char* name, int32_t name_length,
-                       const char* value, int32_t value_length, char kind, int32_t flags) {
+int32_t host_macro_set(QorMacroTable* table, const char* name, int32_t name_length, const char* value,
+                       int32_t value_length, char kind, int32_t flags) {
   (void)kind;
   (void)flags;
   if (table == nullptr || name == nullptr || name_length <= 0 || value_length < 0) return -1;
   std::string_view name_text(name, static_cast<size_t>(name_length));
   if (!runtime::macro_name_valid(name_text)) return -1;
-  std::string_view value_text = value != nullptr
-                                    ? std::string_view(value, static_cast<size_t>(value_length))
-                                    : std::string_view();
+  std::string_view value_text =
+      value != nullptr ? std::string_view(value, static_cast<size_t>(value_length)) : std::string_view();
   return runtime::macro_set(*table, name_text, value_text) ? 0 : -1;
 }
 
@@ -87,8 +86,7 @@ const char* host_option_get(const char* name, int64_t* length) {
   return it->second.c_str();
 }
 
-int32_t host_callback_register(void* routine, QorCallbackHandle** handle, QorTaskHandle* task,
-                               ImageHandle image) {
+int32_t host_callback_register(void* routine, QorCallbackHandle** handle, QorTaskHandle* task, ImageHandle image) {
   (void)task;
   (void)image;
   if (routine == nullptr || handle == nullptr) return -1;

@@ -10,8 +10,7 @@ namespace {
 
 std::array<uint8_t, 256> make_upcase_table() {
   std::array<uint8_t, 256> table{};
-  for (int i = 0; i < 256; ++i)
-    table[i] = static_cast<uint8_t>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
   return table;
 }
 

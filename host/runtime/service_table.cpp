@@ -19,10 +19,8 @@ struct ServiceSlot {
 
 const std::vector<ServiceSlot>& service_slots() {
   static const std::vector<ServiceSlot> slots = {
-#define QOR_SERVICE(F, E, RESULT, NAME, PARAMS, ARGS) \
-  {F, E, reinterpret_cast<QorServiceFn>(&qor::svc::NAME), #NAME},
-#define QOR_SERVICE_NORETURN(F, E, NAME, PARAMS, ARGS) \
-  {F, E, reinterpret_cast<QorServiceFn>(&qor::svc::NAME), #NAME},
+#define QOR_SERVICE(F, E, RESULT, NAME, PARAMS, ARGS) {F, E, reinterpret_cast<QorServiceFn>(&qor::svc::NAME), #NAME},
+#define QOR_SERVICE_NORETURN(F, E, NAME, PARAMS, ARGS) {F, E, reinterpret_cast<QorServiceFn>(&qor::svc::NAME), #NAME},
 #include "qor/services.def"
 #undef QOR_SERVICE
 #undef QOR_SERVICE_NORETURN

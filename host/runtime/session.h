@@ -17,14 +17,14 @@ namespace qor::runtime {
 constexpr int64_t kDefaultMemorySize = int64_t{1} << 30;
 
 struct Session {
-  int64_t memory_size = kDefaultMemorySize;    // the figure behind host_memory_available, bytes
-  std::map<std::string, std::string> options;  // session options by upper-case name
-  std::map<std::string, std::string> libnames; // library reference (upper case) -> directory
-  std::string work_directory = ".";            // the WORK library
-  std::string display = "none";                // none, headless or gtk
-  std::string events_file;                     // headless event script
-  int64_t step_id = 0;                         // number of the running step, 0 between steps
-  int64_t steps_run = 0;                       // steps started so far
+  int64_t memory_size = kDefaultMemorySize;     // the figure behind host_memory_available, bytes
+  std::map<std::string, std::string> options;   // session options by upper-case name
+  std::map<std::string, std::string> libnames;  // library reference (upper case) -> directory
+  std::string work_directory = ".";             // the WORK library
+  std::string display = "none";                 // none, headless or gtk
+  std::string events_file;                      // headless event script
+  int64_t step_id = 0;                          // number of the running step, 0 between steps
+  int64_t steps_run = 0;                        // steps started so far
 };
 
 Session& session();

@@ -116,8 +116,7 @@ StepResult run_step(const StepSource& step) {
     return StepResult{false, 0};
   }
   int32_t code = run_procedure(root, step, module->descriptor->entry);
-  log::note("PROCEDURE " + upper_ascii(step.procedure) + " ended with completion code " +
-            std::to_string(code) + ".");
+  log::note("PROCEDURE " + upper_ascii(step.procedure) + " ended with completion code " + std::to_string(code) + ".");
   return StepResult{true, code};
 }
 

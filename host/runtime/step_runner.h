@@ -4,8 +4,8 @@
 // procedure calls host_procedure_end, which throws ProcedureEnd, caught only here] ->
 // RELEASED [step-end hooks commit or discard outputs and close data sets; utility files and
 // pools the step left are reclaimed; a completion status that the procedure published is
-// made to tell a failure of that release (completion_status_variable.h)]. A procedure that lets out an allocation failure ends with
-// the out-of-memory code 1016 and an ERROR line; one that returns instead of ending, or throws
+// made to tell a failure of that release (completion_status_variable.h)]. A procedure that lets out an allocation
+// failure ends with the out-of-memory code 1016 and an ERROR line; one that returns instead of ending, or throws
 // anything else, ends with the internal-error code; nothing it did is silently accepted.
 #pragma once
 
@@ -21,8 +21,8 @@ constexpr int32_t kCodeNoMemory = 1016;
 constexpr int32_t kCodeInternal = 9999;
 
 struct StepResult {
-  bool ran = false;   // false when the procedure could not be found or loaded
-  int32_t code = 0;   // completion code of the procedure when it ran
+  bool ran = false;  // false when the procedure could not be found or loaded
+  int32_t code = 0;  // completion code of the procedure when it ran
 };
 
 // Called after every step with the step's number and completion code, in registration order.

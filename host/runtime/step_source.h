@@ -15,8 +15,8 @@ struct SourceStatement {
 };
 
 struct StepSource {
-  std::string procedure;                  // procedure name as written after PROC
-  std::vector<SourceStatement> statements; // statements[0] is the PROC statement
+  std::string procedure;                    // procedure name as written after PROC
+  std::vector<SourceStatement> statements;  // statements[0] is the PROC statement
 };
 
 }  // namespace qor::runtime

@@ -9,12 +9,10 @@ namespace qor::svc {
 void host_text_upcase(char* text, int64_t length) {
   if (text == nullptr) return;
   const uint8_t* table = runtime::upcase_table();
-  for (int64_t i = 0; i < length; ++i)
-    text[i] = static_cast<char>(table[static_cast<uint8_t>(text[i])]);
+  for (int64_t i = 0; i < length; ++i) text[i] = static_cast<char>(table[static_cast<uint8_t>(text[i])]);
 }
 
-int32_t host_text_compare_mbcs(const char* a, int64_t a_length, const char* b, int64_t b_length,
-                               int32_t flags) {
+int32_t host_text_compare_mbcs(const char* a, int64_t a_length, const char* b, int64_t b_length, int32_t flags) {
   (void)flags;
   const uint8_t* table = runtime::upcase_table();
   int64_t n = a_length > b_length ? a_length : b_length;

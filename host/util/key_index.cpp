@@ -33,9 +33,7 @@ struct KeyShape {
   int32_t offset;
 };
 
-bool valid_shape(KeyShape key) {
-  return (key.length == kNumericKey || key.length > 0) && key.offset >= 0;
-}
+bool valid_shape(KeyShape key) { return (key.length == kNumericKey || key.length > 0) && key.offset >= 0; }
 
 int compare_numbers(const unsigned char* a, const unsigned char* b) {
   double x;
@@ -61,9 +59,7 @@ int compare_keys(const void* a_record, const void* b_record, KeyShape key) {
 
 // ---- balancing ----
 
-int32_t height(const QorKeyIndex* node) {
-  return node == nullptr ? 0 : node->height;
-}
+int32_t height(const QorKeyIndex* node) { return node == nullptr ? 0 : node->height; }
 
 void update_height(QorKeyIndex* node) {
   int32_t left = height(node->left);
@@ -97,8 +93,7 @@ QorKeyIndex* rebalance(QorKeyIndex* node) {
     return rotate_right(node);
   }
   if (balance < -1) {
-    if (height(node->right->right) < height(node->right->left))
-      node->right = rotate_right(node->right);
+    if (height(node->right->right) < height(node->right->left)) node->right = rotate_right(node->right);
     return rotate_left(node);
   }
   return node;
@@ -145,8 +140,7 @@ QorKeyIndex* insert_below(QorKeyIndex* node, Insertion& op) {
 
 namespace qor::svc {
 
-int32_t host_index_insert(MemoryPool* pool, QorKeyIndex** root, void* record, int32_t key_length,
-                          int32_t key_offset) {
+int32_t host_index_insert(MemoryPool* pool, QorKeyIndex** root, void* record, int32_t key_length, int32_t key_offset) {
   util::KeyShape key{key_length, key_offset};
   if (pool == nullptr || root == nullptr || record == nullptr || !util::valid_shape(key)) {
     return util::kBadArguments;
@@ -156,8 +150,8 @@ int32_t host_index_insert(MemoryPool* pool, QorKeyIndex** root, void* record, in
   return op.result;
 }
 
-int32_t host_index_find(QorKeyIndex* root, const void* key_record, int32_t key_length,
-                        int32_t key_offset, void** found) {
+int32_t host_index_find(QorKeyIndex* root, const void* key_record, int32_t key_length, int32_t key_offset,
+                        void** found) {
   util::KeyShape key{key_length, key_offset};
   if (found == nullptr) return util::kBadArguments;
   *found = nullptr;

@@ -93,9 +93,7 @@ class OwnedFile {
   ~OwnedFile() {
     if (file_ != nullptr) svc::host_util_close(file_, 0);
   }
-  int32_t open() {
-    return svc::host_util_open(&file_, nullptr) == 0 ? QOR_SORT_OK : QOR_SORT_UTILITY_FILE;
-  }
+  int32_t open() { return svc::host_util_open(&file_, nullptr) == 0 ? QOR_SORT_OK : QOR_SORT_UTILITY_FILE; }
   QorUtilFile* get() const { return file_; }
   QorUtilFile* release() { return std::exchange(file_, nullptr); }
   void swap(OwnedFile& other) { std::swap(file_, other.file_); }
@@ -133,8 +131,11 @@ void sort_records(const Order& order, Bytes& data, int64_t count, int32_t length
 class RunReader {
  public:
   RunReader(const Place& place, Run run, int64_t buffer_records)
-      : place_(place), next_(run.first), end_(run.first + run.count),
-        buffer_(static_cast<size_t>(buffer_records * place.length)), capacity_(buffer_records) {}
+      : place_(place),
+        next_(run.first),
+        end_(run.first + run.count),
+        buffer_(static_cast<size_t>(buffer_records * place.length)),
+        capacity_(buffer_records) {}
 
   bool done() const { return held_ == used_ && next_ == end_; }
   const unsigned char* head() const { return buffer_.data() + used_ * place_.length; }
@@ -166,7 +167,9 @@ class RunReader {
 class RunWriter {
  public:
   RunWriter(const Place& place, int64_t first, int64_t buffer_records)
-      : place_(place), next_(first), buffer_(static_cast<size_t>(buffer_records * place.length)),
+      : place_(place),
+        next_(first),
+        buffer_(static_cast<size_t>(buffer_records * place.length)),
         capacity_(buffer_records) {}
 
   int32_t put(const unsigned char* record) {
@@ -215,8 +218,8 @@ int32_t merge_runs(const Order& order, const SortPlan& plan, const Place& from, 
 }
 
 // Cuts the source into runs, sorts each and writes it to `scratch` at its own position.
-int32_t write_runs(const Order& order, const SortPlan& plan, const Place& source, int64_t count,
-                   const Place& scratch, std::vector<Run>& runs) {
+int32_t write_runs(const Order& order, const SortPlan& plan, const Place& source, int64_t count, const Place& scratch,
+                   std::vector<Run>& runs) {
   Bytes data;
   for (int64_t first = 0; first < count; first += plan.records) {
     int64_t n = std::min(plan.records, count - first);
@@ -233,8 +236,8 @@ int32_t write_runs(const Order& order, const SortPlan& plan, const Place& source
 
 // Merges groups of runs between the two scratch files until one group is left, then merges it
 // into the target.
-int32_t merge_all(const Order& order, const SortPlan& plan, OwnedFile& runs_file, std::vector<Run> runs,
-                  int32_t length, const Place& target) {
+int32_t merge_all(const Order& order, const SortPlan& plan, OwnedFile& runs_file, std::vector<Run> runs, int32_t length,
+                  const Place& target) {
   OwnedFile other;
   while (runs.size() > static_cast<size_t>(plan.fan_in)) {
     if (other.get() == nullptr && other.open() != QOR_SORT_OK) return QOR_SORT_UTILITY_FILE;
@@ -260,8 +263,8 @@ int32_t sort_in_memory(const Order& order, const Place& source, int64_t count, c
   return target.write(0, count, data.data());
 }
 
-int32_t sort_spilled(const Order& order, const SortPlan& plan, const Place& source, int64_t count,
-                     const Place& target, int64_t* run_count) {
+int32_t sort_spilled(const Order& order, const SortPlan& plan, const Place& source, int64_t count, const Place& target,
+                     int64_t* run_count) {
   OwnedFile runs_file;
   if (runs_file.open() != QOR_SORT_OK) return QOR_SORT_UTILITY_FILE;
   std::vector<Run> runs;

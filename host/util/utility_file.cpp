@@ -79,8 +79,8 @@ int32_t host_util_open(QorUtilFile** handle, const QorUtilDescriptor* descriptor
   *handle = nullptr;
   int fd = util::create_scratch_file();
   if (fd < 0) {
-    log::error("A scratch file could not be created in " + util::scratch_directory() + ": " +
-               std::strerror(errno) + ".");
+    log::error("A scratch file could not be created in " + util::scratch_directory() + ": " + std::strerror(errno) +
+               ".");
     return util::kIoError;
   }
   auto* file = new QorUtilFile;

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 struct QorUtilFile {
-  int descriptor = -1;    // the open file
-  int64_t owner_step = 0; // step that opened it
-  int32_t error = 0;      // first failure, sticky
+  int descriptor = -1;     // the open file
+  int64_t owner_step = 0;  // step that opened it
+  int32_t error = 0;       // first failure, sticky
 };
 
 namespace qor::util {

@@ -24,8 +24,8 @@ class WindowSystem;
 struct ChoiceRequest {
   std::string title;
   std::vector<std::string> labels;
-  std::vector<bool> enabled;         // per label
-  std::vector<int32_t> item_numbers; // menu item per label in a context menu (0: help)
+  std::vector<bool> enabled;          // per label
+  std::vector<int32_t> item_numbers;  // menu item per label in a context menu (0: help)
 };
 
 struct PromptRequest {

@@ -29,8 +29,8 @@ std::string buffer_text(const char* buffer, int32_t width) {
 int32_t buffer_bytes(const QorDialogItem& r) { return std::max(r.width, r.capacity); }
 
 bool focusable(const DialogItem& i) {
-  return !i.sample && (i.record.kind == QOR_ITEM_ENTRY || i.record.kind == QOR_ITEM_BUTTON ||
-                       i.record.kind == QOR_ITEM_LIST);
+  return !i.sample &&
+         (i.record.kind == QOR_ITEM_ENTRY || i.record.kind == QOR_ITEM_BUTTON || i.record.kind == QOR_ITEM_LIST);
 }
 
 bool same_label(std::string_view a, std::string_view b) {
@@ -42,15 +42,14 @@ bool same_label(std::string_view a, std::string_view b) {
   a = trim(a), b = trim(b);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
 }  // namespace
 
-DialogItem& WindowSystem::add_item(Pane& area, int32_t kind, int32_t id, int32_t row, int32_t column,
-                                   int32_t width, int32_t height, std::string text, char* buffer) {
+DialogItem& WindowSystem::add_item(Pane& area, int32_t kind, int32_t id, int32_t row, int32_t column, int32_t width,
+                                   int32_t height, std::string text, char* buffer) {
   Frame& frame = *area.frame;
   auto item = std::make_unique<DialogItem>();
   item->area = &area;

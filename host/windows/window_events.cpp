@@ -28,12 +28,18 @@ constexpr int32_t kEndOfInputLimit = 50;
 
 bool is_pointer_event(int32_t code) {
   switch (code) {
-    case QOR_EVENT_POINTER_MOVED: case QOR_EVENT_RELEASED: case QOR_EVENT_CONTEXT_CLICK: case QOR_EVENT_CLICK:
-    case QOR_EVENT_DOUBLE_CLICK: case QOR_EVENT_PRESSED: case QOR_EVENT_DOUBLE_CLICK_2: case QOR_EVENT_CLICK_2:
-    case QOR_EVENT_PRESSED_2: case QOR_EVENT_SHIFT_CLICK: case QOR_EVENT_SHIFT_PRESSED:
-      return true;
-    default:
-      return false;
+    case QOR_EVENT_POINTER_MOVED:
+    case QOR_EVENT_RELEASED:
+    case QOR_EVENT_CONTEXT_CLICK:
+    case QOR_EVENT_CLICK:
+    case QOR_EVENT_DOUBLE_CLICK:
+    case QOR_EVENT_PRESSED:
+    case QOR_EVENT_DOUBLE_CLICK_2:
+    case QOR_EVENT_CLICK_2:
+    case QOR_EVENT_PRESSED_2:
+    case QOR_EVENT_SHIFT_CLICK:
+    case QOR_EVENT_SHIFT_PRESSED: return true;
+    default: return false;
   }
 }
 
@@ -198,7 +204,8 @@ void WindowSystem::table_key(Frame& frame, const KeyStroke& key) {
     if (pointer_frame_ == &frame)
       for (auto& p : frame.panes)
         if (PxRect{pane_origin(*p).x, pane_origin(*p).y, p->record.visible_columns * cell().width,
-                   p->record.visible_rows * cell().height}.contains(pointer_))
+                   p->record.visible_rows * cell().height}
+                .contains(pointer_))
           at = p.get();
     queue_event(frame, Event(QOR_EVENT_CONTEXT_CLICK, at, at ? at->last_pointer : PxPoint{}));
     return;

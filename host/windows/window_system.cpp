@@ -179,8 +179,7 @@ void WindowSystem::show_frame(Frame& frame) {
   frame.shown = true;
   menu_bar(frame);
   frame.menu_resolved = true;  // resolved at show, whatever the record names
-  if (std::find(activation_.begin(), activation_.end(), &frame) == activation_.end())
-    activation_.push_back(&frame);
+  if (std::find(activation_.begin(), activation_.end(), &frame) == activation_.end()) activation_.push_back(&frame);
 }
 
 void WindowSystem::activate_frame(Frame& frame) {
@@ -277,9 +276,7 @@ Frame* WindowSystem::main_frame() const {
   return nullptr;
 }
 
-Frame* WindowSystem::active_frame() const {
-  return activation_.empty() ? main_frame() : activation_.back();
-}
+Frame* WindowSystem::active_frame() const { return activation_.empty() ? main_frame() : activation_.back(); }
 
 Frame* WindowSystem::modal_dialog() const {
   for (auto it = activation_.rbegin(); it != activation_.rend(); ++it)
@@ -310,11 +307,10 @@ void WindowSystem::set_message_line(Frame& frame, std::string text) { frame.mess
 
 // ---- Surfaces -------------------------------------------------------------------------------
 
-Surface* WindowSystem::create_pane_surface(Pane& pane, int32_t columns, int32_t rows,
-                                           QorPaintRoutine paint, void* context) {
+Surface* WindowSystem::create_pane_surface(Pane& pane, int32_t columns, int32_t rows, QorPaintRoutine paint,
+                                           void* context) {
   CellSize c = cell();
-  if (columns < 1 || rows < 1 || int64_t{columns} * c.width > kLargestSide ||
-      int64_t{rows} * c.height > kLargestSide)
+  if (columns < 1 || rows < 1 || int64_t{columns} * c.width > kLargestSide || int64_t{rows} * c.height > kLargestSide)
     return nullptr;
   if (pane.surface) destroy_surface(pane.surface);
   auto s = std::make_unique<Surface>();
@@ -335,8 +331,7 @@ Surface* WindowSystem::create_pane_surface(Pane& pane, int32_t columns, int32_t 
 
 Surface* WindowSystem::create_image(int32_t columns, int32_t rows) {
   CellSize c = cell();
-  if (columns < 1 || rows < 1 || int64_t{columns} * c.width > kLargestSide ||
-      int64_t{rows} * c.height > kLargestSide)
+  if (columns < 1 || rows < 1 || int64_t{columns} * c.width > kLargestSide || int64_t{rows} * c.height > kLargestSide)
     return nullptr;
   auto s = std::make_unique<Surface>();
   s->kind = SurfaceKind::image;
@@ -351,8 +346,8 @@ Surface* WindowSystem::create_image(int32_t columns, int32_t rows) {
 
 bool WindowSystem::set_scroll_grid(Surface& s, int32_t columns, int32_t rows) {
   CellSize c = cell();
-  if (s.kind == SurfaceKind::page || columns < 1 || rows < 1 ||
-      int64_t{columns} * c.width > kLargestSide || int64_t{rows} * c.height > kLargestSide)
+  if (s.kind == SurfaceKind::page || columns < 1 || rows < 1 || int64_t{columns} * c.width > kLargestSide ||
+      int64_t{rows} * c.height > kLargestSide)
     return false;
   s.grid_columns = columns;
   s.grid_rows = rows;
@@ -405,8 +400,8 @@ const MenuBar* WindowSystem::menu_bar(Frame& frame) {
   if (!frame.menu_resolved) {
     const MenuBar& bar = project_menu_bar();
     const std::string_view entry(frame.record.screen_entry, sizeof frame.record.screen_entry);
-    bool names_it = upper_ascii(name_text(frame.record.menu_library)) == bar.library &&
-                    upper_ascii(trimmed(entry)) == bar.entry;
+    bool names_it =
+        upper_ascii(name_text(frame.record.menu_library)) == bar.library && upper_ascii(trimmed(entry)) == bar.entry;
     // Only a success is final: the module may fill the record after its first menu calls.
     if (names_it) frame.menu_resolved = frame.has_menu = true;
   }

@@ -92,9 +92,9 @@ class WindowSystem {
   void end_step();
 
   std::vector<Frame*> frames() const;
-  Frame* main_frame() const;     // the first main frame
-  Frame* active_frame() const;   // the frame that has the input
-  Frame* modal_dialog() const;   // the shown dialog that holds the input, if any
+  Frame* main_frame() const;    // the first main frame
+  Frame* active_frame() const;  // the frame that has the input
+  Frame* modal_dialog() const;  // the shown dialog that holds the input, if any
   // The main frame's first four panes are "chart", "table", "axis" and "heading".
   Pane* named_pane(std::string_view name) const;
   std::string pane_name(const Pane& pane) const;
@@ -104,8 +104,7 @@ class WindowSystem {
   // ---- Surfaces and images -----------------------------------------------------------------
   // The pane's backing store with a scroll grid of columns x rows cells; null when the grid is
   // larger than kLargestSide pixels a side or empty.
-  Surface* create_pane_surface(Pane& pane, int32_t columns, int32_t rows, QorPaintRoutine paint,
-                               void* context);
+  Surface* create_pane_surface(Pane& pane, int32_t columns, int32_t rows, QorPaintRoutine paint, void* context);
   Surface* create_image(int32_t columns, int32_t rows);
   bool set_scroll_grid(Surface& surface, int32_t columns, int32_t rows);
   QorGfxState state_of(const Surface& surface) const;
@@ -166,8 +165,8 @@ class WindowSystem {
   std::string& clipboard() { return clipboard_; }
 
   // ---- Dialogs ------------------------------------------------------------------------------
-  DialogItem& add_item(Pane& area, int32_t kind, int32_t id, int32_t row, int32_t column, int32_t width,
-                       int32_t height, std::string text, char* buffer);
+  DialogItem& add_item(Pane& area, int32_t kind, int32_t id, int32_t row, int32_t column, int32_t width, int32_t height,
+                       std::string text, char* buffer);
   // The user typed into an entry (replacing or appending): the module's buffer and the
   // modified flag follow.
   void edit_entry(DialogItem& entry, const std::string& text, bool replace);
@@ -184,8 +183,7 @@ class WindowSystem {
 
   // ---- Host prompts and help ---------------------------------------------------------------
   int32_t popup_choice(Pane& area, const std::vector<std::string>& labels);
-  std::optional<std::string> prompt(const std::string& title, const std::string& text,
-                                    const std::string& default_text);
+  std::optional<std::string> prompt(const std::string& title, const std::string& text, const std::string& default_text);
   void notice(const std::string& title, const std::string& text);
   std::optional<FontSpec> choose_font(const FontSpec& current);
   const HelpEntry* find_help(std::string_view catalogue, std::string_view entry) const;

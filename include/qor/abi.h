@@ -26,7 +26,7 @@ extern "C" {
 typedef void (*QorServiceFn)(void);
 
 typedef struct QorServiceFamily {
-  uint32_t entry_count;        /* number of entries in `entries` */
+  uint32_t entry_count; /* number of entries in `entries` */
   uint32_t reserved;
   const QorServiceFn* entries; /* entry table, indexed by entry number */
 } QorServiceFamily;
@@ -109,7 +109,7 @@ enum {
 }
 #endif
 
-#include "qor/data_set.h" /* the records of the data-set services */
+#include "qor/data_set.h"       /* the records of the data-set services */
+#include "qor/sort_request.h"   /* the request record of the external sort */
+#include "qor/window_events.h"  /* the event codes of the window system */
 #include "qor/window_records.h" /* the records of the window-system services */
-#include "qor/window_events.h" /* the event codes of the window system */
-#include "qor/sort_request.h" /* the request record of the external sort */

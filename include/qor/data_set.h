@@ -26,21 +26,21 @@ typedef struct QorDataSetIndex QorDataSetIndex; /* an index of a data set open f
 
 /* Attribute codes of host_ds_attribute and host_ds_set_attribute. */
 enum {
-  QOR_DS_ATTR_OBSERVATIONS = 3,        /* int64: observations, -1 when unknown (FIRSTOBS=, OBS=) */
-  QOR_DS_ATTR_OBSERVATION_LENGTH = 8,  /* int64: bytes of one observation buffer, convention (4) */
-  QOR_DS_ATTR_TYPE = 21,               /* char[8]: data-set type, blank-padded */
-  QOR_DS_ATTR_LABEL = 22,              /* char[256]: data-set label, blank-padded */
-  QOR_DS_ATTR_USABLE = 23,             /* int64: 1 has observations, 0 has none, -1 unreadable */
-  QOR_DS_ATTR_LONGEST_NAME = 65,       /* int64: longest variable name (32 for an output) */
-  QOR_DS_ATTR_VARIABLES = 95           /* int64: number of variables */
+  QOR_DS_ATTR_OBSERVATIONS = 3,       /* int64: observations, -1 when unknown (FIRSTOBS=, OBS=) */
+  QOR_DS_ATTR_OBSERVATION_LENGTH = 8, /* int64: bytes of one observation buffer, convention (4) */
+  QOR_DS_ATTR_TYPE = 21,              /* char[8]: data-set type, blank-padded */
+  QOR_DS_ATTR_LABEL = 22,             /* char[256]: data-set label, blank-padded */
+  QOR_DS_ATTR_USABLE = 23,            /* int64: 1 has observations, 0 has none, -1 unreadable */
+  QOR_DS_ATTR_LONGEST_NAME = 65,      /* int64: longest variable name (32 for an output) */
+  QOR_DS_ATTR_VARIABLES = 95          /* int64: number of variables */
 };
 
 /* Read statuses: host_ds_read and host_ds_read_status. */
 enum {
-  QOR_DS_READ_OK = 0,           /* an observation was read */
-  QOR_DS_END_OF_DATA = 1,       /* no observation is left */
-  QOR_DS_NO_ROW_WITH_KEY = 2049,/* no (more) selected row has the key */
-  QOR_DS_READ_ERROR = -1        /* the data could not be read (logged with file, row, column) */
+  QOR_DS_READ_OK = 0,            /* an observation was read */
+  QOR_DS_END_OF_DATA = 1,        /* no observation is left */
+  QOR_DS_NO_ROW_WITH_KEY = 2049, /* no (more) selected row has the key */
+  QOR_DS_READ_ERROR = -1         /* the data could not be read (logged with file, row, column) */
 };
 
 /* host_ds_read_status flag: end the step with 1020 on a read error instead of returning it. */
@@ -57,10 +57,10 @@ enum { QOR_VAR_NUMERIC = 1, QOR_VAR_CHARACTER = 2 };
 
 /* A format or informat: an empty name with width 0 means none. */
 typedef struct QorFormatRef {
-  char name[32];        /* upper case, blank-padded; "" for w.d, "$" for $w. */
-  int32_t name_length;  /* bytes of name used */
-  int32_t width;        /* 0 when not given */
-  int32_t decimals;     /* 0 when not given */
+  char name[32];       /* upper case, blank-padded; "" for w.d, "$" for $w. */
+  int32_t name_length; /* bytes of name used */
+  int32_t width;       /* 0 when not given */
+  int32_t decimals;    /* 0 when not given */
   int32_t reserved;
 } QorFormatRef;
 
@@ -78,9 +78,9 @@ typedef struct QorVariableAttributes {
 
 /* An index over a data set open for update (host_ds_index_create). */
 typedef struct QorIndexDescription {
-  char name[32];          /* the index's name, blank-padded */
-  int32_t key_variable;   /* 1-based number of the character key variable */
-  int32_t key_length;     /* bytes of the key compared (at most the variable's length) */
+  char name[32];        /* the index's name, blank-padded */
+  int32_t key_variable; /* 1-based number of the character key variable */
+  int32_t key_length;   /* bytes of the key compared (at most the variable's length) */
 } QorIndexDescription;
 
 #ifdef __cplusplus

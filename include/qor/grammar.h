@@ -114,27 +114,27 @@ enum {
 
 /* Action kinds: the values of table 6. Parameters in brackets. */
 enum {
-  GRAMMAR_ACTION_BEGIN_PROC = 1,        /* (slots) PROC statement; its node is the parse root */
-  GRAMMAR_ACTION_BEGIN_SHARED = 2,      /* statement writing into the PROC node's options */
-  GRAMMAR_ACTION_BEGIN_NODE = 3,        /* (slots) statement with a node of its own */
-  GRAMMAR_ACTION_END = 4,               /* end of the statement */
-  GRAMMAR_ACTION_SET_BIT = 5,           /* (n) set option bit n of the current node */
-  GRAMMAR_ACTION_STORE_VALUE = 6,       /* (slot, GRAMMAR_VALUE_*) store the next value */
-  GRAMMAR_ACTION_VARIABLES = 8,         /* (slot, GRAMMAR_VARIABLES_*) a variable list follows */
-  GRAMMAR_ACTION_VARIABLE_NAME = 9,     /* the next token is one variable name */
-  GRAMMAR_ACTION_VARIABLE_FORM = 10,    /* (GRAMMAR_ELEMENT_*) ends a variable-list element */
-  GRAMMAR_ACTION_DATASET_NAME = 15,     /* a data-set name follows */
-  GRAMMAR_ACTION_NAME_VALUE = 16,       /* (1, 1, 1) the next name is an 8-character value */
-  GRAMMAR_ACTION_DATASET = 17,          /* (slot, mode, host parameters...) data-set option */
-  GRAMMAR_ACTION_DEFAULT_DATASET = 18,  /* (slot, mode, host parameters...) supplied at the end
-                                           of the statement when none was named for the slot */
-  GRAMMAR_ACTION_TEXT_END = 25,         /* (1) end of a name kept as text */
-  GRAMMAR_ACTION_TEXT_BEGIN = 26,       /* start of a name kept as text */
-  GRAMMAR_ACTION_LEXER_MODE = 30,       /* (GRAMMAR_LEXER_*) lexer mode for the next tokens */
-  GRAMMAR_ACTION_VARIABLES_FROM = 32,   /* (slot) the variables belong to that slot's data set */
-  GRAMMAR_ACTION_DATASET_OPTIONS = 36,  /* (GRAMMAR_DATASET_OPTIONS_*) around data-set options */
-  GRAMMAR_ACTION_LITERAL_CALLBACK = 41  /* (id) call the literal callback for the literal just
-                                           read */
+  GRAMMAR_ACTION_BEGIN_PROC = 1,       /* (slots) PROC statement; its node is the parse root */
+  GRAMMAR_ACTION_BEGIN_SHARED = 2,     /* statement writing into the PROC node's options */
+  GRAMMAR_ACTION_BEGIN_NODE = 3,       /* (slots) statement with a node of its own */
+  GRAMMAR_ACTION_END = 4,              /* end of the statement */
+  GRAMMAR_ACTION_SET_BIT = 5,          /* (n) set option bit n of the current node */
+  GRAMMAR_ACTION_STORE_VALUE = 6,      /* (slot, GRAMMAR_VALUE_*) store the next value */
+  GRAMMAR_ACTION_VARIABLES = 8,        /* (slot, GRAMMAR_VARIABLES_*) a variable list follows */
+  GRAMMAR_ACTION_VARIABLE_NAME = 9,    /* the next token is one variable name */
+  GRAMMAR_ACTION_VARIABLE_FORM = 10,   /* (GRAMMAR_ELEMENT_*) ends a variable-list element */
+  GRAMMAR_ACTION_DATASET_NAME = 15,    /* a data-set name follows */
+  GRAMMAR_ACTION_NAME_VALUE = 16,      /* (1, 1, 1) the next name is an 8-character value */
+  GRAMMAR_ACTION_DATASET = 17,         /* (slot, mode, host parameters...) data-set option */
+  GRAMMAR_ACTION_DEFAULT_DATASET = 18, /* (slot, mode, host parameters...) supplied at the end
+                                          of the statement when none was named for the slot */
+  GRAMMAR_ACTION_TEXT_END = 25,        /* (1) end of a name kept as text */
+  GRAMMAR_ACTION_TEXT_BEGIN = 26,      /* start of a name kept as text */
+  GRAMMAR_ACTION_LEXER_MODE = 30,      /* (GRAMMAR_LEXER_*) lexer mode for the next tokens */
+  GRAMMAR_ACTION_VARIABLES_FROM = 32,  /* (slot) the variables belong to that slot's data set */
+  GRAMMAR_ACTION_DATASET_OPTIONS = 36, /* (GRAMMAR_DATASET_OPTIONS_*) around data-set options */
+  GRAMMAR_ACTION_LITERAL_CALLBACK = 41 /* (id) call the literal callback for the literal just
+                                          read */
 };
 
 /* Parameter values of the actions. */
@@ -143,10 +143,10 @@ enum {
   GRAMMAR_VALUE_NAME8 = 2,  /* a name of up to 8 characters */
   GRAMMAR_VALUE_TEXT = 5,   /* a text (length and pointer) */
 
-  GRAMMAR_VARIABLES_NUMERIC = 1,   /* VARIABLES type */
+  GRAMMAR_VARIABLES_NUMERIC = 1, /* VARIABLES type */
   GRAMMAR_VARIABLES_CHARACTER = 2,
   GRAMMAR_VARIABLES_EITHER = 3,
-  GRAMMAR_VARIABLES_TEXT = 9,      /* names kept as a text list */
+  GRAMMAR_VARIABLES_TEXT = 9, /* names kept as a text list */
 
   GRAMMAR_ELEMENT_ONE = 1,             /* VARIABLE_FORM: a */
   GRAMMAR_ELEMENT_RANGE = 2,           /* a1-a5 */
@@ -169,12 +169,12 @@ enum {
   GRAMMAR_DATASET_OPTIONS_BEGIN = 1, /* DATASET_OPTIONS: right after "(" */
   GRAMMAR_DATASET_OPTIONS_END = 2,   /* right after ")" */
 
-  GRAMMAR_CALLBACK_DATE = 1,     /* LITERAL_CALLBACK id: DATE= */
-  GRAMMAR_CALLBACK_TIMENOW = 2,  /* TIMENOW= */
-  GRAMMAR_CALLBACK_MINDATE = 3,  /* MINDATE= */
-  GRAMMAR_CALLBACK_MAXDATE = 4,  /* MAXDATE= */
-  GRAMMAR_CALLBACK_FBDATE = 5,   /* FBDATE= */
-  GRAMMAR_CALLBACK_STOPDATE = 6  /* STOPDATE= */
+  GRAMMAR_CALLBACK_DATE = 1,    /* LITERAL_CALLBACK id: DATE= */
+  GRAMMAR_CALLBACK_TIMENOW = 2, /* TIMENOW= */
+  GRAMMAR_CALLBACK_MINDATE = 3, /* MINDATE= */
+  GRAMMAR_CALLBACK_MAXDATE = 4, /* MAXDATE= */
+  GRAMMAR_CALLBACK_FBDATE = 5,  /* FBDATE= */
+  GRAMMAR_CALLBACK_STOPDATE = 6 /* STOPDATE= */
 };
 
 /* Fixed values of the descriptor. */

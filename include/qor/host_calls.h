@@ -28,16 +28,16 @@ inline Fn service_entry(int family, int entry) {
 
 }  // namespace qor_detail
 
-#define QOR_SERVICE(F, E, RESULT, NAME, PARAMS, ARGS)                                  \
-  inline RESULT NAME PARAMS {                                                          \
-    using Fn = RESULT(*) PARAMS;                                                       \
-    return qor_detail::service_entry<Fn>(F, E) ARGS;                                   \
+#define QOR_SERVICE(F, E, RESULT, NAME, PARAMS, ARGS) \
+  inline RESULT NAME PARAMS {                         \
+    using Fn = RESULT(*) PARAMS;                      \
+    return qor_detail::service_entry<Fn>(F, E) ARGS;  \
   }
-#define QOR_SERVICE_NORETURN(F, E, NAME, PARAMS, ARGS)                                 \
-  [[noreturn]] inline void NAME PARAMS {                                               \
-    using Fn = void(*) PARAMS;                                                         \
-    qor_detail::service_entry<Fn>(F, E) ARGS;                                          \
-    std::abort(); /* the host's procedure end does not come back */                    \
+#define QOR_SERVICE_NORETURN(F, E, NAME, PARAMS, ARGS)              \
+  [[noreturn]] inline void NAME PARAMS {                            \
+    using Fn = void(*) PARAMS;                                      \
+    qor_detail::service_entry<Fn>(F, E) ARGS;                       \
+    std::abort(); /* the host's procedure end does not come back */ \
   }
 #include "qor/services.def"
 #undef QOR_SERVICE

@@ -41,21 +41,21 @@ enum {
 };
 
 typedef struct ProcedureDescriptor {
-  uint16_t fixed_a;                /* QOR_DESCRIPTOR_FIXED_A */
-  uint16_t fixed_b;                /* QOR_DESCRIPTOR_FIXED_B */
-  uint32_t fixed_c;                /* QOR_DESCRIPTOR_FIXED_C */
-  uint32_t fixed_d;                /* QOR_DESCRIPTOR_FIXED_D */
-  char module_name[8];             /* "qorzep  " or "qorzq   ": the loader checks it */
-  uint32_t reserved;               /* 0 */
-  QorProcedureEntry entry;         /* the procedure entry: the step runner calls it */
-  uint32_t fixed_e;                /* QOR_DESCRIPTOR_FIXED_E */
-  uint32_t fixed_f;                /* QOR_DESCRIPTOR_FIXED_F */
-  uint32_t module_word;            /* a per-module word, the module's own choice */
-  uint32_t fixed_g;                /* QOR_DESCRIPTOR_FIXED_G */
-  QorProcedureHook hook_first;     /* returns 1 */
-  QorProcedureHook default_hook;   /* null: the host uses its own default */
-  QorProcedureHook hook_last;      /* returns 1 */
-  uint64_t fixed_h;                /* QOR_DESCRIPTOR_FIXED_H */
+  uint16_t fixed_a;              /* QOR_DESCRIPTOR_FIXED_A */
+  uint16_t fixed_b;              /* QOR_DESCRIPTOR_FIXED_B */
+  uint32_t fixed_c;              /* QOR_DESCRIPTOR_FIXED_C */
+  uint32_t fixed_d;              /* QOR_DESCRIPTOR_FIXED_D */
+  char module_name[8];           /* "qorzep  " or "qorzq   ": the loader checks it */
+  uint32_t reserved;             /* 0 */
+  QorProcedureEntry entry;       /* the procedure entry: the step runner calls it */
+  uint32_t fixed_e;              /* QOR_DESCRIPTOR_FIXED_E */
+  uint32_t fixed_f;              /* QOR_DESCRIPTOR_FIXED_F */
+  uint32_t module_word;          /* a per-module word, the module's own choice */
+  uint32_t fixed_g;              /* QOR_DESCRIPTOR_FIXED_G */
+  QorProcedureHook hook_first;   /* returns 1 */
+  QorProcedureHook default_hook; /* null: the host uses its own default */
+  QorProcedureHook hook_last;    /* returns 1 */
+  uint64_t fixed_h;              /* QOR_DESCRIPTOR_FIXED_H */
 } ProcedureDescriptor;
 
 typedef struct VersionRecord {
@@ -65,24 +65,24 @@ typedef struct VersionRecord {
 } VersionRecord;
 
 typedef struct ImageInformation {
-  char tag[24];                                        /* QOR_IMAGE_TAG, NUL-padded */
-  uint32_t magic;                                      /* QOR_IMAGE_MAGIC */
-  uint32_t word_8;                                     /* 8 */
-  char host_release[6];                                /* filled by the build */
-  char release_stamp[20];                              /* filled by the build */
-  char build_date[30];                                 /* filled by the build */
-  const ProcedureDescriptor* const* descriptor_list;   /* points at `descriptors` */
-  const char* maker_notice;                            /* filled by the build */
-  char level[8];                                       /* "001" */
-  const ProcedureDescriptor* descriptors[2];           /* the module's descriptor, then null */
-  VersionRecord version;                               /* copied out by zkvercn1 */
+  char tag[24];                                      /* QOR_IMAGE_TAG, NUL-padded */
+  uint32_t magic;                                    /* QOR_IMAGE_MAGIC */
+  uint32_t word_8;                                   /* 8 */
+  char host_release[6];                              /* filled by the build */
+  char release_stamp[20];                            /* filled by the build */
+  char build_date[30];                               /* filled by the build */
+  const ProcedureDescriptor* const* descriptor_list; /* points at `descriptors` */
+  const char* maker_notice;                          /* filled by the build */
+  char level[8];                                     /* "001" */
+  const ProcedureDescriptor* descriptors[2];         /* the module's descriptor, then null */
+  VersionRecord version;                             /* copied out by zkvercn1 */
 } ImageInformation;
 
 typedef ImageInformation* (*QorModuleMain)(ServiceRoot* root, ImageHandle image);
 typedef int32_t (*QorVersionCopy)(void* buffer);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 
 static_assert(offsetof(ProcedureDescriptor, fixed_b) == 2);
 static_assert(offsetof(ProcedureDescriptor, fixed_c) == 4);

@@ -25,18 +25,18 @@ extern "C" {
 
 /* One option slot (24 bytes). Which fields hold the value depends on the option's form. */
 typedef struct OptionSlot {
-  uint8_t present;     /* nonzero when the option was given */
+  uint8_t present; /* nonzero when the option was given */
   uint8_t reserved[7];
   union {
-    double number;           /* a number (dates as days, times and datetimes as seconds) */
-    char name[8];            /* an 8-character name, blank-padded */
-    QorDataSet* data_set;    /* a data set named by the option */
+    double number;        /* a number (dates as days, times and datetimes as seconds) */
+    char name[8];         /* an 8-character name, blank-padded */
+    QorDataSet* data_set; /* a data set named by the option */
     struct {
-      int32_t count;         /* number of variables, or the length of a text */
+      int32_t count; /* number of variables, or the length of a text */
       int32_t reserved2;
     } n;
   } value;
-  const void* list;          /* variable numbers (int32_t, 1-based), a text, or a text list */
+  const void* list; /* variable numbers (int32_t, 1-based), a text, or a text list */
 } OptionSlot;
 
 /* A statement node (88 bytes). */
@@ -53,44 +53,43 @@ typedef struct TextListBlock {
   uint8_t reserved0[8];
   struct TextListBlock* next; /* the next block, or null */
   uint8_t reserved16[4];
-  int32_t last_index;         /* 0-based index of the last text in this block */
-  uint8_t texts[];            /* the texts, from byte 24 */
+  int32_t last_index; /* 0-based index of the last text in this block */
+  uint8_t texts[];    /* the texts, from byte 24 */
 } TextListBlock;
 
 /* The token just read, as the literal callback sees it. */
 typedef struct QorParseToken {
-  uint16_t token_class;  /* GRAMMAR_TOKEN_* of the literal */
+  uint16_t token_class; /* GRAMMAR_TOKEN_* of the literal */
   uint16_t reserved[3];
-  double value;          /* the literal's value */
+  double value; /* the literal's value */
 } QorParseToken;
 
 /* The action that asked for the callback. */
 typedef struct QorParseRequest {
-  uint16_t parameter;    /* the action's parameter (the literal's id) */
+  uint16_t parameter; /* the action's parameter (the literal's id) */
   uint16_t reserved[3];
 } QorParseRequest;
 
-typedef int32_t (*QorLiteralCallback)(void* unused, const QorParseToken* token,
-                                      const QorParseRequest* request);
+typedef int32_t (*QorLiteralCallback)(void* unused, const QorParseToken* token, const QorParseRequest* request);
 
 /* The parser session (328 bytes), allocated zero-filled by the procedure at its start and hung
  * on the step's parse record. */
 typedef struct ParserSession {
-  StatementNode* parse_result;     /* 0: the PROC node, set by the host */
+  StatementNode* parse_result; /* 0: the PROC node, set by the host */
   uint8_t reserved8[16];
-  int32_t error_count;             /* 24: number of parse errors, set by the host */
+  int32_t error_count; /* 24: number of parse errors, set by the host */
   uint8_t reserved28[116];
   QorLiteralCallback literal_callback; /* 144: set by the module before the parse */
   uint8_t reserved152[8];
-  void* context;                   /* 160: the module's run context, set before the parse */
+  void* context; /* 160: the module's run context, set before the parse */
   uint8_t reserved168[72];
-  void* handle_a;                  /* 240: host_parse_handle_a result */
-  void* handle_b;                  /* 248: host_parse_handle_b result */
-  void* bound_task;                /* 256: filled by host_parse_bind_task */
-  void* handle_c;                  /* 264: host_parse_handle_c result */
+  void* handle_a;   /* 240: host_parse_handle_a result */
+  void* handle_b;   /* 248: host_parse_handle_b result */
+  void* bound_task; /* 256: filled by host_parse_bind_task */
+  void* handle_c;   /* 264: host_parse_handle_c result */
   uint8_t reserved272[40];
-  uint8_t trace_syntax;            /* 312: SYN trace switch */
-  uint8_t trace_semantics;         /* 313: SEM trace switch */
+  uint8_t trace_syntax;    /* 312: SYN trace switch */
+  uint8_t trace_semantics; /* 313: SEM trace switch */
   uint8_t reserved314[14];
 } ParserSession;
 

@@ -17,14 +17,14 @@ extern "C" {
 #define QOR_UTIL_KIND_PRIVATE 0x84000008u
 
 typedef struct QorUtilDescriptor {
-  char library[8];       /* blanks */
+  char library[8]; /* blanks */
   uint8_t reserved1[24];
-  int16_t name_length;   /* 0 */
-  char member[32];       /* blanks */
-  char role[8];          /* "UTILITY " */
+  int16_t name_length; /* 0 */
+  char member[32];     /* blanks */
+  char role[8];        /* "UTILITY " */
   uint8_t reserved2[6];
-  uint32_t kind;         /* QOR_UTIL_KIND_PRIVATE */
-  uint32_t version;      /* 1 */
+  uint32_t kind;    /* QOR_UTIL_KIND_PRIVATE */
+  uint32_t version; /* 1 */
   uint8_t reserved3[152];
 } QorUtilDescriptor;
 

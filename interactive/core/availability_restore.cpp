@@ -25,8 +25,8 @@ void points_copy_from_snapshot(zep::ProjectContext* context, int32_t last) {
   context->avail_points->grow_in_memory = snapshot->grow_in_memory;
   context->avail_points->grow_increment = snapshot->grow_increment;
   check(context, zep::windowed_array_fill_field(context->avail_points, last, nullptr, 0, 0));
-  check(context, zep::windowed_array_copy_field(snapshot, context->avail_points, zep::AVAILABILITY_POINT_SIZE, 0,
-                                                0, last));
+  check(context,
+        zep::windowed_array_copy_field(snapshot, context->avail_points, zep::AVAILABILITY_POINT_SIZE, 0, 0, last));
 }
 
 }  // namespace

@@ -24,11 +24,11 @@ namespace {
 using zep::ProjectContext;
 
 constexpr std::array<std::string_view, 40> kReservedOutputNames = {
-    "OBS_TYPE", "PNTID",    "PROJ_DUR", "PROJ_LEV", "WBS_CODE", "ACTID",    "SUCCID",   "E_START",
-    "E_FINISH", "L_START",  "L_FINISH", "T_FLOAT",  "F_FLOAT",  "S_START",  "S_FINISH", "ES_ASC",
-    "ES_DESC",  "LS_ASC",   "LS_DESC",  "SS_ASC",   "SS_DESC",  "R_DELAY",  "B_START",  "B_FINISH",
-    "DELAY_R",  "SUPPL_R",  "S_VAR",    "F_VAR",    "ALGNDATE", "ALGNTYPE", "A_DUR",    "ACTIVITY",
-    "SUCCESSR", "PARENT",   "A_START",  "A_FINISH", "A_DUR",    "PCT_COMP", "REM_DUR",  "STATUS"};
+    "OBS_TYPE", "PNTID",   "PROJ_DUR", "PROJ_LEV", "WBS_CODE", "ACTID",    "SUCCID",   "E_START",
+    "E_FINISH", "L_START", "L_FINISH", "T_FLOAT",  "F_FLOAT",  "S_START",  "S_FINISH", "ES_ASC",
+    "ES_DESC",  "LS_ASC",  "LS_DESC",  "SS_ASC",   "SS_DESC",  "R_DELAY",  "B_START",  "B_FINISH",
+    "DELAY_R",  "SUPPL_R", "S_VAR",    "F_VAR",    "ALGNDATE", "ALGNTYPE", "A_DUR",    "ACTIVITY",
+    "SUCCESSR", "PARENT",  "A_START",  "A_FINISH", "A_DUR",    "PCT_COMP", "REM_DUR",  "STATUS"};
 
 QorVariableAttributes attributes_of(ProjectContext* context, int32_t variable) {
   QorVariableAttributes attributes{};
@@ -38,8 +38,8 @@ QorVariableAttributes attributes_of(ProjectContext* context, int32_t variable) {
 
 int32_t* main_allocate_numbers(ProjectContext* context, int32_t count) {
   if (count <= 0) return nullptr;
-  auto* numbers = static_cast<int32_t*>(host_pool_allocate(
-      qor_module_root->main_pool, static_cast<int64_t>(count) * sizeof(int32_t), QOR_ALLOC_CONTEXT));
+  auto* numbers = static_cast<int32_t*>(
+      host_pool_allocate(qor_module_root->main_pool, static_cast<int64_t>(count) * sizeof(int32_t), QOR_ALLOC_CONTEXT));
   if (numbers == nullptr) zq_exit(context, zep::EXIT_NO_MEMORY);
   return numbers;
 }
@@ -167,8 +167,8 @@ void project_tree_fill_node_names(ProjectContext* c) {
     const uint8_t* name = zep::activity_name_fetch(c, i);
     record = reinterpret_cast<char*>(zep::activity_at(c->activities, i, zep::RECORD_MODIFY));
     if (record == nullptr) zq_exit(c, zep::EXIT_INTERNAL);
-    zep::text_copy_padded(reinterpret_cast<const char*>(name) + zep::NAME_KEY_OFFSET, c->read_layout.activity_key_length,
-                          record + counts.carried_activity_offset, length);
+    zep::text_copy_padded(reinterpret_cast<const char*>(name) + zep::NAME_KEY_OFFSET,
+                          c->read_layout.activity_key_length, record + counts.carried_activity_offset, length);
   }
 }
 

@@ -152,8 +152,8 @@ ChildList* childlist_child_at(ChildList* self, int32_t n) {
 int32_t register_child_list(ClassRegistry* registry) {
   ChildListClass* record = nullptr;
   ChildList* prototype = nullptr;
-  if (begin_class_registration(registry, RegistryWord::child_list, RegistryWord::root_object, &record,
-                               &prototype) != 0) {
+  if (begin_class_registration(registry, RegistryWord::child_list, RegistryWord::root_object, &record, &prototype) !=
+      0) {
     return 1;
   }
   record->clone = childlist_clone;

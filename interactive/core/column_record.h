@@ -54,29 +54,29 @@ using column_validator = int32_t (*)(TaskList* list, ColumnRecord* column, const
                                      double value);
 
 struct ColumnRecord {
-  int32_t x, width;            // pixels
+  int32_t x, width;  // pixels
   uint16_t name_length;
-  char name[32];               // blank-padded
-  char heading1[8];            // blank-padded
+  char name[32];     // blank-padded
+  char heading1[8];  // blank-padded
   uint16_t heading2_length;
-  char heading2[32];           // blank-padded
-  char format_name[32];        // the variable's own format, blank-padded
-  int32_t format_length;       // 0: no format
-  char display_format[32];     // the format used to show values
+  char heading2[32];        // blank-padded
+  char format_name[32];     // the variable's own format, blank-padded
+  int32_t format_length;    // 0: no format
+  char display_format[32];  // the format used to show values
   int32_t display_format_length;
-  uint8_t integer_display;     // numbers shown without decimals
-  uint8_t format_given;        // the column has a format of its own
+  uint8_t integer_display;  // numbers shown without decimals
+  uint8_t format_given;     // the column has a format of its own
   int32_t decimals;
-  int32_t value_offset;        // bytes from the start of the activity record
-  int32_t format_handle;       // host_format_lookup handle
-  int32_t display_width;       // characters
-  int32_t value_length;        // bytes of a character value
-  int32_t value_type;          // COLUMN_NUMERIC or COLUMN_CHARACTER
-  uint32_t flags;              // COL_*
-  double minimum, maximum;     // range of column_check_number and column_check_progress
+  int32_t value_offset;     // bytes from the start of the activity record
+  int32_t format_handle;    // host_format_lookup handle
+  int32_t display_width;    // characters
+  int32_t value_length;     // bytes of a character value
+  int32_t value_type;       // COLUMN_NUMERIC or COLUMN_CHARACTER
+  uint32_t flags;           // COL_*
+  double minimum, maximum;  // range of column_check_number and column_check_progress
   column_validator validator;
-  int32_t next;                // display chain; 0 ends it
-  void* choice_list;           // filled by the table view
+  int32_t next;       // display chain; 0 ends it
+  void* choice_list;  // filled by the table view
 };
 
 // Whether the column's own format is `name` (compared blank-padded and without case).
@@ -91,18 +91,15 @@ int32_t column_check_number(TaskList* list, ColumnRecord* column, const char* te
 // Reads an alignment type (a prefix of blank, SGE, SEQ, SLE, FGE, FEQ, FLE, MS, MF, NUL, in any
 // case) into the context's edited alignment (out_algntype, obs_align_code); an empty text
 // clears it (code -1). Refuses anything else.
-int32_t column_parse_alignment(TaskList* list, ColumnRecord* column, const char* text, int32_t length,
-                               double value);
+int32_t column_parse_alignment(TaskList* list, ColumnRecord* column, const char* text, int32_t length, double value);
 
 // Checks a calendar against the calendar list and records the edited calendar id.
-int32_t column_check_calendar(TaskList* list, ColumnRecord* column, const char* text, int32_t length,
-                              double value);
+int32_t column_check_calendar(TaskList* list, ColumnRecord* column, const char* text, int32_t length, double value);
 
 // Range-checks a progress value and stores it as the edited progress value its column means
 // (actual start, actual finish, remaining duration or percent complete); the others stay
 // missing.
-int32_t column_check_progress(TaskList* list, ColumnRecord* column, const char* text, int32_t length,
-                              double value);
+int32_t column_check_progress(TaskList* list, ColumnRecord* column, const char* text, int32_t length, double value);
 
 // What `column` accepts, in words for the notice that refuses a typed value: "a number from 0
 // to 100", "a number of 0 or more", the alignment types, the project's calendars.

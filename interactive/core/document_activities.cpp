@@ -45,7 +45,8 @@ ActivityRecord* activity(ProjectDocument* self, int32_t index) {
 }
 
 char* work_text(ProjectContext* c, const std::string& text) {
-  auto* copy = static_cast<char*>(host_pool_allocate(c->work_pool, static_cast<int64_t>(text.size()), QOR_ALLOC_MAY_FAIL));
+  auto* copy =
+      static_cast<char*>(host_pool_allocate(c->work_pool, static_cast<int64_t>(text.size()), QOR_ALLOC_MAY_FAIL));
   if (copy == nullptr) zq_exit(c, zep::EXIT_NO_MEMORY);
   std::memcpy(copy, text.data(), text.size());
   return copy;

@@ -24,7 +24,6 @@ using zep::ActivityRecord;
 using zep::is_missing;
 using zep::ProjectContext;
 
-
 // A baseline value read as `kind` (date or datetime) brought into the run's time unit.
 double in_run_unit(const ProjectContext* c, int32_t kind, double value) {
   if (kind == zep::TIME_UNIT_DAYS && c->time_unit_kind == zep::TIME_UNIT_SECONDS) return value * QOR_SECONDS_PER_DAY;
@@ -43,10 +42,8 @@ struct SourceDates {
 
 SourceDates source_dates(const ProjectDocument* self, const ActivityRecord* a, uint8_t source) {
   switch (source) {
-    case zep::BASELINE_EARLY:
-      return {a->early_start, a->early_finish, (a->milestone_flags & zep::FINMILE_EARLY) != 0};
-    case zep::BASELINE_LATE:
-      return {a->late_start, a->late_finish, (a->milestone_flags & zep::FINMILE_LATE) != 0};
+    case zep::BASELINE_EARLY: return {a->early_start, a->early_finish, (a->milestone_flags & zep::FINMILE_EARLY) != 0};
+    case zep::BASELINE_LATE: return {a->late_start, a->late_finish, (a->milestone_flags & zep::FINMILE_LATE) != 0};
     case zep::BASELINE_RESOURCE: {
       ResourceDates r = document_resource_dates(self, a);
       return {r.start, r.finish, (a->milestone_flags & zep::FINMILE_RCS) != 0};
@@ -54,8 +51,7 @@ SourceDates source_dates(const ProjectDocument* self, const ActivityRecord* a, u
     case zep::BASELINE_ACTUAL:
       return {a->progress_block.actual_start, a->progress_block.actual_finish,
               (a->milestone_flags & zep::FINMILE_ACTUAL) != 0};
-    default:
-      return {zep::MISSING_VALUE, zep::MISSING_VALUE, false};
+    default: return {zep::MISSING_VALUE, zep::MISSING_VALUE, false};
   }
 }
 

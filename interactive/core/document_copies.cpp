@@ -122,7 +122,8 @@ int32_t document_set_activity_calendar(ProjectDocument* self, int32_t row) {
   ProjectContext* c = self->context;
   zep::CalendarContext& calendars = c->calendar;
   int32_t index = -1;
-  zep::CalendarDefinition* definition = zep::calendar_lookup(&calendars, {zep::CalendarIdSource::UNNAMED, 0, nullptr}, &index);
+  zep::CalendarDefinition* definition =
+      zep::calendar_lookup(&calendars, {zep::CalendarIdSource::UNNAMED, 0, nullptr}, &index);
   ActivityRecord* a = activity(self, row);
   a->calendar = definition;
   a->calendar_index = index;

@@ -44,8 +44,7 @@ bool task_durations_fractional(ProjectDocument* self) {
 // Alignment bounds are a date plus or minus the duration in the run's interval.
 void alignment_bounds_again(ProjectDocument* self) {
   for (int32_t i = 1; i <= self->activity_count; ++i)
-    if (!zep::is_missing(activity(self, i)->align_block.align_date))
-      document_ops(self)->apply_alignment(self, i);
+    if (!zep::is_missing(activity(self, i)->align_block.align_date)) document_ops(self)->apply_alignment(self, i);
 }
 
 }  // namespace

@@ -60,8 +60,7 @@ SourceDates dates_of(const ProjectDocument* self, const ActivityRecord* a, int32
       return {r.start, r.finish};
     }
     case MENU_REPLACE_BASELINE_ACTUAL: return {a->progress_block.actual_start, a->progress_block.actual_finish};
-    default:
-      return {a->early_start, a->early_finish};
+    default: return {a->early_start, a->early_finish};
   }
 }
 

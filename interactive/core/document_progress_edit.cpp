@@ -30,13 +30,13 @@ using zep::ProjectContext;
 
 constexpr int32_t kQuestionTitle = 15;
 constexpr int32_t kNoticeTitle = 17;
-constexpr int32_t kStartAfterFinish = 26;       // the actual finish is not after the new start
-constexpr int32_t kStartNotBeforeLine = 27;     // the new start is not before the date line
-constexpr int32_t kFinishAfterTimenow = 28;     // the new finish lies after time-now
-constexpr int32_t kFinishNotAfterStart = 29;    // the actual start is not before the new finish
-constexpr int32_t kRemainderOfFinished = 30;    // a finished task gets work left
-constexpr int32_t kPercentOfFinished = 31;      // a finished task gets less than 100 %
-constexpr int32_t kPercentWithoutStart = 37;    // a percentage needs an actual start
+constexpr int32_t kStartAfterFinish = 26;     // the actual finish is not after the new start
+constexpr int32_t kStartNotBeforeLine = 27;   // the new start is not before the date line
+constexpr int32_t kFinishAfterTimenow = 28;   // the new finish lies after time-now
+constexpr int32_t kFinishNotAfterStart = 29;  // the actual start is not before the new finish
+constexpr int32_t kRemainderOfFinished = 30;  // a finished task gets work left
+constexpr int32_t kPercentOfFinished = 31;    // a finished task gets less than 100 %
+constexpr int32_t kPercentWithoutStart = 37;  // a percentage needs an actual start
 
 enum class Outcome { kept, refused };
 

@@ -157,7 +157,8 @@ int32_t document_load_requirements(ProjectDocument* self, int32_t row) {
   int32_t n = a->ressched_block.allocated > 0 ? a->ressched_block.allocated : a->ressched_block.requested;
   while (n > 0) {
     const zep::RequirementNode* node = zep::requirement_fetch(c, n, zep::RECORD_READ);
-    if (node->resource >= 0 && node->resource <= c->resource_count) self->requirement_amounts[node->resource] = node->amount;
+    if (node->resource >= 0 && node->resource <= c->resource_count)
+      self->requirement_amounts[node->resource] = node->amount;
     n = node->next;
   }
   return 0;

@@ -44,8 +44,8 @@
 #include "output/schedule_define_out.h"
 #include "output/usage_data_set.h"
 #include "output/usage_profiles.h"
-#include "zep/statement_grammar.h"
 #include "zep/run_stages.h"
+#include "zep/statement_grammar.h"
 #include "zep/statements_bind.h"
 #include "zep/time_units.h"
 #include "zep/work_storage.h"
@@ -85,9 +85,8 @@ void force_options(ProjectContext* context, zep::RunOptions& options) {
 void calendar_table_build(ProjectContext* context) {
   const zep::CalendarContext& calendar = context->calendar;
   if (calendar.calendar_list == nullptr || calendar.calendar_count <= 0) return;
-  auto* table = static_cast<zep::CalendarTableEntry*>(
-      host_pool_allocate(context->work_pool, sizeof(zep::CalendarTableEntry) * calendar.calendar_count,
-                         QOR_ALLOC_MAY_FAIL));
+  auto* table = static_cast<zep::CalendarTableEntry*>(host_pool_allocate(
+      context->work_pool, sizeof(zep::CalendarTableEntry) * calendar.calendar_count, QOR_ALLOC_MAY_FAIL));
   if (table == nullptr) zq_exit(context, zep::EXIT_NO_MEMORY);
   int32_t slot = 0;
   for (const zep::CalendarEntry* entry = calendar.calendar_list; entry != nullptr && slot < calendar.calendar_count;
@@ -128,8 +127,7 @@ void resource_scheduling_pass(ProjectContext* context) {
 // An activity whose fixed-duration requirements are scheduled on resource calendars of their
 // own works as long as the longest of them: the largest working time from `from` to `to` on
 // those calendars, 0 when there is none.
-double requirement_work_between(ProjectContext* context, const zep::ActivityRecord* activity, double from,
-                                double to) {
+double requirement_work_between(ProjectContext* context, const zep::ActivityRecord* activity, double from, double to) {
   if (!context->req_schedules || (activity->flags & zep::ACT_REQ_SCHEDULES) == 0) return 0;
   double largest = 0;
   for (int32_t n = activity->ressched_block.requested; n > 0;) {

@@ -64,8 +64,7 @@ void engine_write_resource_output(zep::ProjectContext* context);
 // Working time from `from` to `to` on the activity's calendar, in duration units; for an
 // activity whose fixed-duration requirements are scheduled on resource calendars of their own,
 // the largest working time on those calendars instead (when it is greater than 0).
-double engine_work_between(zep::ProjectContext* context, const zep::ActivityRecord* activity, double from,
-                           double to);
+double engine_work_between(zep::ProjectContext* context, const zep::ActivityRecord* activity, double from, double to);
 
 // `instant` plus `duration` (duration units) on the activity's calendar, with finish semantics.
 double engine_add_duration(zep::ProjectContext* context, const zep::ActivityRecord* activity, double instant,

@@ -72,7 +72,7 @@ inline constexpr int32_t MENU_INTERVAL_YEAR = 1976;
 
 // The items that act on the task table's current row: the table makes them available while it
 // has one.
-inline constexpr int32_t MENU_ROW_ITEMS[] = {MENU_INSERT_TASK, MENU_INSERT_SUBTASK, MENU_COPY_TASK, MENU_DELETE_TASK,
-                                             MENU_DELETE_TASK_AND_SUBTASKS, MENU_HIDE_ROW};
+inline constexpr int32_t MENU_ROW_ITEMS[] = {MENU_INSERT_TASK, MENU_INSERT_SUBTASK,           MENU_COPY_TASK,
+                                             MENU_DELETE_TASK, MENU_DELETE_TASK_AND_SUBTASKS, MENU_HIDE_ROW};
 
 }  // namespace zq

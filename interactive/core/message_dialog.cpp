@@ -16,7 +16,7 @@
 namespace zq {
 namespace {
 
-constexpr int32_t TITLE_LIMIT = 40;        // characters of a dialog title
+constexpr int32_t TITLE_LIMIT = 40;  // characters of a dialog title
 constexpr int32_t QUESTION_TEXT_LIMIT = 256;
 constexpr int32_t NOTICE_TEXT_LIMIT = 1000;
 constexpr int32_t LINE_TEXT_LIMIT = 2000;  // lines * line width never exceeds this
@@ -30,24 +30,24 @@ constexpr int32_t NOTICE_VALUE_REFUSED = 33;
 
 // Catalogue text (catalogue, number) with `insert` as its only argument when one is given.
 // False when the host gives no text.
-bool catalogue_text(int32_t catalogue, int32_t number, const char* insert, int32_t insert_length,
-                    int32_t capacity, std::string& text) {
+bool catalogue_text(int32_t catalogue, int32_t number, const char* insert, int32_t insert_length, int32_t capacity,
+                    std::string& text) {
   QorMessageArg arg{};
   arg.kind = QOR_ARG_TEXT_N;
   arg.length = insert_length;
   arg.text = insert;
   const bool with_insert = insert != nullptr && insert_length > 0;
   std::string buffer(static_cast<size_t>(capacity), '\0');
-  int32_t length = host_message_text(catalogue, number, with_insert ? 1 : 0, with_insert ? &arg : nullptr,
-                                     buffer.data(), capacity);
+  int32_t length =
+      host_message_text(catalogue, number, with_insert ? 1 : 0, with_insert ? &arg : nullptr, buffer.data(), capacity);
   if (length < 0) return false;
   text.assign(buffer.data(), static_cast<size_t>(std::min(length, capacity - 1)));
   return true;
 }
 
 // The message shown: the insert itself, or the catalogue text (formatted with the insert).
-bool message_text(int32_t catalogue, int32_t number, const char* insert, int32_t insert_length,
-                  int32_t capacity, std::string& text) {
+bool message_text(int32_t catalogue, int32_t number, const char* insert, int32_t insert_length, int32_t capacity,
+                  std::string& text) {
   if (catalogue == 0 || number == 0) {
     text.assign(insert != nullptr ? insert : "", static_cast<size_t>(std::max(insert_length, 0)));
     return true;
@@ -70,7 +70,7 @@ struct MessageDialog {
   MessageLayout layout;
   std::array<std::string, 2> labels;  // centred button labels; the second is empty for a notice
   int32_t button_width = 0;
-  int32_t width = 0;                  // dialog columns
+  int32_t width = 0;  // dialog columns
   QorFrameRecord* frame = nullptr;
 };
 
@@ -80,8 +80,7 @@ bool dialog_texts(int32_t catalogue, int32_t title_number, bool question, Messag
   if (!catalogue_text(catalogue, title_number, nullptr, 0, TITLE_LIMIT + 1, d.title)) return false;
   const int32_t first_text = question ? BUTTON_YES_TEXT : BUTTON_OK_TEXT;
   if (!catalogue_text(catalogue, first_text, nullptr, 0, TITLE_LIMIT + 1, first)) return false;
-  if (question && !catalogue_text(catalogue, BUTTON_NO_TEXT, nullptr, 0, TITLE_LIMIT + 1, second))
-    return false;
+  if (question && !catalogue_text(catalogue, BUTTON_NO_TEXT, nullptr, 0, TITLE_LIMIT + 1, second)) return false;
   int32_t label = std::max(first.size(), second.size());
   d.button_width = label + 4 + (label % 2);  // + 4, raised to the next even number
   int32_t buttons = (question ? 2 : 1) * d.button_width + 13;
@@ -111,14 +110,14 @@ bool dialog_build(MessageDialog& d, bool question) {
   const int32_t b = d.button_width;
   QorDialogItem* button = nullptr;
   if (question) {
-    if (host_control_create_field(area, &button, FIRST_BUTTON_ID, row, d.width / 2 - b - 4, 0,
-                                  d.labels[0].c_str(), b) != 0)
+    if (host_control_create_field(area, &button, FIRST_BUTTON_ID, row, d.width / 2 - b - 4, 0, d.labels[0].c_str(),
+                                  b) != 0)
       return false;
-    return host_control_create_field(area, &button, SECOND_BUTTON_ID, row, d.width / 2 + 2, 0,
-                                     d.labels[1].c_str(), b) == 0;
+    return host_control_create_field(area, &button, SECOND_BUTTON_ID, row, d.width / 2 + 2, 0, d.labels[1].c_str(),
+                                     b) == 0;
   }
-  return host_control_create_field(area, &button, FIRST_BUTTON_ID, row, (d.width - b) / 2 + 1, 0,
-                                   d.labels[0].c_str(), b) == 0;
+  return host_control_create_field(area, &button, FIRST_BUTTON_ID, row, (d.width - b) / 2 + 1, 0, d.labels[0].c_str(),
+                                   b) == 0;
 }
 
 // Centres the dialog on the display and shows it modally. False on a host failure.

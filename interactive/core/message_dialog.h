@@ -45,12 +45,12 @@ MessageLayout message_layout(std::string_view text);
 // insert_length > 0) under the title `title_number`. *answer := 1 when the first button was
 // chosen, else 0. A catalogue or text number of 0 shows the insert itself.
 // Returns 0 when the dialog ran, 1 when it could not be built (*answer is then unchanged).
-int32_t dialog_question(int32_t catalogue, int32_t title_number, int32_t text_number,
-                        const char* insert, int32_t insert_length, int32_t* answer);
+int32_t dialog_question(int32_t catalogue, int32_t title_number, int32_t text_number, const char* insert,
+                        int32_t insert_length, int32_t* answer);
 
 // Shows the notice `text_number` of `catalogue` with one button; as dialog_question otherwise.
-int32_t dialog_notice(int32_t catalogue, int32_t title_number, int32_t text_number,
-                      const char* insert, int32_t insert_length);
+int32_t dialog_notice(int32_t catalogue, int32_t title_number, int32_t text_number, const char* insert,
+                      int32_t insert_length);
 
 // The number typed into a menu prompt, from a command argument that is present: true with
 // *value set when it reads whole as a number from `smallest` to `largest`. Otherwise false

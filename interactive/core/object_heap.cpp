@@ -25,9 +25,7 @@ constexpr uint32_t kZeroFilledMayFail = QOR_ALLOC_CONTEXT;
 // What precedes a pool block of its own, invariant (2): 16 bytes keep the block aligned.
 constexpr int64_t kDirectHeaderBytes = 16;
 
-void* pool_block(int64_t size) {
-  return host_pool_allocate(qor_module_root->main_pool, size, kZeroFilledMayFail);
-}
+void* pool_block(int64_t size) { return host_pool_allocate(qor_module_root->main_pool, size, kZeroFilledMayFail); }
 
 int32_t size_class_of(int64_t size) {
   return size <= kClassBytes ? 0 : static_cast<int32_t>((size + kClassBytes - 1) / kClassBytes - 1);
@@ -84,9 +82,8 @@ void table_insert(ObjectHeap* heap, const ObjectSlab& slab) {
 // stays unused.
 bool take_slab(ObjectHeap* heap, int32_t size_class) {
   ObjectClassSpace& space = heap->spaces[size_class];
-  const int64_t size = space.slab_start == nullptr
-                           ? kFirstSlabBytes
-                           : std::min(2 * (space.end - space.slab_start), kLargestSlabBytes);
+  const int64_t size =
+      space.slab_start == nullptr ? kFirstSlabBytes : std::min(2 * (space.end - space.slab_start), kLargestSlabBytes);
   if (!table_room(heap)) return false;
   auto* slab = static_cast<uint8_t*>(pool_block(size));
   if (slab == nullptr) return false;

@@ -38,16 +38,16 @@ struct ObjectSlab {
 
 // Where the next block of a size class is cut from.
 struct ObjectClassSpace {
-  uint8_t* slab_start;    // the class's current slab (null before the first)
-  uint8_t* next;          // its next free byte
-  uint8_t* end;           // its end
-  int64_t prepared;       // bytes of the current slab whose pages were asked for
+  uint8_t* slab_start;  // the class's current slab (null before the first)
+  uint8_t* next;        // its next free byte
+  uint8_t* end;         // its end
+  int64_t prepared;     // bytes of the current slab whose pages were asked for
 };
 
 struct ObjectHeap {
   void* free_blocks[kObjectHeapClasses];  // per size class: released blocks, linked through their first word
   ObjectClassSpace spaces[kObjectHeapClasses];
-  ObjectSlab* slabs;                      // the slab table, invariant (1)
+  ObjectSlab* slabs;  // the slab table, invariant (1)
   int32_t slab_count;
   int32_t slab_capacity;
 };

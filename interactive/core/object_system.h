@@ -69,8 +69,8 @@ inline constexpr int32_t kRegistryWords = 28;
 
 // Word 0 is the main context; words 1 to 27 hold one prototype each (null when unregistered).
 struct ClassRegistry {
-  MainContext* context;                     // word 0
-  RootObject* prototypes[kRegistryWords];   // indexed by registry word; [0] is never used
+  MainContext* context;                    // word 0
+  RootObject* prototypes[kRegistryWords];  // indexed by registry word; [0] is never used
 };
 
 // The prototype in `word`, or null when that class is not registered.
@@ -228,8 +228,8 @@ void free_record(T** record) {
 // *record and *prototype are null).
 // REQUIRES: the base class is registered; Object::Base and Record::Base are the base types.
 template <class Object, class Record>
-int32_t begin_class_registration(ClassRegistry* registry, RegistryWord word, RegistryWord base,
-                                 Record** record, Object** prototype) {
+int32_t begin_class_registration(ClassRegistry* registry, RegistryWord word, RegistryWord base, Record** record,
+                                 Object** prototype) {
   using BaseObject = typename Object::Base;
   using BaseRecord = typename Record::Base;
   *prototype = allocate_record<Object>();

@@ -161,8 +161,7 @@ void durations_reset(ProjectContext* c, ActivityRecord* a) {
 }
 
 void flags_reset(ProjectContext* c, ActivityRecord* a) {
-  a->flags &= ~(zep::ACT_NO_PREDECESSORS | zep::ACT_NO_SUCCESSORS | zep::ACT_SPLITTABLE |
-                zep::ACT_SUCCESSORS_RELEASED);
+  a->flags &= ~(zep::ACT_NO_PREDECESSORS | zep::ACT_NO_SUCCESSORS | zep::ACT_SPLITTABLE | zep::ACT_SUCCESSORS_RELEASED);
   if (c->options->setfinishmilestone) {
     a->milestone_flags &= ~(zep::FINMILE_EARLY | zep::FINMILE_ACTUAL | zep::FINMILE_RCS | zep::FINMILE_LATE);
   }

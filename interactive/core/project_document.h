@@ -52,94 +52,94 @@ struct ProjectDocumentClass : RootClass {
   using Op = int32_t (*)(ProjectDocument* self);
   using RowOp = int32_t (*)(ProjectDocument* self, int32_t row);
   using CopyOp = int32_t (*)(ProjectDocument* self, int32_t row, int32_t* new_row, int32_t parent_row);
-  Op load;                                                                       // 6
-  Op schedule;                                                                   // 7
-  Op write_output;                                                               // 8
-  Op finish;                                                                     // 9
-  Op compute_time_range;                                                         // 10
-  Op reschedule;                                                                 // 11
-  int32_t (*insert_activity)(ProjectDocument* self, int32_t row, int32_t mode);  // 12
-  Op enter_progress_mode;                                                        // 13
-  Op leave_progress_mode;                                                        // 14
-  Op baseline_on;                                                                // 15
-  Op baseline_off;                                                               // 16
+  Op load;                                                                           // 6
+  Op schedule;                                                                       // 7
+  Op write_output;                                                                   // 8
+  Op finish;                                                                         // 9
+  Op compute_time_range;                                                             // 10
+  Op reschedule;                                                                     // 11
+  int32_t (*insert_activity)(ProjectDocument* self, int32_t row, int32_t mode);      // 12
+  Op enter_progress_mode;                                                            // 13
+  Op leave_progress_mode;                                                            // 14
+  Op baseline_on;                                                                    // 15
+  Op baseline_off;                                                                   // 16
   int32_t (*set_baseline)(ProjectDocument* self, int32_t replace, int32_t command);  // 17
-  Op prepare_baseline;                                                           // 18
-  RowOp delete_activity;                                                         // 19
-  RowOp delete_supertask;                                                        // 20
-  CopyOp copy_activity;                                                          // 21
-  CopyOp copy_single_activity;                                                   // 22
-  RowOp copy_links;                                                              // 23
-  int32_t (*delete_link)(ProjectDocument* self, int32_t link);                   // 24
+  Op prepare_baseline;                                                               // 18
+  RowOp delete_activity;                                                             // 19
+  RowOp delete_supertask;                                                            // 20
+  CopyOp copy_activity;                                                              // 21
+  CopyOp copy_single_activity;                                                       // 22
+  RowOp copy_links;                                                                  // 23
+  int32_t (*delete_link)(ProjectDocument* self, int32_t link);                       // 24
   int32_t (*set_lag)(ProjectDocument* self, int32_t link, int32_t lag_flags, double lag, int32_t calendar_index,
-                     zep::CalendarDefinition* calendar);                         // 25
+                     zep::CalendarDefinition* calendar);                                                  // 25
   int32_t (*add_link)(ProjectDocument* self, int32_t predecessor, int32_t successor, int32_t lag_flags);  // 26
-  Op write_resource_output;                                                      // 27
-  Op undo_last_edit;                                                             // 28
-  RowOp update_requirements;                                                     // 29
-  RowOp load_requirements;                                                       // 30
-  RowOp apply_alignment;                                                         // 31
-  RowOp set_activity_calendar;                                                   // 32
-  RowOp apply_activity_edit;                                                     // 33
+  Op write_resource_output;                                                                               // 27
+  Op undo_last_edit;                                                                                      // 28
+  RowOp update_requirements;                                                                              // 29
+  RowOp load_requirements;                                                                                // 30
+  RowOp apply_alignment;                                                                                  // 31
+  RowOp set_activity_calendar;                                                                            // 32
+  RowOp apply_activity_edit;                                                                              // 33
 };
 static_assert(sizeof(ProjectDocumentClass) == 34 * 8, "the project document's class record has 34 slots");
 
 struct ProjectDocument : RootObject {
   using Base = RootObject;
   // ---- the project and its windows ----
-  zep::ProjectContext* context;           // the run's engine context
-  char title[kDocumentTitleLength];       // PROJECTNAME= text, blank-padded
-  ViewBase* gantt_view;                   // the Gantt chart (set when the window opens)
-  WindowBase* window;                     // first window showing the document
-  double finish_offset;                   // copy of ProjectContext.finish_offset
-  double date_line;                       // time-now shown as the date line
-  double range_start;                     // time range the views show
+  zep::ProjectContext* context;      // the run's engine context
+  char title[kDocumentTitleLength];  // PROJECTNAME= text, blank-padded
+  ViewBase* gantt_view;              // the Gantt chart (set when the window opens)
+  WindowBase* window;                // first window showing the document
+  double finish_offset;              // copy of ProjectContext.finish_offset
+  double date_line;                  // time-now shown as the date line
+  double range_start;                // time range the views show
   double range_end;
   // ---- records ----
-  int32_t activity_count;                 // activities 1..n of the document (invariant 2)
-  int32_t summary_activity;               // project-tree root, 0 without a tree
-  zep::ActivityRecord* activities;        // element 0 of the activity array (invariant 1)
+  int32_t activity_count;           // activities 1..n of the document (invariant 2)
+  int32_t summary_activity;         // project-tree root, 0 without a tree
+  zep::ActivityRecord* activities;  // element 0 of the activity array (invariant 1)
   zep::ActivityRecord* activities_again;
   int32_t activity_record_size;
   // ---- the last edit ----
-  int32_t last_edit;                      // last-edit code, 0 when none
-  uint8_t dates_out_of_range;             // the last edit scheduled a date no format can write
-  int32_t edit_predecessor;               // ends and lag flags of the last added or deleted link
+  int32_t last_edit;           // last-edit code, 0 when none
+  uint8_t dates_out_of_range;  // the last edit scheduled a date no format can write
+  int32_t edit_predecessor;    // ends and lag flags of the last added or deleted link
   int32_t edit_successor;
   int32_t edit_link_kind;
-  int32_t inserted_activity;              // activity inserted last
-  int32_t delete_row;                     // row the task table is deleting
-  int32_t deleted_position;               // set by the table after a deletion
-  int32_t added_link;                     // link added last
-  int32_t deleted_link;                   // link deleted last
-  int32_t lag_link;                       // link whose lag was set last
-  zep::PrecedenceLink* saved_link;        // one link, the copy before the current edit
-  zep::LagSpec* saved_lag;                // the lag of saved_link (input/link_lags.h)
-  int32_t edited_activity;                // activity whose record is in saved_activity
-  zep::ActivityRecord* saved_activity;    // one record, the copy before the current edit
-  int32_t carried_var_count;              // copies of the carried-variable counts and layout
+  int32_t inserted_activity;            // activity inserted last
+  int32_t delete_row;                   // row the task table is deleting
+  int32_t deleted_position;             // set by the table after a deletion
+  int32_t added_link;                   // link added last
+  int32_t deleted_link;                 // link deleted last
+  int32_t lag_link;                     // link whose lag was set last
+  zep::PrecedenceLink* saved_link;      // one link, the copy before the current edit
+  zep::LagSpec* saved_lag;              // the lag of saved_link (input/link_lags.h)
+  int32_t edited_activity;              // activity whose record is in saved_activity
+  zep::ActivityRecord* saved_activity;  // one record, the copy before the current edit
+  int32_t carried_var_count;            // copies of the carried-variable counts and layout
   zep::CarriedVarDesc* carried_layout;
-  int32_t link_count;                     // links 1..m of the document (invariant 2)
-  zep::PrecedenceLink* links;             // element 0 of the link array (invariant 1)
+  int32_t link_count;          // links 1..m of the document (invariant 2)
+  zep::PrecedenceLink* links;  // element 0 of the link array (invariant 1)
   zep::PrecedenceLink* links_again;
   int32_t link_record_size;
-  double last_timenow;                    // date line of the last progress update
+  double last_timenow;  // date line of the last progress update
   // ---- display ----
   char date_format_name[kDateFormatNameLength];  // display format of dates, blank-padded
   int32_t date_format_length;
   int16_t date_format_width;
   int16_t date_format_decimals;
-  uint8_t no_window;                      // no window: NODISPLAY, no display, or a failed first schedule
-  uint8_t progress;                       // progress mode
+  uint8_t no_window;  // no window: NODISPLAY, no display, or a failed first schedule
+  uint8_t progress;   // progress mode
   uint8_t baseline_shown;
-  uint8_t resource_schedule;              // a resource-constrained schedule is computed
-  uint8_t res_alternates;                 // copies of the context's switches
+  uint8_t resource_schedule;  // a resource-constrained schedule is computed
+  uint8_t res_alternates;     // copies of the context's switches
   uint8_t res_auxiliaries;
   uint8_t setfinishmilestone;
-  uint8_t settings_open;                  // the project attribute data set is open
-  uint8_t segments_present;               // the last schedule split activities into segments
-  uint8_t fraction_beyond_durations;      // the load found a fractional value that is no task's duration
-  double* requirement_amounts;            // resource count + 1 amounts, made on first use
+  uint8_t settings_open;              // the project attribute data set is open
+  uint8_t segments_present;           // the last schedule split activities into segments
+  uint8_t fraction_beyond_durations;  // the load found a fractional value that is no task's duration
+  double* requirement_amounts;        // resource count + 1 amounts, made on first use
   // ---- copies for the views ----
   int32_t project_var_count;
   int32_t carried_activity_slot;

@@ -72,7 +72,8 @@ void activity_fix_durations(zep::ProjectContext* c, int32_t index, ActivityRecor
     a->duration = is_missing(a->effective_duration) ? 0.0 : a->effective_duration;
     if (c->start_finish_vars == 0) a->duration_given = a->duration / c->unit_length;
   }
-  a->effective_duration = is_missing(a->effective_duration) ? a->duration : std::max(a->effective_duration, a->duration);
+  a->effective_duration =
+      is_missing(a->effective_duration) ? a->duration : std::max(a->effective_duration, a->duration);
   if (c->req_schedules) zep::requirements_settle_kinds(c, a, true);
 }
 

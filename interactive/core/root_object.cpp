@@ -36,9 +36,7 @@ int32_t object_destroy(RootObject** object) {
   return 0;
 }
 
-void* object_alloc(RootObject* self, int64_t size) {
-  return object_heap_allocate(heap_of(self), size);
-}
+void* object_alloc(RootObject* self, int64_t size) { return object_heap_allocate(heap_of(self), size); }
 
 void object_release(RootObject* self, void** pointer) {
   object_heap_release(heap_of(self), *pointer);

@@ -72,10 +72,7 @@ bool has_calendar(const zep::ProjectContext* c, int32_t index) {
 }
 
 const char* type_word(int32_t lag_flags) {
-  return (lag_flags & zep::LAG_FS)   ? "FS"
-         : (lag_flags & zep::LAG_SS) ? "SS"
-         : (lag_flags & zep::LAG_SF) ? "SF"
-                                     : "FF";
+  return (lag_flags & zep::LAG_FS) ? "FS" : (lag_flags & zep::LAG_SS) ? "SS" : (lag_flags & zep::LAG_SF) ? "SF" : "FF";
 }
 
 // Invariant (3) bounds every text; the bound only keeps the buffer safe.

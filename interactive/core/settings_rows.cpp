@@ -42,8 +42,8 @@ RowLookup row_lookup(zep::ProjectContext* context, const Key& key) {
 }
 
 // Puts the three variables of the current row and stores it. The text is `length` bytes.
-SettingsWriteResult row_store(zep::ProjectContext* context, const Key& key, const char* text,
-                              int32_t length, double number) {
+SettingsWriteResult row_store(zep::ProjectContext* context, const Key& key, const char* text, int32_t length,
+                              double number) {
   RowLookup lookup = row_lookup(context, key);
   if (lookup == RowLookup::failed) return SETTINGS_NOT_WRITTEN;  // invariant (3)
   QorDataSet* ds = context->attr_ds;
@@ -83,7 +83,7 @@ bool settings_row_read_whole(zep::ProjectContext* context, const char* key, int3
 }
 
 SettingsWriteResult settings_row_write(zep::ProjectContext* context, const char* key, const char* text,
-                                            int32_t length) {
+                                       int32_t length) {
   int32_t used = zep::text_trimmed_length(text, std::min(length, SETTING_TEXT_LENGTH));
   // an empty text is stored as one blank: the variable then reads back as all blanks
   return row_store(context, padded_key(key), used > 0 ? text : " ", std::max(used, 1), zep::MISSING_VALUE);

@@ -49,11 +49,9 @@ bool settings_row_read_whole(zep::ProjectContext* context, const char* key, int3
                              int32_t* value);
 
 // Writes the text setting `key` := the `length` bytes of `text` (trailing blanks dropped).
-SettingsWriteResult settings_row_write(zep::ProjectContext* context, const char* key,
-                                            const char* text, int32_t length);
+SettingsWriteResult settings_row_write(zep::ProjectContext* context, const char* key, const char* text, int32_t length);
 
 // Writes the number setting `key` := value.
-SettingsWriteResult settings_row_write(zep::ProjectContext* context, const char* key,
-                                              double value);
+SettingsWriteResult settings_row_write(zep::ProjectContext* context, const char* key, double value);
 
 }  // namespace zq

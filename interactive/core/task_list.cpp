@@ -153,8 +153,7 @@ int32_t tasklist_init(TaskList* self, ProjectDocument* document) {
 
 int32_t tasklist_insert_row(TaskList* self, int32_t after, int32_t row) {
   // grown until the row fits: a row beyond the capacity would be written past the table
-  if (row >= self->row_capacity &&
-      !table_grow(self, &self->rows, &self->row_capacity, (row / GROWTH + 1) * GROWTH))
+  if (row >= self->row_capacity && !table_grow(self, &self->rows, &self->row_capacity, (row / GROWTH + 1) * GROWTH))
     return 1;
   self->rows[row] = RowEntry{};
   link_after(self, after == 0 ? last_row(self) : after, row);  // after 0: at the end
@@ -335,8 +334,7 @@ int32_t tasklist_remove_link(TaskList* self, int32_t link) {
 int32_t register_task_list(ClassRegistry* registry) {
   TaskListClass* record = nullptr;
   TaskList* prototype = nullptr;
-  if (begin_class_registration(registry, RegistryWord::task_list, RegistryWord::root_object, &record,
-                               &prototype) != 0)
+  if (begin_class_registration(registry, RegistryWord::task_list, RegistryWord::root_object, &record, &prototype) != 0)
     return 1;
   record->clone = tasklist_clone;
   record->init = tasklist_init;

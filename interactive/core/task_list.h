@@ -68,59 +68,59 @@ struct TaskList : RootObject {
   int32_t page_rows;         // rows of one page of the Gantt pane
   int32_t sequence_counter;  // last number given out (invariant (2))
   // ---- columns (column_record.h) ----
-  ColumnRecord* columns;       // 1-based; entry 0 unused
+  ColumnRecord* columns;  // 1-based; entry 0 unused
   int32_t column_count;
-  int32_t id_column_count;     // carried ID variables
-  int32_t first_column;        // head of the column display chain
+  int32_t id_column_count;  // carried ID variables
+  int32_t first_column;     // head of the column display chain
   int32_t duration_column;
   int32_t first_other_column;
   int32_t first_usage_column;
   // ---- filter state ----
-  int32_t filter;              // filter command; FILTER_ALL_TASKS by default
-  int32_t outline_level;       // outline command; OUTLINE_ALL_LEVELS by default
-  int32_t show_summary;        // the project summary row is shown
-  int32_t linked_task;         // task number of filter 7123
-  double start_threshold;      // start of filter 7122; -DBL_MAX by default
+  int32_t filter;          // filter command; FILTER_ALL_TASKS by default
+  int32_t outline_level;   // outline command; OUTLINE_ALL_LEVELS by default
+  int32_t show_summary;    // the project summary row is shown
+  int32_t linked_task;     // task number of filter 7123
+  double start_threshold;  // start of filter 7122; -DBL_MAX by default
   uint16_t filter_resource_length;
-  char filter_resource[32];    // resource of filter 7121, blank-padded
+  char filter_resource[32];  // resource of filter 7121, blank-padded
   // ---- rows and links ----
-  RowEntry* rows;              // indexed by activity; entry 0 unused
-  int32_t first_row;           // head of the display chain; 0 when empty
-  int32_t row_capacity;        // entries of `rows`
-  int32_t dirty;               // invariant (4)
-  LinkEntry* links;            // indexed by link; entry 0 unused
+  RowEntry* rows;        // indexed by activity; entry 0 unused
+  int32_t first_row;     // head of the display chain; 0 when empty
+  int32_t row_capacity;  // entries of `rows`
+  int32_t dirty;         // invariant (4)
+  LinkEntry* links;      // indexed by link; entry 0 unused
   int32_t link_count;
   int32_t link_capacity;
   // ---- sort state ----
-  int32_t sort_by_tree;        // the last sort ordered by the project tree
-  int32_t* sort_order;         // row indices in sort order
-  int32_t sort_capacity;       // entries of `sort_order`
-  int32_t sort_key;            // byte offset of the f64 key in an activity record; -1 row number
+  int32_t sort_by_tree;   // the last sort ordered by the project tree
+  int32_t* sort_order;    // row indices in sort order
+  int32_t sort_capacity;  // entries of `sort_order`
+  int32_t sort_key;       // byte offset of the f64 key in an activity record; -1 row number
   int32_t sort_descending;
 };
 
 struct TaskListClass : RootClass {
   using Base = RootClass;
-  int32_t (*init)(TaskList* self, ProjectDocument* document);                 // slot 6
-  int32_t (*insert_row)(TaskList* self, int32_t after, int32_t row);          // slot 7
-  int32_t (*show_progress_columns)(TaskList* self);                           // slot 8
-  int32_t (*hide_progress_columns)(TaskList* self);                           // slot 9
-  int32_t (*show_baseline_columns)(TaskList* self);                           // slot 10
-  int32_t (*hide_baseline_columns)(TaskList* self);                           // slot 11
-  int32_t (*move_row)(TaskList* self, int32_t from, int32_t to);              // slot 12
-  int32_t (*remove_row)(TaskList* self, int32_t row);                         // slot 13
-  int32_t (*remove_link)(TaskList* self, int32_t link);  // slot 14: 1 when already removed
-  int32_t (*add_link)(TaskList* self, int32_t link);                          // slot 15
-  int32_t (*layout)(TaskList* self);                                          // slot 16
-  int32_t (*rows_per_page)(TaskList* self);                                   // slot 17
-  int32_t (*sort)(TaskList* self, int32_t command);                           // slot 18
-  int32_t (*renumber)(TaskList* self);                                        // slot 19
-  int32_t (*set_columns)(TaskList* self, int32_t command);                    // slot 20
-  int32_t (*move_column)(TaskList* self, int32_t from, int32_t to);           // slot 21
-  int32_t (*write_project_data)(TaskList* self);  // slot 22: 1 when a row could not be written
-  int32_t (*row_at)(TaskList* self, int32_t position, int32_t* row);          // slot 23
+  int32_t (*init)(TaskList* self, ProjectDocument* document);         // slot 6
+  int32_t (*insert_row)(TaskList* self, int32_t after, int32_t row);  // slot 7
+  int32_t (*show_progress_columns)(TaskList* self);                   // slot 8
+  int32_t (*hide_progress_columns)(TaskList* self);                   // slot 9
+  int32_t (*show_baseline_columns)(TaskList* self);                   // slot 10
+  int32_t (*hide_baseline_columns)(TaskList* self);                   // slot 11
+  int32_t (*move_row)(TaskList* self, int32_t from, int32_t to);      // slot 12
+  int32_t (*remove_row)(TaskList* self, int32_t row);                 // slot 13
+  int32_t (*remove_link)(TaskList* self, int32_t link);               // slot 14: 1 when already removed
+  int32_t (*add_link)(TaskList* self, int32_t link);                  // slot 15
+  int32_t (*layout)(TaskList* self);                                  // slot 16
+  int32_t (*rows_per_page)(TaskList* self);                           // slot 17
+  int32_t (*sort)(TaskList* self, int32_t command);                   // slot 18
+  int32_t (*renumber)(TaskList* self);                                // slot 19
+  int32_t (*set_columns)(TaskList* self, int32_t command);            // slot 20
+  int32_t (*move_column)(TaskList* self, int32_t from, int32_t to);   // slot 21
+  int32_t (*write_project_data)(TaskList* self);                      // slot 22: 1 when a row could not be written
+  int32_t (*row_at)(TaskList* self, int32_t position, int32_t* row);  // slot 23
   int32_t (*row_position)(TaskList* self, int32_t row, int32_t* position);    // slot 24
-  int32_t (*filter_command)(TaskList* self, int32_t command);  // slot 25: 1 cancelled or refused
+  int32_t (*filter_command)(TaskList* self, int32_t command);                 // slot 25: 1 cancelled or refused
   int32_t (*apply_filter)(TaskList* self);                                    // slot 26
   int32_t (*set_row_shown)(TaskList* self, int32_t row, int32_t shown);       // slot 27
   int32_t (*set_subtasks_shown)(TaskList* self, int32_t row, int32_t shown);  // slot 28

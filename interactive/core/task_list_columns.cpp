@@ -33,11 +33,11 @@ struct ColumnPlan {
   std::string name;
   const char* heading1;
   std::string heading2;
-  int32_t offset;    // of the value in the activity record
-  int32_t type;      // COLUMN_NUMERIC or COLUMN_CHARACTER
-  int32_t length;    // bytes of a character value
+  int32_t offset;  // of the value in the activity record
+  int32_t type;    // COLUMN_NUMERIC or COLUMN_CHARACTER
+  int32_t length;  // bytes of a character value
   uint32_t flags;
-  bool dated;        // shown in the document's date format; +COL_CALENDAR_INTERVAL with an interval
+  bool dated;  // shown in the document's date format; +COL_CALENDAR_INTERVAL with an interval
   double minimum, maximum;
   column_validator validator;
   std::string format = {};  // a format of the column's own (carried variables), else empty
@@ -54,7 +54,7 @@ constexpr int32_t CALENDAR_NAME_LENGTH = 200;  // characters of a calendar name 
 
 // Duration unit names by INTERVAL= code (index = code % 10 for codes 1 to 19).
 const char* duration_unit(int32_t code) {
-  static const char* const names[] = {"Seconds", "Minutes", "Hours", "Days", "Weeks",
+  static const char* const names[] = {"Seconds", "Minutes",  "Hours", "Days",    "Weeks",
                                       "Months",  "Quarters", "Years", "Weekdays"};
   if (code >= 1 && code <= 8) return names[code - 1];
   if (code >= 11 && code <= 18) return names[code - 11];
@@ -110,15 +110,14 @@ std::vector<ColumnPlan> column_plans(const ProjectDocument* d) {
   plans.push_back({"ACT", "Job", "Nbr.", 0, COLUMN_NUMERIC, 8, 0, false, 0, 0, nullptr});
   add_carried_columns(d, plans);
   if (d->project_var_count > 0)
-    plans.push_back({"WBS_CODE", "WBS", "Code", AT(wbs_block), COLUMN_CHARACTER, d->wbs_code_length, 0x1020,
-                     false, 0, 0, nullptr});
+    plans.push_back(
+        {"WBS_CODE", "WBS", "Code", AT(wbs_block), COLUMN_CHARACTER, d->wbs_code_length, 0x1020, false, 0, 0, nullptr});
   const char* unit = duration_unit(d->interval_option_code);
   plans.push_back({"Duration", unit != nullptr ? "Duration" : "", unit != nullptr ? unit : "Duration",
-                   AT(duration_given), COLUMN_NUMERIC, 8, 0x10843, false, 0, kLongestDuration,
-                   column_check_number});
+                   AT(duration_given), COLUMN_NUMERIC, 8, 0x10843, false, 0, kLongestDuration, column_check_number});
   if (d->work_var_count > 0)
-    plans.push_back({"Work", "", "Work", AT(ressched_block.work), COLUMN_NUMERIC, 8, 0x883, false, 0,
-                     kLongestDuration, column_check_number});
+    plans.push_back({"Work", "", "Work", AT(ressched_block.work), COLUMN_NUMERIC, 8, 0x883, false, 0, kLongestDuration,
+                     column_check_number});
   if (d->res_alternates != 0 || d->res_auxiliaries != 0) add_usage_columns(d, plans);
   if (c != nullptr && c->calendar.data_has_id != 0) {
     bool text_ids = c->calendar.id_type == 2;
@@ -129,10 +128,10 @@ std::vector<ColumnPlan> column_plans(const ProjectDocument* d) {
     plans.push_back({"CALNAME", "Calendar", "Name", AT(calendar_id), COLUMN_CHARACTER,
                      std::min(c->calendar.calname_length, CALENDAR_NAME_LENGTH), 0x28843, false, 0, 0,
                      column_check_calendar});
-  plans.push_back({"ALGNDATE", "Target", "Date", AT(align_block.align_date), COLUMN_NUMERIC, 8, 0x403, true, 0, 0,
-                   nullptr});
-  plans.push_back({"ALGNTYPE", "Target", "Type", AT(align_block.align_text), COLUMN_CHARACTER, 3, 0x20c03, false, 0,
-                   0, column_parse_alignment});
+  plans.push_back(
+      {"ALGNDATE", "Target", "Date", AT(align_block.align_date), COLUMN_NUMERIC, 8, 0x403, true, 0, 0, nullptr});
+  plans.push_back({"ALGNTYPE", "Target", "Type", AT(align_block.align_text), COLUMN_CHARACTER, 3, 0x20c03, false, 0, 0,
+                   column_parse_alignment});
   plans.push_back({"E_START", "Early", "Start", AT(early_start), COLUMN_NUMERIC, 8, 0x40040, true, 0, 0, nullptr});
   plans.push_back({"E_FINISH", "Early", "Finish", AT(early_finish), COLUMN_NUMERIC, 8, 0x40048, true, 0, 0, nullptr});
   plans.push_back({"L_START", "Late", "Start", AT(late_start), COLUMN_NUMERIC, 8, 0x80040, true, 0, 0, nullptr});
@@ -152,10 +151,10 @@ std::vector<ColumnPlan> column_plans(const ProjectDocument* d) {
   plans.push_back({"A_DUR", "Actual", "Duration", AT(progress_block.actual_duration), COLUMN_NUMERIC, 8,
                    0x200 | progress_hidden, false, 0, 0, nullptr});
   if (d->resource_schedule != 0) {
-    plans.push_back({"S_START", "Resource", "Start", AT(ressched_block.rcs_start), COLUMN_NUMERIC, 8, 0x100040,
-                     true, 0, 0, nullptr});
-    plans.push_back({"S_FINISH", "Resource", "Finish", AT(ressched_block.rcs_finish), COLUMN_NUMERIC, 8, 0x100048,
-                     true, 0, 0, nullptr});
+    plans.push_back({"S_START", "Resource", "Start", AT(ressched_block.rcs_start), COLUMN_NUMERIC, 8, 0x100040, true, 0,
+                     0, nullptr});
+    plans.push_back({"S_FINISH", "Resource", "Finish", AT(ressched_block.rcs_finish), COLUMN_NUMERIC, 8, 0x100048, true,
+                     0, 0, nullptr});
   }
   if (interval)
     for (ColumnPlan& s : plans)
@@ -451,8 +450,7 @@ int32_t column_check_calendar(TaskList* list, ColumnRecord* column, const char* 
   return 1;
 }
 
-int32_t column_check_progress(TaskList* list, ColumnRecord* column, const char* text, int32_t length,
-                              double value) {
+int32_t column_check_progress(TaskList* list, ColumnRecord* column, const char* text, int32_t length, double value) {
   zep::ProjectContext* context = context_of(list);
   if (context == nullptr) return 1;
   zep::ObsProgressValues& p = context->obs_progress_values;

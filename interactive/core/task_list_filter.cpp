@@ -78,7 +78,8 @@ int32_t find_resource(const TaskList* self, const char* name, int32_t length) {
     const zep::ResourceRecord* r = zep::resource_at(context->resources, i, zep::WA_READ);
     if (r == nullptr) return 0;
     int32_t trimmed = zep::text_trimmed_length(r->name, r->name_length);
-    if ((r->name_length == length || trimmed == length) && zep::text_compare_padded(r->name, trimmed, name, length, 0) == 0)
+    if ((r->name_length == length || trimmed == length) &&
+        zep::text_compare_padded(r->name, trimmed, name, length, 0) == 0)
       return i;
   }
   return 0;
@@ -89,7 +90,8 @@ int32_t find_resource(const TaskList* self, const char* name, int32_t length) {
 bool read_number(const std::string& text, int32_t informat, std::string_view expected, double* value) {
   if (host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, informat, value) != 0 ||
       zep::is_missing(*value)) {
-    dialog_notice(ZQ_CATALOGUE, NOTICE_TITLE, NOTICE_UNREADABLE, expected.data(), static_cast<int32_t>(expected.size()));
+    dialog_notice(ZQ_CATALOGUE, NOTICE_TITLE, NOTICE_UNREADABLE, expected.data(),
+                  static_cast<int32_t>(expected.size()));
     return false;
   }
   return true;
@@ -116,11 +118,12 @@ int32_t start_filter(TaskList* self) {
                                      : nullptr;
   if (question == nullptr || kind < 0) return 1;
   int32_t informat = 0;
-  if (kind != 0)
-    host_format_lookup(zep::owning_task_handle(), kind == 3 ? "TIME" : "DATE", 4, 'I', 0, &informat);
+  if (kind != 0) host_format_lookup(zep::owning_task_handle(), kind == 3 ? "TIME" : "DATE", 4, 'I', 0, &informat);
   std::string text;
   double value = zep::MISSING_VALUE;
-  const std::string_view expected = kind == 0 ? "a number" : kind <= 2 ? "a date such as 01MAR2027" : "a time such as 8:30";
+  const std::string_view expected = kind == 0   ? "a number"
+                                    : kind <= 2 ? "a date such as 01MAR2027"
+                                                : "a time such as 8:30";
   if (!prompt(question, "Date Range", NUMBER_FIELD, text) || !read_number(text, informat, expected, &value)) return 1;
   self->start_threshold = value;
   self->filter = 7122;

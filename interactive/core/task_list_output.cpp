@@ -126,8 +126,7 @@ void prepare_schedule_rows(zep::ProjectContext* c) {
 // The id of the task's calendar, so that the saved row names it: the input keeps only the
 // calendar itself. DEFAULT keeps an absent id absent, as a calendar edit does.
 void settle_calendar_id(const zep::ProjectContext* c, zep::ActivityRecord* a) {
-  if (c->calendar_table == nullptr || a->calendar_index <= 0 || a->calendar_index >= c->calendar.calendar_count)
-    return;
+  if (c->calendar_table == nullptr || a->calendar_index <= 0 || a->calendar_index >= c->calendar.calendar_count) return;
   const zep::IdValue* id = c->calendar_table[a->calendar_index].id;
   bool absent = c->calendar.id_type == QOR_VAR_NUMERIC
                     ? zep::is_missing(a->calendar_id.number)
@@ -162,12 +161,16 @@ void write_schedule_rows(TaskList* self, void* buffer) {
 // Invariant (2): every per-task slot missing or blank.
 void clear_task_slots(zep::ProjectContext* c) {
   zep::OutValues& v = c->out_values;
-  double* numbers[] = {&c->cur_duration, &c->out_proj_dur, &v.out_a_dur, &v.out_e_start, &v.out_l_start,
-                       &v.out_e_finish, &v.out_l_finish, &v.out_ie_start, &v.out_il_start, &v.out_ie_finish,
-                       &v.out_il_finish, &v.out_a_start, &v.out_a_finish, &v.out_b_start, &v.out_b_finish,
-                       &v.out_s_var, &v.out_f_var, &v.out_f_float, &v.out_t_float, &v.out_r_delay,
-                       &c->out_values2.out_proj_lev, &c->out_pct_comp, &c->out_rem_dur, &c->out_algndate,
-                       &c->obs_work, &c->out_s_start, &c->out_s_finish, &c->out_segmt_no};
+  double* numbers[] = {&c->cur_duration, &c->out_proj_dur, &v.out_a_dur,
+                       &v.out_e_start,   &v.out_l_start,   &v.out_e_finish,
+                       &v.out_l_finish,  &v.out_ie_start,  &v.out_il_start,
+                       &v.out_ie_finish, &v.out_il_finish, &v.out_a_start,
+                       &v.out_a_finish,  &v.out_b_start,   &v.out_b_finish,
+                       &v.out_s_var,     &v.out_f_var,     &v.out_f_float,
+                       &v.out_t_float,   &v.out_r_delay,   &c->out_values2.out_proj_lev,
+                       &c->out_pct_comp, &c->out_rem_dur,  &c->out_algndate,
+                       &c->obs_work,     &c->out_s_start,  &c->out_s_finish,
+                       &c->out_segmt_no};
   for (double* slot : numbers) *slot = zep::MISSING_VALUE;
   zep::OutOrderValues& o = c->out_values2.out_order_values;
   o.es_asc = o.ls_asc = o.ss_asc = o.es_desc = o.ls_desc = o.ss_desc = zep::MISSING_VALUE;
@@ -230,8 +233,8 @@ struct LinkKeyNames {
 
 LinkKeyNames link_key_names(const zep::ProjectContext* c) {
   if (c->carried_counts.carried_activity_slot <= 0) return {};
-  return {c->out_values.out_activity_name, c->out_values.out_successor_name,
-          static_cast<size_t>(carried_key_length(c)), c->carried_counts.carried_activity_offset};
+  return {c->out_values.out_activity_name, c->out_values.out_successor_name, static_cast<size_t>(carried_key_length(c)),
+          c->carried_counts.carried_activity_offset};
 }
 
 void copy_key_name(const TaskList* self, const LinkKeyNames& names, char* slot, int32_t task) {

@@ -13,9 +13,7 @@ constexpr uint64_t kExponentMask = 0x7FF0000000000000ull;
 bool is_special(double v) { return (std::bit_cast<uint64_t>(v) & kExponentMask) == kExponentMask; }
 
 // The code of a special value: the complement of its byte at bits 40 to 47.
-int32_t special_code(double v) {
-  return static_cast<uint8_t>(~(std::bit_cast<uint64_t>(v) >> 40));
-}
+int32_t special_code(double v) { return static_cast<uint8_t>(~(std::bit_cast<uint64_t>(v) >> 40)); }
 
 // The rank of a special value among the others ('-' first, then '.', then by code).
 int32_t special_rank(int32_t code) {

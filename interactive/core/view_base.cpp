@@ -20,8 +20,7 @@ constexpr int32_t NOTICE_TITLE = 17;
 constexpr int32_t NOTICE_UNSCHEDULABLE = 45;
 
 ChildListClass* child_list_class(const RootObject* object) {
-  return class_of<ChildListClass>(
-      registry_prototype(object->class_record->registry, RegistryWord::child_list));
+  return class_of<ChildListClass>(registry_prototype(object->class_record->registry, RegistryWord::child_list));
 }
 
 void set_name(QorName32& name, const char* text) {
@@ -124,11 +123,8 @@ void note_pointer(ViewBase* self) {
 int32_t view_handle_event(ViewBase* self, int32_t* event) {
   ViewClass* ops = view_class(self);
   switch (*event) {
-    case QOR_EVENT_POINTER_MOVED:
-      note_pointer(self);
-      return ops->hover(self);
-    case QOR_EVENT_CONTEXT_CLICK:
-      return ops->help(self);
+    case QOR_EVENT_POINTER_MOVED: note_pointer(self); return ops->hover(self);
+    case QOR_EVENT_CONTEXT_CLICK: return ops->help(self);
     case QOR_EVENT_PRESSED:
     case QOR_EVENT_PRESSED_2:
     case QOR_EVENT_SHIFT_PRESSED:
@@ -136,8 +132,7 @@ int32_t view_handle_event(ViewBase* self, int32_t* event) {
       // where the button went down, not where the pointer was last seen moving
       note_pointer(self);
       return ops->press(self);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -162,8 +157,7 @@ int32_t view_help(ViewBase* self) {
 int32_t register_view_base(ClassRegistry* registry) {
   ViewClass* record = nullptr;
   ViewBase* prototype = nullptr;
-  if (begin_class_registration(registry, RegistryWord::view_base, RegistryWord::child_list, &record,
-                               &prototype) != 0)
+  if (begin_class_registration(registry, RegistryWord::view_base, RegistryWord::child_list, &record, &prototype) != 0)
     return 1;
   record->clone = view_clone;
   record->create_child = view_create_child;

@@ -45,41 +45,41 @@ struct ViewBase : ChildList {
 struct ViewClass : ChildListClass {
   using Base = ChildListClass;
   int32_t (*attach)(ViewBase* self, WindowBase* window, QorSurface* pane, QorPaneRecord* pane_state);  // 15
-  int32_t (*set_font)(ViewBase* self, QorFont* font);          // 16: also every child's
-  int32_t (*measure)(ViewBase* self);                          // 17: row height; pane needs layout
-  int32_t (*set_scale)(ViewBase* self, int32_t zoom);          // 18
-  int32_t (*set_interval)(ViewBase* self, int32_t code);       // 19
-  int32_t (*set_increment)(ViewBase* self, int32_t increment); // 20
-  int32_t (*layout)(ViewBase* self);                           // 21: every child's by default
-  int32_t (*handle_command)(ViewBase* self, int32_t command);  // 22: a command the window left
-  int32_t (*add_row)(ViewBase* self, int32_t row);             // 23
-  int32_t (*show_actual_bars)(ViewBase* self);                 // 24
-  int32_t (*hide_actual_bars)(ViewBase* self);                 // 25
-  int32_t (*show_baseline_bars)(ViewBase* self);               // 26
-  int32_t (*hide_baseline_bars)(ViewBase* self);               // 27
-  int32_t (*add_link)(ViewBase* self, int32_t link);           // 28
-  int32_t (*remove_row)(ViewBase* self, int32_t row);          // 29
-  int32_t (*remove_link)(ViewBase* self, int32_t link);        // 30
-  int32_t (*show_segment_bars)(ViewBase* self);                // 31
-  int32_t (*hide_segment_bars)(ViewBase* self);                // 32
-  int32_t (*update)(ViewBase* self);                           // 33: every child's by default
+  int32_t (*set_font)(ViewBase* self, QorFont* font);                        // 16: also every child's
+  int32_t (*measure)(ViewBase* self);                                        // 17: row height; pane needs layout
+  int32_t (*set_scale)(ViewBase* self, int32_t zoom);                        // 18
+  int32_t (*set_interval)(ViewBase* self, int32_t code);                     // 19
+  int32_t (*set_increment)(ViewBase* self, int32_t increment);               // 20
+  int32_t (*layout)(ViewBase* self);                                         // 21: every child's by default
+  int32_t (*handle_command)(ViewBase* self, int32_t command);                // 22: a command the window left
+  int32_t (*add_row)(ViewBase* self, int32_t row);                           // 23
+  int32_t (*show_actual_bars)(ViewBase* self);                               // 24
+  int32_t (*hide_actual_bars)(ViewBase* self);                               // 25
+  int32_t (*show_baseline_bars)(ViewBase* self);                             // 26
+  int32_t (*hide_baseline_bars)(ViewBase* self);                             // 27
+  int32_t (*add_link)(ViewBase* self, int32_t link);                         // 28
+  int32_t (*remove_row)(ViewBase* self, int32_t row);                        // 29
+  int32_t (*remove_link)(ViewBase* self, int32_t link);                      // 30
+  int32_t (*show_segment_bars)(ViewBase* self);                              // 31
+  int32_t (*hide_segment_bars)(ViewBase* self);                              // 32
+  int32_t (*update)(ViewBase* self);                                         // 33: every child's by default
   int32_t (*paint)(ViewBase* self, QorSurface* pane, int32_t x, int32_t y);  // 34
   int32_t (*draw)(ViewBase* self, QorSurface* pane, int32_t x, int32_t y);   // 35
-  int32_t (*print)(ViewBase* self, QorSurface* printer);       // 36
-  int32_t (*commit)(ViewBase* self);                           // 37: reschedule after an edit
-  int32_t (*handle_event)(ViewBase* self, int32_t* event);     // 38: nonzero = handled
-  int32_t (*press)(ViewBase* self);                            // 39: nonzero = handled
-  int32_t (*hover)(ViewBase* self);                            // 40: nonzero = shape set
-  double (*center_y)(ViewBase* self);                          // 41: where link arrows attach
-  int32_t (*help)(ViewBase* self);                             // 42: result 1
-  int32_t (*commit_edit)(ViewBase* self);                      // 43: nonzero = value refused
-  int32_t (*save_settings)(ViewBase* self);                    // 44
-  int32_t (*load_settings)(ViewBase* self);                    // 45
-  void (*slot_46)();                                           // 46: empty
+  int32_t (*print)(ViewBase* self, QorSurface* printer);                     // 36
+  int32_t (*commit)(ViewBase* self);                                         // 37: reschedule after an edit
+  int32_t (*handle_event)(ViewBase* self, int32_t* event);                   // 38: nonzero = handled
+  int32_t (*press)(ViewBase* self);                                          // 39: nonzero = handled
+  int32_t (*hover)(ViewBase* self);                                          // 40: nonzero = shape set
+  double (*center_y)(ViewBase* self);                                        // 41: where link arrows attach
+  int32_t (*help)(ViewBase* self);                                           // 42: result 1
+  int32_t (*commit_edit)(ViewBase* self);                                    // 43: nonzero = value refused
+  int32_t (*save_settings)(ViewBase* self);                                  // 44
+  int32_t (*load_settings)(ViewBase* self);                                  // 45
+  void (*slot_46)();                                                         // 46: empty
   // ---- class data ----
-  char kind[8];           // blank-padded: "VIEW", "GVIEW", "TVIEW", ...
-  QorName32 catalogue;    // help catalogue: "ZQ"
-  QorName32 help_entry;   // help entry: "HGMAIN" unless the class sets its own
+  char kind[8];          // blank-padded: "VIEW", "GVIEW", "TVIEW", ...
+  QorName32 catalogue;   // help catalogue: "ZQ"
+  QorName32 help_entry;  // help entry: "HGMAIN" unless the class sets its own
 };
 
 // The class record of a view.

@@ -26,13 +26,29 @@ namespace zq {
 namespace {
 
 // Palette colours: red, green and blue on a 0 to 65535 scale.
-constexpr uint16_t kPaletteColours[PALETTE_SIZE][3] = {
-    {65535, 0, 0},         {61439, 28671, 65535}, {65535, 40959, 0},     {0, 45055, 57343},
-    {0, 45055, 0},         {0, 0, 0},             {57343, 24575, 0},     {0, 0, 65535},
-    {65535, 24575, 40959}, {36763, 12287, 49151}, {0, 65535, 0},         {65535, 65535, 0},
-    {0, 65535, 65535},     {65535, 40959, 49151}, {32767, 32767, 32767}, {49151, 20479, 57343},
-    {0, 32767, 0},         {65535, 65535, 65535}, {0, 0, 0},             {43690, 43690, 43690},
-    {65535, 65535, 60928}, {55000, 55000, 55000}, {65000, 65000, 65000}};
+constexpr uint16_t kPaletteColours[PALETTE_SIZE][3] = {{65535, 0, 0},
+                                                       {61439, 28671, 65535},
+                                                       {65535, 40959, 0},
+                                                       {0, 45055, 57343},
+                                                       {0, 45055, 0},
+                                                       {0, 0, 0},
+                                                       {57343, 24575, 0},
+                                                       {0, 0, 65535},
+                                                       {65535, 24575, 40959},
+                                                       {36763, 12287, 49151},
+                                                       {0, 65535, 0},
+                                                       {65535, 65535, 0},
+                                                       {0, 65535, 65535},
+                                                       {65535, 40959, 49151},
+                                                       {32767, 32767, 32767},
+                                                       {49151, 20479, 57343},
+                                                       {0, 32767, 0},
+                                                       {65535, 65535, 65535},
+                                                       {0, 0, 0},
+                                                       {43690, 43690, 43690},
+                                                       {65535, 65535, 60928},
+                                                       {55000, 55000, 55000},
+                                                       {65000, 65000, 65000}};
 
 // Printer notices by the host's result, under the notice title.
 constexpr int32_t NOTICE_TITLE = 17;
@@ -384,8 +400,8 @@ int32_t window_set_columns(WindowBase* self, int32_t command) {
 int32_t register_window_base(ClassRegistry* registry) {
   WindowClass* record = nullptr;
   WindowBase* prototype = nullptr;
-  if (begin_class_registration(registry, RegistryWord::window_base, RegistryWord::root_object, &record,
-                               &prototype) != 0)
+  if (begin_class_registration(registry, RegistryWord::window_base, RegistryWord::root_object, &record, &prototype) !=
+      0)
     return 1;
   record->clone = window_clone;
   record->destroy = window_destroy;

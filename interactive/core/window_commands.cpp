@@ -33,7 +33,6 @@ bool asked_yes(int32_t title, int32_t text) {
 
 TaskListClass* task_list_class(WindowBase* self) { return class_of<TaskListClass>(self->task_list); }
 
-
 // Copies the document's dates of `command` into the baseline; after a success the fill items
 // become available and the window redraws.
 void set_baseline(WindowBase* self, int32_t mode, int32_t command) {
@@ -94,8 +93,7 @@ void not_yet_implemented() {
 void baseline_command(WindowBase* self, int32_t command) {
   ProjectDocumentClass* ops = document_ops(self->document);
   if (in(command, 7078, 7081)) {
-    if (committed(self) && ops->baseline_on(self->document) == 0)
-      set_baseline(self, BASELINE_REPLACE_ALL, command);
+    if (committed(self) && ops->baseline_on(self->document) == 0) set_baseline(self, BASELINE_REPLACE_ALL, command);
   } else if (in(command, 7082, 7085)) {
     if (committed(self)) set_baseline(self, BASELINE_FILL_MISSING, command);
   } else if (in(command, 7109, 7112)) {
@@ -167,7 +165,7 @@ int32_t window_handle_command(WindowBase* self, int32_t command) {
       task_list_class(self)->apply_filter(self->task_list);
   } else if (self->root_view != nullptr) {
     for_each_child_view(self->root_view,
-                         [command](ViewBase* view) { view_class(view)->handle_command(view, command); });
+                        [command](ViewBase* view) { view_class(view)->handle_command(view, command); });
   }
   return 0;
 }

@@ -40,7 +40,7 @@ void show_help(const WindowBase* self, int32_t command) {
   set_name(request.catalogue, "ZQ");
   std::memcpy(request.type, "CBT     ", 8);
   request.kind = 2;
-  const char* entry = command == COMMAND_HELP_CHART ? "GVIEW   "
+  const char* entry = command == COMMAND_HELP_CHART   ? "GVIEW   "
                       : command == COMMAND_HELP_TABLE ? "TVIEW   "
                       : self->previous_view_kind[0] != ' ' && self->previous_view_kind[0] != '\0'
                           ? self->previous_view_kind
@@ -86,13 +86,20 @@ bool command_event(WindowBase* self, int32_t command) {
 
 bool is_view_event(int32_t event) {
   switch (event) {
-    case QOR_EVENT_RETURN_KEY: case QOR_EVENT_KEYPAD_ENTER: case QOR_EVENT_KEY: case QOR_EVENT_POINTER_MOVED:
-    case QOR_EVENT_CONTEXT_CLICK: case QOR_EVENT_CLICK: case QOR_EVENT_DOUBLE_CLICK: case QOR_EVENT_PRESSED:
-    case QOR_EVENT_DOUBLE_CLICK_2: case QOR_EVENT_CLICK_2: case QOR_EVENT_PRESSED_2: case QOR_EVENT_SHIFT_CLICK:
-    case QOR_EVENT_SHIFT_PRESSED:
-      return true;
-    default:
-      return false;
+    case QOR_EVENT_RETURN_KEY:
+    case QOR_EVENT_KEYPAD_ENTER:
+    case QOR_EVENT_KEY:
+    case QOR_EVENT_POINTER_MOVED:
+    case QOR_EVENT_CONTEXT_CLICK:
+    case QOR_EVENT_CLICK:
+    case QOR_EVENT_DOUBLE_CLICK:
+    case QOR_EVENT_PRESSED:
+    case QOR_EVENT_DOUBLE_CLICK_2:
+    case QOR_EVENT_CLICK_2:
+    case QOR_EVENT_PRESSED_2:
+    case QOR_EVENT_SHIFT_CLICK:
+    case QOR_EVENT_SHIFT_PRESSED: return true;
+    default: return false;
   }
 }
 

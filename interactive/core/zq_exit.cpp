@@ -32,14 +32,10 @@ struct TimenowStyle {
 
 TimenowStyle timenow_style(int32_t time_unit_kind) {
   switch (time_unit_kind) {
-    case zep::TIME_UNIT_DAYS:
-      return {"DATE", 9, "'", "'D"};
-    case zep::TIME_UNIT_SECONDS:
-      return {"DATETIME", 19, "'", "'DT"};
-    case zep::TIME_UNIT_TIMES:
-      return {"TIME", 8, "'", "'T"};
-    default:
-      return {"F", 7, "", ""};
+    case zep::TIME_UNIT_DAYS: return {"DATE", 9, "'", "'D"};
+    case zep::TIME_UNIT_SECONDS: return {"DATETIME", 19, "'", "'DT"};
+    case zep::TIME_UNIT_TIMES: return {"TIME", 8, "'", "'T"};
+    default: return {"F", 7, "", ""};
   }
 }
 
@@ -71,8 +67,8 @@ bool timenow_macro_text(const zep::ProjectContext* context, std::string* text) {
   if (!context->progress_mode || zep::is_missing(context->timenow)) return true;
   TimenowStyle style = timenow_style(context->time_unit_kind);
   int32_t handle = 0;
-  if (host_format_lookup(zep::owning_task_handle(), style.format,
-                         static_cast<int64_t>(std::strlen(style.format)), 'F', 0, &handle) != 0) {
+  if (host_format_lookup(zep::owning_task_handle(), style.format, static_cast<int64_t>(std::strlen(style.format)), 'F',
+                         0, &handle) != 0) {
     return false;
   }
   char buffer[kFormatBuffer];

@@ -21,8 +21,8 @@ std::string_view trimmed(const char* text, size_t length) {
 
 }  // namespace
 
-std::string_view character_cell_text(const TaskList* list, const ColumnRecord& column, int32_t row,
-                                     int32_t wbs_width, char* buffer, int32_t capacity) {
+std::string_view character_cell_text(const TaskList* list, const ColumnRecord& column, int32_t row, int32_t wbs_width,
+                                     char* buffer, int32_t capacity) {
   if (row < 1 || row > list->row_capacity || column.value_offset <= 0 || capacity <= 0) return {};
   const zep::ActivityRecord* task = tasklist_activity(list, row);
   std::memset(buffer, ' ', static_cast<size_t>(capacity));

@@ -15,7 +15,7 @@ struct TaskList;
 // The trimmed text of row `row` in character column `column`, built in `buffer` (`capacity`
 // bytes); empty for a row outside the list or a column without a value in the record.
 // `wbs_width` is the project's WBS code width.
-std::string_view character_cell_text(const TaskList* list, const ColumnRecord& column, int32_t row,
-                                     int32_t wbs_width, char* buffer, int32_t capacity);
+std::string_view character_cell_text(const TaskList* list, const ColumnRecord& column, int32_t row, int32_t wbs_width,
+                                     char* buffer, int32_t capacity);
 
 }  // namespace zq

@@ -49,8 +49,8 @@ bool shows_a_day(const ColumnRecord& column) {
 // ("Early" over "Start") are narrower than a date. One sample date per month stands for all:
 // the day and year digits are equally wide, the month letters are not.
 int32_t widest_date(QorFont* font, const ColumnRecord& column) {
-  constexpr double kFirstSampleDay = 14;   // mid January of the first year of the date scale
-  constexpr double kMonthStep = 30.44;     // from the middle of one month to the next
+  constexpr double kFirstSampleDay = 14;  // mid January of the first year of the date scale
+  constexpr double kMonthStep = 30.44;    // from the middle of one month to the next
   const bool datetime = column_format_is(column, "DATETIME");
   if (column.value_type != COLUMN_NUMERIC || !shows_a_day(column)) return 0;
   char buffer[kDateTextCapacity];

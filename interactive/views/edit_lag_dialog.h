@@ -66,8 +66,8 @@ struct LagEntries {
 struct LagDecision {
   int32_t notice = 0;
   bool edit = false;
-  int32_t kind = 0;      // LAG_FS, LAG_SS, LAG_SF or LAG_FF
-  double value = 0.0;    // working-interval units
+  int32_t kind = 0;    // LAG_FS, LAG_SS, LAG_SF or LAG_FF
+  double value = 0.0;  // working-interval units
   int32_t calendar_index = 0;
   zep::CalendarDefinition* calendar = nullptr;
 };

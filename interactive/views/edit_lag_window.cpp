@@ -57,7 +57,7 @@ struct LagDialog {
   std::vector<const char*> list_items;
   int32_t value_column = 14;
   int32_t current_calendar = 0;  // 0-based position in `calendars`
-  bool value_touched = false;     // the fields keep counting as typed after a refused OK
+  bool value_touched = false;    // the fields keep counting as typed after a refused OK
   bool type_touched = false;
   LagEntries entries;
   zep::LagSpec lag;  // the link's lag as the dialog opened
@@ -100,8 +100,8 @@ int32_t shown_number(const GanttView* view, int32_t row) {
   return view->document->project_var_count != 0 ? number - 1 : number;
 }
 
-bool add_item(LagDialog& d, QorDialogItem** item, int32_t row, int32_t column, int32_t width, int32_t style, int32_t slot,
-              const std::string& text) {
+bool add_item(LagDialog& d, QorDialogItem** item, int32_t row, int32_t column, int32_t width, int32_t style,
+              int32_t slot, const std::string& text) {
   QorDialogItem* made = nullptr;
   if (host_window_add_frame(d.area, &made, row, column, width, 9, style, text_buffer(d, slot, text)) != 0) return false;
   if (item != nullptr) *item = made;

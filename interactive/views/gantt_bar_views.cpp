@@ -126,7 +126,7 @@ struct BarDrag {
   double x, y, width, height;  // the outline in chart pixels
   double grab;                 // bar x minus the pressed x (move drags)
   bool drawn;
-  double route[6];             // link drags: start, turn and end of the rubber route
+  double route[6];  // link drags: start, turn and end of the rubber route
 };
 
 void xor_outline(BarDrag* d) {
@@ -226,8 +226,8 @@ QorPoint16 run_drag(GanttView* chart, BarDrag* drag, QorTrackRoutine tracker, in
 
 // Waits until the press becomes a drag: false for a click (an event came first).
 bool drag_declared(GanttView* chart, const GanttBar* b, QorPoint16 p, QorPoint16* now) {
-  static constexpr int32_t kClickEvents[] = {QOR_EVENT_CLOSE_DIALOG, QOR_EVENT_RELEASED, QOR_EVENT_CONTEXT_CLICK,
-                                             QOR_EVENT_COMMAND,      QOR_EVENT_RESIZED,  QOR_EVENT_ITEM_FIRED,
+  static constexpr int32_t kClickEvents[] = {QOR_EVENT_CLOSE_DIALOG,  QOR_EVENT_RELEASED, QOR_EVENT_CONTEXT_CLICK,
+                                             QOR_EVENT_COMMAND,       QOR_EVENT_RESIZED,  QOR_EVENT_ITEM_FIRED,
                                              QOR_EVENT_DOUBLE_CLICK_2};
   for (;;) {
     // a host that can no longer deliver events ends the press as a click
@@ -261,8 +261,15 @@ void link_drag(GanttBar* b, GanttView* chart, QorPoint16 p) {
 }
 
 void move_drag(GanttBar* b, GanttView* chart, QorPoint16 p) {
-  BarDrag drag{b, chart, static_cast<double>(b->x), static_cast<double>(b->y), static_cast<double>(b->width),
-               static_cast<double>(b->height), static_cast<double>(b->x - p.x), false, {}};
+  BarDrag drag{b,
+               chart,
+               static_cast<double>(b->x),
+               static_cast<double>(b->y),
+               static_cast<double>(b->width),
+               static_cast<double>(b->height),
+               static_cast<double>(b->x - p.x),
+               false,
+               {}};
   QorPoint16 release = run_drag(chart, &drag, ganttbar_drag_move, SHAPE_MOVING);
   b->drag_x = b->x + (release.x - p.x);
   b->start_pinned = 1;
@@ -270,8 +277,15 @@ void move_drag(GanttBar* b, GanttView* chart, QorPoint16 p) {
 }
 
 void resize_drag(GanttBar* b, GanttView* chart) {
-  BarDrag drag{b, chart, static_cast<double>(b->x), static_cast<double>(b->y), static_cast<double>(b->width),
-               static_cast<double>(b->height), 0, false, {}};
+  BarDrag drag{b,
+               chart,
+               static_cast<double>(b->x),
+               static_cast<double>(b->y),
+               static_cast<double>(b->width),
+               static_cast<double>(b->height),
+               0,
+               false,
+               {}};
   QorPoint16 release = run_drag(chart, &drag, ganttbar_drag_resize, SHAPE_RESIZE);
   b->drag_width = release.x - b->x;
   chart->pending_changed_row = row_of(b)->row;
@@ -390,7 +404,8 @@ int32_t early_commit(GanttBar* self) { return earlybar_commit(chart_of(self), ro
 int32_t actual_commit(GanttBar* self) {
   auto confirm = [] {
     int32_t answer = 0;
-    return dialog_question(ZQ_CATALOGUE, QUESTION_TITLE, QUESTION_PAST_TIMENOW, nullptr, 0, &answer) == 0 && answer == 1;
+    return dialog_question(ZQ_CATALOGUE, QUESTION_TITLE, QUESTION_PAST_TIMENOW, nullptr, 0, &answer) == 0 &&
+           answer == 1;
   };
   return actualbar_commit(chart_of(self), row_of(self)->row, self, confirm);
 }
@@ -426,7 +441,9 @@ int32_t register_kind(ClassRegistry* registry, const KindClass& k) {
 
 }  // namespace
 
-bool bar_draws_marker(const GanttBar* bar) { return bar->visible != 0 && bar->duration == 0.0 && bar->not_started != 0; }
+bool bar_draws_marker(const GanttBar* bar) {
+  return bar->visible != 0 && bar->duration == 0.0 && bar->not_started != 0;
+}
 
 void bar_set_marker_line(QorSurface* surface) { host_gfx_set_line(surface, 1, 0, 1, 0); }
 

@@ -100,8 +100,8 @@ BarDates earlybar_update(const ActivityRecord& activity) {
 
 BarDates actualbar_update(const ActivityRecord& activity, const BarSwitches& switches) {
   const zep::ProgressBlock& p = activity.progress_block;
-  BarDates dates = shown_bar(p.actual_start, present(p.actual_finish) ? p.actual_finish : switches.time_now,
-                             STYLE_ACTUAL);
+  BarDates dates =
+      shown_bar(p.actual_start, present(p.actual_finish) ? p.actual_finish : switches.time_now, STYLE_ACTUAL);
   if (!present(p.actual_start)) {
     // the resource schedule block is read only where the records hold it (a resource schedule)
     double rcs = switches.resource_schedule ? activity.ressched_block.rcs_start : MISSING_VALUE;
@@ -248,7 +248,8 @@ int32_t earlybar_commit(GanttView* view, int32_t row, GanttBar* bar) {
   return ganttview_commit(view) != 0 ? 1 : 0;
 }
 
-int32_t actualbar_commit(GanttView* view, int32_t row, GanttBar* bar, const std::function<bool()>& confirm_past_timenow) {
+int32_t actualbar_commit(GanttView* view, int32_t row, GanttBar* bar,
+                         const std::function<bool()>& confirm_past_timenow) {
   if (bar->drag_width == bar->width && bar->drag_x == bar->x) return 0;
   ProjectDocument* document = view->document;
   zep::ProjectContext* context = document->context;

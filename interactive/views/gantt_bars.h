@@ -45,8 +45,8 @@ struct GanttBar : ViewBase {
   using Base = ViewBase;
   double start;
   double finish;
-  double duration;       // interval units of the chart's axis; 0 makes a milestone
-  int32_t drag_width;    // invariant (3)
+  double duration;     // interval units of the chart's axis; 0 makes a milestone
+  int32_t drag_width;  // invariant (3)
   int32_t drag_x;
   int32_t start_pinned;  // a move drag pinned the start
   int32_t style;         // Palette index
@@ -124,8 +124,8 @@ int32_t drawn_link_kind(const GanttBar* from, double press_x, const GanttBar* to
 
 struct GanttBarClass : ViewClass {
   using Base = ViewClass;
-  int32_t (*commit)(GanttBar* self);                      // writes a dragged change; 0 by default
-  double (*anchor_y)(GanttBar* self, int32_t kind);       // where a link arrow meets the bar
+  int32_t (*commit)(GanttBar* self);                 // writes a dragged change; 0 by default
+  double (*anchor_y)(GanttBar* self, int32_t kind);  // where a link arrow meets the bar
 };
 
 // Registry word 22: the GanttBar base, whose drags serve the early and actual bars. 0, or 1
@@ -159,6 +159,7 @@ int32_t earlybar_commit(GanttView* view, int32_t row, GanttBar* bar);
 
 // The same for an actual bar: the move or stretch becomes progress (actual start and finish).
 // `confirm_past_timenow` answers whether an actual finish may move the date line forward.
-int32_t actualbar_commit(GanttView* view, int32_t row, GanttBar* bar, const std::function<bool()>& confirm_past_timenow);
+int32_t actualbar_commit(GanttView* view, int32_t row, GanttBar* bar,
+                         const std::function<bool()>& confirm_past_timenow);
 
 }  // namespace zq

@@ -261,9 +261,7 @@ int32_t ganttview_draw(ViewBase* self, QorSurface*, int32_t, int32_t) {
   host_gfx_blit(window->chart_image, view->x - window->chart_image_origin.x, view->y - window->chart_image_origin.y,
                 view->pane, 0, 0, pane.pane_width, pane.pane_height);
   host_gfx_set_line(view->pane, 2, 0, 1, 0);
-  const struct {
-    int32_t x, entry;
-  } border[] = {{0, PALETTE_GRID}, {2, PALETTE_BORDER}, {4, PALETTE_GRID}};
+  const struct { int32_t x, entry; } border[] = {{0, PALETTE_GRID}, {2, PALETTE_BORDER}, {4, PALETTE_GRID}};
   for (const auto& line : border) {
     host_gfx_set_colour(view->pane, palette_colour(view, line.entry));
     host_gfx_line_to(view->pane, line.x, 0, line.x, pane.pane_height);

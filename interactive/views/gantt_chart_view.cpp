@@ -142,8 +142,7 @@ int32_t ganttview_handle_command(ViewBase* self, int32_t command) {
         view_class(selected)->handle_command(selected, command);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return 1;
 }
@@ -317,8 +316,8 @@ bool near_date_line(const GanttView* view, double px) {
   if (d->progress == 0 || zep::is_missing(d->date_line)) return false;
   const MainContext* main = class_of<RootClass>(view)->context;
   const double scale = main != nullptr ? main->scale_x : 1.0;
-  const double xd = zep::calendar_duration(view->interval, view->origin_date, d->date_line, nullptr) *
-                    view->pixels_per_unit * scale;
+  const double xd =
+      zep::calendar_duration(view->interval, view->origin_date, d->date_line, nullptr) * view->pixels_per_unit * scale;
   return px >= xd - 10 && px <= xd + 10;
 }
 
@@ -416,8 +415,8 @@ int32_t ganttview_layout(ViewBase* self) {
   view->show_baseline = document->baseline_shown;
   const QorWindowSession* session = host_window_session();
   // the display's character height; the window's cell height when no display reports one
-  view->bar_height = session != nullptr && session->char_height > 0 ? session->char_height
-                                                                     : static_cast<int32_t>(window->char_height);
+  view->bar_height =
+      session != nullptr && session->char_height > 0 ? session->char_height : static_cast<int32_t>(window->char_height);
   ganttview_measure(view);
   view->link_first_leg = LINK_FIRST_LEG;
   view->link_last_leg = LINK_LAST_LEG;

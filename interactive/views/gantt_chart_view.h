@@ -21,7 +21,7 @@
 namespace zep {
 struct ActivityRecord;
 struct CalendarDefinition;
-}
+}  // namespace zep
 
 namespace zq {
 
@@ -48,28 +48,28 @@ inline constexpr double LINK_LAST_LEG = 8.0;    // into the successor's bar
 struct GanttView : ViewBase {
   using Base = ViewBase;
   int32_t pixels_per_unit;
-  double origin_date;   // time value at chart x = 0
+  double origin_date;  // time value at chart x = 0
   double range_end;
   // ---- pending edit (invariant (3)) ----
   int32_t pending_predecessor_row;
   int32_t pending_successor_row;
-  int32_t pending_lag_kind;        // LAG_* flags
+  int32_t pending_lag_kind;  // LAG_* flags
   int32_t pending_changed_row;
-  ViewBase* selected;              // GanttRow or ArcView of the last help request
+  ViewBase* selected;  // GanttRow or ArcView of the last help request
   int32_t pending_deleted_link;
   int32_t pending_lag_link;
-  double pending_lag_value;        // working-interval units
+  double pending_lag_value;  // working-interval units
   zep::CalendarDefinition* pending_lag_calendar;
   int32_t pending_lag_calendar_index;
   // ---- layout ----
-  int32_t bar_height;              // one lane, pixels
+  int32_t bar_height;  // one lane, pixels
   double link_first_leg;
   double link_last_leg;
   int32_t lane_offsets[GANTT_LANE_KINDS];  // by lane kind; the segment lane shares the resource lane
   uint8_t show_grid;
-  int32_t increment;               // invariant (1)
-  double unit_factor;              // time-value units per interval unit
-  int32_t interval;                // interval code of the axis
+  int32_t increment;   // invariant (1)
+  double unit_factor;  // time-value units per interval unit
+  int32_t interval;    // interval code of the axis
   uint8_t show_actual;
   uint8_t show_baseline;
   uint8_t show_resource;
@@ -86,8 +86,8 @@ struct ChartRows {
 // image's origin on the off-screen image) and clamped to what the window system takes.
 struct ChartPen {
   QorSurface* surface;
-  double sx, sy;   // drawing scale (1.0 on the screen)
-  double ox, oy;   // translation, device pixels
+  double sx, sy;          // drawing scale (1.0 on the screen)
+  double ox, oy;          // translation, device pixels
   int32_t width, height;  // the surface's pixels; while printing, the page's part of the chart
   bool printing;
   int32_t x(double v) const;
@@ -102,7 +102,6 @@ struct ChartPen {
 };
 
 ChartPen ganttview_pen(const GanttView* view, QorSurface* surface);
-
 
 // Makes the GanttView prototype and class record in registry word 9. 0, or 1 when memory could
 // not be had. REQUIRES: ViewBase is registered.

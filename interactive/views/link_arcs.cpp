@@ -27,9 +27,7 @@ namespace {
 inline constexpr int32_t ABOVE_HIGH = 0, ABOVE_LOW = 1, UPPER_QUARTER = 2, MIDDLE = 3, LOWER_QUARTER = 5,
                          BELOW_HIGH = 6, BELOW_LOW = 7;
 
-double anchor(const ArcEnd& end, int32_t kind) {
-  return bar_anchor_y(end.bar, kind, end.stack_top, end.stack_height);
-}
+double anchor(const ArcEnd& end, int32_t kind) { return bar_anchor_y(end.bar, kind, end.stack_top, end.stack_height); }
 
 bool between(double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
@@ -65,8 +63,8 @@ ArcRoute arc_route(const ArcEnd& predecessor, const ArcEnd& successor, int32_t l
   const double start_x = s->x;
   const double finish_x = s->x + s->width;
   const int32_t entry = into_finish ? (lower ? UPPER_QUARTER : LOWER_QUARTER) : MIDDLE;
-  const double entry_y = lane.count > 1 ? s->y + s->height * (lane.index + 1.0) / (lane.count + 1.0)
-                                        : anchor(successor, entry);
+  const double entry_y =
+      lane.count > 1 ? s->y + s->height * (lane.index + 1.0) / (lane.count + 1.0) : anchor(successor, entry);
   const bool straight = into_finish ? r.x1 >= finish_x + last_leg : r.x1 <= start_x - last_leg;
   const double entry_x = into_finish ? finish_x : start_x;
   r.x4 = -1.0;
@@ -117,7 +115,8 @@ ArcLane arc_lane_at(std::span<const IncomingArc> sorted, size_t at, double succe
 
 ArcLane arc_lane(std::span<IncomingArc> incoming, int32_t link, double successor_top) {
   sort_incoming(incoming);
-  const auto at = std::find_if(incoming.begin(), incoming.end(), [link](const IncomingArc& i) { return i.link == link; });
+  const auto at =
+      std::find_if(incoming.begin(), incoming.end(), [link](const IncomingArc& i) { return i.link == link; });
   if (at == incoming.end()) return ArcLane{};
   return arc_lane_at(incoming, static_cast<size_t>(at - incoming.begin()), successor_top);
 }
@@ -197,7 +196,8 @@ ArcLane lane_of(ViewBase* arc, const ArcEnd& to) {
 int32_t route_arc(ViewBase* self, const ArcEnd& from, const ArcEnd& to, const ArcLane& lane) {
   auto* arc = static_cast<ArcView*>(self);
   const GanttView* chart = chart_of(self);
-  const ArcRoute r = arc_route(from, to, link_record(self)->lag_flags, chart->link_first_leg, chart->link_last_leg, lane);
+  const ArcRoute r =
+      arc_route(from, to, link_record(self)->lag_flags, chart->link_first_leg, chart->link_last_leg, lane);
   const double route[7] = {r.x0, r.y0, r.x1, r.y2, r.x3, r.y3, r.x4};
   std::copy(std::begin(route), std::end(route), arc->route);
   arc->five_segments = r.five_segments ? 1 : 0;
@@ -228,8 +228,7 @@ void draw_route(ArcView* arc, QorSurface* surface, const ChartPen& pen) {
   }
   const GanttView* chart = chart_of(arc);
   const int32_t start = arc_arrow_points_right(r) ? 10240 : 21760;
-  host_gfx_polygon(surface, pen.x(end_x), pen.y(end_y), pen.rx(arrow_rx(chart)), pen.ry(arrow_ry(chart)), start,
-                   2560);
+  host_gfx_polygon(surface, pen.x(end_x), pen.y(end_y), pen.rx(arrow_rx(chart)), pen.ry(arrow_ry(chart)), start, 2560);
 }
 
 int32_t arc_draw(ViewBase* self, QorSurface* surface, int32_t a, int32_t b) {

@@ -27,7 +27,7 @@ struct ChartRows;
 
 struct ArcView : ViewBase {
   using Base = ViewBase;
-  int32_t link;  // index of the PrecedenceLink in the document's link array
+  int32_t link;           // index of the PrecedenceLink in the document's link array
   double route[7];        // x0, y0, x1, y2, x3, y3, x4 in chart pixels
   uint8_t five_segments;  // the route continues to (x3, y3) and (x4, y3); x4 may be negative
 };

@@ -39,7 +39,8 @@ PrintLayout print_layout(const PrintInputs& in) {
     const PageUnits units = page_units(in.printer_width, out.table_rest, in.ratio_x, in.pixels_per_unit);
     const int32_t chart_units = ceil_div(used_width - in.table_width, std::max(1, in.pixels_per_unit));
     out.pages_across = out.table_pages;
-    if (chart_units > units.beside_table) out.pages_across += ceil_div(chart_units - units.beside_table, units.full_page);
+    if (chart_units > units.beside_table)
+      out.pages_across += ceil_div(chart_units - units.beside_table, units.full_page);
     const int32_t body = std::max(1, usable - in.heading_height);
     out.pages_down = std::max(1, ceil_div(used_height - in.heading_height, body));
     rows = body / row_height;

@@ -12,31 +12,31 @@ namespace zq {
 
 // Layout modes of command 7052.
 enum PrintMode : int32_t {
-  PRINT_TILES = 0,       // the picture at the screen's scale over as many pages as it needs
-  PRINT_FIT = 1,         // one page, proportions kept
-  PRINT_STRETCH = 2,     // one page, width and height scaled separately
+  PRINT_TILES = 0,    // the picture at the screen's scale over as many pages as it needs
+  PRINT_FIT = 1,      // one page, proportions kept
+  PRINT_STRETCH = 2,  // one page, width and height scaled separately
 };
 
 // What the layout is computed from.
 struct PrintInputs {
   int32_t mode;
-  bool whole_width;        // print the picture's whole width, else what the panes show
-  bool all_rows;           // print every row, else the shown height
-  int32_t table_width;     // table pane width
-  int32_t chart_width;     // chart pane width
-  int32_t heading_height;  // heading pane height
-  int32_t table_height;    // table pane height
-  int32_t chart_columns;   // the chart's horizontal extent in columns
-  int32_t row_extent;      // the chart pane's row extent
-  int32_t cell_width;      // table surface pixels per column
-  int32_t cell_height;     // table surface pixels per row
-  int32_t pixels_per_unit; // the window's pixels per interval unit
-  int32_t row_height;      // the task list's row height
-  int32_t printer_width;   // printable area, printer pixels
+  bool whole_width;         // print the picture's whole width, else what the panes show
+  bool all_rows;            // print every row, else the shown height
+  int32_t table_width;      // table pane width
+  int32_t chart_width;      // chart pane width
+  int32_t heading_height;   // heading pane height
+  int32_t table_height;     // table pane height
+  int32_t chart_columns;    // the chart's horizontal extent in columns
+  int32_t row_extent;       // the chart pane's row extent
+  int32_t cell_width;       // table surface pixels per column
+  int32_t cell_height;      // table surface pixels per row
+  int32_t pixels_per_unit;  // the window's pixels per interval unit
+  int32_t row_height;       // the task list's row height
+  int32_t printer_width;    // printable area, printer pixels
   int32_t printer_height;
-  double ratio_x;          // printer pixels per screen pixel
+  double ratio_x;  // printer pixels per screen pixel
   double ratio_y;
-  int32_t title_band;      // screen pixels of the title band (0 without a title)
+  int32_t title_band;  // screen pixels of the title band (0 without a title)
   int32_t footer_band;
 };
 

@@ -33,8 +33,8 @@ constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeRangeTooWide = 84;
 constexpr int32_t kMessageNoImage = 53;
 constexpr int32_t kMessageRangeTooWide = 85;
-constexpr int32_t kSplitterReach = 10;   // pixels either side of the border that grab it
-constexpr int32_t kSplitterInset = 5;    // the drawn line stays this far inside a pane
+constexpr int32_t kSplitterReach = 10;  // pixels either side of the border that grab it
+constexpr int32_t kSplitterInset = 5;   // the drawn line stays this far inside a pane
 constexpr int32_t kNoLine = static_cast<int32_t>(0x80000001u);
 constexpr int32_t kDrawXor = 10;
 constexpr int32_t kDrawCopy = 3;
@@ -60,9 +60,9 @@ bool format_is(const ProjectDocument* document, std::initializer_list<std::strin
   std::string_view format = date_format(document);
   while (!format.empty() && format.back() == ' ') format.remove_suffix(1);
   for (std::string_view name : names)
-    if (format.size() == name.size() &&
-        std::equal(format.begin(), format.end(), name.begin(),
-                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }))
+    if (format.size() == name.size() && std::equal(format.begin(), format.end(), name.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == b;
+        }))
       return true;
   return false;
 }
@@ -280,8 +280,10 @@ int32_t projectwindow_track_splitter(QorSurface*, void* context, const QorPoint1
   } else {
     surface = self->table_surface;
     x = pointer_on(self->table_surface).x;
-    if (x >= 0 && x <= table_width) x = std::max(x, kSplitterInset);
-    else x = last_x != kNoLine ? last_x : table_width - kSplitterInset;
+    if (x >= 0 && x <= table_width)
+      x = std::max(x, kSplitterInset);
+    else
+      x = last_x != kNoLine ? last_x : table_width - kSplitterInset;
   }
   draw_splitter_line(surface, x);
   self->splitter_x = x;
@@ -377,7 +379,8 @@ int32_t projectwindow_open(WindowBase* base) {
 
 int32_t projectwindow_choose_fonts(WindowBase* base) {
   auto* self = static_cast<ProjectWindow*>(base);
-  auto* window_base = class_of<WindowClass>(registry_prototype(base->class_record->registry, RegistryWord::window_base));
+  auto* window_base =
+      class_of<WindowClass>(registry_prototype(base->class_record->registry, RegistryWord::window_base));
   if (window_base->choose_fonts(self) != 0) return 1;
   const int32_t cell = std::max(1, self->cell_height);
   const int32_t lines = static_cast<int32_t>(std::ceil(static_cast<double>(self->text_height) / cell));

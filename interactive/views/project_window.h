@@ -64,23 +64,23 @@ struct ProjectWindow : WindowBase {
   QorSurface* axis_surface;
   QorPaneRecord* heading_pane;
   QorSurface* heading_surface;
-  QorSurface* chart_image;         // off-screen images, one per pane
+  QorSurface* chart_image;  // off-screen images, one per pane
   QorSurface* table_image;
   QorSurface* axis_image;
   QorSurface* heading_image;
   PanePoint chart_offset, table_offset, axis_offset, heading_offset;  // scroll offsets, pixels
-  PanePoint chart_image_origin, table_image_origin;  // where the view last rendered its image
-  int32_t axis_image_origin, heading_image_origin;   // x only
-  int32_t split_column;            // first frame column of the chart and the time axis
-  int32_t chosen_split_column;     // the split the user chose; split_column is it fitted to the frame
-  int32_t split_row;               // first frame row of the chart and the table
-  int32_t cell_width, cell_height; // pixels per cell of the chart surface
-  int32_t pixels_per_unit;         // pixels per interval unit: cell width × zoom
-  double unit_factor;              // time-value units per interval unit
-  int32_t interval;                // interval code of the time scale
+  PanePoint chart_image_origin, table_image_origin;                   // where the view last rendered its image
+  int32_t axis_image_origin, heading_image_origin;                    // x only
+  int32_t split_column;                            // first frame column of the chart and the time axis
+  int32_t chosen_split_column;                     // the split the user chose; split_column is it fitted to the frame
+  int32_t split_row;                               // first frame row of the chart and the table
+  int32_t cell_width, cell_height;                 // pixels per cell of the chart surface
+  int32_t pixels_per_unit;                         // pixels per interval unit: cell width × zoom
+  double unit_factor;                              // time-value units per interval unit
+  int32_t interval;                                // interval code of the time scale
   int32_t chart_extent, chart_column, chart_page;  // chart and time axis, in columns
   int32_t table_extent, table_column, table_page;  // table and heading, in columns
-  PrintLayout print;               // the page layout while the window prints (the last one after)
+  PrintLayout print;                               // the page layout while the window prints (the last one after)
   ChartPrintIndex* chart_print_index;  // the chart's rows and arcs by place while the window prints; else null
 };
 

@@ -206,8 +206,10 @@ bool print_pages(ProjectWindow* self, QorSurface* printer) {
         view_class(view)->print(view, printer);
       });
       const bool last = row == layout.pages_down && column == layout.pages_across;
-      if (last) host_printer_close(printer);
-      else host_printer_new_page(printer);
+      if (last)
+        host_printer_close(printer);
+      else
+        host_printer_new_page(printer);
     }
   }
   self->chart_print_index = nullptr;

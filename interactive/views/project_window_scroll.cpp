@@ -156,11 +156,11 @@ int32_t projectwindow_resize(WindowBase* base) {
   self->frame_columns = geometry.columns;
   if (!place_panes(self, geometry.rows, geometry.columns)) return 0;
   if (self->task_list != nullptr) class_of<TaskListClass>(self->task_list)->rows_per_page(self->task_list);
-  if (!horizontal_bar(self, self->chart_pane, &self->chart_scroll_bar, projectwindow_scroll_chart,
-                      &self->chart_extent, &self->chart_column, &self->chart_page))
+  if (!horizontal_bar(self, self->chart_pane, &self->chart_scroll_bar, projectwindow_scroll_chart, &self->chart_extent,
+                      &self->chart_column, &self->chart_page))
     return 1;
-  if (!horizontal_bar(self, self->table_pane, &self->table_scroll_bar, projectwindow_scroll_table,
-                      &self->table_extent, &self->table_column, &self->table_page))
+  if (!horizontal_bar(self, self->table_pane, &self->table_scroll_bar, projectwindow_scroll_table, &self->table_extent,
+                      &self->table_column, &self->table_page))
     return 1;
   QorPaneRecord* chart = self->chart_pane;
   chart->row_extent = std::max(chart->row_extent, chart->top_row + chart->visible_rows - 1);
@@ -186,16 +186,16 @@ int32_t projectwindow_scroll_rows(int32_t action, int32_t position, int32_t, voi
 
 int32_t projectwindow_scroll_chart(int32_t action, int32_t position, int32_t, void* window) {
   auto* self = static_cast<ProjectWindow*>(window);
-  const int32_t target = scroll_target(action, position, self->chart_column, self->chart_pane->visible_columns,
-                                       self->chart_extent);
+  const int32_t target =
+      scroll_target(action, position, self->chart_column, self->chart_pane->visible_columns, self->chart_extent);
   scroll_chart_to(self, target, false);
   return 0;
 }
 
 int32_t projectwindow_scroll_table(int32_t action, int32_t position, int32_t, void* window) {
   auto* self = static_cast<ProjectWindow*>(window);
-  const int32_t target = scroll_target(action, position, self->table_column, self->table_pane->visible_columns,
-                                       self->table_extent);
+  const int32_t target =
+      scroll_target(action, position, self->table_column, self->table_pane->visible_columns, self->table_extent);
   scroll_table_to(self, target);
   return 0;
 }

@@ -24,15 +24,13 @@ constexpr int32_t kLineNoSuchDate = 62;
 // value: a day that does not exist or a date outside the host's date range.
 constexpr int32_t kReadOutOfRange = 2;
 
-
 bool read_plain(std::string_view text, double* value) {
   return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, value) == 0;
 }
 
 // Reads `text` with the informat `name`; the status of host_text_to_number, -1 when there is no
 // such informat.
-int32_t read_with_informat(const char* name, int32_t length, int32_t decimals, std::string_view text,
-                           double* value) {
+int32_t read_with_informat(const char* name, int32_t length, int32_t decimals, std::string_view text, double* value) {
   int32_t informat = 0;
   if (host_format_lookup(zep::owning_task_handle(), name, length, 'I', 0, &informat) != 0) return -1;
   return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), decimals, informat, value);
@@ -55,9 +53,12 @@ bool is_time_of_day(const ColumnRecord& column) {
 // that does not read.
 int32_t expected_form(const ColumnRecord& column, std::string_view text) {
   int32_t form = kLineDateExpected;
-  if (column_format_is(column, "DATETIME")) form = kLineDatetimeExpected;
-  else if (is_time_of_day(column)) form = kLineTimeExpected;
-  else if (column_format_is(column, "MONYY")) form = kLineMonthExpected;
+  if (column_format_is(column, "DATETIME"))
+    form = kLineDatetimeExpected;
+  else if (is_time_of_day(column))
+    form = kLineTimeExpected;
+  else if (column_format_is(column, "MONYY"))
+    form = kLineMonthExpected;
   double number = 0;
   return read_plain(text, &number) ? form : form + kLineNotReadOffset;
 }

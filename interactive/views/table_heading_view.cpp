@@ -36,7 +36,7 @@ constexpr int32_t kDrawCopy = 3;
 struct MoveDrag {
   int16_t offset;  // the column's left edge less the pointer x
   int16_t band_y;
-  int16_t last;    // x of the band drawn last, kNoBand when none
+  int16_t last;  // x of the band drawn last, kNoBand when none
   int16_t width;
 };
 
@@ -249,9 +249,9 @@ int32_t headingview_draw(ViewBase* self, QorSurface*, int32_t, int32_t) {
 int32_t headingview_hover(ViewBase* self) {
   const int32_t x = (self->frame != nullptr ? self->frame->pointer_x : 0) + self->x;
   const HeadingHit hit = heading_hit(self, x);
-  const bool border = hit.kind != HeadingHit::NOTHING &&
-                      x > self->task_list->columns[hit.column].x + self->task_list->columns[hit.column].width -
-                              2 * kBorderReach;
+  const bool border =
+      hit.kind != HeadingHit::NOTHING &&
+      x > self->task_list->columns[hit.column].x + self->task_list->columns[hit.column].width - 2 * kBorderReach;
   host_pointer_shape(self->pane, border ? kShapeResize : kShapeNormal);
   return 1;
 }
@@ -284,14 +284,17 @@ int32_t headingview_print(ViewBase* self, QorSurface* printer) {
   QorGfxState page{};
   host_gfx_state(printer, &page);
   const double sx = layout.scale_x, sy = layout.scale_y;
-  const int32_t page_x = static_cast<int32_t>(window->heading_offset.x * sx) + (layout.page_column - 1) * page.grid_width;
+  const int32_t page_x =
+      static_cast<int32_t>(window->heading_offset.x * sx) + (layout.page_column - 1) * page.grid_width;
   const int32_t top = static_cast<int32_t>(window->heading_offset.y * sy);
   const PanePoint pane = pane_pixels(self->pane);
   const int32_t pane_width = pane.x;
   const int32_t bottom = static_cast<int32_t>(top + pane.y * sy);
-  const int32_t width = layout.page_column == layout.table_pages && layout.table_rest > 0 ? layout.table_rest : page.grid_width;
+  const int32_t width =
+      layout.page_column == layout.table_pages && layout.table_rest > 0 ? layout.table_rest : page.grid_width;
   host_gfx_set_origin(printer, 0, -layout.title_height);
-  const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(width)), static_cast<int16_t>(clamp_device(bottom - top))};
+  const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(width)),
+                       static_cast<int16_t>(clamp_device(bottom - top))};
   host_gfx_clip(printer, &clip, 1);
   host_gfx_set_colour(printer, palette_colour(self, kBlack));
   host_gfx_set_line(printer, 1, 0, 1, 0);
@@ -313,10 +316,12 @@ int32_t headingview_print(ViewBase* self, QorSurface* printer) {
     for (const auto& [text, y] : {std::pair{line1(column), first_y}, std::pair{line2(column), second_y}}) {
       std::string_view fitted = text;
       while (!fitted.empty() &&
-             column.width * sx < host_gfx_text_clip(printer, fitted.data(), static_cast<int32_t>(fitted.size())) + kTextSpare)
+             column.width * sx <
+                 host_gfx_text_clip(printer, fitted.data(), static_cast<int32_t>(fitted.size())) + kTextSpare)
         fitted.remove_suffix(1);
       if (!fitted.empty())
-        host_gfx_text(printer, clamp_device(column.x * sx - page_x), y, fitted.data(), static_cast<int32_t>(fitted.size()));
+        host_gfx_text(printer, clamp_device(column.x * sx - page_x), y, fitted.data(),
+                      static_cast<int32_t>(fitted.size()));
     }
   }
   host_gfx_set_line(printer, 2, 0, 1, 0);
@@ -329,8 +334,7 @@ int32_t headingview_print(ViewBase* self, QorSurface* printer) {
 int32_t register_heading_view(ClassRegistry* registry) {
   TableHeadingClass* record = nullptr;
   TableHeadingView* prototype = nullptr;
-  if (begin_class_registration(registry, RegistryWord::heading_view, RegistryWord::view_base, &record, &prototype) !=
-      0)
+  if (begin_class_registration(registry, RegistryWord::heading_view, RegistryWord::view_base, &record, &prototype) != 0)
     return 1;
   std::memcpy(record->kind, "TVIEW   ", sizeof record->kind);
   record->clone = headingview_clone;

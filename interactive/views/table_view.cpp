@@ -33,7 +33,7 @@
 namespace zq {
 namespace {
 
-constexpr int32_t kColumnSlack = 10;  // a column is picked 10 pixels left of its text start
+constexpr int32_t kColumnSlack = 10;       // a column is picked 10 pixels left of its text start
 constexpr int32_t kWholeNumberWidth = 32;  // characters that any plain number takes whole
 constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeValueRefused = 33;
@@ -86,8 +86,8 @@ void put_in_entry(TableView* self, std::string_view text) {
   QorEntryRecord* entry = self->entry;
   if (entry == nullptr || entry->buffer == nullptr) return;
   std::memset(entry->buffer, 0, static_cast<size_t>(entry->capacity));
-  const auto kept = static_cast<int32_t>(utf8_cut_length(text.substr(0, static_cast<size_t>(length)),
-                                                          static_cast<size_t>(std::max(0, entry->capacity))));
+  const auto kept = static_cast<int32_t>(
+      utf8_cut_length(text.substr(0, static_cast<size_t>(length)), static_cast<size_t>(std::max(0, entry->capacity))));
   std::memcpy(entry->buffer, text.data(), static_cast<size_t>(kept));
   entry->length = kept;
   entry->caret = entry->length;
@@ -321,7 +321,8 @@ bool validated(TableView* self, ColumnRecord* column) {
 void write_value(TableView* self, ColumnRecord* column, zep::ActivityRecord* task) {
   ProjectDocument* document = self->document;
   if (document->saved_activity != nullptr)
-    std::memcpy(static_cast<void*>(document->saved_activity), task, static_cast<size_t>(document->activity_record_size));
+    std::memcpy(static_cast<void*>(document->saved_activity), task,
+                static_cast<size_t>(document->activity_record_size));
   document->edited_activity = self->current_row_index;
   char* field = reinterpret_cast<char*>(task) + column->value_offset;
   if (column->value_type == COLUMN_NUMERIC) {

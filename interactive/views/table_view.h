@@ -34,13 +34,13 @@ struct TableView : ViewBase {
   double entered_value;             // invariant (4)
   char edit_text[kEditTextLength];  // blank-padded copy of the entry's text
   int32_t edit_length;
-  QorEntryRecord* entry;            // the host line editor on the table pane
-  int32_t text_height, text_ascent; // of the view's font
-  int32_t current_column;           // ColumnRecord number, 0 = no current cell
-  int32_t current_row;              // position among the shown rows, 0 = none
-  int32_t current_row_index;        // task list row index of the current row
-  int32_t edit_column, edit_row;    // the cell the pending edit belongs to
-  int32_t pending_command;          // an insert, copy or delete waiting for commit
+  QorEntryRecord* entry;             // the host line editor on the table pane
+  int32_t text_height, text_ascent;  // of the view's font
+  int32_t current_column;            // ColumnRecord number, 0 = no current cell
+  int32_t current_row;               // position among the shown rows, 0 = none
+  int32_t current_row_index;         // task list row index of the current row
+  int32_t edit_column, edit_row;     // the cell the pending edit belongs to
+  int32_t pending_command;           // an insert, copy or delete waiting for commit
   int32_t insert_position;
   int32_t delete_position;
 };
@@ -125,9 +125,9 @@ std::string_view alignment_choice_type(int32_t index);
 
 // A value picked from a choice list.
 struct TableChoice {
-  char text[40];   // blank-padded
+  char text[40];  // blank-padded
   int32_t length;
-  double value;    // the calendar id of a numeric calendar column; else 0
+  double value;  // the calendar id of a numeric calendar column; else 0
 };
 
 // Offers the current column's choice list at the current cell, as the keyboard or a refused

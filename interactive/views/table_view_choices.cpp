@@ -40,7 +40,7 @@ struct AlignmentChoice {
 constexpr AlignmentChoice kAlignments[] = {
     {"Default Alignment", "SGE"},          {"SGE -- Start on or After", "SGE"},  {"SEQ -- Start on", "SEQ"},
     {"SLE -- Start on or Before", "SLE"},  {"FGE -- Finish on or After", "FGE"}, {"FEQ -- Finish on", "FEQ"},
-    {"FLE -- Finish on or Before", "FLE"}, {"MS -- Mandatory Start", "MS "},      {"MF -- Mandatory Finish", "MF "},
+    {"FLE -- Finish on or Before", "FLE"}, {"MS -- Mandatory Start", "MS "},     {"MF -- Mandatory Finish", "MF "},
     {"Remove Alignment", "NUL"},
 };
 
@@ -179,10 +179,10 @@ bool tableview_choice_list_keyboard(TableView* self, TableChoice* choice) {
   anchor_popup(self, *column);
   const int32_t index = choose(self, *list);
   if (index < 0) return false;
-  const std::string_view text = (column->flags & COL_GROUP_ALIGNMENT) != 0
-                                    ? alignment_choice_type(index)
-                                    : std::string_view(list->items[index].text,
-                                                       static_cast<size_t>(list->items[index].length));
+  const std::string_view text =
+      (column->flags & COL_GROUP_ALIGNMENT) != 0
+          ? alignment_choice_type(index)
+          : std::string_view(list->items[index].text, static_cast<size_t>(list->items[index].length));
   std::memset(choice->text, ' ', sizeof choice->text);
   choice->length = static_cast<int32_t>(std::min(text.size(), sizeof choice->text));
   std::memcpy(choice->text, text.data(), static_cast<size_t>(choice->length));

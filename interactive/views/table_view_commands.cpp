@@ -42,8 +42,7 @@ void insert_rows(TableView* self, int32_t mode) {
   const int32_t shown = self->task_list->shown_count;
   const int32_t position = self->insert_position;
   if (position > shown) {
-    for (int32_t p = shown; p < position; ++p)
-      document_ops(document)->insert_activity(document, row_at(self, p), 0);
+    for (int32_t p = shown; p < position; ++p) document_ops(document)->insert_activity(document, row_at(self, p), 0);
     self->current_row = position;
   } else {
     document_ops(document)->insert_activity(document, row_at(self, position), mode);
@@ -127,12 +126,18 @@ int32_t tableview_handle_command(ViewBase* view, int32_t command) {
     return 1;
   }
   self->pending_command = command;
-  if (command == COMMAND_DELETE_WITH_SUBTASKS || command == COMMAND_DELETE_TASK) self->delete_position = self->current_row;
-  else self->insert_position = self->current_row;
-  if (command == COMMAND_INSERT_TASK) insert_rows(self, 0);
-  else if (command == COMMAND_INSERT_SUBTASK) insert_rows(self, 1);
-  else if (command == COMMAND_COPY_TASK) copy_row(self);
-  else delete_row(self, command);
+  if (command == COMMAND_DELETE_WITH_SUBTASKS || command == COMMAND_DELETE_TASK)
+    self->delete_position = self->current_row;
+  else
+    self->insert_position = self->current_row;
+  if (command == COMMAND_INSERT_TASK)
+    insert_rows(self, 0);
+  else if (command == COMMAND_INSERT_SUBTASK)
+    insert_rows(self, 1);
+  else if (command == COMMAND_COPY_TASK)
+    copy_row(self);
+  else
+    delete_row(self, command);
   self->pending_command = self->insert_position = self->delete_position = 0;
   tableview_clear_edit(self);
   return 1;

@@ -81,7 +81,8 @@ int32_t tableview_row_drag_tracker(QorSurface*, void* context, const QorPoint16*
   if (point == nullptr) return 0;
   TableView* self = d->view;
   QorPoint16 p = *point;
-  const int16_t bottom = static_cast<int16_t>(std::clamp(pane_size(self).y - d->band_height - d->band_offset, -32767, 32767));
+  const int16_t bottom =
+      static_cast<int16_t>(std::clamp(pane_size(self).y - d->band_height - d->band_offset, -32767, 32767));
   const QorRect16 keep{-32767, static_cast<int16_t>(-d->band_offset), 32767, bottom};
   projectwindow_scroll_into_view(window_of(self), keep, &p);
   d->band_y = static_cast<int16_t>(std::clamp(p.y + d->band_offset, -32766, 32767));

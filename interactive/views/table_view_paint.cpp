@@ -31,7 +31,7 @@ constexpr int32_t kMarkStep = 10;        // level marks of the row number column
 constexpr int32_t kMarkWidth = 8;
 constexpr int32_t kMarkHeight = 6;
 constexpr int32_t kFilled = 1, kOutline = 0, kInverted = 101;
-constexpr int32_t kCaretWidth = 1;       // the caret between characters while inserting
+constexpr int32_t kCaretWidth = 1;  // the caret between characters while inserting
 
 // The rendered part no longer covers the visible part along one axis: the new origin.
 bool outside(int32_t view, int32_t origin, int32_t image, int32_t pane, int32_t* new_origin) {
@@ -53,8 +53,7 @@ struct TablePen {
 
 TablePen screen_pen(TableView* self, QorSurface* image, PanePoint origin) {
   QorFont* font = self->font;
-  return {image, 1.0, 1.0, static_cast<double>(origin.x), static_cast<double>(origin.y),
-          [font](std::string_view text) {
+  return {image, 1.0, 1.0, static_cast<double>(origin.x), static_cast<double>(origin.y), [font](std::string_view text) {
             return static_cast<double>(host_text_extent(font, text.data(), static_cast<int32_t>(text.size())));
           }};
 }
@@ -93,7 +92,8 @@ FittedCellText draw_cell_text(const TableView* self, const TablePen& pen, const 
   const CellText kind = column.value_type != COLUMN_NUMERIC || tree_column ? CellText::CHARACTERS
                         : typed                                            ? CellText::TYPED_NUMBER
                                                                            : CellText::NUMBER;
-  const FittedCellText fitted = fit_cell_text(text, kind, column.x + indent, column.width - indent, pen.sx, pen.measure);
+  const FittedCellText fitted =
+      fit_cell_text(text, kind, column.x + indent, column.width - indent, pen.sx, pen.measure);
   if (!fitted.text.empty())
     host_gfx_text(pen.surface, clamp_device(fitted.x - pen.left), clamp_device(baseline), fitted.text.data(),
                   static_cast<int32_t>(fitted.text.size()));
@@ -144,16 +144,16 @@ void draw_current_cell(TableView* self, const TablePen& pen, const ColumnRecord&
   const int32_t first = entry->selection_start, last = entry->selection_start + entry->selection_length;
   if (entry->selection_length > 0 && first < drawn) {
     const double from = x_at(first), to = x_at(last);
-    host_gfx_rectangle(pen.surface, clamp_device(from - pen.left), text_top, clamp_device(to - from),
-                       self->text_height, kInverted);
+    host_gfx_rectangle(pen.surface, clamp_device(from - pen.left), text_top, clamp_device(to - from), self->text_height,
+                       kInverted);
     return;
   }
   if (self->editing == 0) return;
   const double caret = x_at(entry->caret);
-  const int32_t width = entry->insert_mode != 0 || entry->caret >= drawn
-                            ? kCaretWidth
-                            : static_cast<int32_t>(
-                                  x_at(static_cast<int32_t>(utf8_next_offset(fitted.text, entry->caret))) - caret);
+  const int32_t width =
+      entry->insert_mode != 0 || entry->caret >= drawn
+          ? kCaretWidth
+          : static_cast<int32_t>(x_at(static_cast<int32_t>(utf8_next_offset(fitted.text, entry->caret))) - caret);
   if (caret + width <= (column.x + column.width - kColumnSlack) * pen.sx)
     host_gfx_rectangle(pen.surface, clamp_device(caret - pen.left), text_top, std::max(1, width), self->text_height,
                        kInverted);
@@ -282,14 +282,14 @@ int32_t tableview_print(ViewBase* view, QorSurface* printer) {
   const double row_height = list->row_height * sy;
   const int32_t pane_width = pane_pixels(self->pane).x;
   host_gfx_set_origin(printer, 0, -layout.body_top);
-  const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(width)), static_cast<int16_t>(clamp_device(layout.rows_height))};
+  const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(width)),
+                       static_cast<int16_t>(clamp_device(layout.rows_height))};
   host_gfx_clip(printer, &clip, 1);
   host_gfx_set_colour(printer, palette_colour(self, kBlack));
-  const TablePen pen{printer, sx, sy, static_cast<double>(page_x), (first - 1) * row_height,
-                     [printer](std::string_view text) {
-                       return static_cast<double>(
-                           host_gfx_text_clip(printer, text.data(), static_cast<int32_t>(text.size())));
-                     }};
+  const TablePen pen{
+      printer, sx, sy, static_cast<double>(page_x), (first - 1) * row_height, [printer](std::string_view text) {
+        return static_cast<double>(host_gfx_text_clip(printer, text.data(), static_cast<int32_t>(text.size())));
+      }};
   const double bottom = std::max(first - 1, last) * static_cast<double>(list->row_height);
   draw_grid(self, pen, (first - 1) * static_cast<double>(list->row_height), bottom, bottom);
   QorFontMetrics metrics{};

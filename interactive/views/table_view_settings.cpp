@@ -40,8 +40,7 @@ std::vector<int32_t> chain_of(const TaskList* list) {
 
 void relink(TaskList* list, const std::vector<int32_t>& chain) {
   list->first_column = chain.empty() ? 0 : chain.front();
-  for (size_t i = 0; i < chain.size(); ++i)
-    list->columns[chain[i]].next = i + 1 < chain.size() ? chain[i + 1] : 0;
+  for (size_t i = 0; i < chain.size(); ++i) list->columns[chain[i]].next = i + 1 < chain.size() ? chain[i + 1] : 0;
 }
 
 zep::ProjectContext* context_of(const ViewBase* view) {

@@ -82,8 +82,7 @@ void collect_requirements(const ProjectDocument* d, const zep::ActivityRecord* a
                           std::vector<TaskInfoRequirement>* out) {
   zep::ProjectContext* context = d->context;
   const int32_t count = activity->ressched_block.requirement_count;
-  for (int32_t index = activity->ressched_block.requested;
-       index > 0 && static_cast<int32_t>(out->size()) < count;) {
+  for (int32_t index = activity->ressched_block.requested; index > 0 && static_cast<int32_t>(out->size()) < count;) {
     zep::RequirementNode* node = zep::requirement_fetch(context, index, zep::RECORD_READ);
     TaskInfoRequirement requirement;
     requirement.amount = node->amount;
@@ -120,15 +119,25 @@ void widen_duration_column(TaskList* tasks, double duration) {
 
 std::string duration_unit_text(int32_t code) {
   switch (code) {
-    case zep::INTERVAL_SECOND: case zep::INTERVAL_DTSECOND: return "Seconds";
-    case zep::INTERVAL_MINUTE: case zep::INTERVAL_DTMINUTE: return "Minutes";
-    case zep::INTERVAL_HOUR: case zep::INTERVAL_DTHOUR: return "Hours";
-    case zep::INTERVAL_DAY: case zep::INTERVAL_DTDAY: return "Days";
-    case zep::INTERVAL_WEEK: case zep::INTERVAL_DTWEEK: return "Weeks";
-    case zep::INTERVAL_MONTH: case zep::INTERVAL_DTMONTH: return "Months";
-    case zep::INTERVAL_QTR: case zep::INTERVAL_DTQTR: return "Quarters";
-    case zep::INTERVAL_YEAR: case zep::INTERVAL_DTYEAR: return "Years";
-    case zep::INTERVAL_WEEKDAY: case zep::INTERVAL_WORKDAY: case zep::INTERVAL_DTWRKDAY: return "Weekdays";
+    case zep::INTERVAL_SECOND:
+    case zep::INTERVAL_DTSECOND: return "Seconds";
+    case zep::INTERVAL_MINUTE:
+    case zep::INTERVAL_DTMINUTE: return "Minutes";
+    case zep::INTERVAL_HOUR:
+    case zep::INTERVAL_DTHOUR: return "Hours";
+    case zep::INTERVAL_DAY:
+    case zep::INTERVAL_DTDAY: return "Days";
+    case zep::INTERVAL_WEEK:
+    case zep::INTERVAL_DTWEEK: return "Weeks";
+    case zep::INTERVAL_MONTH:
+    case zep::INTERVAL_DTMONTH: return "Months";
+    case zep::INTERVAL_QTR:
+    case zep::INTERVAL_DTQTR: return "Quarters";
+    case zep::INTERVAL_YEAR:
+    case zep::INTERVAL_DTYEAR: return "Years";
+    case zep::INTERVAL_WEEKDAY:
+    case zep::INTERVAL_WORKDAY:
+    case zep::INTERVAL_DTWRKDAY: return "Weekdays";
     default: return {};
   }
 }
@@ -170,9 +179,7 @@ std::string requirement_amount_text(double amount) {
   return buffer;
 }
 
-std::string requirement_work_text(double work) {
-  return work < 0 ? "Fixed" : requirement_amount_text(work);
-}
+std::string requirement_work_text(double work) { return work < 0 ? "Fixed" : requirement_amount_text(work); }
 
 std::optional<double> read_task_duration(std::string_view text) {
   std::optional<double> value = read_entry_number(text, false);

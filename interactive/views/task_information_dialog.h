@@ -51,8 +51,8 @@ struct TaskInfoContent {
   std::string calendar;
   std::vector<std::string> predecessors;  // task numbers right-aligned in 5 characters
   std::vector<std::string> successors;
-  bool has_resources = false;                   // the project has resources: a third list
-  bool has_work = false;                        // requirements carry schedules: a work item
+  bool has_resources = false;                  // the project has resources: a third list
+  bool has_work = false;                       // requirements carry schedules: a work item
   std::vector<TaskInfoRequirement> resources;  // by name
 };
 

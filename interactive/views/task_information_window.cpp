@@ -41,8 +41,9 @@ constexpr uint32_t kPaneRunning = 0x1;
 constexpr int32_t kStyleText = 16, kStyleEntry = 2, kStyleUnit = 9;
 constexpr uint32_t kListStyle = 0x80000009, kSampleListStyle = 0x8000000d, kSampleListStyle2 = 0x80000001;
 constexpr int32_t kOkId = 0, kCancelId = 1, kSuccessorListId = 2, kPredecessorListId = 3, kResourceListId = 5;
-constexpr int32_t kTextOk = BUTTON_OK_TEXT, kTextCancel = BUTTON_CANCEL_TEXT, kTextTask = 76, kTextSuccessors = 77, kTextPredecessors = 78,
-                  kTextResources = 79, kTextDuration = 80, kTextCalendar = 81, kTextWork = 82, kTextAmount = 83;
+constexpr int32_t kTextOk = BUTTON_OK_TEXT, kTextCancel = BUTTON_CANCEL_TEXT, kTextTask = 76, kTextSuccessors = 77,
+                  kTextPredecessors = 78, kTextResources = 79, kTextDuration = 80, kTextCalendar = 81, kTextWork = 82,
+                  kTextAmount = 83;
 constexpr int32_t kAmountWidth = 7, kWorkWidth = 11;
 constexpr int32_t kSelect = 3, kMarkChosen = 4;
 constexpr int32_t kNoticeTitle = 17;
@@ -52,7 +53,7 @@ constexpr int32_t kSampleWidth = 8, kStaticSampleWidth = 12;
 constexpr int32_t kDurationRow = 4;
 
 // The texts the dialog shows; build checks that the catalogue holds each of them.
-constexpr int32_t kCatalogueTexts[] = {kTextOk,       kTextCancel,   kTextTask,     kTextSuccessors, kTextPredecessors,
+constexpr int32_t kCatalogueTexts[] = {kTextOk,        kTextCancel,   kTextTask,     kTextSuccessors, kTextPredecessors,
                                        kTextResources, kTextDuration, kTextCalendar, kTextWork,       kTextAmount};
 
 // Slots of TaskInfoDialog.texts: every label and value keeps its own buffer, which the host
@@ -90,8 +91,7 @@ void set_padded(char* field, size_t width, const char* text) {
 std::string catalogue_text(int32_t number) {
   char buffer[TASK_INFO_TEXT_LENGTH + 1] = {};
   const int32_t length = host_message_text(ZQ_CATALOGUE, number, 0, nullptr, buffer, TASK_INFO_TEXT_LENGTH);
-  return length > 0 ? std::string(buffer, static_cast<size_t>(std::min(length, TASK_INFO_TEXT_LENGTH)))
-                    : std::string();
+  return length > 0 ? std::string(buffer, static_cast<size_t>(std::min(length, TASK_INFO_TEXT_LENGTH))) : std::string();
 }
 
 // True when the catalogue holds every text the dialog shows. Without one the dialog is not
@@ -176,17 +176,21 @@ bool taskinfo_measure_controls(TaskInfoDialog* self) {
   QorPaneRecord* pane = self->pane;
   QorDialogItem* c = nullptr;
   QorControlSize list{}, list2{}, entry{}, fixed{}, inner{}, button{};
-  bool made = sample_size(host_control_create_label(pane, &c, "", 1, 1, 1, kSampleWidth, style, style, kSampleListStyle,
-                                                    1, samples, 4), &c, 10, &list);
+  bool made = sample_size(
+      host_control_create_label(pane, &c, "", 1, 1, 1, kSampleWidth, style, style, kSampleListStyle, 1, samples, 4), &c,
+      10, &list);
   made = made && sample_size(host_control_create_label(pane, &c, "", 1, 1, 1, kSampleWidth, style, style,
-                                                       kSampleListStyle2, 1, samples, 4), &c, 10, &list2);
-  made = made && sample_size(host_control_create_entry(pane, &c, 1, 1, 1, style, samples[0], kSampleWidth), &c, 9, &entry);
+                                                       kSampleListStyle2, 1, samples, 4),
+                             &c, 10, &list2);
+  made =
+      made && sample_size(host_control_create_entry(pane, &c, 1, 1, 1, style, samples[0], kSampleWidth), &c, 9, &entry);
   QorDialogItem* container = nullptr;
-  made = made && sample_size(host_control_create_static(pane, &container, 1, 1, 1, 1, kStaticSampleWidth, 0), &container,
-                             6, &fixed);
+  made = made && sample_size(host_control_create_static(pane, &container, 1, 1, 1, 1, kStaticSampleWidth, 0),
+                             &container, 6, &fixed);
   made = made && sample_size(host_control_create_entry_alt(container, &c, 1, 1, 1, style, samples[0], kSampleWidth), &c,
                              7, &inner);
-  made = made && sample_size(host_control_create_field(pane, &c, 1, 1, 1, style, samples[0], kSampleWidth), &c, 8, &button);
+  made = made &&
+         sample_size(host_control_create_field(pane, &c, 1, 1, 1, style, samples[0], kSampleWidth), &c, 8, &button);
   if (!made) return false;
   TaskInfoControlMetrics& m = ops->metrics;
   m.list_width = list.width - kSampleWidth < 2 ? 3 : list.width - kSampleWidth;
@@ -212,10 +216,10 @@ bool taskinfo_measure_controls(TaskInfoDialog* self) {
 // rows and the buttons 2 rows above the bottom row.
 struct Layout {
   int32_t rows, width;
-  int32_t gap;            // between the lists
+  int32_t gap;  // between the lists
   int32_t c1;
   int32_t duration_column;
-  int32_t rc;             // the resource list and the amount and work (with resources)
+  int32_t rc;  // the resource list and the amount and work (with resources)
   int32_t label_task, label_duration, label_calendar, label_amount, label_work;
 };
 
@@ -285,8 +289,9 @@ bool allocate_items(TaskInfoDialog* self, TaskInfoList* list, size_t count) {
   list->count = static_cast<int32_t>(count);
   if (count == 0) return true;
   const auto n = static_cast<int64_t>(count);
-  list->items = static_cast<char (*)[TASK_INFO_ITEM_LENGTH]>(self->class_record->alloc(self, n * TASK_INFO_ITEM_LENGTH));
-  list->references = static_cast<const char**>(self->class_record->alloc(self, n * static_cast<int64_t>(sizeof(char*))));
+  list->items = static_cast<char(*)[TASK_INFO_ITEM_LENGTH]>(self->class_record->alloc(self, n * TASK_INFO_ITEM_LENGTH));
+  list->references =
+      static_cast<const char**>(self->class_record->alloc(self, n * static_cast<int64_t>(sizeof(char*))));
   if (list->items == nullptr || list->references == nullptr) return false;
   for (size_t i = 0; i < count; ++i) list->references[i] = list->items[i];
   return true;
@@ -325,9 +330,8 @@ bool make_list(TaskInfoDialog* self, TaskInfoList* list, int32_t title, int32_t 
   const std::string text = catalogue_text(title);
   if (text.empty()) return false;
   const int32_t style = task_info_class(self)->control_style;
-  return host_control_create_label(self->pane, &list->list, text_buffer(self, slot, text), row, column,
-                                   kListRows, kListWidth, style, style, kListStyle, list->id, list->references,
-                                   list->count) == 0;
+  return host_control_create_label(self->pane, &list->list, text_buffer(self, slot, text), row, column, kListRows,
+                                   kListWidth, style, style, kListStyle, list->id, list->references, list->count) == 0;
 }
 
 // Number, duration with its unit, and calendar: the rows above the lists.
@@ -342,8 +346,8 @@ bool make_fields(TaskInfoDialog* self, const TaskInfoContent& content, const Lay
   if (!add_label(self, kDurationRow, l.c1, kTextDuration, TEXT_DURATION_LABEL, &width)) return false;
   self->duration_column = l.duration_column;
   self->duration_width = content.duration_width;
-  if (host_window_add_frame(self->pane, &self->duration_item, kDurationRow, self->duration_column,
-                            self->duration_width, content.duration_editable ? kStyleUnit : style,
+  if (host_window_add_frame(self->pane, &self->duration_item, kDurationRow, self->duration_column, self->duration_width,
+                            content.duration_editable ? kStyleUnit : style,
                             content.duration_editable ? kStyleEntry : kStyleText,
                             text_buffer(self, TEXT_DURATION, content.duration)) != 0)
     return false;
@@ -457,13 +461,11 @@ void press_ok(TaskInfoDialog* self) {
   if (item == nullptr || (item->flags & QOR_ITEM_MODIFIED) == 0) return;
   item->flags &= ~QOR_ITEM_ERROR;
   const std::string text(item->text, item->text != nullptr ? strnlen(item->text, TASK_INFO_TEXT_LENGTH) : 0);
-  const std::optional<double> value =
-      (item->flags & QOR_ITEM_TOO_LONG) != 0 ? std::nullopt : read_task_duration(text);
+  const std::optional<double> value = (item->flags & QOR_ITEM_TOO_LONG) != 0 ? std::nullopt : read_task_duration(text);
   if (value) {
     self->new_duration = *value;
   } else {
-    constexpr std::string_view kDurations =
-        "a duration of 0 or more and below 10000000000, in at most 40 characters";
+    constexpr std::string_view kDurations = "a duration of 0 or more and below 10000000000, in at most 40 characters";
     dialog_notice(ZQ_CATALOGUE, kNoticeTitle, NOTICE_BAD_DURATION, kDurations.data(),
                   static_cast<int32_t>(kDurations.size()));
     self->result = TASK_INFO_RUNNING;
@@ -490,11 +492,16 @@ void taskinfo_handle_event(TaskInfoDialog* self) {
     }
     if (event != QOR_EVENT_ITEM_FIRED) continue;
     const int32_t item = self->frame->fired_item;
-    if (item == kCancelId) self->result = TASK_INFO_CANCEL;
-    else if (item == kOkId) press_ok(self);
-    else if (item == kPredecessorListId) list_chosen(&self->predecessors);
-    else if (item == kSuccessorListId) list_chosen(&self->successors);
-    else if (item == kResourceListId) requirement_chosen(self);
+    if (item == kCancelId)
+      self->result = TASK_INFO_CANCEL;
+    else if (item == kOkId)
+      press_ok(self);
+    else if (item == kPredecessorListId)
+      list_chosen(&self->predecessors);
+    else if (item == kSuccessorListId)
+      list_chosen(&self->successors);
+    else if (item == kResourceListId)
+      requirement_chosen(self);
   }
 }
 
@@ -544,8 +551,7 @@ int32_t taskinfo_build(TaskInfoDialog* self, int32_t row) {
   if (!fill_list(self, &self->predecessors, content.predecessors) ||
       !fill_list(self, &self->successors, content.successors) ||
       !make_list(self, &self->predecessors, kTextPredecessors, TEXT_PREDECESSOR_TITLE, l.rows - 9, l.c1) ||
-      !make_list(self, &self->successors, kTextSuccessors, TEXT_SUCCESSOR_TITLE, l.rows - 9,
-                 2 * l.gap + 10 + e_list))
+      !make_list(self, &self->successors, kTextSuccessors, TEXT_SUCCESSOR_TITLE, l.rows - 9, 2 * l.gap + 10 + e_list))
     return 1;
   if (content.has_resources &&
       (!fill_resources(self, content) ||
@@ -598,7 +604,8 @@ int32_t register_task_info_dialog(ClassRegistry* registry) {
 int32_t task_information_command(GanttView* view, int32_t row) {
   WindowBase* window = view->window;
   if (window_class(window)->commit_edits(window) != 0) return 0;
-  auto* prototype = prototype_of<TaskInfoDialog>(view->document->class_record->registry, RegistryWord::task_info_dialog);
+  auto* prototype =
+      prototype_of<TaskInfoDialog>(view->document->class_record->registry, RegistryWord::task_info_dialog);
   if (prototype == nullptr) return 1;
   TaskInfoDialog* dialog = nullptr;
   if (clone_object(prototype, &dialog) != 0) {

@@ -45,28 +45,28 @@ struct TaskInfoList {
   double* amounts;                       // resources only: per item (main pool)
   double* works;                         // resources with schedules only: per item
   int32_t count;
-  int32_t chosen;                        // 1-based position the user chose; 0 for none
-  int32_t id;                            // successors 2, predecessors 3, resources 5
-  QorDialogItem* list;                   // the host's list item
+  int32_t chosen;       // 1-based position the user chose; 0 for none
+  int32_t id;           // successors 2, predecessors 3, resources 5
+  QorDialogItem* list;  // the host's list item
 };
 
 struct TaskInfoDialog : WindowBase {
   using Base = WindowBase;
-  int32_t running;                  // 1 while the dialog runs (set by build)
-  int32_t result;                   // invariant (4)
-  QorPaneRecord* pane;              // the dialog's item area
-  QorDialogItem* buttons[2];        // OK, Cancel
-  int32_t button_labels[2];         // catalogue 443 texts 9, 10
-  int32_t button_ids[2];            // 0, 1
-  QorDialogItem* label_item;        // the static labels, each made into it in turn
-  QorDialogItem* duration_item;     // an entry, or a static text for a summary without USEPROJDUR
-  QorDialogItem* amount_item;       // amount and work of the chosen requirement (with resources)
+  int32_t running;               // 1 while the dialog runs (set by build)
+  int32_t result;                // invariant (4)
+  QorPaneRecord* pane;           // the dialog's item area
+  QorDialogItem* buttons[2];     // OK, Cancel
+  int32_t button_labels[2];      // catalogue 443 texts 9, 10
+  int32_t button_ids[2];         // 0, 1
+  QorDialogItem* label_item;     // the static labels, each made into it in turn
+  QorDialogItem* duration_item;  // an entry, or a static text for a summary without USEPROJDUR
+  QorDialogItem* amount_item;    // amount and work of the chosen requirement (with resources)
   QorDialogItem* work_item;
   char texts[TASK_INFO_TEXTS][TASK_INFO_TEXT_LENGTH + 1];  // labels and values handed to the host
   TaskInfoList successors, predecessors, resources;
-  double new_duration;              // invariant (2); valid after OK with a modified duration
-  int32_t duration_width;           // columns of the duration item
-  int32_t duration_column;          // column of the duration item
+  double new_duration;      // invariant (2); valid after OK with a modified duration
+  int32_t duration_width;   // columns of the duration item
+  int32_t duration_column;  // column of the duration item
 };
 
 // Extra cells each kind of control takes beyond its text, measured once per run.
@@ -87,8 +87,8 @@ struct TaskInfoDialogClass : WindowClass {
   // missing (what was made stays until destroy).
   int32_t (*build)(TaskInfoDialog* self, int32_t row);
   // ---- class data ----
-  int32_t control_style;            // the style passed with most controls
-  TaskInfoControlMetrics metrics;   // measured by the first build of the run
+  int32_t control_style;           // the style passed with most controls
+  TaskInfoControlMetrics metrics;  // measured by the first build of the run
 };
 
 inline TaskInfoDialogClass* task_info_class(const TaskInfoDialog* dialog) {

@@ -28,8 +28,8 @@ constexpr int32_t kLabelBuffer = kLargestLabelWidth;
 constexpr double kSmallestLabelGap = 6;  // printer pixels (half a millimetre) after a label
 
 struct Strip {
-  double start;     // printer x of the strip's left edge along the whole chart
-  int32_t width;    // printer pixels
+  double start;   // printer x of the strip's left edge along the whole chart
+  int32_t width;  // printer pixels
   int32_t height;
   bool text_shown;  // the printer font is legible: labels are drawn
 };
@@ -164,7 +164,8 @@ int32_t timeaxis_print(ViewBase* view, QorSurface* printer) {
     strip.width = static_cast<int32_t>(units.full_page * u * sx);
     host_gfx_set_origin(printer, 0, -layout.title_height);
   }
-  const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(strip.width)), static_cast<int16_t>(clamp_device(strip.height))};
+  const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(strip.width)),
+                       static_cast<int16_t>(clamp_device(strip.height))};
   host_gfx_clip(printer, &clip, 1);
   host_gfx_set_colour(printer, self->window->palette[kBlack].colour);
   host_gfx_set_line(printer, 0, 0, 1, 0);

@@ -51,9 +51,9 @@ std::string_view trimmed(const char* text, int32_t length) {
 }
 
 bool same_name(std::string_view name, std::string_view upper) {
-  return name.size() == upper.size() &&
-         std::equal(name.begin(), name.end(), upper.begin(),
-                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  return name.size() == upper.size() && std::equal(name.begin(), name.end(), upper.begin(), [](char a, char b) {
+           return std::toupper(static_cast<unsigned char>(a)) == b;
+         });
 }
 
 std::string_view project_format(const ViewBase* view) {
@@ -339,8 +339,8 @@ std::vector<AxisStep> axis_steps(const TimeAxisView& view, int32_t origin, int32
   if (unit < 1 || view.increment < 1) return steps;
   const int64_t first = static_cast<int64_t>(std::floor(static_cast<double>(origin) / step));
   int64_t x = first * step;
-  double time = zep::calendar_add(view.interval, view.axis_start, static_cast<double>(first * view.increment),
-                                  nullptr, 1);
+  double time =
+      zep::calendar_add(view.interval, view.axis_start, static_cast<double>(first * view.increment), nullptr, 1);
   while (x <= static_cast<int64_t>(width) + origin) {
     AxisStep s{static_cast<int32_t>(x - origin), time, {}, 0};
     for (int32_t i = 0; i < view.increment; ++i) {
@@ -521,15 +521,24 @@ int32_t timeaxis_handle_command(ViewBase* view, int32_t command) {
     const char* name;
     int32_t width;
   } kMajors[] = {{"DATE", 5}, {"DATE", 7}, {"MONYY", 5}, {"MMYYS", 5}, {"MMYYD", 5}, {"MMDDYY", 5}, {"MMDDYY", 8}};
-  if (command == 7010) typed_increment(self);
-  else if (command >= 7018 && command <= 7028) window_class(window)->set_increment(window, kIncrements[command - 7018]);
-  else if (command >= 7029 && command <= 7034) window_class(window)->set_scale(window, kZooms[command - 7029]);
-  else if (command >= 7035 && command <= 7041) choose_major(self, kMajors[command - 7035].name, kMajors[command - 7035].width);
-  else if (command == 7050) choose_minor(self, "DAY", 2);
-  else if (command == 7051) choose_minor(self, "DOWNAME", 1);
-  else if (command == 7074) typed_major(self);
-  else if (command >= 7086 && command <= 7093) choose_interval(self, command - 7086 + zep::INTERVAL_SECOND);
-  else if (command >= 7094 && command <= 7104) choose_interval(self, zep::INTERVAL_DAY);
+  if (command == 7010)
+    typed_increment(self);
+  else if (command >= 7018 && command <= 7028)
+    window_class(window)->set_increment(window, kIncrements[command - 7018]);
+  else if (command >= 7029 && command <= 7034)
+    window_class(window)->set_scale(window, kZooms[command - 7029]);
+  else if (command >= 7035 && command <= 7041)
+    choose_major(self, kMajors[command - 7035].name, kMajors[command - 7035].width);
+  else if (command == 7050)
+    choose_minor(self, "DAY", 2);
+  else if (command == 7051)
+    choose_minor(self, "DOWNAME", 1);
+  else if (command == 7074)
+    typed_major(self);
+  else if (command >= 7086 && command <= 7093)
+    choose_interval(self, command - 7086 + zep::INTERVAL_SECOND);
+  else if (command >= 7094 && command <= 7104)
+    choose_interval(self, zep::INTERVAL_DAY);
   return 0;
 }
 

@@ -33,8 +33,8 @@ inline constexpr int32_t kLargestLabelWidth = 40;
 
 struct TimeAxisView : ViewBase {
   using Base = ViewBase;
-  int32_t pixels_per_unit;   // cell width × zoom
-  double axis_start;         // invariant (1)
+  int32_t pixels_per_unit;  // cell width × zoom
+  double axis_start;        // invariant (1)
   double axis_end;
   char major_format[kAxisFormatLength];  // blank-padded name of the major label format
   int32_t major_format_length;
@@ -43,11 +43,11 @@ struct TimeAxisView : ViewBase {
   char minor_format[kAxisFormatLength];  // blank-padded; length 0 = none
   int32_t minor_format_length;
   int32_t minor_format_handle;
-  int32_t minor_width;       // 0: no minor labels
-  int32_t increment;         // interval units per major step
-  double unit_factor;        // time-value units per interval unit (the window's)
-  int32_t interval;          // interval code
-  uint8_t days_from_seconds; // major labels format datetimes with a date format: value / 86400
+  int32_t minor_width;        // 0: no minor labels
+  int32_t increment;          // interval units per major step
+  double unit_factor;         // time-value units per interval unit (the window's)
+  int32_t interval;           // interval code
+  uint8_t days_from_seconds;  // major labels format datetimes with a date format: value / 86400
 };
 
 struct TimeAxisClass : ViewClass {

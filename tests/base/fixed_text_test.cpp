@@ -22,8 +22,7 @@ struct MbcsCall {
 };
 std::vector<MbcsCall> g_mbcs_calls;
 
-int32_t recording_compare_mbcs(const char* a, int64_t a_length, const char* b, int64_t b_length,
-                               int32_t flags) {
+int32_t recording_compare_mbcs(const char* a, int64_t a_length, const char* b, int64_t b_length, int32_t flags) {
   g_mbcs_calls.push_back({std::string(a, a_length), std::string(b, b_length), flags});
   return -42;
 }
@@ -59,8 +58,7 @@ class TextRoot : public ::testing::Test {
 using FixedText = TextRoot;
 
 int32_t compare(const std::string& a, const std::string& b) {
-  return text_compare_padded(a.data(), static_cast<int32_t>(a.size()), b.data(),
-                             static_cast<int32_t>(b.size()), 0);
+  return text_compare_padded(a.data(), static_cast<int32_t>(a.size()), b.data(), static_cast<int32_t>(b.size()), 0);
 }
 
 TEST_F(FixedText, CompareTable) {

@@ -50,9 +50,7 @@ NameRecord number_record(double key, int32_t number = 0) {
   return r;
 }
 
-std::string key_of(const uint8_t* record) {
-  return std::string(reinterpret_cast<const char*>(record) + kKeyOffset, 8);
-}
+std::string key_of(const uint8_t* record) { return std::string(reinterpret_cast<const char*>(record) + kKeyOffset, 8); }
 
 int32_t number_of(const uint8_t* record) {
   int32_t number;
@@ -70,9 +68,7 @@ class PagedStoreTest : public test::StepPools {
   void init(int32_t records_per_page, int32_t key_length = 8) {
     uint8_t* buffer = nullptr;
     MemoryPool* pool = nullptr;
-    ASSERT_EQ(paged_store_init(&store, &buffer, &pool, records_per_page, kRecordSize, key_length,
-                               kKeyOffset),
-              0);
+    ASSERT_EQ(paged_store_init(&store, &buffer, &pool, records_per_page, kRecordSize, key_length, kKeyOffset), 0);
   }
 
   // Inserts the record and writes its number (1-based insertion order) into the stored copy.
@@ -287,7 +283,7 @@ TEST_F(PagedStoreTest, ReservedKeyTableHoldsItsRecordsWithoutGrowing) {
     const char* name;
     int32_t inserted_before;  // records stored before the reservation
     int64_t reserved;
-    int32_t inserted_after;   // records stored after it, all without growth
+    int32_t inserted_after;  // records stored after it, all without growth
   };
   const Case cases[] = {
       {"empty store", 0, 1000, 1000},
@@ -352,8 +348,7 @@ TEST_F(PagedStoreTest, InitRejectsBadShapes) {
     SCOPED_TRACE(c.name);
     uint8_t* buffer = nullptr;
     MemoryPool* pool = nullptr;
-    EXPECT_EQ(paged_store_init(&store, &buffer, &pool, c.records_per_page, c.record_size,
-                               c.key_length, c.key_offset),
+    EXPECT_EQ(paged_store_init(&store, &buffer, &pool, c.records_per_page, c.record_size, c.key_length, c.key_offset),
               STORE_OUT_OF_RANGE);
     EXPECT_EQ(pool, nullptr);
   }
@@ -557,8 +552,7 @@ TEST_P(PagedStoreModel, MatchesAMapUnderFailures) {
 }
 
 // Pages of three records; and a buffer of two slots of 410 records.
-INSTANTIATE_TEST_SUITE_P(Runs, PagedStoreModel,
-                         ::testing::Values(MapRun{3, 60, 800}, MapRun{820, 5000, 4000}));
+INSTANTIATE_TEST_SUITE_P(Runs, PagedStoreModel, ::testing::Values(MapRun{3, 60, 800}, MapRun{820, 5000, 4000}));
 
 }  // namespace
 }  // namespace zep

@@ -25,9 +25,7 @@ class StepPools : public ::testing::Test {
   }
 
   // How often the service `name` was called since the test began.
-  long calls_to(const std::string& name) const {
-    return std::count(host.calls.begin(), host.calls.end(), name);
-  }
+  long calls_to(const std::string& name) const { return std::count(host.calls.begin(), host.calls.end(), name); }
 
   qor::test::FakeHost host;
 };

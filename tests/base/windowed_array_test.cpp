@@ -481,8 +481,7 @@ struct ModelRun {
   int32_t element_size = 12;  // with 4096 capacity 16 gives four frames; with 2048, 45 two and 30 three
 };
 
-class WindowedArrayModel : public WindowedArrayTest,
-                           public ::testing::WithParamInterface<ModelRun> {};
+class WindowedArrayModel : public WindowedArrayTest, public ::testing::WithParamInterface<ModelRun> {};
 
 using Element = std::vector<uint8_t>;
 
@@ -513,8 +512,7 @@ TEST_P(WindowedArrayModel, MatchesAVectorUnderFailures) {
     int32_t count = static_cast<int32_t>(model.size()) - 1;
     int op = pick(7);
     if (op <= 1 || model.empty()) {  // append
-      auto* p =
-          static_cast<uint8_t*>(windowed_array_append(array, pick(2) ? WA_SEQUENTIAL | 10 : 10));
+      auto* p = static_cast<uint8_t*>(windowed_array_append(array, pick(2) ? WA_SEQUENTIAL | 10 : 10));
       if (p == nullptr) {
         ASSERT_TRUE(inject);
         continue;
@@ -579,9 +577,8 @@ TEST_P(WindowedArrayModel, MatchesAVectorUnderFailures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, WindowedArrayModel,
-                         ::testing::Values(ModelRun{1, false, 1}, ModelRun{2, false, 2},
-                                           ModelRun{3, false, 3}, ModelRun{5, false, 4},
-                                           ModelRun{64, false, 5}, ModelRun{2, true, 6},
+                         ::testing::Values(ModelRun{1, false, 1}, ModelRun{2, false, 2}, ModelRun{3, false, 3},
+                                           ModelRun{5, false, 4}, ModelRun{64, false, 5}, ModelRun{2, true, 6},
                                            ModelRun{16, false, 7, 4096}, ModelRun{16, false, 8, 4096},
                                            ModelRun{45, false, 9, 2048}, ModelRun{30, false, 10, 2048}));
 

@@ -117,8 +117,8 @@ TEST(ZepExit, ClosesDataSetsInOrderFinishingOutputsFirst) {
   CloseRecorder recorder;
   recorder.install(host);
   EXPECT_EQ(host.run(&exit_with_open_data_sets), EXIT_OK);
-  std::vector<std::pair<char, uintptr_t>> expected = {
-      {'C', 1}, {'C', 2}, {'F', 3}, {'C', 3}, {'F', 4}, {'C', 4}, {'C', 5}, {'F', 6}, {'C', 6}};
+  std::vector<std::pair<char, uintptr_t>> expected = {{'C', 1}, {'C', 2}, {'F', 3}, {'C', 3}, {'F', 4},
+                                                      {'C', 4}, {'C', 5}, {'F', 6}, {'C', 6}};
   EXPECT_EQ(recorder.calls, expected);
   EXPECT_EQ(host.macro("_QXZEP_"), "STATUS=SUCCESSFUL ");
 }

@@ -21,10 +21,24 @@ constexpr double kFriday = 0, kSaturday = 1, kMonday = 3, kTuesday = 4, kNextFri
 double at(double day, double hours) { return day * kDay + hours * kHour; }
 
 TEST(CalendarTime, WeekdaysAroundTheEpoch) {
-  struct Case { double day; int32_t weekday; };
-  const Case cases[] = {{0, 5}, {1, 6}, {2, 0}, {3, 1}, {-1, 4}, {-5, 0}, {-6, 6}, {-7, 5}, {-700, 5},
-                       // where the integer remainder gives way to the floating one (2^52 = 2 mod 7)
-                       {0x1p52 - 1, 6}, {0x1p52, 0}, {-(0x1p52 - 1), 4}, {-0x1p52, 3}};
+  struct Case {
+    double day;
+    int32_t weekday;
+  };
+  const Case cases[] = {{0, 5},
+                        {1, 6},
+                        {2, 0},
+                        {3, 1},
+                        {-1, 4},
+                        {-5, 0},
+                        {-6, 6},
+                        {-7, 5},
+                        {-700, 5},
+                        // where the integer remainder gives way to the floating one (2^52 = 2 mod 7)
+                        {0x1p52 - 1, 6},
+                        {0x1p52, 0},
+                        {-(0x1p52 - 1), 4},
+                        {-0x1p52, 3}};
   for (const Case& c : cases) EXPECT_EQ(weekday_of_day(c.day), c.weekday) << "day " << c.day;
 }
 
@@ -36,38 +50,43 @@ TEST(CalendarTime, TimesBeforeTheEpochBelongToTheEarlierDay) {
 
 TEST(CalendarDuration, DayCountsWorkDays) {
   auto c = monday_to_friday_days();
-  struct Case { double a, b, expected; };
+  struct Case {
+    double a, b, expected;
+  };
   const Case cases[] = {
-      {kFriday, kNextFriday, 5},      // day 0 to day 7
-      {kSaturday, kMonday, 0},        // the weekend
-      {kMonday, kMonday + 14, 10},    // two whole weeks
-      {kNextFriday, kFriday, -5},     // reversed
-      {-7, 0, 5},                     // the week before the epoch
-      {-3, -1, 2},                    // Tuesday to Thursday before the epoch
-      {kMonday + 0.5, kTuesday, 0.5}, // fractions count as they stand
+      {kFriday, kNextFriday, 5},       // day 0 to day 7
+      {kSaturday, kMonday, 0},         // the weekend
+      {kMonday, kMonday + 14, 10},     // two whole weeks
+      {kNextFriday, kFriday, -5},      // reversed
+      {-7, 0, 5},                      // the week before the epoch
+      {-3, -1, 2},                     // Tuesday to Thursday before the epoch
+      {kMonday + 0.5, kTuesday, 0.5},  // fractions count as they stand
   };
   for (const Case& k : cases) {
-    EXPECT_DOUBLE_EQ(calendar_duration(INTERVAL_DAY, k.a, k.b, &c->definition), k.expected)
-        << k.a << " to " << k.b;
+    EXPECT_DOUBLE_EQ(calendar_duration(INTERVAL_DAY, k.a, k.b, &c->definition), k.expected) << k.a << " to " << k.b;
     EXPECT_DOUBLE_EQ(calendar_duration(INTERVAL_WEEKDAY, k.a, k.b, &c->definition), k.expected);
   }
 }
 
 TEST(CalendarAdd, DayStepping) {
   auto c = monday_to_friday_days();
-  struct Case { double a, d; int32_t flags; double expected; };
+  struct Case {
+    double a, d;
+    int32_t flags;
+    double expected;
+  };
   const Case cases[] = {
       {kMonday, 1, CALENDAR_START, kTuesday},
       {kMonday, 1, CALENDAR_FINISH, kTuesday},
-      {kFriday, 1, CALENDAR_START, kMonday},        // over the weekend
-      {kFriday, 1, CALENDAR_FINISH, kSaturday},     // the end of Friday
-      {kSaturday, 0, CALENDAR_START, kMonday},      // into work
-      {kSaturday, 0, CALENDAR_FINISH, kSaturday},   // back to the end of Friday
-      {kMonday, 0, CALENDAR_FINISH, kSaturday},     // Monday's start is Friday's end
+      {kFriday, 1, CALENDAR_START, kMonday},       // over the weekend
+      {kFriday, 1, CALENDAR_FINISH, kSaturday},    // the end of Friday
+      {kSaturday, 0, CALENDAR_START, kMonday},     // into work
+      {kSaturday, 0, CALENDAR_FINISH, kSaturday},  // back to the end of Friday
+      {kMonday, 0, CALENDAR_FINISH, kSaturday},    // Monday's start is Friday's end
       {kMonday, 5, CALENDAR_START, kMonday + 7},
       {kMonday, 12, CALENDAR_START, kMonday + 16},
       {kMonday, -1, CALENDAR_START, kFriday},
-      {kMonday, -6, CALENDAR_START, -7},            // the Friday a week before the epoch
+      {kMonday, -6, CALENDAR_START, -7},  // the Friday a week before the epoch
       {kMonday + 0.5, 0.75, CALENDAR_START, kTuesday + 0.25},
       {kMonday, 0.5, CALENDAR_FINISH, kMonday + 0.5},
   };
@@ -87,16 +106,17 @@ TEST(CalendarAdd, DtdayFromMondayMorning) {
 
 TEST(CalendarWorkSeconds, LunchBreak) {
   auto c = monday_to_friday_seconds({{8 * kHour, 12 * kHour}, {13 * kHour, 17 * kHour}}, 8 * kHour);
-  struct Case { double a, b, hours; };
+  struct Case {
+    double a, b, hours;
+  };
   const Case cases[] = {
       {at(kMonday, 8), at(kMonday, 17), 8},
-      {at(kMonday, 11), at(kMonday, 14), 2},        // the lunch hour does not count
+      {at(kMonday, 11), at(kMonday, 14), 2},  // the lunch hour does not count
       {at(kMonday, 12), at(kMonday, 13), 0},
-      {at(kFriday, 16), at(kMonday, 9), 2},         // over the weekend
-      {at(kMonday, 10), at(kMonday + 21, 10), 120}, // three whole weeks
+      {at(kFriday, 16), at(kMonday, 9), 2},          // over the weekend
+      {at(kMonday, 10), at(kMonday + 21, 10), 120},  // three whole weeks
   };
-  for (const Case& k : cases)
-    EXPECT_DOUBLE_EQ(calendar_work_seconds(k.a, k.b, &c->definition), k.hours * kHour);
+  for (const Case& k : cases) EXPECT_DOUBLE_EQ(calendar_work_seconds(k.a, k.b, &c->definition), k.hours * kHour);
   // Landing exactly on the lunch break: start semantics go on after it, finish semantics stop.
   EXPECT_EQ(calendar_add_work_seconds(at(kMonday, 8), 4 * kHour, &c->definition, CALENDAR_START), at(kMonday, 13));
   EXPECT_EQ(calendar_add_work_seconds(at(kMonday, 8), 4 * kHour, &c->definition, CALENDAR_FINISH), at(kMonday, 12));
@@ -128,11 +148,13 @@ TEST(CalendarWorkSeconds, FinishWithinASecondOfAWorkStart) {
 
 TEST(CalendarArithmetic, PlainCodesIgnoreTheCalendar) {
   auto c = monday_to_friday_days();
-  struct Case { int32_t code; double a, d, sum; };
+  struct Case {
+    int32_t code;
+    double a, d, sum;
+  };
   const Case cases[] = {
-      {INTERVAL_BLANK, 10, 2, 12},       {INTERVAL_SECOND, 10, 2, 12},
-      {INTERVAL_MINUTE, 0, 2, 120},      {INTERVAL_HOUR, 0, 2, 7200},
-      {INTERVAL_WEEK, 1, 2, 15},         {INTERVAL_DTWEEK, 0, 0.5, 302400},
+      {INTERVAL_BLANK, 10, 2, 12}, {INTERVAL_SECOND, 10, 2, 12}, {INTERVAL_MINUTE, 0, 2, 120},
+      {INTERVAL_HOUR, 0, 2, 7200}, {INTERVAL_WEEK, 1, 2, 15},    {INTERVAL_DTWEEK, 0, 0.5, 302400},
   };
   for (const Case& k : cases) {
     EXPECT_DOUBLE_EQ(calendar_add(k.code, k.a, k.d, &c->definition, CALENDAR_START), k.sum) << k.code;

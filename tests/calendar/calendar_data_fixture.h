@@ -29,10 +29,10 @@ struct CalendarRun {
   std::string calendar;
   std::string workdata;
   std::string holidata;
-  std::string calid;                   // CALID variable ("" none)
+  std::string calid;                                            // CALID variable ("" none)
   std::vector<std::string> starts, holidur, holifin, holiname;  // HOLIDAY statement
-  double holiday_hint = 0;             // HOLIDAYN=
-  bool finalise = false;               // run holiday_finalise too
+  double holiday_hint = 0;                                      // HOLIDAYN=
+  bool finalise = false;                                        // run holiday_finalise too
   double unit_length = 1.0;
 };
 

@@ -35,10 +35,11 @@ const CalendarEntry* entry_at(const CalendarContext* c, int32_t index) {
 TEST_F(CalendarData, DayIntervalWithoutDataHasASevenDayDefault) {
   double week = -1;
   int32_t count = 0;
-  ASSERT_EQ(run(CalendarRun{}, [&](CalendarContext* c) {
-              week = c->calendar_list->definition->week_work;
-              count = c->calendar_count;
-            }),
+  ASSERT_EQ(run(CalendarRun{},
+                [&](CalendarContext* c) {
+                  week = c->calendar_list->definition->week_work;
+                  count = c->calendar_count;
+                }),
             EXIT_OK);
   EXPECT_EQ(codes.read, EXIT_OK);
   EXPECT_EQ(week, 7);
@@ -49,10 +50,11 @@ TEST_F(CalendarData, WeekdayIntervalCountsWorkDays) {
   CalendarRun r;
   r.interval = INTERVAL_WEEKDAY;
   double week = -1, days = -1;
-  ASSERT_EQ(run(r, [&](CalendarContext* c) {
-              week = c->calendar_list->definition->week_work;
-              days = calendar_duration(INTERVAL_DAY, 0, 7, c->calendar_list->definition);
-            }),
+  ASSERT_EQ(run(r,
+                [&](CalendarContext* c) {
+                  week = c->calendar_list->definition->week_work;
+                  days = calendar_duration(INTERVAL_DAY, 0, 7, c->calendar_list->definition);
+                }),
             EXIT_OK);
   EXPECT_EQ(week, 5);
   EXPECT_EQ(days, 5);
@@ -66,11 +68,12 @@ TEST_F(CalendarData, NightShiftWorkDayWrapsPastMidnight) {
   r.unit_kind = TIME_UNIT_SECONDS;
   std::vector<Periods> week;
   double total = 0;
-  ASSERT_EQ(run(r, [&](CalendarContext* c) {
-              const CalendarDefinition* d = c->calendar_list->definition;
-              for (const DayPattern* p : d->days) week.push_back(periods_of(p));
-              total = d->week_work;
-            }),
+  ASSERT_EQ(run(r,
+                [&](CalendarContext* c) {
+                  const CalendarDefinition* d = c->calendar_list->definition;
+                  for (const DayPattern* p : d->days) week.push_back(periods_of(p));
+                  total = d->week_work;
+                }),
             EXIT_OK);
   const Periods night = {{0, 6 * kHour}, {22 * kHour, 86400}};
   EXPECT_EQ(week, (std::vector<Periods>{{}, {{22 * kHour, 86400}}, night, night, night, night, {{0, 6 * kHour}}}));
@@ -89,15 +92,16 @@ TEST_F(CalendarData, ShiftsFromWorkdataAndWeekdaysFromCalendar) {
   r.calendar = "cals";
   Periods monday1, saturday2, saturday_default, sunday2;
   double week1 = 0, week2 = 0;
-  ASSERT_EQ(run(r, [&](CalendarContext* c) {
-              ASSERT_EQ(c->shift_count, 2);
-              monday1 = periods_of(entry_at(c, 1)->definition->days[1]);
-              saturday2 = periods_of(entry_at(c, 2)->definition->days[6]);
-              sunday2 = periods_of(entry_at(c, 2)->definition->days[0]);
-              saturday_default = periods_of(c->calendar_list->definition->days[6]);
-              week1 = entry_at(c, 1)->definition->week_work;
-              week2 = entry_at(c, 2)->definition->week_work;
-            }),
+  ASSERT_EQ(run(r,
+                [&](CalendarContext* c) {
+                  ASSERT_EQ(c->shift_count, 2);
+                  monday1 = periods_of(entry_at(c, 1)->definition->days[1]);
+                  saturday2 = periods_of(entry_at(c, 2)->definition->days[6]);
+                  sunday2 = periods_of(entry_at(c, 2)->definition->days[0]);
+                  saturday_default = periods_of(c->calendar_list->definition->days[6]);
+                  week1 = entry_at(c, 1)->definition->week_work;
+                  week2 = entry_at(c, 2)->definition->week_work;
+                }),
             EXIT_OK);
   EXPECT_EQ(monday1, (Periods{{8 * kHour, 12 * kHour}, {13 * kHour, 17 * kHour}}));
   EXPECT_EQ(saturday2, (Periods{{9 * kHour, 17 * kHour}}));  // WORKDAY adds Saturday there only
@@ -134,8 +138,9 @@ TEST_F(CalendarData, CalendarWithoutWorkEndsTheRun) {
 }
 
 TEST_F(CalendarData, NumericCalendarWithoutWork) {
-  put_file("cals.csv", "_CAL_,_MON_,_TUE_,_WED_,_THU_,_FRI_,_SAT_,_SUN_\n"
-                       "7,HOLIDAY,HOLIDAY,HOLIDAY,HOLIDAY,HOLIDAY,HOLIDAY,HOLIDAY\n");
+  put_file("cals.csv",
+           "_CAL_,_MON_,_TUE_,_WED_,_THU_,_FRI_,_SAT_,_SUN_\n"
+           "7,HOLIDAY,HOLIDAY,HOLIDAY,HOLIDAY,HOLIDAY,HOLIDAY,HOLIDAY\n");
   CalendarRun r;
   r.calendar = "cals";
   run(r);
@@ -154,9 +159,10 @@ TEST_F(CalendarData, BadDayLengthIsRefused) {
   r.day_start = 9 * kHour;
   r.calendar = "cals";
   std::vector<double> lengths;
-  ASSERT_EQ(run(r, [&](CalendarContext* c) {
-              for (int i = 1; i <= 3; ++i) lengths.push_back(entry_at(c, i)->definition->day_length);
-            }),
+  ASSERT_EQ(run(r,
+                [&](CalendarContext* c) {
+                  for (int i = 1; i <= 3; ++i) lengths.push_back(entry_at(c, i)->definition->day_length);
+                }),
             EXIT_OK);
   EXPECT_EQ(lengths, (std::vector<double>{8 * kHour, 36000, 8 * kHour}));
   EXPECT_EQ(numbers_187(), (std::vector<int32_t>{19, 19}));
@@ -189,7 +195,8 @@ TEST_F(CalendarData, CalendarDataErrors) {
       {"numeric weekday variable", INTERVAL_DAY, "_CAL_,_MON_,_TUE_\n1,1,WORKDAY\n", "", EXIT_OK, EXIT_OK, 14},
       {"no id variable", INTERVAL_DAY, "_MON_\nHOLIDAY\nWORKDAY\n", "", EXIT_OK, EXIT_OK, 15},
       {"shift value out of the day", INTERVAL_DTDAY, "_CAL_,_MON_\n1,S\n", "S\n8\n90000\n", EXIT_OK, EXIT_BAD_DATA, 12},
-      {"shift periods out of order", INTERVAL_DTDAY, "_CAL_,_MON_\n1,S\n", "S\n36000\n40000\n30000\n50000\n", EXIT_OK, EXIT_BAD_DATA, 13},
+      {"shift periods out of order", INTERVAL_DTDAY, "_CAL_,_MON_\n1,S\n", "S\n36000\n40000\n30000\n50000\n", EXIT_OK,
+       EXIT_BAD_DATA, 13},
       {"shift without numeric variables", INTERVAL_DTDAY, "", "S\nx\n", EXIT_OK, EXIT_OK, 10},
       {"shift data without observations", INTERVAL_DTDAY, "", "S\n", EXIT_OK, EXIT_OK, 9},
       {"empty period", INTERVAL_DTDAY, "", "S\n3600\n3600\n", EXIT_OK, EXIT_OK, 34},
@@ -229,12 +236,13 @@ TEST_F(CalendarData, CalidNamesTheIdVariable) {
   r.calid = "shop";
   int32_t data_var = 0, type = 0, calname = -1;
   std::string id;
-  ASSERT_EQ(run(r, [&](CalendarContext* c) {
-              data_var = c->data_id_var;
-              type = c->id_type;
-              calname = c->calname_var;
-              id.assign(entry_at(c, 1)->id.text, 8);
-            }),
+  ASSERT_EQ(run(r,
+                [&](CalendarContext* c) {
+                  data_var = c->data_id_var;
+                  type = c->id_type;
+                  calname = c->calname_var;
+                  id.assign(entry_at(c, 1)->id.text, 8);
+                }),
             EXIT_OK);
   EXPECT_EQ(data_var, 3);
   EXPECT_EQ(type, 2);
@@ -247,10 +255,11 @@ TEST_F(CalendarData, CalnameGivesNumericCalendarsTheirNames) {
   CalendarRun r;
   r.calendar = "cals";
   std::string name;
-  ASSERT_EQ(run(r, [&](CalendarContext* c) {
-              const CalendarEntry* e = entry_at(c, 1);
-              name.assign(e->display_name, static_cast<size_t>(c->calname_length));
-            }),
+  ASSERT_EQ(run(r,
+                [&](CalendarContext* c) {
+                  const CalendarEntry* e = entry_at(c, 1);
+                  name.assign(e->display_name, static_cast<size_t>(c->calname_length));
+                }),
             EXIT_OK);
   EXPECT_EQ(name, "Weekend crew");
 }
@@ -260,14 +269,15 @@ TEST_F(CalendarData, LookupByIdWithDefaultForUnknownAndMissing) {
   CalendarRun r;
   r.calendar = "cals";
   std::vector<int32_t> indexes;
-  ASSERT_EQ(run(r, [&](CalendarContext* c) {
-              int32_t index = -9;
-              for (const char* id : {"  South ", "NORTH   ", "        ", "west    "}) {
-                std::memcpy(c->lookup_text, id, 8);
-                calendar_lookup(c, data_observation(12), &index);
-                indexes.push_back(index);
-              }
-            }),
+  ASSERT_EQ(run(r,
+                [&](CalendarContext* c) {
+                  int32_t index = -9;
+                  for (const char* id : {"  South ", "NORTH   ", "        ", "west    "}) {
+                    std::memcpy(c->lookup_text, id, 8);
+                    calendar_lookup(c, data_observation(12), &index);
+                    indexes.push_back(index);
+                  }
+                }),
             EXIT_OK);
   EXPECT_EQ(indexes, (std::vector<int32_t>{2, 1, 0, 0}));
   EXPECT_EQ(args(20), (std::vector<std::string>{"12", "WEST"}));
@@ -278,14 +288,15 @@ TEST_F(CalendarData, NumericLookup) {
   CalendarRun r;
   r.calendar = "cals";
   std::vector<int32_t> indexes;
-  ASSERT_EQ(run(r, [&](CalendarContext* c) {
-              int32_t index = -9;
-              for (double id : {4.0, 0.0, MISSING_VALUE}) {
-                c->lookup_number = id;
-                calendar_lookup(c, data_observation(1), &index);
-                indexes.push_back(index);
-              }
-            }),
+  ASSERT_EQ(run(r,
+                [&](CalendarContext* c) {
+                  int32_t index = -9;
+                  for (double id : {4.0, 0.0, MISSING_VALUE}) {
+                    c->lookup_number = id;
+                    calendar_lookup(c, data_observation(1), &index);
+                    indexes.push_back(index);
+                  }
+                }),
             EXIT_OK);
   EXPECT_EQ(indexes, (std::vector<int32_t>{1, 0, 0}));
 }

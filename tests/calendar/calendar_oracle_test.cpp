@@ -100,7 +100,8 @@ std::vector<Period> random_holidays(Random& r, double unit, int64_t grid_per_day
   int n = static_cast<int>(r.between(0, 10));
   for (int i = 0; i < n; ++i) {
     double step = unit / static_cast<double>(grid_per_day);
-    double start = step * static_cast<double>(r.between((kFirstDay + 40) * grid_per_day, (kLastDay - 60) * grid_per_day));
+    double start =
+        step * static_cast<double>(r.between((kFirstDay + 40) * grid_per_day, (kLastDay - 60) * grid_per_day));
     double length = step * static_cast<double>(r.between(1, 5 * grid_per_day));
     spans.push_back({start, start + length});
   }
@@ -172,8 +173,8 @@ void finalise(TestCalendar& c, int32_t code, int32_t unit_kind, Holidays mode) {
 }
 
 // Checks add and duration at one time against the timeline.
-void check_case(int32_t code, double unit, double a, double amount, double b, int32_t flags,
-                const Setup& s, Holidays holidays) {
+void check_case(int32_t code, double unit, double a, double amount, double b, int32_t flags, const Setup& s,
+                Holidays holidays) {
   SCOPED_TRACE(describe(code, a, amount, flags));
   const CalendarDefinition* d = &s.calendar->definition;
   double expected = (flags & CALENDAR_FINISH) ? s.line.add_finish(a, amount) : s.line.add_start(a, amount);
@@ -181,8 +182,8 @@ void check_case(int32_t code, double unit, double a, double amount, double b, in
   double got = with_holidays ? calendar_add_with_holidays(code, a, amount / unit, d, holidays_of(d), flags)
                              : calendar_add(code, a, amount / unit, d, flags);
   EXPECT_NEAR(got, expected, 1e-4);
-  double span = with_holidays ? calendar_duration_with_holidays(code, a, b, d, holidays_of(d))
-                              : calendar_duration(code, a, b, d);
+  double span =
+      with_holidays ? calendar_duration_with_holidays(code, a, b, d, holidays_of(d)) : calendar_duration(code, a, b, d);
   EXPECT_NEAR(span, s.line.work(a, b) / unit, 1e-7) << "b " << b;
 }
 
@@ -201,8 +202,8 @@ void run_seconds_calendars(uint32_t seed, Holidays holidays) {
     double unit = unit_of(code, day_length);
     for (int k = 0; k < kCasesPerCalendar; ++k) {
       double a = kMinute * static_cast<double>(r.between(-60 * 1440, 120 * 1440));
-      double amount = random_amount(r, s.line, a, kMinute, 3 * s.calendar->definition.week_work,
-                                    s.calendar->definition);
+      double amount =
+          random_amount(r, s.line, a, kMinute, 3 * s.calendar->definition.week_work, s.calendar->definition);
       double b = kMinute * static_cast<double>(r.between(-60 * 1440, 120 * 1440));
       int32_t flags = r.chance(0.5) ? CALENDAR_START : CALENDAR_FINISH;
       check_case(code, unit, a, amount, b, flags, s, holidays);
@@ -223,8 +224,7 @@ void run_day_calendars(uint32_t seed, Holidays holidays) {
     if (holidays != Holidays::None) finalise(*s.calendar, code, TIME_UNIT_DAYS, holidays);
     for (int k = 0; k < kCasesPerCalendar; ++k) {
       double a = static_cast<double>(r.between(-60, 120));
-      double amount = random_amount(r, s.line, a, 1.0, 3 * s.calendar->definition.week_work,
-                                    s.calendar->definition);
+      double amount = random_amount(r, s.line, a, 1.0, 3 * s.calendar->definition.week_work, s.calendar->definition);
       double b = static_cast<double>(r.between(-60, 120));
       int32_t flags = r.chance(0.5) ? CALENDAR_START : CALENDAR_FINISH;
       check_case(code, 1.0, a, amount, b, flags, s, holidays);

@@ -41,15 +41,17 @@ TEST(HolidayArithmetic, HolidaysAreJumpedAndWeekendsMergeThem) {
   EXPECT_EQ(d->holidays[1].end, 18);
   EXPECT_EQ(d->holidays[1].accumulated_work, 3);  // Tuesday to Thursday
   HolidayList h = holidays_of(d);
-  struct Case { double a, days; int32_t flags; double expected; };
+  struct Case {
+    double a, days;
+    int32_t flags;
+    double expected;
+  };
   const Case cases[] = {
-      {10, 0, CALENDAR_START, 11},   // out of the holiday into work
-      {10, 1, CALENDAR_START, 12},
-      {11, 3, CALENDAR_START, 18},   // Thursday's end passes both holiday days
-      {11, 3, CALENDAR_FINISH, 14},  // ... or stops at it
-      {11, 4, CALENDAR_FINISH, 19},
-      {19, -2, CALENDAR_START, 13},  // back over the holidays
-      {19, -1, CALENDAR_FINISH, 14}, // back to the end of the work before the holidays
+      {10, 0, CALENDAR_START, 11},                                  // out of the holiday into work
+      {10, 1, CALENDAR_START, 12},   {11, 3, CALENDAR_START, 18},   // Thursday's end passes both holiday days
+      {11, 3, CALENDAR_FINISH, 14},                                 // ... or stops at it
+      {11, 4, CALENDAR_FINISH, 19},  {19, -2, CALENDAR_START, 13},  // back over the holidays
+      {19, -1, CALENDAR_FINISH, 14},                                // back to the end of the work before the holidays
       {15, 0, CALENDAR_FINISH, 14},  // Saturday inside the holiday: back to the end of Thursday
       {8, 3, CALENDAR_START, 18},    // from Saturday: Tuesday to Thursday, then the holidays
   };
@@ -91,8 +93,10 @@ TEST(HolidayArithmetic, WorkSecondsHolidayInTheMiddleOfADay) {
 TEST(HolidayArithmetic, MissingInputsGiveMissing) {
   auto c = with_holidays(monday_to_friday_days(), {{10, 11}});
   const CalendarDefinition* d = &c->definition;
-  EXPECT_TRUE(is_missing(calendar_add_with_holidays(INTERVAL_DAY, MISSING_VALUE, 1, d, holidays_of(d), CALENDAR_START)));
-  EXPECT_TRUE(is_missing(calendar_add_with_holidays(INTERVAL_DAY, 9, MISSING_VALUE, d, holidays_of(d), CALENDAR_START)));
+  EXPECT_TRUE(
+      is_missing(calendar_add_with_holidays(INTERVAL_DAY, MISSING_VALUE, 1, d, holidays_of(d), CALENDAR_START)));
+  EXPECT_TRUE(
+      is_missing(calendar_add_with_holidays(INTERVAL_DAY, 9, MISSING_VALUE, d, holidays_of(d), CALENDAR_START)));
   EXPECT_TRUE(is_missing(calendar_duration_with_holidays(INTERVAL_DAY, MISSING_VALUE, 9, d, holidays_of(d))));
 }
 

@@ -53,7 +53,8 @@ class HolidayFinalise : public ::testing::Test {
 
   void read(const std::vector<Raw>& raw) {
     auto* lists = static_cast<HolidayDurations*>(host_pool_allocate(context_.pool, sizeof(HolidayDurations), 0x1000));
-    lists->values = static_cast<double*>(host_pool_allocate(context_.pool, 8 * static_cast<int64_t>(raw.size() + 1), 0));
+    lists->values =
+        static_cast<double*>(host_pool_allocate(context_.pool, 8 * static_cast<int64_t>(raw.size() + 1), 0));
     lists->capacity = static_cast<int32_t>(raw.size());
     context_.holiday_durations = lists;
     context_.holiday_durations_size = 1;
@@ -132,8 +133,8 @@ TEST_F(HolidayFinalise, StartsMoveBackAndEndsForwardOverNonWork) {
   read({{8, 9, MISSING_VALUE, nullptr}});  // a Saturday
   holiday_finalise(&context_);
   ASSERT_EQ(count(), 1);
-  EXPECT_EQ(holiday(0).start, 8);   // the end of Friday
-  EXPECT_EQ(holiday(0).end, 10);    // the start of Monday
+  EXPECT_EQ(holiday(0).start, 8);  // the end of Friday
+  EXPECT_EQ(holiday(0).end, 10);   // the start of Monday
 }
 
 TEST_F(HolidayFinalise, HolidaysWithoutBoundsAreDropped) {

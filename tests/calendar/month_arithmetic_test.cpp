@@ -20,7 +20,10 @@ class MonthArithmetic : public ::testing::Test {
 };
 
 TEST_F(MonthArithmetic, Durations) {
-  struct Case { int32_t code; double a, b, expected; };
+  struct Case {
+    int32_t code;
+    double a, b, expected;
+  };
   const Case cases[] = {
       {INTERVAL_MONTH, date(2027, 1, 31), date(2027, 2, 28), 1.0},  // both days count as 30
       {INTERVAL_MONTH, date(2027, 1, 31), date(2027, 3, 1), 2 + (1 - 30) / 30.0},
@@ -35,13 +38,16 @@ TEST_F(MonthArithmetic, Durations) {
 }
 
 TEST_F(MonthArithmetic, Steps) {
-  struct Case { int32_t code; double a, d, expected; };
+  struct Case {
+    int32_t code;
+    double a, d, expected;
+  };
   const Case cases[] = {
       {INTERVAL_MONTH, date(2027, 1, 31), 1, date(2027, 3, 1)},  // no February 31
       {INTERVAL_MONTH, date(2028, 1, 31), 1, date(2028, 3, 1)},  // nor 30 in a leap year
       {INTERVAL_MONTH, date(2027, 1, 15), 1, date(2027, 2, 15)},
       {INTERVAL_MONTH, date(2027, 1, 15), -2, date(2026, 11, 15)},
-      {INTERVAL_MONTH, date(2027, 2, 1), 0.5, date(2027, 2, 15)},  // half of February
+      {INTERVAL_MONTH, date(2027, 2, 1), 0.5, date(2027, 2, 15)},       // half of February
       {INTERVAL_MONTH, date(2027, 1, 31), 1.5, date(2027, 3, 1) + 14},  // the half is of February
       {INTERVAL_QTR, date(2027, 11, 30), 1, date(2028, 3, 1)},
       {INTERVAL_YEAR, date(2028, 2, 29), 1, date(2029, 3, 1)},

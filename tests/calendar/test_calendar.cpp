@@ -21,8 +21,8 @@ std::unique_ptr<TestCalendar> seconds_calendar(const WeekPeriods& week, double d
       c->storage[d].push_back(p.second);
       work += p.second - p.first;
     }
-    c->patterns[d] = DayPattern{work, static_cast<int32_t>(week[d].size()),
-                                c->storage[d].empty() ? nullptr : c->storage[d].data()};
+    c->patterns[d] =
+        DayPattern{work, static_cast<int32_t>(week[d].size()), c->storage[d].empty() ? nullptr : c->storage[d].data()};
     c->definition.days[d] = &c->patterns[d];
     c->definition.week_work += work;
   }
@@ -50,8 +50,7 @@ std::unique_ptr<TestCalendar> monday_to_friday_days() {
   return day_calendar({false, true, true, true, true, true, false});
 }
 
-std::unique_ptr<TestCalendar> monday_to_friday_seconds(const std::vector<Period>& day,
-                                                        double day_length) {
+std::unique_ptr<TestCalendar> monday_to_friday_seconds(const std::vector<Period>& day, double day_length) {
   WeekPeriods week;
   for (int d = 1; d <= 5; ++d) week[d] = day;
   return seconds_calendar(week, day_length);

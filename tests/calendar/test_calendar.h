@@ -11,11 +11,11 @@
 
 namespace zep::test {
 
-using Period = std::pair<double, double>;      // start, end: seconds after midnight
+using Period = std::pair<double, double>;                // start, end: seconds after midnight
 using WeekPeriods = std::array<std::vector<Period>, 7>;  // Sunday first
 
 struct TestCalendar {
-  WeekPeriods week;                        // what the calendar was built from
+  WeekPeriods week;  // what the calendar was built from
   std::array<std::vector<double>, 7> storage;
   std::array<DayPattern, 7> patterns{};
   std::vector<HolidayEntry> holidays;
@@ -29,14 +29,12 @@ struct TestCalendar {
 std::unique_ptr<TestCalendar> seconds_calendar(const WeekPeriods& week, double day_length);
 
 // A calendar in day units: whole work days where `works` says so (Sunday first).
-std::unique_ptr<TestCalendar> day_calendar(const std::array<bool, 7>& works,
-                                           double day_length = 86400.0);
+std::unique_ptr<TestCalendar> day_calendar(const std::array<bool, 7>& works, double day_length = 86400.0);
 
 // Monday to Friday in day units.
 std::unique_ptr<TestCalendar> monday_to_friday_days();
 
 // Monday to Friday, the given periods each day, in seconds.
-std::unique_ptr<TestCalendar> monday_to_friday_seconds(const std::vector<Period>& day,
-                                                        double day_length);
+std::unique_ptr<TestCalendar> monday_to_friday_seconds(const std::vector<Period>& day, double day_length);
 
 }  // namespace zep::test

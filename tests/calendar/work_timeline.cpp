@@ -14,8 +14,7 @@ int weekday(int64_t day) {
 }
 
 // Cuts `holiday` out of every interval of `spans`.
-std::vector<WorkTimeline::Span> cut(const std::vector<WorkTimeline::Span>& spans,
-                                    const WorkTimeline::Span& holiday) {
+std::vector<WorkTimeline::Span> cut(const std::vector<WorkTimeline::Span>& spans, const WorkTimeline::Span& holiday) {
   std::vector<WorkTimeline::Span> out;
   for (const auto& s : spans) {
     if (holiday.second <= s.first || holiday.first >= s.second) {
@@ -30,10 +29,9 @@ std::vector<WorkTimeline::Span> cut(const std::vector<WorkTimeline::Span>& spans
 
 }  // namespace
 
-WorkTimeline::WorkTimeline(const std::array<std::vector<Span>, 7>& week, int64_t first_day,
-                           int64_t last_day, double day_span, const std::vector<Span>& holidays)
-    : range_start_(static_cast<double>(first_day) * day_span),
-      range_end_(static_cast<double>(last_day) * day_span) {
+WorkTimeline::WorkTimeline(const std::array<std::vector<Span>, 7>& week, int64_t first_day, int64_t last_day,
+                           double day_span, const std::vector<Span>& holidays)
+    : range_start_(static_cast<double>(first_day) * day_span), range_end_(static_cast<double>(last_day) * day_span) {
   std::vector<Span> spans;
   for (int64_t day = first_day; day < last_day; ++day) {
     double midnight = static_cast<double>(day) * day_span;

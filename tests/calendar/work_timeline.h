@@ -22,12 +22,12 @@ class WorkTimeline {
   // Days [first_day, last_day) of `day_span` time units each (86400 for seconds, 1 for days);
   // weekday w works the periods week[w] (in the same units, within one day); holidays are
   // taken out.
-  WorkTimeline(const std::array<std::vector<Span>, 7>& week, int64_t first_day, int64_t last_day,
-               double day_span, const std::vector<Span>& holidays);
+  WorkTimeline(const std::array<std::vector<Span>, 7>& week, int64_t first_day, int64_t last_day, double day_span,
+               const std::vector<Span>& holidays);
 
-  double work(double a, double b) const;       // W(b) - W(a)
-  double add_start(double a, double s) const;  // latest t with W(t) <= W(a) + s
-  double add_finish(double a, double s) const; // earliest t with W(t) >= W(a) + s
+  double work(double a, double b) const;        // W(b) - W(a)
+  double add_start(double a, double s) const;   // latest t with W(t) <= W(a) + s
+  double add_finish(double a, double s) const;  // earliest t with W(t) >= W(a) + s
   double range_start() const { return range_start_; }
   double range_end() const { return range_end_; }
 

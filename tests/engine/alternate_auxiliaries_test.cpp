@@ -23,17 +23,31 @@ TEST_F(AlternateAuxiliaries, TheAlternateBringsItsOwnAuxiliaries) {
   };
   const char* x_holds_a = "ACT,SUCC,DUR,A,B,C,D\nx,end,3,1,,,\ny,end,2,1,,,\nend,,0,,,,\n";
   const Case cases[] = {
-      {"C, busy with x, is only A's auxiliary: y runs on B with D", x_holds_a, "1,1,1,2",
-       {"end:3-3", "x:0-3", "y:0-2"}, "B=1 D=2"},
-      {"B's auxiliary D is short: B cannot stand in and y waits for A", x_holds_a, "1,1,1,1",
-       {"end:5-5", "x:0-3", "y:3-5"}, ""},
+      {"C, busy with x, is only A's auxiliary: y runs on B with D",
+       x_holds_a,
+       "1,1,1,2",
+       {"end:3-3", "x:0-3", "y:0-2"},
+       "B=1 D=2"},
+      {"B's auxiliary D is short: B cannot stand in and y waits for A",
+       x_holds_a,
+       "1,1,1,1",
+       {"end:5-5", "x:0-3", "y:3-5"},
+       ""},
       {"A is free but its auxiliary is busy: y waits for C, its alternates do not help",
-       "ACT,SUCC,DUR,A,B,C,D\nx,end,3,,,1,\ny,end,2,1,,,\nend,,0,,,,\n", "1,1,1,2", {"end:5-5", "x:0-3", "y:3-5"}, ""},
+       "ACT,SUCC,DUR,A,B,C,D\nx,end,3,,,1,\ny,end,2,1,,,\nend,,0,,,,\n",
+       "1,1,1,2",
+       {"end:5-5", "x:0-3", "y:3-5"},
+       ""},
       {"y's own need of C stays when A's share of it goes",
-       "ACT,SUCC,DUR,A,B,C,D\nx,end,3,1,,,\ny,end,2,1,,1,\nend,,0,,,,\n", "1,1,2,2", {"end:3-3", "x:0-3", "y:0-2"},
+       "ACT,SUCC,DUR,A,B,C,D\nx,end,3,1,,,\ny,end,2,1,,1,\nend,,0,,,,\n",
+       "1,1,2,2",
+       {"end:3-3", "x:0-3", "y:0-2"},
        "B=1 C=1 D=2"},
       {"y's own need of C alone does not fit: y waits although B is free",
-       "ACT,SUCC,DUR,A,B,C,D\nx,end,3,1,,1,\ny,end,2,1,,1,\nend,,0,,,,\n", "1,1,2,2", {"end:5-5", "x:0-3", "y:3-5"}, ""},
+       "ACT,SUCC,DUR,A,B,C,D\nx,end,3,1,,1,\ny,end,2,1,,1,\nend,,0,,,,\n",
+       "1,1,2,2",
+       {"end:5-5", "x:0-3", "y:3-5"},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -46,28 +46,47 @@ TEST_F(AlternateSegments, EachSegmentGoesWhereItsResourcesAre) {
       // A day of crane work takes the hoist two days, so each segment of y holds it for two; the
       // continuation goes on with the hoist even once the crane is free on day 6: one segment.
       {"the continuation stays on the hoist that carried the segment before it",
-       "ACT,SUCC,DUR,CRANE,HOIST,WORK,MINSEG,PR\nx,end,6,1,,6,6,1\ny,end,4,1,,4,1,2\nend,,0,,,,,\n", "",
-       {"end:8-8", "x:0-6", "y:0-8"}, {"HOIST=1"}, {1}, {{0, 8}}, {}},
+       "ACT,SUCC,DUR,CRANE,HOIST,WORK,MINSEG,PR\nx,end,6,1,,6,6,1\ny,end,4,1,,4,1,2\nend,,0,,,,,\n",
+       "",
+       {"end:8-8", "x:0-6", "y:0-8"},
+       {"HOIST=1"},
+       {1},
+       {{0, 8}},
+       {}},
       // z takes the hoist on day 2 before y's continuation, which goes back to the free crane for
       // its three days of work left: a second segment, on other resources, not merged.
       {"a continuation whose alternate is taken is tried on the crane like any activity",
        "ACT,SUCC,DUR,CRANE,HOIST,WORK,MINSEG,PR\nx,end,2,1,,2,2,1\ny,end,4,1,,4,1,3\np,z,2,,,,2,\n"
-       "z,end,3,,1,3,3,2\nend,,0,,,,,\n", "",
-       {"end:5-5", "p:0-2", "x:0-2", "y/2:2-5", "y:0-2", "z:2-5"}, {"HOIST=1", ""}, {1, 2}, {{0, 2}}, {}},
+       "z,end,3,,1,3,3,2\nend,,0,,,,,\n",
+       "",
+       {"end:5-5", "p:0-2", "x:0-2", "y/2:2-5", "y:0-2", "z:2-5"},
+       {"HOIST=1", ""},
+       {1, 2},
+       {{0, 2}},
+       {}},
       // The hoist is away on days 2 and 3: y's continuation waits for it (the crane is busy too)
       // and goes on with it from day 4, a second segment on the same resources after the gap;
       // its last day of crane work follows on the hoist without a gap and is merged into it.
       {"a continuation that waits for its alternate over a gap is a segment of its own",
        "ACT,SUCC,DUR,CRANE,HOIST,WORK,MINSEG,PR\nx,end,8,1,,8,8,1\ny,end,3,1,,3,1,2\nend,,0,,,,,\n",
-       "RESLEVEL,2,,1,0\nRESLEVEL,4,,1,1\n", {"end:8-8", "x:0-8", "y/2:4-8", "y:0-2"}, {"HOIST=1", "HOIST=1"}, {1, 2},
-       {{0, 2}}, {}},
+       "RESLEVEL,2,,1,0\nRESLEVEL,4,,1,1\n",
+       {"end:8-8", "x:0-8", "y/2:4-8", "y:0-2"},
+       {"HOIST=1", "HOIST=1"},
+       {1, 2},
+       {{0, 2}},
+       {}},
       // y needs the hoist for itself, so the hoist cannot also hold y's crane work at another
       // length: y waits for the crane on day 0, and its continuation again on day 3 while v holds
       // the crane. The message is given once for y, not again for its continuation.
       {"the two durations are reported once for the activity and all its segments",
        "ACT,SUCC,DUR,CRANE,HOIST,WORK,MINSEG,PR\nx,end,2,1,,2,2,1\np,v,3,,,,3,\nv,end,2,1,,,2,1\n"
-       "y,end,4,1,1,4,1,2\nend,,0,,,,,\n", "",
-       {"end:8-8", "p:0-3", "v:3-5", "x:0-2", "y/2:5-8", "y:2-3"}, {"", ""}, {1, 2}, {}, {"HOIST"}},
+       "y,end,4,1,1,4,1,2\nend,,0,,,,,\n",
+       "",
+       {"end:8-8", "p:0-3", "v:3-5", "x:0-2", "y/2:5-8", "y:2-3"},
+       {"", ""},
+       {1, 2},
+       {},
+       {"HOIST"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -35,10 +35,14 @@ TEST_F(AlternateWindows, TheAlternateHoldsTheWorkAtItsOwnRate) {
   };
   const Case cases[] = {
       {"the hoist works y's crane days at half the pace",
-       "ACT,SUCC,DUR,CRANE,HOIST,WORK\nx,end,3,1,,3\ny,end,2,1,,2\nend,,0,,,\n", {"end:4-4", "x:0-3", "y:0-4"},
-       "HOIST=1", {}},
+       "ACT,SUCC,DUR,CRANE,HOIST,WORK\nx,end,3,1,,3\ny,end,2,1,,2\nend,,0,,,\n",
+       {"end:4-4", "x:0-3", "y:0-4"},
+       "HOIST=1",
+       {}},
       {"a hoist that y needs for two days cannot also hold its crane work for four: y waits for the crane",
-       "ACT,SUCC,DUR,CRANE,HOIST,WORK\nx,end,3,1,,3\ny,end,2,1,1,2\nend,,0,,,\n", {"end:5-5", "x:0-3", "y:3-5"}, "",
+       "ACT,SUCC,DUR,CRANE,HOIST,WORK\nx,end,3,1,,3\ny,end,2,1,1,2\nend,,0,,,\n",
+       {"end:5-5", "x:0-3", "y:3-5"},
+       "",
        {"HOIST"}},
   };
   for (const Case& c : cases) {

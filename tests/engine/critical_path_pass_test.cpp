@@ -10,9 +10,9 @@
 #include "base/exit_codes.h"
 #include "calendar/interval_code.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
-#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -28,7 +28,8 @@ class CriticalPathPass : public NetworkTest {
   }
 
   int32_t structural(const TestNetwork& n, int32_t window = 64) {
-    return run(n, [](ProjectContext* c) { schedule_critical_path_pass(c, true); }, window);
+    return run(
+        n, [](ProjectContext* c) { schedule_critical_path_pass(c, true); }, window);
   }
 
   int32_t timed(const TestNetwork& n, double start) {
@@ -158,10 +159,11 @@ TEST_F(CriticalPathPass, ProgressModeTakesThePastAsDone) {
   step.context.timenow = 13.0;
   // 1: 10..12, done by TIMENOW; 2: 12..15, in progress.
   TestNetwork n{{{2.0}, {3.0}, {1.0}}, {{1, 2}, {2, 3}}};
-  ASSERT_EQ(run(n, [](ProjectContext* c) {
-              seed_time_pass(c, 10.0);
-              schedule_critical_path_pass(c, false);
-            }),
+  ASSERT_EQ(run(n,
+                [](ProjectContext* c) {
+                  seed_time_pass(c, 10.0);
+                  schedule_critical_path_pass(c, false);
+                }),
             EXIT_OK);
   EXPECT_EQ(at(1).flags & (ACT_STARTED | ACT_FINISHED), ACT_STARTED | ACT_FINISHED);
   EXPECT_DOUBLE_EQ(at(1).progress_block.actual_finish, 12.0);
@@ -199,11 +201,12 @@ TEST_F(CriticalPathPass, TimedCycleReturnsAndTheCheckEndsTheRun) {
 }
 
 TEST_F(CriticalPathPass, CycleCheckLeavesAnOrderedRunAlone) {
-  ASSERT_EQ(run({{{1.0}}, {}}, [](ProjectContext* c) {
-              seed_time_pass(c, 0.0);
-              schedule_critical_path_pass(c, false);
-              schedule_end_on_cycle(c);
-            }),
+  ASSERT_EQ(run({{{1.0}}, {}},
+                [](ProjectContext* c) {
+                  seed_time_pass(c, 0.0);
+                  schedule_critical_path_pass(c, false);
+                  schedule_end_on_cycle(c);
+                }),
             EXIT_OK);
   EXPECT_EQ(step.result.run_state, RUN_STARTED);
 }
@@ -254,14 +257,15 @@ TEST_F(CriticalPathPass, FixedAlignmentHoldsItsBounds) {
   step.context.aligndate_var_count = 1;
   use_alignment_blocks(&step.context);
   TestNetwork n{{{2.0}, {3.0}}, {{1, 2}}};
-  ASSERT_EQ(run(n, [](ProjectContext* c) {
-              ActivityRecord* b = activity_at(c->activities, 2, RECORD_MODIFY);
-              b->flags |= ACT_FIXED_ALIGNMENT;
-              b->align_block.start_bound = 11.0;
-              b->align_block.finish_bound = 14.0;
-              seed_time_pass(c, 10.0);
-              schedule_critical_path_pass(c, false);
-            }),
+  ASSERT_EQ(run(n,
+                [](ProjectContext* c) {
+                  ActivityRecord* b = activity_at(c->activities, 2, RECORD_MODIFY);
+                  b->flags |= ACT_FIXED_ALIGNMENT;
+                  b->align_block.start_bound = 11.0;
+                  b->align_block.finish_bound = 14.0;
+                  seed_time_pass(c, 10.0);
+                  schedule_critical_path_pass(c, false);
+                }),
             EXIT_OK);
   expect_times(2, 11, 14, 11, 14);
   expect_times(1, 10, 12, 9, 11);
@@ -272,7 +276,8 @@ TEST_F(CriticalPathPass, FixedAlignmentHoldsItsBounds) {
 TEST_F(CriticalPathPass, BlocksThePassesDoNotUseComeThroughUnchanged) {
   TestNetwork n{{{2.0}, {3.0}, {1.0}}, {{1, 2}, {1, 3}, {2, 3}}};
   auto fill = [](int32_t i) { return static_cast<uint8_t>(0x40 + i); };
-  ASSERT_EQ(run(n,
+  ASSERT_EQ(run(
+                n,
                 [&](ProjectContext* c) {
                   for (int32_t i = 1; i <= 3; ++i) {
                     auto* bytes = reinterpret_cast<uint8_t*>(activity_at(c->activities, i, RECORD_MODIFY));

@@ -24,9 +24,9 @@ class IndependentAllocation : public RcsRun {
   int32_t schedule(const std::string& acts, const std::string& avail, const std::string& resource_options) {
     put_file("acts.csv", acts);
     put_file("avail.csv", avail);
-    return run("data=acts resourcein=avail", {"activity act", "successor succ", "duration dur",
-                                              "resource welder crane van / period=per obstype=obs " +
-                                                  resource_options});
+    return run("data=acts resourcein=avail",
+               {"activity act", "successor succ", "duration dur",
+                "resource welder crane van / period=per obstype=obs " + resource_options});
   }
 };
 
@@ -75,8 +75,7 @@ TEST_F(IndependentAllocation, ASpanningRequirementIsHeldWithoutABreak) {
   EXPECT_EQ(windows(), (Strings{"w:5-6", "x:0-5", "y:0-2", "z:2-4"})) << log();
   EXPECT_EQ(at("x").requirement_windows, (std::vector<Window>{{0, 3}, {2, 5}, {0, 5}})) << log();
 
-  ASSERT_EQ(schedule(acts, spanning_van + "reslevel,0,1,1,1\nreslevel,3,1,1,0\nreslevel,4,1,1,1\n",
-                     "independentalloc"),
+  ASSERT_EQ(schedule(acts, spanning_van + "reslevel,0,1,1,1\nreslevel,3,1,1,0\nreslevel,4,1,1,1\n", "independentalloc"),
             EXIT_OK)
       << log();
   EXPECT_EQ(run_state_, RUN_RES_INFEASIBLE) << log();
@@ -156,20 +155,36 @@ TEST_F(IndependentAllocation, AnActivityWaitingWithPartOfItsRequirementsKeepsHol
   const char* abc = "act,dur,welder,crane,van\na,5,,1,\nb,1,1,1,1\nc,3,,1,1\n";
   const char* abcd = "act,dur,welder,crane,van\na,5,,1,\nb,1,1,1,1\nc,3,,1,1\nd,2,1,1,1\n";
   const Case cases[] = {
-      {"vans to spare: c takes one beside b's hold", abc, "reslevel,2027-03-01,5,1,5\n", false, false,
+      {"vans to spare: c takes one beside b's hold",
+       abc,
+       "reslevel,2027-03-01,5,1,5\n",
+       false,
+       false,
        {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-09", "c:2027-03-06-2027-03-08"}},
-      {"one van: c waits until b, holding it, is done", abc, "reslevel,2027-03-01,5,1,1\n", false, false,
+      {"one van: c waits until b, holding it, is done",
+       abc,
+       "reslevel,2027-03-01,5,1,1\n",
+       false,
+       false,
        {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06", "c:2027-03-07-2027-03-09"}},
-      {"two vans held by two waiting activities: c waits for the first of them", abcd,
-       "reslevel,2027-03-01,5,1,2\n", false, false,
+      {"two vans held by two waiting activities: c waits for the first of them",
+       abcd,
+       "reslevel,2027-03-01,5,1,2\n",
+       false,
+       false,
        {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-11", "c:2027-03-08-2027-03-10", "d:2027-03-01-2027-03-07"}},
-      {"the van keeps weekdays only: b's hold goes on over the weekend", abc, "reslevel,2027-03-01,5,1,2\n", true, false,
+      {"the van keeps weekdays only: b's hold goes on over the weekend",
+       abc,
+       "reslevel,2027-03-01,5,1,2\n",
+       true,
+       false,
        {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-09", "c:2027-03-06-2027-03-08"}},
       {"one van, under a summary that holds a welder for its children",
        "act,par,dur,welder,crane,van\nall,,,1,,\na,all,5,,1,\nb,all,1,1,1,1\nc,all,3,,1,1\n",
-       "reslevel,2027-03-01,5,1,1\n", false, true,
-       {"all:2027-03-01-2027-03-09", "a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06",
-        "c:2027-03-07-2027-03-09"}},
+       "reslevel,2027-03-01,5,1,1\n",
+       false,
+       true,
+       {"all:2027-03-01-2027-03-09", "a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06", "c:2027-03-07-2027-03-09"}},
   };
   for (const Case& c : cases) {
     for (bool literal : {true, false}) {
@@ -209,16 +224,20 @@ TEST_F(IndependentAllocation, OthersLeaveAWaitingActivityTheUnitsItKeepsBeyondIt
   };
   const Case cases[] = {
       {"one van: c waits until b, which kept it over the weekend, is done",
-       "act,succ,dur,welder,crane,van\na,,5,,1,\nb,,1,1,1,1\nc,,3,,1,1\n", "1",
+       "act,succ,dur,welder,crane,van\na,,5,,1,\nb,,1,1,1,1\nc,,3,,1,1\n",
+       "1",
        {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06", "c:2027-03-07-2027-03-09"}},
       {"two vans kept by b and d: c waits until b is done, then d for the crane",
-       "act,succ,dur,welder,crane,van\na,,5,,1,\nb,,1,1,1,1\nc,,3,,1,1\nd,,1,1,1,1\n", "2",
+       "act,succ,dur,welder,crane,van\na,,5,,1,\nb,,1,1,1,1\nc,,3,,1,1\nd,,1,1,1,1\n",
+       "2",
        {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06", "c:2027-03-07-2027-03-09", "d:2027-03-01-2027-03-10"}},
       {"three vans: c takes the one that nobody keeps",
-       "act,succ,dur,welder,crane,van\na,,5,,1,\nb,,1,1,1,1\nc,,3,,1,1\nd,,1,1,1,1\n", "3",
+       "act,succ,dur,welder,crane,van\na,,5,,1,\nb,,1,1,1,1\nc,,3,,1,1\nd,,1,1,1,1\n",
+       "3",
        {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-09", "c:2027-03-06-2027-03-08", "d:2027-03-01-2027-03-10"}},
       {"one van, c needs nothing else: it starts as soon as b lets the van go",
-       "act,succ,dur,welder,crane,van\na,c,5,,1,\nb,,1,1,1,1\nc,,3,,,1\n", "1",
+       "act,succ,dur,welder,crane,van\na,c,5,,1,\nb,,1,1,1,1\nc,,3,,,1\n",
+       "1",
        {"a:2027-03-01-2027-03-05", "b:2027-03-01-2027-03-06", "c:2027-03-06-2027-03-08"}},
   };
   for (const Case& c : cases) {
@@ -256,9 +275,8 @@ TEST_F(IndependentAllocation, AnActivityReleasedBeforeTheLoopsTimeWaitsForTheRes
                             literal),
               EXIT_OK)
         << log();
-    EXPECT_EQ(scheduled_dates(work_file("sched.csv")),
-              (Strings{"a:2027-03-01-2027-03-05", "q:2027-03-01-2027-03-02", "p:2027-03-03-2027-03-03",
-                       "x:2027-03-01-2027-03-07"}))
+    EXPECT_EQ(scheduled_dates(work_file("sched.csv")), (Strings{"a:2027-03-01-2027-03-05", "q:2027-03-01-2027-03-02",
+                                                                "p:2027-03-03-2027-03-03", "x:2027-03-01-2027-03-07"}))
         << log();
     EXPECT_EQ(overdrawn(work_file("usage.csv")), Strings{}) << work_file("usage.csv");
   }
@@ -279,17 +297,25 @@ TEST_F(IndependentAllocation, AChildGivesBackItsPlacementsWhenItsSummaryCannotHo
   const char* truck_with_van = "truck,,tail,2,,,1\ntail,,,5,,,\n";
   const Case cases[] = {
       {"the truck needs no van: frame starts at once and weld waits for the welder",
-       "truck,,tail,2,,,\ntail,,,5,,,\n", "independentalloc",
-       {"(root):0-7", "frame:0-3", "tail:2-7", "truck:0-2", "weld:3-4", "wing:0-3"}, {{0, 3}}},
-      {"the truck has the van until 2", truck_with_van, "independentalloc",
-       {"(root):0-7", "frame:2-5", "tail:2-7", "truck:0-2", "weld:0-1", "wing:2-5"}, {{2, 5}}},
-      {"the truck has the van until 2, requirements together", truck_with_van, "",
-       {"(root):0-7", "frame:2-5", "tail:2-7", "truck:0-2", "weld:0-1", "wing:2-5"}, {}},
+       "truck,,tail,2,,,\ntail,,,5,,,\n",
+       "independentalloc",
+       {"(root):0-7", "frame:0-3", "tail:2-7", "truck:0-2", "weld:3-4", "wing:0-3"},
+       {{0, 3}}},
+      {"the truck has the van until 2",
+       truck_with_van,
+       "independentalloc",
+       {"(root):0-7", "frame:2-5", "tail:2-7", "truck:0-2", "weld:0-1", "wing:2-5"},
+       {{2, 5}}},
+      {"the truck has the van until 2, requirements together",
+       truck_with_van,
+       "",
+       {"(root):0-7", "frame:2-5", "tail:2-7", "truck:0-2", "weld:0-1", "wing:2-5"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    put_file("acts.csv", std::string("ACT,PAR,SUCC,DUR,WELDER,CRANE,VAN\nwing,,,,,,1\nframe,wing,,3,1,,\n") +
-                             c.truck + "weld,,,1,1,,\n");
+    put_file("acts.csv", std::string("ACT,PAR,SUCC,DUR,WELDER,CRANE,VAN\nwing,,,,,,1\nframe,wing,,3,1,,\n") + c.truck +
+                             "weld,,,1,1,,\n");
     put_file("avail.csv", kOneOfEach);
     ASSERT_EQ(run("data=acts resourcein=avail",
                   {"activity act", "successor succ", "duration dur", "project par",

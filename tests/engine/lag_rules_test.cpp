@@ -37,36 +37,39 @@ PrecedenceLink link_of(ProjectContext* c, int32_t kind, double lag, const Calend
 }
 
 TEST_F(LagRules, FinishLinksIntoASummaryBoundNothing) {
-  ASSERT_EQ(run({{{2.0}, {3.0}}, {}}, [](ProjectContext* c) {
-              activity_at(c->activities, 2, RECORD_MODIFY)->flags |= ACT_SUMMARY;
-              const ActivityRecord summary = *activity_at(c->activities, 2, RECORD_READ);
-              for (int32_t kind : {LAG_SF, LAG_FF}) {
-                SCOPED_TRACE(kind);
-                PrecedenceLink link = link_of(c, kind, 1.0);
-                EXPECT_EQ(lag_forward_time(c, 10.0, 12.0, 2, link, -1), -DBL_MAX);
-                EXPECT_EQ(lag_backward_time(c, 2.0, nullptr, 20.0, 23.0, 2, link, -1), DBL_MAX);
-                EXPECT_EQ(lag_free_float_bound(c, 1, 2, link, -1), DBL_MAX);
-                EXPECT_EQ(structural_forward_bound(c, link, 10.0, 12.0, summary), -DBL_MAX);
-                EXPECT_EQ(structural_backward_bound(c, link, 2.0, 20.0, 23.0, true), DBL_MAX);
-              }
-              // a start link into a summary still binds it
-              EXPECT_EQ(lag_forward_time(c, 10.0, 12.0, 2, link_of(c, LAG_SS, 1.0), -1), 11.0);
-            }),
+  ASSERT_EQ(run({{{2.0}, {3.0}}, {}},
+                [](ProjectContext* c) {
+                  activity_at(c->activities, 2, RECORD_MODIFY)->flags |= ACT_SUMMARY;
+                  const ActivityRecord summary = *activity_at(c->activities, 2, RECORD_READ);
+                  for (int32_t kind : {LAG_SF, LAG_FF}) {
+                    SCOPED_TRACE(kind);
+                    PrecedenceLink link = link_of(c, kind, 1.0);
+                    EXPECT_EQ(lag_forward_time(c, 10.0, 12.0, 2, link, -1), -DBL_MAX);
+                    EXPECT_EQ(lag_backward_time(c, 2.0, nullptr, 20.0, 23.0, 2, link, -1), DBL_MAX);
+                    EXPECT_EQ(lag_free_float_bound(c, 1, 2, link, -1), DBL_MAX);
+                    EXPECT_EQ(structural_forward_bound(c, link, 10.0, 12.0, summary), -DBL_MAX);
+                    EXPECT_EQ(structural_backward_bound(c, link, 2.0, 20.0, 23.0, true), DBL_MAX);
+                  }
+                  // a start link into a summary still binds it
+                  EXPECT_EQ(lag_forward_time(c, 10.0, 12.0, 2, link_of(c, LAG_SS, 1.0), -1), 11.0);
+                }),
             EXIT_OK);
 }
 
 TEST_F(LagRules, LagCountsOnItsOwnCalendar) {
   auto weekdays = monday_to_friday_days();
   const CalendarDefinition* w = &weekdays->definition;
-  ASSERT_EQ(run({{{1.0}, {1.0}}, {}}, [w](ProjectContext* c) {
-              // a lag of 2 work days after Friday's finish ends with Monday and Tuesday
-              EXPECT_EQ(lag_forward_time(c, kFriday, kFriday + 1, 2, link_of(c, LAG_FS, 2.0, w), -1), kFriday + 5);
-              // without a lag calendar the lag is plain days
-              EXPECT_EQ(lag_forward_time(c, kFriday, kFriday + 1, 2, link_of(c, LAG_FS, 2.0), -1), kFriday + 3);
-              // backward, the same lag from a Wednesday start goes back to Monday
-              EXPECT_EQ(lag_backward_time(c, 1.0, nullptr, kFriday + 5, kFriday + 6, 2, link_of(c, LAG_FS, 2.0, w), -1),
-                        kFriday + 3);
-            }),
+  ASSERT_EQ(run({{{1.0}, {1.0}}, {}},
+                [w](ProjectContext* c) {
+                  // a lag of 2 work days after Friday's finish ends with Monday and Tuesday
+                  EXPECT_EQ(lag_forward_time(c, kFriday, kFriday + 1, 2, link_of(c, LAG_FS, 2.0, w), -1), kFriday + 5);
+                  // without a lag calendar the lag is plain days
+                  EXPECT_EQ(lag_forward_time(c, kFriday, kFriday + 1, 2, link_of(c, LAG_FS, 2.0), -1), kFriday + 3);
+                  // backward, the same lag from a Wednesday start goes back to Monday
+                  EXPECT_EQ(
+                      lag_backward_time(c, 1.0, nullptr, kFriday + 5, kFriday + 6, 2, link_of(c, LAG_FS, 2.0, w), -1),
+                      kFriday + 3);
+                }),
             EXIT_OK);
 }
 
@@ -78,15 +81,16 @@ TEST_F(LagRules, FreeFloatBoundOfEachKind) {
     double bound;
   };
   const Case cases[] = {{0, 0, 20}, {LAG_FS, 1, 19}, {LAG_SS, 1, 21}, {LAG_SF, 1, 24}, {LAG_FF, 1, 22}};
-  ASSERT_EQ(run({{{2.0}, {3.0}}, {}}, [&cases](ProjectContext* c) {
-              ActivityRecord* s = activity_at(c->activities, 2, RECORD_MODIFY);
-              s->early_start = 20.0;
-              s->early_finish = 23.0;
-              for (const Case& k : cases) {
-                SCOPED_TRACE(k.kind);
-                EXPECT_EQ(lag_free_float_bound(c, 1, 2, link_of(c, k.kind, k.lag), -1), k.bound);
-              }
-            }),
+  ASSERT_EQ(run({{{2.0}, {3.0}}, {}},
+                [&cases](ProjectContext* c) {
+                  ActivityRecord* s = activity_at(c->activities, 2, RECORD_MODIFY);
+                  s->early_start = 20.0;
+                  s->early_finish = 23.0;
+                  for (const Case& k : cases) {
+                    SCOPED_TRACE(k.kind);
+                    EXPECT_EQ(lag_free_float_bound(c, 1, 2, link_of(c, k.kind, k.lag), -1), k.bound);
+                  }
+                }),
             EXIT_OK);
 }
 

@@ -44,7 +44,9 @@ class Random {
 
 // A random acyclic network: links only run from lower to higher indices.
 TestNetwork random_network(Random& r, const std::vector<const CalendarDefinition*>& calendars) {
-  auto calendar = [&]() { return calendars[static_cast<size_t>(r.between(0, static_cast<int>(calendars.size()) - 1))]; };
+  auto calendar = [&]() {
+    return calendars[static_cast<size_t>(r.between(0, static_cast<int>(calendars.size()) - 1))];
+  };
   TestNetwork n;
   int count = r.between(1, 40);
   for (int i = 0; i < count; ++i) n.activities.push_back({static_cast<double>(r.between(0, 9)), calendar()});
@@ -214,18 +216,21 @@ class LongestPathReference : public NetworkTest {
   // lag_free_float_bound over its successor links.
   Schedule pass_schedule(const TestNetwork& n, bool structural, int32_t window) {
     Schedule s{{}, {}, {}, {}, std::vector<double>(n.activities.size() + 1, kInfinity)};
-    int32_t code = run(n, [&](ProjectContext* c) {
-      if (!structural) seed_time_pass(c, start);
-      schedule_critical_path_pass(c, structural);
-      for (int32_t i = 1; i <= c->activity_count; ++i) {
-        double& bound = s.free_bound[static_cast<size_t>(i)];
-        for (int32_t l = activity_at(c->activities, i, RECORD_READ)->first_successor_link; l != 0;) {
-          PrecedenceLink link = *link_at(c->links, l, RECORD_READ);
-          l = link.next_successor_link;
-          bound = std::min(bound, lag_free_float_bound(c, i, link.successor, link, -1));
-        }
-      }
-    }, window);
+    int32_t code = run(
+        n,
+        [&](ProjectContext* c) {
+          if (!structural) seed_time_pass(c, start);
+          schedule_critical_path_pass(c, structural);
+          for (int32_t i = 1; i <= c->activity_count; ++i) {
+            double& bound = s.free_bound[static_cast<size_t>(i)];
+            for (int32_t l = activity_at(c->activities, i, RECORD_READ)->first_successor_link; l != 0;) {
+              PrecedenceLink link = *link_at(c->links, l, RECORD_READ);
+              l = link.next_successor_link;
+              bound = std::min(bound, lag_free_float_bound(c, i, link.successor, link, -1));
+            }
+          }
+        },
+        window);
     EXPECT_EQ(code, EXIT_OK);
     for (const ActivityRecord& r : records) {
       s.es.push_back(r.early_start);
@@ -339,10 +344,8 @@ CalendarSet random_calendars(Random& r) {
 // with holidays on the hour, for a run in hours of work (DTHOUR).
 CalendarSet random_hour_calendars(Random& r) {
   constexpr double kHour = 3600.0;
-  const std::vector<Period> days[] = {{},
-                                      {{9 * kHour, 17 * kHour}},
-                                      {{8 * kHour, 12 * kHour}, {13 * kHour, 17 * kHour}},
-                                      {{14 * kHour, 22 * kHour}}};
+  const std::vector<Period> days[] = {
+      {}, {{9 * kHour, 17 * kHour}}, {{8 * kHour, 12 * kHour}, {13 * kHour, 17 * kHour}}, {{14 * kHour, 22 * kHour}}};
   CalendarSet set;
   set.unit = kHour;
   for (int c = 0; c < 3; ++c) {

@@ -132,8 +132,7 @@ void use_progress_blocks(ProjectContext* c) {
       ProgressBlock{MISSING_VALUE, MISSING_VALUE, MISSING_VALUE, MISSING_VALUE, MISSING_VALUE};
 }
 
-int32_t NetworkTest::run(const TestNetwork& network, const std::function<void(ProjectContext*)>& body,
-                         int32_t window) {
+int32_t NetworkTest::run(const TestNetwork& network, const std::function<void(ProjectContext*)>& body, int32_t window) {
   records.clear();
   return step.run([&](ProjectContext* c) {
     network_build(c, network, window);

@@ -65,8 +65,7 @@ class NetworkTest : public ::testing::Test {
  protected:
   // Builds `network`, runs `body`, and keeps the records the body left in `records` (empty when
   // the body ended the run). Returns the completion code.
-  int32_t run(const TestNetwork& network, const std::function<void(ProjectContext*)>& body,
-              int32_t window = 64);
+  int32_t run(const TestNetwork& network, const std::function<void(ProjectContext*)>& body, int32_t window = 64);
 
   // Runs the structural pass, the date preparation and the time-constrained pass on `network`
   // as the driver does, after `setup` has given the activities their input values.

@@ -17,9 +17,9 @@
 #include "engine/critical_path_pass.h"
 #include "input/precedence_links.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
-#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -31,8 +31,8 @@ constexpr double kMonday = 3.0;  // day 0 is a Friday
 struct Options {
   const char* name;
   bool setfinishmilestone;
-  bool progress;     // progress mode with TIMENOW inside the schedule, activity 2 started
-  bool alignment;    // alignment bounds, activity 6 fixed
+  bool progress;   // progress mode with TIMENOW inside the schedule, activity 2 started
+  bool alignment;  // alignment bounds, activity 6 fixed
   bool showfloat;
   bool fixfinish;
   bool finish_bound;
@@ -52,9 +52,22 @@ class PassNodes : public NetworkTest {
     TestNetwork n;
     const double durations[] = {3, 0, 5, 2, 0, 4, 1, 6, 0, 2, 3, 1};
     for (int i = 0; i < 12; ++i) n.activities.push_back({durations[i], i % 2 == 0 ? w : nullptr});
-    n.links = {{1, 2}, {1, 3, LAG_SS, 1.0, w}, {2, 4}, {3, 4, LAG_FF, 2.0}, {3, 5}, {4, 6},
-               {5, 6, LAG_FS, -1.0, w}, {4, 7, LAG_SF, 3.0}, {6, 8}, {7, 8}, {8, 9}, {6, 10, LAG_SS, 2.0},
-               {9, 11}, {10, 11, LAG_FF, 1.0, w}, {11, 12}, {5, 12}};
+    n.links = {{1, 2},
+               {1, 3, LAG_SS, 1.0, w},
+               {2, 4},
+               {3, 4, LAG_FF, 2.0},
+               {3, 5},
+               {4, 6},
+               {5, 6, LAG_FS, -1.0, w},
+               {4, 7, LAG_SF, 3.0},
+               {6, 8},
+               {7, 8},
+               {8, 9},
+               {6, 10, LAG_SS, 2.0},
+               {9, 11},
+               {10, 11, LAG_FF, 1.0, w},
+               {11, 12},
+               {5, 12}};
     return n;
   }
 
@@ -71,24 +84,27 @@ class PassNodes : public NetworkTest {
     if (o.progress) use_progress_blocks(&c);
     c.aligndate_var_count = o.alignment ? 1 : 0;
     if (o.alignment) use_alignment_blocks(&c);
-    int32_t code = run(network(), [&o](ProjectContext* context) {
-      schedule_critical_path_pass(context, true);
-      seed_time_pass(context, kMonday);
-      if (o.progress) {
-        ActivityRecord* a = activity_at(context->activities, 2, RECORD_MODIFY);
-        a->flags |= ACT_STARTED;
-        a->progress_block.actual_start = kMonday + 1;
-      }
-      if (o.alignment) {
-        ActivityRecord* a = activity_at(context->activities, 6, RECORD_MODIFY);
-        a->flags |= ACT_FIXED_ALIGNMENT;
-        a->align_block.start_bound = kMonday + 9;
-        a->align_block.finish_bound = kMonday + 13;
-        a = activity_at(context->activities, 8, RECORD_MODIFY);
-        a->align_block.start_bound = kMonday + 15;
-      }
-      schedule_critical_path_pass(context, false);
-    }, window);
+    int32_t code = run(
+        network(),
+        [&o](ProjectContext* context) {
+          schedule_critical_path_pass(context, true);
+          seed_time_pass(context, kMonday);
+          if (o.progress) {
+            ActivityRecord* a = activity_at(context->activities, 2, RECORD_MODIFY);
+            a->flags |= ACT_STARTED;
+            a->progress_block.actual_start = kMonday + 1;
+          }
+          if (o.alignment) {
+            ActivityRecord* a = activity_at(context->activities, 6, RECORD_MODIFY);
+            a->flags |= ACT_FIXED_ALIGNMENT;
+            a->align_block.start_bound = kMonday + 9;
+            a->align_block.finish_bound = kMonday + 13;
+            a = activity_at(context->activities, 8, RECORD_MODIFY);
+            a->align_block.start_bound = kMonday + 15;
+          }
+          schedule_critical_path_pass(context, false);
+        },
+        window);
     EXPECT_EQ(code, EXIT_OK);
     return records;
   }
@@ -96,12 +112,15 @@ class PassNodes : public NetworkTest {
   // The structural pass, `change` to the network, and the time-constrained pass, on `window`;
   // returns the records.
   std::vector<ActivityRecord> schedule_changed(const std::function<void(ProjectContext*)>& change, int32_t window) {
-    int32_t code = run(network(), [&change](ProjectContext* context) {
-      schedule_critical_path_pass(context, true);
-      change(context);
-      seed_time_pass(context, kMonday);
-      schedule_critical_path_pass(context, false);
-    }, window);
+    int32_t code = run(
+        network(),
+        [&change](ProjectContext* context) {
+          schedule_critical_path_pass(context, true);
+          change(context);
+          seed_time_pass(context, kMonday);
+          schedule_critical_path_pass(context, false);
+        },
+        window);
     EXPECT_EQ(code, EXIT_OK);
     return records;
   }
@@ -172,17 +191,20 @@ TEST_F(PassNodes, CompactWayOnlyWhereItHoldsEveryField) {
     SCOPED_TRACE(k.name);
     bool compact = false;
     double duration_of_3 = 0.0;
-    ASSERT_EQ(run(network(), [&](ProjectContext* c) {
-                c->project_var_count = k.project_vars;
-                activity_at(c->activities, 2, RECORD_MODIFY)->flags |= k.flag_of_activity_2;
-                PassNodeArray array = pass_nodes_gather(c);
-                compact = array.block != nullptr;
-                if (compact) {
-                  duration_of_3 = array.nodes[3].duration;
-                  pass_nodes_write_back(c, array, false);
-                }
-                c->project_var_count = 0;
-              }, k.window),
+    ASSERT_EQ(run(
+                  network(),
+                  [&](ProjectContext* c) {
+                    c->project_var_count = k.project_vars;
+                    activity_at(c->activities, 2, RECORD_MODIFY)->flags |= k.flag_of_activity_2;
+                    PassNodeArray array = pass_nodes_gather(c);
+                    compact = array.block != nullptr;
+                    if (compact) {
+                      duration_of_3 = array.nodes[3].duration;
+                      pass_nodes_write_back(c, array, false);
+                    }
+                    c->project_var_count = 0;
+                  },
+                  k.window),
               EXIT_OK);
     EXPECT_EQ(compact, k.compact);
     if (compact) {
@@ -197,28 +219,29 @@ TEST_F(PassNodes, CompactWayOnlyWhereItHoldsEveryField) {
 // bounds would be).
 TEST_F(PassNodes, RecordsWithoutTheAlignmentBlockGiveNodesWithoutBounds) {
   std::vector<double> bounds;
-  ASSERT_EQ(run(network(), [&](ProjectContext* c) {
-              WindowedArray* whole = c->activities;
-              WindowedArray* cut = nullptr;
-              int64_t budget = int64_t{kAllInMemory} * ACT_TREE_BLOCK;
-              ASSERT_EQ(windowed_array_create(&cut, &budget, ACT_TREE_BLOCK), EXIT_OK);
-              for (int32_t i = 0; i <= c->activity_count; ++i) {
-                void* element = windowed_array_append(cut, WA_READ | WA_MODIFY);
-                ASSERT_NE(element, nullptr);
-                std::memcpy(element, activity_at(whole, i, RECORD_READ), ACT_TREE_BLOCK);
-              }
-              c->activities = cut;
-              PassNodeArray array = pass_nodes_gather(c);
-              if (array.block != nullptr) {
-                for (int32_t i = 1; i <= c->activity_count; ++i) {
-                  bounds.push_back(array.nodes[i].align_block.start_bound);
-                  bounds.push_back(array.nodes[i].align_block.finish_bound);
-                }
-                pass_nodes_write_back(c, array, false);
-              }
-              c->activities = whole;
-              EXPECT_EQ(windowed_array_destroy(&cut), EXIT_OK);
-            }),
+  ASSERT_EQ(run(network(),
+                [&](ProjectContext* c) {
+                  WindowedArray* whole = c->activities;
+                  WindowedArray* cut = nullptr;
+                  int64_t budget = int64_t{kAllInMemory} * ACT_TREE_BLOCK;
+                  ASSERT_EQ(windowed_array_create(&cut, &budget, ACT_TREE_BLOCK), EXIT_OK);
+                  for (int32_t i = 0; i <= c->activity_count; ++i) {
+                    void* element = windowed_array_append(cut, WA_READ | WA_MODIFY);
+                    ASSERT_NE(element, nullptr);
+                    std::memcpy(element, activity_at(whole, i, RECORD_READ), ACT_TREE_BLOCK);
+                  }
+                  c->activities = cut;
+                  PassNodeArray array = pass_nodes_gather(c);
+                  if (array.block != nullptr) {
+                    for (int32_t i = 1; i <= c->activity_count; ++i) {
+                      bounds.push_back(array.nodes[i].align_block.start_bound);
+                      bounds.push_back(array.nodes[i].align_block.finish_bound);
+                    }
+                    pass_nodes_write_back(c, array, false);
+                  }
+                  c->activities = whole;
+                  EXPECT_EQ(windowed_array_destroy(&cut), EXIT_OK);
+                }),
             EXIT_OK);
   ASSERT_EQ(bounds.size(), 24u);  // the compact way was taken
   for (double bound : bounds) EXPECT_EQ(bound, 0.0);
@@ -242,15 +265,18 @@ TEST_F(PassNodes, StructuralPassKeepsItsNodesForTheNextPassOfABatchRun) {
     SCOPED_TRACE(k.name);
     bool kept_after_structural = false;
     bool kept_after_constrained = true;
-    ASSERT_EQ(run(network(), [&](ProjectContext* c) {
-                zep::run_options_edit(*c).embedded_mode = k.embedded ? 1 : 0;
-                schedule_critical_path_pass(c, true);
-                kept_after_structural = c->kept_pass_nodes != nullptr;
-                seed_time_pass(c, kMonday);
-                schedule_critical_path_pass(c, false);
-                kept_after_constrained = c->kept_pass_nodes != nullptr;
-                zep::run_options_edit(*c).embedded_mode = 0;
-              }, k.window),
+    ASSERT_EQ(run(
+                  network(),
+                  [&](ProjectContext* c) {
+                    zep::run_options_edit(*c).embedded_mode = k.embedded ? 1 : 0;
+                    schedule_critical_path_pass(c, true);
+                    kept_after_structural = c->kept_pass_nodes != nullptr;
+                    seed_time_pass(c, kMonday);
+                    schedule_critical_path_pass(c, false);
+                    kept_after_constrained = c->kept_pass_nodes != nullptr;
+                    zep::run_options_edit(*c).embedded_mode = 0;
+                  },
+                  k.window),
               EXIT_OK);
     EXPECT_EQ(kept_after_structural, k.kept);
     EXPECT_FALSE(kept_after_constrained);
@@ -259,13 +285,14 @@ TEST_F(PassNodes, StructuralPassKeepsItsNodesForTheNextPassOfABatchRun) {
 
 TEST_F(PassNodes, KeptNodesAreReleasedOnRequest) {
   bool kept = false;
-  ASSERT_EQ(run(network(), [&](ProjectContext* c) {
-              schedule_critical_path_pass(c, true);
-              kept = c->kept_pass_nodes != nullptr;
-              pass_nodes_release_kept(c);
-              EXPECT_EQ(c->kept_pass_nodes, nullptr);
-              pass_nodes_release_kept(c);  // nothing kept: nothing to do
-            }),
+  ASSERT_EQ(run(network(),
+                [&](ProjectContext* c) {
+                  schedule_critical_path_pass(c, true);
+                  kept = c->kept_pass_nodes != nullptr;
+                  pass_nodes_release_kept(c);
+                  EXPECT_EQ(c->kept_pass_nodes, nullptr);
+                  pass_nodes_release_kept(c);  // nothing kept: nothing to do
+                }),
             EXIT_OK);
   EXPECT_TRUE(kept);
 }

@@ -18,9 +18,9 @@
 #include "engine/critical_path_pass.h"
 #include "input/project_tree.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
-#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -203,18 +203,37 @@ TEST_F(ProjectTreeSteps, MilestoneChildEndsItsSummaryWithTheWorkBeforeIt) {
     std::vector<Times> expected;
   };
   const Case cases[] = {
-      {"milestone last, after a weekend", {5, 0, 0}, {{1, 2}}, {{1, 3}, {2, 3}}, false,
+      {"milestone last, after a weekend",
+       {5, 0, 0},
+       {{1, 2}},
+       {{1, 3}, {2, 3}},
+       false,
        {{2, 10, 10, 10, 10}, {3, 3, 8, 3, 8}}},
-      {"completed milestone last", {5, 0, 0}, {{1, 2}}, {{1, 3}, {2, 3}}, true,
-       {{2, 10, 10, 10, 10}, {3, 3, 8, 3, 8}}},
-      {"milestone in the middle", {5, 0, 2, 0}, {{1, 2}, {2, 3}}, {{1, 4}, {2, 4}, {3, 4}}, false,
+      {"completed milestone last", {5, 0, 0}, {{1, 2}}, {{1, 3}, {2, 3}}, true, {{2, 10, 10, 10, 10}, {3, 3, 8, 3, 8}}},
+      {"milestone in the middle",
+       {5, 0, 2, 0},
+       {{1, 2}, {2, 3}},
+       {{1, 4}, {2, 4}, {3, 4}},
+       false,
        {{2, 10, 10, 10, 10}, {4, 3, 12, 3, 12}}},
-      {"milestone on a Friday: the work before ends on Thursday", {4, 0, 0}, {{1, 2}}, {{1, 3}, {2, 3}}, false,
+      {"milestone on a Friday: the work before ends on Thursday",
+       {4, 0, 0},
+       {{1, 2}},
+       {{1, 3}, {2, 3}},
+       false,
        {{2, 7, 7, 7, 7}, {3, 3, 7, 3, 7}}},
-      {"summary of milestones only keeps its start and finish together", {0, 0, 0}, {}, {{1, 3}, {2, 3}}, false,
+      {"summary of milestones only keeps its start and finish together",
+       {0, 0, 0},
+       {},
+       {{1, 3}, {2, 3}},
+       false,
        {{3, 3, 3, 3, 3}}},
-      {"summary of a milestone after a weekend, inside a summary", {5, 0, 0, 0}, {{1, 3}},
-       {{2, 3}, {1, 4}, {3, 4}}, false, {{3, 10, 10, 10, 10}, {4, 3, 8, 3, 8}}},
+      {"summary of a milestone after a weekend, inside a summary",
+       {5, 0, 0, 0},
+       {{1, 3}},
+       {{2, 3}, {1, 4}, {3, 4}},
+       false,
+       {{3, 10, 10, 10, 10}, {4, 3, 8, 3, 8}}},
   };
   auto weekdays = monday_to_friday_days();
   const CalendarDefinition* w = &weekdays->definition;

@@ -105,8 +105,9 @@ Project project_of(std::mt19937& random, int n, const Features& f) {
   p.tasks = tasks_of(random, n, f);
   p.avail = avail_of(random, f);
   p.calendars = "cal,_sat_,_sun_\nDAYS,holiday,holiday\n";
-  p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
-                   "interval=day";
+  p.proc_options =
+      "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
+      "interval=day";
   if (f.calendars) p.proc_options += " calendar=cals";
   std::string resources = f.alternates ? "r1 r2 r3" : "r1 r2";
   std::string options = std::string(" / obstype=obstype period=per rcs avl rule=") + f.rule;
@@ -189,32 +190,32 @@ struct Wide {
   int delay = 0;            // DELAY= in days, 0 none
   bool activity_delays = false;
   bool awaitdelay = false;
-  bool plain_links = false;  // successors without their lags
-  bool finish_bound = false;  // FBDATE=
-  bool tree = false;          // a project tree over some activities
-  int groups = 0;             // with a tree: every run of this many activities under a summary of its own
-  bool summary_needs = false;  // with groups: some summaries ask for a resource of their own
-  int need_every = 3;          // with summary_needs: every this many groups' summary asks for r1
-  bool top_needs = false;      // with groups: the top summaries T0 and T1 ask for r2
-  bool own_resource = false;   // with summary_needs: the summaries ask for r3 instead, which no activity takes
+  bool plain_links = false;          // successors without their lags
+  bool finish_bound = false;         // FBDATE=
+  bool tree = false;                 // a project tree over some activities
+  int groups = 0;                    // with a tree: every run of this many activities under a summary of its own
+  bool summary_needs = false;        // with groups: some summaries ask for a resource of their own
+  int need_every = 3;                // with summary_needs: every this many groups' summary asks for r1
+  bool top_needs = false;            // with groups: the top summaries T0 and T1 ask for r2
+  bool own_resource = false;         // with summary_needs: the summaries ask for r3 instead, which no activity takes
   std::string summary_amount = "1";  // what such a summary asks for
   int r3_low = 2;                    // r3's levels are drawn from [r3_low, r3_high]
   int r3_high = 4;
   std::string project_options;  // options of the PROJECT statement
-  bool consumable = false;    // r3 is consumable, refilled at every level row
-  bool at_start = false;      // with consumable: drawn at the start, else over the work
-  bool auxiliary = false;     // r4 stands beside r1, and r2 may stand in for r1
-  bool driven = false;        // r1 is driven by work: requirement schedules
-  bool spanning = false;      // r3 is held over the whole span of each activity (with requirement schedules)
-  bool res_calendar = false;  // r1 works Monday to Friday on calendar 1 (the calendars get numbers)
-  bool weekly_levels = false;  // the levels change on Mondays only, r1's often too low for some
-  bool holidays = false;       // the calendars get numbers and holidays (HOLIDATA=), some of all calendars
-  bool lag_calendars = false;  // with lags: some count on calendar 1 or 2
-  std::string options;        // more options of the RESOURCE statement
+  bool consumable = false;      // r3 is consumable, refilled at every level row
+  bool at_start = false;        // with consumable: drawn at the start, else over the work
+  bool auxiliary = false;       // r4 stands beside r1, and r2 may stand in for r1
+  bool driven = false;          // r1 is driven by work: requirement schedules
+  bool spanning = false;        // r3 is held over the whole span of each activity (with requirement schedules)
+  bool res_calendar = false;    // r1 works Monday to Friday on calendar 1 (the calendars get numbers)
+  bool weekly_levels = false;   // the levels change on Mondays only, r1's often too low for some
+  bool holidays = false;        // the calendars get numbers and holidays (HOLIDATA=), some of all calendars
+  bool lag_calendars = false;   // with lags: some count on calendar 1 or 2
+  std::string options;          // more options of the RESOURCE statement
   const char* rule = "lst";
-  bool half_days = false;          // every other activity takes half a day more
-  const char* second = "SIX";      // with calendars: the third calendar drawn, SIX or MON (Mondays off too)
-  const char* lag_calendar = "";   // the calendar the lags are counted on, "" the default
+  bool half_days = false;         // every other activity takes half a day more
+  const char* second = "SIX";     // with calendars: the third calendar drawn, SIX or MON (Mondays off too)
+  const char* lag_calendar = "";  // the calendar the lags are counted on, "" the default
 
   bool attributes() const { return consumable || auxiliary || driven || spanning || res_calendar; }
   bool numbered_calendars() const { return res_calendar || holidays; }
@@ -277,8 +278,7 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
       row += ",";
     }
     row += "," + std::to_string(dur) + (w.half_days && i % 2 == 1 ? ".5" : "") + "," + std::to_string(r1) + "," +
-           std::to_string(other(random)) + "," +
-           std::to_string(w.own_resource ? 0 : other(random));
+           std::to_string(other(random)) + "," + std::to_string(w.own_resource ? 0 : other(random));
     if (w.calendars) row += std::string(",") + calendars[pick(random)];
     if (w.progress) row += i == 0 ? "," + day(0) + "," + day(dur - 1) : i == 1 ? "," + day(1) + "," : ",,";
     if (w.activity_delays) row += i % 3 == 0 ? "," : "," + std::to_string(own_delay(random));
@@ -298,7 +298,8 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
 // The level rows; with consumable, auxiliary or driven resources an OBSTYPE column and the
 // attribute rows first, and a consumable r3 refilled at every row (its level is what came in all).
 std::string wide_levels(std::mt19937& random, const Wide& w) {
-  std::uniform_int_distribution<int> r1(3, 6), r2(2, 5), r3(w.r3_low, w.r3_high), gap(2, 6), refill(w.at_start ? 2 : 6, w.at_start ? 8 : 30);
+  std::uniform_int_distribution<int> r1(3, 6), r2(2, 5), r3(w.r3_low, w.r3_high), gap(2, 6),
+      refill(w.at_start ? 2 : 6, w.at_start ? 8 : 30);
   if (!w.attributes()) {
     std::string text = "per,r1,r2,r3\n";
     for (int t = 0; t < 60; t += gap(random))
@@ -307,12 +308,13 @@ std::string wide_levels(std::mt19937& random, const Wide& w) {
     return text;
   }
   const std::string rid = w.auxiliary ? "," : "";
-  std::string text = "obstype,per" + std::string(w.auxiliary ? ",rid" : "") + ",r1,r2,r3" + (w.auxiliary ? ",r4" : "") + "\n";
+  std::string text =
+      "obstype,per" + std::string(w.auxiliary ? ",rid" : "") + ",r1,r2,r3" + (w.auxiliary ? ",r4" : "") + "\n";
   if (w.consumable) text += "restype," + rid + ",1,1,2" + (w.auxiliary ? ",1" : "") + "\n";
   if (w.consumable && w.at_start) text += "resusage," + rid + ",,,1" + (w.auxiliary ? "," : "") + "\n";
   if (w.driven || w.spanning)
-    text += "resrcdur," + rid + (w.driven ? ",1" : ",0") + ",0" + (w.spanning ? ",2" : ",0") + (w.auxiliary ? ",0" : "") +
-            "\n";
+    text += "resrcdur," + rid + (w.driven ? ",1" : ",0") + ",0" + (w.spanning ? ",2" : ",0") +
+            (w.auxiliary ? ",0" : "") + "\n";
   if (w.res_calendar) text += "calendar," + rid + ",1,," + (w.auxiliary ? "," : "") + "\n";
   if (w.auxiliary) text += "altprty,,r1,,1,,\nauxres,,r1,,,,1\n";
   int stock = 0;
@@ -320,8 +322,7 @@ std::string wide_levels(std::mt19937& random, const Wide& w) {
   for (int t = 0; t < 60; t += w.weekly_levels ? 7 : gap(random)) {
     stock += refill(random);
     text += "reslevel," + day(t) + rid + "," + std::to_string(w.weekly_levels ? scarce(random) : r1(random)) + "," +
-            std::to_string(r2(random)) + "," +
-            std::to_string(w.consumable ? stock : r3(random));
+            std::to_string(r2(random)) + "," + std::to_string(w.consumable ? stock : r3(random));
     if (w.auxiliary) text += "," + std::to_string(r1(random));
     text += "\n";
   }
@@ -340,8 +341,9 @@ Project wide_project(std::mt19937& random, int n, const Wide& w) {
     p.holidays =
         "hs,he,cal\n2027-03-05,2027-03-05,1\n2027-03-09,2027-03-10,2\n2027-03-15,2027-03-15,\n"
         "2027-03-19,2027-03-22,1\n2027-04-02,2027-04-02,2\n";
-  p.proc_options = "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
-                   "interval=day";
+  p.proc_options =
+      "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
+      "interval=day";
   if (w.any_calendars() || *w.lag_calendar != '\0') p.proc_options += " calendar=cals";
   if (w.holidays) p.proc_options += " holidata=hols";
   if (w.finish_bound) p.proc_options += " fbdate='30APR2027'd";
@@ -394,7 +396,7 @@ TEST_F(RcsLiteralLoop, WideProjectsWithManyWaitingCandidatesGetTheSameDataSetsBo
 // weekend calendars, progress or delay limits they go on at every event.
 TEST_F(RcsLiteralLoop, WideProjectsUnderEachSchedulingOptionGetTheSameDataSetsBothWays) {
   std::mt19937 random(20270105);
-  const char* option_sets[] = {"updtsched",           "reorder",           "updtsched reorder", "splitflag",
+  const char* option_sets[] = {"updtsched",           "reorder",           "updtsched reorder",    "splitflag",
                                "updtsched splitflag", "reorder splitflag", "updtsched updtunsched"};
   const char* rules[] = {"lst", "lft", "lst", "lft", "delaylst"};
   int through = 0;
@@ -479,14 +481,11 @@ TEST_F(RcsLiteralLoop, WideProjectsOnTwoCalendarsUnderUpdtschedGetTheSameDataSet
     int delay;
     const char* options;
   };
-  const Case cases[] = {{true, "", false, false, 0, "updtsched"},
-                        {true, "MON", false, false, 0, "updtsched"},
-                        {false, "MON", false, false, 0, "updtsched"},
-                        {true, "MON", false, false, 0, "updtsched reorder"},
-                        {true, "", false, false, 30, "updtsched"},
-                        {true, "MON", false, true, 0, "updtsched"},
-                        {true, "", true, false, 0, "updtsched"},
-                        {true, "", true, true, 0, "updtsched reorder"}};
+  const Case cases[] = {
+      {true, "", false, false, 0, "updtsched"},     {true, "MON", false, false, 0, "updtsched"},
+      {false, "MON", false, false, 0, "updtsched"}, {true, "MON", false, false, 0, "updtsched reorder"},
+      {true, "", false, false, 30, "updtsched"},    {true, "MON", false, true, 0, "updtsched"},
+      {true, "", true, false, 0, "updtsched"},      {true, "", true, true, 0, "updtsched reorder"}};
   const char* rules[] = {"lst", "lft"};
   int through = 0;
   int rounds = 0;
@@ -506,8 +505,7 @@ TEST_F(RcsLiteralLoop, WideProjectsOnTwoCalendarsUnderUpdtschedGetTheSameDataSet
       w.ends_early = k == 3;
       SCOPED_TRACE(testing::Message() << c.options << (c.calendars ? ", calendars" : "") << ", lags on '"
                                       << c.lag_calendar << "'" << (c.holidays ? ", holidays" : "")
-                                      << (c.progress ? ", progress" : "") << ", delay " << c.delay << ", round "
-                                      << k);
+                                      << (c.progress ? ", progress" : "") << ", delay " << c.delay << ", round " << k);
       if (expect_same(wide_project(random, 150 + k * 100, w))) ++through;
     }
   }
@@ -554,8 +552,8 @@ TEST_F(RcsLiteralLoop, WideTreesAndSplittingUnderEachOptionGetTheSameDataSetsBot
       w.delay = k == 4 ? 30 : k == 7 ? 200 : 0;
       w.progress = k == 3;
       w.rule = rules[k % 4];
-      SCOPED_TRACE(testing::Message() << "tree " << c.tree << ", options " << c.options << " / "
-                                      << c.project_options << ", round " << k);
+      SCOPED_TRACE(testing::Message() << "tree " << c.tree << ", options " << c.options << " / " << c.project_options
+                                      << ", round " << k);
       if (expect_same(wide_project(random, 60 + k % 3 * 30, w))) ++case_through;
     }
     EXPECT_GT(case_through, 0) << c.options << " / " << c.project_options;  // the options are taken
@@ -718,12 +716,13 @@ TEST_F(RcsLiteralLoop, IndependentAllocationWithSpanningResourcesGetsTheSameData
     bool driven, res_calendar, weekly_levels;
     const char* options;
   };
-  const Set sets[] = {{"spanning", false, false, false, "independentalloc"},
-                      {"spanning, requirement schedules", true, false, false, "independentalloc"},
-                      {"spanning, resource calendar", false, true, false, "independentalloc"},
-                      {"spanning, requirement schedules, resource calendar", true, true, false, "independentalloc"},
-                      {"spanning, resource calendar, levels changing on Mondays", false, true, true, "independentalloc"},
-                      {"spanning, updtsched", false, false, false, "independentalloc updtsched"}};
+  const Set sets[] = {
+      {"spanning", false, false, false, "independentalloc"},
+      {"spanning, requirement schedules", true, false, false, "independentalloc"},
+      {"spanning, resource calendar", false, true, false, "independentalloc"},
+      {"spanning, requirement schedules, resource calendar", true, true, false, "independentalloc"},
+      {"spanning, resource calendar, levels changing on Mondays", false, true, true, "independentalloc"},
+      {"spanning, updtsched", false, false, false, "independentalloc updtsched"}};
   const char* rules[] = {"lst", "lft", "shortdur", "delaylst"};
   int through = 0, stopped = 0, rounds = 0;
   for (const Set& set : sets) {
@@ -943,8 +942,9 @@ TEST_F(RcsLiteralLoop, LayeredWeekdayProjectsWithLagsHalfDaysAndSplittingGetTheS
       p.tasks = layered_tasks(random, 200, c.lags, c.half_days);
       p.avail = "per,r1,r2,r3\n" + day(0) + (k == 0 ? ",12,10,8\n" : ",30,25,20\n");
       p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
-      p.proc_options = std::string("data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
-                                   "date='01MAR2027'd interval=weekday holidata=hols") +
+      p.proc_options = std::string(
+                           "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+                           "date='01MAR2027'd interval=weekday holidata=hols") +
                        c.proc_options;
       p.statements = {"activity act", c.lags == LayerLags::none ? "successor succ" : "successor succ / lag=(lag)",
                       "duration dur", "holiday hs / holifin=he",

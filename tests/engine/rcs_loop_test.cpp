@@ -238,15 +238,11 @@ TEST_F(RcsLoop, AMilestoneGivesItsSummaryTheEndOfTheWorkBeforeIt) {
     Strings windows;   // start-finish in days after kMon1Mar
   };
   const Case cases[] = {
-      {"milestone last after a weekend",
-       "ph,,,,\nwork,ph,done,5,1\ndone,ph,,0,\n",
-       {"done:7-7", "ph:0-5", "work:0-5"}},
+      {"milestone last after a weekend", "ph,,,,\nwork,ph,done,5,1\ndone,ph,,0,\n", {"done:7-7", "ph:0-5", "work:0-5"}},
       {"summary of milestones only after the weekend",
        "ph,,review,,\nwork,ph,done,5,1\ndone,ph,,0,\nreview,,,,\nsigned,review,,0,\nfiled,review,,0,\n",
        {"done:7-7", "filed:7-7", "ph:0-5", "review:7-7", "signed:7-7", "work:0-5"}},
-      {"milestone in the middle",
-       "p,,,,\na,p,m,5,1\nm,p,b,0,\nb,p,,3,1\n",
-       {"a:0-5", "b:7-10", "m:7-7", "p:0-10"}},
+      {"milestone in the middle", "p,,,,\na,p,m,5,1\nm,p,b,0,\nb,p,,3,1\n", {"a:0-5", "b:7-10", "m:7-7", "p:0-10"}},
       {"nested summaries",
        "outer,,,,\nph,outer,,,\nwork,ph,done,5,1\ndone,ph,,0,\n",
        {"done:7-7", "outer:0-5", "ph:0-5", "work:0-5"}},
@@ -303,8 +299,8 @@ TEST_F(RcsLoop, ALevelNeverHighEnoughMakesTheRunInfeasible) {
         << log();
     EXPECT_EQ(run_state_, RUN_RES_INFEASIBLE);
     EXPECT_EQ(messages(c.message).size(), 1u) << log();
-    EXPECT_EQ(messages(330).back(), "3");  // the last time the loop reached
-    EXPECT_TRUE(messages(99).empty());      // nothing stopped it: the schedule is infeasible
+    EXPECT_EQ(messages(330).back(), "3");    // the last time the loop reached
+    EXPECT_TRUE(messages(99).empty());       // nothing stopped it: the schedule is infeasible
     EXPECT_EQ(messages(334).back(), "A|3");  // y needs 3 of A, never free
     EXPECT_EQ(at("x").state, RCS_FINISHED);
     EXPECT_EQ(at("y").state, RCS_UNPLACED);

@@ -19,9 +19,9 @@
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
+#include "input/run_options_edit.h"
 #include "tests/input/network_run.h"
 #include "zep/zep_driver.h"
-#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -100,11 +100,10 @@ void snapshot_take(ProjectContext* c, const std::vector<std::string>& input_name
     const ResourceSchedBlock& b = a.ressched_block;
     records->push_back(Scheduled{names[static_cast<size_t>(i)], shown(b.rcs_start), shown(b.rcs_finish), a.rcs_state,
                                  a.flags, a.split_block.segment_no, a.split_block.splits_left,
-                                 shown(a.split_block.duration_left),
-                                 resource_name(c, b.delay_resource), resource_name(c, b.supplementary_resource),
-                                 allocation(c, b.allocated), a.early_start, a.early_finish, a.late_start, a.late_finish,
-                                 requirement_durations(c, b.requested), requirement_windows(c, b.requested),
-                                 requirement_windows(c, b.allocated)});
+                                 shown(a.split_block.duration_left), resource_name(c, b.delay_resource),
+                                 resource_name(c, b.supplementary_resource), allocation(c, b.allocated), a.early_start,
+                                 a.early_finish, a.late_start, a.late_finish, requirement_durations(c, b.requested),
+                                 requirement_windows(c, b.requested), requirement_windows(c, b.allocated)});
   }
   for (int32_t r = 1; r <= c->resource_count; ++r) {
     std::vector<Level> levels;

@@ -43,7 +43,7 @@ struct Scheduled {
   double early_finish;
   double late_start;
   double late_finish;
-  std::vector<double> requirement_durations;  // of the requested list with schedules (kNone: spanning)
+  std::vector<double> requirement_durations;                   // of the requested list with schedules (kNone: spanning)
   std::vector<std::pair<double, double>> requirement_windows;  // their scheduled windows (kNone: none)
   std::vector<std::pair<double, double>> allocation_windows;   // the same of the allocated list
 };
@@ -67,8 +67,8 @@ class RcsRun : public ::testing::Test {
 
   // Runs the whole step, every phase through the output data sets, with the scheduler's literal
   // loop (every candidate tried at every time, its list walked for each insertion) or with its
-  // candidate index where the run allows it; gives the completion code. The snapshot is not taken: the data sets are the files
-  // of the WORK directory.
+  // candidate index where the run allows it; gives the completion code. The snapshot is not taken: the data sets are
+  // the files of the WORK directory.
   int32_t run_to_output(const std::string& proc_options, const Strings& statements, bool literal_loop);
 
   // The text of a file of the WORK directory, "" when there is none.

@@ -32,10 +32,10 @@ struct Shape {
   bool lag_calendar;     // some lags counted on the second calendar
   bool fractional;       // some durations of half a day
   const char* rule;
-  const char* rule2;  // "" none
-  bool finish_bound;  // FBDATE=
-  bool ends_early;    // STOPDATE= with UPDTUNSCHED
-  int progress = 0;   // actual dates at TIMENOW: 1 in sequence, 2 also one started before its predecessors
+  const char* rule2;           // "" none
+  bool finish_bound;           // FBDATE=
+  bool ends_early;             // STOPDATE= with UPDTUNSCHED
+  int progress = 0;            // actual dates at TIMENOW: 1 in sequence, 2 also one started before its predecessors
   const char* second = "SIX";  // the second calendar: SIX works six days, MON has Mondays off too
   const char* limits = "";     // more RESOURCE options, such as a delay limit
 };
@@ -176,24 +176,24 @@ TEST_F(RcsWorkDayKeys, LayeredProjectsOnCalendarsWithDaysOffGetTheSameDataSetsBo
       {"half days on seven days", "ALL", true, 4, false, false, true, "lst", "", false, false},
       {"half days stopped early", "DAYS", false, 4, false, false, true, "lst", "", false, true},
       {"delay limits", "DAYS", true, 4, false, false, false, "lst", "", false, false, 0, "SIX", "delay=20"},
-      {"delay limits with half days under LFT", "DAYS", false, 2, false, false, true, "lft", "", false, false, 0,
-       "SIX", "delay=15"},
+      {"delay limits with half days under LFT", "DAYS", false, 2, false, false, true, "lft", "", false, false, 0, "SIX",
+       "delay=15"},
       {"tight delay limits", "DAYS", false, 4, false, false, false, "lst", "", false, false, 0, "SIX", "delay=4"},
       {"second calendar with Mondays off", "DAYS", false, 4, true, false, false, "lst", "", false, false, 0, "MON"},
       {"lags on the calendar with Mondays off", "DAYS", false, 4, false, true, false, "lst", "", false, false, 0,
        "MON"},
-      {"half days beside a calendar with Mondays off", "DAYS", false, 2, true, false, true, "lft", "", false, false,
-       0, "MON"},
-      {"delay limits beside a calendar with Mondays off", "DAYS", false, 2, true, true, false, "lst", "", false,
-       false, 0, "MON", "delay=20"},
+      {"half days beside a calendar with Mondays off", "DAYS", false, 2, true, false, true, "lft", "", false, false, 0,
+       "MON"},
+      {"delay limits beside a calendar with Mondays off", "DAYS", false, 2, true, true, false, "lst", "", false, false,
+       0, "MON", "delay=20"},
       {"milestones beside a calendar with Mondays off under LFT", "DAYS", true, 4, true, false, false, "lft", "", false,
        false, 0, "MON"},
       {"lags on the calendar with Mondays off beside it, stopped early", "DAYS", false, 4, true, true, false, "lst",
        "lft", false, true, 0, "MON"},
       {"progress beside a calendar with Mondays off", "DAYS", false, 2, true, true, false, "lst", "", false, false, 1,
        "MON"},
-      {"lags on the six-day calendar beside it under LFT", "DAYS", true, 4, true, true, false, "lft", "shortdur",
-       false, false, 0, "SIX"},
+      {"lags on the six-day calendar beside it under LFT", "DAYS", true, 4, true, true, false, "lft", "shortdur", false,
+       false, 0, "SIX"},
       {"tight delay limits beside a calendar with Mondays off", "DAYS", false, 4, true, true, false, "lst", "", false,
        false, 0, "MON", "delay=4"},
   };

@@ -22,15 +22,18 @@ TEST_F(RequirementWindows, EachRequirementHoldsItsOwnWindow) {
   };
   const Case cases[] = {
       {"work done in half the duration frees the crews early",
-       "ACT,DUR,CREW,VAN,WORK\nx,4,2,,4\ny,2,1,,\n", {"x:0-4", "y:2-4"}},
+       "ACT,DUR,CREW,VAN,WORK\nx,4,2,,4\ny,2,1,,\n",
+       {"x:0-4", "y:2-4"}},
       {"work longer than the duration lengthens the activity",
-       "ACT,DUR,CREW,VAN,WORK\nx,2,2,,8\ny,2,1,,\n", {"x:0-4", "y:4-6"}},
+       "ACT,DUR,CREW,VAN,WORK\nx,2,2,,8\ny,2,1,,\n",
+       {"x:0-4", "y:4-6"}},
       {"work that fits the duration holds the crews throughout",
-       "ACT,DUR,CREW,VAN,WORK\nx,2,2,,4\ny,2,1,,\n", {"x:0-2", "y:2-4"}},
-      {"without work the crews last the duration",
-       "ACT,DUR,CREW,VAN,WORK\nx,3,2,,\ny,2,1,,\n", {"x:0-3", "y:3-5"}},
+       "ACT,DUR,CREW,VAN,WORK\nx,2,2,,4\ny,2,1,,\n",
+       {"x:0-2", "y:2-4"}},
+      {"without work the crews last the duration", "ACT,DUR,CREW,VAN,WORK\nx,3,2,,\ny,2,1,,\n", {"x:0-3", "y:3-5"}},
       {"a spanning van is held while the work lengthens the activity",
-       "ACT,DUR,CREW,VAN,WORK\nx,2,2,1,8\ny,1,,1,\n", {"x:0-4", "y:4-5"}},
+       "ACT,DUR,CREW,VAN,WORK\nx,2,2,1,8\ny,1,,1,\n",
+       {"x:0-4", "y:4-5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -51,8 +54,8 @@ TEST_F(RequirementWindows, EachRequirementHoldsItsOwnWindow) {
 TEST_F(RequirementWindows, AConsumptionAtTheRequirementsFinishWaitsForTheDeliveryFromItsDuration) {
   put_file("acts.csv", "ACT,SUCC,DUR,CEMENT,WORK\nx,z,1,6,\nz,,10,,\ny,,6,6,12\n");
   put_file("avail.csv", "OBS,PER,CEMENT\nrestype,,2\nresusage,,2\nresrcdur,,1\nreslevel,0,10\nreslevel,10,16\n");
-  ASSERT_EQ(run("data=acts resourcein=avail",
-                {"activity act", "successor succ", "duration dur", "resource cement / period=per obstype=obs work=work"}),
+  ASSERT_EQ(run("data=acts resourcein=avail", {"activity act", "successor succ", "duration dur",
+                                               "resource cement / period=per obstype=obs work=work"}),
             EXIT_OK)
       << log();
   EXPECT_EQ(windows(), (Strings{"x:0-1", "y:8-14", "z:1-11"})) << log();

@@ -53,14 +53,19 @@ TEST_F(ResourceCalendar, TheWelderIsHeldOnItsOwnDays) {
   };
   const Case cases[] = {
       {"an activity due on Saturday starts with its welder on Monday",
-       "ACT,SUCC,DUR,WELDER\nx,end,3,1\nend,,0,\n", "reslevel,2027-03-01,1\n", {kMon8Mar, kThu11Mar},
+       "ACT,SUCC,DUR,WELDER\nx,end,3,1\nend,,0,\n",
+       "reslevel,2027-03-01,1\n",
+       {kMon8Mar, kThu11Mar},
        {kMon8Mar, kThu11Mar}},
       {"the welder's weekend lengthens the activity beyond its own three days",
-       "ACT,SUCC,DUR,WELDER\np,x,5,\nx,end,3,1\nend,,0,\n", "reslevel,2027-03-01,1\n", {kThu11Mar, kTue16Mar},
+       "ACT,SUCC,DUR,WELDER\np,x,5,\nx,end,3,1\nend,,0,\n",
+       "reslevel,2027-03-01,1\n",
+       {kThu11Mar, kTue16Mar},
        {kThu11Mar, kTue16Mar}},
       {"a welder absent at the weekend does not hold back a window across it",
        "ACT,SUCC,DUR,WELDER\np,x,5,\nx,end,3,1\nend,,0,\n",
-       "reslevel,2027-03-01,1\nreslevel,2027-03-13,0\nreslevel,2027-03-15,1\n", {kThu11Mar, kTue16Mar},
+       "reslevel,2027-03-01,1\nreslevel,2027-03-13,0\nreslevel,2027-03-15,1\n",
+       {kThu11Mar, kTue16Mar},
        {kThu11Mar, kTue16Mar}},
   };
   for (const Case& c : cases) {

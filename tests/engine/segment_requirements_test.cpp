@@ -23,14 +23,19 @@ TEST_F(SegmentRequirements, EachSegmentHoldsTheCrewForItsShareOfTheWork) {
     const char* what;
     const char* work;
     Strings windows;
-    std::vector<Window> first_crew;   // x's crew window and its work
+    std::vector<Window> first_crew;  // x's crew window and its work
     std::vector<double> first_work;
     std::vector<Window> second_crew;  // x/2's, when x is split
     std::vector<double> second_work;
   };
   const Case cases[] = {
-      {"work beyond the gap waits for the crew: the second segment takes the rest", "6",
-       {"x/2:4-12", "x:0-2"}, {{0, 2}}, {2}, {{4, 8}}, {4}},
+      {"work beyond the gap waits for the crew: the second segment takes the rest",
+       "6",
+       {"x/2:4-12", "x:0-2"},
+       {{0, 2}},
+       {2},
+       {{4, 8}},
+       {4}},
       {"work done before the gap lets the activity run on without the crew", "2", {"x:0-10"}, {{0, 2}}, {2}, {}, {}},
   };
   for (const Case& c : cases) {
@@ -58,11 +63,11 @@ TEST_F(SegmentRequirements, EachSegmentHoldsTheCrewForItsShareOfTheWork) {
 TEST_F(SegmentRequirements, APieceCutAtTimenowKeepsTheWorkDoneBeforeIt) {
   put_file("acts.csv", "ACT,SUCC,DUR,CREW,WORK,AS,PR\nx,,5,1,8,0,2\np,y,2,,,,\ny,z,1,1,,,1\nz,,6,,,,\n");
   put_file("avail.csv", "OBS,PER,CREW\nresrcdur,,1\nreslevel,0,1\n");
-  ASSERT_EQ(run("data=acts resourcein=avail",
-                {"activity act", "successor succ", "duration dur",
-                 "resource crew / period=per obstype=obs work=work rule=actprty actprty=pr",
-                 "actual / timenow=2 a_start=as timenowsplt"}),
-            EXIT_OK)
+  ASSERT_EQ(
+      run("data=acts resourcein=avail", {"activity act", "successor succ", "duration dur",
+                                         "resource crew / period=per obstype=obs work=work rule=actprty actprty=pr",
+                                         "actual / timenow=2 a_start=as timenowsplt"}),
+      EXIT_OK)
       << log();
   EXPECT_EQ(windows(), (Strings{"p:0-2", "x/2:3-9", "x:0-2", "y:2-3", "z:3-9"})) << log();
   EXPECT_EQ(at("x").requirement_windows, (std::vector<Window>{{0, 2}})) << log();

@@ -24,13 +24,25 @@ TEST_F(SharedAlternate, OneAlternateCarriesBothShortfallsOrNeither) {
   };
   const Case cases[] = {
       {"both short: C has room for both", "1,1", "", "2", {"end:3-3", "x:0-3", "y:0-2"}, "C=2"},
-      {"both short: C has room for one only, so y waits for A and B", "1,1", "", "1",
-       {"end:5-5", "x:0-3", "y:3-5"}, ""},
+      {"both short: C has room for one only, so y waits for A and B",
+       "1,1",
+       "",
+       "1",
+       {"end:5-5", "x:0-3", "y:3-5"},
+       ""},
       {"only A short: its own B and C for A", "1,", "", "1", {"end:3-3", "x:0-3", "y:0-2"}, "B=1 C=1"},
-      {"C carries A at rate 2: two units for A and one for B", "1,1", "ALTRATE,,A,,,2\n", "3",
-       {"end:3-3", "x:0-3", "y:0-2"}, "C=3"},
-      {"C carries A at rate 2 but has room for two units only", "1,1", "ALTRATE,,A,,,2\n", "2",
-       {"end:5-5", "x:0-3", "y:3-5"}, ""},
+      {"C carries A at rate 2: two units for A and one for B",
+       "1,1",
+       "ALTRATE,,A,,,2\n",
+       "3",
+       {"end:3-3", "x:0-3", "y:0-2"},
+       "C=3"},
+      {"C carries A at rate 2 but has room for two units only",
+       "1,1",
+       "ALTRATE,,A,,,2\n",
+       "2",
+       {"end:5-5", "x:0-3", "y:3-5"},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -66,8 +78,8 @@ TEST_F(SharedAlternate, WorkDrivenRequirementsShareTheAlternateOnlyAtOneLength) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    put_file("acts.csv", std::string("ACT,SUCC,DUR,A,B,C,WK,PR\nx,end,3,2,2,,6,1\ny,end,2,") + c.y_needs +
-                             ",,2,2\nend,,0,,,,,\n");
+    put_file("acts.csv",
+             std::string("ACT,SUCC,DUR,A,B,C,WK,PR\nx,end,3,2,2,,6,1\ny,end,2,") + c.y_needs + ",,2,2\nend,,0,,,,,\n");
     put_file("avail.csv", "OBS,PER,RID,A,B,C\nALTPRTY,,A,,,1\nALTPRTY,,B,,,1\nRESRCDUR,,,1,1,1\nRESLEVEL,0,,2,2,3\n");
     ASSERT_EQ(run("data=acts resourcein=avail", {"activity act", "successor succ", "duration dur",
                                                  "resource a b c / period=per obstype=obs resid=rid work=wk "

@@ -66,14 +66,21 @@ TEST_F(SummaryAlternates, TheHoldingFollowsAPartThatGoesToTheHoist) {
   const Case cases[] = {
       // lift holds a crane for its expected four days from day 0, the frame the other from day
       // 2: lift_b goes to the hoist at once (days 2 to 5), and lift holds its crane until then.
-      {"the part finds the crane taken and goes to the hoist", with_min_segment(kFrameFromDayTwo, "2"),
-       "RESLEVEL,0,,2,1\n", "", {"frame:2-6", "lift:0-6", "lift_a:0-2", "lift_b:2-6", "prep:0-2", "survey:6-7"},
-       "HOIST=1", {{0, 0}, {2, 0}, {4, 0}, {6, 1}, {7, 2}}},
+      {"the part finds the crane taken and goes to the hoist",
+       with_min_segment(kFrameFromDayTwo, "2"),
+       "RESLEVEL,0,,2,1\n",
+       "",
+       {"frame:2-6", "lift:0-6", "lift_a:0-2", "lift_b:2-6", "prep:0-2", "survey:6-7"},
+       "HOIST=1",
+       {{0, 0}, {2, 0}, {4, 0}, {6, 1}, {7, 2}}},
       // The same with lift_b split into segments of a day: each day of crane work takes the hoist
       // two days, the continuation stays on the hoist, and the segments merge into one.
-      {"a splittable part goes to the hoist segment by segment", with_min_segment(kFrameFromDayTwo, "1"),
-       "RESLEVEL,0,,2,1\n", "splitflag",
-       {"frame:2-6", "lift:0-6", "lift_a:0-2", "lift_b:2-6", "prep:0-2", "survey:6-7"}, "HOIST=1",
+      {"a splittable part goes to the hoist segment by segment",
+       with_min_segment(kFrameFromDayTwo, "1"),
+       "RESLEVEL,0,,2,1\n",
+       "splitflag",
+       {"frame:2-6", "lift:0-6", "lift_a:0-2", "lift_b:2-6", "prep:0-2", "survey:6-7"},
+       "HOIST=1",
        {{0, 0}, {2, 0}, {4, 0}, {6, 1}, {7, 2}}},
       // The block keeps lift_b off the crane on day 2 (the hoist comes on day 3). On day 3
       // lift_b fits on the crane for days 3 and 4, but extending lift's holding to day 4, when
@@ -88,8 +95,10 @@ TEST_F(SummaryAlternates, TheHoldingFollowsAPartThatGoesToTheHoist) {
        "block,,,1,1,,1,1,1\n"
        "w2,,check,5,,,,5,\n"
        "check,,,1,1,,1,1,5\n",
-       "RESLEVEL,0,,2,0\nRESLEVEL,3,,2,1\nRESLEVEL,4,,1,1\n", "",
-       {"block:2-3", "check:7-8", "lift:0-7", "lift_a:0-2", "lift_b:3-7", "w1:0-2", "w2:0-5"}, "HOIST=1",
+       "RESLEVEL,0,,2,0\nRESLEVEL,3,,2,1\nRESLEVEL,4,,1,1\n",
+       "",
+       {"block:2-3", "check:7-8", "lift:0-7", "lift_a:0-2", "lift_b:3-7", "w1:0-2", "w2:0-5"},
+       "HOIST=1",
        {{0, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {7, 0}, {8, 1}}},
   };
   for (const Case& c : cases) {

@@ -78,12 +78,9 @@ std::pair<std::string, std::vector<Call>> expected_value(const std::vector<std::
     return {form == "variable" ? "v" : "( v1 - v3 )", calls};
   }
   const std::map<std::string, std::pair<std::string, int>> values = {
-      {"number", {"<DATE>", GRAMMAR_VALUE_NUMBER}},
-      {"number-or-missing", {"<MISSING>", GRAMMAR_VALUE_NUMBER}},
-      {"integer", {"<INT>", GRAMMAR_VALUE_NUMBER}},
-      {"time", {"<TIME>", GRAMMAR_VALUE_NUMBER}},
-      {"name8", {"early", GRAMMAR_VALUE_NAME8}},
-      {"text", {"weekday", GRAMMAR_VALUE_TEXT}},
+      {"number", {"<DATE>", GRAMMAR_VALUE_NUMBER}}, {"number-or-missing", {"<MISSING>", GRAMMAR_VALUE_NUMBER}},
+      {"integer", {"<INT>", GRAMMAR_VALUE_NUMBER}}, {"time", {"<TIME>", GRAMMAR_VALUE_NUMBER}},
+      {"name8", {"early", GRAMMAR_VALUE_NAME8}},    {"text", {"weekday", GRAMMAR_VALUE_TEXT}},
       {"string", {"<QS>", GRAMMAR_VALUE_TEXT}}};
   auto found = values.find(form);
   if (found == values.end()) return {"", {}};
@@ -97,9 +94,8 @@ std::pair<std::string, std::vector<Call>> expected_value(const std::vector<std::
 // The calls that say where a value goes; the parse's other actions (names, lexer modes) are
 // checked by the statement tests.
 std::vector<Call> storing_calls(const Recognition& recognition, size_t after_tokens) {
-  const int kinds[] = {GRAMMAR_ACTION_SET_BIT,         GRAMMAR_ACTION_STORE_VALUE,
-                       GRAMMAR_ACTION_NAME_VALUE,      GRAMMAR_ACTION_VARIABLES_FROM,
-                       GRAMMAR_ACTION_VARIABLES,       GRAMMAR_ACTION_DATASET,
+  const int kinds[] = {GRAMMAR_ACTION_SET_BIT,         GRAMMAR_ACTION_STORE_VALUE, GRAMMAR_ACTION_NAME_VALUE,
+                       GRAMMAR_ACTION_VARIABLES_FROM,  GRAMMAR_ACTION_VARIABLES,   GRAMMAR_ACTION_DATASET,
                        GRAMMAR_ACTION_LITERAL_CALLBACK};
   std::vector<Call> calls;
   for (const ActionCall& call : recognition.actions)
@@ -118,9 +114,8 @@ struct Language {
 // The statement each options table belongs to, written up to where its options start.
 std::string statement_prefix(const std::string& group, const Language& language) {
   const std::map<std::string, std::string> prefixes = {
-      {"duration_option", "DURATION d /"},   {"project_option", "PROJECT p /"},
-      {"successor_option", "SUCCESSOR s /"}, {"holiday_option", "HOLIDAY h /"},
-      {"actual_option", "ACTUAL /"},         {"baseline_option", "BASELINE /"},
+      {"duration_option", "DURATION d /"}, {"project_option", "PROJECT p /"}, {"successor_option", "SUCCESSOR s /"},
+      {"holiday_option", "HOLIDAY h /"},   {"actual_option", "ACTUAL /"},     {"baseline_option", "BASELINE /"},
       {"resource_option", "RESOURCE r /"}};
   if (group == "proc_option") return language.procedure;
   auto found = prefixes.find(group);
@@ -144,16 +139,14 @@ void check_option_line(const OptionLine& line, const Language& language) {
   for (std::string name : line.names) {
     SCOPED_TRACE(name);
     if (!is_flag) name = name.substr(0, name.size() - 1) + " = " + value;
-    Recognition recognition =
-        recognise(*language.grammar, tokens_from(*language.grammar, prefix + " " + name + " ;"));
+    Recognition recognition = recognise(*language.grammar, tokens_from(*language.grammar, prefix + " " + name + " ;"));
     ASSERT_TRUE(recognition.accepted);
     EXPECT_EQ(storing_calls(recognition, alias_at), expected);
   }
 }
 
 TEST(GrammarOptions, EveryOptionNameStoresWhereItsLineSays) {
-  const Language languages[] = {{"zep.grammar", &qor_grammar_zep, "ZEP"},
-                                {"zq.grammar", &qor_grammar_zq, "ZQ"}};
+  const Language languages[] = {{"zep.grammar", &qor_grammar_zep, "ZEP"}, {"zq.grammar", &qor_grammar_zq, "ZQ"}};
   for (const Language& language : languages) {
     std::vector<OptionLine> lines;
     read_option_lines(std::string(QOR_GRAMMAR_DIR) + "/" + language.file, lines);

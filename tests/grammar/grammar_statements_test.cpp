@@ -115,10 +115,10 @@ TEST(GrammarStatements, InteractiveLanguageAcceptsAndRefuses) {
 }
 
 TEST(GrammarStatements, VariableListElementsReportTheirForms) {
-  Recognition recognition = recognise(
-      qor_grammar_zep, tokens_from(qor_grammar_zep,
-                                   "ID a b - c d - - e f - numeric - g h - character - i "
-                                   "j - char - k p : _numeric_ _character_ _char_ _all_ ;"));
+  Recognition recognition =
+      recognise(qor_grammar_zep, tokens_from(qor_grammar_zep,
+                                             "ID a b - c d - - e f - numeric - g h - character - i "
+                                             "j - char - k p : _numeric_ _character_ _char_ _all_ ;"));
   ASSERT_TRUE(recognition.accepted);
   EXPECT_EQ(params_of_kind(recognition, GRAMMAR_ACTION_VARIABLE_FORM),
             (std::vector<int>{1, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9}));
@@ -131,8 +131,7 @@ TEST(GrammarStatements, VariableListElementsReportTheirForms) {
 // The action that begins a name runs right before the name's token, so the host can take the
 // next token as the name.
 TEST(GrammarStatements, VariableNameRunsBeforeItsToken) {
-  Recognition recognition =
-      recognise(qor_grammar_zep, tokens_from(qor_grammar_zep, "ID a - numeric - b ;"));
+  Recognition recognition = recognise(qor_grammar_zep, tokens_from(qor_grammar_zep, "ID a - numeric - b ;"));
   ASSERT_TRUE(recognition.accepted);
   std::vector<size_t> positions;
   for (const ActionCall& call : recognition.actions)
@@ -197,8 +196,7 @@ TEST(GrammarStatements, StatementsStoreWhereTheLanguageSays) {
   };
   for (const Store& store : stores) {
     SCOPED_TRACE(store.statement);
-    Recognition recognition =
-        recognise(qor_grammar_zep, tokens_from(qor_grammar_zep, store.statement));
+    Recognition recognition = recognise(qor_grammar_zep, tokens_from(qor_grammar_zep, store.statement));
     ASSERT_TRUE(recognition.accepted);
     ASSERT_FALSE(recognition.actions.empty());
     EXPECT_EQ(recognition.actions.front().kind, store.begin_kind);

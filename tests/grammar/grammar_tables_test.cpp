@@ -50,8 +50,7 @@ const char* const kBatchKeywords =
     "XFERVARS ZEP _ALL_ _CHARACTER_ _CHAR_ _NUMERIC_";
 
 // What the interactive language adds to the batch keywords; it drops "ZEP".
-const char* const kInteractiveAdditions =
-    "NAME NODISPLAY PROJECTNAME PROJECTSUMMARY PROJNAME SUMMARY SUMMARYNAME ZQ";
+const char* const kInteractiveAdditions = "NAME NODISPLAY PROJECTNAME PROJECTSUMMARY PROJNAME SUMMARY SUMMARYNAME ZQ";
 
 std::vector<std::string> words(const std::string& text) {
   std::istringstream in(text);
@@ -102,17 +101,14 @@ TEST(GrammarTables, InteractiveKeywordsSwapZepForZqAndAddItsOptions) {
 
 TEST(GrammarTables, EveryTerminalHasItsTextAndNumber) {
   const std::vector<std::string> fixed = {
-      "ENDJB",     "NAMEX",     "QS",        "INT",       "NBR",       "COMPOUND", "FMT",
-      "DATE",      "TIME",      "DATETIME",  "MISSING",   "VLITERAL",  "CATNAME",  "QORDS",
-      "RESERVED1", "RESERVED2", "RESERVED3", "RESERVED4", "RESERVED5", "(",        ")",
-      "-",         "/",         ":",         "="};
+      "ENDJB",     "NAMEX",   "QS",       "INT",     "NBR",   "COMPOUND",  "FMT",       "DATE",      "TIME",
+      "DATETIME",  "MISSING", "VLITERAL", "CATNAME", "QORDS", "RESERVED1", "RESERVED2", "RESERVED3", "RESERVED4",
+      "RESERVED5", "(",       ")",        "-",       "/",     ":",         "="};
   for (const Variant& variant : kVariants) {
     SCOPED_TRACE(variant.name);
     const StatementGrammar& grammar = *variant.grammar;
-    for (int t = 1; t <= static_cast<int>(grammar.terminal_count); ++t)
-      EXPECT_EQ(grammar.text_terminals[t - 1], t);
-    for (size_t i = 0; i < fixed.size(); ++i)
-      EXPECT_EQ(terminal_text(grammar, static_cast<int>(i) + 1), fixed[i]);
+    for (int t = 1; t <= static_cast<int>(grammar.terminal_count); ++t) EXPECT_EQ(grammar.text_terminals[t - 1], t);
+    for (size_t i = 0; i < fixed.size(); ++i) EXPECT_EQ(terminal_text(grammar, static_cast<int>(i) + 1), fixed[i]);
     EXPECT_EQ(terminal_text(grammar, static_cast<int>(grammar.terminal_count)), "$$$");
   }
 }

@@ -26,9 +26,8 @@ GeneratorRun run_grammargen(const std::string& grammar_file) {
   std::filesystem::path output = out_dir / "tables.cpp";
   std::filesystem::path errors = out_dir / "stderr.txt";
   std::filesystem::remove(output);
-  std::string command = std::string("'") + QOR_GRAMMARGEN + "' --variant test --output '" +
-                        output.string() + "' '" + QOR_GRAMMAR_TEST_DATA + "/" + grammar_file +
-                        "' 2> '" + errors.string() + "'";
+  std::string command = std::string("'") + QOR_GRAMMARGEN + "' --variant test --output '" + output.string() + "' '" +
+                        QOR_GRAMMAR_TEST_DATA + "/" + grammar_file + "' 2> '" + errors.string() + "'";
   int raw = std::system(command.c_str());
   GeneratorRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -50,12 +49,10 @@ const Case kCases[] = {
     {"minimal.grammar", 0, {}},
     {"ll1_conflict.grammar",
      1,
-     {"LL(1) conflict in item on lookahead \"A\"", "item : \"A\" NAMEX", "item : \"A\" INT",
-      "ll1_conflict.grammar:4"}},
+     {"LL(1) conflict in item on lookahead \"A\"", "item : \"A\" NAMEX", "item : \"A\" INT", "ll1_conflict.grammar:4"}},
     {"left_recursion.grammar",
      1,
-     {"left recursion: list begins with itself", "list : lead list NAMEX",
-      "left_recursion.grammar:4"}},
+     {"left recursion: list begins with itself", "list : lead list NAMEX", "left_recursion.grammar:4"}},
     {"unreachable.grammar", 1, {"unreachable nonterminals", "orphan"}},
     {"unproductive.grammar", 1, {"unproductive nonterminals", "loop"}},
     {"value_out_of_range.grammar", 1, {"{set_bit 40000}", "40000", "16 bits signed"}},
@@ -73,8 +70,7 @@ TEST(GrammargenRefusal, FaultyGrammarsAreRefusedWithTheirFaultNamed) {
     EXPECT_EQ(run.status, c.status) << run.message;
     EXPECT_EQ(run.output_written, c.status == 0);
     for (const char* part : c.message_parts)
-      EXPECT_NE(run.message.find(part), std::string::npos) << "missing: " << part << "\n"
-                                                           << run.message;
+      EXPECT_NE(run.message.find(part), std::string::npos) << "missing: " << part << "\n" << run.message;
   }
 }
 

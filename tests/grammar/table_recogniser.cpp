@@ -96,8 +96,7 @@ Recognition recognise(const StatementGrammar& grammar, const std::vector<int>& t
       ++at;
     } else {
       if (at >= input.size()) return result;
-      int rule =
-          predicted_rule(grammar, top - static_cast<int>(grammar.first_nonterminal), input[at]);
+      int rule = predicted_rule(grammar, top - static_cast<int>(grammar.first_nonterminal), input[at]);
       if (rule < 0) return result;
       const int16_t* body = grammar.rule_items + grammar.rule_starts[rule];
       stack.insert(stack.end(), body + 1, body + 1 + body[0]);  // last item deepest

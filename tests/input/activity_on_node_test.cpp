@@ -11,8 +11,8 @@
 #include "engine/network_checks.h"
 #include "host/runtime/services.h"
 #include "input/activity_record.h"
-#include "tests/input/network_test.h"
 #include "input/run_options_edit.h"
+#include "tests/input/network_test.h"
 
 namespace zep::test {
 namespace {
@@ -198,9 +198,8 @@ TEST_F(ActivityOnNodeTest, LinkListsAreThoseOfLinksAddedOneByOne) {
       Strings predecessors;
       int32_t pending;
     } expected[] = {
-        {"A", {"E", "B", "C"}, {}, 0},         {"B", {"D", "C"}, {"A"}, 1},
-        {"C", {"D"}, {"E", "B", "A"}, 3},      {"D", {}, {"E", "C", "B"}, 3},
-        {"E", {"C", "D"}, {"A"}, 1},
+        {"A", {"E", "B", "C"}, {}, 0}, {"B", {"D", "C"}, {"A"}, 1}, {"C", {"D"}, {"E", "B", "A"}, 3},
+        {"D", {}, {"E", "C", "B"}, 3}, {"E", {"C", "D"}, {"A"}, 1},
     };
     for (const Expected& e : expected) {
       SCOPED_TRACE(e.name);

@@ -43,8 +43,7 @@ class ActivityRecordTest : public test::StepPools {
 
   // Appends a record and initialises it as the reader's init_activity slot does.
   ActivityRecord* new_activity() {
-    auto* record = static_cast<ActivityRecord*>(
-        windowed_array_append(context->activities, WA_READ | WA_MODIFY));
+    auto* record = static_cast<ActivityRecord*>(windowed_array_append(context->activities, WA_READ | WA_MODIFY));
     if (record != nullptr) activity_record_init(&reader(), record);
     return record;
   }
@@ -87,10 +86,9 @@ TEST_F(ActivityRecordTest, NewActivityStartsOnDefault) {
 }
 
 TEST_F(ActivityRecordTest, TemplatesAreCopiedForTheFeaturesInUse) {
-  context->new_activity_blocks.new_align_block = {
-      -DBL_MAX, DBL_MAX, MISSING_VALUE, 0, {' ', ' ', ' '}};
-  context->new_activity_blocks.new_progress_block = {MISSING_VALUE, MISSING_VALUE, MISSING_VALUE,
-                                                     MISSING_VALUE, MISSING_VALUE};
+  context->new_activity_blocks.new_align_block = {-DBL_MAX, DBL_MAX, MISSING_VALUE, 0, {' ', ' ', ' '}};
+  context->new_activity_blocks.new_progress_block = {MISSING_VALUE, MISSING_VALUE, MISSING_VALUE, MISSING_VALUE,
+                                                     MISSING_VALUE};
   context->obs_resource_values.new_ressched_block.requested = -1;
   context->obs_resource_values.new_split_block.splits_left = -1;
   context->new_baseline_block = {MISSING_VALUE, MISSING_VALUE};

@@ -13,10 +13,10 @@
 #include "calendar/holiday_arithmetic.h"
 #include "calendar/interval_code.h"
 #include "input/project_context.h"
-#include "input/run_options_edit.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
+#include "input/run_options_edit.h"
 #include "qor/host_calls.h"
 #include "tests/calendar/module_step.h"
 #include "tests/calendar/test_calendar.h"
@@ -264,7 +264,7 @@ class ActivityCalendarSets : public CombinedCalendars {
   std::vector<std::unique_ptr<TestCalendar>> members;
   std::vector<CalendarEntry> entries;
   std::vector<const CalendarDefinition*> calendars;  // activity i at [i - 1], compared by address
-  std::vector<double> week_work;                      // of each activity's calendar
+  std::vector<double> week_work;                     // of each activity's calendar
   int32_t sets = -1;
   int32_t run_state = 0;
 };
@@ -273,12 +273,11 @@ TEST_F(ActivityCalendarSets, ActivitiesWithTheSameSetShareOneCalendar) {
   members.push_back(day_calendar({false, true, true, true, true, true, false}));  // DEFAULT
   members.push_back(day_calendar({false, true, true, true, true, true, true}));
   members.push_back(day_calendar({true, true, true, true, true, false, false}));
-  ASSERT_EQ(combine_for({1, 2, -1},
-                        {{1, {1, 2}},   // {1, 2}
-                         {0, {1, 2}},   // {0, 1, 2}
-                         {1, {2}},      // {1, 2} again
-                         {2, {2}},      // its own calendar only
-                         {1, {3}}}),    // a resource without a calendar
+  ASSERT_EQ(combine_for({1, 2, -1}, {{1, {1, 2}},  // {1, 2}
+                                     {0, {1, 2}},  // {0, 1, 2}
+                                     {1, {2}},     // {1, 2} again
+                                     {2, {2}},     // its own calendar only
+                                     {1, {3}}}),   // a resource without a calendar
             EXIT_OK);
   EXPECT_EQ(sets, 2);
   EXPECT_EQ(calendars[0], calendars[2]);

@@ -56,8 +56,7 @@ TEST_F(CycleSearchTest, SelfLink) {
 }
 
 TEST_F(CycleSearchTest, NumericIdsAreReportedAsNumbers) {
-  NetworkRun run =
-      node_run({{1.0, 1.0, 2.0, kNone}, {2.0, 1.0, 3.0, kNone}, {3.0, 1.0, 1.0, 4.0}}, true);
+  NetworkRun run = node_run({{1.0, 1.0, 2.0, kNone}, {2.0, 1.0, 3.0, kNone}, {3.0, 1.0, 1.0, 4.0}}, true);
   run_network(host, run);
   EXPECT_EQ(run.code, EXIT_BAD_DATA);
   EXPECT_EQ(cycle_report(host), (Strings{"10", "11:1", "12:2|,", "12:3|,", "12:1|."}));

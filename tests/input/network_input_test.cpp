@@ -12,8 +12,8 @@
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
 #include "input/activity_record.h"
-#include "tests/input/network_test.h"
 #include "input/run_options_edit.h"
+#include "tests/input/network_test.h"
 
 namespace zep::test {
 namespace {

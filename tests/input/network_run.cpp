@@ -14,9 +14,9 @@
 #include "input/network_input.h"
 #include "input/pass_records.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "zep/work_storage.h"
 #include "zep/zep_driver.h"
-#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,9 +18,9 @@
 #include "base/value_kind.h"
 #include "calendar/interval_code.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
-#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -111,10 +111,11 @@ TEST_F(ProgressUpdate, RemainingEqualToTheDurationIsNotStarted) {
 
 TEST_F(ProgressUpdate, ActualDatesAfterTimenowAreDropped) {
   zep::run_options_edit(step.context).autoupdt = 0;
-  ASSERT_EQ(update({{{2.0}, {2.0}}, {}}, [](ProjectContext* c) {
-              give(c, 1, {.actual_start = 25.0});
-              give(c, 2, {.actual_start = 12.0, .actual_finish = 21.0});
-            }),
+  ASSERT_EQ(update({{{2.0}, {2.0}}, {}},
+                   [](ProjectContext* c) {
+                     give(c, 1, {.actual_start = 25.0});
+                     give(c, 2, {.actual_start = 12.0, .actual_finish = 21.0});
+                   }),
             EXIT_OK);
   EXPECT_TRUE(is_missing(progress(1).actual_start));
   EXPECT_TRUE(flagged(1, ACT_NOT_BEFORE_TIMENOW));
@@ -147,10 +148,11 @@ TEST_F(ProgressUpdate, BothActualDatesGiveTheDuration) {
 }
 
 TEST_F(ProgressUpdate, StartedActivityRunsAsPlanned) {
-  ASSERT_EQ(update({{{3.0}, {8.0}}, {}}, [](ProjectContext* c) {
-              give(c, 1, {.actual_start = 10.0});  // planned to finish at 13: done by TIMENOW
-              give(c, 2, {.actual_start = 15.0});  // planned to finish at 23: 3 days remain
-            }),
+  ASSERT_EQ(update({{{3.0}, {8.0}}, {}},
+                   [](ProjectContext* c) {
+                     give(c, 1, {.actual_start = 10.0});  // planned to finish at 13: done by TIMENOW
+                     give(c, 2, {.actual_start = 15.0});  // planned to finish at 23: 3 days remain
+                   }),
             EXIT_OK);
   EXPECT_TRUE(flagged(1, ACT_FINISHED));
   EXPECT_DOUBLE_EQ(progress(1).actual_finish, 13.0);
@@ -200,10 +202,11 @@ TEST_F(ProgressUpdate, TimenowDefaultsToToday) {
 
 TEST_F(ProgressUpdate, TimenowDefaultsToTheLatestActualDate) {
   timenow(kMissing, VALUE_KIND_NONE);
-  ASSERT_EQ(update({{{2.0}, {1.0}}, {}}, [](ProjectContext* c) {
-              give(c, 1, {.actual_start = 10.0});
-              give(c, 2, {.actual_start = 3.0, .actual_finish = 6.0});
-            }),
+  ASSERT_EQ(update({{{2.0}, {1.0}}, {}},
+                   [](ProjectContext* c) {
+                     give(c, 1, {.actual_start = 10.0});
+                     give(c, 2, {.actual_start = 3.0, .actual_finish = 6.0});
+                   }),
             EXIT_OK);
   EXPECT_DOUBLE_EQ(step.result.timenow, 11.0);  // the start of 1 plus a unit
 }
@@ -242,8 +245,9 @@ TEST_F(ProgressUpdate, DateFinishInARunInSeconds) {
   c.calendar.interval_code = INTERVAL_DTDAY;
   c.finish_offset = 0.01;
   timenow(20.0, VALUE_KIND_DATE);
-  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext* ctx) { give(ctx, 1, {.actual_start = 13.0, .actual_finish = 14.0}); }),
-            EXIT_OK);
+  ASSERT_EQ(
+      update({{{2.0}}, {}}, [](ProjectContext* ctx) { give(ctx, 1, {.actual_start = 13.0, .actual_finish = 14.0}); }),
+      EXIT_OK);
   EXPECT_DOUBLE_EQ(progress(1).actual_start, 13.0 * kDay);
   EXPECT_DOUBLE_EQ(progress(1).actual_finish, 15.0 * kDay);
   EXPECT_DOUBLE_EQ(at(1).duration, 2.0);
@@ -253,10 +257,10 @@ TEST_F(ProgressUpdate, DateFinishInARunInSeconds) {
 
 TEST_F(ProgressUpdate, DatetimeFinishInARunInDays) {
   step.context.afinish_kind = VALUE_KIND_DATETIME;
-  ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext* c) {
-              give(c, 1, {.actual_start = 13.0, .actual_finish = 14.0 * kDay + 36000.0});
-            }),
-            EXIT_OK);
+  ASSERT_EQ(
+      update({{{2.0}}, {}},
+             [](ProjectContext* c) { give(c, 1, {.actual_start = 13.0, .actual_finish = 14.0 * kDay + 36000.0}); }),
+      EXIT_OK);
   EXPECT_DOUBLE_EQ(progress(1).actual_finish, 15.0);
   EXPECT_DOUBLE_EQ(at(1).duration, 2.0);
 }
@@ -277,7 +281,7 @@ struct DayEndCase {
   Progress given;
   double actual_finish;  // exclusive
   double working_duration;
-  bool day_end;          // ACT_FINISH_DAY_END
+  bool day_end;  // ACT_FINISH_DAY_END
 };
 
 class ProgressUpdateDayEnd : public ProgressUpdate, public ::testing::WithParamInterface<DayEndCase> {};
@@ -297,15 +301,14 @@ TEST_P(ProgressUpdateDayEnd, MakesTheFinishExclusive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressUpdateDayEnd,
-    ::testing::Values(
-        DayEndCase{"OverAWeekend", {.actual_start = 6.0, .actual_finish = 10.0}, 11.0, 3.0, true},
-        DayEndCase{"NextDay", {.actual_start = 13.0, .actual_finish = 14.0}, 15.0, 2.0, true},
-        // Kept although TIMENOW is the start of that day: the data report it finished.
-        DayEndCase{"OnTimenowsDay", {.actual_start = 17.0, .actual_finish = 20.0}, 21.0, 4.0, true},
-        // Like any finish, one on a Saturday ends with Friday's work.
-        DayEndCase{"FinishOnASaturday", {.actual_start = 6.0, .actual_finish = 8.0}, 8.0, 2.0, true},
-        // An instant milestone keeps its finish at its start.
-        DayEndCase{"InstantMilestone", {.actual_start = 12.0, .actual_finish = 12.0}, 12.0, 0.0, false}),
+    ::testing::Values(DayEndCase{"OverAWeekend", {.actual_start = 6.0, .actual_finish = 10.0}, 11.0, 3.0, true},
+                      DayEndCase{"NextDay", {.actual_start = 13.0, .actual_finish = 14.0}, 15.0, 2.0, true},
+                      // Kept although TIMENOW is the start of that day: the data report it finished.
+                      DayEndCase{"OnTimenowsDay", {.actual_start = 17.0, .actual_finish = 20.0}, 21.0, 4.0, true},
+                      // Like any finish, one on a Saturday ends with Friday's work.
+                      DayEndCase{"FinishOnASaturday", {.actual_start = 6.0, .actual_finish = 8.0}, 8.0, 2.0, true},
+                      // An instant milestone keeps its finish at its start.
+                      DayEndCase{"InstantMilestone", {.actual_start = 12.0, .actual_finish = 12.0}, 12.0, 0.0, false}),
     [](const ::testing::TestParamInfo<DayEndCase>& info) { return std::string(info.param.name); });
 
 // The latest actual date, of which TIMENOW defaults, is the end of that day.
@@ -326,9 +329,9 @@ TEST_F(ProgressUpdate, DayEndFinishInARunInSeconds) {
   c.calendar.day_end = 61200.0;  // 17:00
   c.finish_offset = 0.01;
   timenow(20.0, VALUE_KIND_DATE);
-  ASSERT_EQ(update({{{0.0}}, {}},
-                   [](ProjectContext* ctx) { give(ctx, 1, {.actual_start = 13.0, .actual_finish = 14.0}); }),
-            EXIT_OK);
+  ASSERT_EQ(
+      update({{{0.0}}, {}}, [](ProjectContext* ctx) { give(ctx, 1, {.actual_start = 13.0, .actual_finish = 14.0}); }),
+      EXIT_OK);
   EXPECT_DOUBLE_EQ(progress(1).actual_start, 13.0 * kDay);
   EXPECT_DOUBLE_EQ(progress(1).actual_finish, 14.0 * kDay + 61200.0);
   EXPECT_TRUE(flagged(1, ACT_FINISH_DAY_END));
@@ -445,12 +448,13 @@ TEST_F(ProgressUpdate, DayEndFinishEndsTheProjectAtTheEndOfItsDay) {
 
 TEST_F(ProgressUpdate, SummaryStartMovesToItsChilds) {
   step.context.project_var_count = 1;
-  ASSERT_EQ(update({{{5.0}, {2.0}}, {}}, [](ProjectContext* c) {
-              name_activities(c);
-              tree_link(c, 2, 1);
-              give(c, 1, {.actual_start = 12.0});
-              give(c, 2, {.actual_start = 10.0});
-            }),
+  ASSERT_EQ(update({{{5.0}, {2.0}}, {}},
+                   [](ProjectContext* c) {
+                     name_activities(c);
+                     tree_link(c, 2, 1);
+                     give(c, 1, {.actual_start = 12.0});
+                     give(c, 2, {.actual_start = 10.0});
+                   }),
             EXIT_OK);
   EXPECT_DOUBLE_EQ(progress(1).actual_start, 10.0);
   EXPECT_EQ(count_messages(224, 69), 1);
@@ -488,12 +492,13 @@ TEST_P(ProgressUpdateAgain, KeepsTheDatesAndDurations) {
   const AgainCase& k = GetParam();
   auto week = monday_to_friday_days();
   ActivityRecord first{};
-  ASSERT_EQ(run({{{k.duration, &week->definition}}, {}}, [&](ProjectContext* c) {
-              give(c, 1, k.given);
-              progress_update_actuals(c, &earliest);
-              first = *activity_at(c->activities, 1, RECORD_READ);
-              progress_update_again(c, &earliest);
-            }),
+  ASSERT_EQ(run({{{k.duration, &week->definition}}, {}},
+                [&](ProjectContext* c) {
+                  give(c, 1, k.given);
+                  progress_update_actuals(c, &earliest);
+                  first = *activity_at(c->activities, 1, RECORD_READ);
+                  progress_update_again(c, &earliest);
+                }),
             EXIT_OK);
   expect_result(first, "first update");
   expect_result(at(1), "second update");

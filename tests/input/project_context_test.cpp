@@ -112,8 +112,7 @@ TEST(ProjectContextOptions, OwnerWritesAreReadThroughTheContextAndItsCopies) {
   const Case cases[] = {
       {"a switch", [](RunOptions& o) { o.updtsched = 1; }, [](const RunOptions& o) { return o.updtsched == 1; }},
       {"a number", [](RunOptions& o) { o.intper = 2.5; }, [](const RunOptions& o) { return o.intper == 2.5; }},
-      {"a text",
-       [](RunOptions& o) { std::memcpy(o.align_option, "LF      ", 8); },
+      {"a text", [](RunOptions& o) { std::memcpy(o.align_option, "LF      ", 8); },
        [](const RunOptions& o) { return std::memcmp(o.align_option, "LF      ", 8) == 0; }},
       {"a count", [](RunOptions& o) { o.maxobs = 7; }, [](const RunOptions& o) { return o.maxobs == 7; }},
   };

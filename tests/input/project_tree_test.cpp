@@ -184,8 +184,8 @@ TEST_F(ProjectTreeTest, TwelveChildrenGetTwoDigitNumbers) {
 // R is the root; Q (with children q1 to q4) and A, B, C are its children, read in that order so
 // that A, B and C are activities 7, 8 and 9.
 NetworkRun ordering_input() {
-  return tree_input({{"R", ""}, {"Q", "R"}, {"q1", "Q"}, {"q2", "Q"}, {"q3", "Q"}, {"q4", "Q"},
-                     {"A", "R"}, {"B", "R"}, {"C", "R"}});
+  return tree_input(
+      {{"R", ""}, {"Q", "R"}, {"q1", "Q"}, {"q2", "Q"}, {"q3", "Q"}, {"q4", "Q"}, {"A", "R"}, {"B", "R"}, {"C", "R"}});
 }
 
 void ordering_starts(ProjectContext* c) {
@@ -283,8 +283,7 @@ TEST_F(ProjectTreeTest, OrderingWithoutRoomTakesItFromTheProcedurePool) {
     network_classify_activities(c);
     project_tree_finish(c, true);
     early_starts(c, {{1, 0}, {2, 4}, {3, 1}});
-    project_tree_order(c, offsetof(ActivityRecord, early_start), offsetof(ActivityRecord, order_values.ls_desc),
-                       true);
+    project_tree_order(c, offsetof(ActivityRecord, early_start), offsetof(ActivityRecord, order_values.ls_desc), true);
     for (int32_t a = 1; a <= 3; ++a) {
       numbers.push_back(activity_at(c->activities, a, RECORD_READ)->order_values.ls_desc);
     }
@@ -302,12 +301,8 @@ TEST(SortPairCompare, TimeThenIndex) {
     int32_t expected;
   };
   const Case cases[] = {
-      {{1.0, 9}, {2.0, 1}, -1},
-      {{2.0, 1}, {1.0, 9}, 1},
-      {{3.0, 8}, {3.0, 9}, -1},
-      {{3.0, 9}, {3.0, 8}, 1},
-      {{3.0, 8}, {3.0, 8}, 0},
-      {{DBL_MAX, 1}, {1e300, 2}, 1},
+      {{1.0, 9}, {2.0, 1}, -1}, {{2.0, 1}, {1.0, 9}, 1}, {{3.0, 8}, {3.0, 9}, -1},
+      {{3.0, 9}, {3.0, 8}, 1},  {{3.0, 8}, {3.0, 8}, 0}, {{DBL_MAX, 1}, {1e300, 2}, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(sort_pair_compare(&c.a, &c.b), c.expected);
 }

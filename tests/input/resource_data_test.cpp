@@ -41,11 +41,11 @@ class ResourceData : public ResourceInput {
 TEST_F(ResourceData, ProfilesGainAPointWhereTheLevelChanges) {
   ASSERT_EQ(run_with("OBS,PER,A,B\n"
                      "RESLEVEL,1,2,5\n"
-                     "RESLEVEL,3,2,\n"    // A unchanged, B not given
-                     "RESLEVEL,3,9,7\n"   // same PERIOD: message 134; the first value for a date wins
+                     "RESLEVEL,3,2,\n"   // A unchanged, B not given
+                     "RESLEVEL,3,9,7\n"  // same PERIOD: message 134; the first value for a date wins
                      "RESLEVEL,3,4,1\n"
-                     "level,6,1,\n"       // "LEVEL" matches over its five characters
-                     "levels,8,1,\n",     // so does a longer text: A unchanged
+                     "level,6,1,\n"    // "LEVEL" matches over its five characters
+                     "levels,8,1,\n",  // so does a longer text: A unchanged
                      "obstype=obs period=per"),
             EXIT_OK);
   EXPECT_EQ(resource("A").levels, (Steps{{1, 2}, {3, 9}, {6, 1}}));
@@ -70,8 +70,8 @@ TEST_F(ResourceData, AConsumableLevelThatStepsDownIsKept) {
 TEST_F(ResourceData, ANegativeLevelIsKeptAndNamedWithItsResourceAndPeriod) {
   ASSERT_EQ(run_with("OBS,PER,A,B\n"
                      "RESLEVEL,1,2,-1\n"
-                     "RESLEVEL,3,-4,-1\n"   // B unchanged: no second note
-                     "RESLEVEL,3,-5,\n"     // the first value for a date wins: not noted
+                     "RESLEVEL,3,-4,-1\n"  // B unchanged: no second note
+                     "RESLEVEL,3,-5,\n"    // the first value for a date wins: not noted
                      "RESLEVEL,6,2,0\n",
                      "obstype=obs period=per"),
             EXIT_OK);
@@ -109,8 +109,8 @@ TEST_F(ResourceData, RowsThatEndTheRun) {
 
 TEST_F(ResourceData, AttributesKeepTheFirstValueGiven) {
   ASSERT_EQ(run_with("OBS,PER,A,B,C\n"
-                     "RESTYPE,,2,7,\n"   // B: no such type
-                     "TYPE,,1,3,\n"      // A keeps 2; B takes 3
+                     "RESTYPE,,2,7,\n"  // B: no such type
+                     "TYPE,,1,3,\n"     // A keeps 2; B takes 3
                      "PRTY,,5,,2\n"
                      "RESPRTY,,1,1,1\n"
                      "RESRCDUR,,0,1,9\n"
@@ -132,7 +132,7 @@ TEST_F(ResourceData, AttributesKeepTheFirstValueGiven) {
   EXPECT_EQ(messages(264), Strings{"7"});
   EXPECT_EQ(messages(136), (Strings{"TYPE", "PRIORITY"}));
   EXPECT_EQ(messages(215), Strings{""});
-  EXPECT_EQ(messages(219), Strings{""});  // B is resource-driven, but there is no WORK variable
+  EXPECT_EQ(messages(219), Strings{""});   // B is resource-driven, but there is no WORK variable
   EXPECT_EQ(messages(217), Strings{"B"});  // unlimited, yet given levels
   EXPECT_EQ(snapshot_.facts.constrained_resource_count, 2);
   EXPECT_EQ(snapshot_.facts.consumable_usage, 1);
@@ -181,8 +181,7 @@ TEST_F(ResourceData, RulesThatTheRowsCannotServe) {
 }
 
 TEST_F(ResourceData, SupplementaryLevels) {
-  ASSERT_EQ(run_with("OBS,PER,A,B\nSUPLEVEL,4,2,\nSUPPLEV,,5,6\nRESLEVEL,1,4,4\n", "obstype=obs period=per"),
-            EXIT_OK);
+  ASSERT_EQ(run_with("OBS,PER,A,B\nSUPLEVEL,4,2,\nSUPPLEV,,5,6\nRESLEVEL,1,4,4\n", "obstype=obs period=per"), EXIT_OK);
   EXPECT_EQ(resource("A").supplementary, (Steps{{-DBL_MAX, 2}}));
   EXPECT_EQ(resource("B").supplementary, (Steps{{-DBL_MAX, 6}}));
   EXPECT_EQ(messages(135), Strings{"1"});
@@ -231,7 +230,7 @@ TEST_F(ResourceData, OptionsThatCannotGoTogether) {
 
 TEST_F(ResourceData, AlternatesAreSortedByPriorityThenRate) {
   ASSERT_EQ(run_with("OBS,PER,RID,A,B,C,D\n"
-                     "RESTYPE,,,1,1,1,2\n"   // D is consumable: not an alternate of the others
+                     "RESTYPE,,,1,1,1,2\n"  // D is consumable: not an alternate of the others
                      "ALTPRTY,,A,,2,1,1\n"
                      "ALTRATE,,a,,0.5,2,\n"  // RESID matches without regard to case
                      "ALTPRTY,,B,,5,,\n"     // B's only candidate is B itself
@@ -274,8 +273,8 @@ TEST_F(ResourceData, RelationRowsThatAreIgnored) {
        "1|priorities"},
       {"alternates with a blank RESID", "OBS,PER,RID,A\nALTRATE,,,1\nRESLEVEL,1,Q,1\n", with_resid, 209, "1|rates"},
       {"alternates of an unknown resource", "OBS,PER,RID,A\nALTPRTY,,Z,1\nRESLEVEL,1,,1\n", with_resid, 211, "1"},
-      {"alternates of an unlimited resource", "OBS,PER,RID,A\nRESTYPE,,,3\nALTPRTY,,A,1\nRESLEVEL,1,,1\n",
-       with_resid, 210, "2"},
+      {"alternates of an unlimited resource", "OBS,PER,RID,A\nRESTYPE,,,3\nALTPRTY,,A,1\nRESLEVEL,1,,1\n", with_resid,
+       210, "2"},
       {"auxiliaries without RESID", "OBS,PER,A\nAUXRES,,1\nRESLEVEL,1,1\n", "obstype=obs period=per", 254, "1"},
       {"auxiliaries with a blank RESID", "OBS,PER,RID,A\nAUXRES,,,1\nRESLEVEL,1,Q,1\n", with_resid, 255, "1"},
       {"auxiliaries of an unknown resource", "OBS,PER,RID,A\nAUXRES,,Z,1\nRESLEVEL,1,,1\n", with_resid, 211, "1"},
@@ -295,9 +294,9 @@ TEST_F(ResourceData, RelationRowsThatAreIgnored) {
 TEST_F(ResourceData, AuxiliaryResourcesAndTheRequirementsTheyImply) {
   ASSERT_EQ(run_with("OBS,PER,RID,A,B,C\n"
                      "AUXRES,,A,,0.5,\n"
-                     "AUXRES,,A,1,,\n"   // A cannot be its own auxiliary
-                     "AUXRES,,B,,,2\n"   // B, an auxiliary of A, gets one of its own: dropped at the end
-                     "AUXRES,,C,,1,\n"   // B has an auxiliary of its own by now
+                     "AUXRES,,A,1,,\n"  // A cannot be its own auxiliary
+                     "AUXRES,,B,,,2\n"  // B, an auxiliary of A, gets one of its own: dropped at the end
+                     "AUXRES,,C,,1,\n"  // B has an auxiliary of its own by now
                      "RESLEVEL,1,,9,9,9\n",
                      "obstype=obs period=per resid=rid"),
             EXIT_OK);
@@ -309,10 +308,10 @@ TEST_F(ResourceData, AuxiliaryResourcesAndTheRequirementsTheyImply) {
   EXPECT_EQ(messages(257), Strings{"B"});
   EXPECT_EQ(snapshot_.facts.res_auxiliaries, 1);
   // x requires 2 of A, so 1 of B; y requires 2 of A and 3 of B, so 4 of B
-  EXPECT_EQ(activity("x").requirements, (std::vector<RequirementView>{{"A", 2, kShownMissing, 0},
-                                                                       {"B", 1, kShownMissing, 0}}));
-  EXPECT_EQ(activity("y").requirements, (std::vector<RequirementView>{{"A", 2, kShownMissing, 0},
-                                                                       {"B", 4, kShownMissing, 0}}));
+  EXPECT_EQ(activity("x").requirements,
+            (std::vector<RequirementView>{{"A", 2, kShownMissing, 0}, {"B", 1, kShownMissing, 0}}));
+  EXPECT_EQ(activity("y").requirements,
+            (std::vector<RequirementView>{{"A", 2, kShownMissing, 0}, {"B", 4, kShownMissing, 0}}));
   EXPECT_EQ(activity("x").requirement_count, 2);
 }
 

@@ -86,11 +86,11 @@ TEST_F(ResourceRequirements, SplittingLimits) {
   const std::string acts =
       "ACT,SUCC,DUR,A,NSEG,MINSEG\n"
       "x,y,4,1,3,2\n"
-      "x,,4,1,3,2\n"      // the same values again: no warning
-      "y,z,3,1,0.5,9\n"   // below 1; longer than the activity
+      "x,,4,1,3,2\n"     // the same values again: no warning
+      "y,z,3,1,0.5,9\n"  // below 1; longer than the activity
       "z,w,3,1,2,1\n"
-      "z,,3,1,4,2\n"      // different values for z
-      "w,,,1,,0.5\n";     // no duration: at most 1
+      "z,,3,1,4,2\n"   // different values for z
+      "w,,,1,,0.5\n";  // no duration: at most 1
   ASSERT_EQ(run_with(acts, "PER,A\n1,9\n", {"resource a / period=per splitflag maxnsegmt=nseg minsegmtdur=minseg"}),
             EXIT_OK)
       << log();
@@ -110,9 +110,9 @@ TEST_F(ResourceRequirements, SplittingLimits) {
 TEST_F(ResourceRequirements, WorkDrivesTheDurationsOfItsRequirements) {
   const std::string acts =
       "ACT,SUCC,DUR,A,B,WK\n"
-      "x,y,3,2,1,10\n"   // A is driven by work: 10 / 2
-      "y,z,3,1,,-1\n"    // negative work
-      "z,,,1,3,6\n";     // no duration: every requirement is driven by work
+      "x,y,3,2,1,10\n"  // A is driven by work: 10 / 2
+      "y,z,3,1,,-1\n"   // negative work
+      "z,,,1,3,6\n";    // no duration: every requirement is driven by work
   const std::string avail = "OBS,PER,A,B\nRESRCDUR,,1,0\nRESLEVEL,1,9,9\n";
   ASSERT_EQ(run_with(acts, avail, {"resource a b / obstype=obs period=per work=wk"}), EXIT_OK) << log();
   EXPECT_EQ(snapshot_.facts.req_schedules, 1);
@@ -135,18 +135,28 @@ TEST_F(ResourceRequirements, WorkTooLargeForDatesIsTreatedAsMissing) {
     const char* amount;
     const char* work;
     Requirements x;
-    Strings too_large;      // message 50
-    Strings too_long_for;   // message 51
-    Strings negative;       // message 252
+    Strings too_large;     // message 50
+    Strings too_long_for;  // message 51
+    Strings negative;      // message 252
   };
   const Case cases[] = {
       {"far too large", "2", "1e200", {{"A", 2, 3, REQ_FIXED}}, {"1|WORK value|1e+200"}, {}, {}},
       {"at the limit", "1", "1e10", {{"A", 1, 3, REQ_FIXED}}, {"1|WORK value|10000000000"}, {}, {}},
       {"just below the limit", "1", "9999999999", {{"A", 1, 9999999999, REQ_DRIVEN}}, {}, {}, {}},
-      {"below the limit, but a small amount makes the duration too large", "0.05", "1e9",
-       {{"A", 0.05, 3, REQ_FIXED}}, {}, {"1|1000000000|A"}, {}},
-      {"an amount below 1 with a work that keeps the duration below the limit", "0.5", "4e9",
-       {{"A", 0.5, 8e9, REQ_DRIVEN}}, {}, {}, {}},
+      {"below the limit, but a small amount makes the duration too large",
+       "0.05",
+       "1e9",
+       {{"A", 0.05, 3, REQ_FIXED}},
+       {},
+       {"1|1000000000|A"},
+       {}},
+      {"an amount below 1 with a work that keeps the duration below the limit",
+       "0.5",
+       "4e9",
+       {{"A", 0.5, 8e9, REQ_DRIVEN}},
+       {},
+       {},
+       {}},
       {"negative and large", "1", "-1e200", {{"A", 1, 3, REQ_FIXED}}, {}, {}, {"1"}},
   };
   for (const Case& c : cases) {

@@ -100,10 +100,22 @@ ResourceSnapshot snapshot_take(ProjectContext* c, const Strings& names) {
   }
   for (int32_t i = 1; i <= c->resource_count; ++i) s.resources.push_back(resource_view(c, i, resource_names));
   for (int32_t a = 1; a <= c->activity_count; ++a) s.activities.push_back(activity_view(c, a, names, resource_names));
-  s.facts = ResourceFacts{c->resource_scheduling, c->constrained_resource_count, c->req_schedules, c->work_driven,
-                          c->res_alternates,      c->res_auxiliaries,           c->res_calendars, c->consumable_usage,
-                          c->usage_output,        c->multiplealternates,        c->independentalloc, c->altbeforesup,
-                          c->rule,                c->rule2,                     c->period_kind,   c->baseline_set};
+  s.facts = ResourceFacts{c->resource_scheduling,
+                          c->constrained_resource_count,
+                          c->req_schedules,
+                          c->work_driven,
+                          c->res_alternates,
+                          c->res_auxiliaries,
+                          c->res_calendars,
+                          c->consumable_usage,
+                          c->usage_output,
+                          c->multiplealternates,
+                          c->independentalloc,
+                          c->altbeforesup,
+                          c->rule,
+                          c->rule2,
+                          c->period_kind,
+                          c->baseline_set};
   return s;
 }
 

@@ -53,8 +53,8 @@ struct ResourceView {
   double priority;
   double min_alt_rate;
   int32_t calendar_index;
-  std::vector<Step> levels;           // the primary list
-  std::vector<Step> supplementary;    // the supplementary list
+  std::vector<Step> levels;               // the primary list
+  std::vector<Step> supplementary;        // the supplementary list
   std::vector<AlternateView> alternates;  // the usable ones, in order
   std::vector<AuxiliaryView> auxiliaries;
   bool operator==(const ResourceView&) const = default;
@@ -106,7 +106,7 @@ struct ResourceFacts {
 };
 
 struct ResourceSnapshot {
-  std::vector<ResourceView> resources;      // resource i at [i - 1]
+  std::vector<ResourceView> resources;        // resource i at [i - 1]
   std::vector<ActivityResources> activities;  // activity i at [i - 1]
   ResourceFacts facts;
   bool operator==(const ResourceSnapshot&) const = default;

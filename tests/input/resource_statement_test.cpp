@@ -112,8 +112,7 @@ const std::vector<Case>& cases() {
        [](BindFixture& f, ParseResult& p, TestNode& r) {
          p.number(r, RES_SLOT_MINDATE, 20);
          p.number(r, RES_SLOT_MAXDATE, 10);
-         f.literals = {{GRAMMAR_CALLBACK_MINDATE, GRAMMAR_TOKEN_DATE},
-                       {GRAMMAR_CALLBACK_MAXDATE, GRAMMAR_TOKEN_DATE}};
+         f.literals = {{GRAMMAR_CALLBACK_MINDATE, GRAMMAR_TOKEN_DATE}, {GRAMMAR_CALLBACK_MAXDATE, GRAMMAR_TOKEN_DATE}};
        },
        EXIT_OK,
        {117},

@@ -26,8 +26,8 @@ class ResourceTable : public ResourceInput {
 TEST_F(ResourceTable, RecordsFollowTheStatementOrderAndRESOURCEIN) {
   put_activities();
   put_file("avail.csv", "PER,C,A\n1,4,2\n");
-  ASSERT_EQ(run("data=acts resourcein=avail", {"activity act", "successor succ", "duration dur",
-                                               "resource a b c / period=per"}),
+  ASSERT_EQ(run("data=acts resourcein=avail",
+                {"activity act", "successor succ", "duration dur", "resource a b c / period=per"}),
             EXIT_OK);
   ASSERT_EQ(snapshot_.resources.size(), 3u);
   EXPECT_EQ(snapshot_.resources[0].name, "A");
@@ -73,9 +73,9 @@ TEST_F(ResourceTable, HowManyResourcesRESOURCEINLacks) {
 TEST_F(ResourceTable, TextColumnInRESOURCEINIsRefused) {
   put_activities();
   put_file("avail.csv", "PER,A\n1,many\n");
-  EXPECT_EQ(run("data=acts resourcein=avail",
-                {"activity act", "successor succ", "duration dur", "resource a / period=per"}),
-            EXIT_BAD_DATA);
+  EXPECT_EQ(
+      run("data=acts resourcein=avail", {"activity act", "successor succ", "duration dur", "resource a / period=per"}),
+      EXIT_BAD_DATA);
   EXPECT_EQ(messages(346), Strings{"A"});
 }
 
@@ -105,8 +105,7 @@ TEST_F(ResourceTable, OutputNamesThatClashEndTheRun) {
 
 TEST_F(ResourceTable, WithoutRESOURCEINEveryResourceIsUnlimited) {
   put_activities();
-  ASSERT_EQ(run("data=acts resourceout=usage",
-                {"activity act", "successor succ", "duration dur", "resource a b c"}),
+  ASSERT_EQ(run("data=acts resourceout=usage", {"activity act", "successor succ", "duration dur", "resource a b c"}),
             EXIT_OK);
   for (const ResourceView& r : snapshot_.resources) {
     EXPECT_EQ(r.flags & RES_TYPE_MASK, RES_REPLENISHABLE_UNLIMITED) << r.name;

@@ -16,10 +16,10 @@
 #include "base/value_kind.h"
 #include "calendar/interval_code.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
 #include "tests/input/network_run.h"
-#include "input/run_options_edit.h"
 
 namespace zep::test {
 namespace {
@@ -73,12 +73,13 @@ TEST_F(ScheduleDates, AlignTypeTexts) {
     const char* text;
     int32_t code;
   };
-  const Case cases[] = {{"sle     ", ALIGN_SLE}, {"SGEX    ", ALIGN_SGE}, {"XYZ     ", ALIGN_INVALID},
-                        {"        ", 0},         {"  feq   ", ALIGN_FEQ}, {"MS      ", ALIGN_MS},
+  const Case cases[] = {{"sle     ", ALIGN_SLE}, {"SGEX    ", ALIGN_SGE},    {"XYZ     ", ALIGN_INVALID},
+                        {"        ", 0},         {"  feq   ", ALIGN_FEQ},    {"MS      ", ALIGN_MS},
                         {"mf      ", ALIGN_MF},  {"MSX     ", ALIGN_INVALID}};
-  ASSERT_EQ(run({{}, {}}, [&cases](ProjectContext*) {
-              for (const Case& k : cases) EXPECT_EQ(align_type_code(k.text), k.code) << k.text;
-            }),
+  ASSERT_EQ(run({{}, {}},
+                [&cases](ProjectContext*) {
+                  for (const Case& k : cases) EXPECT_EQ(align_type_code(k.text), k.code) << k.text;
+                }),
             EXIT_OK);
   EXPECT_EQ(std::string(align_type_text(ALIGN_MF), 3), "MF ");
   EXPECT_EQ(std::string(align_type_text(ALIGN_FLE), 3), "FLE");
@@ -90,18 +91,19 @@ TEST_F(ScheduleDates, AlignTypeTexts) {
 TEST_F(ScheduleDates, ObservationAlignmentRules) {
   use_aligndate();
   step.context.aligntype_var_count = 1;
-  ASSERT_EQ(run({{{1.0}, {1.0}}, {}}, [](ProjectContext* c) {
-              auto read = [c](int32_t i, double date, const char* type, int32_t observation) {
-                c->out_algndate = date;
-                std::memcpy(c->out_algntype, type, 8);
-                activity_read_alignment(c, activity_at(c->activities, i, RECORD_MODIFY), observation);
-              };
-              c->read_layout.all_obs_aligned = 1;
-              read(1, 20.0, "XYZ     ", 1);             // unknown type: 47 and SGE
-              read(1, 21.0, "SGE     ", 2);             // a different date: 45, the first stays
-              read(2, MISSING_VALUE, "FEQ     ", 3);    // a type without a date: 48
-              read(2, 30.0, "        ", 4);             // a date without a type: 46 and SGE
-            }),
+  ASSERT_EQ(run({{{1.0}, {1.0}}, {}},
+                [](ProjectContext* c) {
+                  auto read = [c](int32_t i, double date, const char* type, int32_t observation) {
+                    c->out_algndate = date;
+                    std::memcpy(c->out_algntype, type, 8);
+                    activity_read_alignment(c, activity_at(c->activities, i, RECORD_MODIFY), observation);
+                  };
+                  c->read_layout.all_obs_aligned = 1;
+                  read(1, 20.0, "XYZ     ", 1);           // unknown type: 47 and SGE
+                  read(1, 21.0, "SGE     ", 2);           // a different date: 45, the first stays
+                  read(2, MISSING_VALUE, "FEQ     ", 3);  // a type without a date: 48
+                  read(2, 30.0, "        ", 4);           // a date without a type: 46 and SGE
+                }),
             EXIT_OK);
   EXPECT_DOUBLE_EQ(at(1).align_block.align_date, 20.0);
   EXPECT_EQ(at(1).align_block.align_type, ALIGN_SGE);
@@ -120,14 +122,15 @@ TEST_F(ScheduleDates, ObservationAlignmentRules) {
 TEST_F(ScheduleDates, SuppressedWarningsStillMarkTheRun) {
   use_start_finish();
   zep::run_options_edit(step.context).suppressobswarn = 1;
-  ASSERT_EQ(run({{{1.0}}, {}}, [](ProjectContext* c) {
-              ActivityRecord* a = activity_at(c->activities, 1, RECORD_MODIFY);
-              c->obs_start_bound = 10.0;
-              c->obs_finish_bound = MISSING_VALUE;
-              activity_read_alignment(c, a, 1);
-              c->obs_start_bound = 11.0;
-              activity_read_alignment(c, a, 2);
-            }),
+  ASSERT_EQ(run({{{1.0}}, {}},
+                [](ProjectContext* c) {
+                  ActivityRecord* a = activity_at(c->activities, 1, RECORD_MODIFY);
+                  c->obs_start_bound = 10.0;
+                  c->obs_finish_bound = MISSING_VALUE;
+                  activity_read_alignment(c, a, 1);
+                  c->obs_start_bound = 11.0;
+                  activity_read_alignment(c, a, 2);
+                }),
             EXIT_OK);
   EXPECT_DOUBLE_EQ(at(1).align_block.start_bound, 10.0);
   EXPECT_DOUBLE_EQ(at(1).align_block.finish_bound, DBL_MAX);
@@ -138,17 +141,18 @@ TEST_F(ScheduleDates, SuppressedWarningsStillMarkTheRun) {
 TEST_F(ScheduleDates, ObservationProgressRules) {
   use_progress_blocks(&step.context);
   zep::run_options_edit(step.context).suppressobswarn = 1;
-  ASSERT_EQ(run({{{1.0}, {1.0}, {1.0}}, {}}, [](ProjectContext* c) {
-              auto read = [c](int32_t i, ObsProgressValues v, int32_t observation) {
-                c->obs_progress_values = v;
-                activity_read_progress(c, activity_at(c->activities, i, RECORD_MODIFY), observation);
-              };
-              double m = MISSING_VALUE;
-              read(1, {m, m, -2.0, 120.0}, 1);  // 82 and 83 (suppressed), nothing stored
-              read(2, {m, m, 0.0, m}, 2);        // 95 whatever SUPPRESSOBSWARN says
-              read(3, {m, m, m, 100.0}, 3);      // 96 likewise
-              read(1, {5.0, m, m, m}, 4);
-            }),
+  ASSERT_EQ(run({{{1.0}, {1.0}, {1.0}}, {}},
+                [](ProjectContext* c) {
+                  auto read = [c](int32_t i, ObsProgressValues v, int32_t observation) {
+                    c->obs_progress_values = v;
+                    activity_read_progress(c, activity_at(c->activities, i, RECORD_MODIFY), observation);
+                  };
+                  double m = MISSING_VALUE;
+                  read(1, {m, m, -2.0, 120.0}, 1);  // 82 and 83 (suppressed), nothing stored
+                  read(2, {m, m, 0.0, m}, 2);       // 95 whatever SUPPRESSOBSWARN says
+                  read(3, {m, m, m, 100.0}, 3);     // 96 likewise
+                  read(1, {5.0, m, m, m}, 4);
+                }),
             EXIT_OK);
   EXPECT_TRUE(is_missing(at(1).progress_block.remaining_duration));
   EXPECT_TRUE(is_missing(at(1).progress_block.percent_complete));
@@ -216,10 +220,11 @@ class AlignmentTypes : public ScheduleDates {
     for (const TypeCase& t : cases) {
       SCOPED_TRACE(t.name);
       int32_t type = t.type;
-      ASSERT_EQ(run({{{t.duration, calendar}}, {}}, [type](ProjectContext* c) {
-                  align(c, 1, 8.0, type);
-                  schedule_prepare_dates(c);
-                }),
+      ASSERT_EQ(run({{{t.duration, calendar}}, {}},
+                    [type](ProjectContext* c) {
+                      align(c, 1, 8.0, type);
+                      schedule_prepare_dates(c);
+                    }),
                 EXIT_OK);
       EXPECT_DOUBLE_EQ(at(1).align_block.start_bound, t.start_bound);
       EXPECT_DOUBLE_EQ(at(1).align_block.finish_bound, t.finish_bound);
@@ -270,9 +275,8 @@ TEST_F(AlignmentTypes, FinishTypesInARunInSeconds) {
   ProjectContext& c = step.context;
   c.time_unit_kind = TIME_UNIT_SECONDS;
   c.calendar.interval_code = INTERVAL_DTDAY;
-  auto always = seconds_calendar({{{{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}},
-                                   {{0, kDay}}}},
-                                 kDay);
+  auto always = seconds_calendar(
+      {{{{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}}}, kDay);
   const double noon = 10 * kDay + 12 * 3600;
   struct Case {
     const char* name;
@@ -293,10 +297,11 @@ TEST_F(AlignmentTypes, FinishTypesInARunInSeconds) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     c.aligndate_kind = k.kind;
-    ASSERT_EQ(run({{{2.0, &always->definition}}, {}}, [&k](ProjectContext* ctx) {
-                align(ctx, 1, k.date, k.type);
-                schedule_prepare_dates(ctx);
-              }),
+    ASSERT_EQ(run({{{2.0, &always->definition}}, {}},
+                  [&k](ProjectContext* ctx) {
+                    align(ctx, 1, k.date, k.type);
+                    schedule_prepare_dates(ctx);
+                  }),
               EXIT_OK);
     EXPECT_DOUBLE_EQ(at(1).align_block.start_bound, k.start_bound);
     EXPECT_DOUBLE_EQ(at(1).align_block.finish_bound, k.finish_bound);
@@ -305,10 +310,11 @@ TEST_F(AlignmentTypes, FinishTypesInARunInSeconds) {
 
 TEST_F(AlignmentTypes, FinishOnADayOfAThreeDayActivity) {
   auto week = day_calendar({true, true, true, true, true, true, true});
-  ASSERT_EQ(run({{{3.0, &week->definition}}, {}}, [](ProjectContext* c) {
-              align(c, 1, 20.0, ALIGN_FEQ);
-              schedule_prepare_dates(c);
-            }),
+  ASSERT_EQ(run({{{3.0, &week->definition}}, {}},
+                [](ProjectContext* c) {
+                  align(c, 1, 20.0, ALIGN_FEQ);
+                  schedule_prepare_dates(c);
+                }),
             EXIT_OK);
   EXPECT_DOUBLE_EQ(at(1).align_block.finish_bound, 21.0);
   EXPECT_DOUBLE_EQ(at(1).align_block.start_bound, 18.0);
@@ -360,7 +366,7 @@ TEST_F(ScheduleDates, AnchorFinishPlacedAtDate) {
   step.context.anchor_index = 2;
   std::memcpy(zep::run_options_edit(step.context).align_option, "EF      ", 8);
   ASSERT_EQ(schedule({{{3.0}, {2.0}}, {{1, 2}}}, [](ProjectContext*) {}), EXIT_OK);
-  EXPECT_DOUBLE_EQ(at(1).early_start, 15.0);  // DATE= less the anchor's early finish
+  EXPECT_DOUBLE_EQ(at(1).early_start, 15.0);   // DATE= less the anchor's early finish
   EXPECT_DOUBLE_EQ(at(2).early_finish, 21.0);  // the anchor finishes on day 20
   EXPECT_EQ(at(2).align_block.align_type, ALIGN_FGE);
   EXPECT_TRUE(host.has_message(224, 80));
@@ -394,10 +400,11 @@ TEST_F(ScheduleDates, AnchorNotFound) {
 
 TEST_F(ScheduleDates, StartFinishGiveDurationsAndTheStart) {
   use_start_finish();
-  ASSERT_EQ(schedule({{{0.0}, {0.0}}, {{1, 2}}}, [](ProjectContext* c) {
-              start_finish(c, 1, 10.0, 14.0);  // days 10 to 14: 5 days
-              start_finish(c, 2, 18.0, 16.0);  // a finish before the start: dropped
-            }),
+  ASSERT_EQ(schedule({{{0.0}, {0.0}}, {{1, 2}}},
+                     [](ProjectContext* c) {
+                       start_finish(c, 1, 10.0, 14.0);  // days 10 to 14: 5 days
+                       start_finish(c, 2, 18.0, 16.0);  // a finish before the start: dropped
+                     }),
             EXIT_OK);
   EXPECT_DOUBLE_EQ(at(1).duration, 5.0);
   EXPECT_DOUBLE_EQ(at(1).duration_given, 5.0);
@@ -447,9 +454,7 @@ TEST_F(ScheduleDates, StartFinishAndAligndateWithoutAnyDateEndTheRun) {
 TEST_F(ScheduleDates, StartValueIsTheFallbackStart) {
   use_start_finish();
   use_aligndate();
-  ASSERT_EQ(schedule({{{2.0}, {1.0}}, {{1, 2}}}, [](ProjectContext* c) {
-              start_finish(c, 2, 30.0, DBL_MAX);
-            }),
+  ASSERT_EQ(schedule({{{2.0}, {1.0}}, {{1, 2}}}, [](ProjectContext* c) { start_finish(c, 2, 30.0, DBL_MAX); }),
             EXIT_OK);
   EXPECT_DOUBLE_EQ(step.result.start_bound, 30.0);
   EXPECT_DOUBLE_EQ(at(1).early_start, 30.0);
@@ -468,13 +473,14 @@ TEST_F(ScheduleDates, FixedSummaryWidensToHoldItsChild) {
   use_aligndate();
   zep::run_options_edit(step.context).date_given = 1;
   step.context.project_var_count = 1;
-  ASSERT_EQ(run({{{3.0}, {3.0}}, {}}, [](ProjectContext* c) {
-              name_activities(c);
-              tree_link(c, 2, 1);
-              align(c, 1, 10.0, ALIGN_MS);
-              align(c, 2, 8.0, ALIGN_MS);
-              schedule_prepare_dates(c);
-            }),
+  ASSERT_EQ(run({{{3.0}, {3.0}}, {}},
+                [](ProjectContext* c) {
+                  name_activities(c);
+                  tree_link(c, 2, 1);
+                  align(c, 1, 10.0, ALIGN_MS);
+                  align(c, 2, 8.0, ALIGN_MS);
+                  schedule_prepare_dates(c);
+                }),
             EXIT_OK);
   EXPECT_DOUBLE_EQ(at(1).align_block.start_bound, 8.0);
   EXPECT_DOUBLE_EQ(at(1).align_block.finish_bound, 13.0);

@@ -61,13 +61,9 @@ struct RecordingView {
     record(name_of(v) + ":set_font");
     return view_set_font(v, f);
   }
-  static int32_t handle_command(ViewBase* v, int32_t c) {
-    return record(name_of(v) + ":command " + std::to_string(c));
-  }
+  static int32_t handle_command(ViewBase* v, int32_t c) { return record(name_of(v) + ":command " + std::to_string(c)); }
   static int32_t add_row(ViewBase* v, int32_t r) { return record(name_of(v) + ":add_row " + std::to_string(r)); }
-  static int32_t remove_row(ViewBase* v, int32_t r) {
-    return record(name_of(v) + ":remove_row " + std::to_string(r));
-  }
+  static int32_t remove_row(ViewBase* v, int32_t r) { return record(name_of(v) + ":remove_row " + std::to_string(r)); }
   static int32_t add_link(ViewBase* v, int32_t l) { return record(name_of(v) + ":add_link " + std::to_string(l)); }
   static int32_t remove_link(ViewBase* v, int32_t l) {
     return record(name_of(v) + ":remove_link " + std::to_string(l));

@@ -13,8 +13,8 @@
 #include "host/runtime/session.h"
 #include "input/link_lags.h"
 #include "input/record_access.h"
-#include "qor/host_calls.h"
 #include "input/run_options_edit.h"
+#include "qor/host_calls.h"
 
 namespace zep::test {
 namespace {
@@ -161,8 +161,8 @@ ReadDataSet OutputStep::read_out() {
     for (int32_t i = 1; i <= count; ++i) {
       QorVariableAttributes a;
       host_var_attributes(ds, i, &a);
-      r.variables.push_back({trimmed(a.name, a.name_length), trimmed(a.label, a.label_length),
-                             format_text(a.format), a.type, a.length});
+      r.variables.push_back(
+          {trimmed(a.name, a.name_length), trimmed(a.label, a.label_length), format_text(a.format), a.type, a.length});
     }
     while (host_ds_read(ds) == QOR_DS_READ_OK) {
       std::map<std::string, double> numbers;

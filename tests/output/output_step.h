@@ -66,8 +66,7 @@ class OutputStep : public ::testing::Test {
                              const std::function<void(int32_t, ActivityRecord&)>& fill);
 
   // Appends a successor link from `from` to `to` with the given lag flags and lag.
-  static void add_link(ProjectContext* context, int32_t from, int32_t to, int32_t lag_flags = 0,
-                       double lag = 0);
+  static void add_link(ProjectContext* context, int32_t from, int32_t to, int32_t lag_flags = 0, double lag = 0);
 
   // The DATA= variable number of `name`.
   static int32_t variable_number(ProjectContext* context, const char* name);

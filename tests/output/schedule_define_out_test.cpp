@@ -20,8 +20,8 @@ using Names = std::vector<std::string>;
 class ScheduleDefineOut : public OutputStep {
  protected:
   ScheduleDefineOut() {
-    put_data({"ACT:$8", "SUCC1:$8", "SUCC2:$8", "DUR", "NOTE:$12", "PARENT:$8", "CAL", "A_START:DATE9.",
-              "AF:DATE9.", "B_START:YYMMDD10.", "E_START", "WORKV"},
+    put_data({"ACT:$8", "SUCC1:$8", "SUCC2:$8", "DUR", "NOTE:$12", "PARENT:$8", "CAL", "A_START:DATE9.", "AF:DATE9.",
+              "B_START:YYMMDD10.", "E_START", "WORKV"},
              {"A,B,C,2,first,P,1,,,,,"});
   }
 

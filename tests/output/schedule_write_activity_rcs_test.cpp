@@ -12,8 +12,8 @@
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
 #include "input/project_context.h"
-#include "input/run_options_edit.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "output/schedule_define_out.h"
 #include "tests/output/output_step.h"
 

@@ -12,8 +12,8 @@
 
 #include "base/missing_value.h"
 #include "input/project_context.h"
-#include "input/run_options_edit.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "output/schedule_define_out.h"
 #include "tests/output/output_step.h"
 
@@ -85,8 +85,7 @@ TEST_F(ScheduleWriteActivity, DatetimeOutputEndsAtTheLastSecondOfTheDay) {
 }
 
 TEST_F(ScheduleWriteActivity, RunWithoutIntervalKeepsExclusiveFinishes) {
-  ReadDataSet out =
-      write([](ProjectContext* c) { c->calendar.interval_code = 0; }, one_activity(10, 1, 2), {1});
+  ReadDataSet out = write([](ProjectContext* c) { c->calendar.interval_code = 0; }, one_activity(10, 1, 2), {1});
   EXPECT_EQ(out.number(0, "E_FINISH"), 11);
 }
 
@@ -98,9 +97,8 @@ TEST_F(ScheduleWriteActivity, ZeroDurationActivityIsNotShifted) {
 
 // A milestone tied to a predecessor's finish (internal 5) sits on the predecessor's last day.
 TEST_F(ScheduleWriteActivity, FinishMilestoneMovesToThePredecessorsLastDay) {
-  ReadDataSet out =
-      write([](ProjectContext* c) { zep::run_options_edit(*c).setfinishmilestone = 1; },
-            one_activity(5, 0, 0, [](ActivityRecord& r) { r.milestone_flags = FINMILE_EARLY; }), {1});
+  ReadDataSet out = write([](ProjectContext* c) { zep::run_options_edit(*c).setfinishmilestone = 1; },
+                          one_activity(5, 0, 0, [](ActivityRecord& r) { r.milestone_flags = FINMILE_EARLY; }), {1});
   EXPECT_EQ(out.number(0, "E_START"), 4);
   EXPECT_EQ(out.number(0, "E_FINISH"), 4);
   EXPECT_EQ(out.number(0, "L_START"), 5);  // not a late finish milestone
@@ -138,19 +136,18 @@ TEST_F(ScheduleWriteActivity, FreeFloatStopsAtTheEarliestSuccessor) {
 // A link with a lag bounds the free float through the engine's lag rule: finish-to-start with a
 // lag of 2 days before a successor that starts on day 8 lets the predecessor finish by day 6.
 TEST_F(ScheduleWriteActivity, FreeFloatFollowsTheLagOfALink) {
-  ReadDataSet out = write(
-      nothing,
-      [](ProjectContext* c) {
-        add_activities(c, 2, [](int32_t i, ActivityRecord& r) {
-          r.duration = r.effective_duration = r.duration_given = i == 1 ? 5 : 1;
-          r.early_start = r.ind_early_start = i == 1 ? 0 : 8;
-          r.early_finish = r.ind_early_finish = r.early_start + r.duration;
-          r.late_finish = r.ind_late_finish = i == 1 ? 9 : 10;
-          r.late_start = r.ind_late_start = r.late_finish - r.duration;
-        });
-        add_link(c, 1, 2, LAG_PRESENT | LAG_FS, 2);
-      },
-      {1});
+  ReadDataSet out = write(nothing,
+                          [](ProjectContext* c) {
+                            add_activities(c, 2, [](int32_t i, ActivityRecord& r) {
+                              r.duration = r.effective_duration = r.duration_given = i == 1 ? 5 : 1;
+                              r.early_start = r.ind_early_start = i == 1 ? 0 : 8;
+                              r.early_finish = r.ind_early_finish = r.early_start + r.duration;
+                              r.late_finish = r.ind_late_finish = i == 1 ? 9 : 10;
+                              r.late_start = r.ind_late_start = r.late_finish - r.duration;
+                            });
+                            add_link(c, 1, 2, LAG_PRESENT | LAG_FS, 2);
+                          },
+                          {1});
   EXPECT_EQ(out.number(0, "T_FLOAT"), 4);
   EXPECT_EQ(out.number(0, "F_FLOAT"), 1);
 }
@@ -211,17 +208,19 @@ TEST_F(ScheduleWriteActivity, DayEndFinishIsWrittenAsItsDay) {
           c->timenow = 20;
           c->output_datetime = datetimes;
         },
-        one_activity(6, 0, 0, [](ActivityRecord& r) {
-          r.duration = 3;
-          r.early_finish = r.ind_early_finish = r.late_finish = r.ind_late_finish = 11;
-          r.flags |= ACT_STARTED | ACT_FINISHED | ACT_FINISH_DAY_END;
-          r.progress_block.actual_start = 6;
-          r.progress_block.actual_finish = 11;
-          r.progress_block.actual_duration = 3;
-        }),
+        one_activity(6, 0, 0,
+                     [](ActivityRecord& r) {
+                       r.duration = 3;
+                       r.early_finish = r.ind_early_finish = r.late_finish = r.ind_late_finish = 11;
+                       r.flags |= ACT_STARTED | ACT_FINISHED | ACT_FINISH_DAY_END;
+                       r.progress_block.actual_start = 6;
+                       r.progress_block.actual_finish = 11;
+                       r.progress_block.actual_duration = 3;
+                     }),
         {1});
     double last_day = datetimes ? 11 * 86400.0 - 1 : 10;
-    for (const char* finish : {"E_FINISH", "L_FINISH", "A_FINISH"}) EXPECT_EQ(out.number(0, finish), last_day) << finish;
+    for (const char* finish : {"E_FINISH", "L_FINISH", "A_FINISH"})
+      EXPECT_EQ(out.number(0, finish), last_day) << finish;
     EXPECT_EQ(out.number(0, "A_DUR"), 3);
     EXPECT_EQ(out.number(0, "DUR"), 0);
     EXPECT_EQ(out.number(0, "T_FLOAT"), 0);
@@ -250,8 +249,7 @@ TEST_F(ScheduleWriteActivity, OrderingValuesReachTheirOwnVariables) {
       },
       one_activity(0, 2, 0,
                    [](ActivityRecord& r) {
-                     r.order_values = {1, 2, 3,
-                                       4, 5, 6};  // ES_ASC, ES_DESC, LS_ASC, LS_DESC, SS_ASC, SS_DESC
+                     r.order_values = {1, 2, 3, 4, 5, 6};  // ES_ASC, ES_DESC, LS_ASC, LS_DESC, SS_ASC, SS_DESC
                      r.tree_block.level = 3;
                      r.flags |= ACT_SUMMARY;
                    }),

@@ -14,8 +14,8 @@
 #include "base/paged_record_store.h"
 #include "host/runtime/services.h"
 #include "input/project_context.h"
-#include "input/run_options_edit.h"
 #include "input/record_access.h"
+#include "input/run_options_edit.h"
 #include "output/schedule_define_out.h"
 #include "tests/output/output_step.h"
 

@@ -75,8 +75,7 @@ TEST_F(UsageOutput, GridAndPassModeDecideTheRows) {
        "_TIME_,EWELDER\n2027-03-12,2\n2027-03-13,2\n2027-03-14,2\n2027-03-15,0\n"},
       {"early and late rates side by side", "ess lss maxdate='11MAR2027'd",
        "_TIME_,EWELDER,LWELDER\n2027-03-10,2,2\n2027-03-11,2,2\n"},
-      {"APPENDUSAGE: the rates, then the amounts of the same grid",
-       "ess appendusage mindate='13MAR2027'd",
+      {"APPENDUSAGE: the rates, then the amounts of the same grid", "ess appendusage mindate='13MAR2027'd",
        "_TIME_,OBS_TYPE,EWELDER\n2027-03-13,RES_RATE,2\n2027-03-14,RES_RATE,2\n2027-03-15,RES_RATE,0\n"
        "2027-03-13,RES_USED,2\n2027-03-14,RES_USED,2\n2027-03-15,RES_USED,0\n"},
   });
@@ -94,8 +93,8 @@ TEST_F(UsageOutput, OptionsThatDoNotFitAreDroppedWithAWarning) {
   const WarningCase cases[] = {
       {"a time-of-day MINDATE= in a run in days", "ess mindate='10:00't", 104, "MINDATE", "2027-03-10,2"},
       {"a MAXDATE= literal of no date kind", "ess maxdate=3", 104, "MAXDATE", "2027-03-10,2"},
-      {"MINDATE= after MAXDATE= once both are in days",
-       "ess mindate='14MAR2027:00:00'dt maxdate='12MAR2027'd", 117, "", "2027-03-10,2"},
+      {"MINDATE= after MAXDATE= once both are in days", "ess mindate='14MAR2027:00:00'dt maxdate='12MAR2027'd", 117, "",
+       "2027-03-10,2"},
       {"a character calendar id where ids are numeric", "ess aroutcal=night", 201, "AROUTCAL= ", "2027-03-10,2"},
   };
   for (const WarningCase& c : cases) {
@@ -140,8 +139,9 @@ TEST_F(UsageOutput, ROUTNOBREAKGivesWayToAnOutputCalendar) {
   EXPECT_EQ(messages(204), Strings{""});
   // The seven-day output calendar spaces the grid, so the weekend of 13 and 14 March has rows;
   // A (five weekdays to 16 March) is in progress there, so its rate stands.
-  EXPECT_EQ(read("usage"), "_TIME_,EWELDER\n2027-03-10,2\n2027-03-11,2\n2027-03-12,2\n2027-03-13,2\n"
-                           "2027-03-14,2\n2027-03-15,2\n2027-03-16,2\n2027-03-17,0\n");
+  EXPECT_EQ(read("usage"),
+            "_TIME_,EWELDER\n2027-03-10,2\n2027-03-11,2\n2027-03-12,2\n2027-03-13,2\n"
+            "2027-03-14,2\n2027-03-15,2\n2027-03-16,2\n2027-03-17,0\n");
 }
 
 // A hundred staggered activities: many intervals and many of them active at once.
@@ -197,9 +197,9 @@ class ResourceUsage : public UsageWithLevels {
 TEST_F(ResourceUsage, VariablesAreNamedAndLabelledPerProfile) {
   between_stages_ = [](ProjectContext* c) { place_all(c, 0, RCS_FINISHED); };
   ASSERT_EQ(run_with("ess avl"), EXIT_OK) << log();
-  EXPECT_EQ(labels("usage"), (Strings{"_TIME_|Period Identifier", "EWELDER|ESS Usage of  WELDER",
-                                      "AWELDER|Available Level of WELDER", "ECRANE|ESS Usage of  CRANE",
-                                      "ACRANE|Available Level of CRANE"}));
+  EXPECT_EQ(labels("usage"),
+            (Strings{"_TIME_|Period Identifier", "EWELDER|ESS Usage of  WELDER", "AWELDER|Available Level of WELDER",
+                     "ECRANE|ESS Usage of  CRANE", "ACRANE|Available Level of CRANE"}));
 }
 
 TEST_F(ResourceUsage, AvailableLevelsFollowTheConstrainedSchedule) {
@@ -253,8 +253,9 @@ class ConsumableUsage : public UsageWithLevels {
 TEST_F(ConsumableUsage, CUMUSAGEAddsUpConsumablesAndKeepsRatesOfTheOthers) {
   between_stages_ = [](ProjectContext* c) { place_all(c, 0, RCS_FINISHED); };
   ASSERT_EQ(run_with("rcs cumusage"), EXIT_OK) << log();
-  EXPECT_EQ(read("usage"), "_TIME_,RPAINT,RWELDER\n2027-03-01,0,1\n2027-03-02,2,1\n2027-03-03,4,1\n"
-                           "2027-03-04,6,1\n2027-03-05,7,1\n2027-03-06,8,0\n");
+  EXPECT_EQ(read("usage"),
+            "_TIME_,RPAINT,RWELDER\n2027-03-01,0,1\n2027-03-02,2,1\n2027-03-03,4,1\n"
+            "2027-03-04,6,1\n2027-03-05,7,1\n2027-03-06,8,0\n");
 }
 
 TEST_F(ConsumableUsage, AvailableConsumableIsTheLevelLessWhatWasUsed) {
@@ -262,8 +263,9 @@ TEST_F(ConsumableUsage, AvailableConsumableIsTheLevelLessWhatWasUsed) {
   ASSERT_EQ(run_with("avl intxrate"), EXIT_OK) << log();
   // Amount rows: the paint left of the 20 litres when the period starts, the welder-days left
   // of the period's 2 once the activities' are taken.
-  EXPECT_EQ(read("usage"), "_TIME_,APAINT,AWELDER\n2027-03-01,20,1\n2027-03-02,18,1\n2027-03-03,16,1\n"
-                           "2027-03-04,14,1\n2027-03-05,13,1\n2027-03-06,12,2\n");
+  EXPECT_EQ(read("usage"),
+            "_TIME_,APAINT,AWELDER\n2027-03-01,20,1\n2027-03-02,18,1\n2027-03-03,16,1\n"
+            "2027-03-04,14,1\n2027-03-05,13,1\n2027-03-06,12,2\n");
 }
 
 TEST_F(ConsumableUsage, AMilestoneUsesItsConsumablesOnlyWithMILESTONERESOURCE) {

@@ -201,16 +201,14 @@ TEST_P(MistakenProgram, LogNamesWhatTheUserWrote) {
   const MistakeCase& c = GetParam();
   for (const InputFile& file : c.files) std::ofstream(work_ / file.name, std::ios::binary) << file.text;
   std::ofstream(work_ / "program.qor", std::ios::binary) << c.program;
-  auto [status, output] = run_command("cd '" + work_.string() + "' && '" + QOR_COMMAND +
-                                      "' --work . program.qor 2>&1");
+  auto [status, output] = run_command("cd '" + work_.string() + "' && '" + QOR_COMMAND + "' --work . program.qor 2>&1");
   SCOPED_TRACE("log of the run:\n" + output);
   const std::vector<std::string> log = lines_of(output);
   expect_lines_in_order(log, c.lines);
   for (const std::string& line : c.absent)
     EXPECT_EQ(std::find(log.begin(), log.end(), line), log.end()) << "log line not expected: " << line;
-  const auto errors = std::count_if(log.begin(), log.end(), [](const std::string& line) {
-    return line.rfind("ERROR:", 0) == 0;
-  });
+  const auto errors =
+      std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("ERROR:", 0) == 0; });
   EXPECT_EQ(errors, c.errors);
 }
 

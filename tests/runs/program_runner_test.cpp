@@ -19,9 +19,8 @@ struct Outcome {
 class ProgramRunner : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qor-runner-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("qor-runner-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -29,8 +28,8 @@ class ProgramRunner : public ::testing::Test {
   Outcome run(const std::string& program, const std::string& options = "") {
     std::filesystem::path file = dir_ / "program.qor";
     std::ofstream(file) << program;
-    std::string command = std::string(QOR_COMMAND) + " --work " + dir_.string() + " " + options +
-                          " " + file.string() + " 2>&1";
+    std::string command =
+        std::string(QOR_COMMAND) + " --work " + dir_.string() + " " + options + " " + file.string() + " 2>&1";
     return run_command(command);
   }
 
@@ -49,17 +48,15 @@ class ProgramRunner : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(ProgramRunner, GlobalStatementsAndMacroVariables) {
-  Outcome out = run(
-      "/* a program with only global statements */\n"
-      "%let who = planner;\n"
-      "%let greeting = hello &who;\n"
-      "* a comment statement; %put &greeting.s and '&who';\n"  // single quotes keep &who
-      "options memsize=64M debug=syn;\n");
+  Outcome out =
+      run("/* a program with only global statements */\n"
+          "%let who = planner;\n"
+          "%let greeting = hello &who;\n"
+          "* a comment statement; %put &greeting.s and '&who';\n"  // single quotes keep &who
+          "options memsize=64M debug=syn;\n");
   EXPECT_EQ(out.status, 0) << out.log;
   EXPECT_TRUE(contains(out.log, "hello planners and '&who'")) << out.log;
 }
@@ -153,11 +150,12 @@ TEST_F(ProgramRunner, AStatementGrownByItsReferencesHasALimit) {
   std::string big = "%let a=" + std::string(60000, 'y') + ";\n";
   std::string references;
   for (int i = 0; i < 20; ++i) references += "&a";
-  Outcome out = run(big + "%put " + references + ";\nproc zep data=acts;\n id " + references +
-                    ";\nrun;\n%put after;\n");
+  Outcome out =
+      run(big + "%put " + references + ";\nproc zep data=acts;\n id " + references + ";\nrun;\n%put after;\n");
   EXPECT_EQ(out.status, 1) << out.log.substr(0, 2000);
-  EXPECT_TRUE(contains(out.log, "ERROR: With its macro references resolved the statement would be longer than "
-                                "1048576 bytes; it is not run. (line 2, column 1)"))
+  EXPECT_TRUE(contains(out.log,
+                       "ERROR: With its macro references resolved the statement would be longer than "
+                       "1048576 bytes; it is not run. (line 2, column 1)"))
       << out.log.substr(0, 2000);
   EXPECT_TRUE(contains(out.log, "(line 4, column 2)")) << out.log.substr(0, 2000);
   EXPECT_TRUE(contains(out.log, "The step PROC ZEP was not run")) << out.log.substr(0, 2000);
@@ -225,8 +223,8 @@ TEST_F(ProgramRunner, AStatementThatBeginsWithAStrayByteIsAnError) {
 
 TEST_F(ProgramRunner, ReadsTheProgramFromStandardInputAndWritesALogFile) {
   std::filesystem::path log = dir_ / "run.log";
-  Outcome out = run_command("echo '%put from stdin;' | " + std::string(QOR_COMMAND) + " --log " +
-                            log.string() + " - 2>&1");
+  Outcome out =
+      run_command("echo '%put from stdin;' | " + std::string(QOR_COMMAND) + " --log " + log.string() + " - 2>&1");
   EXPECT_EQ(out.status, 0) << out.log;
   std::ifstream in(log);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -302,13 +300,14 @@ TEST_F(ProgramRunner, ScratchFileFailuresAreInputOutputErrors) {
     std::string reason;
   };
   std::string missing = (dir_ / "missing").string();
-  for (const Case& c : {Case{"TMPDIR=" + missing, "could not be created in " + missing + ": No such file or directory."},
-                        Case{"ulimit -f 8; TMPDIR=" + scratch.string(),
-                             "in " + scratch.string() + " could not be written: File too large."}}) {
+  for (const Case& c :
+       {Case{"TMPDIR=" + missing, "could not be created in " + missing + ": No such file or directory."},
+        Case{"ulimit -f 8; TMPDIR=" + scratch.string(),
+             "in " + scratch.string() + " could not be written: File too large."}}) {
     SCOPED_TRACE(c.environment);
     std::ofstream(dir_ / "program.qor") << program;
-    Outcome out = run_command(c.environment + " " + QOR_COMMAND + " --work " + dir_.string() +
-                              " --memsize 48K " + (dir_ / "program.qor").string() + " 2>&1");
+    Outcome out = run_command(c.environment + " " + QOR_COMMAND + " --work " + dir_.string() + " --memsize 48K " +
+                              (dir_ / "program.qor").string() + " 2>&1");
     EXPECT_EQ(out.status, 1) << out.log;
     EXPECT_TRUE(contains(out.log, "ERROR: A scratch file " + c.reason)) << out.log;
     EXPECT_TRUE(contains(out.log, "completion code 1020")) << out.log;

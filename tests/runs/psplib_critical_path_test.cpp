@@ -46,8 +46,7 @@ Instance read_instance(const fs::path& file) {
   auto section = [&](const std::string& title, size_t skip, auto&& take) {
     for (size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].rfind(title, 0) != 0) continue;
-      for (size_t k = i + skip; k < lines.size() && lines[k].rfind("*", 0) != 0; ++k)
-        take(numbers_in(lines[k]));
+      for (size_t k = i + skip; k < lines.size() && lines[k].rfind("*", 0) != 0; ++k) take(numbers_in(lines[k]));
       return;
     }
   };
@@ -128,8 +127,7 @@ TEST(PsplibCriticalPath, ProjectDurationIsTheStatedCriticalPath) {
       net << "\n";
       for (const auto& [job, next] : instance.successors) {
         net << job << "," << instance.durations.at(job);
-        for (size_t k = 0; k < width; ++k)
-          net << "," << (k < next.size() ? std::to_string(next[k]) : "");
+        for (size_t k = 0; k < width; ++k) net << "," << (k < next.size() ? std::to_string(next[k]) : "");
         net << "\n";
       }
       net.close();
@@ -139,8 +137,8 @@ TEST(PsplibCriticalPath, ProjectDurationIsTheStatedCriticalPath) {
       program << "; run;\n";
       program.close();
 
-      const std::string command = "cd '" + work.string() + "' && '" + QOR_COMMAND +
-                                  "' --work . program.qor > run.log 2>&1";
+      const std::string command =
+          "cd '" + work.string() + "' && '" + QOR_COMMAND + "' --work . program.qor > run.log 2>&1";
       const int raw = std::system(command.c_str());
       ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
       const auto [finish, least_float] = finish_and_float(work / "sched.csv");

@@ -61,8 +61,7 @@ std::string format_text(const JsonValue* format) {
   const JsonValue* decimals = format->find("decimals");
   if (width != nullptr && width->as_number() > 0) text += std::to_string(int(width->as_number()));
   text += ".";
-  if (decimals != nullptr && decimals->as_number() > 0)
-    text += std::to_string(int(decimals->as_number()));
+  if (decimals != nullptr && decimals->as_number() > 0) text += std::to_string(int(decimals->as_number()));
   return text;
 }
 
@@ -79,12 +78,10 @@ std::string column_summary(const std::string& sidecar_text) {
   if (columns == nullptr) return out + "no columns\n";
   for (const JsonValue& c : columns->items()) {
     out += text_member(c, "name") + " " + text_member(c, "datatype");
-    if (const JsonValue* length = c.find("qor:length"))
-      out += "(" + std::to_string(int(length->as_number())) + ")";
+    if (const JsonValue* length = c.find("qor:length")) out += "(" + std::to_string(int(length->as_number())) + ")";
     if (c.find("titles") != nullptr) out += " \"" + text_member(c, "titles") + "\"";
     if (c.find("qor:format") != nullptr) out += " format=" + format_text(c.find("qor:format"));
-    if (c.find("qor:informat") != nullptr)
-      out += " informat=" + format_text(c.find("qor:informat"));
+    if (c.find("qor:informat") != nullptr) out += " informat=" + format_text(c.find("qor:informat"));
     out += "\n";
   }
   return out;
@@ -102,16 +99,17 @@ CaseFiles files_of_case(const fs::path& dir) {
     for (const std::string& name : names) {
       if (name.empty()) continue;
       fs::path file = fs::path(QOR_EXAMPLES_DIR) / name;
-      if (files.program.empty()) files.program = file;
-      else files.inputs.push_back(file);
+      if (files.program.empty())
+        files.program = file;
+      else
+        files.inputs.push_back(file);
     }
     return files;
   }
   files.program = dir / "program.qor";
   for (const auto& entry : fs::directory_iterator(dir)) {
     const fs::path name = entry.path().filename();
-    if (entry.is_regular_file() && name != "program.qor" && name != "options")
-      files.inputs.push_back(entry.path());
+    if (entry.is_regular_file() && name != "program.qor" && name != "options") files.inputs.push_back(entry.path());
   }
   return files;
 }
@@ -140,8 +138,7 @@ void expect_log_lines(const std::string& log, const std::vector<std::string>& ex
 
 // The expected data sets and sidecars are in `work` as expected, and nothing else is new there
 // (invariant (2)); `before` lists what the folder held before the run.
-void expect_outputs(const fs::path& work, const fs::path& expected,
-                    const std::set<std::string>& before) {
+void expect_outputs(const fs::path& work, const fs::path& expected, const std::set<std::string>& before) {
   std::set<std::string> allowed;
   std::set<std::string> required;
   for (const auto& entry : fs::directory_iterator(expected)) {
@@ -157,15 +154,13 @@ void expect_outputs(const fs::path& work, const fs::path& expected,
       EXPECT_EQ(read_file(work / name), read_file(entry.path())) << "data set " << member;
     } else {
       required.insert(sidecar);
-      EXPECT_EQ(column_summary(read_file(work / sidecar)), read_file(entry.path()))
-          << "sidecar of " << member;
+      EXPECT_EQ(column_summary(read_file(work / sidecar)), read_file(entry.path())) << "sidecar of " << member;
     }
   }
   const std::set<std::string> after = files_in(work);
   for (const std::string& file : after)
     EXPECT_TRUE(before.count(file) > 0 || allowed.count(file) > 0) << "unexpected file " << file;
-  for (const std::string& file : required)
-    EXPECT_TRUE(after.count(file) > 0) << "missing file " << file;
+  for (const std::string& file : required) EXPECT_TRUE(after.count(file) > 0) << "missing file " << file;
 }
 
 class ScheduleRun : public ::testing::TestWithParam<std::string> {
@@ -192,8 +187,8 @@ TEST_P(ScheduleRun, MatchesWhatTheUserShouldSee) {
 
   const std::vector<std::string> options = lines_of(read_file(source_ / "options"));
   const std::string extra = options.empty() ? "" : " " + options.front();
-  auto [status, log] = run_command("cd " + quoted(work_) + " && " + quoted(QOR_COMMAND) + " --work ." + extra +
-                                   " " + quoted(files.program.filename()) + " 2>&1");
+  auto [status, log] = run_command("cd " + quoted(work_) + " && " + quoted(QOR_COMMAND) + " --work ." + extra + " " +
+                                   quoted(files.program.filename()) + " 2>&1");
   SCOPED_TRACE("log of the run:\n" + log);
   EXPECT_EQ(std::to_string(status) + "\n", read_file(expected / "exit_status"));
   expect_log_lines(log, lines_of(read_file(expected / "log")));
@@ -201,8 +196,6 @@ TEST_P(ScheduleRun, MatchesWhatTheUserShouldSee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScheduleRun, ::testing::ValuesIn(case_names()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -47,7 +47,9 @@ void PrintTo(const TypedCase& c, std::ostream* out) {
 std::string project(const std::string& b_duration) {
   return "act,dur,succ,lag,adate,atype\n"
          "a,3,b,FS_1,,\n"
-         "b," + b_duration + ",c,,,\n"
+         "b," +
+         b_duration +
+         ",c,,,\n"
          "c,1,,,,\n"
          "d,2,,,2027-04-01,SEQ\n";
 }
@@ -56,9 +58,11 @@ std::string program(const std::string& interval) {
   const std::string options = " date='01MAR2027'd interval=" + interval + ";\n";
   return "proc zq data=whole out=typed" + options +
          "  activity act; duration dur; successor succ; aligndate adate; aligntype atype;\nrun;\n"
-         "proc zep data=fraction out=batch" + options +
+         "proc zep data=fraction out=batch" +
+         options +
          "  activity act; duration dur; successor succ / lag=lag; aligndate adate; aligntype atype;\nrun;\n"
-         "proc zq data=typed out=again nodisplay" + options + "  activity act; duration dur; successor succ;\nrun;\n";
+         "proc zq data=typed out=again nodisplay" +
+         options + "  activity act; duration dur; successor succ;\nrun;\n";
 }
 
 // b's duration cell (second row), each value typed, the window closed and saved.
@@ -163,11 +167,26 @@ TEST_P(TypedDuration, SavesTheScheduleOfTheSameValueRead) {
 }
 
 const TypedCase kCases[] = {
-    {"day", {"0.1"}},      {"day", {"1.1"}},      {"day", {"0.33"}},   {"day", {"1.01"}},
-    {"weekday", {"0.1"}},  {"weekday", {"1.1"}},  {"weekday", {"0.33"}}, {"weekday", {"1.01"}},
-    {"month", {"2.5"}},    {"month", {"0.1"}},    {"month", {"1.1"}},  {"month", {"0.33"}},
-    {"qtr", {"2.5"}},      {"qtr", {"0.1"}},      {"qtr", {"1.1"}},    {"year", {"2.5"}},
-    {"week", {"2.5"}},     {"week", {"0.1"}},     {"hour", {"2.5"}},   {"dtmonth", {"2.5"}},
+    {"day", {"0.1"}},
+    {"day", {"1.1"}},
+    {"day", {"0.33"}},
+    {"day", {"1.01"}},
+    {"weekday", {"0.1"}},
+    {"weekday", {"1.1"}},
+    {"weekday", {"0.33"}},
+    {"weekday", {"1.01"}},
+    {"month", {"2.5"}},
+    {"month", {"0.1"}},
+    {"month", {"1.1"}},
+    {"month", {"0.33"}},
+    {"qtr", {"2.5"}},
+    {"qtr", {"0.1"}},
+    {"qtr", {"1.1"}},
+    {"year", {"2.5"}},
+    {"week", {"2.5"}},
+    {"week", {"0.1"}},
+    {"hour", {"2.5"}},
+    {"dtmonth", {"2.5"}},
     // back to whole months: the project counts calendar months again
     {"month", {"2.5", "2"}},
     {"qtr", {"1.1", "3"}},

@@ -16,19 +16,19 @@ namespace {
 
 FakeHost* g_current = nullptr;
 
-#define QOR_SERVICE(F, E, RESULT, NAME, PARAMS, ARGS)     \
-  RESULT fake_##NAME PARAMS {                             \
-    FakeHost& host = FakeHost::current();                 \
-    host.calls.push_back(#NAME);                          \
-    if (host.hooks.NAME) return host.hooks.NAME ARGS;     \
-    return qor::svc::NAME ARGS;                           \
+#define QOR_SERVICE(F, E, RESULT, NAME, PARAMS, ARGS) \
+  RESULT fake_##NAME PARAMS {                         \
+    FakeHost& host = FakeHost::current();             \
+    host.calls.push_back(#NAME);                      \
+    if (host.hooks.NAME) return host.hooks.NAME ARGS; \
+    return qor::svc::NAME ARGS;                       \
   }
-#define QOR_SERVICE_NORETURN(F, E, NAME, PARAMS, ARGS)    \
-  [[noreturn]] void fake_##NAME PARAMS {                  \
-    FakeHost& host = FakeHost::current();                 \
-    host.calls.push_back(#NAME);                          \
-    if (host.hooks.NAME) host.hooks.NAME ARGS;            \
-    qor::svc::NAME ARGS;                                  \
+#define QOR_SERVICE_NORETURN(F, E, NAME, PARAMS, ARGS) \
+  [[noreturn]] void fake_##NAME PARAMS {               \
+    FakeHost& host = FakeHost::current();              \
+    host.calls.push_back(#NAME);                       \
+    if (host.hooks.NAME) host.hooks.NAME ARGS;         \
+    qor::svc::NAME ARGS;                               \
   }
 #include "qor/services.def"
 #undef QOR_SERVICE
@@ -45,8 +45,7 @@ QorServiceFn fake_entry(int family, int entry) {
   return nullptr;
 }
 
-RecordedMessage record(int32_t catalogue, int32_t number, int32_t arg_count,
-                       const QorMessageArg* args, bool grouped) {
+RecordedMessage record(int32_t catalogue, int32_t number, int32_t arg_count, const QorMessageArg* args, bool grouped) {
   RecordedMessage m{catalogue, number, {}, grouped};
   for (int32_t i = 0; i < arg_count; ++i) m.args.push_back(log::message_argument_text(args[i]));
   return m;
@@ -88,14 +87,11 @@ void FakeHost::install_recording_hooks() {
     log_lines.emplace_back(buffer);
   };
   hooks.host_log_diagnostic = [this](const char* text) { log_lines.emplace_back(text); };
-  hooks.host_status_report = [this](void*, int32_t status) {
-    log_lines.push_back("status " + std::to_string(status));
-  };
+  hooks.host_status_report = [this](void*, int32_t status) { log_lines.push_back("status " + std::to_string(status)); };
   hooks.host_memory_report_failure = [this](int64_t size) { memory_failure_reports.push_back(size); };
-  hooks.host_macro_set = [this](QorMacroTable*, const char* name, int32_t name_length,
-                                const char* value, int32_t value_length, char, int32_t) {
-    macros[std::string(name, static_cast<size_t>(name_length))] =
-        std::string(value, static_cast<size_t>(value_length));
+  hooks.host_macro_set = [this](QorMacroTable*, const char* name, int32_t name_length, const char* value,
+                                int32_t value_length, char, int32_t) {
+    macros[std::string(name, static_cast<size_t>(name_length))] = std::string(value, static_cast<size_t>(value_length));
     return 0;
   };
   hooks.host_pool_allocate = [this](MemoryPool* pool, int64_t size, uint32_t flags) -> void* {

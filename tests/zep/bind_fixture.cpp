@@ -35,9 +35,7 @@ TestNode& ParseResult::add(const char* keyword, int32_t slot_count) {
   return node;
 }
 
-void ParseResult::bit(TestNode& node, int32_t n) {
-  node.node.bits[n / 8] |= static_cast<uint8_t>(0x80u >> (n % 8));
-}
+void ParseResult::bit(TestNode& node, int32_t n) { node.node.bits[n / 8] |= static_cast<uint8_t>(0x80u >> (n % 8)); }
 
 void ParseResult::number(TestNode& node, int32_t slot, double value) {
   node.slots.at(static_cast<size_t>(slot)).present = 1;
@@ -73,12 +71,9 @@ void ParseResult::data_set(TestNode& node, int32_t slot, QorDataSet* data_set) {
   s.value.data_set = data_set;
 }
 
-void ParseResult::clear(TestNode& node, int32_t slot) {
-  node.slots.at(static_cast<size_t>(slot)) = OptionSlot{};
-}
+void ParseResult::clear(TestNode& node, int32_t slot) { node.slots.at(static_cast<size_t>(slot)) = OptionSlot{}; }
 
-void ParseResult::text_list(TestNode& node, int32_t slot, const std::vector<std::string>& texts,
-                            int32_t per_block) {
+void ParseResult::text_list(TestNode& node, int32_t slot, const std::vector<std::string>& texts, int32_t per_block) {
   TextListBlock* first = nullptr;
   TextListBlock* last = nullptr;
   for (size_t i = 0; i < texts.size(); i += static_cast<size_t>(per_block)) {
@@ -171,8 +166,7 @@ void BindFixture::install_hooks() {
   };
   static int parser_state_marker = 0;
   h.host_parser_create_state = [](GrammarDescriptor*) -> void* { return &parser_state_marker; };
-  h.host_parser_run = [this](GrammarDescriptor*, ParserSession* session, int32_t t, int32_t,
-                             int32_t, int32_t) {
+  h.host_parser_run = [this](GrammarDescriptor*, ParserSession* session, int32_t t, int32_t, int32_t, int32_t) {
     trace = t;
     context_set_before_parse = session->context != nullptr;
     callback_set_before_parse = session->literal_callback != nullptr;
@@ -181,8 +175,7 @@ void BindFixture::install_hooks() {
       token.token_class = token_class;
       QorParseRequest request{};
       request.parameter = id;
-      if (session->literal_callback != nullptr)
-        session->literal_callback(nullptr, &token, &request);
+      if (session->literal_callback != nullptr) session->literal_callback(nullptr, &token, &request);
     }
     session->parse_result = parse_result_missing ? nullptr : parse.head();
     session->error_count = error_count;

@@ -47,8 +47,7 @@ class ParseResult {
   void data_set(TestNode& node, int32_t slot, QorDataSet* data_set);
   void clear(TestNode& node, int32_t slot);
   // A value kept as a text list (CALID), in blocks of `per_block` texts.
-  void text_list(TestNode& node, int32_t slot, const std::vector<std::string>& texts,
-                 int32_t per_block);
+  void text_list(TestNode& node, int32_t slot, const std::vector<std::string>& texts, int32_t per_block);
 
   StatementNode* head() { return &nodes_.front().node; }
 
@@ -105,9 +104,7 @@ class BindFixture : public ::testing::Test {
   TestNode& add_resource_statement();
 
   // A fake data set handle; its variables come from data_sets[handle].
-  QorDataSet* handle(int n) {
-    return reinterpret_cast<QorDataSet*>(static_cast<uintptr_t>(0x1000 + n));
-  }
+  QorDataSet* handle(int n) { return reinterpret_cast<QorDataSet*>(static_cast<uintptr_t>(0x1000 + n)); }
 
   // Messages of catalogue 224 issued, by number, and the arguments of the first one.
   bool issued(int32_t number) const { return host.has_message(224, number); }
@@ -133,8 +130,7 @@ class BindFixture : public ::testing::Test {
   ProjectContext bound{};
 
  private:
-  void check_outcome(int32_t code, const std::vector<int32_t>& messages,
-                     const std::vector<std::string>& arguments,
+  void check_outcome(int32_t code, const std::vector<int32_t>& messages, const std::vector<std::string>& arguments,
                      const std::function<void(const ProjectContext&)>& then);
   void install_hooks();
   static void entry();

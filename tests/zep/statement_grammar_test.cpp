@@ -72,8 +72,7 @@ TEST_F(StatementGrammar, TheLiteralCallbackRecordsTheKindOfEachDateOption) {
 
 TEST_F(StatementGrammar, RefusedParserRoutinesEndTheStepAndPublishTheFailure) {
   host.macros["_QXZEP_"] = "STATUS=SUCCESSFUL ";  // left by an earlier step
-  host.hooks.host_callback_register = [](void*, QorCallbackHandle** handle, QorTaskHandle*,
-                                         ImageHandle) {
+  host.hooks.host_callback_register = [](void*, QorCallbackHandle** handle, QorTaskHandle*, ImageHandle) {
     *handle = nullptr;
     return -1;
   };
@@ -99,8 +98,8 @@ TEST_F(StatementGrammar, EveryRunUsesTheLoadsDescriptorWithFreshRoutineHandles) 
     seen.push_back(descriptor);
     return descriptor;
   };
-  host.hooks.host_callback_register = [&](void* routine, QorCallbackHandle** handle,
-                                          QorTaskHandle* task, ImageHandle image) {
+  host.hooks.host_callback_register = [&](void* routine, QorCallbackHandle** handle, QorTaskHandle* task,
+                                          ImageHandle image) {
     ++registrations;
     return qor::svc::host_callback_register(routine, handle, task, image);
   };

@@ -71,10 +71,8 @@ TEST_F(StatementsBind, InputFailuresEndWithTheirCodes) {
     int32_t message;
     const char* option = nullptr;  // the message's argument
   } cases[] = {
-      {"DATA= cannot be opened", [](StatementsBind& f) { f.data_sets[f.data].open_result = -1; },
-       EXIT_IO, 0},
-      {"DATA= is not usable", [](StatementsBind& f) { f.data_sets[f.data].usable = -1; },
-       EXIT_BAD_DATA, 3},
+      {"DATA= cannot be opened", [](StatementsBind& f) { f.data_sets[f.data].open_result = -1; }, EXIT_IO, 0},
+      {"DATA= is not usable", [](StatementsBind& f) { f.data_sets[f.data].usable = -1; }, EXIT_BAD_DATA, 3},
       // The calendar inputs are data sets of the run like DATA=: a failure is an input
       // failure, named by its option, not an internal error.
       {"HOLIDATA= cannot be opened",
@@ -457,9 +455,7 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(std::string(c.calendar.calid_name, 32), "MyCal" + std::string(27, ' '));
        }},
       {"a CALID name longer than 32 characters is refused",
-       [](BindFixture&, ParseResult& p) {
-         p.text_list(p.proc(), PROC_SLOT_CALID, {std::string(40, 'C')}, 1);
-       },
+       [](BindFixture&, ParseResult& p) { p.text_list(p.proc(), PROC_SLOT_CALID, {std::string(40, 'C')}, 1); },
        EXIT_BAD_DATA,
        {300},
        {"CALID", "40", "32"},
@@ -532,9 +528,7 @@ const std::vector<Case>& cases() {
        {},
        nullptr},
       {"RESOURCESCHED= without a RESOURCE statement: 227, fatal",
-       [](BindFixture& f, ParseResult& p) {
-         p.data_set(p.proc(), PROC_SLOT_RESOURCESCHED, f.handle(7));
-       },
+       [](BindFixture& f, ParseResult& p) { p.data_set(p.proc(), PROC_SLOT_RESOURCESCHED, f.handle(7)); },
        EXIT_BAD_DATA,
        {227},
        {},

@@ -96,9 +96,7 @@ TEST_F(EndToEnd, KeywordsServeAsVariableNames) {
 }
 
 TEST_F(EndToEnd, ADatetimeDateGivesDtday) {
-  ASSERT_EQ(
-      run("data=acts date='01mar2027:08:00'dt", {"activity act", "successor succ", "duration dur"}),
-      EXIT_OK);
+  ASSERT_EQ(run("data=acts date='01mar2027:08:00'dt", {"activity act", "successor succ", "duration dur"}), EXIT_OK);
   EXPECT_EQ(bound_.date_literal_kind, VALUE_KIND_DATETIME);
   EXPECT_EQ(bound_.interval_option_code, 14);
 }
@@ -123,8 +121,7 @@ TEST_F(EndToEnd, BadStatementsEndWithTheSyntaxCode) {
 }
 
 TEST_F(EndToEnd, ActualWithTheSlashIsAccepted) {
-  ASSERT_EQ(run("data=acts",
-                {"activity act", "successor succ", "duration dur", "actual / timenow=5 as=start"}),
+  ASSERT_EQ(run("data=acts", {"activity act", "successor succ", "duration dur", "actual / timenow=5 as=start"}),
             EXIT_OK);
   EXPECT_EQ(bound_.timenow, 5.0);
   EXPECT_EQ(bound_.progress_mode, 1);

@@ -18,8 +18,8 @@
 #include "calendar/interval_code.h"
 #include "input/link_lags.h"
 #include "input/record_access.h"
-#include "tests/calendar/module_step.h"
 #include "input/run_options_edit.h"
+#include "tests/calendar/module_step.h"
 
 namespace zep::test {
 namespace {
@@ -35,17 +35,20 @@ QorVariableAttributes with_format(const std::string& name) {
 }
 
 TEST(DateKindOfFormat, Table) {
-  struct Case { const char* format; int32_t kind; };
+  struct Case {
+    const char* format;
+    int32_t kind;
+  };
   const Case cases[] = {
-      {"YYQ", VALUE_KIND_DATE},       {"DATE", VALUE_KIND_DATE},         {"TIME", VALUE_KIND_TIME},
-      {"HHMM", VALUE_KIND_TIME},      {"HOUR", VALUE_KIND_TIME},         {"MMSS", VALUE_KIND_TIME},
-      {"NENGO", VALUE_KIND_DATE},     {"MONYY", VALUE_KIND_DATE},        {"MINGUO", VALUE_KIND_DATE},
-      {"JULIAN", VALUE_KIND_DATE},    {"MMDDYY", VALUE_KIND_DATE},       {"DDMMYY", VALUE_KIND_DATE},
-      {"YYMMDD", VALUE_KIND_DATE},    {"JULDATE", VALUE_KIND_DATE},      {"WEEKDATE", VALUE_KIND_DATE},
-      {"WORDDATX", VALUE_KIND_DATE},  {"DATETIME", VALUE_KIND_DATETIME}, {"DEUDFDT", VALUE_KIND_DATETIME},
-      {"FRADFDD", VALUE_KIND_DATE},   {"ENGDFMY", VALUE_KIND_DATE},      {"SVEDFWDX", VALUE_KIND_DATE},
-      {"XXXDFDT", VALUE_KIND_NONE},   {"DEUDFWDY", VALUE_KIND_NONE},     {"BEST", VALUE_KIND_NONE},
-      {"", VALUE_KIND_NONE},          {"DATE9", VALUE_KIND_NONE},        {"DAT", VALUE_KIND_NONE},
+      {"YYQ", VALUE_KIND_DATE},      {"DATE", VALUE_KIND_DATE},         {"TIME", VALUE_KIND_TIME},
+      {"HHMM", VALUE_KIND_TIME},     {"HOUR", VALUE_KIND_TIME},         {"MMSS", VALUE_KIND_TIME},
+      {"NENGO", VALUE_KIND_DATE},    {"MONYY", VALUE_KIND_DATE},        {"MINGUO", VALUE_KIND_DATE},
+      {"JULIAN", VALUE_KIND_DATE},   {"MMDDYY", VALUE_KIND_DATE},       {"DDMMYY", VALUE_KIND_DATE},
+      {"YYMMDD", VALUE_KIND_DATE},   {"JULDATE", VALUE_KIND_DATE},      {"WEEKDATE", VALUE_KIND_DATE},
+      {"WORDDATX", VALUE_KIND_DATE}, {"DATETIME", VALUE_KIND_DATETIME}, {"DEUDFDT", VALUE_KIND_DATETIME},
+      {"FRADFDD", VALUE_KIND_DATE},  {"ENGDFMY", VALUE_KIND_DATE},      {"SVEDFWDX", VALUE_KIND_DATE},
+      {"XXXDFDT", VALUE_KIND_NONE},  {"DEUDFWDY", VALUE_KIND_NONE},     {"BEST", VALUE_KIND_NONE},
+      {"", VALUE_KIND_NONE},         {"DATE9", VALUE_KIND_NONE},        {"DAT", VALUE_KIND_NONE},
   };
   for (const Case& c : cases) {
     QorVariableAttributes a = with_format(c.format);
@@ -97,7 +100,9 @@ class TimeUnits : public ::testing::Test {
     *list = &numbers.back();
     *count = 1;
   }
-  int32_t setup() { return step.run([](ProjectContext* c) { time_unit_setup(c); }); }
+  int32_t setup() {
+    return step.run([](ProjectContext* c) { time_unit_setup(c); });
+  }
   int32_t setup_and_reconcile() {
     return step.run([](ProjectContext* c) {
       time_unit_setup(c);
@@ -178,9 +183,15 @@ TEST_F(TimeUnits, DayOptionsOutsideDayIntervals) {
 }
 
 TEST(TimeUnitsTable, BadWorkDaysEndTheRun) {
-  struct Case { double length, start; int32_t message; };
-  const Case cases[] = {{0, MISSING_VALUE, 13}, {-3600, MISSING_VALUE, 13}, {90000, MISSING_VALUE, 14},
-                        {3600, -1, 103}, {3600, 86401, 103}};
+  struct Case {
+    double length, start;
+    int32_t message;
+  };
+  const Case cases[] = {{0, MISSING_VALUE, 13},
+                        {-3600, MISSING_VALUE, 13},
+                        {90000, MISSING_VALUE, 14},
+                        {3600, -1, 103},
+                        {3600, 86401, 103}};
   for (const Case& k : cases) {
     qor::test::FakeHost host;
     ModuleStep step(host);
@@ -247,7 +258,10 @@ TEST_F(TimeUnits, ActualStartFormatSettlesTheInterval) {
 }
 
 TEST(TimeUnitsTable, KindClashesEndTheRun) {
-  struct Case { const char* role; int32_t message; };
+  struct Case {
+    const char* role;
+    int32_t message;
+  };
   const Case cases[] = {{"astart", 84}, {"afinish", 84}, {"align", 88}, {"period", 150}, {"start", 245}};
   for (const Case& k : cases) {
     qor::test::FakeHost host;
@@ -260,10 +274,22 @@ TEST(TimeUnitsTable, KindClashesEndTheRun) {
     int32_t number = 5;
     OptionSlot slot{};
     std::string role = k.role;
-    if (role == "astart") { c.astart_vars = &number; c.astart_var_count = 1; }
-    if (role == "afinish") { c.afinish_vars = &number; c.afinish_var_count = 1; }
-    if (role == "align") { c.aligndate_vars = &number; c.aligndate_var_count = 1; }
-    if (role == "period") { c.period_vars = &number; c.period_var_count = 1; }
+    if (role == "astart") {
+      c.astart_vars = &number;
+      c.astart_var_count = 1;
+    }
+    if (role == "afinish") {
+      c.afinish_vars = &number;
+      c.afinish_var_count = 1;
+    }
+    if (role == "align") {
+      c.aligndate_vars = &number;
+      c.aligndate_var_count = 1;
+    }
+    if (role == "period") {
+      c.period_vars = &number;
+      c.period_var_count = 1;
+    }
     if (role == "start") {
       slot.present = 1;
       slot.value.n.count = 1;
@@ -358,8 +384,7 @@ class TimeUnitsFinal : public TimeUnits {
  protected:
   // Runs setup and reconcile, then the finalisation on activities with durations `durations`
   // and one lag; `inspect` sees the context with its arrays before the exit.
-  int32_t finalise(std::vector<double> durations = {},
-                   std::function<void(ProjectContext*)> inspect = nullptr) {
+  int32_t finalise(std::vector<double> durations = {}, std::function<void(ProjectContext*)> inspect = nullptr) {
     durations_ = std::move(durations);
     inspect_ = std::move(inspect);
     return step.run([this](ProjectContext* c) {
@@ -402,11 +427,13 @@ TEST_F(TimeUnitsFinal, MonthWithFractionalDurationsCountsDays) {
   date(10, VALUE_KIND_DATE);
   step.context.fractional_durations = 1;
   std::vector<double> seen;
-  ASSERT_EQ(finalise({1.5, MISSING_VALUE}, [&seen](ProjectContext* c) {
-              for (int i = 1; i <= 2; ++i) seen.push_back(activity_at(c->activities, i, RECORD_READ)->duration);
-              seen.push_back(link_lag(c, *link_at(c->links, 1, RECORD_READ)).lag);
-              seen.push_back(link_lag(c, *link_at(c->links, 2, RECORD_READ)).lag);
-            }),
+  ASSERT_EQ(finalise({1.5, MISSING_VALUE},
+                     [&seen](ProjectContext* c) {
+                       for (int i = 1; i <= 2; ++i)
+                         seen.push_back(activity_at(c->activities, i, RECORD_READ)->duration);
+                       seen.push_back(link_lag(c, *link_at(c->links, 1, RECORD_READ)).lag);
+                       seen.push_back(link_lag(c, *link_at(c->links, 2, RECORD_READ)).lag);
+                     }),
             EXIT_OK);
   EXPECT_EQ(step.result.interval_option_code, INTERVAL_DAY);
   EXPECT_EQ(step.result.calendar.interval_code, INTERVAL_DAY);
@@ -437,20 +464,28 @@ TEST(TimeUnitsTable, FinaliseTable) {
   const Case cases[] = {
       {INTERVAL_DAY, false, m, VALUE_KIND_DATE, INTERVAL_DAY, TIME_UNIT_DAYS, "DATE", 7, "DAY     ", 1, 1},
       {INTERVAL_DAY, true, m, VALUE_KIND_DATE, INTERVAL_DTDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 1, kDay},
-      {INTERVAL_WEEKDAY, false, 28800, VALUE_KIND_DATE, INTERVAL_WORKDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 1, 28800},
+      {INTERVAL_WEEKDAY, false, 28800, VALUE_KIND_DATE, INTERVAL_WORKDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND",
+       1, 28800},
       {INTERVAL_WEEK, false, m, VALUE_KIND_DATE, INTERVAL_WEEK, TIME_UNIT_DAYS, "DATE", 7, "DAY     ", 1, 7},
-      {INTERVAL_WEEK, false, m, VALUE_KIND_DATETIME, INTERVAL_DTWEEK, TIME_UNIT_SECONDS, "DATETIME", 16, "DAY     ", 1, 7 * kDay},
-      {INTERVAL_MONTH, false, m, VALUE_KIND_DATE, INTERVAL_MONTH, TIME_UNIT_DAYS, "MONYY", 5, "DAY     ", 1, 365.0 / 12},
+      {INTERVAL_WEEK, false, m, VALUE_KIND_DATETIME, INTERVAL_DTWEEK, TIME_UNIT_SECONDS, "DATETIME", 16, "DAY     ", 1,
+       7 * kDay},
+      {INTERVAL_MONTH, false, m, VALUE_KIND_DATE, INTERVAL_MONTH, TIME_UNIT_DAYS, "MONYY", 5, "DAY     ", 1,
+       365.0 / 12},
       {INTERVAL_QTR, true, m, VALUE_KIND_DATE, INTERVAL_DAY, TIME_UNIT_DAYS, "DATE", 7, "DAY     ", 91.25, 1},
       {INTERVAL_YEAR, false, m, VALUE_KIND_DATE, INTERVAL_YEAR, TIME_UNIT_DAYS, "YYMMDD", 2, "DAY     ", 1, 365},
       {INTERVAL_HOUR, false, m, VALUE_KIND_TIME, INTERVAL_HOUR, TIME_UNIT_TIMES, "HHMM", 5, "DAY     ", 1, 3600},
       {INTERVAL_HOUR, true, m, VALUE_KIND_TIME, INTERVAL_MINUTE, TIME_UNIT_TIMES, "TIME", 8, "DAY     ", 60, 60},
       {INTERVAL_SECOND, true, m, VALUE_KIND_TIME, INTERVAL_SECOND, TIME_UNIT_TIMES, "TIME", 11, "        ", 1, 1},
-      {INTERVAL_DTSECOND, false, m, VALUE_KIND_DATETIME, INTERVAL_DTSECOND, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 1, 1},
-      {INTERVAL_DTHOUR, true, m, VALUE_KIND_DATETIME, INTERVAL_DTMINUTE, TIME_UNIT_SECONDS, "DATETIME", 16, "DAY     ", 60, 60},
-      {INTERVAL_DTWRKDAY, false, m, VALUE_KIND_DATETIME, INTERVAL_WORKDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 1, 28800},
-      {INTERVAL_DTMONTH, true, m, VALUE_KIND_DATETIME, INTERVAL_DTDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 365.0 / 12, kDay},
-      {INTERVAL_DTDAY, false, 36000, VALUE_KIND_DATETIME, INTERVAL_DTDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND", 1, 36000},
+      {INTERVAL_DTSECOND, false, m, VALUE_KIND_DATETIME, INTERVAL_DTSECOND, TIME_UNIT_SECONDS, "DATETIME", 16,
+       "DTSECOND", 1, 1},
+      {INTERVAL_DTHOUR, true, m, VALUE_KIND_DATETIME, INTERVAL_DTMINUTE, TIME_UNIT_SECONDS, "DATETIME", 16, "DAY     ",
+       60, 60},
+      {INTERVAL_DTWRKDAY, false, m, VALUE_KIND_DATETIME, INTERVAL_WORKDAY, TIME_UNIT_SECONDS, "DATETIME", 16,
+       "DTSECOND", 1, 28800},
+      {INTERVAL_DTMONTH, true, m, VALUE_KIND_DATETIME, INTERVAL_DTDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND",
+       365.0 / 12, kDay},
+      {INTERVAL_DTDAY, false, 36000, VALUE_KIND_DATETIME, INTERVAL_DTDAY, TIME_UNIT_SECONDS, "DATETIME", 16, "DTSECOND",
+       1, 36000},
       {INTERVAL_BLANK, false, m, VALUE_KIND_NONE, INTERVAL_BLANK, 0, "", 0, "        ", 1, 1},
   };
   for (const Case& k : cases) {
@@ -493,10 +528,13 @@ TEST_F(TimeUnitsFinal, DayRunSwitchingToSecondsIsAnnounced) {
 }
 
 TEST(TimeUnitsTable, StopdateFollowsTheUnitOrIsDropped) {
-  struct Case { int32_t kind; double stopdate; bool kept; };
-  const Case cases[] = {{VALUE_KIND_DATE, 12 * kDay, true},
-                        {VALUE_KIND_DATETIME, 12, true},
-                        {VALUE_KIND_TIME, DBL_MAX, false}};
+  struct Case {
+    int32_t kind;
+    double stopdate;
+    bool kept;
+  };
+  const Case cases[] = {
+      {VALUE_KIND_DATE, 12 * kDay, true}, {VALUE_KIND_DATETIME, 12, true}, {VALUE_KIND_TIME, DBL_MAX, false}};
   for (const Case& k : cases) {
     qor::test::FakeHost host;
     ModuleStep step(host);
@@ -515,7 +553,13 @@ TEST(TimeUnitsTable, StopdateFollowsTheUnitOrIsDropped) {
 }
 
 TEST(TimeUnitsTable, StepIntervalOfTheUsageOutput) {
-  struct Case { int32_t step; double stepsize; int32_t code; int32_t message; double interval_length; };
+  struct Case {
+    int32_t step;
+    double stepsize;
+    int32_t code;
+    int32_t message;
+    double interval_length;
+  };
   const Case cases[] = {
       {INTERVAL_DTHOUR, 1, EXIT_OK, 147, kDay / 3600},
       {INTERVAL_DTWEEK, 1.5, EXIT_OK, 148, 1.0 / 7},

@@ -98,10 +98,10 @@ TEST_F(WorkStorageTest, SizeTable) {
       {"unknown count: 300", -1, kPlenty, 0, 0, 0, 300, 301, 1, 300},
       {"count 0 with NACTS=499: 500", 0, kPlenty, 500, 0, 1, 500, 500, 500, 500},
       {"NADJ= sizes the links", 100, kPlenty, 0, 7, 1, 100, 201, 7, 100},
-      {"activities limited by half the memory, links by the successors per activity", 1000, 100000, 0, 0, 2,
-       1000, 99, 198, 1000},
-      {"links by the successors per observation when the activities are cut", 1000, 1200000, 0, 0, 3, 1000,
-       1190, 3000, 1000},
+      {"activities limited by half the memory, links by the successors per activity", 1000, 100000, 0, 0, 2, 1000, 99,
+       198, 1000},
+      {"links by the successors per observation when the activities are cut", 1000, 1200000, 0, 0, 3, 1000, 1190, 3000,
+       1000},
       {"links within a third of the memory left", 1000, 60000, 0, 0, 5, 1000, 59, 182, 1000},
       {"index limited by 40 % of the memory", 100000, 100000, 0, 0, 0, 100000, 99, 1, 10000},
   };
@@ -273,8 +273,7 @@ TEST_F(WorkStorageTest, NoutilArraysGrowInsteadOfSpilling) {
   EXPECT_EQ(context->activities->grow_in_memory, 1);
   EXPECT_EQ(context->activities->grow_increment, 5);
   EXPECT_EQ(context->activity_index->grow_increment, 4);
-  for (int i = 0; i < 40; ++i)
-    ASSERT_NE(windowed_array_append(context->activities, WA_READ | WA_MODIFY), nullptr);
+  for (int i = 0; i < 40; ++i) ASSERT_NE(windowed_array_append(context->activities, WA_READ | WA_MODIFY), nullptr);
   EXPECT_EQ(calls_to("host_util_open"), 0);
 }
 
@@ -306,10 +305,7 @@ TEST_F(WorkStorageTest, FailuresGive1016) {
       node_form(2);
     }
     context->project_var_count = 1;  // whole records of 504 bytes, as the memory figures assume
-    if (c.pool_fails)
-      host.hooks.host_pool_create = [](int64_t, int64_t, int32_t) -> MemoryPool* {
-        return nullptr;
-      };
+    if (c.pool_fails) host.hooks.host_pool_create = [](int64_t, int64_t, int32_t) -> MemoryPool* { return nullptr; };
     EXPECT_EQ(setup(c.observations), EXIT_NO_MEMORY);
     host.hooks.host_pool_create = nullptr;
   }
@@ -327,8 +323,7 @@ TEST_F(WorkStorageTest, ContentsDoNotDependOnTheMemoryFigure) {
     EXPECT_EQ(setup(2000), EXIT_OK);
     std::vector<uint8_t> contents;
     for (int32_t i = 0; i <= 2500; ++i) {
-      auto* record = static_cast<ActivityRecord*>(
-          windowed_array_append(context->activities, WA_READ | WA_MODIFY));
+      auto* record = static_cast<ActivityRecord*>(windowed_array_append(context->activities, WA_READ | WA_MODIFY));
       EXPECT_NE(record, nullptr);
       if (record == nullptr) return contents;
       record->duration = i * 0.5;

@@ -14,8 +14,8 @@
 #include "host/data/data_library_resolver.h"
 #include "host/runtime/session.h"
 #include "tests/host/data/temp_directory.h"
-#include "tests/zep/bind_fixture.h"
 #include "tests/support/fake_host.h"
+#include "tests/zep/bind_fixture.h"
 
 namespace zep::test {
 namespace {
@@ -52,8 +52,8 @@ class ZepDriverRun : public ::testing::Test {
   }
 
   int32_t run() {
-    return host.run(&zep_entry, qor::test::step_source("ZEP", "data=acts",
-                                                        {"ACTIVITY act", "SUCCESSOR succ", "DURATION dur"}));
+    return host.run(&zep_entry,
+                    qor::test::step_source("ZEP", "data=acts", {"ACTIVITY act", "SUCCESSOR succ", "DURATION dur"}));
   }
 
   qor::data::TempDirectory work_;

@@ -20,9 +20,7 @@ constexpr long kUnknown = std::numeric_limits<long>::max();
 class CheapestFinder {
  public:
   explicit CheapestFinder(const Grammar& grammar)
-      : grammar_(grammar),
-        cost_(grammar.nonterminal_count(), kUnknown),
-        best_rule_(grammar.nonterminal_count(), -1) {}
+      : grammar_(grammar), cost_(grammar.nonterminal_count(), kUnknown), best_rule_(grammar.nonterminal_count(), -1) {}
 
   std::vector<std::vector<int>> run() {
     relax_until_stable();
@@ -45,8 +43,7 @@ class CheapestFinder {
     long sum = 0;
     for (int item : rule.items) {
       if (item < 0) continue;
-      long part =
-          grammar_.is_terminal(item) ? terminal_cost(item) : cost_[grammar_.nonterminal_of(item)];
+      long part = grammar_.is_terminal(item) ? terminal_cost(item) : cost_[grammar_.nonterminal_of(item)];
       if (part == kUnknown) return kUnknown;
       sum += part;
     }
@@ -80,8 +77,6 @@ class CheapestFinder {
 
 }  // namespace
 
-std::vector<std::vector<int>> cheapest_strings(const Grammar& grammar) {
-  return CheapestFinder(grammar).run();
-}
+std::vector<std::vector<int>> cheapest_strings(const Grammar& grammar) { return CheapestFinder(grammar).run(); }
 
 }  // namespace qor::grammargen

@@ -15,9 +15,7 @@ std::string name_list(const Grammar& grammar, const std::vector<bool>& marked, b
   return names;
 }
 
-std::string where_text(const SourceLocation& where) {
-  return where.file + ":" + std::to_string(where.line);
-}
+std::string where_text(const SourceLocation& where) { return where.file + ":" + std::to_string(where.line); }
 
 }  // namespace
 
@@ -35,8 +33,7 @@ void check_productive(const Grammar& grammar) {
   }
   std::string unproductive = name_list(grammar, productive, false);
   if (!unproductive.empty())
-    throw GrammarError("unproductive nonterminals (they derive no string of terminals): " +
-                       unproductive);
+    throw GrammarError("unproductive nonterminals (they derive no string of terminals): " + unproductive);
 }
 
 void check_reachable(const Grammar& grammar) {
@@ -56,8 +53,7 @@ void check_reachable(const Grammar& grammar) {
     }
   }
   std::string unreachable = name_list(grammar, reached, false);
-  if (!unreachable.empty())
-    throw GrammarError("unreachable nonterminals (not used from start): " + unreachable);
+  if (!unreachable.empty()) throw GrammarError("unreachable nonterminals (not used from start): " + unreachable);
 }
 
 // Edge a -> b (through rule r) when b can begin a: it follows only actions and nullable
@@ -89,8 +85,7 @@ void check_left_recursion(const Grammar& grammar, const std::vector<bool>& nulla
         size_t first = path_rules.size();
         while (first > 0 && grammar.rules[path_rules[first - 1]].lhs != edge.to) --first;
         for (size_t i = first - 1; i < path_rules.size(); ++i)
-          cycle += "\n  " + where_text(grammar.rules[path_rules[i]].where) + ": " +
-                   grammar.rule_text(path_rules[i]);
+          cycle += "\n  " + where_text(grammar.rules[path_rules[i]].where) + ": " + grammar.rule_text(path_rules[i]);
         throw GrammarError("left recursion: " + grammar.nonterminal_names[edge.to] +
                            " begins with itself through the rules" + cycle);
       }

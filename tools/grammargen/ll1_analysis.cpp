@@ -10,8 +10,8 @@ namespace {
 constexpr size_t kConflictsShown = 20;
 
 // Adds FIRST of items[from..] to into; returns true when that whole tail is nullable.
-bool add_first_of_tail(const Grammar& grammar, const Ll1Sets& sets, const std::vector<int>& items,
-                       size_t from, std::vector<bool>& into, bool& changed) {
+bool add_first_of_tail(const Grammar& grammar, const Ll1Sets& sets, const std::vector<int>& items, size_t from,
+                       std::vector<bool>& into, bool& changed) {
   for (size_t i = from; i < items.size(); ++i) {
     int item = items[i];
     if (item < 0) continue;
@@ -58,8 +58,8 @@ std::string conflict_text(const Grammar& grammar, int n, int t, int rule_a, int 
     const SourceLocation& where = grammar.rules[r].where;
     return "\n  " + where.file + ":" + std::to_string(where.line) + ": " + grammar.rule_text(r);
   };
-  return "\nLL(1) conflict in " + grammar.nonterminal_names[n] + " on lookahead " +
-         grammar.item_text(t) + " between the rules" + rule_line(rule_a) + rule_line(rule_b);
+  return "\nLL(1) conflict in " + grammar.nonterminal_names[n] + " on lookahead " + grammar.item_text(t) +
+         " between the rules" + rule_line(rule_a) + rule_line(rule_b);
 }
 
 }  // namespace
@@ -67,8 +67,7 @@ std::string conflict_text(const Grammar& grammar, int n, int t, int rule_a, int 
 Ll1Sets compute_ll1_sets(const Grammar& grammar) {
   int n_count = grammar.nonterminal_count();
   std::vector<bool> no_terminals(grammar.terminal_count() + 1, false);
-  Ll1Sets sets{std::vector<bool>(n_count, false),
-               std::vector<std::vector<bool>>(n_count, no_terminals),
+  Ll1Sets sets{std::vector<bool>(n_count, false), std::vector<std::vector<bool>>(n_count, no_terminals),
                std::vector<std::vector<bool>>(n_count, no_terminals)};
   compute_nullable_and_first(grammar, sets);
   compute_follow(grammar, sets);
@@ -76,8 +75,7 @@ Ll1Sets compute_ll1_sets(const Grammar& grammar) {
 }
 
 PredictionMatrix build_prediction(const Grammar& grammar, const Ll1Sets& sets) {
-  PredictionMatrix matrix(grammar.nonterminal_count(),
-                          std::vector<int>(grammar.terminal_count() + 1, 0));
+  PredictionMatrix matrix(grammar.nonterminal_count(), std::vector<int>(grammar.terminal_count() + 1, 0));
   std::vector<std::string> conflicts;
   auto enter = [&](int n, int t, int rule, int entry) {
     int& cell = matrix[n][t];

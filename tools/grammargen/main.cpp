@@ -91,19 +91,15 @@ int main(int argc, char** argv) {
     check_reachable(grammar);
     Ll1Sets sets = compute_ll1_sets(grammar);
     check_left_recursion(grammar, sets.nullable);
-    PackedPrediction prediction =
-        pack_prediction(build_prediction(grammar, sets), grammar.terminal_count());
+    PackedPrediction prediction = pack_prediction(build_prediction(grammar, sets), grammar.terminal_count());
     std::vector<std::vector<int>> cheapest = cheapest_strings(grammar);
     StatementTables tables = build_statement_tables(grammar, prediction, cheapest);
 
     std::string source_name = std::filesystem::path(options.grammar).filename().string();
-    bool written = write_file(options.output, [&](std::ostream& out) {
-      write_table_source(out, tables, options.variant, source_name);
-    });
+    bool written = write_file(
+        options.output, [&](std::ostream& out) { write_table_source(out, tables, options.variant, source_name); });
     if (written && !options.listing.empty())
-      written = write_file(options.listing, [&](std::ostream& out) {
-        write_listing(out, grammar, tables, cheapest);
-      });
+      written = write_file(options.listing, [&](std::ostream& out) { write_listing(out, grammar, tables, cheapest); });
     if (!written) {
       std::cerr << "grammargen: cannot write " << options.output << " or its listing\n";
       std::filesystem::remove(options.output, ignored);

@@ -29,8 +29,7 @@ static_assert(GRAMMAR_FIRST_KEYWORD == GRAMMAR_PUNCT_LPAREN + std::size(kPunctua
 
 bool is_punctuation_or_end(const std::string& text) {
   if (text == kEndMarker) return true;
-  return std::find(std::begin(kPunctuation), std::end(kPunctuation), text) !=
-         std::end(kPunctuation);
+  return std::find(std::begin(kPunctuation), std::end(kPunctuation), text) != std::end(kPunctuation);
 }
 
 bool byte_less(const std::string& a, const std::string& b) {
@@ -59,10 +58,8 @@ std::vector<std::string> collect_keywords(const GrammarSource& source) {
           seen.insert(item.text);
         }
   for (const std::string& keyword : seen)
-    if (keyword.size() > 1 && keyword.back() == '$' &&
-        seen.count(keyword.substr(0, keyword.size() - 1)))
-      throw GrammarError("keywords \"" + keyword + "\" and \"" +
-                         keyword.substr(0, keyword.size() - 1) +
+    if (keyword.size() > 1 && keyword.back() == '$' && seen.count(keyword.substr(0, keyword.size() - 1)))
+      throw GrammarError("keywords \"" + keyword + "\" and \"" + keyword.substr(0, keyword.size() - 1) +
                          "\" would match the same word: the host accepts a keyword without its "
                          "final \"$\"");
   std::vector<std::string> keywords(seen.begin(), seen.end());
@@ -128,8 +125,7 @@ class Numberer {
     if (alternative.items.size() == 1 && alternative.items[0].kind == ItemKind::any_keyword)
       return add_keyword_rules(lhs, alternative);
     Rule rule{lhs, {}, alternative.where};
-    for (const SourceItem& item : alternative.items)
-      rule.items.push_back(item_number(item, alternative.where));
+    for (const SourceItem& item : alternative.items) rule.items.push_back(item_number(item, alternative.where));
     grammar_.rules.push_back(std::move(rule));
   }
 
@@ -137,8 +133,8 @@ class Numberer {
     const std::vector<std::string>& except = alternative.items[0].except;
     for (const std::string& keyword : except)
       if (!terminals_.count("\"" + keyword + "\"") || is_punctuation_or_end(keyword))
-        throw GrammarError(alternative.where, "<keyword except \"" + keyword + "\">: \"" + keyword +
-                                                  "\" is not a keyword of the grammar");
+        throw GrammarError(alternative.where,
+                           "<keyword except \"" + keyword + "\">: \"" + keyword + "\" is not a keyword of the grammar");
     for (int terminal : keyword_terminals_) {
       const std::string& keyword = grammar_.terminal_names[terminal - 1];
       if (std::find(except.begin(), except.end(), keyword) == except.end())
@@ -160,12 +156,9 @@ class Numberer {
           throw GrammarError(where, "unknown token class " + item.text);
         return found->second;
       }
-      case ItemKind::quoted:
-        return terminals_.at("\"" + item.text + "\"");
-      case ItemKind::action:
-        return -action_number(item, where);
-      case ItemKind::any_keyword:
-        break;
+      case ItemKind::quoted: return terminals_.at("\"" + item.text + "\"");
+      case ItemKind::action: return -action_number(item, where);
+      case ItemKind::any_keyword: break;
     }
     throw GrammarError(where, "<keyword> must be an alternative on its own");
   }
@@ -175,13 +168,12 @@ class Numberer {
     if (!info) throw GrammarError(where, "unknown action {" + item.text + "}");
     int count = static_cast<int>(item.params.size());
     if (count < info->min_params || (info->max_params >= 0 && count > info->max_params))
-      throw GrammarError(
-          where,
-          "action {" + item.text + "} takes " + std::to_string(info->min_params) +
-              (info->max_params < 0                   ? " or more"
-               : info->max_params == info->min_params ? ""
-                                                      : " to " + std::to_string(info->max_params)) +
-              " parameters, not " + std::to_string(count));
+      throw GrammarError(where,
+                         "action {" + item.text + "} takes " + std::to_string(info->min_params) +
+                             (info->max_params < 0                   ? " or more"
+                              : info->max_params == info->min_params ? ""
+                                                                     : " to " + std::to_string(info->max_params)) +
+                             " parameters, not " + std::to_string(count));
     auto key = std::make_pair(info->kind, item.params);
     auto found = actions_.find(key);
     if (found != actions_.end()) return found->second;
@@ -209,13 +201,11 @@ class Numberer {
         auto found = terminals_.find(name);
         if (found == terminals_.end())
           throw GrammarError(line.where, "cost line names " + name + ", which is no terminal");
-        if (explicit_line[found->second])
-          throw GrammarError(line.where, "a second cost line for " + name);
+        if (explicit_line[found->second]) throw GrammarError(line.where, "a second cost line for " + name);
         explicit_line[found->second] = &line;
       }
     for (int t = 1; t <= count; ++t) {
-      bool is_keyword = std::find(keyword_terminals_.begin(), keyword_terminals_.end(), t) !=
-                        keyword_terminals_.end();
+      bool is_keyword = std::find(keyword_terminals_.begin(), keyword_terminals_.end(), t) != keyword_terminals_.end();
       const CostLine* line = explicit_line[t]              ? explicit_line[t]
                              : is_keyword && keywords_line ? keywords_line
                                                            : default_line;

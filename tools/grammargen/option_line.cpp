@@ -22,9 +22,7 @@ struct LineReader {
   bool at_end() const { return next >= words.size(); }
 
   std::string word(const char* expected) {
-    if (at_end())
-      throw GrammarError(where,
-                         std::string("option line ends where ") + expected + " was expected");
+    if (at_end()) throw GrammarError(where, std::string("option line ends where ") + expected + " was expected");
     return words[next++];
   }
 
@@ -42,13 +40,9 @@ SourceItem action(const std::string& name, std::vector<long> params = {}) {
   return SourceItem{ItemKind::action, name, std::move(params), {}};
 }
 
-SourceItem nonterminal(const std::string& name) {
-  return SourceItem{ItemKind::nonterminal, name, {}, {}};
-}
+SourceItem nonterminal(const std::string& name) { return SourceItem{ItemKind::nonterminal, name, {}, {}}; }
 
-SourceItem token_class(const std::string& name) {
-  return SourceItem{ItemKind::token_class, name, {}, {}};
-}
+SourceItem token_class(const std::string& name) { return SourceItem{ItemKind::token_class, name, {}, {}}; }
 
 SourceItem quoted(const std::string& text) { return SourceItem{ItemKind::quoted, text, {}, {}}; }
 
@@ -59,8 +53,7 @@ long variable_type(LineReader& line) {
   std::string name = line.word("a variable type");
   auto found = types.find(name);
   if (found == types.end())
-    throw GrammarError(line.where,
-                       "unknown variable type \"" + name + "\" (numeric, character or either)");
+    throw GrammarError(line.where, "unknown variable type \"" + name + "\" (numeric, character or either)");
   return found->second;
 }
 
@@ -81,8 +74,7 @@ std::vector<SourceItem> dataset_value(LineReader& line, long slot) {
   } else if (mode_word == "output") {
     mode = GRAMMAR_DATASET_OUTPUT;
   } else {
-    throw GrammarError(line.where,
-                       "a data-set option is \"input\" or \"output\", not \"" + mode_word + "\"");
+    throw GrammarError(line.where, "a data-set option is \"input\" or \"output\", not \"" + mode_word + "\"");
   }
   std::vector<long> params = {slot, mode};
   while (!line.at_end()) params.push_back(line.number("a host parameter of the data set"));
@@ -112,11 +104,10 @@ std::vector<SourceItem> value_items(LineReader& line, long slot) {
   } else if (form == "time") {
     items = literal_value(line, slot, token_class("TIME"));
   } else if (form == "name8") {
-    items = {action("store_value", {slot, GRAMMAR_VALUE_NAME8}), action("name_value", {1, 1, 1}),
-             nonterminal("name")};
+    items = {action("store_value", {slot, GRAMMAR_VALUE_NAME8}), action("name_value", {1, 1, 1}), nonterminal("name")};
   } else if (form == "text") {
-    items = {action("store_value", {slot, GRAMMAR_VALUE_TEXT}), action("text_begin"),
-             nonterminal("name"), action("text_end", {1})};
+    items = {action("store_value", {slot, GRAMMAR_VALUE_TEXT}), action("text_begin"), nonterminal("name"),
+             action("text_end", {1})};
   } else if (form == "string") {
     items = {action("store_value", {slot, GRAMMAR_VALUE_TEXT}), token_class("QS")};
   } else if (form == "dataset") {
@@ -129,15 +120,14 @@ std::vector<SourceItem> value_items(LineReader& line, long slot) {
     throw GrammarError(line.where, "unknown value form \"" + form + "\"");
   }
   if (!line.at_end())
-    throw GrammarError(line.where, "unexpected \"" + line.words[line.next] +
-                                       "\" after the value form \"" + form + "\"");
+    throw GrammarError(line.where,
+                       "unexpected \"" + line.words[line.next] + "\" after the value form \"" + form + "\"");
   return items;
 }
 
 }  // namespace
 
-std::vector<SourceAlternative> expand_option_line(const std::vector<std::string>& words,
-                                                  const SourceLocation& where) {
+std::vector<SourceAlternative> expand_option_line(const std::vector<std::string>& words, const SourceLocation& where) {
   LineReader line{words, where};
   std::vector<std::string> names;
   while (!line.at_end() && words[line.next] != "bit" && words[line.next] != "slot")
@@ -152,8 +142,7 @@ std::vector<SourceAlternative> expand_option_line(const std::vector<std::string>
     tail = value_items(line, number);
   } else {
     tail = {action("set_bit", {number})};
-    if (!line.at_end())
-      throw GrammarError(where, "unexpected \"" + words[line.next] + "\" after the bit number");
+    if (!line.at_end()) throw GrammarError(where, "unexpected \"" + words[line.next] + "\" after the bit number");
   }
 
   std::vector<SourceAlternative> alternatives;
@@ -161,10 +150,8 @@ std::vector<SourceAlternative> expand_option_line(const std::vector<std::string>
     bool has_equals = name.size() > 1 && name.back() == '=';
     if (has_equals != is_value)
       throw GrammarError(where, "option \"" + name + "\": " +
-                                    (is_value ? "a value option is written NAME="
-                                              : "a flag is written without \"=\""));
-    SourceAlternative alternative{{quoted(is_value ? name.substr(0, name.size() - 1) : name)},
-                                  where};
+                                    (is_value ? "a value option is written NAME=" : "a flag is written without \"=\""));
+    SourceAlternative alternative{{quoted(is_value ? name.substr(0, name.size() - 1) : name)}, where};
     if (is_value) alternative.items.push_back(quoted("="));
     alternative.items.insert(alternative.items.end(), tail.begin(), tail.end());
     alternatives.push_back(std::move(alternative));

@@ -17,7 +17,6 @@ namespace qor::grammargen {
 
 // REQUIRES: words holds the line's words, comments removed, at least one word.
 // Returns one alternative per option name; throws GrammarError naming the line otherwise.
-std::vector<SourceAlternative> expand_option_line(const std::vector<std::string>& words,
-                                                  const SourceLocation& where);
+std::vector<SourceAlternative> expand_option_line(const std::vector<std::string>& words, const SourceLocation& where);
 
 }  // namespace qor::grammargen

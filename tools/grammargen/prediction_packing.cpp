@@ -32,8 +32,7 @@ PackedPrediction pack_prediction(const PredictionMatrix& matrix, int terminal_co
   for (int n = 0; n < rows; ++n) columns[n] = filled_columns(matrix[n]);
   std::vector<int> order(rows);
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return columns[a].size() > columns[b].size(); });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return columns[a].size() > columns[b].size(); });
 
   PackedPrediction packed{{}, std::vector<int>(rows, -1)};
   std::vector<bool> occupied;

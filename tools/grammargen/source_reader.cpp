@@ -34,8 +34,7 @@ struct Token {
 };
 
 bool is_word_char(char c) {
-  return !std::isspace(static_cast<unsigned char>(c)) &&
-         std::string("\"{}<>:|;#").find(c) == std::string::npos;
+  return !std::isspace(static_cast<unsigned char>(c)) && std::string("\"{}<>:|;#").find(c) == std::string::npos;
 }
 
 std::string read_quoted(const std::string& line, size_t& at, const SourceLocation& where) {
@@ -48,8 +47,7 @@ std::string read_quoted(const std::string& line, size_t& at, const SourceLocatio
 }
 
 // Splits the inside of {...} or <...> into words, quoted texts kept with their quotes.
-std::vector<std::string> read_bracketed(const std::string& line, size_t& at, char close,
-                                        const SourceLocation& where) {
+std::vector<std::string> read_bracketed(const std::string& line, size_t& at, char close, const SourceLocation& where) {
   std::vector<std::string> parts;
   ++at;
   while (true) {
@@ -85,9 +83,7 @@ std::vector<Token> tokenize_line(const std::string& line, const SourceLocation& 
     } else if (c == '"') {
       tokens.push_back({TokenKind::quoted, read_quoted(line, at, where), {}, where});
     } else if (c == ':' || c == '|' || c == ';') {
-      TokenKind kind = c == ':'   ? TokenKind::colon
-                       : c == '|' ? TokenKind::bar
-                                  : TokenKind::semicolon;
+      TokenKind kind = c == ':' ? TokenKind::colon : c == '|' ? TokenKind::bar : TokenKind::semicolon;
       tokens.push_back({kind, std::string(1, c), {}, where});
       ++at;
     } else if (c == '{') {
@@ -122,21 +118,18 @@ SourceItem action_item(const Token& token) {
     throw GrammarError(token.where, "an action is written {kind parameters...}");
   SourceItem item{ItemKind::action, token.inner[0], {}, {}};
   for (size_t i = 1; i < token.inner.size(); ++i)
-    item.params.push_back(
-        parse_long(token.inner[i], token.where, "parameter of {" + token.inner[0] + "}"));
+    item.params.push_back(parse_long(token.inner[i], token.where, "parameter of {" + token.inner[0] + "}"));
   return item;
 }
 
 SourceItem any_keyword_item(const Token& token) {
   const auto& inner = token.inner;
-  bool well_formed = !inner.empty() && inner[0] == "keyword" &&
-                     (inner.size() == 1 || (inner.size() > 2 && inner[1] == "except"));
-  if (!well_formed)
-    throw GrammarError(token.where, "write <keyword> or <keyword except \"A\" \"B\" ...>");
+  bool well_formed =
+      !inner.empty() && inner[0] == "keyword" && (inner.size() == 1 || (inner.size() > 2 && inner[1] == "except"));
+  if (!well_formed) throw GrammarError(token.where, "write <keyword> or <keyword except \"A\" \"B\" ...>");
   SourceItem item{ItemKind::any_keyword, "keyword", {}, {}};
   for (size_t i = 2; i < inner.size(); ++i) {
-    if (inner[i].front() != '"')
-      throw GrammarError(token.where, "<keyword except ...> lists quoted keywords");
+    if (inner[i].front() != '"') throw GrammarError(token.where, "<keyword except ...> lists quoted keywords");
     item.except.push_back(inner[i].substr(1, inner[i].size() - 2));
   }
   return item;
@@ -144,19 +137,14 @@ SourceItem any_keyword_item(const Token& token) {
 
 SourceItem rule_item(const Token& token) {
   switch (token.kind) {
-    case TokenKind::quoted:
-      return {ItemKind::quoted, token.text, {}, {}};
-    case TokenKind::action:
-      return action_item(token);
-    case TokenKind::any_keyword:
-      return any_keyword_item(token);
+    case TokenKind::quoted: return {ItemKind::quoted, token.text, {}, {}};
+    case TokenKind::action: return action_item(token);
+    case TokenKind::any_keyword: return any_keyword_item(token);
     case TokenKind::word:
       if (is_lower_word(token.text)) return {ItemKind::nonterminal, token.text, {}, {}};
-      if (std::isupper(static_cast<unsigned char>(token.text[0])))
-        return {ItemKind::token_class, token.text, {}, {}};
+      if (std::isupper(static_cast<unsigned char>(token.text[0]))) return {ItemKind::token_class, token.text, {}, {}};
       break;
-    default:
-      break;
+    default: break;
   }
   throw GrammarError(token.where, "unexpected \"" + token.text + "\" in a rule");
 }
@@ -165,8 +153,7 @@ class SourceReader {
  public:
   GrammarSource read(const std::string& path) {
     read_file(path, 0);
-    if (!pending_rule_.empty())
-      throw GrammarError(pending_rule_.front().where, "rule without its closing \";\"");
+    if (!pending_rule_.empty()) throw GrammarError(pending_rule_.front().where, "rule without its closing \";\"");
     return std::move(source_);
   }
 
@@ -187,8 +174,7 @@ class SourceReader {
       read_line(line, where, depth);
     }
     if (!options_group_.empty())
-      throw GrammarError(options_start_,
-                         "options table \"" + options_group_ + "\" has no closing \"end\"");
+      throw GrammarError(options_start_, "options table \"" + options_group_ + "\" has no closing \"end\"");
   }
 
   void read_line(const std::string& line, const SourceLocation& where, int depth) {
@@ -211,12 +197,9 @@ class SourceReader {
   }
 
   void read_include(const std::vector<Token>& tokens, const SourceLocation& where, int depth) {
-    if (tokens.size() != 2 || tokens[1].kind != TokenKind::quoted)
-      throw GrammarError(where, "write include \"FILE\"");
-    if (depth + 1 >= kIncludeDepth)
-      throw GrammarError(where, "includes nest too deep (an include cycle?)");
-    std::filesystem::path included =
-        std::filesystem::path(where.file).parent_path() / tokens[1].text;
+    if (tokens.size() != 2 || tokens[1].kind != TokenKind::quoted) throw GrammarError(where, "write include \"FILE\"");
+    if (depth + 1 >= kIncludeDepth) throw GrammarError(where, "includes nest too deep (an include cycle?)");
+    std::filesystem::path included = std::filesystem::path(where.file).parent_path() / tokens[1].text;
     read_file(included.string(), depth + 1);
   }
 
@@ -237,8 +220,7 @@ class SourceReader {
     size_t at = 1;
     while (at < tokens.size() && tokens[at].text != "insert") {
       const Token& token = tokens[at++];
-      cost.terminals.push_back(token.kind == TokenKind::quoted ? "\"" + token.text + "\""
-                                                               : token.text);
+      cost.terminals.push_back(token.kind == TokenKind::quoted ? "\"" + token.text + "\"" : token.text);
     }
     if (cost.terminals.empty()) throw GrammarError(where, "a cost line names no terminal");
     cost.insert_cost = cost_value(tokens, at + 1, where);
@@ -259,8 +241,7 @@ class SourceReader {
   void read_options_line(const std::vector<Token>& tokens, const SourceLocation& where) {
     std::vector<std::string> words;
     for (const Token& token : tokens) {
-      if (token.kind != TokenKind::word)
-        throw GrammarError(where, "an option line holds words only");
+      if (token.kind != TokenKind::word) throw GrammarError(where, "an option line holds words only");
       words.push_back(token.text);
     }
     if (words.size() == 1 && words[0] == "end") {
@@ -300,9 +281,9 @@ class SourceReader {
     } else {
       if (found != defined_.end()) {
         const SourceLocation& first = source_.definitions[found->second].where;
-        throw GrammarError(where, "nonterminal " + name + " is defined twice (first at " +
-                                      first.file + ":" + std::to_string(first.line) +
-                                      "); write \"replace " + name + " : ...\" to replace it");
+        throw GrammarError(where, "nonterminal " + name + " is defined twice (first at " + first.file + ":" +
+                                      std::to_string(first.line) + "); write \"replace " + name +
+                                      " : ...\" to replace it");
       }
       defined_[name] = source_.definitions.size();
       source_.definitions.push_back(std::move(definition));

@@ -15,12 +15,9 @@ struct Range {
 
 Range range_of(Width width) {
   switch (width) {
-    case Width::u8:
-      return {0, 255, "8 bits unsigned"};
-    case Width::i16:
-      return {-32768, 32767, "16 bits signed"};
-    case Width::u16:
-      break;
+    case Width::u8: return {0, 255, "8 bits unsigned"};
+    case Width::i16: return {-32768, 32767, "16 bits signed"};
+    case Width::u16: break;
   }
   return {0, 65535, "16 bits unsigned"};
 }
@@ -29,8 +26,7 @@ void check_fits(const Table& table) {
   Range range = range_of(table.width);
   for (long value : table.values)
     if (value < range.low || value > range.high)
-      throw GrammarError(table.title + ": value " + std::to_string(value) + " does not fit in " +
-                         range.text);
+      throw GrammarError(table.title + ": value " + std::to_string(value) + " does not fit in " + range.text);
 }
 
 void check_count(const char* what, long value) {
@@ -61,9 +57,8 @@ std::vector<Table> action_tables(const Grammar& grammar) {
     const Action& action = grammar.actions[a];
     for (long param : action.params)
       if (param < -32768 || param > 32767)
-        throw GrammarError("action " + grammar.item_text(-static_cast<int>(a + 1)) +
-                           ": parameter " + std::to_string(param) +
-                           " does not fit in 16 bits signed (table 8)");
+        throw GrammarError("action " + grammar.item_text(-static_cast<int>(a + 1)) + ": parameter " +
+                           std::to_string(param) + " does not fit in 16 bits signed (table 8)");
     kinds.values.push_back(action.kind);
     auto [at, is_new] = shared.emplace(action.params, static_cast<long>(params.values.size()));
     if (is_new) {
@@ -81,8 +76,7 @@ std::vector<Table> text_tables(const Grammar& grammar) {
   Table terminals{"text_terminals", "table 11 (text terminals)", Width::u16, {}};
   for (int t = 1; t <= grammar.terminal_count(); ++t) {
     const std::string& text = grammar.terminal_names[t - 1];
-    if (text.size() > 255)
-      throw GrammarError("terminal " + text.substr(0, 40) + "...: a text is at most 255 bytes");
+    if (text.size() > 255) throw GrammarError("terminal " + text.substr(0, 40) + "...: a text is at most 255 bytes");
     starts.values.push_back(static_cast<long>(texts.values.size()));
     terminals.values.push_back(t);
     texts.values.push_back(static_cast<long>(text.size()));

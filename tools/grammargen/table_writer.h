@@ -14,8 +14,8 @@ namespace qor::grammargen {
 
 // Writes constant tables and the two definitions qor_grammar_<variant> (a StatementGrammar) and
 // qor_grammar_<variant>_template (a GrammarDescriptor). REQUIRES: variant is an identifier.
-void write_table_source(std::ostream& out, const StatementTables& tables,
-                        const std::string& variant, const std::string& source_name);
+void write_table_source(std::ostream& out, const StatementTables& tables, const std::string& variant,
+                        const std::string& source_name);
 
 // Writes the listing: terminals with costs, nonterminals, rules and actions, all numbered.
 void write_listing(std::ostream& out, const Grammar& grammar, const StatementTables& tables,

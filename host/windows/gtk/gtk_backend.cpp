@@ -144,8 +144,8 @@ void on_size(GtkWidget*, GdkRectangle* allocation, gpointer data) {
 gboolean on_scroll_bar(GtkRange*, GtkScrollType type, gdouble value, gpointer data) {
   auto& bar = *static_cast<GtkBackend::ScrollBarWidget*>(data);
   UserInput in = input_of(*bar.window, UserInput::Kind::scroll_bar);
-  in.scroll_bar = ScrollBarInput{bar.pane, bar.vertical, scroll_bar_action(type),
-                                 static_cast<int32_t>(std::lround(value))};
+  in.scroll_bar =
+      ScrollBarInput{bar.pane, bar.vertical, scroll_bar_action(type), static_cast<int32_t>(std::lround(value))};
   bar.window->backend->note(in);
   return TRUE;
 }
@@ -167,7 +167,6 @@ void place_widget(FrameWindow& w, GtkWidget* widget, GdkRectangle place) {
   at->second = place;
   gtk_widget_queue_resize(widget);
 }
-
 
 // A press on an item's widget is a press on the item's cells: the model moves the focus or
 // fires the button. GTK still shows the press in its own way.
@@ -212,8 +211,7 @@ void on_message_response(GtkDialog*, gint response, gpointer data) {
 void use_compact_dialog_style() {
   static const bool added = [] {
     GtkCssProvider* css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css,
-                                    ".qor-dialog { min-height: 0; margin: 0; padding-top: 0; padding-bottom: 0; }",
+    gtk_css_provider_load_from_data(css, ".qor-dialog { min-height: 0; margin: 0; padding-top: 0; padding-bottom: 0; }",
                                     -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -357,8 +355,8 @@ FrameWindow& GtkBackend::window_for(WindowSystem& windows, Frame& frame) {
   g_signal_connect(w->overlay, "get-child-position", G_CALLBACK(on_child_position), w.get());
   w->area = gtk_drawing_area_new();
   gtk_widget_set_size_request(w->area, cell_.width * 10, cell_.height * 3);
-  gtk_widget_add_events(w->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                     GDK_SCROLL_MASK);
+  gtk_widget_add_events(w->area,
+                        GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
   gtk_container_add(GTK_CONTAINER(w->overlay), w->area);
   gtk_box_pack_start(GTK_BOX(box), w->overlay, TRUE, TRUE, 0);
   g_signal_connect(w->area, "draw", G_CALLBACK(on_draw), w.get());
@@ -489,8 +487,9 @@ int32_t GtkBackend::place_list_title(FrameWindow& w, ItemWidget& made, const Dia
   gtk_widget_show(made.title);
   gtk_widget_get_preferred_height(made.title, &height, &natural);
   // A title may be wider than its list, as in the drawn dialog: it runs on to the right edge.
-  place_widget(w, made.title, GdkRectangle{at.x, at.y, std::max(cell_.width, w.columns * cell_.width - at.x),
-                                           std::max(height, cell_.height)});
+  place_widget(
+      w, made.title,
+      GdkRectangle{at.x, at.y, std::max(cell_.width, w.columns * cell_.width - at.x), std::max(height, cell_.height)});
   return at.y + cell_.height;
 }
 
@@ -528,7 +527,6 @@ GtkWidget* GtkBackend::item_widget(int32_t frame_id, int32_t number) const {
   return item->second->widget;
 }
 
-
 void GtkBackend::update_scroll_bars(WindowSystem& windows, FrameWindow& w, Frame& frame) {
   auto bound = [&](const std::pair<int32_t, bool>& key) -> const ScrollBinding* {
     if (frame.is_dialog() || key.first < 1 || key.first > static_cast<int32_t>(frame.panes.size())) return nullptr;
@@ -555,8 +553,8 @@ void GtkBackend::update_scroll_bars(WindowSystem& windows, FrameWindow& w, Frame
       int32_t value = vertical ? r.top_row : *binding->column;
       int32_t page = vertical ? r.visible_rows : *binding->page;
       int32_t extent = vertical ? r.row_extent : *binding->extent;
-      gtk_adjustment_configure(gtk_range_get_adjustment(GTK_RANGE(made->bar)), value, 1, std::max(extent, page + 1),
-                               1, std::max(1, page), std::max(1, page));
+      gtk_adjustment_configure(gtk_range_get_adjustment(GTK_RANGE(made->bar)), value, 1, std::max(extent, page + 1), 1,
+                               std::max(1, page), std::max(1, page));
       // Column bars lie in the strip above the message line under their pane; the row bar
       // lies over the pane's right edge.
       PxPoint o = windows.pane_origin(*pane);
@@ -569,8 +567,8 @@ void GtkBackend::update_scroll_bars(WindowSystem& windows, FrameWindow& w, Frame
         gtk_widget_get_preferred_width(made->bar, &shortest, &natural);
       }
       GdkRectangle place{o.x, (frame.rows() - 2) * cell_.height, r.visible_columns * cell_.width, cell_.height};
-      if (vertical) place = {o.x + r.visible_columns * cell_.width - thickness, o.y, thickness,
-                             r.visible_rows * cell_.height};
+      if (vertical)
+        place = {o.x + r.visible_columns * cell_.width - thickness, o.y, thickness, r.visible_rows * cell_.height};
       // A pane shrunk below the bar's shortest length leaves it no room: GTK refuses to give a
       // scroll bar less than that (and says so on the log), so the bar is not shown until the
       // pane grows again.
@@ -779,9 +777,7 @@ void GtkBackend::apply(WindowSystem& windows, const UserInput& in) {
         }
       }
       return;
-    case UserInput::Kind::grab_lost:
-      gestures_.drag_abandoned();
-      return;
+    case UserInput::Kind::grab_lost: gestures_.drag_abandoned(); return;
   }
 }
 
@@ -852,10 +848,13 @@ bool GtkBackend::poll(WindowSystem& windows, Frame& frame) {
   apply_inputs(windows, &frame);
   if (frame.queue.empty()) {
     bool waited = false;
-    guint timer = g_timeout_add(kPollWaitMs, [](gpointer done) {
-      *static_cast<bool*>(done) = true;
-      return G_SOURCE_REMOVE;
-    }, &waited);
+    guint timer = g_timeout_add(
+        kPollWaitMs,
+        [](gpointer done) {
+          *static_cast<bool*>(done) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &waited);
     int64_t before = notes_;
     while (!waited && notes_ == before) g_main_context_iteration(nullptr, TRUE);
     if (!waited) g_source_remove(timer);

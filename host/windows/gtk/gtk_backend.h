@@ -94,8 +94,8 @@ class GtkBackend : public Backend {
     FrameWindow* window = nullptr;
     int32_t number = 0;  // the item's number in its dialog
     GtkWidget* widget = nullptr;
-    PxPoint at;          // the middle of the item's first cell, in the window's pixels
-    ListShown list;      // lists: the tree view and what it shows
+    PxPoint at;                  // the middle of the item's first cell, in the window's pixels
+    ListShown list;              // lists: the tree view and what it shows
     GtkWidget* title = nullptr;  // lists with a title: a GtkLabel on the row above the rows
   };
 
@@ -110,19 +110,19 @@ class GtkBackend : public Backend {
     bool dialog = false;
     std::optional<MessageShape> message;  // a message dialog: `window` is its GtkMessageDialog
     GtkWidget* window = nullptr;
-    GtkWidget* area = nullptr;      // the drawing area showing the frame's grid (none for a message)
-    GtkWidget* overlay = nullptr;   // holds the area and, over it, the scroll bars and item widgets
+    GtkWidget* area = nullptr;     // the drawing area showing the frame's grid (none for a message)
+    GtkWidget* overlay = nullptr;  // holds the area and, over it, the scroll bars and item widgets
     std::map<std::pair<int32_t, bool>, std::unique_ptr<ScrollBarWidget>> scroll_bars;  // (pane, vertical)
-    std::map<int32_t, std::unique_ptr<ItemWidget>> item_widgets;  // by item number
+    std::map<int32_t, std::unique_ptr<ItemWidget>> item_widgets;                       // by item number
     std::map<GtkWidget*, GdkRectangle> places;  // where each widget over the area lies
-    GtkWidget* menu_bar = nullptr;  // main frames with a bar
+    GtkWidget* menu_bar = nullptr;              // main frames with a bar
     std::map<int32_t, GtkWidget*> menu_items;
     std::string title;
     int32_t rows = 0;
     int32_t columns = 0;
     int32_t top = 0;
     int32_t left = 0;
-    bool blocked = false;  // another frame's modal dialog holds the input
+    bool blocked = false;      // another frame's modal dialog holds the input
     int32_t cursor_shape = 0;  // the pointer shape the area's cursor shows
     // The input method of a frame window (none for a message dialog): keys reach it first, and
     // the text it commits (a letter, a dead key's accented letter, an input method's word) is
@@ -199,17 +199,17 @@ class GtkBackend : public Backend {
   std::deque<UserInput> inputs_;
   int64_t notes_ = 0;  // notes made so far, coalesced ones too
   PointerGestures gestures_;
-  int32_t held_frame_ = 0;   // the frame and pane a held button went down in
-  int32_t held_pane_ = 0;    // pane index, 0 none
-  PxPoint last_pointer_;     // window pixels of the frame the pointer was last seen in
+  int32_t held_frame_ = 0;  // the frame and pane a held button went down in
+  int32_t held_pane_ = 0;   // pane index, 0 none
+  PxPoint last_pointer_;    // window pixels of the frame the pointer was last seen in
   int32_t last_pointer_frame_ = 0;
   guint32 last_input_time_ = 0;  // of the last pointer or key event, for GTK's own grabs
-  int32_t holds_ = 0;         // drags and prompts holding the input
-  int32_t prompt_holds_ = 0;  // prompts among them
-  int32_t active_frame_ = 0;  // the frame last raised
+  int32_t holds_ = 0;            // drags and prompts holding the input
+  int32_t prompt_holds_ = 0;     // prompts among them
+  int32_t active_frame_ = 0;     // the frame last raised
   std::unique_ptr<PendingPrint> pending_print_;
   int32_t prints_in_flight_ = 0;
-  int32_t prints_offered_ = 0;  // print-N.pdf offered by the print dialog
+  int32_t prints_offered_ = 0;               // print-N.pdf offered by the print dialog
   GtkWidget* print_progress_ = nullptr;      // the dialog showing a print in progress, while one runs
   GtkWidget* print_progress_bar_ = nullptr;  // its bar
   bool print_cancelled_ = false;             // its Cancel was pressed, or it was closed

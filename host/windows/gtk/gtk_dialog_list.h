@@ -22,8 +22,8 @@ namespace qor::windows {
 struct ListShown {
   GtkWidget* tree = nullptr;  // the GtkTreeView inside the scrolled window
   std::vector<std::string> rows;
-  int32_t top = 0;            // the module's top row last scrolled to, 0 none yet
-  bool showing = false;       // the model is being shown: selection changes are not the user's
+  int32_t top = 0;       // the module's top row last scrolled to, 0 none yet
+  bool showing = false;  // the model is being shown: selection changes are not the user's
 };
 
 // The scrolled window holding a new tree view (stored in shown.tree).

@@ -11,24 +11,37 @@ const char* named_key(guint keyval) {
   switch (keyval) {
     case GDK_KEY_Return: return "return";
     case GDK_KEY_KP_Enter: return "kp_enter";
-    case GDK_KEY_Tab: case GDK_KEY_ISO_Left_Tab: case GDK_KEY_KP_Tab: return "tab";
-    case GDK_KEY_Up: case GDK_KEY_KP_Up: return "up";
-    case GDK_KEY_Down: case GDK_KEY_KP_Down: return "down";
-    case GDK_KEY_Left: case GDK_KEY_KP_Left: return "left";
-    case GDK_KEY_Right: case GDK_KEY_KP_Right: return "right";
-    case GDK_KEY_Home: case GDK_KEY_KP_Home: return "home";
-    case GDK_KEY_End: case GDK_KEY_KP_End: return "end";
-    case GDK_KEY_Insert: case GDK_KEY_KP_Insert: return "insert";
-    case GDK_KEY_Delete: case GDK_KEY_KP_Delete: return "delete";
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+    case GDK_KEY_KP_Tab: return "tab";
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up: return "up";
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down: return "down";
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left: return "left";
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right: return "right";
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home: return "home";
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End: return "end";
+    case GDK_KEY_Insert:
+    case GDK_KEY_KP_Insert: return "insert";
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete: return "delete";
     case GDK_KEY_BackSpace: return "backspace";
-    case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: return "page_up";
-    case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: return "page_down";
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up: return "page_up";
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down: return "page_down";
     case GDK_KEY_Escape: return "escape";
     case GDK_KEY_F1: return "f1";
     case GDK_KEY_F2: return "f2";
     case GDK_KEY_F10: return "f10";
     case GDK_KEY_Menu: return "menu";
-    case GDK_KEY_space: case GDK_KEY_KP_Space: return "space";
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space: return "space";
     default: return nullptr;
   }
 }
@@ -69,8 +82,10 @@ std::optional<KeyStroke> key_stroke(const GdkEventKey& event) {
 std::optional<PointerInput> pointer_input(const GdkEvent& event) {
   PointerInput in;
   switch (event.type) {
-    case GDK_BUTTON_PRESS: case GDK_2BUTTON_PRESS: case GDK_BUTTON_RELEASE:
-      in.action = event.type == GDK_BUTTON_PRESS     ? PointerAction::down
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+      in.action = event.type == GDK_BUTTON_PRESS    ? PointerAction::down
                   : event.type == GDK_2BUTTON_PRESS ? PointerAction::double_down
                                                     : PointerAction::up;
       in.button = static_cast<int32_t>(event.button.button);
@@ -82,8 +97,7 @@ std::optional<PointerInput> pointer_input(const GdkEvent& event) {
       in.shift = (event.motion.state & GDK_SHIFT_MASK) != 0;
       in.at = pixel(event.motion.x, event.motion.y);
       return in;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -92,11 +106,13 @@ std::optional<WheelInput> wheel_input(const GdkEventScroll& event) {
   wheel.at = pixel(event.x, event.y);
   bool sideways = (event.state & GDK_SHIFT_MASK) != 0;
   switch (event.direction) {
-    case GDK_SCROLL_UP: case GDK_SCROLL_DOWN:
+    case GDK_SCROLL_UP:
+    case GDK_SCROLL_DOWN:
       wheel.vertical = !sideways;
       wheel.action = event.direction == GDK_SCROLL_UP ? 1 : 2;
       return wheel;
-    case GDK_SCROLL_LEFT: case GDK_SCROLL_RIGHT:
+    case GDK_SCROLL_LEFT:
+    case GDK_SCROLL_RIGHT:
       wheel.vertical = false;
       wheel.action = event.direction == GDK_SCROLL_LEFT ? 1 : 2;
       return wheel;
@@ -114,10 +130,18 @@ std::optional<WheelInput> wheel_input(const GdkEventScroll& event) {
 
 int32_t scroll_bar_action(GtkScrollType type) {
   switch (type) {
-    case GTK_SCROLL_STEP_BACKWARD: case GTK_SCROLL_STEP_UP: case GTK_SCROLL_STEP_LEFT: return 1;
-    case GTK_SCROLL_STEP_FORWARD: case GTK_SCROLL_STEP_DOWN: case GTK_SCROLL_STEP_RIGHT: return 2;
-    case GTK_SCROLL_PAGE_BACKWARD: case GTK_SCROLL_PAGE_UP: case GTK_SCROLL_PAGE_LEFT: return 3;
-    case GTK_SCROLL_PAGE_FORWARD: case GTK_SCROLL_PAGE_DOWN: case GTK_SCROLL_PAGE_RIGHT: return 4;
+    case GTK_SCROLL_STEP_BACKWARD:
+    case GTK_SCROLL_STEP_UP:
+    case GTK_SCROLL_STEP_LEFT: return 1;
+    case GTK_SCROLL_STEP_FORWARD:
+    case GTK_SCROLL_STEP_DOWN:
+    case GTK_SCROLL_STEP_RIGHT: return 2;
+    case GTK_SCROLL_PAGE_BACKWARD:
+    case GTK_SCROLL_PAGE_UP:
+    case GTK_SCROLL_PAGE_LEFT: return 3;
+    case GTK_SCROLL_PAGE_FORWARD:
+    case GTK_SCROLL_PAGE_DOWN:
+    case GTK_SCROLL_PAGE_RIGHT: return 4;
     case GTK_SCROLL_START: return 5;
     case GTK_SCROLL_END: return 6;
     default: return 7;

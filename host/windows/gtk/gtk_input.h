@@ -40,11 +40,11 @@ struct UserInput {
   KeyStroke key;
   WheelInput wheel;
   ScrollBarInput scroll_bar;
-  int32_t item = 0;     // menu_item: its number; answer: the button (0-based); list_choice: the list's item number
-  int32_t position = 0; // list_choice: the 1-based row chosen
-  int32_t rows = 0;     // resize: the whole cells the window's drawing area holds
+  int32_t item = 0;      // menu_item: its number; answer: the button (0-based); list_choice: the list's item number
+  int32_t position = 0;  // list_choice: the 1-based row chosen
+  int32_t rows = 0;      // resize: the whole cells the window's drawing area holds
   int32_t columns = 0;
-  guint32 time = 0;     // the X server's time of a pointer or key event
+  guint32 time = 0;  // the X server's time of a pointer or key event
 };
 
 // The key as the model names it; nullopt for keys it has no name for (modifiers alone, most

@@ -24,8 +24,8 @@ GtkWidget* make_item(const MenuBar& bar, int32_t number, GCallback activated, gp
                      std::map<int32_t, GtkWidget*>& widgets) {
   const MenuItem* m = bar.find(number);
   if (m == nullptr) return nullptr;
-  GtkWidget* item = m->check ? gtk_check_menu_item_new_with_label(m->label.c_str())
-                             : gtk_menu_item_new_with_label(m->label.c_str());
+  GtkWidget* item =
+      m->check ? gtk_check_menu_item_new_with_label(m->label.c_str()) : gtk_menu_item_new_with_label(m->label.c_str());
   g_object_set_data(G_OBJECT(item), kItemKey, GINT_TO_POINTER(number));
   widgets[number] = item;
   if (!m->accel.empty()) {
@@ -69,8 +69,6 @@ void show_menu_states(const Frame& frame, const MenuBar& bar, const std::map<int
   }
 }
 
-int32_t menu_item_number(GtkMenuItem* item) {
-  return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), kItemKey));
-}
+int32_t menu_item_number(GtkMenuItem* item) { return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), kItemKey)); }
 
 }  // namespace qor::windows

@@ -19,11 +19,8 @@ std::optional<MessageShape> message_shape(const std::vector<DialogItem*>& shown)
       case QOR_ITEM_STATIC:
         if (!item->text.empty()) lines.push_back(item);
         break;
-      case QOR_ITEM_BUTTON:
-        message.buttons.push_back(item->text);
-        break;
-      default:
-        return std::nullopt;
+      case QOR_ITEM_BUTTON: message.buttons.push_back(item->text); break;
+      default: return std::nullopt;
     }
   }
   if (lines.empty() || message.buttons.empty() || message.buttons.size() > kMostButtons) return std::nullopt;
@@ -48,14 +45,14 @@ int32_t button_of_response(const MessageShape& message, gint response) {
 
 GtkWidget* message_dialog_new(GtkWindow* parent, const std::string& title, const MessageShape& message) {
   // Destroyed with its frame only: the window system, not GTK, ends a dialog.
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(0),
-                                             message.question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
-                                             GTK_BUTTONS_NONE, "%s", message.text.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent, GtkDialogFlags(0), message.question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+                             GTK_BUTTONS_NONE, "%s", message.text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
   for (int32_t i = 0; i < static_cast<int32_t>(message.buttons.size()); ++i) {
-    GtkWidget* button = gtk_dialog_add_button(GTK_DIALOG(dialog), message.buttons[i].c_str(),
-                                              response_of_button(message, i));
+    GtkWidget* button =
+        gtk_dialog_add_button(GTK_DIALOG(dialog), message.buttons[i].c_str(), response_of_button(message, i));
     gtk_button_set_use_underline(GTK_BUTTON(button), FALSE);  // the module's label as it stands
   }
   // Return answers with the first button, as it does in the drawn dialog, where it has the focus.

@@ -152,9 +152,9 @@ std::optional<std::string> GtkBackend::prompt(WindowSystem& windows, const Promp
   windows_ = &windows;
   present(windows);
   InputHold hold(*this, true);
-  GtkWidget* dialog = gtk_dialog_new_with_buttons(request.title.c_str(), parent_window(),
-                                                  GTK_DIALOG_DESTROY_WITH_PARENT,
-                                                  "_Cancel", GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
+  GtkWidget* dialog =
+      gtk_dialog_new_with_buttons(request.title.c_str(), parent_window(), GTK_DIALOG_DESTROY_WITH_PARENT, "_Cancel",
+                                  GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
   gtk_container_set_border_width(GTK_CONTAINER(content), 8);
@@ -204,9 +204,8 @@ PrintRequest GtkBackend::print_target(WindowSystem& windows) {
   InputHold hold(*this, true);
   PrintRequest request;
   GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, parent_window());
-  gtk_print_unix_dialog_set_manual_capabilities(
-      GTK_PRINT_UNIX_DIALOG(dialog),
-      static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_GENERATE_PDF));
+  gtk_print_unix_dialog_set_manual_capabilities(GTK_PRINT_UNIX_DIALOG(dialog),
+                                                static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_GENERATE_PDF));
   GtkPageSetup* initial = gtk_page_setup_new();
   gtk_page_setup_set_orientation(initial, GTK_PAGE_ORIENTATION_LANDSCAPE);
   gtk_print_unix_dialog_set_page_setup(GTK_PRINT_UNIX_DIALOG(dialog), initial);

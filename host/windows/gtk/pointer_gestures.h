@@ -21,7 +21,7 @@ struct PointerInput {
   PointerAction action = PointerAction::motion;
   int32_t button = 0;  // 1 left, 2 middle, 3 right (down, double_down, up)
   bool shift = false;
-  PxPoint at;          // window pixels
+  PxPoint at;  // window pixels
 };
 
 // A model event (frame.h codes) at a point in window pixels.

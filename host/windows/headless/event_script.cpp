@@ -34,8 +34,7 @@ std::string text(const JsonValue* v, const char* what) {
 bool flag(const JsonValue* v) { return v != nullptr && v->is(Kind::boolean) && v->as_bool(); }
 
 PxPoint point(const JsonValue* v) {
-  if (v == nullptr || !v->is(Kind::array) || v->items().size() != 2)
-    throw EntryError{"\"at\" must be [x, y]"};
+  if (v == nullptr || !v->is(Kind::array) || v->items().size() != 2) throw EntryError{"\"at\" must be [x, y]"};
   return PxPoint{integer(&v->items()[0], "x", kDeviceMin, kDeviceMax),
                  integer(&v->items()[1], "y", kDeviceMin, kDeviceMax)};
 }
@@ -96,8 +95,10 @@ ScriptEntry read_entry(const JsonValue& v) {
     if (!e.key) throw EntryError{"no key is called \"" + e.name + "\""};
   } else if (const JsonValue* f = v.find("fire")) {
     e.kind = EntryKind::fire;
-    if (f->is(Kind::number)) e.number = integer(f, "\"fire\"", 1, 100000);
-    else e.name = text(f, "\"fire\"");
+    if (f->is(Kind::number))
+      e.number = integer(f, "\"fire\"", 1, 100000);
+    else
+      e.name = text(f, "\"fire\"");
   } else if (const JsonValue* c = v.find("choose_list")) {
     e.kind = EntryKind::choose_list;
     if (!c->is(Kind::array) || c->items().size() != 2) throw EntryError{"\"choose_list\" must be [item, position]"};
@@ -110,16 +111,22 @@ ScriptEntry read_entry(const JsonValue& v) {
       throw EntryError{"\"answer\" must be yes, no, ok or cancel"};
   } else if (const JsonValue* ch = v.find("choose")) {
     e.kind = EntryKind::choose;
-    if (ch->is(Kind::number)) e.number = integer(ch, "\"choose\"", 0, 100000);
-    else e.text = text(ch, "\"choose\"");
+    if (ch->is(Kind::number))
+      e.number = integer(ch, "\"choose\"", 0, 100000);
+    else
+      e.text = text(ch, "\"choose\"");
   } else if (const JsonValue* r = v.find("reply")) {
     e.kind = EntryKind::reply;
-    if (r->is(Kind::null)) e.is_null = true;
-    else e.text = text(r, "\"reply\"");
+    if (r->is(Kind::null))
+      e.is_null = true;
+    else
+      e.text = text(r, "\"reply\"");
   } else if (const JsonValue* fo = v.find("font")) {
     e.kind = EntryKind::font;
-    if (fo->is(Kind::null)) e.is_null = true;
-    else e.font = font(*fo);
+    if (fo->is(Kind::null))
+      e.is_null = true;
+    else
+      e.font = font(*fo);
   } else if (const JsonValue* rs = v.find("resize")) {
     e.kind = EntryKind::resize;
     e.rows = integer(rs->find("rows"), "\"rows\"", 3, 1000);
@@ -133,8 +140,10 @@ ScriptEntry read_entry(const JsonValue& v) {
     e.name = text(s, "\"scroll\"");
     if (e.name != "rows" && e.name != "chart" && e.name != "table")
       throw EntryError{"\"scroll\" must be rows, chart or table"};
-    if (const JsonValue* to = v.find("to")) e.position = integer(to, "\"to\"", -1000000, 1000000);
-    else e.action = integer(v.find("action"), "\"action\"", 1, 6);
+    if (const JsonValue* to = v.find("to"))
+      e.position = integer(to, "\"to\"", -1000000, 1000000);
+    else
+      e.action = integer(v.find("action"), "\"action\"", 1, 6);
   } else if (const JsonValue* sn = v.find("snapshot")) {
     e.kind = EntryKind::snapshot;
     e.name = text(sn, "\"snapshot\"");
@@ -233,8 +242,8 @@ bool parse_event_script(std::string_view text, EventScript& script, std::string&
     JsonValue v;
     data::JsonParseError parse_error;
     if (!data::parse_json(line, v, parse_error)) {
-      error = "line " + std::to_string(number) + ", column " + std::to_string(parse_error.column) + ": " +
-              parse_error.what;
+      error =
+          "line " + std::to_string(number) + ", column " + std::to_string(parse_error.column) + ": " + parse_error.what;
       return false;
     }
     try {

@@ -44,19 +44,19 @@ enum class EntryKind {
 struct ScriptEntry {
   int32_t line = 0;
   EntryKind kind = EntryKind::pointer;
-  std::string name;       // pointer kind, key name, answer, fire label, scroll target, snapshot target
-  std::string pane;       // pointer entries
+  std::string name;  // pointer kind, key name, answer, fire label, scroll target, snapshot target
+  std::string pane;  // pointer entries
   PxPoint at;
   int32_t button = 1;
   bool shift = false;
-  int32_t number = 0;     // item, command, dialog item, fire item, list item, choose number
-  int32_t position = 0;   // list position; scroll "to"
-  int32_t action = 0;     // scroll action (0 with "to")
+  int32_t number = 0;    // item, command, dialog item, fire item, list item, choose number
+  int32_t position = 0;  // list position; scroll "to"
+  int32_t action = 0;    // scroll action (0 with "to")
   std::optional<std::vector<std::string>> args;
   std::optional<KeyStroke> key;
-  std::string text;       // typed text, reply, choose label, paths
+  std::string text;  // typed text, reply, choose label, paths
   bool replace = false;
-  bool is_null = false;   // reply or font given as null
+  bool is_null = false;  // reply or font given as null
   FontSpec font;
   int32_t rows = 0;
   int32_t columns = 0;

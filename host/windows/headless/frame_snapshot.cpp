@@ -98,8 +98,7 @@ void paint_item(Canvas& c, const DialogItem& item, PxPoint origin, CellSize cell
       }
       break;
     }
-    default:
-      cell_text(c, x, y, item.text, 0x000000);
+    default: cell_text(c, x, y, item.text, 0x000000);
   }
 }
 
@@ -132,20 +131,21 @@ std::unique_ptr<Canvas> paint_frame(WindowSystem& windows, const Frame& frame, I
 
 std::string dump_windows(WindowSystem& windows) {
   std::ostringstream out;
-  out << "display " << windows.display_rows() << "x" << windows.display_columns() << " cell "
-      << windows.cell().width << "x" << windows.cell().height << "\n";
+  out << "display " << windows.display_rows() << "x" << windows.display_columns() << " cell " << windows.cell().width
+      << "x" << windows.cell().height << "\n";
   Frame* active = windows.active_frame();
   for (Frame* f : windows.frames()) {
     out << (f->is_dialog() ? "dialog " : "frame ") << f->record.id << " "
-        << (f->title.empty() ? std::string() : in_quotes(f->title) + " ") << f->rows() << "x" << f->columns() << " at " << f->record.top_row << "," << f->record.left_column
-        << (f->shown ? "" : " hidden") << (f->modal ? " modal" : "") << (f == active ? " active" : "") << "\n";
+        << (f->title.empty() ? std::string() : in_quotes(f->title) + " ") << f->rows() << "x" << f->columns() << " at "
+        << f->record.top_row << "," << f->record.left_column << (f->shown ? "" : " hidden")
+        << (f->modal ? " modal" : "") << (f == active ? " active" : "") << "\n";
     if (!f->is_dialog()) {
       out << "  message " << in_quotes(f->message_line) << "\n";
       for (const auto& p : f->panes) {
         out << "  pane " << windows.pane_name(*p) << " r" << p->placed.top << "c" << p->placed.left << "-r"
             << p->placed.bottom << "c" << p->placed.right << " " << p->record.visible_rows << "x"
-            << p->record.visible_columns << " shape " << p->pointer_shape << " top " << p->record.top_row
-            << " extent " << p->record.row_extent;
+            << p->record.visible_columns << " shape " << p->pointer_shape << " top " << p->record.top_row << " extent "
+            << p->record.row_extent;
         if (p->surface) out << " grid " << p->surface->grid_rows << "x" << p->surface->grid_columns;
         out << "\n";
       }

@@ -98,9 +98,7 @@ void HeadlessBackend::directive(WindowSystem& windows, const ScriptEntry& e) {
       cancel_next_print_ = false;
       note(e.describe());
       return;
-    default:
-      cancel_next_print_ = true;
-      note(e.describe());
+    default: cancel_next_print_ = true; note(e.describe());
   }
 }
 
@@ -111,11 +109,13 @@ bool HeadlessBackend::skip_directives(WindowSystem& windows) {
 
 bool HeadlessBackend::fits_dialog(const ScriptEntry& e) const {
   switch (e.kind) {
-    case EntryKind::type: case EntryKind::key: case EntryKind::fire: case EntryKind::choose_list:
+    case EntryKind::type:
+    case EntryKind::key:
+    case EntryKind::fire:
+    case EntryKind::choose_list:
     case EntryKind::close: return true;
     case EntryKind::answer: return e.name != "cancel";  // that answers only a print in progress
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -147,8 +147,8 @@ void HeadlessBackend::step(WindowSystem& windows) {
     if (++dialog_ends_[dialog->record.id] > kDialogEndLimit)
       windows.fail_step("dialog \"" + dialog->title + "\" does not end on command 3001");
     windows.send_command(*dialog, QOR_COMMAND_END, {});
-    mismatch(windows, "dialog " + in_quotes(dialog->title) + " ended with command 3001; " + e.describe() +
-                          " does not fit it");
+    mismatch(windows,
+             "dialog " + in_quotes(dialog->title) + " ended with command 3001; " + e.describe() + " does not fit it");
     return;
   }
   ++next_;
@@ -168,9 +168,7 @@ void HeadlessBackend::dialog_entry(WindowSystem& windows, Frame& dialog, const S
       if (item == nullptr || item->record.kind != QOR_ITEM_ENTRY) return mismatch(windows, where + ": no such entry");
       windows.edit_entry(*item, e.text, e.replace);
       return note(where + " -> i" + std::to_string(item->number) + " " + in_quotes(item->text));
-    case EntryKind::key:
-      windows.dialog_key(dialog, *e.key);
-      return note(where);
+    case EntryKind::key: windows.dialog_key(dialog, *e.key); return note(where);
     case EntryKind::fire:
       item = e.number ? windows.item_by_number(dialog, e.number) : windows.item_by_label(dialog, e.name);
       if (item == nullptr || item->record.kind != QOR_ITEM_BUTTON) return mismatch(windows, where + ": no such button");
@@ -187,9 +185,7 @@ void HeadlessBackend::dialog_entry(WindowSystem& windows, Frame& dialog, const S
       if (item == nullptr) return mismatch(windows, where + ": the dialog has no such button");
       windows.fire_item(*item);
       return note(where + " -> " + in_quotes(item->text) + " id=" + std::to_string(item->record.id));
-    default:
-      windows.queue_event(dialog, Event(QOR_EVENT_CLOSE_DIALOG));
-      return note(where + " -> 1005");
+    default: windows.queue_event(dialog, Event(QOR_EVENT_CLOSE_DIALOG)); return note(where + " -> 1005");
   }
 }
 
@@ -213,9 +209,7 @@ void HeadlessBackend::main_entry(WindowSystem& windows, Frame& main, const Scrip
     case EntryKind::command:
       windows.send_command(main, e.number, command_arguments(e.args.value_or(std::vector<std::string>{})));
       return note(e.describe() + " -> 1024");
-    case EntryKind::key:
-      windows.table_key(main, *e.key);
-      return note(e.describe());
+    case EntryKind::key: windows.table_key(main, *e.key); return note(e.describe());
     case EntryKind::type:
       for (const KeyStroke& key : typed_keys(e.text)) windows.table_key(main, key);
       return note(e.describe());
@@ -237,8 +231,7 @@ void HeadlessBackend::main_entry(WindowSystem& windows, Frame& main, const Scrip
       windows.queue_scroll(main, *binding, e.action ? e.action : 7, e.position);
       return note(e.describe());
     }
-    default:
-      return mismatch(windows, e.describe() + ": no dialog is open");
+    default: return mismatch(windows, e.describe() + ": no dialog is open");
   }
 }
 
@@ -375,8 +368,8 @@ bool HeadlessBackend::print_progress(WindowSystem&, const std::string& path, int
 void HeadlessBackend::print_discarded(const std::string& path) { note("print " + path + ": discarded"); }
 
 void HeadlessBackend::printed(const std::string& path, int32_t pages, bool complete) {
-  note("print " + path + ": " + (complete ? std::to_string(pages) + (pages == 1 ? " page" : " pages")
-                                          : std::string("failed")));
+  note("print " + path + ": " +
+       (complete ? std::to_string(pages) + (pages == 1 ? " page" : " pages") : std::string("failed")));
 }
 
 }  // namespace qor::windows

@@ -65,7 +65,7 @@ class HeadlessBackend : public Backend {
   bool cancel_next_print_ = false;
   int32_t default_prints_ = 0;
   std::map<int32_t, int32_t> dialog_ends_;  // 3001s given to each dialog for entries it refused
-  bool in_drag_ = false;  // directives met during a drag run no module paints
+  bool in_drag_ = false;                    // directives met during a drag run no module paints
 };
 
 }  // namespace qor::windows

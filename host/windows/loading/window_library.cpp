@@ -49,8 +49,10 @@ QorServiceFn window_service(int family, int entry) {
 
 template <typename Result>
 Result without_display() {
-  if constexpr (std::is_same_v<Result, int32_t>) return 1;
-  else if constexpr (!std::is_void_v<Result>) return Result{};
+  if constexpr (std::is_same_v<Result, int32_t>)
+    return 1;
+  else if constexpr (!std::is_void_v<Result>)
+    return Result{};
 }
 
 }  // namespace
@@ -58,12 +60,11 @@ Result without_display() {
 
 namespace qor::svc {
 
-#define QOR_SERVICE(F, E, RESULT, NAME, PARAMS, ARGS)                          \
-  RESULT NAME PARAMS {                                                         \
-    using Fn = RESULT(*) PARAMS;                                               \
-    if (QorServiceFn service = windows::window_service(F, E))                  \
-      return reinterpret_cast<Fn>(service) ARGS;                               \
-    return windows::without_display<RESULT>();                                 \
+#define QOR_SERVICE(F, E, RESULT, NAME, PARAMS, ARGS)                                                    \
+  RESULT NAME PARAMS {                                                                                   \
+    using Fn = RESULT(*) PARAMS;                                                                         \
+    if (QorServiceFn service = windows::window_service(F, E)) return reinterpret_cast<Fn>(service) ARGS; \
+    return windows::without_display<RESULT>();                                                           \
   }
 #include "qor/window_services.def"
 #undef QOR_SERVICE

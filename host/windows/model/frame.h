@@ -57,7 +57,7 @@ struct Event {
   PxPoint at;                   // in `pane` pixels
   int32_t command = 0;          // QOR_EVENT_COMMAND
   std::vector<CommandArgument> arguments;
-  int32_t fired_id = 0;         // QOR_EVENT_ITEM_FIRED
+  int32_t fired_id = 0;  // QOR_EVENT_ITEM_FIRED
 };
 
 // A scroll bar or scroll region and the module routine that scrolls.
@@ -77,17 +77,17 @@ struct ScrollBinding {
 struct Pane {
   QorPaneRecord record{};
   Frame* frame = nullptr;
-  int32_t index = 0;        // creation order in the frame, 1-based
-  CellRect requested;       // as the module gave it (may hold kToEdge)
-  CellRect placed;          // resolved in the frame grid
+  int32_t index = 0;   // creation order in the frame, 1-based
+  CellRect requested;  // as the module gave it (may hold kToEdge)
+  CellRect placed;     // resolved in the frame grid
   Surface* surface = nullptr;
   bool has_editor = false;  // owns the frame's keyboard input (line editor)
   QorEntryRecord editor{};
   int32_t pointer_shape = 0;
-  PxPoint last_pointer;     // last pointer position seen in this pane
+  PxPoint last_pointer;  // last pointer position seen in this pane
   ScrollBinding* row_scroll = nullptr;
   ScrollBinding* column_scroll = nullptr;
-  bool cursor_seen = false;   // dialog focus: the text cursor cell last acted on
+  bool cursor_seen = false;  // dialog focus: the text cursor cell last acted on
   int32_t seen_cursor_row = 0;
   int32_t seen_cursor_column = 0;
 };
@@ -95,23 +95,23 @@ struct Pane {
 struct DialogItem {
   QorDialogItem record{};
   Pane* area = nullptr;
-  int32_t number = 0;         // creation order in the frame, 1-based
-  std::string text;           // what the item shows (entry and static texts, button labels)
-  std::string title;          // list title
+  int32_t number = 0;  // creation order in the frame, 1-based
+  std::string text;    // what the item shows (entry and static texts, button labels)
+  std::string title;   // list title
   std::vector<std::string> list;
-  int32_t selected = 0;       // 1-based list selection, 0 none
+  int32_t selected = 0;  // 1-based list selection, 0 none
   int32_t highlighted = 0;
   int32_t list_top = 1;
   int32_t list_rows = 1;
-  bool sample = false;        // measured, never shown
-  bool text_selected = false; // an entry's whole text is selected: typing replaces it
+  bool sample = false;         // measured, never shown
+  bool text_selected = false;  // an entry's whole text is selected: typing replaces it
 };
 
 struct Frame {
   QorFrameRecord record{};
   int32_t kind = kMainFrameKind;
   std::string title;
-  Frame* parent = nullptr;    // a dialog's owner
+  Frame* parent = nullptr;  // a dialog's owner
   bool shown = false;
   bool modal = false;
   std::vector<std::unique_ptr<Pane>> panes;

@@ -19,17 +19,16 @@ std::string lower(std::string_view s) {
 
 const std::map<std::string, std::string>& aliases() {
   static const std::map<std::string, std::string> names = {
-      {"enter", "return"},       {"pageup", "page_up"},     {"prior", "page_up"},
-      {"pagedown", "page_down"}, {"next", "page_down"},     {"del", "delete"},
-      {"esc", "escape"},         {"ins", "insert"},         {"iso_left_tab", "tab"},
-      {"back_space", "backspace"}, {"kpenter", "kp_enter"}, {" ", "space"}};
+      {"enter", "return"},     {"pageup", "page_up"},       {"prior", "page_up"},    {"pagedown", "page_down"},
+      {"next", "page_down"},   {"del", "delete"},           {"esc", "escape"},       {"ins", "insert"},
+      {"iso_left_tab", "tab"}, {"back_space", "backspace"}, {"kpenter", "kp_enter"}, {" ", "space"}};
   return names;
 }
 
 bool known_name(const std::string& name) {
-  static const char* const names[] = {"return", "kp_enter", "tab", "up", "down", "left", "right",
-                                       "home", "end", "insert", "delete", "backspace", "page_up",
-                                       "page_down", "escape", "f1", "f2", "f10", "menu", "space"};
+  static const char* const names[] = {"return", "kp_enter", "tab",    "up",     "down",      "left",    "right",
+                                      "home",   "end",      "insert", "delete", "backspace", "page_up", "page_down",
+                                      "escape", "f1",       "f2",     "f10",    "menu",      "space"};
   for (const char* n : names)
     if (name == n) return true;
   return false;
@@ -110,8 +109,6 @@ std::optional<TableKey> table_key(const KeyStroke& k) {
   return std::nullopt;
 }
 
-bool is_help_key(const KeyStroke& k) {
-  return k.name == "f1" || k.name == "menu" || (k.shift && k.name == "f10");
-}
+bool is_help_key(const KeyStroke& k) { return k.name == "f1" || k.name == "menu" || (k.shift && k.name == "f10"); }
 
 }  // namespace qor::windows

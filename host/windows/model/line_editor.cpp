@@ -96,10 +96,22 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
   int32_t size = static_cast<int32_t>(l.text.size());
   switch (action) {
     case QOR_ACTION_CHARACTER: l.put(typed); break;
-    case QOR_ACTION_LEFT: l.caret = l.stepped(-1); l.collapse(); break;
-    case QOR_ACTION_RIGHT: l.caret = l.stepped(1); l.collapse(); break;
-    case QOR_ACTION_HOME: l.caret = 0; l.collapse(); break;
-    case QOR_ACTION_END: l.caret = size; l.collapse(); break;
+    case QOR_ACTION_LEFT:
+      l.caret = l.stepped(-1);
+      l.collapse();
+      break;
+    case QOR_ACTION_RIGHT:
+      l.caret = l.stepped(1);
+      l.collapse();
+      break;
+    case QOR_ACTION_HOME:
+      l.caret = 0;
+      l.collapse();
+      break;
+    case QOR_ACTION_END:
+      l.caret = size;
+      l.collapse();
+      break;
     case QOR_ACTION_INSERT: l.insert = !l.insert; break;
     case QOR_ACTION_SELECT:
       if (key.ctrl && key.name == "a") {
@@ -111,7 +123,8 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
       }
       break;
     case QOR_ACTION_BACKSPACE:
-      if (l.sel_length > 0) l.erase_selection();
+      if (l.sel_length > 0)
+        l.erase_selection();
       else if (l.caret > 0) {
         const int32_t start = l.stepped(-1);
         l.text.erase(start, l.caret - start);
@@ -120,17 +133,26 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
       l.collapse();
       break;
     case QOR_ACTION_DELETE:
-      if (l.sel_length > 0) l.erase_selection();
-      else if (l.caret < size) l.text.erase(l.caret, l.stepped(1) - l.caret);
+      if (l.sel_length > 0)
+        l.erase_selection();
+      else if (l.caret < size)
+        l.text.erase(l.caret, l.stepped(1) - l.caret);
       l.collapse();
       break;
-    case QOR_ACTION_CLEAR: l.text.clear(); l.caret = 0; l.collapse(); break;
+    case QOR_ACTION_CLEAR:
+      l.text.clear();
+      l.caret = 0;
+      l.collapse();
+      break;
     case QOR_ACTION_PASTE: l.put(clipboard); break;
     case QOR_ACTION_CUT:
       clipboard = l.text.substr(l.sel_start, l.sel_length);
       l.erase_selection();
       break;
-    case QOR_ACTION_DELETE_TO_END: l.text.erase(l.caret); l.collapse(); break;
+    case QOR_ACTION_DELETE_TO_END:
+      l.text.erase(l.caret);
+      l.collapse();
+      break;
     case QOR_ACTION_DELETE_WORD: {
       int32_t start = l.caret;
       while (start > 0 && l.text[start - 1] == ' ') --start;

@@ -33,7 +33,8 @@ struct Reader {
 
   bool prompts(const JsonValue* args, MenuItem& item) {
     if (args == nullptr) return true;
-    if (!args->is(JsonValue::Kind::array)) return fail("\"args\" of item " + std::to_string(item.item) + " is not a list");
+    if (!args->is(JsonValue::Kind::array))
+      return fail("\"args\" of item " + std::to_string(item.item) + " is not a list");
     for (const JsonValue& a : args->items()) {
       std::string kind = text(a.find("kind"));
       if (kind != "text" && kind != "integer")
@@ -66,8 +67,7 @@ struct Reader {
     if (const JsonValue* c = v.find("check")) item.check = c->as_bool();
     const JsonValue* children = v.find("items");
     std::string where = "item " + std::to_string(item.item) + " (\"" + item.label + "\")";
-    if ((children != nullptr) == (item.command != 0))
-      return fail(where + " needs either a command or sub-items");
+    if ((children != nullptr) == (item.command != 0)) return fail(where + " needs either a command or sub-items");
     if (!prompts(v.find("args"), item)) return false;
     int32_t key = item.item;
     if (key == 0) {
@@ -121,8 +121,8 @@ bool parse_menu_bar(std::string_view json, MenuBar& bar, std::string& error) {
   JsonValue doc;
   data::JsonParseError parse_error;
   if (!data::parse_json(json, doc, parse_error)) {
-    error = "line " + std::to_string(parse_error.line) + ", column " + std::to_string(parse_error.column) +
-            ": " + parse_error.what;
+    error = "line " + std::to_string(parse_error.line) + ", column " + std::to_string(parse_error.column) + ": " +
+            parse_error.what;
     return false;
   }
   Reader r{bar, error};

@@ -23,13 +23,13 @@ struct MenuPrompt {
 };
 
 struct MenuItem {
-  int32_t item = 0;     // 0 for a submenu without a number
+  int32_t item = 0;  // 0 for a submenu without a number
   std::string label;
   int32_t command = 0;  // 0 for a submenu
   bool check = false;
-  std::string accel;    // "<Control>q"
+  std::string accel;  // "<Control>q"
   std::vector<MenuPrompt> prompts;
-  int32_t parent = 0;   // number of the submenu holding it, 0 at the top of a menu
+  int32_t parent = 0;             // number of the submenu holding it, 0 at the top of a menu
   std::vector<int32_t> children;  // sub-items by number (0 = separator)
 };
 

@@ -57,16 +57,20 @@ inline PxRect intersect(const PxRect& a, const PxRect& b) {
 
 // A rectangle with negative sizes turned into the same area with positive ones.
 inline PxRect normalised(PxRect r) {
-  if (r.w < 0) { r.x += r.w; r.w = -r.w; }
-  if (r.h < 0) { r.y += r.h; r.h = -r.h; }
+  if (r.w < 0) {
+    r.x += r.w;
+    r.w = -r.w;
+  }
+  if (r.h < 0) {
+    r.y += r.h;
+    r.h = -r.h;
+  }
   return r;
 }
 
 // A device coordinate held in the 16-bit range; callers clamp first, so this only catches
 // what slipped through and never lets a value wrap.
-inline int32_t clamp_device(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, kDeviceMin, kDeviceMax));
-}
+inline int32_t clamp_device(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, kDeviceMin, kDeviceMax)); }
 
 // Saturating conversion of a double to a device coordinate (NaN gives 0).
 inline int32_t device_from_double(double v) {

@@ -55,9 +55,7 @@ inline size_t utf8_boundary(std::string_view text, size_t at) {
 }
 
 // True when `text` is exactly one character.
-inline bool utf8_single_character(std::string_view text) {
-  return !text.empty() && utf8_next(text, 0) == text.size();
-}
+inline bool utf8_single_character(std::string_view text) { return !text.empty() && utf8_next(text, 0) == text.size(); }
 
 // The characters of `text`, each as its bytes.
 inline std::vector<std::string> utf8_characters(std::string_view text) {

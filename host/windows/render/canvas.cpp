@@ -14,8 +14,7 @@ constexpr int32_t kFullTurn = 23040;  // 360 degrees in 1/64 degree
 constexpr double kPrinterToPoints = 72.0 / 300.0;
 
 void set_colour(cairo_t* cr, uint32_t colour) {
-  cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
-                       (colour & 0xFF) / 255.0);
+  cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
 }
 
 // Whether pixel k (0-based from the first end point) of a dashed run is drawn.
@@ -27,11 +26,14 @@ bool dash_on(int32_t dash, int32_t k) {
 
 // Adds `count` pixels along one axis, from `first` in direction `step`, each `thick` pixels
 // across starting at `across`, keeping the pixels the dash pattern draws.
-void add_run(cairo_t* cr, bool horizontal, int32_t first, int32_t step, int32_t count,
-             int32_t across, int32_t thick, int32_t dash) {
+void add_run(cairo_t* cr, bool horizontal, int32_t first, int32_t step, int32_t count, int32_t across, int32_t thick,
+             int32_t dash) {
   int32_t k = 0;
   while (k < count) {
-    if (!dash_on(dash, k)) { ++k; continue; }
+    if (!dash_on(dash, k)) {
+      ++k;
+      continue;
+    }
     int32_t start = k;
     while (k < count && dash_on(dash, k)) ++k;
     int32_t a = first + step * start, b = first + step * (k - 1);
@@ -45,8 +47,7 @@ void add_run(cairo_t* cr, bool horizontal, int32_t first, int32_t step, int32_t 
 
 // The path of an ellipse arc centred on pixel `c`: from `start` over `extent` (1/64 degree,
 // counter-clockwise on screen), optionally closed through the centre.
-void add_ellipse(cairo_t* cr, PxPoint c, int32_t rx, int32_t ry, int32_t start, int32_t extent,
-                 bool through_centre) {
+void add_ellipse(cairo_t* cr, PxPoint c, int32_t rx, int32_t ry, int32_t start, int32_t extent, bool through_centre) {
   bool full = std::abs(int64_t{extent}) >= kFullTurn;
   double t0 = start / 64.0 * M_PI / 180.0;
   double t1 = (static_cast<double>(start) + extent) / 64.0 * M_PI / 180.0;
@@ -82,9 +83,8 @@ cairo_surface_t* create_image_surface(int32_t width, int32_t height) {
   void* pixels = stride > 0 ? std::malloc(static_cast<size_t>(bytes)) : nullptr;
   if (pixels == nullptr) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   svc::host_memory_prepare(pixels, bytes);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, width, height,
-                                          stride);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
+                                                                 CAIRO_FORMAT_RGB24, width, height, stride);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
       cairo_surface_set_user_data(surface, &kPixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -103,8 +103,13 @@ Canvas::Canvas(FontStack& fonts, int32_t width, int32_t height)
 }
 
 Canvas::Canvas(FontStack& fonts, cairo_surface_t* page, int32_t width, int32_t height, double margin)
-    : fonts_(fonts), surface_(page), page_(true), width_(width), height_(height),
-      scale_(kPrinterToPoints), margin_(margin) {}
+    : fonts_(fonts),
+      surface_(page),
+      page_(true),
+      width_(width),
+      height_(height),
+      scale_(kPrinterToPoints),
+      margin_(margin) {}
 
 Canvas::~Canvas() {
   if (owned_) cairo_surface_destroy(surface_);
@@ -143,9 +148,7 @@ void Canvas::apply_stroke(cairo_t* cr) const {
   cairo_set_line_width(cr, std::max(1, l.width));
   // Lines run through pixel centres, so a square cap is what makes the end pixels part of the
   // line, as they are on axis-aligned lines; cap 0 leaves them to the neighbouring segment.
-  cairo_set_line_cap(cr, l.cap == 2   ? CAIRO_LINE_CAP_ROUND
-                         : l.cap == 0 ? CAIRO_LINE_CAP_BUTT
-                                      : CAIRO_LINE_CAP_SQUARE);
+  cairo_set_line_cap(cr, l.cap == 2 ? CAIRO_LINE_CAP_ROUND : l.cap == 0 ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_SQUARE);
   cairo_set_line_join(cr, l.join == 1   ? CAIRO_LINE_JOIN_ROUND
                           : l.join == 2 ? CAIRO_LINE_JOIN_BEVEL
                                         : CAIRO_LINE_JOIN_MITER);
@@ -278,10 +281,10 @@ void Canvas::rectangle(PxRect r, int32_t fill) {
   draw(
       [r, t, dash](cairo_t* cr) {
         int32_t right = r.x + r.w - 1, bottom = r.y + r.h - 1;
-        add_run(cr, true, r.x, 1, r.w, r.y, t, dash);              // top, left to right
-        add_run(cr, false, r.y, 1, r.h, right - t + 1, t, dash);   // right, downwards
+        add_run(cr, true, r.x, 1, r.w, r.y, t, dash);                // top, left to right
+        add_run(cr, false, r.y, 1, r.h, right - t + 1, t, dash);     // right, downwards
         add_run(cr, true, right, -1, r.w, bottom - t + 1, t, dash);  // bottom, right to left
-        add_run(cr, false, bottom, -1, r.h, r.x, t, dash);         // left, upwards
+        add_run(cr, false, bottom, -1, r.h, r.x, t, dash);           // left, upwards
       },
       Paint::fill, invert);
 }
@@ -317,8 +320,7 @@ void Canvas::line(PxPoint a, PxPoint b) {
     stroke_dashed_run(horizontal, from, step, count, across, thick, dash);
     return;
   }
-  draw([=](cairo_t* cr) { add_run(cr, horizontal, from, step, count, across, thick, dash); },
-       Paint::fill, invert);
+  draw([=](cairo_t* cr) { add_run(cr, horizontal, from, step, count, across, thick, dash); }, Paint::fill, invert);
 }
 
 void Canvas::wedge(PxPoint centre, int32_t rx, int32_t ry, int32_t start, int32_t extent) {
@@ -329,15 +331,13 @@ void Canvas::wedge(PxPoint centre, int32_t rx, int32_t ry, int32_t start, int32_
 
 void Canvas::arc(PxPoint centre, int32_t rx, int32_t ry, int32_t start, int32_t extent) {
   if (rx <= 0 || ry <= 0 || extent == 0) return;
-  draw([=](cairo_t* cr) { add_ellipse(cr, centre, rx, ry, start, extent, false); },
-       Paint::stroke, state_.raster_op == kRasterInvert);
+  draw([=](cairo_t* cr) { add_ellipse(cr, centre, rx, ry, start, extent, false); }, Paint::stroke,
+       state_.raster_op == kRasterInvert);
 }
 
 LineMetrics Canvas::font_metrics() { return fonts_.metrics(state_.font, device()); }
 
-int32_t Canvas::text_width(std::string_view text) {
-  return fonts_.text_width(state_.font, device(), text);
-}
+int32_t Canvas::text_width(std::string_view text) { return fonts_.text_width(state_.font, device(), text); }
 
 void Canvas::text(PxPoint at, std::string_view text) {
   bool invert = state_.raster_op == kRasterInvert;

@@ -35,12 +35,7 @@ namespace qor::windows {
 constexpr int32_t kRasterCopy = 3;
 constexpr int32_t kRasterInvert = 10;
 
-enum FillCode : int32_t {
-  kOutline = 0,
-  kFilled = 1,
-  kOutlineInverted = 100,
-  kFilledInverted = 101
-};
+enum FillCode : int32_t { kOutline = 0, kFilled = 1, kOutlineInverted = 100, kFilledInverted = 101 };
 
 struct LineStyle {
   int32_t width = 0;  // 0 and 1 mean one pixel
@@ -55,10 +50,10 @@ struct DrawState {
   LineStyle line;
   int32_t fill_mode = 0;
   int32_t raster_op = kRasterCopy;
-  PxPoint origin;                  // user point drawn at device (0, 0)
-  std::optional<PxRect> clip;      // user pixels
+  PxPoint origin;              // user point drawn at device (0, 0)
+  std::optional<PxRect> clip;  // user pixels
   FontSpec font;
-  PxPoint current;                 // end of the last line
+  PxPoint current;  // end of the last line
 };
 
 class Canvas {

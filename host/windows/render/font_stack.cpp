@@ -11,14 +11,13 @@ namespace qor::windows {
 namespace {
 
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
-constexpr const char* kFontFiles[] = {"DejaVuSans.ttf",      "DejaVuSans-Bold.ttf",
-                                      "DejaVuSansMono.ttf",  "DejaVuSansMono-Bold.ttf",
-                                      "DejaVuSerif.ttf",     "DejaVuSerif-Bold.ttf"};
+constexpr const char* kFontFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+                                      "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf",     "DejaVuSerif-Bold.ttf"};
 constexpr double kScreenDpi = 96.0;
 constexpr double kPrinterDpi = 300.0;
 
-PangoContext* make_context(PangoFontMap* map, double dpi, cairo_antialias_t antialias,
-                           cairo_hint_style_t hints, cairo_hint_metrics_t hint_metrics) {
+PangoContext* make_context(PangoFontMap* map, double dpi, cairo_antialias_t antialias, cairo_hint_style_t hints,
+                           cairo_hint_metrics_t hint_metrics) {
   PangoContext* context = pango_font_map_create_context(map);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, antialias);
@@ -43,8 +42,7 @@ PangoFontDescription* describe(const FontSpec& font) {
 bool same_letters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -82,25 +80,21 @@ FontStack::FontStack() {
     std::string path = std::string(kFontFolder) + file;
     if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
       FcConfigDestroy(config);
-      throw FontStackError("the font file " + path +
-                           " cannot be loaded (the package fonts-dejavu-core provides it)");
+      throw FontStackError("the font file " + path + " cannot be loaded (the package fonts-dejavu-core provides it)");
     }
   }
   map_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map_), config);
   FcConfigDestroy(config);  // the font map holds its own reference
   pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map_), kScreenDpi);
-  screen_smooth_ = make_context(map_, kScreenDpi, CAIRO_ANTIALIAS_GRAY, CAIRO_HINT_STYLE_SLIGHT,
-                                CAIRO_HINT_METRICS_ON);
-  screen_plain_ = make_context(map_, kScreenDpi, CAIRO_ANTIALIAS_NONE, CAIRO_HINT_STYLE_SLIGHT,
-                               CAIRO_HINT_METRICS_ON);
-  printer_ = make_context(map_, kPrinterDpi, CAIRO_ANTIALIAS_GRAY, CAIRO_HINT_STYLE_NONE,
-                          CAIRO_HINT_METRICS_OFF);
+  screen_smooth_ = make_context(map_, kScreenDpi, CAIRO_ANTIALIAS_GRAY, CAIRO_HINT_STYLE_SLIGHT, CAIRO_HINT_METRICS_ON);
+  screen_plain_ = make_context(map_, kScreenDpi, CAIRO_ANTIALIAS_NONE, CAIRO_HINT_STYLE_SLIGHT, CAIRO_HINT_METRICS_ON);
+  printer_ = make_context(map_, kPrinterDpi, CAIRO_ANTIALIAS_GRAY, CAIRO_HINT_STYLE_NONE, CAIRO_HINT_METRICS_OFF);
 
   PangoFontDescription* cell = describe(cell_font());
   PangoFontMetrics* m = pango_context_get_metrics(screen_smooth_, cell, nullptr);
-  cell_.width = static_cast<int32_t>(
-      std::lround(pango_font_metrics_get_approximate_digit_width(m) / double(PANGO_SCALE)));
+  cell_.width =
+      static_cast<int32_t>(std::lround(pango_font_metrics_get_approximate_digit_width(m) / double(PANGO_SCALE)));
   pango_font_metrics_unref(m);
   pango_font_description_free(cell);
   cell_.height = metrics(cell_font(), FontDevice::screen).height();
@@ -130,8 +124,7 @@ PangoContext* FontStack::context(FontDevice device, bool smooth) const {
   return smooth ? screen_smooth_ : screen_plain_;
 }
 
-FontStack::LayoutPtr FontStack::layout(const FontSpec& font, FontDevice device, bool smooth,
-                                       std::string_view text) {
+FontStack::LayoutPtr FontStack::layout(const FontSpec& font, FontDevice device, bool smooth, std::string_view text) {
   PangoLayout* l = pango_layout_new(context(device, smooth));
   PangoFontDescription* d = describe(font);
   pango_layout_set_font_description(l, d);

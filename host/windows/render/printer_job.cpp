@@ -57,8 +57,7 @@ int32_t PrinterJob::open(FontStack& fonts, const PrintSettings& settings, std::u
   made->pdf_ = pdf;
   int32_t printable_w = static_cast<int32_t>(std::floor((w - 2 * kMarginMm) * kPrinterPixelsPerMm));
   int32_t printable_h = static_cast<int32_t>(std::floor((h - 2 * kMarginMm) * kPrinterPixelsPerMm));
-  made->canvas_ = std::make_unique<Canvas>(fonts, pdf, printable_w, printable_h,
-                                           kMarginMm * kPrinterPixelsPerMm);
+  made->canvas_ = std::make_unique<Canvas>(fonts, pdf, printable_w, printable_h, kMarginMm * kPrinterPixelsPerMm);
   made->canvas_->clear(made->canvas_->state().background);
   *job = std::move(made);
   return 0;

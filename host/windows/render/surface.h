@@ -20,10 +20,10 @@ enum class SurfaceKind { pane, image, page };
 
 struct Surface {
   SurfaceKind kind = SurfaceKind::image;
-  Pane* pane = nullptr;             // pane surfaces
-  PrinterJob* job = nullptr;        // printer pages
-  std::unique_ptr<Canvas> canvas;   // null for a page (the job owns the page canvas)
-  int32_t grid_columns = 0;         // scroll grid (pane) or size (image), cells
+  Pane* pane = nullptr;            // pane surfaces
+  PrinterJob* job = nullptr;       // printer pages
+  std::unique_ptr<Canvas> canvas;  // null for a page (the job owns the page canvas)
+  int32_t grid_columns = 0;        // scroll grid (pane) or size (image), cells
   int32_t grid_rows = 0;
   QorPaintRoutine paint = nullptr;
   void* paint_context = nullptr;

@@ -38,8 +38,8 @@ std::vector<std::string> list_texts(const char* const* items, int32_t count) {
 }
 
 // Makes an item on `area` and hands its record out; null when the arguments are unusable.
-DialogItem* make_item(windows::Pane* area, QorDialogItem** out, int32_t kind, int32_t id, int32_t row,
-                      int32_t column, int32_t width, int32_t height, std::string text, char* buffer) {
+DialogItem* make_item(windows::Pane* area, QorDialogItem** out, int32_t kind, int32_t id, int32_t row, int32_t column,
+                      int32_t width, int32_t height, std::string text, char* buffer) {
   if (area == nullptr || out == nullptr || row < 1 || column < 1 || width < 0 || height < 1) return nullptr;
   DialogItem& item = current_windows()->add_item(*area, kind, id, row, column, width, height, std::move(text), buffer);
   *out = &item.record;
@@ -94,8 +94,8 @@ int32_t host_control_create_entry(QorPaneRecord* area, QorDialogItem** item, int
   return 0;
 }
 
-int32_t host_control_create_static(QorPaneRecord* area, QorDialogItem** item, int32_t id, int32_t row,
-                                   int32_t column, int32_t rows, int32_t width, int32_t) {
+int32_t host_control_create_static(QorPaneRecord* area, QorDialogItem** item, int32_t id, int32_t row, int32_t column,
+                                   int32_t rows, int32_t width, int32_t) {
   DialogItem* made = make_item(area_of(area), item, QOR_ITEM_STATIC, id, row, column, width, std::max(1, rows),
                                std::string(), nullptr);
   if (made == nullptr) return kFailed;
@@ -123,9 +123,18 @@ int32_t host_control_set_limit(QorControlSize* size, int32_t kind, QorDialogItem
   size->kind = kind;
   size->reserved = 0;
   switch (r.kind) {
-    case QOR_ITEM_LIST: size->width = r.width + 2; size->height = c->list_rows + 1; break;
-    case QOR_ITEM_BUTTON: size->width = r.width + 2; size->height = 1; break;
-    case QOR_ITEM_ENTRY: size->width = r.width + 1; size->height = 1; break;
+    case QOR_ITEM_LIST:
+      size->width = r.width + 2;
+      size->height = c->list_rows + 1;
+      break;
+    case QOR_ITEM_BUTTON:
+      size->width = r.width + 2;
+      size->height = 1;
+      break;
+    case QOR_ITEM_ENTRY:
+      size->width = r.width + 1;
+      size->height = 1;
+      break;
     default: size->width = r.width; size->height = r.height;
   }
   c->sample = true;
@@ -154,11 +163,8 @@ int32_t host_control_set_attribute(QorDialogItem* list, int32_t attribute, const
       if (value < 0 || value > size) return kFailed;
       l->highlighted = value;
       return 0;
-    case 5:
-      l->list_top = std::clamp(value, 1, std::max(1, size));
-      return 0;
-    default:
-      return 0;
+    case 5: l->list_top = std::clamp(value, 1, std::max(1, size)); return 0;
+    default: return 0;
   }
 }
 
@@ -198,9 +204,9 @@ int32_t host_message_box(int32_t kind, const char* text, const char* title, char
 }
 
 int32_t host_message_show(int32_t, char* buffer, int32_t status, int32_t capacity, int32_t, int32_t) {
-  std::string text = status == 0 ? "The window system reports no error."
-                                 : "The window system could not find what was asked for (status " +
-                                       std::to_string(status) + ").";
+  std::string text =
+      status == 0 ? "The window system reports no error."
+                  : "The window system could not find what was asked for (status " + std::to_string(status) + ").";
   windows::fill_buffer(buffer, capacity, text);
   if (WindowSystem* w = current_windows()) w->notice("ZQ Message", text);
   return 0;

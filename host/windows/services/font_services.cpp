@@ -142,9 +142,12 @@ int32_t host_text_fit(QorFont* font, const char* text, int32_t length, int32_t c
   if (caret < 0 || static_cast<size_t>(caret) >= all.size()) return w->fonts().text_width(f->spec, f->device, " ");
   size_t n = 1;
   unsigned char c = static_cast<unsigned char>(all[caret]);
-  if (c >= 0xF0) n = 4;
-  else if (c >= 0xE0) n = 3;
-  else if (c >= 0xC0) n = 2;
+  if (c >= 0xF0)
+    n = 4;
+  else if (c >= 0xE0)
+    n = 3;
+  else if (c >= 0xC0)
+    n = 2;
   return w->fonts().text_width(f->spec, f->device, all.substr(caret, n));
 }
 

@@ -249,8 +249,8 @@ int32_t host_gfx_text_measure(void* pane, const QorPoint16* press, const QorPoin
   windows::Pane* p = w ? w->pane(pane) : nullptr;
   if (p == nullptr || press == nullptr || ends == nullptr || release == nullptr) return kFailed;
   PxPoint end;
-  if (!w->feedback_line(*p, PxPoint{press->x, press->y}, PxPoint{ends[0].x, ends[0].y},
-                        PxPoint{ends[1].x, ends[1].y}, &end))
+  if (!w->feedback_line(*p, PxPoint{press->x, press->y}, PxPoint{ends[0].x, ends[0].y}, PxPoint{ends[1].x, ends[1].y},
+                        &end))
     return kFailed;
   *release = windows::point16(end);
   return 0;

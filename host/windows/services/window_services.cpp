@@ -63,8 +63,8 @@ int32_t host_window_create(QorFrameRecord* frame, QorPaneRecord** pane, int32_t 
   return 0;
 }
 
-int32_t host_dialog_grid_define(QorFrameRecord* frame, QorPaneRecord* pane, int32_t top, int32_t left,
-                                int32_t bottom, int32_t right) {
+int32_t host_dialog_grid_define(QorFrameRecord* frame, QorPaneRecord* pane, int32_t top, int32_t left, int32_t bottom,
+                                int32_t right) {
   windows::Frame* f = frame_of(frame);
   windows::Pane* p = pane_of(pane);
   if (f == nullptr || p == nullptr || p->frame != f || top < 1 || left < 1) return kFailed;
@@ -242,8 +242,8 @@ int32_t host_catalog_entry_find(QorFrameRecord*, int32_t, const char* library, c
   WindowSystem* w = current_windows();
   if (w == nullptr || found == nullptr) return kFailed;
   std::string lib = util::upper_ascii(windows::module_text(library, 8));
-  const windows::HelpEntry* h = lib == "QORHELP" ? w->find_help(windows::name_text(catalogue), windows::name_text(entry))
-                                                 : nullptr;
+  const windows::HelpEntry* h =
+      lib == "QORHELP" ? w->find_help(windows::name_text(catalogue), windows::name_text(entry)) : nullptr;
   if (h == nullptr) return kFailed;
   *found = WindowSystem::handle_of(h);
   return 0;

@@ -71,7 +71,8 @@ std::vector<std::string> tokens_of(const std::string& text) {
 }
 
 bool is_number(const std::string& token) {
-  return !token.empty() && std::all_of(token.begin(), token.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+  return !token.empty() &&
+         std::all_of(token.begin(), token.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
 }
 
 // Names that hold message or catalogue numbers: kName, MSG_NAME, ZQ_CATALOGUE.
@@ -165,8 +166,7 @@ TEST(CatalogueCoverage, EveryIssuedMessageHasText) {
   for (int catalogue : {187, 224, 443, 573}) EXPECT_TRUE(catalogues.count(catalogue)) << catalogue;
   for (const IssuedMessage& m : issued) {
     EXPECT_NE(qor::catalogues::catalogue_find(m.catalogue, m.number), nullptr)
-        << m.file << " issues message (" << m.catalogue << ", " << m.number
-        << ") which has no text in its catalogue";
+        << m.file << " issues message (" << m.catalogue << ", " << m.number << ") which has no text in its catalogue";
   }
 }
 

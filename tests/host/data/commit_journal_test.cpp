@@ -61,8 +61,7 @@ class CommitJournalTest : public ::testing::Test {
   // The new pair written to temporaries, ready to replace acts.csv and its sidecar.
   std::vector<FileReplacement> new_pair() { return pair_of("new csv", "new sidecar"); }
 
-  std::vector<FileReplacement> pair_of(const std::string& csv_text,
-                                       const std::string& sidecar_text) {
+  std::vector<FileReplacement> pair_of(const std::string& csv_text, const std::string& sidecar_text) {
     std::vector<FileReplacement> files;
     for (const auto& [target, text] : {std::pair{csv(), csv_text}, {sidecar(), sidecar_text}}) {
       std::filesystem::path temporary;
@@ -109,8 +108,7 @@ TEST_F(CommitJournalTest, AKillAtAnyMomentLeavesOneWholeVersion) {
     recover_folder(dir_.path());
     EXPECT_EQ(slurp(csv()), "new csv");
     EXPECT_EQ(slurp(sidecar()), "new sidecar");
-    EXPECT_EQ(files_in(dir_.path()),
-              (std::vector<std::string>{"acts.csv", "acts.csv-metadata.json"}));
+    EXPECT_EQ(files_in(dir_.path()), (std::vector<std::string>{"acts.csv", "acts.csv-metadata.json"}));
   }
 }
 
@@ -195,8 +193,7 @@ TEST_F(CommitJournalTest, TwoWritersNeverTearAPair) {
   }
   EXPECT_EQ(torn_reads, 0);
   EXPECT_EQ(slurp(csv()), slurp(sidecar()));
-  EXPECT_EQ(files_in(dir_.path()),
-            (std::vector<std::string>{"acts.csv", "acts.csv-metadata.json"}));
+  EXPECT_EQ(files_in(dir_.path()), (std::vector<std::string>{"acts.csv", "acts.csv-metadata.json"}));
 }
 
 TEST_F(CommitJournalTest, AWriterThatCannotHaveTheLockLeavesThePairWhole) {
@@ -225,8 +222,7 @@ TEST_F(CommitJournalTest, ARecordLeftBehindNeverRollsOverANewerPair) {
   EXPECT_TRUE(recover_folder(dir_.path()).empty());
   EXPECT_EQ(slurp(csv()), "newest csv");
   EXPECT_EQ(slurp(sidecar()), "newest sidecar");
-  EXPECT_EQ(files_in(dir_.path()),
-            (std::vector<std::string>{"acts.csv", "acts.csv-metadata.json"}));
+  EXPECT_EQ(files_in(dir_.path()), (std::vector<std::string>{"acts.csv", "acts.csv-metadata.json"}));
 }
 
 // Files another user planted in a shared folder: a record naming its temporaries, which
@@ -244,7 +240,7 @@ TEST_F(CommitJournalTest, RecordsAndTemporariesOfAnotherUserAreLeftAlone) {
   const std::string id = std::to_string(dead) + "-0123456789abcdef";
   struct Case {
     const char* name;
-    std::string target;    // the file the record would replace
+    std::string target;  // the file the record would replace
     uid_t record_owner;
     uid_t temporary_owner;
     uid_t target_owner;
@@ -299,8 +295,7 @@ TEST_F(CommitJournalTest, AFailedRenameGivesBackThePreviousVersion) {
     std::string reason;
     EXPECT_FALSE(replace_files(files, reason));
     set_replace_step_hook(nullptr);
-    EXPECT_NE(reason.find(sidecar().string() + ": No such file or directory"), std::string::npos)
-        << reason;
+    EXPECT_NE(reason.find(sidecar().string() + ": No such file or directory"), std::string::npos) << reason;
     if (had_previous) {
       EXPECT_EQ(slurp(csv()), "old csv");
       EXPECT_EQ(slurp(sidecar()), "old sidecar");
@@ -379,8 +374,7 @@ TEST_F(CommitJournalTest, AnUnfinishedReplacementInAFixedFolderIsNamed) {
   ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
   // Root may change a folder without write permission; an immutable one it may not.
   const bool as_root = ::geteuid() == 0;
-  if (as_root ? !mark_immutable(dir_.path(), true)
-              : ::chmod(dir_.path().c_str(), 0555) != 0) {
+  if (as_root ? !mark_immutable(dir_.path(), true) : ::chmod(dir_.path().c_str(), 0555) != 0) {
     GTEST_SKIP() << "the folder cannot be made unchangeable here";
   }
   std::vector<std::string> warnings = recover_folder(dir_.path());
@@ -393,8 +387,7 @@ TEST_F(CommitJournalTest, AnUnfinishedReplacementInAFixedFolderIsNamed) {
     ::chmod(dir_.path().c_str(), 0755);
   }
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("cannot be completed in this folder"), std::string::npos)
-      << warnings[0];
+  EXPECT_NE(warnings[0].find("cannot be completed in this folder"), std::string::npos) << warnings[0];
   EXPECT_FALSE(loaded);
   EXPECT_EQ(error.kind, ErrorKind::sidecar_mismatch);
   EXPECT_NE(error.detail.find("left unfinished"), std::string::npos) << error.detail;
@@ -439,8 +432,7 @@ TEST_F(CommitJournalTest, EverythingANameWillPointToIsOnDiskFirst) {
   std::string reason;
   EXPECT_TRUE(replace_files(g_flushes.files, reason)) << reason;
   EXPECT_EQ(g_flushes.seen,
-            (std::vector<std::string>{"new csv", "new sidecar", "journal",
-                                      "folder with the old csv in place",
+            (std::vector<std::string>{"new csv", "new sidecar", "journal", "folder with the old csv in place",
                                       "folder with the new csv in place"}));
 }
 

@@ -78,7 +78,10 @@ TEST_F(CsvScannerTest, SplitsAndUnquotes) {
       {"quoted comma and quote", "\"a,\"\"b\"\"\",c", {{"a,\"b\"", "c"}}},
       {"quoted line ends", "\"x\ny\r\nz\",1", {{"x\ny\r\nz", "1"}}},
       {"quoted empty", "\"\"", {{""}}},
-      {"byte-order mark", "\xEF\xBB\xBF" "a\n1", {{"a"}, {"1"}}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "a\n1",
+       {{"a"}, {"1"}}},
       {"utf-8 text", "\xC3\xA9t\xC3\xA9,\xE2\x82\xAC", {{"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC"}}},
   };
   for (const Case& c : cases) {
@@ -93,8 +96,7 @@ TEST_F(CsvScannerTest, SplitsCellsOfEveryLength) {
   for (size_t n = 0; n < 20; ++n) {
     SCOPED_TRACE(n);
     const std::string cell(n, 'x');
-    EXPECT_EQ(records(cell + "," + cell + "\r\n" + cell + "\n"),
-              (Rows{{cell, cell}, {cell.empty() ? "" : cell}}));
+    EXPECT_EQ(records(cell + "," + cell + "\r\n" + cell + "\n"), (Rows{{cell, cell}, {cell.empty() ? "" : cell}}));
     CsvScanner s;
     DataError e;
     ASSERT_TRUE(s.open(write("h\n" + cell + "\"" + cell + "\n"), "t.csv", e));
@@ -134,8 +136,7 @@ TEST_F(CsvScannerTest, RecordsAcrossManyBuffersComeBackWhole) {
     const bool quoted = i % 11 == 0;
     if (quoted) text += "\n\"x";
     expected.push_back({std::to_string(i), text});
-    bytes += std::to_string(i) + "," +
-             (quoted ? "\"" + text.substr(0, text.size() - 2) + "\"\"x\"" : text) + "\n";
+    bytes += std::to_string(i) + "," + (quoted ? "\"" + text.substr(0, text.size() - 2) + "\"\"x\"" : text) + "\n";
   }
   EXPECT_EQ(records(bytes), expected);
   int64_t count = 0;
@@ -284,8 +285,8 @@ TEST_F(CsvScannerTest, CountsDataRecordsAcrossReadChunks) {
     const char* name;
     std::string at_border;  // placed so that the chunk border falls after its first `split` bytes
     size_t split;
-    std::string tail;       // the end of the file
-    int64_t records;        // records of `at_border` and `tail`
+    std::string tail;  // the end of the file
+    int64_t records;   // records of `at_border` and `tail`
   };
   const Case cases[] = {
       {"blank lines across the border", "\n\n\n\n", 2, "9,9\n", 5},

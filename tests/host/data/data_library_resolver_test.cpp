@@ -25,8 +25,8 @@ class ResolverTest : public StepFixture {
 TEST_F(ResolverTest, NamesDataSetsAndListsTheirVariables) {
   step([] {
     std::string error;
-    QorDataSet* ds = resolver().name_data_set(
-        {"work.acts", lang::DataSetMode::input, true, "rename=(dur=days)"}, error);
+    QorDataSet* ds =
+        resolver().name_data_set({"work.acts", lang::DataSetMode::input, true, "rename=(dur=days)"}, error);
     ASSERT_NE(ds, nullptr) << error;
     EXPECT_EQ(resolver().display_name(ds), "WORK.ACTS");
     std::vector<lang::VariableInfo> vars;
@@ -81,8 +81,8 @@ TEST_F(ResolverTest, CharacterEvidenceNamesFileRowColumnAndValue) {
   put_file("typed.csv-metadata.json", write_sidecar(typed_meta, "typed.csv"));
   step([] {
     std::string error;
-    QorDataSet* ds = resolver().name_data_set(
-        {"tasks", lang::DataSetMode::input, true, "keep=act dur rename=(dur=days)"}, error);
+    QorDataSet* ds =
+        resolver().name_data_set({"tasks", lang::DataSetMode::input, true, "keep=act dur rename=(dur=days)"}, error);
     ASSERT_NE(ds, nullptr) << error;
     const std::string evidence = resolver().character_evidence(ds, 2);
     EXPECT_NE(evidence.find("Row 3 of "), std::string::npos) << evidence;

@@ -10,9 +10,8 @@ namespace {
 TEST(DataSetOptions, ReadsEveryInputOption) {
   DataSetOptions o;
   DataError e;
-  ASSERT_TRUE(parse_data_set_options(
-      "keep=a B c Drop=c rename=(a=x b = y) FIRSTOBS=2 obs=10", DataSetRole::input, "WORK.A", o,
-      e))
+  ASSERT_TRUE(parse_data_set_options("keep=a B c Drop=c rename=(a=x b = y) FIRSTOBS=2 obs=10", DataSetRole::input,
+                                     "WORK.A", o, e))
       << describe(e);
   EXPECT_TRUE(o.has_keep);
   EXPECT_EQ(o.keep, (std::vector<std::string>{"a", "B", "c"}));
@@ -31,8 +30,7 @@ TEST(DataSetOptions, ReadsEveryInputOption) {
 TEST(DataSetOptions, ReadsOutputLabel) {
   DataSetOptions o;
   DataError e;
-  ASSERT_TRUE(parse_data_set_options("label='Bob''s \"plan\"' drop=x", DataSetRole::output,
-                                     "WORK.A", o, e));
+  ASSERT_TRUE(parse_data_set_options("label='Bob''s \"plan\"' drop=x", DataSetRole::output, "WORK.A", o, e));
   EXPECT_TRUE(o.has_label);
   EXPECT_EQ(o.label, "Bob's \"plan\"");
   EXPECT_EQ(o.drop, (std::vector<std::string>{"x"}));
@@ -45,22 +43,14 @@ TEST(DataSetOptions, WrongOptionsAreClearErrors) {
     int32_t column;
   };
   const Case cases[] = {
-      {"where=(x>1)", DataSetRole::input, 1},
-      {"keep=a compress=yes", DataSetRole::input, 8},
-      {"label='x'", DataSetRole::input, 1},
-      {"firstobs=2", DataSetRole::output, 1},
-      {"obs=5", DataSetRole::output, 1},
-      {"keep=", DataSetRole::input, 1},
-      {"keep=a keep=b", DataSetRole::input, 8},
-      {"firstobs=0", DataSetRole::input, 10},
-      {"firstobs=x", DataSetRole::input, 10},
-      {"obs=-1", DataSetRole::input, 5},
-      {"rename=a=b", DataSetRole::input, 1},
-      {"rename=(a=b", DataSetRole::input, 12},
-      {"rename=(a)", DataSetRole::input, 9},
-      {"keep a", DataSetRole::input, 1},
-      {"label=nothing", DataSetRole::output, 1},
-      {"label='open", DataSetRole::output, 1},
+      {"where=(x>1)", DataSetRole::input, 1},    {"keep=a compress=yes", DataSetRole::input, 8},
+      {"label='x'", DataSetRole::input, 1},      {"firstobs=2", DataSetRole::output, 1},
+      {"obs=5", DataSetRole::output, 1},         {"keep=", DataSetRole::input, 1},
+      {"keep=a keep=b", DataSetRole::input, 8},  {"firstobs=0", DataSetRole::input, 10},
+      {"firstobs=x", DataSetRole::input, 10},    {"obs=-1", DataSetRole::input, 5},
+      {"rename=a=b", DataSetRole::input, 1},     {"rename=(a=b", DataSetRole::input, 12},
+      {"rename=(a)", DataSetRole::input, 9},     {"keep a", DataSetRole::input, 1},
+      {"label=nothing", DataSetRole::output, 1}, {"label='open", DataSetRole::output, 1},
       {"drop=a;", DataSetRole::input, 7},
   };
   for (const Case& c : cases) {
@@ -126,10 +116,8 @@ TEST(DataSetOptions, ProjectionRefusesUnknownAndClashingNames) {
     ErrorKind kind;
   };
   const Case cases[] = {
-      {"keep=a z", ErrorKind::unknown_variable},
-      {"drop=z", ErrorKind::unknown_variable},
-      {"rename=(z=y)", ErrorKind::unknown_variable},
-      {"drop=a rename=(a=x)", ErrorKind::unknown_variable},
+      {"keep=a z", ErrorKind::unknown_variable},       {"drop=z", ErrorKind::unknown_variable},
+      {"rename=(z=y)", ErrorKind::unknown_variable},   {"drop=a rename=(a=x)", ErrorKind::unknown_variable},
       {"rename=(a=c)", ErrorKind::duplicate_variable},
   };
   for (const Case& c : cases) {

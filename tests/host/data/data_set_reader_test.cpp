@@ -18,8 +18,7 @@ namespace {
 class ReaderTest : public ::testing::Test {
  protected:
   // Writes member `name` of WORK: its CSV bytes and, when given, its sidecar for `meta`.
-  DataSetLocation put(const std::string& name, const std::string& csv,
-                      const DataSetMeta* meta = nullptr) {
+  DataSetLocation put(const std::string& name, const std::string& csv, const DataSetMeta* meta = nullptr) {
     DataSetLocation loc;
     loc.csv = dir_.path() / (name + ".csv");
     loc.sidecar = dir_.path() / (name + ".csv-metadata.json");
@@ -29,8 +28,7 @@ class ReaderTest : public ::testing::Test {
     return loc;
   }
 
-  std::unique_ptr<DataSetReader> open(const DataSetLocation& loc, const std::string& options,
-                                      DataError& e) {
+  std::unique_ptr<DataSetReader> open(const DataSetLocation& loc, const std::string& options, DataError& e) {
     DataSetMeta stored;
     DataSetOptions o;
     if (!load_meta(loc, stored, e)) return nullptr;
@@ -54,8 +52,7 @@ class ReaderTest : public ::testing::Test {
 
 DataSetMeta num_text_meta(int32_t text_length) {
   DataSetMeta m;
-  m.variables = {{"n", VarType::numeric, 8, "", {}, {}},
-                 {"t", VarType::character, text_length, "", {}, {}}};
+  m.variables = {{"n", VarType::numeric, 8, "", {}, {}}, {"t", VarType::character, text_length, "", {}, {}}};
   return m;
 }
 

@@ -24,8 +24,7 @@ class DataSetServicesTest : public StepFixture {
   // A data set whose sidecar says N is numeric, with the CSV bytes given.
   void put_bad(const std::string& csv) {
     put_file("bad.csv", csv);
-    put_file("bad.csv-metadata.json",
-             R"({"tableSchema": {"columns": [{"name": "N", "datatype": "number"}]}})");
+    put_file("bad.csv-metadata.json", R"({"tableSchema": {"columns": [{"name": "N", "datatype": "number"}]}})");
   }
 
   static int64_t attribute(QorDataSet* ds, int32_t code) {
@@ -154,7 +153,7 @@ TEST_F(DataSetServicesTest, GetValuesOfTheObservationRead) {
     char wide[6];
     ASSERT_EQ(svc::host_ds_get_char(ds, 1, 6, wide), 0);
     EXPECT_EQ(std::string(wide, 6), "C     ");
-    EXPECT_LT(svc::host_ds_get_num(ds, 1, &v), 0);     // character
+    EXPECT_LT(svc::host_ds_get_num(ds, 1, &v), 0);        // character
     EXPECT_LT(svc::host_ds_get_char(ds, 2, 6, wide), 0);  // numeric
   });
 }
@@ -245,8 +244,7 @@ TEST_F(DataSetServicesTest, AnUnknownFormatInASidecarIsAWarning) {
       {"name": "T", "datatype": "number", "qor:format": {"name": "NOSUCHF", "width": 8}}]}})");
   int32_t code = step([] { named("odd", DataSetRole::input); });
   EXPECT_EQ(code, 0);
-  EXPECT_NE(log_text().find("WARNING: WORK.ODD: the format NOSUCHF of variable T is not known"),
-            std::string::npos)
+  EXPECT_NE(log_text().find("WARNING: WORK.ODD: the format NOSUCHF of variable T is not known"), std::string::npos)
       << log_text();
 }
 

@@ -69,7 +69,7 @@ double random_number(std::mt19937_64& g, TimeKind kind) {
 
 std::string random_text(std::mt19937_64& g, int32_t length) {
   static const std::vector<std::string> pieces = {
-      "a", "Z", " ", ",", "\"", "\n", "\r\n", "\r", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "a",  "Z",   " ",   ",", "\"", "\n", "\r\n", "\r", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
       "''", "x,y", "\"\""};
   std::string s;
   const size_t want = g() % (static_cast<size_t>(length) + 1);
@@ -82,8 +82,7 @@ std::string random_text(std::mt19937_64& g, int32_t length) {
 }
 
 DataSetMeta random_meta(std::mt19937_64& g) {
-  const FormatSpec formats[] = {{}, {"DATE", 9, 0}, {"DATETIME", 19, 0}, {"TIME", 8, 0},
-                                {"BEST", 12, 0}, {"", 10, 2}};
+  const FormatSpec formats[] = {{}, {"DATE", 9, 0}, {"DATETIME", 19, 0}, {"TIME", 8, 0}, {"BEST", 12, 0}, {"", 10, 2}};
   DataSetMeta m;
   m.type = "T" + std::to_string(g() % 100);
   m.label = random_text(g, 40);
@@ -105,8 +104,7 @@ DataSetMeta random_meta(std::mt19937_64& g) {
   return m;
 }
 
-std::vector<char> random_observation(std::mt19937_64& g, const DataSetMeta& m,
-                                     const ObservationLayout& layout) {
+std::vector<char> random_observation(std::mt19937_64& g, const DataSetMeta& m, const ObservationLayout& layout) {
   std::vector<char> obs(static_cast<size_t>(layout.length), ' ');
   for (size_t i = 0; i < m.variables.size(); ++i) {
     const Variable& v = m.variables[i];
@@ -149,8 +147,8 @@ TEST_F(WriterTest, RandomDataSetsRoundTripBitForBit) {
     EXPECT_EQ(r->observation_count(), n_rows);
     for (const auto& row : rows) {
       ASSERT_EQ(r->next(), DataSetReader::ReadResult::row) << describe(r->error());
-      ASSERT_EQ(std::memcmp(r->observation(), row.data(), row.size()), 0)
-          << "row " << r->observation_number() << "\n" << slurp(target("rt").csv);
+      ASSERT_EQ(std::memcmp(r->observation(), row.data(), row.size()), 0) << "row " << r->observation_number() << "\n"
+                                                                          << slurp(target("rt").csv);
     }
     EXPECT_EQ(r->next(), DataSetReader::ReadResult::end);
   }
@@ -246,8 +244,7 @@ TEST_F(WriterTest, OutputOptionsShapeTheStoredDataSet) {
                     {"c", VarType::numeric, 8, "", {}, {}}};
   DataSetOptions o;
   DataError e;
-  ASSERT_TRUE(parse_data_set_options("drop=b rename=(c=z) label='New'", DataSetRole::output,
-                                     "WORK.O", o, e));
+  ASSERT_TRUE(parse_data_set_options("drop=b rename=(c=z) label='New'", DataSetRole::output, "WORK.O", o, e));
   auto w = DataSetWriter::create(target("o"), meta, o, e);
   ASSERT_NE(w, nullptr) << describe(e);
   const double row[3] = {1, 2, 3};
@@ -348,8 +345,7 @@ TEST_F(WriterTest, ThreadsWriteAndReadTheSameBytes) {
 // whose batches' records cross several steps, gives the same bytes and reads back row for row.
 TEST_F(WriterTest, BigDataSetsGiveTheSameBytesOnEveryThreadCount) {
   DataSetMeta meta;
-  meta.variables = {{"n", VarType::numeric, 8, "", {}, {}},
-                    {"t", VarType::character, 24, "", {}, {}}};
+  meta.variables = {{"n", VarType::numeric, 8, "", {}, {}}, {"t", VarType::character, 24, "", {}, {}}};
   const ObservationLayout layout = layout_of(meta);
   std::vector<char> row(static_cast<size_t>(layout.length), ' ');
   auto fill = [&](int i) {
@@ -394,8 +390,7 @@ TEST_F(WriterTest, BigDataSetsGiveTheSameBytesOnEveryThreadCount) {
 // whether the rows are encoded on threads or not; nothing of the new version is left.
 TEST_F(WriterTest, InvalidUtf8DeepInABigWriteFailsItsOwnRow) {
   DataSetMeta meta;
-  meta.variables = {{"n", VarType::numeric, 8, "", {}, {}},
-                    {"t", VarType::character, 4, "", {}, {}}};
+  meta.variables = {{"n", VarType::numeric, 8, "", {}, {}}, {"t", VarType::character, 4, "", {}, {}}};
   std::vector<char> row(16, ' ');
   for (const ParallelWriteTuning& tuning : {ParallelWriteTuning{}, ParallelWriteTuning{3, 64, 0}}) {
     SCOPED_TRACE(tuning.workers);
@@ -431,8 +426,8 @@ TEST_F(WriterTest, SidecarWriteFailureNamesTheSidecarAndTheReason) {
     EXPECT_FALSE(w->finish());
   }
   EXPECT_EQ(w->error().kind, ErrorKind::file_write);
-  EXPECT_EQ(describe(w->error()), "WORK.s: cannot write the file (" + target("s").sidecar.string() +
-                                      ": File too large)");
+  EXPECT_EQ(describe(w->error()),
+            "WORK.s: cannot write the file (" + target("s").sidecar.string() + ": File too large)");
   w.reset();
   EXPECT_EQ(files_in(dir_.path()), 0u);
 }
@@ -460,8 +455,7 @@ TEST_F(WriterTest, APlantedLinkIsNeverFollowed) {
   const std::string pid = std::to_string(::getpid());
   for (int n = 1; n <= 4096; ++n) {
     for (const char* file : {".p.csv.", ".p.csv-metadata.json."}) {
-      std::filesystem::create_symlink(victim, dir_.path() / (file + pid + "-" +
-                                                              std::to_string(n) + ".tmp"));
+      std::filesystem::create_symlink(victim, dir_.path() / (file + pid + "-" + std::to_string(n) + ".tmp"));
     }
   }
   DataSetMeta meta;

@@ -12,15 +12,12 @@ TEST(FormatFamily, KindsOfNames) {
     TimeKind kind;
   };
   const Case cases[] = {
-      {"DATE", TimeKind::date},         {"date", TimeKind::date},
-      {"MONYY", TimeKind::date},        {"YYQ", TimeKind::date},
-      {"YYMMDD", TimeKind::date},       {"YYMMDDN", TimeKind::date},
-      {"DDMMYYS", TimeKind::date},      {"WEEKDATE", TimeKind::date},
-      {"DATETIME", TimeKind::datetime}, {"DTDATE", TimeKind::datetime},
-      {"TIME", TimeKind::time},         {"HHMM", TimeKind::time},
-      {"BEST", TimeKind::none},         {"", TimeKind::none},
-      {"$", TimeKind::none},            {"YYMMDDX", TimeKind::none},
-      {"DATES", TimeKind::none},
+      {"DATE", TimeKind::date},       {"date", TimeKind::date},     {"MONYY", TimeKind::date},
+      {"YYQ", TimeKind::date},        {"YYMMDD", TimeKind::date},   {"YYMMDDN", TimeKind::date},
+      {"DDMMYYS", TimeKind::date},    {"WEEKDATE", TimeKind::date}, {"DATETIME", TimeKind::datetime},
+      {"DTDATE", TimeKind::datetime}, {"TIME", TimeKind::time},     {"HHMM", TimeKind::time},
+      {"BEST", TimeKind::none},       {"", TimeKind::none},         {"$", TimeKind::none},
+      {"YYMMDDX", TimeKind::none},    {"DATES", TimeKind::none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

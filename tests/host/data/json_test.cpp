@@ -33,11 +33,7 @@ TEST(Json, SyntaxErrorsGiveLineAndColumn) {
     int32_t column;
   };
   const Case cases[] = {
-      {"{\"a\": 1,\n  \"b\" 2}", 2, 7},
-      {"[1, 2", 1, 6},
-      {"{\"a\": tru}", 1, 7},
-      {"\"\\ud800\"", 1, 8},
-      {"{} x", 1, 4},
+      {"{\"a\": 1,\n  \"b\" 2}", 2, 7}, {"[1, 2", 1, 6}, {"{\"a\": tru}", 1, 7}, {"\"\\ud800\"", 1, 8}, {"{} x", 1, 4},
       {"\"line\nbreak\"", 1, 6},
   };
   for (const Case& c : cases) {

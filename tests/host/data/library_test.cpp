@@ -38,8 +38,7 @@ TEST(DataSetSpec, ParsesTheThreeKindsOfNames) {
 }
 
 TEST(DataSetSpec, RefusesMalformedNames) {
-  for (const char* text : {"", "1acts", "toolongref.x", "a.b.c", "a b", "'open", "''", "a(x",
-                           "a x(keep=b)"}) {
+  for (const char* text : {"", "1acts", "toolongref.x", "a.b.c", "a b", "'open", "''", "a(x", "a x(keep=b)"}) {
     SCOPED_TRACE(text);
     DataSetName name;
     std::string options;

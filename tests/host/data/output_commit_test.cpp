@@ -27,8 +27,7 @@ class CommitTest : public ::testing::Test {
   }
 
   // A writer of one numeric variable `x` holding `values`, finished unless `leave_open`.
-  std::unique_ptr<DataSetWriter> output(const std::string& member,
-                                        const std::vector<double>& values,
+  std::unique_ptr<DataSetWriter> output(const std::string& member, const std::vector<double>& values,
                                         bool leave_open = false) {
     DataSetMeta meta;
     meta.variables = {{"x", VarType::numeric, 8, "", {}, {}}};

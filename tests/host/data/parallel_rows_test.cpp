@@ -96,16 +96,15 @@ DataSetMeta three_columns() {
 // `rows` records whose texts hold commas, doubled quotes and line ends of every kind, with
 // CRLF and lone CR line ends among the LFs; `bad` replaces the record at that data row.
 std::string mixed_csv(int rows, int bad_at = -1, const std::string& bad = "") {
-  static const char* kTexts[] = {"plain", "\"x,y\"", "\"p\nq\"", "\"\"\"q\"\"\"", "\"\r\n\"",
-                                 "", "\"a\n\nb\"", "\"\"\"\n\"\"\""};
+  static const char* kTexts[] = {"plain",    "\"x,y\"", "\"p\nq\"",   "\"\"\"q\"\"\"",
+                                 "\"\r\n\"", "",        "\"a\n\nb\"", "\"\"\"\n\"\"\""};
   static const char* kEnds[] = {"\n", "\n", "\r\n", "\n", "\r"};
   std::string csv = "n,t,d\n";
   for (int i = 0; i < rows; ++i) {
     if (i == bad_at) {
       csv += bad;
     } else {
-      csv += std::to_string(i) + "," + kTexts[i % 8] + ",2027-03-" +
-             std::to_string(10 + i % 19);
+      csv += std::to_string(i) + "," + kTexts[i % 8] + ",2027-03-" + std::to_string(10 + i % 19);
     }
     csv += kEnds[i % 5];
   }

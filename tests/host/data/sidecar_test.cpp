@@ -61,17 +61,12 @@ TEST(Sidecar, BadSidecarsAreReported) {
                                        {"name": "A", "datatype": "number"}]}})",
        0},
       {"string without length", R"({"tableSchema": {"columns": [{"name": "a"}]}})", 0},
-      {"length too big",
-       R"({"tableSchema": {"columns": [{"name": "a", "qor:length": 40000}]}})", 0},
-      {"fractional length",
-       R"({"tableSchema": {"columns": [{"name": "a", "qor:length": 2.5}]}})", 0},
-      {"number of length 4",
-       R"({"tableSchema": {"columns": [{"name": "a", "datatype": "number", "qor:length": 4}]}})",
+      {"length too big", R"({"tableSchema": {"columns": [{"name": "a", "qor:length": 40000}]}})", 0},
+      {"fractional length", R"({"tableSchema": {"columns": [{"name": "a", "qor:length": 2.5}]}})", 0},
+      {"number of length 4", R"({"tableSchema": {"columns": [{"name": "a", "datatype": "number", "qor:length": 4}]}})",
        0},
-      {"unknown datatype",
-       R"({"tableSchema": {"columns": [{"name": "a", "datatype": "boolean"}]}})", 0},
-      {"type too long",
-       R"({"qor:type": "TOOLONGTYPE", "tableSchema": {"columns": []}})", 0},
+      {"unknown datatype", R"({"tableSchema": {"columns": [{"name": "a", "datatype": "boolean"}]}})", 0},
+      {"type too long", R"({"qor:type": "TOOLONGTYPE", "tableSchema": {"columns": []}})", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,11 +86,10 @@ TEST(UnknownFormatNames, NamesEachFormatTheHostDoesNotKnow) {
   meta.variables.push_back({"X", VarType::numeric, 8, "", {"NOSUCHF", 8, 0}, {"BEST", 12, 0}});
   meta.variables.push_back({"Y", VarType::numeric, 8, "", {"BEST", 12, 0}, {"NOREAD", 8, 0}});
   EXPECT_EQ(unknown_format_names(meta, "WORK.S"),
-            (std::vector<std::string>{
-                "WORK.S: the format NOSUCHF of variable X is not known to the host; it is kept "
-                "but not used.",
-                "WORK.S: the informat NOREAD of variable Y is not known to the host; it is kept "
-                "but not used."}));
+            (std::vector<std::string>{"WORK.S: the format NOSUCHF of variable X is not known to the host; it is kept "
+                                      "but not used.",
+                                      "WORK.S: the informat NOREAD of variable Y is not known to the host; it is kept "
+                                      "but not used."}));
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ class StepFixture : public ::testing::Test {
 
   // Runs `body` as the procedure of a step that then ends with `code` (unless the body ends
   // the step itself); gives the step's completion code.
-  int32_t step(const std::function<void()>& body, int32_t code = 0,
-               const std::string& procedure = "TEST") {
+  int32_t step(const std::function<void()>& body, int32_t code = 0, const std::string& procedure = "TEST") {
     body_ = body;
     end_code_ = code;
     runtime::StepSource source{procedure, {{"PROC " + procedure, 1, 1}}};

@@ -38,14 +38,14 @@ TEST(TemporaryFileTest, NamesReadBackAndOthersAreNotOurs) {
   const Case cases[] = {
       {".acts.csv.123-0123456789abcdef.tmp", "acts.csv", 123},
       {".a.b.csv-metadata.json.7-ffffffffffffffff.tmp", "a.b.csv-metadata.json", 7},
-      {"acts.csv.123-0123456789abcdef.tmp", "", 0},     // not hidden
-      {".acts.csv.123-0123456789abcdef", "", 0},        // no extension
-      {".acts.csv.123-0123456789abcde.tmp", "", 0},     // 15 digits
-      {".acts.csv.123-0123456789abcdeg.tmp", "", 0},    // not hex
-      {".acts.csv.12x-0123456789abcdef.tmp", "", 0},    // not a process id
-      {".acts.csv.-0123456789abcdef.tmp", "", 0},       // no process id
-      {"..123-0123456789abcdef.tmp", "", 0},            // no target
-      {".acts.csv.123-1.tmp", "", 0},                   // an old-style counter
+      {"acts.csv.123-0123456789abcdef.tmp", "", 0},   // not hidden
+      {".acts.csv.123-0123456789abcdef", "", 0},      // no extension
+      {".acts.csv.123-0123456789abcde.tmp", "", 0},   // 15 digits
+      {".acts.csv.123-0123456789abcdeg.tmp", "", 0},  // not hex
+      {".acts.csv.12x-0123456789abcdef.tmp", "", 0},  // not a process id
+      {".acts.csv.-0123456789abcdef.tmp", "", 0},     // no process id
+      {"..123-0123456789abcdef.tmp", "", 0},          // no target
+      {".acts.csv.123-1.tmp", "", 0},                 // an old-style counter
       {".tmp", "", 0},
       {"acts.csv", "", 0},
   };
@@ -83,8 +83,7 @@ TEST(TemporaryFileTest, RemovesOnlyTheTemporariesNoOneUses) {
   TempDirectory dir;
   const pid_t dead = dead_process();
   const std::string dead_name = ".acts.csv." + std::to_string(dead) + "-0123456789abcdef.tmp";
-  const std::string dead_journal =
-      ".acts.csv." + std::to_string(dead) + "-0123456789abcdef.commit";
+  const std::string dead_journal = ".acts.csv." + std::to_string(dead) + "-0123456789abcdef.commit";
   // A temporary of this process that it no longer holds, as a replacement left it.
   const std::string mine_unheld = temporary_name(dir.path() / "acts.csv", ".tmp").filename().string();
   // A temporary of a running process that takes no lock on it (parent of this one).

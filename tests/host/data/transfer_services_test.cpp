@@ -12,9 +12,8 @@
 namespace qor::data {
 namespace {
 
-QorVariableAttributes attributes(const char* name, int32_t type, int32_t length,
-                                 const char* label = "", const char* format = "",
-                                 int32_t width = 0) {
+QorVariableAttributes attributes(const char* name, int32_t type, int32_t length, const char* label = "",
+                                 const char* format = "", int32_t width = 0) {
   QorVariableAttributes a;
   svc::host_var_attributes_init(&a);
   a.type = type;
@@ -158,8 +157,7 @@ TEST_F(TransferServicesTest, OutputWithSlotsAndCarriedVariables) {
   EXPECT_NE(sidecar.find("\"qor:type\": \"SCHEDULE\""), std::string::npos);
   EXPECT_NE(sidecar.find("\"qor:label\": \"Early schedule\""), std::string::npos);
   EXPECT_NE(sidecar.find("\"titles\": \"Note\""), std::string::npos);  // carried attributes
-  EXPECT_NE(log_text().find("The data set WORK.SCHED has 3 observations and 4 variables."),
-            std::string::npos);
+  EXPECT_NE(log_text().find("The data set WORK.SCHED has 3 observations and 4 variables."), std::string::npos);
 }
 
 TEST_F(TransferServicesTest, OutputOptionsApplyToTheDefinedVariables) {
@@ -226,8 +224,7 @@ TEST_F(TransferServicesTest, FailedStepDiscardsItsOutputs) {
   for (const auto& f : std::filesystem::directory_iterator(work_.path())) {
     EXPECT_NE(f.path().filename().string()[0], '.') << "temporary file left: " << f.path();
   }
-  EXPECT_NE(log_text().find("WORK.KEEP was not written because the step ended with code 1008"),
-            std::string::npos);
+  EXPECT_NE(log_text().find("WORK.KEEP was not written because the step ended with code 1008"), std::string::npos);
 }
 
 size_t count(const std::string& text, const std::string& part) {
@@ -329,8 +326,7 @@ TEST_F(TransferServicesTest, OutputMayNameItsOwnInputAndDefaultsFollowIt) {
     }
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(file("acts.csv"),
-            "ACT,DUR,NOTE\nDig,2,\"wet, deep\"\nDig,2,\"wet, deep\"\nPour,3,\nPour,3,\n");
+  EXPECT_EQ(file("acts.csv"), "ACT,DUR,NOTE\nDig,2,\"wet, deep\"\nDig,2,\"wet, deep\"\nPour,3,\nPour,3,\n");
 
   // The next step's default DATA= is the data set just created; its default OUT= is new.
   step([] {

@@ -36,8 +36,7 @@ TEST_F(TypeInferenceTest, DecidesEachColumnByItsCells) {
       {"all empty", "\n\n2\n", VarType::numeric, 8, {}},
       {"ISO dates", "2027-03-01\n\n2027-03-02\n", VarType::numeric, 8, {"DATE", 9, 0}},
       {"dates and numbers", "2027-03-01\n24532\n", VarType::numeric, 8, {"DATE", 9, 0}},
-      {"datetimes", "2027-03-01T08:00:00\n2027-03-01 09:00\n", VarType::numeric, 8,
-       {"DATETIME", 19, 0}},
+      {"datetimes", "2027-03-01T08:00:00\n2027-03-01 09:00\n", VarType::numeric, 8, {"DATETIME", 19, 0}},
       {"times", "08:00\n17:30:00\n", VarType::numeric, 8, {"TIME", 8, 0}},
       {"dates and datetimes", "2027-03-01\n2027-03-01T08:00:00\n", VarType::character, 19, {}},
       {"text", "1\nabc\n", VarType::character, 3, {}},
@@ -123,12 +122,11 @@ TEST_F(TypeInferenceTest, ABadRecordIsReportedByTheReaderWhereItStands) {
     int32_t column;
   };
   const Case cases[] = {
-      {"short record", "a,b\n1,x\n3\n4,y\n", VarType::character, ErrorKind::wrong_cell_count, 3,
-       2},
+      {"short record", "a,b\n1,x\n3\n4,y\n", VarType::character, ErrorKind::wrong_cell_count, 3, 2},
       {"bad quote", "a,b\n1,2\n3,\"x\"y\n", VarType::numeric, ErrorKind::malformed_quote, 3, 2},
       {"unclosed quote", "a,b\n1,2\n3,\"x\n", VarType::numeric, ErrorKind::malformed_quote, 3, 2},
-      {"too long", "a,b\n1,x\n3," + std::string(40000, 'z') + "\n", VarType::character,
-       ErrorKind::value_too_long, 3, 2},
+      {"too long", "a,b\n1,x\n3," + std::string(40000, 'z') + "\n", VarType::character, ErrorKind::value_too_long, 3,
+       2},
       {"too long, quoted", "a,b\n1,2\n3,\"" + std::string(100000, 'z') + "\"\n", VarType::numeric,
        ErrorKind::value_too_long, 3, 2},
   };

@@ -56,9 +56,7 @@ class UpdateServicesTest : public StepFixture {
     EXPECT_EQ(svc::host_ds_put_value(ds, 1, key8, 8), 0);
     EXPECT_EQ(svc::host_ds_put_value(ds, 2, " ", 1), 0);
     EXPECT_EQ(svc::host_ds_put_value(ds, 3, &v, 8), 0);
-    EXPECT_EQ(status == QOR_DS_NO_ROW_WITH_KEY ? svc::host_ds_append(ds)
-                                               : svc::host_ds_replace(ds),
-              0);
+    EXPECT_EQ(status == QOR_DS_NO_ROW_WITH_KEY ? svc::host_ds_append(ds) : svc::host_ds_replace(ds), 0);
   }
 };
 
@@ -72,9 +70,9 @@ TEST_F(UpdateServicesTest, SettingsRowsAreReadReplacedAndAppended) {
     EXPECT_EQ(std::string(text, 5), "Sans ");
     EXPECT_EQ(read_row(ds, index, "TA_INC  "), QOR_DS_NO_ROW_WITH_KEY);
 
-    write_number(ds, index, "FN_PSZ  ", 12);   // replaces
-    write_number(ds, index, "GV_BRA  ", 1);    // appends
-    write_number(ds, index, "GV_BRA  ", 2);    // replaces the appended row
+    write_number(ds, index, "FN_PSZ  ", 12);  // replaces
+    write_number(ds, index, "GV_BRA  ", 1);   // appends
+    write_number(ds, index, "GV_BRA  ", 2);   // replaces the appended row
     EXPECT_EQ(read_row(ds, index, "GV_BRA  "), QOR_DS_READ_OK);
     double v = 0;
     ASSERT_EQ(svc::host_ds_get_num(ds, 3, &v), 0);
@@ -85,8 +83,7 @@ TEST_F(UpdateServicesTest, SettingsRowsAreReadReplacedAndAppended) {
     EXPECT_EQ(svc::host_ds_close(ds, 0), 0);
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(file("attr.csv"),
-            "PROJATTR,PRATCVAL,PRATNVAL\nFN_FNM,Sans,\nFN_PSZ,,12\nGV_BRA,,2\n");
+  EXPECT_EQ(file("attr.csv"), "PROJATTR,PRATCVAL,PRATNVAL\nFN_FNM,Sans,\nFN_PSZ,,12\nGV_BRA,,2\n");
 }
 
 TEST_F(UpdateServicesTest, ChangesAreDiscardedWhenTheStepFails) {

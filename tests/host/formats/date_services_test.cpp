@@ -25,25 +25,14 @@ struct DayCase {
 TEST(DateServices, MakeAndSplit) {
   const double none = data::missing_value();
   const DayCase cases[] = {
-      {1960, 1, 1, 0},
-      {1959, 12, 31, -1},
-      {1960, 3, 1, 60},          // 1960 is a leap year
-      {1900, 2, 28, -21856},
-      {1900, 3, 1, -21855},      // 1900 has no 29 February
-      {1900, 2, 29, none},
-      {2000, 2, 29, 14669},      // 2000 has one
-      {2000, 3, 1, 14670},
-      {2024, 2, 29, 23435},
-      {2023, 2, 29, none},
-      {2027, 3, 1, 24531},
-      {1582, 1, 1, -138061},     // first day of the range
-      {1581, 12, 31, none},
-      {19999, 12, 31, 6588974},  // last day of the range
-      {20000, 1, 1, none},
-      {2027, 13, 1, none},       // months are not carried
-      {2027, 0, 1, none},
-      {2027, 4, 31, none},
-      {2027, 4, 0, none},
+      {1960, 1, 1, 0},       {1959, 12, 31, -1},       {1960, 3, 1, 60},  // 1960 is a leap year
+      {1900, 2, 28, -21856}, {1900, 3, 1, -21855},                        // 1900 has no 29 February
+      {1900, 2, 29, none},   {2000, 2, 29, 14669},                        // 2000 has one
+      {2000, 3, 1, 14670},   {2024, 2, 29, 23435},     {2023, 2, 29, none},
+      {2027, 3, 1, 24531},   {1582, 1, 1, -138061},     // first day of the range
+      {1581, 12, 31, none},  {19999, 12, 31, 6588974},  // last day of the range
+      {20000, 1, 1, none},   {2027, 13, 1, none},       // months are not carried
+      {2027, 0, 1, none},    {2027, 4, 31, none},      {2027, 4, 0, none},
   };
   for (const DayCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));

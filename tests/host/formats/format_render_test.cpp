@@ -22,8 +22,7 @@ struct RenderCase {
 };
 
 void check(const RenderCase& c) {
-  SCOPED_TRACE(std::string(c.format) + " width " + std::to_string(c.width) + " of " +
-               std::to_string(c.value));
+  SCOPED_TRACE(std::string(c.format) + " width " + std::to_string(c.width) + " of " + std::to_string(c.value));
   FormatSpec spec;
   ASSERT_EQ(parse_format_name(c.format, FormatKind::kFormat, &spec), LookupStatus::kOk);
   std::string out;
@@ -31,16 +30,16 @@ void check(const RenderCase& c) {
   EXPECT_EQ(out, c.expected);
 }
 
-const double k1Mar2027 = 24531;                              // a Monday
+const double k1Mar2027 = 24531;                            // a Monday
 const double k1Mar2027At0830 = k1Mar2027 * 86400 + 30600;  // 08:30:00 that day
 
 TEST(FormatRender, PlainNumbers) {
   const RenderCase cases[] = {
       {1234.5, "8.2", 0, -1, " 1234.50"},
-      {2.675, "6.2", 0, -1, "  2.68"},    // binary 2.67499.. rounds as written
-      {-1.5, "5.", 0, -1, "   -2"},       // half away from zero
-      {-0.001, "6.2", 0, -1, "  0.00"},   // no sign on a zero
-      {0, "F", 0, -1, "           0"},    // default width 12
+      {2.675, "6.2", 0, -1, "  2.68"},   // binary 2.67499.. rounds as written
+      {-1.5, "5.", 0, -1, "   -2"},      // half away from zero
+      {-0.001, "6.2", 0, -1, "  0.00"},  // no sign on a zero
+      {0, "F", 0, -1, "           0"},   // default width 12
       {7, "F", 7, 0, "      7"},
       {1.25, "F", 7, 2, "   1.25"},
       {12345.678, "8.2", 0, -1, "12345.68"},

@@ -16,8 +16,7 @@ const double k1Mar2027At0830 = k1Mar2027 * 86400 + 30600;
 
 int32_t lookup(const std::string& name, char kind = 'F') {
   int32_t handle = -1;
-  EXPECT_EQ(host_format_lookup(nullptr, name.data(), static_cast<int64_t>(name.size()), kind, 0, &handle), 0)
-      << name;
+  EXPECT_EQ(host_format_lookup(nullptr, name.data(), static_cast<int64_t>(name.size()), kind, 0, &handle), 0) << name;
   return handle;
 }
 
@@ -35,8 +34,8 @@ TEST(FormatServices, LookupStatuses) {
   int32_t handle = -1;
   EXPECT_GT(lookup("DATE9."), 0);
   EXPECT_EQ(lookup("DATE     "), lookup("date"));  // blank-padded, any case
-  EXPECT_GT(lookup("DOWNAME"), 0);                  // read for its name even if never rendered
-  EXPECT_GT(lookup("E8601DA10."), 0);               // kept as metadata
+  EXPECT_GT(lookup("DOWNAME"), 0);                 // read for its name even if never rendered
+  EXPECT_GT(lookup("E8601DA10."), 0);              // kept as metadata
   struct Case {
     const char* name;
     char kind;
@@ -44,14 +43,14 @@ TEST(FormatServices, LookupStatuses) {
     int32_t status;
   };
   const Case cases[] = {
-      {"", 'F', 0, 1},       {"9X", 'F', 0, 2},   {"DATE3.", 'F', 0, 3}, {"DATE9.2", 'F', 0, 4},
+      {"", 'F', 0, 1},         {"9X", 'F', 0, 2},   {"DATE3.", 'F', 0, 3}, {"DATE9.2", 'F', 0, 4},
       {"WEEKDATE", 'I', 0, 5}, {"DATE", 'X', 0, 6}, {"DATE", 'F', 1, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     handle = -1;
-    EXPECT_EQ(host_format_lookup(nullptr, c.name, static_cast<int64_t>(std::string(c.name).size()), c.kind,
-                                 c.reserved, &handle),
+    EXPECT_EQ(host_format_lookup(nullptr, c.name, static_cast<int64_t>(std::string(c.name).size()), c.kind, c.reserved,
+                                 &handle),
               c.status);
     EXPECT_EQ(handle, 0);
   }
@@ -90,8 +89,7 @@ TEST(FormatServices, FormatIntoBuffers) {
     SCOPED_TRACE(std::string(c.format) + " width " + std::to_string(c.width));
     int32_t handle = std::string(c.format).empty() ? 0 : lookup(c.format);
     Buffer buffer(c.capacity);
-    EXPECT_EQ(host_format_value(c.value, c.width, handle, c.decimals, buffer.data(), buffer.capacity()),
-              c.status);
+    EXPECT_EQ(host_format_value(c.value, c.width, handle, c.decimals, buffer.data(), buffer.capacity()), c.status);
     EXPECT_EQ(buffer.text(), c.expected);
     EXPECT_TRUE(buffer.guards_intact());
   }

@@ -61,8 +61,8 @@ TEST(InformatRead, PlainNumbers) {
       {"8.", "._", -1, OK, data::missing_value('_')},
       {"8.2", "1234", -1, OK, 12.34},  // implied decimals
       {"8.", "1234", 2, OK, 12.34},
-      {"8.2", "12.5", -1, OK, 12.5},   // a written point wins
-      {"8.2", "1e2", -1, OK, 100},     // so does an exponent
+      {"8.2", "12.5", -1, OK, 12.5},  // a written point wins
+      {"8.2", "1e2", -1, OK, 100},    // so does an exponent
       {"BEST12.", "42", -1, OK, 42},
       {"8.", "1,234", -1, BAD, 0},
       {"8.", "abc", -1, BAD, 0},

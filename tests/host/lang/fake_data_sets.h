@@ -39,13 +39,12 @@ class FakeDataSets : public lang::DataSetResolver {
       error = "The data-set options of " + std::string(request.name) + " are not valid.";
       return nullptr;
     }
-    handles.push_back(FakeDataSet{std::string(request.name), request.mode, request.has_options,
-                                  std::string(request.options)});
+    handles.push_back(
+        FakeDataSet{std::string(request.name), request.mode, request.has_options, std::string(request.options)});
     return handle(handles.back());
   }
 
-  bool variables(QorDataSet* data_set, std::vector<lang::VariableInfo>& variables,
-                 std::string& error) override {
+  bool variables(QorDataSet* data_set, std::vector<lang::VariableInfo>& variables, std::string& error) override {
     auto found = defined_.find(lang::upper_ascii(of(data_set).name));
     if (found == defined_.end()) {
       error = "Data set " + display_name(data_set) + " does not exist.";
@@ -55,9 +54,7 @@ class FakeDataSets : public lang::DataSetResolver {
     return true;
   }
 
-  std::string display_name(QorDataSet* data_set) override {
-    return "WORK." + lang::upper_ascii(of(data_set).name);
-  }
+  std::string display_name(QorDataSet* data_set) override { return "WORK." + lang::upper_ascii(of(data_set).name); }
 
   QorDataSet* default_input(std::string& error) override {
     if (last_created.empty()) return nullptr;
@@ -68,17 +65,13 @@ class FakeDataSets : public lang::DataSetResolver {
     return name_data_set({"DATA1", lang::DataSetMode::output, false, {}}, error);
   }
 
-  static const FakeDataSet& of(const QorDataSet* data_set) {
-    return *reinterpret_cast<const FakeDataSet*>(data_set);
-  }
+  static const FakeDataSet& of(const QorDataSet* data_set) { return *reinterpret_cast<const FakeDataSet*>(data_set); }
 
-  std::string last_created;        // the default input; empty when no data set was created
+  std::string last_created;         // the default input; empty when no data set was created
   std::deque<FakeDataSet> handles;  // every handle made, in order
 
  private:
-  static QorDataSet* handle(FakeDataSet& data_set) {
-    return reinterpret_cast<QorDataSet*>(&data_set);
-  }
+  static QorDataSet* handle(FakeDataSet& data_set) { return reinterpret_cast<QorDataSet*>(&data_set); }
   std::map<std::string, std::vector<lang::VariableInfo>> defined_;
 };
 

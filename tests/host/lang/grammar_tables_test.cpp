@@ -35,10 +35,10 @@ TEST(GrammarTables, FindsKeywordsOnlyAmongTheKeywords) {
   int zep = tables->keyword("ZEP");
   ASSERT_NE(zep, 0);
   EXPECT_EQ(tables->text(zep), "ZEP");
-  EXPECT_NE(tables->keyword("_ALL_"), 0);   // sorts after ZEP by byte value
+  EXPECT_NE(tables->keyword("_ALL_"), 0);  // sorts after ZEP by byte value
   EXPECT_NE(tables->keyword("A_FINISH"), 0);
-  EXPECT_EQ(tables->keyword("zep"), 0);     // the caller upper-cases
-  EXPECT_EQ(tables->keyword("NAMEX"), 0);   // token classes are not keywords
+  EXPECT_EQ(tables->keyword("zep"), 0);    // the caller upper-cases
+  EXPECT_EQ(tables->keyword("NAMEX"), 0);  // token classes are not keywords
   EXPECT_EQ(tables->keyword("TIME"), 0);
   EXPECT_EQ(tables->keyword("$$$"), 0);
   EXPECT_EQ(tables->keyword("="), 0);
@@ -67,8 +67,7 @@ TEST(GrammarTables, RefusesDamagedDescriptors) {
       {"version", [](GrammarDescriptor& d) { d.version = 2; }},
       {"missing table", [](GrammarDescriptor& d) { d.cheapest = nullptr; }},
       {"too few terminals", [](GrammarDescriptor& d) { d.terminal_count = 20; }},
-      {"nonterminals inside the terminals",
-       [](GrammarDescriptor& d) { d.first_nonterminal = d.terminal_count; }},
+      {"nonterminals inside the terminals", [](GrammarDescriptor& d) { d.first_nonterminal = d.terminal_count; }},
       {"prediction rows beyond their table", [](GrammarDescriptor& d) { d.predict_entries = 300; }},
       {"cheapest strings beyond their table", [](GrammarDescriptor& d) { d.cheapest_entries = 1; }},
       {"text table shifted", [](GrammarDescriptor& d) { d.text_terminals += 1; }},

@@ -14,13 +14,12 @@ TEST(MacroSubstitution, ResolvesReferences) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"%put &x;", "%put 10;"},
-      {"&x.0", "100"},            // the dot ends the name and is dropped
-      {"&x..csv", "10.csv"},      // only the first dot belongs to the reference
-      {"&LIB..a", "work.a"},      // names are case-insensitive
-      {"\"&x\"", "\"10\""},       // double quotes resolve
-      {"'&x'", "'&x'"},           // single quotes do not
-      {"a & b", "a & b"},         // an ampersand without a name stays
+      {"%put &x;", "%put 10;"}, {"&x.0", "100"},  // the dot ends the name and is dropped
+      {"&x..csv", "10.csv"},                      // only the first dot belongs to the reference
+      {"&LIB..a", "work.a"},                      // names are case-insensitive
+      {"\"&x\"", "\"10\""},                       // double quotes resolve
+      {"'&x'", "'&x'"},                           // single quotes do not
+      {"a & b", "a & b"},                         // an ampersand without a name stays
       {"&x&x", "1010"},
   };
   for (const Case& c : cases) EXPECT_EQ(substitute_macros(c.in, macros).text, c.out) << c.in;

@@ -34,8 +34,8 @@ struct OptionLine {
   std::string table;               // the options nonterminal (proc_option, ...)
   std::vector<std::string> names;  // the option and its aliases, "=" removed
   bool is_bit = false;
-  int number = 0;                  // bit or slot
-  std::vector<std::string> form;   // the words after the slot number
+  int number = 0;                 // bit or slot
+  std::vector<std::string> form;  // the words after the slot number
 };
 
 std::vector<OptionLine> read_option_lines(const std::string& path) {
@@ -56,8 +56,7 @@ std::vector<OptionLine> read_option_lines(const std::string& path) {
       OptionLine option{table, {}, false, 0, {}};
       size_t i = 0;
       for (; i < words.size() && words[i] != "bit" && words[i] != "slot"; ++i)
-        option.names.push_back(words[i].back() == '=' ? words[i].substr(0, words[i].size() - 1)
-                                                      : words[i]);
+        option.names.push_back(words[i].back() == '=' ? words[i].substr(0, words[i].size() - 1) : words[i]);
       if (i + 1 >= words.size()) continue;
       option.is_bit = words[i] == "bit";
       option.number = std::stoi(words[i + 1]);
@@ -115,22 +114,19 @@ ValueCase value_case(const OptionLine& option) {
     return {"=.", [](const OptionSlot& s, const FakeDataSets&) { EXPECT_TRUE(std::isnan(s.value.number)); },
             GRAMMAR_TOKEN_MISSING};
   if (form == "integer")
-    return {"=7", [](const OptionSlot& s, const FakeDataSets&) { EXPECT_EQ(s.value.number, 7.0); },
-            GRAMMAR_TOKEN_INT};
+    return {"=7", [](const OptionSlot& s, const FakeDataSets&) { EXPECT_EQ(s.value.number, 7.0); }, GRAMMAR_TOKEN_INT};
   if (form == "time")
     return {"='08:30't", [](const OptionSlot& s, const FakeDataSets&) { EXPECT_EQ(s.value.number, 30600.0); },
             GRAMMAR_TOKEN_TIME};
   if (form == "name8")
-    return {"=early", [](const OptionSlot& s, const FakeDataSets&) {
-              EXPECT_EQ(std::string(s.value.name, 8), "early   ");
-            }};
+    return {"=early",
+            [](const OptionSlot& s, const FakeDataSets&) { EXPECT_EQ(std::string(s.value.name, 8), "early   "); }};
   if (form == "text")
     return {"=weekday", [](const OptionSlot& s, const FakeDataSets&) { EXPECT_EQ(slot_text(s), "weekday"); }};
   if (form == "string")
     return {"='a b'", [](const OptionSlot& s, const FakeDataSets&) { EXPECT_EQ(slot_text(s), "a b"); }};
   if (form == "dataset") {
-    lang::DataSetMode mode = option.form.at(1) == "output" ? lang::DataSetMode::output
-                                                           : lang::DataSetMode::input;
+    lang::DataSetMode mode = option.form.at(1) == "output" ? lang::DataSetMode::output : lang::DataSetMode::input;
     return {"=lib.thing", [mode](const OptionSlot& s, const FakeDataSets&) {
               EXPECT_EQ(FakeDataSets::of(s.value.data_set).name, "lib.thing");
               EXPECT_EQ(FakeDataSets::of(s.value.data_set).mode, mode);
@@ -200,8 +196,7 @@ TEST(ParseResultBuilder, EveryOptionAliasLandsInItsSlotOrBit) {
 TEST(ParseResultBuilder, ChainsOwnNodesAfterTheProcNodeWithKeywordsAsWritten) {
   ZepParser parser;
   ParsedStep parsed = parser.parse("proc zep data=acts holidata=hols",
-                                   {"succ succ", "activity act", "holidays hnum", "Actual /",
-                                    "res dur"});
+                                   {"succ succ", "activity act", "holidays hnum", "Actual /", "res dur"});
   ASSERT_EQ(parsed.errors(), 0) << testing::PrintToString(parsed.log);
   const char* keywords[] = {"ZEP", "SUCC", "HOLIDAYS", "ACTUAL", "RES"};
   for (int i = 0; i < 5; ++i) {
@@ -229,7 +224,7 @@ TEST(ParseResultBuilder, OptionRecordsHaveOneSlotBeyondTheDeclaredCount) {
   ParsedStep parsed = parser.parse("PROC ZEP data=acts", {"ACTUAL / PCTCOMP=num1"});
   ASSERT_EQ(parsed.errors(), 0);
   const StatementNode* actual = parsed.node(1);
-  EXPECT_TRUE(actual->options[5].present);  // the last declared slot
+  EXPECT_TRUE(actual->options[5].present);   // the last declared slot
   EXPECT_FALSE(actual->options[6].present);  // one more, readable and empty
   EXPECT_FALSE(parsed.node(0)->options[46].present);
 }
@@ -283,8 +278,8 @@ TEST(ParseResultBuilder, ReportsBadDataSetsAndKeepsTheOtherOptions) {
 
 TEST(ParseResultBuilder, ResolvesVariableListsAgainstTheNamedDataSet) {
   ZepParser parser;
-  ParsedStep parsed = parser.parse("PROC ZEP data=acts holidata=hols",
-                                   {"ID a2-a4 succ--num1 _CHARACTER_", "HOLIDAY hnum2 hnum"});
+  ParsedStep parsed =
+      parser.parse("PROC ZEP data=acts holidata=hols", {"ID a2-a4 succ--num1 _CHARACTER_", "HOLIDAY hnum2 hnum"});
   ASSERT_EQ(parsed.errors(), 0) << testing::PrintToString(parsed.log);
   EXPECT_EQ(slot_numbers(parsed.node(0)->options[6]),
             (std::vector<int32_t>{7, 8, 9, 2, 3, 4, 1, 2, 5, 11, 12, 13, 14}));
@@ -293,8 +288,7 @@ TEST(ParseResultBuilder, ResolvesVariableListsAgainstTheNamedDataSet) {
 
 TEST(ParseResultBuilder, ReportsUnknownAndMistypedVariablesByName) {
   ZepParser parser;
-  ParsedStep parsed = parser.parse("PROC ZEP data=acts",
-                                   {"DURATION dur nosuch chr1", "ALIGNTYPE num1"});
+  ParsedStep parsed = parser.parse("PROC ZEP data=acts", {"DURATION dur nosuch chr1", "ALIGNTYPE num1"});
   EXPECT_EQ(parsed.errors(), 3);
   EXPECT_TRUE(parsed.logged({"line 2, column 14", "nosuch", "not found", "WORK.ACTS"}));
   EXPECT_TRUE(parsed.logged({"line 2, column 21", "chr1", "is character", "numeric"}));
@@ -329,8 +323,7 @@ TEST(ParseResultBuilder, KeepsCalidAsATextList) {
   const auto* block = static_cast<const TextListBlock*>(slot.list);
   EXPECT_EQ(block->next, nullptr);
   EXPECT_EQ(block->last_index, 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block->texts + 1), block->texts[0]),
-            "shiftcal");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block->texts + 1), block->texts[0]), "shiftcal");
 }
 
 // ---- Values ------------------------------------------------------------------------------
@@ -347,8 +340,8 @@ TEST(ParseResultBuilder, RefusesEightCharacterNamesThatAreLonger) {
 TEST(ParseResultBuilder, CallsTheLiteralCallbackWithTheLiteralsClassAndValue) {
   ZepParser parser;
   g_callbacks.clear();
-  ParsedStep parsed = parser.parse("PROC ZEP DATE='02JAN1960'd FBDATE='02JAN1960:00:01'dt",
-                                   {"ACTUAL / TIMENOW=-3"}, 0, record_callback);
+  ParsedStep parsed = parser.parse("PROC ZEP DATE='02JAN1960'd FBDATE='02JAN1960:00:01'dt", {"ACTUAL / TIMENOW=-3"}, 0,
+                                   record_callback);
   ASSERT_EQ(parsed.errors(), 0);
   ASSERT_EQ(g_callbacks.size(), 3u);
   EXPECT_EQ(g_callbacks[0].id, GRAMMAR_CALLBACK_DATE);
@@ -366,8 +359,8 @@ TEST(ParseResultBuilder, CallsTheLiteralCallbackWithTheLiteralsClassAndValue) {
 TEST(ParseResultBuilder, ParsesTheInteractiveLanguageWithItsOwnTables) {
   ZepParser parser(qor_grammar_zq_template);
   ASSERT_TRUE(parser.ready());
-  ParsedStep parsed = parser.parse("PROC ZQ data=acts PROJECTNAME='My plan' NODISPLAY",
-                                   {"PROJECT act / SUMMARYNAME='Sum'"});
+  ParsedStep parsed =
+      parser.parse("PROC ZQ data=acts PROJECTNAME='My plan' NODISPLAY", {"PROJECT act / SUMMARYNAME='Sum'"});
   ASSERT_EQ(parsed.errors(), 0) << testing::PrintToString(parsed.log);
   const StatementNode* proc = parsed.node(0);
   EXPECT_EQ(std::string(proc->keyword, 3), "ZQ ");

@@ -59,11 +59,12 @@ class ParserServices : public testing::Test {
 };
 
 TEST_F(ParserServices, ParsesEveryStatementOfTheRunningStepIntoOneChain) {
-  runtime::StepSource step{"ZEP", {{"PROC ZEP data=acts", 1, 1},
-                                   {"ACTIVITY act", 2, 1},
-                                   {"SUCCESSOR succ", 3, 1},
-                                   {"DURATION dur", 4, 1},
-                                   {"ACTUAL /", 5, 1}}};
+  runtime::StepSource step{"ZEP",
+                           {{"PROC ZEP data=acts", 1, 1},
+                            {"ACTIVITY act", 2, 1},
+                            {"SUCCESSOR succ", 3, 1},
+                            {"DURATION dur", 4, 1},
+                            {"ACTUAL /", 5, 1}}};
   int64_t in_use = runtime::pools_bytes_in_use();
   EXPECT_EQ(run(step), 0);
   EXPECT_EQ(g_view.errors, 0);

@@ -17,8 +17,8 @@
 namespace qor::lang {
 namespace {
 
-int g_reads = 0;        // reads made through the hook so far
-int g_failing_read = 0; // the read (counted from 1) that fails with EIO
+int g_reads = 0;         // reads made through the hook so far
+int g_failing_read = 0;  // the read (counted from 1) that fails with EIO
 
 ssize_t failing_read(int fd, void* buffer, size_t size) {
   if (++g_reads == g_failing_read) {
@@ -39,8 +39,7 @@ std::string log_text(std::FILE* file) {
 class ProgramFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() /
-            ("qor-program-file-" + std::to_string(::getpid()) + ".qor");
+    path_ = std::filesystem::temp_directory_path() / ("qor-program-file-" + std::to_string(::getpid()) + ".qor");
     // Far longer than one read, so that a later read falls in its middle.
     std::ofstream out(path_);
     for (int i = 1; i <= 20000; ++i) out << "%put line " << i << ";\n";
@@ -74,8 +73,7 @@ TEST_F(ProgramFile, AFailedReadRunsNoStatement) {
     EXPECT_EQ(run_program_file(path_.string()), kProgramNotRun);
     EXPECT_EQ(log::error_count(), errors_before + 1);
     std::string log = log_text(log_);
-    EXPECT_NE(log.find("ERROR: The program " + path_.string() +
-                       " cannot be read: Input/output error."),
+    EXPECT_NE(log.find("ERROR: The program " + path_.string() + " cannot be read: Input/output error."),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("line 1"), std::string::npos) << log;

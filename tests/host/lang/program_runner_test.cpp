@@ -32,8 +32,9 @@ TEST(ProgramRunnerInProcess, MemoryThatCannotBeHadFailsTheStatement) {
   int status = lang::run_program("proc zep; run;\n%put after;\nproc other; run;\n", run_step);
   EXPECT_EQ(status, lang::kProgramStepFailed);
   std::vector<std::string> lines = log.lines();
-  EXPECT_TRUE(logged(lines, "ERROR: Out of memory: the memory this statement needed could not be had. "
-                            "(line 1, column 11)"))
+  EXPECT_TRUE(logged(lines,
+                     "ERROR: Out of memory: the memory this statement needed could not be had. "
+                     "(line 1, column 11)"))
       << testing::PrintToString(lines);
   EXPECT_TRUE(logged(lines, "after")) << testing::PrintToString(lines);
   EXPECT_EQ(steps, (std::vector<std::string>{"ZEP", "OTHER"}));

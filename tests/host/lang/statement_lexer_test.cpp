@@ -117,8 +117,8 @@ TEST(StatementLexer, ReadsDataSetOptionsUpToTheirClosingParenthesis) {
 
 struct ErrorCase {
   const char* input;
-  bool skip;             // dropped, or kept as a token with an error
-  const char* message;   // a part of the error
+  bool skip;            // dropped, or kept as a token with an error
+  const char* message;  // a part of the error
 };
 
 TEST(StatementLexer, ReportsBadTextAndAlwaysAdvances) {

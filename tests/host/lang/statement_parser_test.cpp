@@ -22,7 +22,7 @@ struct AcceptCase {
 
 TEST(StatementParser, AcceptsAndRejectsStatements) {
   const AcceptCase cases[] = {
-      {"LAG x", false},  // LAG starts no statement
+      {"LAG x", false},                        // LAG starts no statement
       {"ACTUAL TIMENOW='01MAR2027'd", false},  // options of ACTUAL follow a slash
       {"ACTUAL / TIMENOW='01MAR2027'd", true},
       {"BASELINE SET=early", false},
@@ -51,8 +51,7 @@ TEST(StatementParser, AcceptsAndRejectsStatements) {
   ASSERT_TRUE(parser.ready());
   for (const AcceptCase& c : cases) {
     SCOPED_TRACE(c.statement);
-    ParsedStep parsed =
-        parser.parse("PROC ZEP data=acts holidata=hols resourcein=res", {c.statement});
+    ParsedStep parsed = parser.parse("PROC ZEP data=acts holidata=hols resourcein=res", {c.statement});
     EXPECT_EQ(parsed.errors() == 0, c.accepted) << testing::PrintToString(parsed.log);
   }
 }
@@ -75,8 +74,7 @@ TEST(StatementParser, SyntaxErrorNamesLineColumnAndExpectedTerminal) {
 
 TEST(StatementParser, ColumnsCountFromTheStatementsPlaceAndItsNewlines) {
   ZepParser parser;
-  runtime::StepSource step{"ZEP", {{"PROC ZEP data=acts", 3, 5},
-                                   {"ALIGNDATE a1\n   a2", 4, 9}}};
+  runtime::StepSource step{"ZEP", {{"PROC ZEP data=acts", 3, 5}, {"ALIGNDATE a1\n   a2", 4, 9}}};
   ParsedStep parsed = parser.parse_step(step);
   EXPECT_EQ(parsed.errors(), 1);
   // a2 stands on the statement's second line, column 4; ALIGNDATE takes one variable, so the
@@ -92,8 +90,8 @@ TEST(StatementParser, ErrorListsEveryTerminalThatWouldHaveBeenAccepted) {
 
   parsed = parser.parse("PROC ZEP data=acts", {"LAG x"});
   ASSERT_EQ(parsed.errors(), 1) << testing::PrintToString(parsed.log);
-  EXPECT_TRUE(parsed.logged({"line 2, column 1", "found \"LAG\"", "one of", "\"ACTIVITY\"",
-                             "\"BASELINE\"", "\"SUCCESSOR\""}));
+  EXPECT_TRUE(
+      parsed.logged({"line 2, column 1", "found \"LAG\"", "one of", "\"ACTIVITY\"", "\"BASELINE\"", "\"SUCCESSOR\""}));
   EXPECT_FALSE(parsed.logged({"more"}));  // the list is never cut
 }
 
@@ -107,27 +105,43 @@ TEST(StatementParser, SyntaxErrorsSpeakTheLanguagesWords) {
     std::vector<std::string> parts;  // of the one ERROR line
   };
   const Case cases[] = {
-      {&qor_grammar_zep_template, "PROC ZEP data=acts resourcin=res COLLAPSE", {},
+      {&qor_grammar_zep_template,
+       "PROC ZEP data=acts resourcin=res COLLAPSE",
+       {},
        {"column 20", "found \"resourcin\"; did you mean \"RESOURCEIN\"?"}},
-      {&qor_grammar_zq_template, "PROC ZQ data=acts resourcin=res", {},
+      {&qor_grammar_zq_template,
+       "PROC ZQ data=acts resourcin=res",
+       {},
        {"column 19", "found \"resourcin\"; did you mean \"RESOURCEIN\"?"}},
       {&qor_grammar_zep_template, "PROC ZEP data=acts colapse", {}, {"did you mean \"COLLAPSE\"?"}},
       {&qor_grammar_zep_template, "PROC ZEP data=acts", {"ACTIVTY act"}, {"did you mean \"ACTIVITY\"?"}},
-      {&qor_grammar_zep_template, "PROC ZEP data=acts resourcein=res", {"RESOURCE dur / perod=rnum"},
+      {&qor_grammar_zep_template,
+       "PROC ZEP data=acts resourcein=res",
+       {"RESOURCE dur / perod=rnum"},
        {"did you mean \"PERIOD\"?"}},
-      {&qor_grammar_zep_template, "PROC ZEP data=acts date='22MAR2027'", {},
+      {&qor_grammar_zep_template,
+       "PROC ZEP data=acts date='22MAR2027'",
+       {},
        {"found \"'22MAR2027'\"; expected a number or a date such as '01MAR2027'd (a date literal ends in d"}},
-      {&qor_grammar_zep_template, "PROC ZEP data=acts date=01MAR2027", {},
+      {&qor_grammar_zep_template,
+       "PROC ZEP data=acts date=01MAR2027",
+       {},
        {"column 25", "The date 01MAR2027 is written as a date literal, in quotes and followed by d: '01MAR2027'd."}},
       // a quoted name once listed every keyword of the language as what was expected
-      {&qor_grammar_zep_template, "PROC ZEP data=acts", {"ACTIVITY 'a'"},
+      {&qor_grammar_zep_template,
+       "PROC ZEP data=acts",
+       {"ACTIVITY 'a'"},
        {"found \"'a'\"; expected one of a name, a name literal such as 'my name'n, the end of the statement "
         "(a name is written without quotes)."}},
-      {&qor_grammar_zep_template, "PROC ZEP data=acts aact='a'", {},
+      {&qor_grammar_zep_template,
+       "PROC ZEP data=acts aact='a'",
+       {},
        {"found \"'a'\"; expected a name (a name is written without quotes)."}},
       {&qor_grammar_zep_template, "PROC ZEP data=acts nnodes=many", {}, {"expected a whole number."}},
       {&qor_grammar_zep_template, "PROC ZEP data=acts daystart=8", {}, {"expected a time such as '08:30't."}},
-      {&qor_grammar_zep_template, "PROC ZEP data=acts unknown=1", {},
+      {&qor_grammar_zep_template,
+       "PROC ZEP data=acts unknown=1",
+       {},
        {"found \"unknown\"; expected one of", "\"RESOURCEIN\"", "\"XFERVARS\"", "the end of the statement."}},
   };
   for (const Case& c : cases) {
@@ -146,18 +160,22 @@ TEST(StatementParser, ClosestKeywordAllowsOneSlipInShortWordsAndTwoInLongOnes) {
   const std::unique_ptr<lang::GrammarTables> made = lang::GrammarTables::make(qor_grammar_zep_template, reason);
   ASSERT_NE(made, nullptr) << reason;
   const lang::GrammarTables& tables = *made;
-  const std::vector<int> expected = {tables.keyword("COLLAPSE"), tables.keyword("DATA"),
-                                     tables.keyword("RESOURCEIN"), tables.keyword("RESOURCEOUT")};
+  const std::vector<int> expected = {tables.keyword("COLLAPSE"), tables.keyword("DATA"), tables.keyword("RESOURCEIN"),
+                                     tables.keyword("RESOURCEOUT")};
   struct Case {
     const char* word;
     const char* closest;  // null: none is close
   };
   const Case cases[] = {
-      {"resourcin", "RESOURCEIN"}, {"RESORUCEIN", "RESOURCEIN"},  // left out; swapped
-      {"resourceot", "RESOURCEOUT"}, {"colapse", "COLLAPSE"},     // the nearer of two
-      {"dat", "DATA"},   {"dta", "DATA"},                          // short words: one slip
-      {"resource", "RESOURCEIN"},                                 // long words: two slips
-      {"dxx", nullptr},  {"resour", nullptr},                      // two slips; four
+      {"resourcin", "RESOURCEIN"},
+      {"RESORUCEIN", "RESOURCEIN"},  // left out; swapped
+      {"resourceot", "RESOURCEOUT"},
+      {"colapse", "COLLAPSE"},  // the nearer of two
+      {"dat", "DATA"},
+      {"dta", "DATA"},             // short words: one slip
+      {"resource", "RESOURCEIN"},  // long words: two slips
+      {"dxx", nullptr},
+      {"resour", nullptr},  // two slips; four
       {"xyz", nullptr},
   };
   for (const Case& c : cases) {
@@ -173,8 +191,7 @@ TEST(StatementParser, ClosestKeywordAllowsOneSlipInShortWordsAndTwoInLongOnes) {
 
 TEST(StatementParser, EachErrorIsOneLineAndTheCountLandsInTheSession) {
   ZepParser parser;
-  ParsedStep parsed =
-      parser.parse("PROC ZEP data=acts", {"ACTUAL TIMENOW=1", "BASELINE SET=early", "ID a1"});
+  ParsedStep parsed = parser.parse("PROC ZEP data=acts", {"ACTUAL TIMENOW=1", "BASELINE SET=early", "ID a1"});
   EXPECT_EQ(parsed.errors(), 2);
   int error_lines = 0;
   for (const std::string& line : parsed.log) error_lines += line.rfind("ERROR:", 0) == 0;
@@ -183,10 +200,9 @@ TEST(StatementParser, EachErrorIsOneLineAndTheCountLandsInTheSession) {
 
 TEST(StatementParser, NoSemanticActionRunsAfterTheFirstError) {
   ZepParser parser;
-  ParsedStep parsed =
-      parser.parse("PROC ZEP data=acts", {"SUCCESSOR succ / LAG lag", "ALIGNDATE a1", "ACTUAL /"});
+  ParsedStep parsed = parser.parse("PROC ZEP data=acts", {"SUCCESSOR succ / LAG lag", "ALIGNDATE a1", "ACTUAL /"});
   EXPECT_EQ(parsed.errors(), 1);
-  ASSERT_NE(parsed.node(1), nullptr);  // made before the error
+  ASSERT_NE(parsed.node(1), nullptr);                // made before the error
   EXPECT_EQ(parsed.node(1)->options[2].present, 0);  // LAG= came after it
   EXPECT_EQ(parsed.node(0)->options[7].present, 0);  // and so did ALIGNDATE
   EXPECT_EQ(parsed.node(2), nullptr);                // and the ACTUAL node
@@ -217,9 +233,7 @@ TEST(StatementParser, AStepStopsReadingAfterTooManyErrors) {
   std::string bad_line;
   for (int i = 0; i < 5 * lang::kMaxStepErrors; ++i) bad_line += " @";
   ZepParser parser;
-  runtime::StepSource step{"ZEP", {{"PROC ZEP data=acts", 1, 1},
-                                   {"ID a1\n" + bad_line, 2, 1},
-                                   {"ACTUAL /", 4, 1}}};
+  runtime::StepSource step{"ZEP", {{"PROC ZEP data=acts", 1, 1}, {"ID a1\n" + bad_line, 2, 1}, {"ACTUAL /", 4, 1}}};
   ParsedStep parsed = parser.parse_step(step);
   EXPECT_EQ(parsed.errors(), lang::kMaxStepErrors + 1);
   int error_lines = 0;
@@ -246,8 +260,8 @@ TEST(StatementParser, ParseAlwaysEndsOnGarbage) {
   ZepParser parser;
   for (const char* text : garbage) {
     SCOPED_TRACE(text);
-    ParsedStep parsed = parser.parse(std::string("PROC ") + text,
-                                     {text, "ID a1- -- -NUMERIC- : _ALL_ (", "RESOURCE / / /"});
+    ParsedStep parsed =
+        parser.parse(std::string("PROC ") + text, {text, "ID a1- -- -NUMERIC- : _ALL_ (", "RESOURCE / / /"});
     EXPECT_GT(parsed.errors(), 0);
   }
 }

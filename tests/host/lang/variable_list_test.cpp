@@ -9,9 +9,8 @@ namespace qor::lang {
 namespace {
 
 // n: numeric, c: character.  1 id(c) 2 x1(n) 3 x2(n) 4 x3(n) 5 name(c) 6 X01(n) 7 x02(n) 8 cost(n)
-const std::vector<VariableInfo> kVariables = {
-    {"id", false}, {"x1", true},  {"x2", true},  {"x3", true},
-    {"name", false}, {"X01", true}, {"x02", true}, {"cost", true}};
+const std::vector<VariableInfo> kVariables = {{"id", false},   {"x1", true},  {"x2", true},  {"x3", true},
+                                              {"name", false}, {"X01", true}, {"x02", true}, {"cost", true}};
 
 struct Case {
   const char* label;
@@ -26,14 +25,15 @@ TEST(VariableList, ResolvesEveryElementForm) {
   const Case cases[] = {
       {"one, any case", GRAMMAR_ELEMENT_ONE, {"X2"}, VariableNeed::numeric, {3}, {}},
       {"numbered range", GRAMMAR_ELEMENT_RANGE, {"x1", "x3"}, VariableNeed::numeric, {2, 3, 4}, {}},
-      {"range keeps the width of its numbers", GRAMMAR_ELEMENT_RANGE, {"x01", "x02"},
-       VariableNeed::numeric, {6, 7}, {}},
-      {"position range", GRAMMAR_ELEMENT_POSITION_RANGE, {"id", "x2"}, VariableNeed::either,
-       {1, 2, 3}, {}},
-      {"numeric range", GRAMMAR_ELEMENT_NUMERIC_RANGE, {"id", "X01"}, VariableNeed::numeric,
-       {2, 3, 4, 6}, {}},
-      {"character range", GRAMMAR_ELEMENT_CHARACTER_RANGE, {"id", "cost"},
-       VariableNeed::character, {1, 5}, {}},
+      {"range keeps the width of its numbers",
+       GRAMMAR_ELEMENT_RANGE,
+       {"x01", "x02"},
+       VariableNeed::numeric,
+       {6, 7},
+       {}},
+      {"position range", GRAMMAR_ELEMENT_POSITION_RANGE, {"id", "x2"}, VariableNeed::either, {1, 2, 3}, {}},
+      {"numeric range", GRAMMAR_ELEMENT_NUMERIC_RANGE, {"id", "X01"}, VariableNeed::numeric, {2, 3, 4, 6}, {}},
+      {"character range", GRAMMAR_ELEMENT_CHARACTER_RANGE, {"id", "cost"}, VariableNeed::character, {1, 5}, {}},
       {"prefix", GRAMMAR_ELEMENT_PREFIX, {"x"}, VariableNeed::numeric, {2, 3, 4, 6, 7}, {}},
       {"all numeric", GRAMMAR_ELEMENT_ALL_NUMERIC, {}, VariableNeed::numeric, {2, 3, 4, 6, 7, 8}, {}},
       {"all character", GRAMMAR_ELEMENT_ALL_CHARACTER, {}, VariableNeed::character, {1, 5}, {}},
@@ -55,22 +55,29 @@ TEST(VariableList, ReportsWhatCannotBeResolvedByName) {
   const Case cases[] = {
       {"unknown", GRAMMAR_ELEMENT_ONE, {"nosuch"}, VariableNeed::either, {}, {"nosuch"}},
       {"wrong type", GRAMMAR_ELEMENT_ONE, {"id"}, VariableNeed::numeric, {}, {"id"}},
-      {"range with a gap", GRAMMAR_ELEMENT_RANGE, {"x1", "x5"}, VariableNeed::numeric,
-       {2, 3, 4}, {"x4"}},
-      {"range without numbers", GRAMMAR_ELEMENT_RANGE, {"id", "name"}, VariableNeed::either,
-       {}, {"id-name"}},
-      {"range with two prefixes", GRAMMAR_ELEMENT_RANGE, {"x1", "y3"}, VariableNeed::either,
-       {}, {"x1-y3"}},
-      {"backwards range", GRAMMAR_ELEMENT_RANGE, {"x3", "x1"}, VariableNeed::either, {},
-       {"backwards"}},
-      {"position range the wrong way", GRAMMAR_ELEMENT_POSITION_RANGE, {"x2", "id"},
-       VariableNeed::either, {}, {"x2 comes after id"}},
-      {"character in a numeric list", GRAMMAR_ELEMENT_POSITION_RANGE, {"x3", "X01"},
-       VariableNeed::numeric, {4, 6}, {"name"}},
-      {"prefix matching nothing", GRAMMAR_ELEMENT_PREFIX, {"zz"}, VariableNeed::either, {},
-       {"zz"}},
-      {"huge range stops at the first gap", GRAMMAR_ELEMENT_RANGE, {"x1", "x999999999"},
-       VariableNeed::numeric, {2, 3, 4}, {"x4"}},
+      {"range with a gap", GRAMMAR_ELEMENT_RANGE, {"x1", "x5"}, VariableNeed::numeric, {2, 3, 4}, {"x4"}},
+      {"range without numbers", GRAMMAR_ELEMENT_RANGE, {"id", "name"}, VariableNeed::either, {}, {"id-name"}},
+      {"range with two prefixes", GRAMMAR_ELEMENT_RANGE, {"x1", "y3"}, VariableNeed::either, {}, {"x1-y3"}},
+      {"backwards range", GRAMMAR_ELEMENT_RANGE, {"x3", "x1"}, VariableNeed::either, {}, {"backwards"}},
+      {"position range the wrong way",
+       GRAMMAR_ELEMENT_POSITION_RANGE,
+       {"x2", "id"},
+       VariableNeed::either,
+       {},
+       {"x2 comes after id"}},
+      {"character in a numeric list",
+       GRAMMAR_ELEMENT_POSITION_RANGE,
+       {"x3", "X01"},
+       VariableNeed::numeric,
+       {4, 6},
+       {"name"}},
+      {"prefix matching nothing", GRAMMAR_ELEMENT_PREFIX, {"zz"}, VariableNeed::either, {}, {"zz"}},
+      {"huge range stops at the first gap",
+       GRAMMAR_ELEMENT_RANGE,
+       {"x1", "x999999999"},
+       VariableNeed::numeric,
+       {2, 3, 4},
+       {"x4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

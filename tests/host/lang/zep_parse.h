@@ -76,9 +76,7 @@ struct ParsedStep {
   }
 };
 
-inline bool bit_set(const StatementNode* node, int bit) {
-  return (node->bits[bit / 8] & (0x80 >> (bit % 8))) != 0;
-}
+inline bool bit_set(const StatementNode* node, int bit) { return (node->bits[bit / 8] & (0x80 >> (bit % 8))) != 0; }
 
 inline std::string slot_text(const OptionSlot& slot) {
   return std::string(static_cast<const char*>(slot.list), slot.value.n.count);
@@ -91,15 +89,25 @@ inline std::vector<int32_t> slot_numbers(const OptionSlot& slot) {
 
 class ZepParser {
  public:
-  explicit ZepParser(const GrammarDescriptor& language = qor_grammar_zep_template)
-      : descriptor_(language) {
+  explicit ZepParser(const GrammarDescriptor& language = qor_grammar_zep_template) : descriptor_(language) {
     std::string reason;
     state_ = lang::make_parser_state(descriptor_, 0, reason);
     pool_ = runtime::pool_create(0);
-    data.define("acts", {{"act", false}, {"succ", false}, {"dur", true}, {"num1", true},
-                         {"chr1", false}, {"a1", true}, {"a2", true}, {"a3", true},
-                         {"a4", true}, {"a5", true}, {"l1", false}, {"l2", false},
-                         {"l3", false}, {"lag", false}, {"num2", true}});
+    data.define("acts", {{"act", false},
+                         {"succ", false},
+                         {"dur", true},
+                         {"num1", true},
+                         {"chr1", false},
+                         {"a1", true},
+                         {"a2", true},
+                         {"a3", true},
+                         {"a4", true},
+                         {"a5", true},
+                         {"l1", false},
+                         {"l2", false},
+                         {"l3", false},
+                         {"lag", false},
+                         {"num2", true}});
     data.define("hols", {{"hnum", true}, {"hchr", false}, {"hnum2", true}});
     data.define("res", {{"rnum", true}, {"rchr", false}, {"rnum2", true}});
     data.last_created = "acts";
@@ -114,16 +122,14 @@ class ZepParser {
   bool ready() const { return state_ != nullptr; }
 
   // Parses a step whose first statement is `proc` and whose others follow, each on its own line.
-  ParsedStep parse(const std::string& proc, const std::vector<std::string>& others = {},
-                   int trace = 0, QorLiteralCallback callback = nullptr) {
+  ParsedStep parse(const std::string& proc, const std::vector<std::string>& others = {}, int trace = 0,
+                   QorLiteralCallback callback = nullptr) {
     runtime::StepSource step{"ZEP", {{proc, 1, 1}}};
-    for (size_t i = 0; i < others.size(); ++i)
-      step.statements.push_back({others[i], static_cast<int>(i) + 2, 1});
+    for (size_t i = 0; i < others.size(); ++i) step.statements.push_back({others[i], static_cast<int>(i) + 2, 1});
     return parse_step(step, trace, callback);
   }
 
-  ParsedStep parse_step(const runtime::StepSource& step, int trace = 0,
-                        QorLiteralCallback callback = nullptr) {
+  ParsedStep parse_step(const runtime::StepSource& step, int trace = 0, QorLiteralCallback callback = nullptr) {
     ParsedStep parsed;
     parsed.session.literal_callback = callback;
     LogCapture capture;

@@ -32,7 +32,7 @@ TEST(MessageFormat, ArgumentsRenderAsAUserReadsThem) {
   EXPECT_EQ(message_argument_text(int_arg(-12)), "-12");
   EXPECT_EQ(message_argument_text(number(2.5)), "2.5");
   EXPECT_EQ(message_argument_text(number(std::nan(""))), ".");
-  EXPECT_EQ(message_argument_text(number(HUGE_VAL)), ".");  // every all-ones exponent is missing
+  EXPECT_EQ(message_argument_text(number(HUGE_VAL)), ".");          // every all-ones exponent is missing
   EXPECT_EQ(message_argument_text(text_n("ACT1    ", 8)), "ACT1");  // fixed-width: no padding
   EXPECT_EQ(message_argument_text(text_n("        ", 8)), "");
 }

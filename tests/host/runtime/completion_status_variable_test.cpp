@@ -44,8 +44,7 @@ class CompletionStatusVariableTest : public StepFixture {
     svc::host_ds_append(out);
     EXPECT_EQ(svc::host_ds_close(out, 0), 0);
     QorMacroTable* macros = svc::host_macro_scope(nullptr);
-    svc::host_macro_set(macros, "_QXZEP_", 7, status.data(), static_cast<int32_t>(status.size()),
-                        'F', 0);
+    svc::host_macro_set(macros, "_QXZEP_", 7, status.data(), static_cast<int32_t>(status.size()), 'F', 0);
   }
 };
 
@@ -77,8 +76,7 @@ TEST_F(CompletionStatusVariableTest, AFailedReplacementAfterTheProcedureEndedIsT
     g_blocked_target = work_.path() / "sched.csv";
     set_replace_step_hook(c.replacement_fails ? block_target : nullptr);
     const std::string published = c.published;
-    int32_t code = step([&published] { write_output_and_publish(published); }, c.procedure_code,
-                        c.procedure);
+    int32_t code = step([&published] { write_output_and_publish(published); }, c.procedure_code, c.procedure);
     set_replace_step_hook(nullptr);
     EXPECT_EQ(code, c.step_code);
     EXPECT_EQ(runtime::macro_get(runtime::global_macros(), "_QXZEP_"), c.status);

@@ -34,10 +34,8 @@ TEST(ModuleLoader, AcceptsAGoodImageAndNamesWhatIsWrongOtherwise) {
       {"tag", [](ImageFixture& f) { f.image.tag[0] = 'X'; }, "tag"},
       {"magic", [](ImageFixture& f) { f.image.magic = 1; }, "magic"},
       {"no descriptor", [](ImageFixture& f) { f.image.descriptors[0] = nullptr; }, "exactly one"},
-      {"two descriptors",
-       [](ImageFixture& f) { f.image.descriptors[1] = &f.descriptor; }, "exactly one"},
-      {"name", [](ImageFixture& f) { std::memcpy(f.descriptor.module_name, "qorzq   ", 8); },
-       "another module"},
+      {"two descriptors", [](ImageFixture& f) { f.image.descriptors[1] = &f.descriptor; }, "exactly one"},
+      {"name", [](ImageFixture& f) { std::memcpy(f.descriptor.module_name, "qorzq   ", 8); }, "another module"},
       {"entry", [](ImageFixture& f) { f.descriptor.entry = nullptr; }, "no entry"},
   };
   for (const Case& c : cases) {

@@ -10,8 +10,8 @@ namespace {
 
 TEST(ServiceTable, EveryServiceSitsAtItsSlot) {
   const QorServiceFamily* families = service_families();
-#define QOR_SERVICE(F, E, RESULT, NAME, PARAMS, ARGS)                             \
-  ASSERT_LT(static_cast<uint32_t>(E), families[F].entry_count) << #NAME;          \
+#define QOR_SERVICE(F, E, RESULT, NAME, PARAMS, ARGS)                    \
+  ASSERT_LT(static_cast<uint32_t>(E), families[F].entry_count) << #NAME; \
   EXPECT_EQ(families[F].entries[E], reinterpret_cast<QorServiceFn>(&qor::svc::NAME)) << #NAME;
 #define QOR_SERVICE_NORETURN(F, E, NAME, PARAMS, ARGS) QOR_SERVICE(F, E, void, NAME, PARAMS, ARGS)
 #include "qor/services.def"

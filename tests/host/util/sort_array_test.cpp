@@ -79,12 +79,12 @@ TEST(SortArray, BadArgumentsAreRefusedAndLeaveTheRecords) {
   const int32_t size = sizeof(Item);
   EXPECT_EQ(host_sort_array(v.data(), size, -1, 0, 0, by_key), -3);
   EXPECT_EQ(host_sort_array(v.data(), 0, 2, 0, 0, by_key), -3);
-  EXPECT_EQ(host_sort_array(v.data(), size, 2, 0, 1, by_key), -3);           // unknown flags
-  EXPECT_EQ(host_sort_array(nullptr, size, 2, 0, 0, by_key), -3);            // no records
-  EXPECT_EQ(host_sort_array(v.data(), size, 2, 0, 0, nullptr), -3);          // no order
-  EXPECT_EQ(host_sort_array(v.data(), 4, 2, -2, 0, nullptr), -3);            // key wider than a record
+  EXPECT_EQ(host_sort_array(v.data(), size, 2, 0, 1, by_key), -3);   // unknown flags
+  EXPECT_EQ(host_sort_array(nullptr, size, 2, 0, 0, by_key), -3);    // no records
+  EXPECT_EQ(host_sort_array(v.data(), size, 2, 0, 0, nullptr), -3);  // no order
+  EXPECT_EQ(host_sort_array(v.data(), 4, 2, -2, 0, nullptr), -3);    // key wider than a record
   EXPECT_EQ(tags(v), (std::vector<int32_t>{0, 1}));
-  EXPECT_EQ(host_sort_array(nullptr, size, 0, 0, 0, by_key), 0);             // nothing to sort
+  EXPECT_EQ(host_sort_array(nullptr, size, 0, 0, 0, by_key), 0);  // nothing to sort
 }
 
 // A routine that is not a consistent order must not make the sort read or write outside the

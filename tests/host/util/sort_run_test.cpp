@@ -170,7 +170,8 @@ TEST(SortRun, RefusesABadRequestAndLeavesTheRecordsAlone) {
       {"negative count", [](QorSortRequest& r, QorCallbackHandle*) { r.record_count = -1; }},
       {"negative offset", [](QorSortRequest& r, QorCallbackHandle*) { r.source_offset = -16; }},
       {"records but no file", [](QorSortRequest& r, QorCallbackHandle*) { r.source = nullptr; }},
-      {"a count whose bytes overflow", [](QorSortRequest& r, QorCallbackHandle*) { r.record_count = int64_t{1} << 62; }},
+      {"a count whose bytes overflow",
+       [](QorSortRequest& r, QorCallbackHandle*) { r.record_count = int64_t{1} << 62; }},
       {"unknown flags", [](QorSortRequest& r, QorCallbackHandle*) { r.flags = 4; }},
       {"key beyond the record", [](QorSortRequest& r, QorCallbackHandle*) { r.key_offset = 12; }},
       {"numeric key not 8 bytes", [](QorSortRequest& r, QorCallbackHandle*) { r.key_length = 4; }},
@@ -227,8 +228,10 @@ TEST(SortRun, AScratchFileThatCannotBeMadeIsReportedAndTheRecordsStay) {
     EXPECT_EQ(host_sort_run(&request), QOR_SORT_UTILITY_FILE);
     EXPECT_EQ(request.result, nullptr);
   }
-  if (old != nullptr) setenv("TMPDIR", saved.c_str(), 1);
-  else unsetenv("TMPDIR");
+  if (old != nullptr)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   EXPECT_EQ(tags(read_records(source, 0, records.size())), tags(records));
   EXPECT_EQ(host_util_close(source, 0), 0);
 }

@@ -64,13 +64,19 @@ TEST(Canvas, RectanglesCoverTheirHalfOpenAreaAndOutlinesThickenInward) {
   const RectCase cases[] = {
       {{2, 3, 4, 2}, kFilled, 0, box(2, 3, 5, 4)},
       {{6, 5, -4, -2}, kFilled, 0, box(2, 3, 5, 4)},  // negative sizes normalised
-      {{2, 3, 0, 5}, kFilled, 0, {}},                  // zero draws nothing
-      {{1, 1, 5, 4}, kOutline, 1, [] {
+      {{2, 3, 0, 5}, kFilled, 0, {}},                 // zero draws nothing
+      {{1, 1, 5, 4},
+       kOutline,
+       1,
+       [] {
          Pixels p = box(1, 1, 5, 4);
          for (auto q : box(2, 2, 4, 3)) p.erase(q);
          return p;
        }()},
-      {{0, 0, 8, 8}, kOutline, 2, [] {
+      {{0, 0, 8, 8},
+       kOutline,
+       2,
+       [] {
          Pixels p = box(0, 0, 7, 7);
          for (auto q : box(2, 2, 5, 5)) p.erase(q);
          return p;
@@ -97,18 +103,24 @@ TEST(Canvas, AxisAlignedLinesCoverTheirEndPointsWidthsAndDashes) {
   const LineCase cases[] = {
       {{2, 5}, {6, 5}, {0, 0, 1, 0}, box(2, 5, 6, 5)},
       {{6, 5}, {2, 5}, {1, 0, 1, 0}, box(2, 5, 6, 5)},
-      {{4, 1}, {4, 7}, {1, 0, 1, 0}, box(4, 1, 4, 7)},   // one pixel column
-      {{4, 1}, {4, 7}, {1, 0, 0, 0}, box(4, 1, 4, 6)},   // cap 0 leaves the end point out
+      {{4, 1}, {4, 7}, {1, 0, 1, 0}, box(4, 1, 4, 7)},  // one pixel column
+      {{4, 1}, {4, 7}, {1, 0, 0, 0}, box(4, 1, 4, 6)},  // cap 0 leaves the end point out
       {{4, 4}, {4, 4}, {0, 0, 0, 0}, {}},
       {{4, 4}, {4, 4}, {0, 0, 1, 0}, box(4, 4, 4, 4)},
-      {{1, 6}, {8, 6}, {3, 0, 1, 0}, box(1, 5, 8, 7)},   // width 3: [c - 1, c + 1]
-      {{5, 1}, {5, 4}, {4, 0, 1, 0}, box(3, 1, 6, 4)},   // width 4: [c - 2, c + 1]
-      {{0, 2}, {11, 2}, {1, 1, 1, 0}, [] {                // dashed 4 on / 4 off from the start
+      {{1, 6}, {8, 6}, {3, 0, 1, 0}, box(1, 5, 8, 7)},  // width 3: [c - 1, c + 1]
+      {{5, 1}, {5, 4}, {4, 0, 1, 0}, box(3, 1, 6, 4)},  // width 4: [c - 2, c + 1]
+      {{0, 2},
+       {11, 2},
+       {1, 1, 1, 0},
+       [] {  // dashed 4 on / 4 off from the start
          Pixels p = box(0, 2, 3, 2);
          for (auto q : box(8, 2, 11, 2)) p.insert(q);
          return p;
        }()},
-      {{11, 2}, {0, 2}, {1, 1, 1, 0}, [] {                // the pattern starts at the first end
+      {{11, 2},
+       {0, 2},
+       {1, 1, 1, 0},
+       [] {  // the pattern starts at the first end
          Pixels p = box(8, 2, 11, 2);
          for (auto q : box(0, 2, 3, 2)) p.insert(q);
          return p;
@@ -153,10 +165,10 @@ struct WedgeCase {
 
 TEST(Canvas, WedgesTurnCounterClockwiseOnScreenFromPlusX) {
   const WedgeCase cases[] = {
-      {0, 5760, 1, -1},       // 0 to 90 degrees: upper right
-      {5760, 5760, -1, -1},   // 90 to 180: upper left
-      {11520, 5760, -1, 1},   // 180 to 270: lower left
-      {0, -5760, 1, 1},       // 0 to -90: lower right
+      {0, 5760, 1, -1},      // 0 to 90 degrees: upper right
+      {5760, 5760, -1, -1},  // 90 to 180: upper left
+      {11520, 5760, -1, 1},  // 180 to 270: lower left
+      {0, -5760, 1, 1},      // 0 to -90: lower right
   };
   for (const WedgeCase& c : cases) {
     Canvas canvas(fonts(), 41, 41);
@@ -192,13 +204,33 @@ TEST(Canvas, InvertingAShapeTwiceRestoresTheImageExactly) {
 
   using Draw = void (*)(Canvas&);
   const Draw shapes[] = {
-      [](Canvas& c) { c.rectangle({3, 3, 20, 10}, kFilledInverted); },
-      [](Canvas& c) { c.rectangle({3, 3, 20, 10}, kOutlineInverted); },
-      [](Canvas& c) { c.state().raster_op = kRasterInvert; c.line({0, 0}, {59, 39}); },
-      [](Canvas& c) { c.state().raster_op = kRasterInvert; c.state().line = {1, 2, 1, 0}; c.line({30, 0}, {30, 39}); },
-      [](Canvas& c) { c.state().raster_op = kRasterInvert; c.wedge({30, 20}, 15, 9, 1000, 9000); },
-      [](Canvas& c) { c.state().raster_op = kRasterInvert; c.arc({30, 20}, 15, 9, 0, 23040); },
-      [](Canvas& c) { c.state().raster_op = kRasterInvert; c.text({2, 20}, "Inverted"); },
+      [](Canvas& c) {
+        c.rectangle({3, 3, 20, 10}, kFilledInverted);
+      },
+      [](Canvas& c) {
+        c.rectangle({3, 3, 20, 10}, kOutlineInverted);
+      },
+      [](Canvas& c) {
+        c.state().raster_op = kRasterInvert;
+        c.line({0, 0}, {59, 39});
+      },
+      [](Canvas& c) {
+        c.state().raster_op = kRasterInvert;
+        c.state().line = {1, 2, 1, 0};
+        c.line({30, 0}, {30, 39});
+      },
+      [](Canvas& c) {
+        c.state().raster_op = kRasterInvert;
+        c.wedge({30, 20}, 15, 9, 1000, 9000);
+      },
+      [](Canvas& c) {
+        c.state().raster_op = kRasterInvert;
+        c.arc({30, 20}, 15, 9, 0, 23040);
+      },
+      [](Canvas& c) {
+        c.state().raster_op = kRasterInvert;
+        c.text({2, 20}, "Inverted");
+      },
   };
   for (size_t i = 0; i < std::size(shapes); ++i) {
     shapes[i](canvas);

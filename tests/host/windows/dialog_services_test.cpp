@@ -20,8 +20,8 @@ QorFrameRecord* open_message_dialog(const char* title, std::vector<const char*> 
   static char line[] = "The schedule has a cycle.";
   EXPECT_EQ(host_window_add_frame(area, &item, 2, 2, static_cast<int32_t>(sizeof line - 1), 9, 16, line), 0);
   for (size_t i = 0; i < buttons.size(); ++i)
-    EXPECT_EQ(host_control_create_field(area, &item, static_cast<int32_t>(i), 4, 10 + 12 * static_cast<int32_t>(i),
-                                        0, buttons[i], static_cast<int32_t>(std::strlen(buttons[i]))),
+    EXPECT_EQ(host_control_create_field(area, &item, static_cast<int32_t>(i), 4, 10 + 12 * static_cast<int32_t>(i), 0,
+                                        buttons[i], static_cast<int32_t>(std::strlen(buttons[i]))),
               0);
   EXPECT_EQ(host_window_position(dialog, 10, 20, 6, 50), 0);
   EXPECT_EQ(host_window_run_modal(dialog), 0);
@@ -93,7 +93,8 @@ void open_lag_dialog(LagDialog& d) {
 TEST_F(WindowServices, DialogEntriesListsAndButtonsWorkAsTheModuleExpects) {
   std::string dump = path("dialog.txt"), picture = path("dialog.png");
   start({R"({"type": "3", "item": 3, "replace": true})", R"({"choose_list": [7, 2]})", R"({"fire": "OK"})",
-         R"({"key": "Tab"})", R"({"dump": ")" + dump + R"("})", R"({"snapshot": "dialog", "png": ")" + picture + R"("})"});
+         R"({"key": "Tab"})", R"({"dump": ")" + dump + R"("})",
+         R"({"snapshot": "dialog", "png": ")" + picture + R"("})"});
   MiniWindow w;
   open_mini_window(w);
   LagDialog d;
@@ -145,8 +146,7 @@ TEST_F(WindowServices, DialogEntriesListsAndButtonsWorkAsTheModuleExpects) {
 // An entry that takes the focus has its text selected: typing replaces it, so the full
 // two-character type field takes a new type at once; a second entry of typing appends.
 TEST_F(WindowServices, TypingIntoAFocusedEntryReplacesItsText) {
-  start({R"({"type": "7"})", R"({"type": "5"})", R"({"key": "Tab"})", R"({"type": "SS"})",
-         R"({"fire": "OK"})"});
+  start({R"({"type": "7"})", R"({"type": "5"})", R"({"key": "Tab"})", R"({"type": "SS"})", R"({"fire": "OK"})"});
   MiniWindow w;
   open_mini_window(w);
   LagDialog d;
@@ -180,7 +180,7 @@ TEST_F(WindowServices, EntriesTakeTextsWholeByCharacterOrMarkThemTooLong) {
   ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_ITEM_FIRED);
   EXPECT_EQ(std::string(d.value_text, 15), "12345678901234 ");  // 16 bytes typed: é cut whole
   EXPECT_NE(d.value->flags & QOR_ITEM_TOO_LONG, 0u);
-  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_ITEM_FIRED);  // the value entry has the focus
+  ASSERT_EQ(host_event_take(d.frame), QOR_EVENT_ITEM_FIRED);       // the value entry has the focus
   EXPECT_EQ(std::string(d.value_text, 15), std::string(15, ' '));  // é typed over it, then erased whole
   EXPECT_EQ(d.value->flags & QOR_ITEM_TOO_LONG, 0u);
 }

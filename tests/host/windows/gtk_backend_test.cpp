@@ -216,8 +216,10 @@ TEST_F(GtkBackendTest, ButtonsGiveTheirEventWithThePaneAndItsPixels) {
     int32_t code;
     Pane* pane;
     PxPoint at;
-  } expected[] = {{QOR_EVENT_CLICK, table_, {8, 9}}, {QOR_EVENT_CONTEXT_CLICK, chart_, {30, 40}},
-                  {QOR_EVENT_CLICK, chart_, {5, 6}}, {QOR_EVENT_DOUBLE_CLICK, chart_, {5, 6}},
+  } expected[] = {{QOR_EVENT_CLICK, table_, {8, 9}},
+                  {QOR_EVENT_CONTEXT_CLICK, chart_, {30, 40}},
+                  {QOR_EVENT_CLICK, chart_, {5, 6}},
+                  {QOR_EVENT_DOUBLE_CLICK, chart_, {5, 6}},
                   {QOR_EVENT_KEY, table_, {8, 9}}};
   table_->has_editor = true;  // keys go to the pane that owns the line editor
   for (const Expected& e : expected) {
@@ -551,8 +553,8 @@ TEST_F(GtkBackendTest, AQuestionIsAGtkMessageDialogWhoseAnswerFiresTheModulesBut
   } cases[] = {{"Yes", QOR_EVENT_ITEM_FIRED, 0}, {"No", QOR_EVENT_ITEM_FIRED, 1}, {nullptr, QOR_EVENT_CLOSE_DIALOG, 0}};
   for (const Case& c : cases) {
     const char* name = c.answer ? c.answer : "closed";
-    Frame& dialog = message(*windows_, dialog_items("ZQ Message", 6, 60),
-                            {"Save the project", "and close the window?"}, {"Yes", "No"});
+    Frame& dialog = message(*windows_, dialog_items("ZQ Message", 6, 60), {"Save the project", "and close the window?"},
+                            {"Yes", "No"});
     show();
     GtkWidget* window = toplevel("ZQ Message");
     ASSERT_NE(window, nullptr) << name;

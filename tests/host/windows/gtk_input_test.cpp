@@ -51,32 +51,42 @@ struct GestureCase {
 
 TEST(PointerGestures, TurnsButtonsAndMotionIntoModelEvents) {
   const std::vector<GestureCase> cases = {
-      {"click within the threshold", {in(A::down, 10, 10), in(A::motion, 12, 8), in(A::up, 12, 8)},
+      {"click within the threshold",
+       {in(A::down, 10, 10), in(A::motion, 12, 8), in(A::up, 12, 8)},
        {{QOR_EVENT_CLICK, {12, 8}}}},
       {"shift click", {in(A::down, 5, 5, 1, true), in(A::up, 5, 5, 1, true)}, {{QOR_EVENT_SHIFT_CLICK, {5, 5}}}},
       {"middle click", {in(A::down, 5, 5, 2), in(A::up, 5, 5, 2)}, {{QOR_EVENT_CLICK_2, {5, 5}}}},
       {"press at the down point once moved 3 px, then the motion and the release",
        {in(A::down, 10, 10), in(A::motion, 13, 10), in(A::motion, 20, 10), in(A::up, 21, 10)},
-       {{QOR_EVENT_PRESSED, {10, 10}}, {QOR_EVENT_POINTER_MOVED, {13, 10}}, {QOR_EVENT_POINTER_MOVED, {20, 10}},
+       {{QOR_EVENT_PRESSED, {10, 10}},
+        {QOR_EVENT_POINTER_MOVED, {13, 10}},
+        {QOR_EVENT_POINTER_MOVED, {20, 10}},
         {QOR_EVENT_RELEASED, {21, 10}}}},
-      {"a move up or left counts too", {in(A::down, 10, 10), in(A::motion, 10, 7), in(A::up, 10, 7)},
+      {"a move up or left counts too",
+       {in(A::down, 10, 10), in(A::motion, 10, 7), in(A::up, 10, 7)},
        {{QOR_EVENT_PRESSED, {10, 10}}, {QOR_EVENT_POINTER_MOVED, {10, 7}}, {QOR_EVENT_RELEASED, {10, 7}}}},
       {"shift press and middle press",
-       {in(A::down, 1, 1, 1, true), in(A::motion, 1, 9), in(A::up, 1, 9), in(A::down, 1, 1, 2),
-        in(A::motion, 9, 1), in(A::up, 9, 1, 2)},
-       {{QOR_EVENT_SHIFT_PRESSED, {1, 1}}, {QOR_EVENT_POINTER_MOVED, {1, 9}}, {QOR_EVENT_RELEASED, {1, 9}},
-        {QOR_EVENT_PRESSED_2, {1, 1}}, {QOR_EVENT_POINTER_MOVED, {9, 1}}, {QOR_EVENT_RELEASED, {9, 1}}}},
+       {in(A::down, 1, 1, 1, true), in(A::motion, 1, 9), in(A::up, 1, 9), in(A::down, 1, 1, 2), in(A::motion, 9, 1),
+        in(A::up, 9, 1, 2)},
+       {{QOR_EVENT_SHIFT_PRESSED, {1, 1}},
+        {QOR_EVENT_POINTER_MOVED, {1, 9}},
+        {QOR_EVENT_RELEASED, {1, 9}},
+        {QOR_EVENT_PRESSED_2, {1, 1}},
+        {QOR_EVENT_POINTER_MOVED, {9, 1}},
+        {QOR_EVENT_RELEASED, {9, 1}}}},
       {"double click swallows its second release",
        {in(A::down, 4, 4), in(A::up, 4, 4), in(A::down, 4, 4), in(A::double_down, 4, 4), in(A::up, 4, 4)},
        {{QOR_EVENT_CLICK, {4, 4}}, {QOR_EVENT_DOUBLE_CLICK, {4, 4}}}},
       {"middle double click",
        {in(A::down, 4, 4, 2), in(A::up, 4, 4, 2), in(A::double_down, 4, 4, 2), in(A::up, 4, 4, 2)},
        {{QOR_EVENT_CLICK_2, {4, 4}}, {QOR_EVENT_DOUBLE_CLICK_2, {4, 4}}}},
-      {"button 3 is the context click, its release nothing", {in(A::down, 7, 8, 3), in(A::up, 7, 8, 3)},
+      {"button 3 is the context click, its release nothing",
+       {in(A::down, 7, 8, 3), in(A::up, 7, 8, 3)},
        {{QOR_EVENT_CONTEXT_CLICK, {7, 8}}}},
       {"motion with no button", {in(A::motion, 3, 4)}, {{QOR_EVENT_POINTER_MOVED, {3, 4}}}},
       {"a second button while one is held is ignored",
-       {in(A::down, 0, 0), in(A::down, 0, 0, 2), in(A::up, 0, 0, 2), in(A::up, 0, 0)}, {{QOR_EVENT_CLICK, {0, 0}}}},
+       {in(A::down, 0, 0), in(A::down, 0, 0, 2), in(A::up, 0, 0, 2), in(A::up, 0, 0)},
+       {{QOR_EVENT_CLICK, {0, 0}}}},
       {"buttons past 3 are ignored", {in(A::down, 0, 0, 8), in(A::up, 0, 0, 8)}, {}},
   };
   for (const GestureCase& c : cases) {
@@ -121,17 +131,28 @@ TEST(GtkKeys, MatchTheScriptNames) {
     GdkModifierType state;
     const char* script;
   } cases[] = {
-      {GDK_KEY_Return, none, "Return"},       {GDK_KEY_KP_Enter, none, "KP_Enter"},
-      {GDK_KEY_Return, ctrl, "Ctrl+Return"},  {GDK_KEY_Tab, none, "Tab"},
-      {GDK_KEY_ISO_Left_Tab, shift, "Shift+Tab"}, {GDK_KEY_ISO_Left_Tab, none, "Shift+Tab"},
-      {GDK_KEY_Home, ctrl, "Ctrl+Home"},      {GDK_KEY_End, shift, "Shift+End"},
-      {GDK_KEY_KP_Page_Up, none, "Page_Up"},  {GDK_KEY_Page_Down, ctrl, "Ctrl+Page_Down"},
-      {GDK_KEY_BackSpace, ctrl, "Ctrl+BackSpace"}, {GDK_KEY_Delete, none, "Delete"},
-      {GDK_KEY_Escape, none, "Escape"},       {GDK_KEY_F1, none, "F1"},
-      {GDK_KEY_F10, shift, "Shift+F10"},      {GDK_KEY_Menu, none, "Menu"},
-      {GDK_KEY_space, none, "space"},         {GDK_KEY_a, none, "a"},
-      {GDK_KEY_A, shift, "A"},                {GDK_KEY_4, none, "4"},
-      {GDK_KEY_q, ctrl, "Ctrl+q"},            {GDK_KEY_Q, ctrl_shift, "Ctrl+Shift+q"},
+      {GDK_KEY_Return, none, "Return"},
+      {GDK_KEY_KP_Enter, none, "KP_Enter"},
+      {GDK_KEY_Return, ctrl, "Ctrl+Return"},
+      {GDK_KEY_Tab, none, "Tab"},
+      {GDK_KEY_ISO_Left_Tab, shift, "Shift+Tab"},
+      {GDK_KEY_ISO_Left_Tab, none, "Shift+Tab"},
+      {GDK_KEY_Home, ctrl, "Ctrl+Home"},
+      {GDK_KEY_End, shift, "Shift+End"},
+      {GDK_KEY_KP_Page_Up, none, "Page_Up"},
+      {GDK_KEY_Page_Down, ctrl, "Ctrl+Page_Down"},
+      {GDK_KEY_BackSpace, ctrl, "Ctrl+BackSpace"},
+      {GDK_KEY_Delete, none, "Delete"},
+      {GDK_KEY_Escape, none, "Escape"},
+      {GDK_KEY_F1, none, "F1"},
+      {GDK_KEY_F10, shift, "Shift+F10"},
+      {GDK_KEY_Menu, none, "Menu"},
+      {GDK_KEY_space, none, "space"},
+      {GDK_KEY_a, none, "a"},
+      {GDK_KEY_A, shift, "A"},
+      {GDK_KEY_4, none, "4"},
+      {GDK_KEY_q, ctrl, "Ctrl+q"},
+      {GDK_KEY_Q, ctrl_shift, "Ctrl+Shift+q"},
       {GDK_KEY_v, ctrl, "Ctrl+v"},
   };
   for (const Case& c : cases) {
@@ -281,8 +302,8 @@ TEST(GtkCursors, EachPointerShapeHasItsCursorAndTheRestTheArrow) {
   struct Case {
     int32_t shape;
     const char* name;
-  } cases[] = {{0, nullptr}, {2, nullptr}, {3, "crosshair"}, {5, "grabbing"},
-               {10, "col-resize"}, {12, "move"}, {7, nullptr}, {-1, nullptr}};
+  } cases[] = {{0, nullptr},       {2, nullptr}, {3, "crosshair"}, {5, "grabbing"},
+               {10, "col-resize"}, {12, "move"}, {7, nullptr},     {-1, nullptr}};
   for (const Case& c : cases) EXPECT_STREQ(cursor_name(c.shape), c.name) << c.shape;
 }
 

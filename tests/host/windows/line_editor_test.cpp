@@ -43,7 +43,7 @@ TEST(LineEditor, KeysEditTheBufferAndCaret) {
   const EditCase cases[] = {
       {"12", 2, 2, 0, "5", "125", 3},
       {"12", 0, 0, 0, "5", "512", 1},
-      {"1234", 4, 0, 4, "9", "9", 1},            // typing replaces the selection
+      {"1234", 4, 0, 4, "9", "9", 1},  // typing replaces the selection
       {"1234", 2, 2, 0, "BackSpace", "134", 1},
       {"1234", 2, 2, 0, "Delete", "124", 2},
       {"1234", 0, 0, 0, "BackSpace", "1234", 0},
@@ -114,7 +114,7 @@ TEST(LineEditor, EditsWholeCharacters) {
       {"a€b", 4, 4, 0, "Left", "a€b", 1},
       {"a€b", 4, 4, 0, "BackSpace", "ab", 1},
       {"a€b", 1, 1, 0, "Delete", "ab", 1},
-      {"aΩb", 2, 2, 0, "Delete", "ab", 1},    // a caret inside Ω is at its start
+      {"aΩb", 2, 2, 0, "Delete", "ab", 1},  // a caret inside Ω is at its start
       {"aΩb", 2, 2, 0, "BackSpace", "Ωb", 0},
       {"ab", 1, 1, 0, "é", "aéb", 3},
       {"Ωb", 0, 0, 0, "Shift+Right", "Ωb", 2},
@@ -167,10 +167,18 @@ struct KeyCase {
 
 TEST(Keys, TableKeysSendTheirEventsAndActions) {
   const KeyCase cases[] = {
-      {"a", QOR_EVENT_KEY, 0},          {"Return", QOR_EVENT_RETURN_KEY, 19}, {"KP_Enter", QOR_EVENT_KEYPAD_ENTER, 5},
-      {"Up", QOR_EVENT_KEY, 1},         {"Shift+Tab", QOR_EVENT_KEY, 7},     {"Shift+Left", QOR_EVENT_KEY, 11},
-      {"Ctrl+Home", QOR_EVENT_KEY, 26}, {"Ctrl+Page_Down", QOR_EVENT_KEY, 22}, {"F2", QOR_EVENT_KEY, 28},
-      {"Ctrl+Return", QOR_EVENT_KEY, 29}, {"Ctrl+BackSpace", QOR_EVENT_KEY, 18}, {"Shift+End", QOR_EVENT_KEY, 25},
+      {"a", QOR_EVENT_KEY, 0},
+      {"Return", QOR_EVENT_RETURN_KEY, 19},
+      {"KP_Enter", QOR_EVENT_KEYPAD_ENTER, 5},
+      {"Up", QOR_EVENT_KEY, 1},
+      {"Shift+Tab", QOR_EVENT_KEY, 7},
+      {"Shift+Left", QOR_EVENT_KEY, 11},
+      {"Ctrl+Home", QOR_EVENT_KEY, 26},
+      {"Ctrl+Page_Down", QOR_EVENT_KEY, 22},
+      {"F2", QOR_EVENT_KEY, 28},
+      {"Ctrl+Return", QOR_EVENT_KEY, 29},
+      {"Ctrl+BackSpace", QOR_EVENT_KEY, 18},
+      {"Shift+End", QOR_EVENT_KEY, 25},
       {"Escape", QOR_EVENT_KEY, 30},
   };
   for (const KeyCase& c : cases) {

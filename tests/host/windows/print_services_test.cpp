@@ -199,7 +199,8 @@ TEST_F(WindowServices, ScreenFontsArePinnedAndMeasuredAsTheyAreDrawn) {
   EXPECT_EQ(std::string(m.description.device, 8), "DISPLAY ");
   EXPECT_GT(m.ascent, standard.ascent);
   EXPECT_STREQ(standard.description.face, "DejaVu Sans");
-  EXPECT_EQ(standard.ascent + standard.descent, windows().fonts().metrics(FontStack::default_font(), FontDevice::screen).height());
+  EXPECT_EQ(standard.ascent + standard.descent,
+            windows().fonts().metrics(FontStack::default_font(), FontDevice::screen).height());
 
   wanted.face = nullptr;
   wanted.name = "DejaVu Sans Mono Bold 9";  // a full name names its family too

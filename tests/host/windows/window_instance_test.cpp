@@ -28,9 +28,9 @@ class WindowInstance : public ::testing::Test {
   }
   std::string write_script(const std::string& text) {
     // one file per process: the tests of this suite run side by side under ctest -j
-    std::string path = (std::filesystem::path(::testing::TempDir()) /
-                        ("qor-window-instance-" + std::to_string(::getpid()) + ".jsonl"))
-                           .string();
+    std::string path =
+        (std::filesystem::path(::testing::TempDir()) / ("qor-window-instance-" + std::to_string(::getpid()) + ".jsonl"))
+            .string();
     std::ofstream(path) << text;
     script_ = path;
     return path;

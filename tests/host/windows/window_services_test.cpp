@@ -86,8 +86,10 @@ struct Tracked {
 
 int32_t track(QorSurface*, void* context, const QorPoint16* point) {
   auto* t = static_cast<Tracked*>(context);
-  if (point) t->points.push_back(*point);
-  else ++t->ends;
+  if (point)
+    t->points.push_back(*point);
+  else
+    ++t->ends;
   return 0;
 }
 

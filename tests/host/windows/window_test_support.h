@@ -26,8 +26,8 @@ class WindowServices : public ::testing::Test {
     // Named by process as well as by test: test programs run side by side (ctest -j, two
     // checkouts tested at once) must never share, or empty, each other's folder.
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("qor-windows-" + std::to_string(::getpid()) + "-" +
-                                                         test->test_suite_name() + "-" + test->name());
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("qor-windows-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -39,8 +39,8 @@ class WindowServices : public ::testing::Test {
 
   // Starts a headless window system on the script `lines` (after a 30 x 100 header).
   void start(const std::vector<std::string>& lines, bool strict = false) {
-    std::string text = R"({"display": {"rows": 30, "columns": 100}, "strict": )" +
-                       std::string(strict ? "true" : "false") + "}\n";
+    std::string text =
+        R"({"display": {"rows": 30, "columns": 100}, "strict": )" + std::string(strict ? "true" : "false") + "}\n";
     for (const std::string& l : lines) text += l + "\n";
     EventScript script;
     std::string error;

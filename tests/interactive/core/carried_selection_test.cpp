@@ -29,8 +29,7 @@ std::string carried_text(ProjectDocument* d, int32_t index, int32_t slot) {
 double carried_number(ProjectDocument* d, int32_t index, int32_t slot) {
   const zep::CarriedVarDesc& desc = d->context->carried_layout[slot - 1];
   double value;
-  std::memcpy(&value, reinterpret_cast<const char*>(test::activity(d, index)) + desc.record_position,
-              sizeof value);
+  std::memcpy(&value, reinterpret_cast<const char*>(test::activity(d, index)) + desc.record_position, sizeof value);
   return value;
 }
 
@@ -60,7 +59,7 @@ TEST_F(CarriedSelectionTest, CarriesTheActivityIdThenTheFreeIdVariables) {
                   EXPECT_EQ(carried_text(d, 1, 1), "A");
                   EXPECT_EQ(carried_text(d, 2, 2), "bob");  // the first observation's value stays
                   EXPECT_EQ(carried_number(d, 1, 3), 10);
-                  EXPECT_EQ(carried_number(d, 2, 3), 7);    // the first value given wins over missing
+                  EXPECT_EQ(carried_number(d, 2, 3), 7);  // the first value given wins over missing
                 }),
             zep::EXIT_OK);
 }
@@ -122,8 +121,8 @@ TEST_F(CarriedSelectionTest, ACharacterVariableNamedActivityIsTheIdOfANumericAct
 TEST_F(CarriedSelectionTest, AnArtificialRootIsNamedAfterTheSummary) {
   struct Case {
     const char* name;
-    const char* first_id;   // sets the id's length
-    const char* summary;    // SUMMARYNAME= ("" none)
+    const char* first_id;  // sets the id's length
+    const char* summary;   // SUMMARYNAME= ("" none)
     const char* expected;
   };
   const Case cases[] = {

@@ -130,8 +130,7 @@ TEST_F(ChildListTest, AppendKeepsTheRing) {
   EXPECT_EQ(children[0]->flags & LAST_SIBLING, LAST_SIBLING);
   EXPECT_EQ(children[0]->next, parent);
   ChildList* second = nullptr;
-  ASSERT_EQ(ops(parent)->create_child(parent, prototype_of<ChildList>(&registry, RegistryWord::child_list),
-                                      &second),
+  ASSERT_EQ(ops(parent)->create_child(parent, prototype_of<ChildList>(&registry, RegistryWord::child_list), &second),
             0);
   EXPECT_EQ(ring(parent), (std::vector<ChildList*>{children[0], second}));
 }
@@ -152,9 +151,9 @@ TEST_F(ChildListTest, InsertPlacesTheChildBeforeTheIndexedOne) {
     int expected_position;
   };
   const Case cases[] = {
-      {0, 0, 0}, {0, 5, 0},                                   // empty list: the only child
-      {3, -2, 0}, {3, 0, 0}, {3, 1, 1}, {3, 2, 2},            // before the index-th child
-      {3, 3, 3}, {3, 9, 3},                                   // at or past the end: appended
+      {0, 0, 0},  {0, 5, 0},                        // empty list: the only child
+      {3, -2, 0}, {3, 0, 0}, {3, 1, 1}, {3, 2, 2},  // before the index-th child
+      {3, 3, 3},  {3, 9, 3},                        // at or past the end: appended
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("existing " + std::to_string(c.existing) + " index " + std::to_string(c.index));

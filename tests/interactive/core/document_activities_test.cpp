@@ -56,7 +56,7 @@ TEST_F(DocumentActivitiesTest, InsertedTasksTakeTheNextWbsNumber) {
               EXPECT_EQ(wbs(d, 5), "0.0.0");
               EXPECT_NE(activity(d, 2)->flags & zep::ACT_SUMMARY, 0u);
               EXPECT_EQ(activity(d, 5)->duration_given, 2);  // it takes A's duration
-              ASSERT_EQ(ops->insert_activity(d, 5, 0), 0);  // a sibling of that subtask
+              ASSERT_EQ(ops->insert_activity(d, 5, 0), 0);   // a sibling of that subtask
               EXPECT_EQ(wbs(d, 6), "0.0.1");
               EXPECT_EQ(activity(d, 2)->tree_block.child_count, 2);
               EXPECT_EQ(ops->reschedule(d), 0);
@@ -90,7 +90,7 @@ TEST_F(DocumentActivitiesTest, SupertasksAndTheSummaryAreNotDeletedAsTasks) {
               EXPECT_EQ(activity(d, 1)->tree_block.first_child, 3);
               EXPECT_EQ(activity(d, 3)->first_predecessor_link, 0);  // A -> B went with A
               EXPECT_EQ(activity(d, 2)->duration_given, 0);
-              EXPECT_EQ(d->activity_count, 3);  // A's index stays, as an empty task
+              EXPECT_EQ(d->activity_count, 3);            // A's index stays, as an empty task
               EXPECT_EQ(ops->delete_supertask(d, 1), 0);  // every subtask goes, the summary stays
               EXPECT_EQ(activity(d, 1)->tree_block.child_count, 0);
               EXPECT_EQ(activity(d, 1)->flags & zep::ACT_SUMMARY, 0u);
@@ -199,8 +199,8 @@ TEST_F(DocumentActivitiesTest, TheCalendarChoiceChangesTheTasksCalendar) {
 TEST_F(DocumentActivitiesTest, AlignmentsBecomeBounds) {
   struct Case {
     const char* name;
-    int32_t code;          // the alignment column's choice
-    double date;           // the edited alignment date
+    int32_t code;  // the alignment column's choice
+    double date;   // the edited alignment date
     double start_bound;
     double finish_bound;
     bool fixed;

@@ -40,8 +40,8 @@ TEST_F(DocumentModesTest, ProgressModeSwitchesOnceEachWay) {
               EXPECT_EQ(d->progress, 1);
               EXPECT_EQ(d->context->progress_mode, 1);
               EXPECT_EQ(d->date_line, d->context->project_start);  // time-now defaults to the start
-              EXPECT_EQ(ops->enter_progress_mode(d), 1);            // already on
-              d->date_line += 4;                                    // A started before the line
+              EXPECT_EQ(ops->enter_progress_mode(d), 1);           // already on
+              d->date_line += 4;                                   // A started before the line
               EXPECT_EQ(ops->reschedule(d), 0);
               EXPECT_NE(activity(d, 1)->flags & zep::ACT_STARTED, 0u);
               EXPECT_EQ(ops->leave_progress_mode(d), 0);
@@ -65,7 +65,7 @@ TEST_F(DocumentModesTest, TheBaselineIsHiddenAndSetFromAChosenSchedule) {
               zep::ActivityRecord* b = activity(d, 2);
               EXPECT_EQ(b->baseline_block.baseline_start, b->early_start);
               EXPECT_EQ(b->baseline_block.baseline_finish, b->early_finish);
-              b->baseline_block.baseline_start = 1.0;          // kept by a fill of missing dates
+              b->baseline_block.baseline_start = 1.0;  // kept by a fill of missing dates
               b->baseline_block.baseline_finish = zep::MISSING_VALUE;
               EXPECT_EQ(ops->set_baseline(d, 0, 7083), 0);  // missing ones from the late schedule
               b = activity(d, 2);

@@ -27,7 +27,7 @@ TEST_F(DocumentProgressEditTest, TheOtherValuesFollowTheEditedOne) {
     double value;           // days after the project start (dates), or the amount
     bool started_at_start;  // the task already has an actual start on the project start
     int32_t result;
-    double duration;        // the given duration afterwards
+    double duration;  // the given duration afterwards
   };
   const Case cases[] = {
       {"percent of a started task", Edit::percent, 50, true, 0, 20},
@@ -57,20 +57,13 @@ TEST_F(DocumentProgressEditTest, TheOtherValuesFollowTheEditedOne) {
                     std::memcpy(d->saved_activity, a, static_cast<size_t>(d->activity_record_size));
                     zep::ObsProgressValues& slots = c->obs_progress_values;
                     switch (k.edit) {
-                      case Edit::start:
-                        a->progress_block.actual_start = slots.actual_start = start + k.value;
-                        break;
-                      case Edit::finish:
-                        a->progress_block.actual_finish = slots.actual_finish = start + k.value;
-                        break;
+                      case Edit::start: a->progress_block.actual_start = slots.actual_start = start + k.value; break;
+                      case Edit::finish: a->progress_block.actual_finish = slots.actual_finish = start + k.value; break;
                       case Edit::remaining:
                         a->progress_block.remaining_duration = slots.remaining_duration = k.value;
                         break;
-                      case Edit::percent:
-                        a->progress_block.percent_complete = slots.percent_complete = k.value;
-                        break;
-                      case Edit::none:
-                        break;
+                      case Edit::percent: a->progress_block.percent_complete = slots.percent_complete = k.value; break;
+                      case Edit::none: break;
                     }
                     EXPECT_EQ(document_ops(d)->apply_activity_edit(d, 1), k.result);
                     EXPECT_EQ(activity(d, 1)->duration_given, k.duration);
@@ -110,8 +103,7 @@ TEST_F(DocumentProgressEditTest, AFinishMarksTheTaskDone) {
 // must leave them pending and start them after the finish, as a run with that time-now does.
 TEST_F(DocumentProgressEditTest, ALateFinishDoesNotStartItsSuccessors) {
   write_data("acts", "ACT,SUCC,DUR\nA,B,3\nB,C,2\nC,,4\n");
-  ASSERT_EQ(run("data=acts out=sched date='01MAR2027'd nodisplay",
-                {"activity act", "successor succ", "duration dur"},
+  ASSERT_EQ(run("data=acts out=sched date='01MAR2027'd nodisplay", {"activity act", "successor succ", "duration dur"},
                 [](ProjectDocument* d) {
                   ASSERT_EQ(document_ops(d)->enter_progress_mode(d), 0);
                   zep::ProjectContext* c = d->context;

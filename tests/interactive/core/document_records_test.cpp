@@ -153,8 +153,7 @@ class DocumentRecordsTest : public test::ZqStep {
   Trace run_network(bool whole_records, int32_t* held_bytes) {
     zep::work_storage_whole_records = whole_records;
     Trace trace;
-    EXPECT_EQ(run("data=acts out=sched date='01MAR2027'd nodisplay",
-                  {"activity act", "successor succ", "duration dur"},
+    EXPECT_EQ(run("data=acts out=sched date='01MAR2027'd nodisplay", {"activity act", "successor succ", "duration dur"},
                   [&](ProjectDocument* d) {
                     *held_bytes = document_held_bytes(d);
                     run_commands(trace, d);

@@ -78,10 +78,10 @@ class DocumentResourcesTest : public test::ZqStep {
   int32_t run_framing(std::function<void(ProjectDocument*)> body) {
     write_data("cranes", kCranes);
     write_data("tasks", kFraming);
-    return run("data=tasks resourcein=cranes date='01MAR2027'd interval=day nodisplay",
-               {"activity act", "duration dur", "successor succ",
-                "resource crane hoist / period=per obstype=obs resid=rid"},
-               std::move(body));
+    return run(
+        "data=tasks resourcein=cranes date='01MAR2027'd interval=day nodisplay",
+        {"activity act", "duration dur", "successor succ", "resource crane hoist / period=per obstype=obs resid=rid"},
+        std::move(body));
   }
 
   // The scheduled starts (S_START) of activities 1..n, as days from the project's start.
@@ -172,7 +172,7 @@ TEST_F(DocumentResourcesTest, AnEditedRequirementIsReadAgainAndRescheduled) {
     const char* name;
     int32_t task;
     double crews;
-    Offsets starts;  // design, build, survey
+    Offsets starts;        // design, build, survey
     int32_t requirements;  // of the edited task afterwards
   } cases[] = {
       {"design leaves a crew to survey", DESIGN, 1, {0, 3, 0}, 1},
@@ -269,37 +269,37 @@ TEST_F(DocumentResourcesTest, TheNextEditFindsTheSplitActivityWholeAgain) {
 // Each pass allocates the alternate anew (the allocations of the last pass go back to the free
 // list first), and the task table's Usage columns show what each task was given.
 TEST_F(DocumentResourcesTest, UsageColumnsShowTheAllocatedAlternate) {
-  ASSERT_EQ(run_framing([](ProjectDocument* d) {
-              EXPECT_EQ(scheduled_starts(d), (Offsets{0, 3, 0}));
-              for (int pass = 0; pass < 3; ++pass) ASSERT_EQ(document_ops(d)->reschedule(d), 0);
-              EXPECT_EQ(scheduled_starts(d), (Offsets{0, 3, 0}));
-              TaskList* tasks = nullptr;
-              auto* prototype = prototype_of<TaskList>(d->class_record->registry, RegistryWord::task_list);
-              ASSERT_EQ(clone_object(prototype, &tasks), 0);
-              ASSERT_EQ(class_of<TaskListClass>(tasks)->init(tasks, d), 0);
-              ASSERT_GT(tasks->first_usage_column, 0);
-              const ColumnRecord& crane = tasks->columns[tasks->first_usage_column];
-              const ColumnRecord& hoist = tasks->columns[tasks->first_usage_column + 1];
-              EXPECT_EQ(std::string(crane.heading1, 8), "Usage   ");
-              EXPECT_EQ(std::string(hoist.name, hoist.name_length), "hoist");
-              EXPECT_EQ(hoist.flags & COL_EDITABLE, 0u);
-              struct Shown {
-                int32_t task;
-                double crane, hoist;
-              } shown[] = {{FRAME, 1, zep::MISSING_VALUE}, {WALLS, zep::MISSING_VALUE, 1},
-                           {ROOF, 1, zep::MISSING_VALUE}};
-              for (const Shown& s : shown) {
-                SCOPED_TRACE(s.task);
-                double amount = 0;
-                ASSERT_TRUE(tasklist_usage_amount(tasks, crane, s.task, &amount));
-                EXPECT_TRUE(zep::is_missing(s.crane) ? zep::is_missing(amount) : amount == s.crane);
-                ASSERT_TRUE(tasklist_usage_amount(tasks, hoist, s.task, &amount));
-                EXPECT_TRUE(zep::is_missing(s.hoist) ? zep::is_missing(amount) : amount == s.hoist);
-              }
-              double amount = 0;
-              EXPECT_FALSE(tasklist_usage_amount(tasks, tasks->columns[tasks->duration_column], FRAME, &amount));
-            }),
-            zep::EXIT_OK);
+  ASSERT_EQ(
+      run_framing([](ProjectDocument* d) {
+        EXPECT_EQ(scheduled_starts(d), (Offsets{0, 3, 0}));
+        for (int pass = 0; pass < 3; ++pass) ASSERT_EQ(document_ops(d)->reschedule(d), 0);
+        EXPECT_EQ(scheduled_starts(d), (Offsets{0, 3, 0}));
+        TaskList* tasks = nullptr;
+        auto* prototype = prototype_of<TaskList>(d->class_record->registry, RegistryWord::task_list);
+        ASSERT_EQ(clone_object(prototype, &tasks), 0);
+        ASSERT_EQ(class_of<TaskListClass>(tasks)->init(tasks, d), 0);
+        ASSERT_GT(tasks->first_usage_column, 0);
+        const ColumnRecord& crane = tasks->columns[tasks->first_usage_column];
+        const ColumnRecord& hoist = tasks->columns[tasks->first_usage_column + 1];
+        EXPECT_EQ(std::string(crane.heading1, 8), "Usage   ");
+        EXPECT_EQ(std::string(hoist.name, hoist.name_length), "hoist");
+        EXPECT_EQ(hoist.flags & COL_EDITABLE, 0u);
+        struct Shown {
+          int32_t task;
+          double crane, hoist;
+        } shown[] = {{FRAME, 1, zep::MISSING_VALUE}, {WALLS, zep::MISSING_VALUE, 1}, {ROOF, 1, zep::MISSING_VALUE}};
+        for (const Shown& s : shown) {
+          SCOPED_TRACE(s.task);
+          double amount = 0;
+          ASSERT_TRUE(tasklist_usage_amount(tasks, crane, s.task, &amount));
+          EXPECT_TRUE(zep::is_missing(s.crane) ? zep::is_missing(amount) : amount == s.crane);
+          ASSERT_TRUE(tasklist_usage_amount(tasks, hoist, s.task, &amount));
+          EXPECT_TRUE(zep::is_missing(s.hoist) ? zep::is_missing(amount) : amount == s.hoist);
+        }
+        double amount = 0;
+        EXPECT_FALSE(tasklist_usage_amount(tasks, tasks->columns[tasks->duration_column], FRAME, &amount));
+      }),
+      zep::EXIT_OK);
 }
 
 // Walls' edit asks for more cranes than there are, and is undone. The record then keeps the

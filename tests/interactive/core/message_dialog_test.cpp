@@ -21,8 +21,8 @@ TEST(MessageLayout, LineWidthFollowsTheTextLength) {
     const char* name;
     size_t length;
     int32_t width;
-  } cases[] = {{"short text", 40, 50}, {"300 characters", 300, 50}, {"600 characters", 600, 60},
-               {"900 characters", 900, 76}};
+  } cases[] = {
+      {"short text", 40, 50}, {"300 characters", 300, 50}, {"600 characters", 600, 60}, {"900 characters", 900, 76}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text;
@@ -68,9 +68,15 @@ class MessageDialogTest : public qor::windows::WindowServices {
  protected:
   void SetUp() override {
     WindowServices::SetUp();
-    texts_ = {{9, "Yes"}, {10, "No"}, {86, "OK"}, {87, "Cancel"}, {17, "Question"}, {45, "Delete the task?"}, {46, "Task %1 has no name."}};
-    host_.hooks.host_message_text = [this](int32_t catalogue, int32_t number, int32_t argc,
-                                           const QorMessageArg* args, char* buffer, int32_t capacity) {
+    texts_ = {{9, "Yes"},
+              {10, "No"},
+              {86, "OK"},
+              {87, "Cancel"},
+              {17, "Question"},
+              {45, "Delete the task?"},
+              {46, "Task %1 has no name."}};
+    host_.hooks.host_message_text = [this](int32_t catalogue, int32_t number, int32_t argc, const QorMessageArg* args,
+                                           char* buffer, int32_t capacity) {
       auto it = texts_.find(number);
       std::string text = catalogue == ZQ_CATALOGUE && it != texts_.end() ? it->second : "?";
       size_t at = text.find("%1");
@@ -153,8 +159,8 @@ TEST_F(MessageDialogTest, TheInsertIsTheArgumentOrTheWholeTextWithoutACatalogue)
 
 TEST_F(MessageDialogTest, AFailedBuildShowsNothingAndLeavesTheAnswer) {
   start({R"({"answer": "yes"})"});
-  host_.hooks.host_control_create_field = [](QorPaneRecord*, QorDialogItem**, int32_t, int32_t, int32_t,
-                                             int32_t, const char*, int32_t) { return 1; };
+  host_.hooks.host_control_create_field = [](QorPaneRecord*, QorDialogItem**, int32_t, int32_t, int32_t, int32_t,
+                                             const char*, int32_t) { return 1; };
   int32_t answer = 7;
   EXPECT_EQ(dialog_question(ZQ_CATALOGUE, 17, 45, nullptr, 0, &answer), 1);
   EXPECT_EQ(answer, 7);

@@ -205,9 +205,9 @@ TEST_F(ProjectDocumentTest, ALinkClosingACycleIsUndone) {
 TEST_F(ProjectDocumentTest, RefusesSelfAndDuplicateLinks) {
   ASSERT_EQ(run([](ProjectDocument* d) {
               EXPECT_EQ(document_ops(d)->add_link(d, B, B, 0), 1);
-              EXPECT_EQ(document_ops(d)->add_link(d, A, B, 0), 1);               // A -> B is there
-              EXPECT_EQ(document_ops(d)->add_link(d, A, B, zep::LAG_FS), 1);     // the same plain link
-              EXPECT_EQ(document_ops(d)->add_link(d, A, B, zep::LAG_SS), 0);     // another type
+              EXPECT_EQ(document_ops(d)->add_link(d, A, B, 0), 1);            // A -> B is there
+              EXPECT_EQ(document_ops(d)->add_link(d, A, B, zep::LAG_FS), 1);  // the same plain link
+              EXPECT_EQ(document_ops(d)->add_link(d, A, B, zep::LAG_SS), 0);  // another type
               EXPECT_EQ(d->link_count, 5);
               EXPECT_EQ(activity(d, A)->successor_count, 3);
             }),
@@ -223,7 +223,7 @@ TEST_F(ProjectDocumentTest, ADeletedLinkComesBackWhenTheScheduleFails) {
               d->context->run_state = zep::RUN_RES_INFEASIBLE;  // as a failed pass leaves it
               EXPECT_EQ(document_ops(d)->undo_last_edit(d), 0);
               EXPECT_EQ(activity(d, B)->successor_count, 1);
-              EXPECT_EQ(d->link_count, 5);  // a new element; the old one stays unlinked
+              EXPECT_EQ(d->link_count, 5);                       // a new element; the old one stays unlinked
               EXPECT_EQ(document_ops(d)->undo_last_edit(d), 1);  // nothing more to undo
               EXPECT_EQ(document_ops(d)->reschedule(d), 0);
               EXPECT_EQ(early_starts(d), (std::vector<double>{0, 3, 3, 7}));
@@ -255,13 +255,13 @@ TEST_F(ProjectDocumentTest, KeepsTheIntervalDurationsAreGivenIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
-    EXPECT_EQ(ZqStep::run(std::string(c.options) + " out=sched nodisplay",
-                          {"activity act", "successor succ", "duration dur"},
-                          [&](ProjectDocument* d) {
-                            EXPECT_EQ(d->context->calendar.interval_code, c.run_interval);
-                            EXPECT_EQ(d->interval_option_code, c.document_interval);
-                          }),
-              zep::EXIT_OK);
+    EXPECT_EQ(
+        ZqStep::run(std::string(c.options) + " out=sched nodisplay", {"activity act", "successor succ", "duration dur"},
+                    [&](ProjectDocument* d) {
+                      EXPECT_EQ(d->context->calendar.interval_code, c.run_interval);
+                      EXPECT_EQ(d->interval_option_code, c.document_interval);
+                    }),
+        zep::EXIT_OK);
   }
 }
 

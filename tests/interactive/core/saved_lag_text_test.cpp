@@ -26,8 +26,22 @@ class SavedLagTextTest : public test::ZqStep, public ::testing::WithParamInterfa
 constexpr int32_t kTypes[] = {zep::LAG_FS, zep::LAG_SS, zep::LAG_SF, zep::LAG_FF};
 
 // Lags in duration units as the data give them (before INTPER= and the unit length).
-const double kLags[] = {0.0,   1e-12, 1.0,    3.0,     -3.0,     2.5,    -12.75, 0.3333333, 1.000000001,
-                        1e-9, 123456.125, 999999999999999.0, -999999999999999.0, 1e15, -1e15, 1e20,
+const double kLags[] = {0.0,
+                        1e-12,
+                        1.0,
+                        3.0,
+                        -3.0,
+                        2.5,
+                        -12.75,
+                        0.3333333,
+                        1.000000001,
+                        1e-9,
+                        123456.125,
+                        999999999999999.0,
+                        -999999999999999.0,
+                        1e15,
+                        -1e15,
+                        1e20,
                         zep::MISSING_VALUE};
 
 // The lag of a link as it is kept: in working intervals.
@@ -68,27 +82,26 @@ TEST_P(SavedLagTextTest, HeldTextsEqualTheGeneralOnes) {
     options += " calendar=cals";
   }
   bool ran = false;
-  int32_t code = run(options, {"activity act", "successor succ / lag=lag", "duration dur"},
-                     [&](ProjectDocument* d) {
-                       expect_same_texts(d->context);
-                       ran = true;
-                     });
+  int32_t code = run(options, {"activity act", "successor succ / lag=lag", "duration dur"}, [&](ProjectDocument* d) {
+    expect_same_texts(d->context);
+    ran = true;
+  });
   ASSERT_EQ(code, zep::EXIT_OK);
   EXPECT_TRUE(ran);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Projects, SavedLagTextTest,
-    ::testing::Values(
-        ProjectCase{"CalendarsByName", "_CAL_,_SUN_,_SAT_\nNIGHT,workday,workday\nOVERTIME,workday,workday\n",
-                    "date='01MAR2027'd interval=weekday"},
-        ProjectCase{"CalendarsByNumber", "_CAL_,_SUN_,_SAT_\n7,workday,workday\n12,workday,workday\n",
-                    "date='01MAR2027'd interval=weekday"},
-        ProjectCase{"WeekdaysWithoutCalendarData", "", "date='01MAR2027'd interval=weekday"},
-        ProjectCase{"PlainDays", "", ""},
-        ProjectCase{"ThreeWeekdaysPerUnit", "_CAL_,_SUN_,_SAT_\nNIGHT,workday,workday\n",
-                    "date='01MAR2027'd interval=weekday intper=3"},
-        ProjectCase{"HalfAPeriodPerUnit", "", "intper=0.5"}),
+    ::testing::Values(ProjectCase{"CalendarsByName",
+                                  "_CAL_,_SUN_,_SAT_\nNIGHT,workday,workday\nOVERTIME,workday,workday\n",
+                                  "date='01MAR2027'd interval=weekday"},
+                      ProjectCase{"CalendarsByNumber", "_CAL_,_SUN_,_SAT_\n7,workday,workday\n12,workday,workday\n",
+                                  "date='01MAR2027'd interval=weekday"},
+                      ProjectCase{"WeekdaysWithoutCalendarData", "", "date='01MAR2027'd interval=weekday"},
+                      ProjectCase{"PlainDays", "", ""},
+                      ProjectCase{"ThreeWeekdaysPerUnit", "_CAL_,_SUN_,_SAT_\nNIGHT,workday,workday\n",
+                                  "date='01MAR2027'd interval=weekday intper=3"},
+                      ProjectCase{"HalfAPeriodPerUnit", "", "intper=0.5"}),
     [](const ::testing::TestParamInfo<ProjectCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -38,13 +38,26 @@ TEST_F(TaskListColumnsTest, ANumberIsCheckedAgainstItsRange) {
     double value;
     int32_t refused;
   } cases[] = {
-      {"Duration", 5, 0},   {"Duration", 0, 0},          {"Duration", -1, 1},       {"Duration", kMissing, 1},
-      {"PCT_COMP", 100, 0}, {"PCT_COMP", 100.5, 1},      {"PCT_COMP", kMissing, 0}, {"REM_DUR", -0.5, 1},
-      {"A_START", -1e9, 0}, {"A_FINISH", DBL_MAX, 0},
+      {"Duration", 5, 0},
+      {"Duration", 0, 0},
+      {"Duration", -1, 1},
+      {"Duration", kMissing, 1},
+      {"PCT_COMP", 100, 0},
+      {"PCT_COMP", 100.5, 1},
+      {"PCT_COMP", kMissing, 0},
+      {"REM_DUR", -0.5, 1},
+      {"A_START", -1e9, 0},
+      {"A_FINISH", DBL_MAX, 0},
       // durations stop below the size where date arithmetic loses whole units
-      {"Duration", 9999999999, 0}, {"Duration", 1e10, 1}, {"Duration", 1e200, 1},
-      {"REM_DUR", 9999999999, 0},  {"REM_DUR", 1e10, 1},
-      {"Work", 9999999999, 0},     {"Work", 1e10, 1},           {"Work", 1e200, 1},        {"Work", -1, 1},
+      {"Duration", 9999999999, 0},
+      {"Duration", 1e10, 1},
+      {"Duration", 1e200, 1},
+      {"REM_DUR", 9999999999, 0},
+      {"REM_DUR", 1e10, 1},
+      {"Work", 9999999999, 0},
+      {"Work", 1e10, 1},
+      {"Work", 1e200, 1},
+      {"Work", -1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.value));
@@ -60,9 +73,9 @@ TEST_F(TaskListColumnsTest, AlignmentTypesAreReadByPrefix) {
     const char* type;
     int32_t code;
   } cases[] = {
-      {"fl", 0, "FLE", 32},  {"S", 0, "SGE", 1},   {"seq", 0, "SEQ", 2}, {"F", 0, "FGE", 8},  {"m", 0, "MS ", 128},
-      {"MF", 0, "MF ", 256}, {"n", 0, "NUL", 512}, {" sl", 0, "SLE", 4}, {"feqx", 0, "FEQ", 16},
-      {"", 0, "   ", -1},    {"X", 1, "   ", -1},   {"SX", 1, "   ", -1},
+      {"fl", 0, "FLE", 32},   {"S", 0, "SGE", 1},    {"seq", 0, "SEQ", 2}, {"F", 0, "FGE", 8},
+      {"m", 0, "MS ", 128},   {"MF", 0, "MF ", 256}, {"n", 0, "NUL", 512}, {" sl", 0, "SLE", 4},
+      {"feqx", 0, "FEQ", 16}, {"", 0, "   ", -1},    {"X", 1, "   ", -1},  {"SX", 1, "   ", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -124,7 +137,10 @@ TEST_F(TaskListColumnsTest, CalendarsMustBeInTheCalendarList) {
     const char* text;
     int32_t refused;
     const char* edited;
-  } cases[] = {{"night", 0, "NIGHT   "}, {"  NIGHT", 0, "NIGHT   "}, {"", 0, "        "}, {"   ", 0, "        "},
+  } cases[] = {{"night", 0, "NIGHT   "},
+               {"  NIGHT", 0, "NIGHT   "},
+               {"", 0, "        "},
+               {"   ", 0, "        "},
                {"DAY", 1, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -176,7 +192,7 @@ TEST_F(TaskListColumnsTest, TheDurationHeadingNamesTheIntervalUnit) {
     int32_t code;
     const char* heading1;
     const char* heading2;
-  } cases[] = {{4, "Duration", "Days"}, {14, "Duration", "Days"}, {9, "Duration", "Weekdays"},
+  } cases[] = {{4, "Duration", "Days"},      {14, "Duration", "Days"},    {9, "Duration", "Weekdays"},
                {10, "Duration", "Weekdays"}, {7, "Duration", "Quarters"}, {0, "", "Duration"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

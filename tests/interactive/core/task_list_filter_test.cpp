@@ -117,8 +117,8 @@ TEST_F(TaskListFilterTest, OutlineLevelsLimitTheTreeAndTheSummaryToggles) {
   struct Case {
     int32_t command;
     Rows shown;
-  } cases[] = {{7054, {2, 5}}, {7055, {2, 3, 5}}, {7056, {2, 3, 4, 5}}, {7105, {1, 2, 3, 4, 5}},
-               {7054, {1, 2, 5}}, {7105, {2, 5}}, {7053, {2, 3, 4, 5}}};
+  } cases[] = {{7054, {2, 5}},    {7055, {2, 3, 5}}, {7056, {2, 3, 4, 5}}, {7105, {1, 2, 3, 4, 5}},
+               {7054, {1, 2, 5}}, {7105, {2, 5}},    {7053, {2, 3, 4, 5}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(filtered(c.command), c.shown);

@@ -46,19 +46,19 @@ class TaskListOutputTest : public test::ZqStep {
 
   // Runs the project, lets `arrange` sort or filter the task list, and saves it.
   void save(std::function<void(TaskList*)> arrange, const std::string& options = "data=acts out=sched nodisplay",
-            const std::vector<std::string>& statements = {"activity act", "successor succ / lag=lag",
-                                                          "duration dur", "id clr"}) {
+            const std::vector<std::string>& statements = {"activity act", "successor succ / lag=lag", "duration dur",
+                                                          "id clr"}) {
     int32_t code = run(options, statements, [&](ProjectDocument* d) {
-                         TaskList* tasks = nullptr;
-                         auto* prototype = prototype_of<TaskList>(d->class_record->registry, RegistryWord::task_list);
-                         ASSERT_EQ(clone_object(prototype, &tasks), 0);
-                         TaskListClass* ops = class_of<TaskListClass>(tasks);
-                         ASSERT_EQ(ops->init(tasks, d), 0);
-                         tasks->document = d;
-                         arrange(tasks);
-                         ASSERT_EQ(document_ops(d)->write_output(d), 0);
-                         ASSERT_EQ(ops->write_project_data(tasks), 0);
-                       });
+      TaskList* tasks = nullptr;
+      auto* prototype = prototype_of<TaskList>(d->class_record->registry, RegistryWord::task_list);
+      ASSERT_EQ(clone_object(prototype, &tasks), 0);
+      TaskListClass* ops = class_of<TaskListClass>(tasks);
+      ASSERT_EQ(ops->init(tasks, d), 0);
+      tasks->document = d;
+      arrange(tasks);
+      ASSERT_EQ(document_ops(d)->write_output(d), 0);
+      ASSERT_EQ(ops->write_project_data(tasks), 0);
+    });
     ASSERT_EQ(code, zep::EXIT_OK);
     read_output();
   }
@@ -105,8 +105,8 @@ TEST_F(TaskListOutputTest, DefinesTheRowKindAndKeysFirst) {
   for (const char* name : {"ACT", "SUCC", "LAG", "ALGNDATE", "ALGNTYPE", "CLR"})
     EXPECT_NE(std::find(header_.begin(), header_.end(), name), header_.end()) << name;
   std::string labels = metadata();
-  for (const char* label : {"Observation Type", "Activity Variable", "Successor Variable", "Target Date",
-                            "Target Type"})
+  for (const char* label :
+       {"Observation Type", "Activity Variable", "Successor Variable", "Target Date", "Target Type"})
     EXPECT_NE(labels.find(label), std::string::npos) << label;
 }
 
@@ -234,7 +234,7 @@ TEST_F(TaskListOutputTest, LongLagTextsAreSavedWholeAndReadBack) {
       },
       "data=acts " + options, {"activity act", "successor succ / lag=lag", "duration dur"});
   EXPECT_EQ(rows_of("LOGIC", "LAG"), (std::vector<std::string>{"SS_12.50_OVERTIME", "FF_-12.75_OVERTIME",
-                                                                "SF_0.33333_DEFAULT", "SS_123456.125_OVERTIME"}));
+                                                               "SF_0.33333_DEFAULT", "SS_123456.125_OVERTIME"}));
   EXPECT_NE(metadata().find("\"qor:length\": 22"), std::string::npos) << metadata();
 
   std::vector<SavedLink> after;
@@ -305,13 +305,12 @@ TEST_F(TaskListOutputTest, ASavedSplitTaskReadsBackWithoutDurationWarnings) {
   ASSERT_EQ(rows_of("SCHEDULE", "SEGMT_NO"), (std::vector<std::string>{"", "1", "2", ""}));
   host_.messages.clear();
   std::vector<double> durations;
-  int32_t code = run("data=sched " + options,
-                     {"activity actid", "duration dur", "successor succid / lag=lag",
-                      "resource crew / period=per splitflag"},
-                     [&](ProjectDocument* d) {
-                       for (int32_t i = 1; i <= d->activity_count; ++i)
-                         durations.push_back(test::activity(d, i)->duration_given);
-                     });
+  int32_t code =
+      run("data=sched " + options,
+          {"activity actid", "duration dur", "successor succid / lag=lag", "resource crew / period=per splitflag"},
+          [&](ProjectDocument* d) {
+            for (int32_t i = 1; i <= d->activity_count; ++i) durations.push_back(test::activity(d, i)->duration_given);
+          });
   ASSERT_EQ(code, zep::EXIT_OK);
   EXPECT_EQ(durations, (std::vector<double>{10, 1}));
   for (const auto& m : host_.messages) EXPECT_FALSE(m.catalogue == 224 && m.number == 44) << m.args[0];
@@ -325,8 +324,7 @@ TEST_F(TaskListOutputTest, WorkRowsNameEachWorkDrivenRequirement) {
   write_data("acts", "act,succ,dur,crew,inspector,work\ndesign,build,4,2,1,4\nsurvey,build,2,1,,\nbuild,,3,2,1,\n");
   const std::vector<std::string> statements = {"activity act", "duration dur", "successor succ",
                                                "resource crew inspector / period=per obstype=obs work=work"};
-  save([](TaskList*) {}, "data=acts out=sched resourcein=crews date='01MAR2027'd interval=day nodisplay",
-       statements);
+  save([](TaskList*) {}, "data=acts out=sched resourcein=crews date='01MAR2027'd interval=day nodisplay", statements);
   EXPECT_EQ(rows_of("WORK", "ACTID"), (std::vector<std::string>{"1"}));
   EXPECT_EQ(rows_of("WORK", "act"), (std::vector<std::string>{"design"}));
   EXPECT_EQ(rows_of("WORK", "crew"), (std::vector<std::string>{"2"}));

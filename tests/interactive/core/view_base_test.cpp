@@ -92,9 +92,12 @@ TEST_F(ViewBaseTest, EventsAreRoutedByCode) {
     const char* call;  // null: nothing is called
     int32_t result;
   } cases[] = {
-      {QOR_EVENT_CONTEXT_CLICK, "view 1:help", 1}, {QOR_EVENT_PRESSED, "view 1:press", 7},
-      {QOR_EVENT_PRESSED_2, "view 1:press", 7},    {QOR_EVENT_SHIFT_PRESSED, "view 1:press", 7},
-      {QOR_EVENT_CLICK, nullptr, 0},               {QOR_EVENT_RETURN_KEY, nullptr, 0},
+      {QOR_EVENT_CONTEXT_CLICK, "view 1:help", 1},
+      {QOR_EVENT_PRESSED, "view 1:press", 7},
+      {QOR_EVENT_PRESSED_2, "view 1:press", 7},
+      {QOR_EVENT_SHIFT_PRESSED, "view 1:press", 7},
+      {QOR_EVENT_CLICK, nullptr, 0},
+      {QOR_EVENT_RETURN_KEY, nullptr, 0},
   };
   results["view 1:press"] = 7;
   for (const Case& c : cases) {
@@ -141,8 +144,8 @@ TEST_F(ViewBaseTest, CommitReschedulesAndClosesTheWindowWhenThatFails) {
   views[0]->needs_layout = 0;
   EXPECT_EQ(view_commit(views[0]), 0);
   // the notice, then the window's close: the project is saved and the document finished
-  EXPECT_EQ(call_log, (Log{"document:reschedule", "tasks:renumber", "document:write_output",
-                           "tasks:write_project_data", "document:write_resource_output", "document:finish"}));
+  EXPECT_EQ(call_log, (Log{"document:reschedule", "tasks:renumber", "document:write_output", "tasks:write_project_data",
+                           "document:write_resource_output", "document:finish"}));
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "host_dialog_create"), 1);
   EXPECT_EQ(views[0]->needs_layout, 1);
 }

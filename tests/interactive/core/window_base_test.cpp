@@ -45,14 +45,18 @@ TEST_F(WindowBaseTest, CommandsGoToTheirTakers) {
       {7045, {"tasks:renumber"}},
       {7046, {"tasks:set_columns 7046"}},
       {7077, {"tasks:set_columns 7077"}},
-      {7117, {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "tasks:filter_command 7117",
-              "tasks:apply_filter"}},
-      {7070, {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "document:insert_activity 0 2",
-              "document:reschedule"}},
-      {7075, {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "document:enter_progress_mode",
-              "document:reschedule"}},
-      {7078, {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "document:baseline_on",
-              "document:set_baseline 1 7078"}},
+      {7117,
+       {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "tasks:filter_command 7117",
+        "tasks:apply_filter"}},
+      {7070,
+       {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "document:insert_activity 0 2",
+        "document:reschedule"}},
+      {7075,
+       {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "document:enter_progress_mode",
+        "document:reschedule"}},
+      {7078,
+       {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "document:baseline_on",
+        "document:set_baseline 1 7078"}},
       {7084, {"view 1:commit_edit", "view 2:commit_edit", "view 3:commit_edit", "document:set_baseline 0 7084"}},
       {7042, {"view 1:command 7042", "view 2:command 7042", "view 3:command 7042"}},
       {7124, {"view 1:command 7124", "view 2:command 7124", "view 3:command 7124"}},
@@ -203,8 +207,8 @@ TEST_F(WindowBaseTest, AFailedSaveKeepsTheWindowOpenAndSaysWhy) {
   context->out_ds = reinterpret_cast<QorDataSet*>(&out);
   document->context = context.get();
   std::vector<std::string> notices;
-  host.hooks.host_message_text = [&](int32_t catalogue, int32_t number, int32_t count, const QorMessageArg* args,
-                                     char*, int32_t) {
+  host.hooks.host_message_text = [&](int32_t catalogue, int32_t number, int32_t count, const QorMessageArg* args, char*,
+                                     int32_t) {
     if (catalogue == ZQ_CATALOGUE && number == 110)
       notices.push_back(count == 1 ? std::string(args[0].text, static_cast<size_t>(args[0].length)) : "");
     return 0;

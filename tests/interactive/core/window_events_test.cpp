@@ -3,8 +3,8 @@
 // pointer, and commands whose arguments set print switches and the zoom.
 #include <gtest/gtest.h>
 
-#include "tests/interactive/window_fixture.h"
 #include "tests/host/windows/window_test_support.h"
+#include "tests/interactive/window_fixture.h"
 
 namespace zq {
 namespace {
@@ -91,8 +91,8 @@ TEST_F(WindowEventsTest, ARefusedCellEditKeepsTheWindowOpen) {
 }
 
 TEST_F(WindowEventsTest, HelpCommandsAskForTheChartTheTableOrTheViewUnderThePointerBefore) {
-  open({R"({"command": 7107})", R"({"command": 7108})", R"({"move": "chart", "at": [5, 6]})",
-        R"({"command": 1002})", R"({"command": 1002})", R"({"command": 3001})"});
+  open({R"({"command": 7107})", R"({"command": 7108})", R"({"move": "chart", "at": [5, 6]})", R"({"command": 1002})",
+        R"({"command": 1002})", R"({"command": 3001})"});
   run();
   EXPECT_EQ(help, (Log{"GVIEW   ", "TVIEW   ", "TESTVIEW", "ZQWINDOW"}));
   // the move went to the chart's view; the end commits the pending edits
@@ -104,8 +104,7 @@ TEST_F(WindowEventsTest, PointerEventsGoToTheViewUnderThePointerFirst) {
         R"({"context_click": "table", "at": [4, 4]})", R"({"command": 3001})"});
   results["view 1:press"] = 1;
   EXPECT_EQ(run(), 3);  // the chart's view took its press, and the table's view its help
-  EXPECT_EQ(call_log,
-            (Log{"view 2:press", "view 1:press", "view 2:help", "view 1:commit_edit", "view 2:commit_edit"}));
+  EXPECT_EQ(call_log, (Log{"view 2:press", "view 1:press", "view 2:help", "view 1:commit_edit", "view 2:commit_edit"}));
 }
 
 TEST_F(WindowEventsTest, ADirtyTaskListIsLaidOutBeforeTheNextEvent) {

@@ -69,7 +69,7 @@ TEST_F(WindowSettingsTest, LoadingOnlyThePointSizeChangesItAndReopensTheFont) {
     EXPECT_EQ(w->font_orientation, 1);  // no FN_POR row: kept
     EXPECT_EQ(opened, "DejaVu Sans 10");
     EXPECT_STREQ(w->font_name, "DejaVu Sans");  // ended with a NUL once loaded
-    EXPECT_EQ(w->font, nullptr);                 // a font that cannot be opened leaves none
+    EXPECT_EQ(w->font, nullptr);                // a font that cannot be opened leaves none
     EXPECT_EQ(call_log, (Log{"view 0:set_font", "view 1:set_font", "view 2:set_font", "view 1:load_settings",
                              "view 2:load_settings"}));
     host.hooks.host_font_open = nullptr;

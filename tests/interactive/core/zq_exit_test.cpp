@@ -24,7 +24,7 @@ TEST(TimenowMacroText, FollowsTheTimeUnit) {
     double timenow;
     const char* expected;
   };
-  const double jan_1_2021 = 22281;                     // days since the epoch
+  const double jan_1_2021 = 22281;                         // days since the epoch
   const double jan_1_2021_0830 = 22281.0 * 86400 + 30600;  // seconds since the epoch
   const Case cases[] = {
       {"no progress", 0, zep::TIME_UNIT_DAYS, jan_1_2021, ""},

@@ -31,12 +31,15 @@ struct DatesCase {
 
 TEST_F(GanttBarsTest, EachKindShowsItsDatesAsARectangleAtTheChartsScale) {
   const DatesCase cases[] = {
-      {"early with float", BarKind::early, [](auto& a, auto&) { a.early_start = 105, a.early_finish = 108, a.late_finish = 110; },
-       true, 50, 30, STYLE_EARLY},
-      {"early critical", BarKind::early, [](auto& a, auto&) { a.early_start = 105, a.early_finish = a.late_finish = 108; },
-       true, 50, 30, STYLE_EARLY_CRITICAL},
-      {"early late", BarKind::early, [](auto& a, auto&) { a.early_start = 105, a.early_finish = 109, a.late_finish = 108; },
-       true, 50, 40, STYLE_EARLY_LATE},
+      {"early with float", BarKind::early,
+       [](auto& a, auto&) { a.early_start = 105, a.early_finish = 108, a.late_finish = 110; }, true, 50, 30,
+       STYLE_EARLY},
+      {"early critical", BarKind::early,
+       [](auto& a, auto&) { a.early_start = 105, a.early_finish = a.late_finish = 108; }, true, 50, 30,
+       STYLE_EARLY_CRITICAL},
+      {"early late", BarKind::early,
+       [](auto& a, auto&) { a.early_start = 105, a.early_finish = 109, a.late_finish = 108; }, true, 50, 40,
+       STYLE_EARLY_LATE},
       // a milestone is 0.8 bar heights wide (9 pixels) centred on its date
       {"early milestone", BarKind::early, [](auto& a, auto&) { a.early_start = a.early_finish = a.late_finish = 110; },
        true, 95, 9, STYLE_EARLY_CRITICAL},
@@ -44,25 +47,41 @@ TEST_F(GanttBarsTest, EachKindShowsItsDatesAsARectangleAtTheChartsScale) {
       {"actual started, unfinished: up to time-now", BarKind::actual,
        [](auto& a, auto& s) { a.progress_block.actual_start = 102, s.time_now = 106; }, true, 20, 40, STYLE_ACTUAL},
       {"actual finished", BarKind::actual,
-       [](auto& a, auto& s) { a.progress_block.actual_start = 102, a.progress_block.actual_finish = 103, s.time_now = 106; },
+       [](auto& a, auto& s) {
+         a.progress_block.actual_start = 102, a.progress_block.actual_finish = 103, s.time_now = 106;
+       },
        true, 20, 10, STYLE_ACTUAL},
       {"actual not started: marker at the early start", BarKind::actual, [](auto& a, auto&) { a.early_start = 104; },
        true, 35, 9, STYLE_ACTUAL},
       {"actual not started: marker at the constrained start", BarKind::actual,
        [](auto& a, auto& s) { a.early_start = 104, a.ressched_block.rcs_start = 107, s.resource_schedule = true; },
        true, 65, 9, STYLE_ACTUAL},
-      {"actual hidden", BarKind::actual, [](auto& a, auto& s) { a.early_start = 104, s.show_actual = false; },
-       false, 0, 0, STYLE_ACTUAL},
-      {"resource", BarKind::resource, [](auto& a, auto&) { a.ressched_block.rcs_start = 101, a.ressched_block.rcs_finish = 103; },
-       true, 10, 20, STYLE_RESOURCE},
+      {"actual hidden", BarKind::actual, [](auto& a, auto& s) { a.early_start = 104, s.show_actual = false; }, false, 0,
+       0, STYLE_ACTUAL},
+      {"resource", BarKind::resource,
+       [](auto& a, auto&) { a.ressched_block.rcs_start = 101, a.ressched_block.rcs_finish = 103; }, true, 10, 20,
+       STYLE_RESOURCE},
       {"resource of a split activity", BarKind::resource,
-       [](auto& a, auto&) { a.ressched_block.rcs_start = 101, a.ressched_block.rcs_finish = 103, a.flags = zep::ACT_SPLITTABLE; },
+       [](auto& a, auto&) {
+         a.ressched_block.rcs_start = 101, a.ressched_block.rcs_finish = 103, a.flags = zep::ACT_SPLITTABLE;
+       },
        false, 0, 0, STYLE_RESOURCE},
-      {"resource without a finish", BarKind::resource, [](auto& a, auto&) { a.ressched_block.rcs_start = 101; },
-       false, 0, 0, STYLE_RESOURCE},
-      {"baseline", BarKind::baseline, [](auto& a, auto&) { a.baseline_block = {100, 112}; }, true, 0, 120, STYLE_BASELINE},
-      {"baseline reversed", BarKind::baseline, [](auto& a, auto&) { a.baseline_block = {112, 100}; }, false, 0, 0, STYLE_BASELINE},
-      {"baseline hidden", BarKind::baseline, [](auto& a, auto& s) { a.baseline_block = {100, 112}, s.show_baseline = false; },
+      {"resource without a finish", BarKind::resource, [](auto& a, auto&) { a.ressched_block.rcs_start = 101; }, false,
+       0, 0, STYLE_RESOURCE},
+      {"baseline", BarKind::baseline,
+       [](auto& a, auto&) {
+         a.baseline_block = {100, 112};
+       },
+       true, 0, 120, STYLE_BASELINE},
+      {"baseline reversed", BarKind::baseline,
+       [](auto& a, auto&) {
+         a.baseline_block = {112, 100};
+       },
+       false, 0, 0, STYLE_BASELINE},
+      {"baseline hidden", BarKind::baseline,
+       [](auto& a, auto& s) {
+         a.baseline_block = {100, 112}, s.show_baseline = false;
+       },
        false, 0, 0, STYLE_BASELINE},
   };
   for (const DatesCase& c : cases) {
@@ -157,13 +176,9 @@ TEST_F(GanttBarsTest, TheResizeZoneStartsInsideOnlyAWideBar) {
     BarZone zone;
   } cases[] = {
       {103, 30, BarZone::resize},  // narrow (30 < 36): the zone starts at the right end
-      {103, 29, BarZone::body},
-      {103, 40, BarZone::resize},
-      {103, 41, BarZone::outside},
+      {103, 29, BarZone::body},   {103, 40, BarZone::resize}, {103, 41, BarZone::outside},
       {105, 48, BarZone::resize},  // wide (50): the zone starts 2 pixels inside
-      {105, 47, BarZone::body},
-      {105, 58, BarZone::resize},
-      {105, -1, BarZone::outside},
+      {105, 47, BarZone::body},   {105, 58, BarZone::resize}, {105, -1, BarZone::outside},
   };
   for (const Case& c : cases) {
     GanttBar b = bar(100, c.finish);

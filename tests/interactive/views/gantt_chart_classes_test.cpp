@@ -30,7 +30,9 @@ namespace {
 using test::call_log;
 using Log = std::vector<std::string>;
 
-int32_t record_delete(ProjectDocument*, int32_t link) { return test::record("document:delete_link " + std::to_string(link)); }
+int32_t record_delete(ProjectDocument*, int32_t link) {
+  return test::record("document:delete_link " + std::to_string(link));
+}
 
 int32_t record_add(ProjectDocument*, int32_t p, int32_t s, int32_t kind) {
   return test::record("document:add_link " + std::to_string(p) + " " + std::to_string(s) + " " + std::to_string(kind));
@@ -195,9 +197,16 @@ TEST_F(GanttChartClassesTest, UpdatePlacesTheBarsAndRoutesTheArcs) {
 TEST_F(GanttChartClassesTest, AnArcUpdatedAloneTakesTheRouteTheWholeChartGaveIt) {
   using zep::LAG_FF, zep::LAG_FS, zep::LAG_SF, zep::LAG_SS;
   document_.range_end = 90;
-  open_over(8, {{1, 4, LAG_FS}, {2, 4, LAG_SS}, {6, 4, LAG_FS}, {8, 4, LAG_SS},  // into the start
-                {3, 4, LAG_FF}, {7, 4, LAG_SF}, {5, 4, LAG_FF}, {2, 5, LAG_FF},  // into the finish
-                {4, 6, LAG_FS}, {1, 3, LAG_SS}});
+  open_over(8, {{1, 4, LAG_FS},
+                {2, 4, LAG_SS},
+                {6, 4, LAG_FS},
+                {8, 4, LAG_SS},  // into the start
+                {3, 4, LAG_FF},
+                {7, 4, LAG_SF},
+                {5, 4, LAG_FF},
+                {2, 5, LAG_FF},  // into the finish
+                {4, 6, LAG_FS},
+                {1, 3, LAG_SS}});
   const auto whole = routes();
   // the arcs into task 4 spread over its bar: each enters at a height of its own
   std::set<double> into_start, into_finish;
@@ -472,7 +481,8 @@ TEST_F(GanttChartClassesTest, SegmentBarsComeAndGoWithoutTouchingTheKindBars) {
   EXPECT_EQ(children, 3);
   GanttBar* segment = nullptr;
   ChildList* made = nullptr;
-  ASSERT_EQ(view_class(row)->create_child(row, prototype_of<ChildList>(&registry_, RegistryWord::segment_bar), &made), 0);
+  ASSERT_EQ(view_class(row)->create_child(row, prototype_of<ChildList>(&registry_, RegistryWord::segment_bar), &made),
+            0);
   segment = static_cast<GanttBar*>(made);
   EXPECT_EQ(kind(segment), "SBAR    ");
   EXPECT_EQ(view_class(row)->hide_segment_bars(row), 0);

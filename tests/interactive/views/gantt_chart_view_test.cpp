@@ -27,11 +27,8 @@ TEST_F(GanttChartViewTest, ShownLanesFollowTheEarlyLaneAtMultiplesOfTheBarHeight
     uint8_t actual, resource, baseline;
     int32_t stack, actual_lane, resource_lane, baseline_lane;
   } cases[] = {
-      {0, 0, 0, 12, -1, -1, -1},
-      {1, 0, 0, 24, 12, -1, -1},
-      {0, 1, 1, 36, -1, 12, 24},
-      {1, 1, 1, 48, 12, 24, 36},
-      {1, 0, 1, 36, 12, -1, 24},
+      {0, 0, 0, 12, -1, -1, -1}, {1, 0, 0, 24, 12, -1, -1}, {0, 1, 1, 36, -1, 12, 24},
+      {1, 1, 1, 48, 12, 24, 36}, {1, 0, 1, 36, 12, -1, 24},
   };
   for (const Case& c : cases) {
     view.show_actual = c.actual, view.show_resource = c.resource, view.show_baseline = c.baseline;
@@ -64,21 +61,41 @@ struct CommitCase {
 
 TEST_F(GanttChartViewTest, CommitMakesTheFirstPendingEditAndReschedules) {
   const CommitCase cases[] = {
-      {"a new link", [](GanttView& v) { v.pending_predecessor_row = 2, v.pending_successor_row = 3, v.pending_lag_kind = 5; },
-       nullptr, {"document:add_link 2 3 5", "document:reschedule"}, LAST_EDIT_ADD_LINK},
-      {"a refused link", [](GanttView& v) { v.pending_predecessor_row = 2, v.pending_successor_row = 2, v.pending_lag_kind = 2; },
-       "document:add_link 2 2 2", {"document:add_link 2 2 2"}, 0},
-      {"a changed activity", [](GanttView& v) { v.pending_changed_row = 1; }, nullptr, {"document:reschedule"},
+      {"a new link",
+       [](GanttView& v) { v.pending_predecessor_row = 2, v.pending_successor_row = 3, v.pending_lag_kind = 5; },
+       nullptr,
+       {"document:add_link 2 3 5", "document:reschedule"},
+       LAST_EDIT_ADD_LINK},
+      {"a refused link",
+       [](GanttView& v) { v.pending_predecessor_row = 2, v.pending_successor_row = 2, v.pending_lag_kind = 2; },
+       "document:add_link 2 2 2",
+       {"document:add_link 2 2 2"},
+       0},
+      {"a changed activity",
+       [](GanttView& v) { v.pending_changed_row = 1; },
+       nullptr,
+       {"document:reschedule"},
        LAST_EDIT_CHANGE_ACTIVITY},
-      {"a deleted link", [](GanttView& v) { v.pending_deleted_link = 4; }, nullptr,
-       {"document:delete_link 4", "document:reschedule"}, LAST_EDIT_DELETE_LINK},
-      {"a changed lag", [](GanttView& v) { v.pending_lag_link = 4, v.pending_lag_kind = 4, v.pending_lag_value = 1.5; },
-       nullptr, {"document:set_lag 4 4 1.500000 0", "document:reschedule"}, LAST_EDIT_CHANGE_LAG},
-      {"a refused lag", [](GanttView& v) { v.pending_lag_link = 4, v.pending_lag_kind = 2; }, "document:set_lag 4 2 0.000000 0",
-       {"document:set_lag 4 2 0.000000 0"}, 0},
+      {"a deleted link",
+       [](GanttView& v) { v.pending_deleted_link = 4; },
+       nullptr,
+       {"document:delete_link 4", "document:reschedule"},
+       LAST_EDIT_DELETE_LINK},
+      {"a changed lag",
+       [](GanttView& v) { v.pending_lag_link = 4, v.pending_lag_kind = 4, v.pending_lag_value = 1.5; },
+       nullptr,
+       {"document:set_lag 4 4 1.500000 0", "document:reschedule"},
+       LAST_EDIT_CHANGE_LAG},
+      {"a refused lag",
+       [](GanttView& v) { v.pending_lag_link = 4, v.pending_lag_kind = 2; },
+       "document:set_lag 4 2 0.000000 0",
+       {"document:set_lag 4 2 0.000000 0"},
+       0},
       {"only the link, though a change is pending too",
-       [](GanttView& v) { v.pending_predecessor_row = 1, v.pending_successor_row = 3, v.pending_changed_row = 1; }, nullptr,
-       {"document:add_link 1 3 0", "document:reschedule"}, LAST_EDIT_ADD_LINK},
+       [](GanttView& v) { v.pending_predecessor_row = 1, v.pending_successor_row = 3, v.pending_changed_row = 1; },
+       nullptr,
+       {"document:add_link 1 3 0", "document:reschedule"},
+       LAST_EDIT_ADD_LINK},
       {"a press without a drag", [](GanttView& v) { v.pending_predecessor_row = 1; }, nullptr, {}, 0},
   };
   for (const CommitCase& c : cases) {

@@ -39,7 +39,9 @@ namespace {
 using test::call_log;
 using Log = std::vector<std::string>;
 
-int32_t record_edit(ProjectDocument*, int32_t row) { return test::record("document:apply_activity_edit " + std::to_string(row)); }
+int32_t record_edit(ProjectDocument*, int32_t row) {
+  return test::record("document:apply_activity_edit " + std::to_string(row));
+}
 int32_t record_lag(ProjectDocument*, int32_t link, int32_t kind, double lag, int32_t, zep::CalendarDefinition*) {
   return test::record("document:set_lag " + std::to_string(link) + " " + std::to_string(kind) + " " +
                       std::to_string(lag));
@@ -60,45 +62,47 @@ class ScriptedDialogs {
       *d = &frame;
       return 0;
     });
-    install(host.hooks.host_window_create, [this](QorFrameRecord*, QorPaneRecord** pane, int32_t, int32_t, int32_t, int32_t,
-                                           int32_t) {
-      *pane = &area;
-      return 0;
-    });
+    install(host.hooks.host_window_create,
+            [this](QorFrameRecord*, QorPaneRecord** pane, int32_t, int32_t, int32_t, int32_t, int32_t) {
+              *pane = &area;
+              return 0;
+            });
     install(host.hooks.host_window_add_frame, [this](QorPaneRecord*, QorDialogItem** item, int32_t row, int32_t column,
-                                              int32_t width, int32_t, int32_t style, char* text) {
+                                                     int32_t width, int32_t, int32_t style, char* text) {
       *item = make(row, column, width, -1, text);
-      if (style == 2 && entry_a == nullptr) entry_a = *item;
-      else if (style == 258 || (style == 2 && entry_a != *item)) entry_b = *item;
+      if (style == 2 && entry_a == nullptr)
+        entry_a = *item;
+      else if (style == 258 || (style == 2 && entry_a != *item))
+        entry_b = *item;
       return 0;
     });
     install(host.hooks.host_control_create_field, [this](QorPaneRecord*, QorDialogItem** item, int32_t id, int32_t row,
-                                                  int32_t column, int32_t, const char* label, int32_t width) {
+                                                         int32_t column, int32_t, const char* label, int32_t width) {
       *item = make(row, column, width, id, nullptr);
       buttons.emplace_back(id, label != nullptr ? std::string(label, strnlen(label, static_cast<size_t>(width))) : "");
       return 0;
     });
-    install(host.hooks.host_control_create_label, [this](QorPaneRecord*, QorDialogItem** list, const char*, int32_t row,
-                                                  int32_t column, int32_t rows, int32_t width, int32_t, int32_t,
-                                                  uint32_t, int32_t id, const char* const* items, int32_t count) {
-      *list = make(row, column, width, id, nullptr, rows + 1);
-      (*list)->kind = QOR_ITEM_LIST;
-      lists[id] = std::vector<std::string>(items, items + count);
-      return 0;
-    });
+    install(host.hooks.host_control_create_label,
+            [this](QorPaneRecord*, QorDialogItem** list, const char*, int32_t row, int32_t column, int32_t rows,
+                   int32_t width, int32_t, int32_t, uint32_t, int32_t id, const char* const* items, int32_t count) {
+              *list = make(row, column, width, id, nullptr, rows + 1);
+              (*list)->kind = QOR_ITEM_LIST;
+              lists[id] = std::vector<std::string>(items, items + count);
+              return 0;
+            });
     // Sample controls, made once per run to measure the extra cells of each kind.
-    install(host.hooks.host_control_create_entry, [this](QorPaneRecord*, QorDialogItem** item, int32_t, int32_t, int32_t,
-                                                  int32_t, const char*, int32_t width) {
+    install(host.hooks.host_control_create_entry, [this](QorPaneRecord*, QorDialogItem** item, int32_t, int32_t,
+                                                         int32_t, int32_t, const char*, int32_t width) {
       *item = make(1, 1, width, -1, nullptr);
       return 0;
     });
-    install(host.hooks.host_control_create_static, [this](QorPaneRecord*, QorDialogItem** item, int32_t, int32_t, int32_t,
-                                                   int32_t, int32_t width, int32_t) {
-      *item = make(1, 1, width, -1, nullptr);
-      return 0;
-    });
+    install(host.hooks.host_control_create_static,
+            [this](QorPaneRecord*, QorDialogItem** item, int32_t, int32_t, int32_t, int32_t, int32_t width, int32_t) {
+              *item = make(1, 1, width, -1, nullptr);
+              return 0;
+            });
     install(host.hooks.host_control_create_entry_alt, [this](QorDialogItem*, QorDialogItem** item, int32_t, int32_t,
-                                                      int32_t, int32_t, const char*, int32_t width) {
+                                                             int32_t, int32_t, const char*, int32_t width) {
       *item = make(1, 1, width, -1, nullptr);
       return 0;
     });
@@ -116,15 +120,14 @@ class ScriptedDialogs {
       *value = list_choice;
       return 0;
     });
-    install(host.hooks.host_control_set_attribute, [](QorDialogItem*, int32_t, const char* const*, int32_t, int32_t) {
-      return 0;
-    });
-    install(host.hooks.host_message_text, [this](int32_t, int32_t number, int32_t, const QorMessageArg*, char* buffer,
-                                          int32_t capacity) {
-      texts_asked.push_back(number);
-      std::strncpy(buffer, "Text", static_cast<size_t>(capacity));
-      return 4;
-    });
+    install(host.hooks.host_control_set_attribute,
+            [](QorDialogItem*, int32_t, const char* const*, int32_t, int32_t) { return 0; });
+    install(host.hooks.host_message_text,
+            [this](int32_t, int32_t number, int32_t, const QorMessageArg*, char* buffer, int32_t capacity) {
+              texts_asked.push_back(number);
+              std::strncpy(buffer, "Text", static_cast<size_t>(capacity));
+              return 4;
+            });
     install(host.hooks.host_window_position, [this](QorFrameRecord*, int32_t, int32_t, int32_t rows, int32_t columns) {
       shown_rows = rows;
       shown_columns = columns;
@@ -159,11 +162,11 @@ class ScriptedDialogs {
   QorDialogItem* entry_a = nullptr;  // the first entry (duration, lag value)
   QorDialogItem* entry_b = nullptr;  // the second (lag type)
   std::deque<std::function<int32_t()>> script;
-  std::vector<int32_t> texts_asked;  // catalogue 443 numbers read
+  std::vector<int32_t> texts_asked;                      // catalogue 443 numbers read
   std::vector<std::pair<int32_t, std::string>> buttons;  // id and label of every button made
-  std::map<int32_t, std::vector<std::string>> lists;  // items of each list by its id
-  std::set<QorDialogItem*> samples;   // controls made only to be measured
-  int32_t list_choice = 1;            // what the host reports as a list's chosen item
+  std::map<int32_t, std::vector<std::string>> lists;     // items of each list by its id
+  std::set<QorDialogItem*> samples;                      // controls made only to be measured
+  int32_t list_choice = 1;                               // what the host reports as a list's chosen item
   int32_t shown_rows = 0, shown_columns = 0;
   std::vector<std::unique_ptr<QorDialogItem>> items;  // every item made, in order
 
@@ -241,11 +244,13 @@ class GanttDialogsTest : public test::TaskListFixture {
     const auto n = static_cast<int32_t>(list.size());
     for (int32_t i = 1; i <= n; ++i) {
       const Requirement& r = list[static_cast<size_t>(i - 1)];
-      auto* resource = static_cast<zep::ResourceRecord*>(zep::windowed_array_append(context_->resources, zep::WA_READ | zep::WA_MODIFY));
+      auto* resource = static_cast<zep::ResourceRecord*>(
+          zep::windowed_array_append(context_->resources, zep::WA_READ | zep::WA_MODIFY));
       resource->name_length = static_cast<int16_t>(std::strlen(r.resource));
       std::memset(resource->name, ' ', sizeof resource->name);
       std::memcpy(resource->name, r.resource, std::strlen(r.resource));
-      auto* node = static_cast<zep::RequirementNode*>(zep::windowed_array_append(context_->requirements, zep::WA_READ | zep::WA_MODIFY));
+      auto* node = static_cast<zep::RequirementNode*>(
+          zep::windowed_array_append(context_->requirements, zep::WA_READ | zep::WA_MODIFY));
       node->amount = r.amount;
       node->resource = i;
       node->next = i < n ? i + 1 : -1;
@@ -431,8 +436,8 @@ TEST_F(GanttDialogsTest, TaskInformationLaysEveryItemInsideTheDialogWithoutOverl
     double duration;
     int32_t rows, lists;
   } cases[] = {
-      {false, false, 5, 15, 2},         {true, false, 5, 17, 2},        {false, false, 123456789, 15, 2},
-      {false, true, 5, 15, 3},          {true, true, 123456789, 17, 3},
+      {false, false, 5, 15, 2}, {true, false, 5, 17, 2},        {false, false, 123456789, 15, 2},
+      {false, true, 5, 15, 3},  {true, true, 123456789, 17, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.calendars) + " " + std::to_string(c.resources) + " " + std::to_string(c.duration));
@@ -461,10 +466,10 @@ TEST_F(GanttDialogsTest, TaskInformationLaysEveryItemInsideTheDialogWithoutOverl
       for (QorDialogItem* b : shown) {
         if (a >= b) continue;
         const int32_t b_right = b->column + b->width - 1 + (b->kind == QOR_ITEM_LIST ? 2 : 0);
-        const bool apart = a->row + a->height <= b->row || b->row + b->height <= a->row || right < b->column ||
-                           b_right < a->column;
-        EXPECT_TRUE(apart) << "items at (" << a->row << ", " << a->column << ") and (" << b->row << ", "
-                           << b->column << ") overlap";
+        const bool apart =
+            a->row + a->height <= b->row || b->row + b->height <= a->row || right < b->column || b_right < a->column;
+        EXPECT_TRUE(apart) << "items at (" << a->row << ", " << a->column << ") and (" << b->row << ", " << b->column
+                           << ") overlap";
       }
     }
     EXPECT_EQ(dialog->duration_item->column, dialog->duration_column);
@@ -538,8 +543,8 @@ TEST_F(GanttDialogsTest, BothDialogsLabelTheirButtonsOkAndCancel) {
       {"Task Information", [](GanttView* v) { return task_information_command(v, 2); }},
       {"Edit Lag", [](GanttView* v) { return edit_lag_command(v, 1); }},
   };
-  const std::map<int32_t, std::string> texts = {{BUTTON_YES_TEXT, "Yes"}, {BUTTON_NO_TEXT, "No"},
-                                                {BUTTON_OK_TEXT, "OK"}, {BUTTON_CANCEL_TEXT, "Cancel"}};
+  const std::map<int32_t, std::string> texts = {
+      {BUTTON_YES_TEXT, "Yes"}, {BUTTON_NO_TEXT, "No"}, {BUTTON_OK_TEXT, "OK"}, {BUTTON_CANCEL_TEXT, "Cancel"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedDialogs dialogs(host);
@@ -617,8 +622,8 @@ TEST_F(GanttDialogsTest, EditLagAppliesNothingWhenCancelFollowsARefusedOk) {
                       ScriptedDialogs::type(dialogs.entry_b, "QQ");
                       return 0;
                     },
-                    dialogs.press(0),  // OK: the type is refused
-                    dialogs.press(0),  // the notice's button
+                    dialogs.press(0),   // OK: the type is refused
+                    dialogs.press(0),   // the notice's button
                     dialogs.press(1)};  // Cancel
   EXPECT_EQ(edit_lag_command(&view_, 1), 1);
   EXPECT_NE(std::find(dialogs.texts_asked.begin(), dialogs.texts_asked.end(), NOTICE_BAD_LAG_TYPE),

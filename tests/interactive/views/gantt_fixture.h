@@ -30,8 +30,8 @@ struct RecordingLinks {
   }
   static int32_t set_lag(ProjectDocument*, int32_t link, int32_t kind, double lag, int32_t calendar_index,
                          zep::CalendarDefinition*) {
-    return record("document:set_lag " + std::to_string(link) + " " + std::to_string(kind) + " " +
-                  std::to_string(lag) + " " + std::to_string(calendar_index));
+    return record("document:set_lag " + std::to_string(link) + " " + std::to_string(kind) + " " + std::to_string(lag) +
+                  " " + std::to_string(calendar_index));
   }
   static int32_t apply_activity_edit(ProjectDocument*, int32_t row) {
     return record("document:apply_activity_edit " + std::to_string(row));

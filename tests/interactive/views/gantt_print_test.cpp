@@ -76,7 +76,8 @@ class GanttPrintTest : public test::ProjectWindowFixture {
       return qor::svc::host_gfx_clip(s, r, on);
     };
     host_.hooks.host_gfx_rectangle = [this](QorSurface* s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t fill) {
-      if (fill == 1 && std::string(g_printing) == "chart") bars_[page_].push_back(Band{y - origin_.y, y + h - origin_.y});
+      if (fill == 1 && std::string(g_printing) == "chart")
+        bars_[page_].push_back(Band{y - origin_.y, y + h - origin_.y});
       return qor::svc::host_gfx_rectangle(s, x, y, w, h, fill);
     };
     host_.hooks.host_printer_new_page = [this](void* target) {
@@ -109,10 +110,13 @@ TEST_F(GanttPrintTest, EveryPageShowsTheChartBelowTheTimeAxis) {
     const PrintLayout& layout = window->print;
     const int pages = layout.pages_across * layout.pages_down;
     std::error_code size_error;
-    EXPECT_EQ(test::pdf_page_count(pdf), pages) << pdf << ": " << std::filesystem::file_size(pdf, size_error) << " bytes";
+    EXPECT_EQ(test::pdf_page_count(pdf), pages)
+        << pdf << ": " << std::filesystem::file_size(pdf, size_error) << " bytes";
     EXPECT_EQ(page_, pages);
-    if (c.one_page) EXPECT_EQ(pages, 1);
-    else EXPECT_GE(layout.pages_down, 2);  // 60 rows do not fit one page at the screen's scale
+    if (c.one_page)
+      EXPECT_EQ(pages, 1);
+    else
+      EXPECT_GE(layout.pages_down, 2);  // 60 rows do not fit one page at the screen's scale
     int chart_pages = 0;
     std::map<int, bool> bars_inside;  // by page row: a page of that row has bars inside its chart
     for (auto& [page, clips] : clips_) {

@@ -83,10 +83,10 @@ TEST_F(LinkArcsTest, APointHitsTheRouteWithinOnePixelOfAnySegment) {
     double x, y;
     bool hit;
   } cases[] = {
-      {55, 27, true},    {50, 26, true},   {49, 26, false},  // first leg, its end, beyond it
-      {61, 40, true},    {62, 40, false},                    // the vertical leg
-      {40, 57.4, true},  {21, 55, false},                    // back across above the successor
-      {22.5, 60, true},  {26, 65, true},   {31, 66, false},  // down and in
+      {55, 27, true},   {50, 26, true},  {49, 26, false},  // first leg, its end, beyond it
+      {61, 40, true},   {62, 40, false},                   // the vertical leg
+      {40, 57.4, true}, {21, 55, false},                   // back across above the successor
+      {22.5, 60, true}, {26, 65, true},  {31, 66, false},  // down and in
   };
   for (const Case& c : cases) EXPECT_EQ(arc_route_hit(r, c.x, c.y, 1.0), c.hit) << c.x << "," << c.y;
   // within a pixel of the first leg's line beyond its ends, but on the last segment

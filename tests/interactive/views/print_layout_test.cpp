@@ -95,9 +95,8 @@ TEST(PrintLayout, OnlyColumnsWhollyInThePanePrintTheirTexts) {
     int32_t left, width, offset;
     bool whole;
   } cases[] = {
-      {0, 100, 0, true},     {200, 64, 0, true},   {230, 64, 0, false},  // pane 264 wide: ends at 264
-      {-10, 50, 0, false},   {100, 50, 100, true}, {90, 50, 100, false}, {300, 50, 100, true},
-      {330, 50, 100, false},
+      {0, 100, 0, true},   {200, 64, 0, true},   {230, 64, 0, false},  // pane 264 wide: ends at 264
+      {-10, 50, 0, false}, {100, 50, 100, true}, {90, 50, 100, false}, {300, 50, 100, true}, {330, 50, 100, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.offset));

@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "calendar/interval_code.h"
+#include "input/activity_record.h"
+#include "interactive/core/column_record.h"
 #include "interactive/core/main_context.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
-#include "input/activity_record.h"
-#include "interactive/core/column_record.h"
 #include "interactive/views/project_window.h"
 #include "interactive/views/table_view.h"
 #include "interactive/views/time_axis_view.h"
@@ -134,8 +134,9 @@ TEST_F(TableSettingsTest, ColumnOrderAndWidthsSurviveSavingAndRestoring) {
   });
   ASSERT_GE(saved.size(), 3u);
   const std::string rows = file("attr.csv");
-  EXPECT_NE(rows.find("TV_CNO,," + std::to_string(count) + "\nTV_CN1," + saved[0] + ",\nTV_WI1,,41\nTV_CN2," + saved[1]),
-            std::string::npos)
+  EXPECT_NE(
+      rows.find("TV_CNO,," + std::to_string(count) + "\nTV_CN1," + saved[0] + ",\nTV_WI1,,41\nTV_CN2," + saved[1]),
+      std::string::npos)
       << rows;
   // the third column saved first, the first one with a new width, a name that is gone
   put_file("attr.csv", std::string("PROJATTR,PRATCVAL,PRATNVAL\nTV_CNO,,") + std::to_string(count + 1) +

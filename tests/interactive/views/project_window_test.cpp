@@ -61,7 +61,8 @@ TEST_F(ProjectWindowTest, OpeningMenusFollowTheDocument) {
   open({});
   auto greyed_item = [&greyed](int32_t item) { return std::find(greyed.begin(), greyed.end(), item) != greyed.end(); };
   // no settings data set, no resources, no progress, no baseline, no tree, a TIME format
-  for (int32_t item : {2776, 1956, 2796, 2720, 1908, 2760, 2723, 2775, 2771, 2799, 1976}) EXPECT_TRUE(greyed_item(item)) << item;
+  for (int32_t item : {2776, 1956, 2796, 2720, 1908, 2760, 2723, 2775, 2771, 2799, 1976})
+    EXPECT_TRUE(greyed_item(item)) << item;
   for (int32_t item : {2759, 2761, 2787, 2788}) EXPECT_FALSE(greyed_item(item)) << item;
 }
 
@@ -138,8 +139,8 @@ TEST_F(ProjectWindowTest, TheChartAndTheTableStopAtTheirLastPage) {
   const int32_t last = 300 - window->chart_page;  // 67 columns shown
   struct Scroll {
     int32_t action, position, column;
-  } scrolls[] = {{4, 0, 68}, {4, 0, 135}, {4, 0, 202}, {4, 0, last}, {5, 0, 1}, {6, 0, last}, {7, 1000, last},
-                 {7, 40, 40}};
+  } scrolls[] = {{4, 0, 68}, {4, 0, 135},  {4, 0, 202},     {4, 0, last},
+                 {5, 0, 1},  {6, 0, last}, {7, 1000, last}, {7, 40, 40}};
   for (const Scroll& s : scrolls) {
     SCOPED_TRACE(std::to_string(s.action) + " " + std::to_string(s.position));
     projectwindow_scroll_chart(s.action, s.position, 0, window);

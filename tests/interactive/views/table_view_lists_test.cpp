@@ -35,9 +35,9 @@ TEST(ChoicePageTest, APopupShowsAtMostTenEntries) {
     int32_t count, page;
     ChoicePage expected;
   } cases[] = {
-      {3, 1, {0, 3, false}},   {10, 1, {0, 10, false}}, {11, 1, {0, 9, true}}, {11, 2, {9, 2, false}},
+      {3, 1, {0, 3, false}},   {10, 1, {0, 10, false}}, {11, 1, {0, 9, true}},   {11, 2, {9, 2, false}},
       {19, 1, {0, 9, true}},   {19, 2, {9, 10, false}}, {19, 3, {18, 0, false}}, {20, 2, {9, 9, true}},
-      {20, 3, {18, 2, false}}, {10, 2, {9, 0, false}}, {0, 1, {0, 0, false}},
+      {20, 3, {18, 2, false}}, {10, 2, {9, 0, false}},  {0, 1, {0, 0, false}},
   };
   for (const Case& c : cases) {
     const ChoicePage p = choice_page(c.count, c.page);
@@ -48,8 +48,8 @@ TEST(ChoicePageTest, APopupShowsAtMostTenEntries) {
 }
 
 TEST(ChoicePageTest, AlignmentEntriesStandForTheirTypes) {
-  const std::pair<int32_t, const char*> cases[] = {{0, "SGE"}, {1, "SGE"}, {5, "FEQ"}, {7, "MS "}, {9, "NUL"},
-                                                   {10, ""},   {-1, ""}};
+  const std::pair<int32_t, const char*> cases[] = {{0, "SGE"}, {1, "SGE"}, {5, "FEQ"}, {7, "MS "},
+                                                   {9, "NUL"}, {10, ""},   {-1, ""}};
   for (const auto& [index, type] : cases) EXPECT_EQ(alignment_choice_type(index), type) << index;
 }
 
@@ -88,7 +88,8 @@ class TableViewListsTest : public test::ProjectWindowFixture {
   std::string at_cell(const char* event, int32_t number, int32_t position) {
     const int32_t x = column(number).x + column(number).width / 2 - 10;
     const int32_t y = (position - 1) * tasks->row_height + tasks->row_height / 2;
-    return std::string("{\"") + event + "\": \"table\", \"at\": [" + std::to_string(x) + ", " + std::to_string(y) + "]}";
+    return std::string("{\"") + event + "\": \"table\", \"at\": [" + std::to_string(x) + ", " + std::to_string(y) +
+           "]}";
   }
 
   // Opens once to learn the layout, then again with the script that `make` builds from it.
@@ -120,8 +121,8 @@ TEST_F(TableViewListsTest, AnAlignmentPickedFromTheListAtAHelpRequestIsWritten) 
     int32_t type = 0;
     open_with([&] {
       type = column_named("ALGNTYPE");
-      return std::vector<std::string>{at_cell("context_click", type, 2), "{\"choose\": " + std::to_string(c.choice) + "}",
-                                      R"({"command": 3001})"};
+      return std::vector<std::string>{at_cell("context_click", type, 2),
+                                      "{\"choose\": " + std::to_string(c.choice) + "}", R"({"command": 3001})"};
     });
     EXPECT_GT(run(), 0);
     EXPECT_EQ(align_text(2), c.stored);
@@ -137,9 +138,9 @@ TEST_F(TableViewListsTest, ALongCalendarListIsOfferedPageByPage) {
     std::vector<std::string> answers;
     double stored;  // the calendar id written, or -1 for nothing
   } cases[] = {
-      {10, {R"({"choose": 10})"}, 109},                            // ten fit one popup
+      {10, {R"({"choose": 10})"}, 109},                              // ten fit one popup
       {11, {R"({"choose": "More ..."})", R"({"choose": 2})"}, 110},  // 9 + "More ...", then 2
-      {11, {R"({"choose": "More ..."})"}, -1},                     // the second page dismissed
+      {11, {R"({"choose": "More ..."})"}, -1},                       // the second page dismissed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.calendars) + " calendars, " + std::to_string(c.answers.size()) + " answers");
@@ -266,8 +267,9 @@ TEST_F(TableViewListsTest, AfterARowMovesTheChartShowsItsBarOnlyInItsNewRow) {
   const auto bar_pixel = [&](int32_t row) {
     const GanttBar* bar = ganttrow_early_bar(tasks->rows[row].gantt_row);
     qor::windows::Surface* image = windows().surface(window->chart_image);
-    return windows().canvas(*image).pixel(static_cast<int32_t>(bar->x + bar->width / 2) - window->chart_image_origin.x,
-                                          static_cast<int32_t>(bar->y + bar->height / 2) - window->chart_image_origin.y);
+    return windows().canvas(*image).pixel(
+        static_cast<int32_t>(bar->x + bar->width / 2) - window->chart_image_origin.x,
+        static_cast<int32_t>(bar->y + bar->height / 2) - window->chart_image_origin.y);
   };
   const GanttBar* first = ganttrow_early_bar(tasks->rows[1].gantt_row);
   const double old_x = first->x + first->width / 2, old_y = first->y + first->height / 2;
@@ -284,8 +286,9 @@ TEST_F(TableViewListsTest, AfterARowMovesTheChartShowsItsBarOnlyInItsNewRow) {
 TEST_F(TableViewListsTest, APendingEditIsWrittenToItsOwnTaskBeforeARowMoves) {
   open_with([&] {
     const int32_t number = tasks->duration_column;
-    return std::vector<std::string>{at_cell("click", number, 3), R"({"type": "9"})", at_cell("press", number, 1),
-                                    at_cell("move", number, 2), at_cell("release", number, 3), R"({"command": 3001})"};
+    return std::vector<std::string>{at_cell("click", number, 3),   R"({"type": "9"})",
+                                    at_cell("press", number, 1),   at_cell("move", number, 2),
+                                    at_cell("release", number, 3), R"({"command": 3001})"};
   });
   run();
   EXPECT_DOUBLE_EQ(act(3).duration_given, 9.0);

@@ -171,8 +171,7 @@ TEST_F(TableViewPaintTest, TheWbsCodeColumnShowsTheCode) {
   wbs.width = 200;
   document->wbs_code_length = 6;
   char codes[3][8] = {"1", "1.2", "1.2.10"};
-  for (int32_t i = 1; i <= 3; ++i)
-    act(i).wbs_block = {codes[i - 1], static_cast<int32_t>(std::strlen(codes[i - 1]))};
+  for (int32_t i = 1; i <= 3; ++i) act(i).wbs_block = {codes[i - 1], static_cast<int32_t>(std::strlen(codes[i - 1]))};
   class_of<TaskListClass>(tasks)->layout(tasks);
   repaint();
   for (int32_t i = 1; i <= 3; ++i) {
@@ -326,8 +325,7 @@ TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
     with_tasks(c.rows);
     std::vector<std::string> script = {
         "{\"print_to\": \"" + path("table.pdf") + "\"}",
-        "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(c.layout) + "\"]}",
-        R"({"command": 3045})"};
+        "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(c.layout) + "\"]}", R"({"command": 3045})"};
     if (c.answer != nullptr) script.push_back("{\"answer\": \"" + std::string(c.answer) + "\"}");
     script.push_back(R"({"command": 3001})");
     open(script);
@@ -363,8 +361,8 @@ TEST_F(TableViewPaintTest, AColumnCutByThePaneEdgePrintsNoTexts) {
   for (const char* layout : {"p", "t"}) {
     SCOPED_TRACE(layout);
     open({"{\"print_to\": \"" + path("cut.pdf") + "\"}",
-          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(layout) + "\"]}",
-          R"({"command": 3045})", R"({"command": 3001})"});
+          "{\"command\": 7052, \"args\": [\"a\", \"e\", \"" + std::string(layout) + "\"]}", R"({"command": 3045})",
+          R"({"command": 3001})"});
     main_.print_font_minimum = 2.0;
     const int32_t pane_width = window->table_pane->visible_columns * static_cast<int32_t>(window->char_width);
     bool cut = false;

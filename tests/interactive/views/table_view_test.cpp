@@ -32,12 +32,14 @@ class TableViewTest : public test::ProjectWindowFixture {
 
   // Table pixels of the middle of the cell (column, row position).
   std::pair<int32_t, int32_t> cell_centre(int32_t number, int32_t position) {
-    return {column(number).x + column(number).width / 2 - 10, (position - 1) * tasks->row_height + tasks->row_height / 2};
+    return {column(number).x + column(number).width / 2 - 10,
+            (position - 1) * tasks->row_height + tasks->row_height / 2};
   }
 
   // Opens once without a script to learn where the cell is, then again with `script` built
   // around its centre.
-  void open_at_cell(int32_t number, int32_t position, const std::function<std::vector<std::string>(int32_t, int32_t)>& script) {
+  void open_at_cell(int32_t number, int32_t position,
+                    const std::function<std::vector<std::string>(int32_t, int32_t)>& script) {
     open({});
     auto [x, y] = cell_centre(number, position);
     open(script(x, y));
@@ -65,8 +67,9 @@ TEST_F(TableViewTest, ADurationTypedAndCommittedReschedules) {
   open_at_cell(0, 2, [&](int32_t, int32_t y) {
     duration = tasks->duration_column;
     auto [x, _] = cell_centre(duration, 2);
-    return std::vector<std::string>{"{\"click\": \"table\", \"at\": [" + std::to_string(x) + ", " + std::to_string(y) + "]}",
-                                    R"({"type": "8"})", R"({"key": "Return"})", R"({"command": 3001})"};
+    return std::vector<std::string>{
+        "{\"click\": \"table\", \"at\": [" + std::to_string(x) + ", " + std::to_string(y) + "]}", R"({"type": "8"})",
+        R"({"key": "Return"})", R"({"command": 3001})"};
   });
   EXPECT_GT(run(), 0);
   EXPECT_DOUBLE_EQ(act(2).duration_given, 8.0);
@@ -100,9 +103,9 @@ TEST_F(TableViewTest, AContextClickMakesTheCellUnderThePointerCurrent) {
   std::vector<std::string> items;
   open_at_cell(0, 3, [&](int32_t, int32_t y) {
     auto [x, _] = cell_centre(tasks->duration_column, 3);
-    return std::vector<std::string>{"{\"context_click\": \"table\", \"at\": [" + std::to_string(x) + ", " +
-                                        std::to_string(y) + "]}",
-                                    R"({"choose": "help"})", R"({"command": 3001})"};
+    return std::vector<std::string>{
+        "{\"context_click\": \"table\", \"at\": [" + std::to_string(x) + ", " + std::to_string(y) + "]}",
+        R"({"choose": "help"})", R"({"command": 3001})"};
   });
   host_.hooks.host_menu_enable = [&items](QorFrameRecord*, int32_t item, int32_t disabled) {
     if (disabled == 0) items.push_back(std::to_string(item));
@@ -214,7 +217,7 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
     ASSERT_NE(number, 0);
     column(number).flags |= COL_CALENDAR_INTERVAL;  // as in a project with an interval
     double& field = std::string_view(c.column) == "B_START" ? act(2).baseline_block.baseline_start
-                                                             : act(2).baseline_block.baseline_finish;
+                                                            : act(2).baseline_block.baseline_finish;
     field = zep::MISSING_VALUE;
     message_lines.clear();
     type_into(number, 2, c.text);
@@ -274,8 +277,10 @@ TEST_F(TableViewTest, ATypedValueIsStoredWholeOrRefused) {
     type_into(number, 2, c.text);
     EXPECT_EQ(view_class(table)->commit_edit(table), c.stored == kNoChange ? 1 : 0);
     EXPECT_EQ(message_lines, c.message_line == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.message_line});
-    if (c.stored != kNoChange) EXPECT_DOUBLE_EQ(field, c.stored);
-    else EXPECT_EQ(std::memcmp(&field, &before, sizeof field), 0);
+    if (c.stored != kNoChange)
+      EXPECT_DOUBLE_EQ(field, c.stored);
+    else
+      EXPECT_EQ(std::memcmp(&field, &before, sizeof field), 0);
   }
 }
 
@@ -349,9 +354,10 @@ TEST_F(TableViewTest, TheHeadingTellsBordersFromColumnInteriors) {
   struct Case {
     int32_t x;
     HeadingHit::Kind kind;
-  } cases[] = {{right - 10, HeadingHit::MOVE}, {right - 9, HeadingHit::RESIZE}, {right + 10, HeadingHit::RESIZE},
-               {second.x, HeadingHit::RESIZE},  // 10 pixels right of the border before it
-               {second.x + 1, HeadingHit::MOVE}, {column(tasks->first_column).x, HeadingHit::RESIZE}};
+  } cases[] = {
+      {right - 10, HeadingHit::MOVE},   {right - 9, HeadingHit::RESIZE},
+      {right + 10, HeadingHit::RESIZE}, {second.x, HeadingHit::RESIZE},  // 10 pixels right of the border before it
+      {second.x + 1, HeadingHit::MOVE}, {column(tasks->first_column).x, HeadingHit::RESIZE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     EXPECT_EQ(heading_hit(heading, c.x).kind, c.kind);

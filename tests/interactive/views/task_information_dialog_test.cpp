@@ -6,11 +6,11 @@
 
 #include "calendar/calendar_context.h"
 #include "calendar/interval_code.h"
+#include "input/run_options_edit.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/engine_bridge.h"
-#include "tests/interactive/views/gantt_fixture.h"
 #include "tests/interactive/task_list_fixture.h"
-#include "input/run_options_edit.h"
+#include "tests/interactive/views/gantt_fixture.h"
 
 namespace zq {
 namespace {
@@ -126,10 +126,19 @@ TEST(TaskInfoDurationTest, OnlyAPresentNonNegativeNumberBelowTheLimitIsAccepted)
   struct Case {
     const char* text;
     std::optional<double> value;
-  } cases[] = {{"4", 4.0}, {" 2.5 ", 2.5}, {"0", 0.0}, {"-1", std::nullopt}, {"abc", std::nullopt},
-               {"", std::nullopt}, {".", std::nullopt}, {"nan", std::nullopt}, {"1e400", std::nullopt},
+  } cases[] = {{"4", 4.0},
+               {" 2.5 ", 2.5},
+               {"0", 0.0},
+               {"-1", std::nullopt},
+               {"abc", std::nullopt},
+               {"", std::nullopt},
+               {".", std::nullopt},
+               {"nan", std::nullopt},
+               {"1e400", std::nullopt},
                // below the size where date arithmetic loses whole units
-               {"9999999999", 9999999999.0}, {"1e10", std::nullopt}, {"1e200", std::nullopt}};
+               {"9999999999", 9999999999.0},
+               {"1e10", std::nullopt},
+               {"1e200", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(read_task_duration(c.text), c.value) << "'" << c.text << "'";
 }
 
@@ -171,14 +180,17 @@ TEST_F(ApplyDurationTest, FinishAlignmentsAreAppliedAgainButAStartAlignmentIsNot
   struct Case {
     int32_t align_type;
     bool applied;
-  } cases[] = {{zep::ALIGN_FLE, true}, {zep::ALIGN_FEQ, true}, {zep::ALIGN_MF, true}, {zep::ALIGN_MS, false},
+  } cases[] = {{zep::ALIGN_FLE, true},
+               {zep::ALIGN_FEQ, true},
+               {zep::ALIGN_MF, true},
+               {zep::ALIGN_MS, false},
                {zep::ALIGN_SGE, false}};
   for (const Case& c : cases) {
     test::call_log.clear();
     act(2).align_block.align_type = c.align_type;
     apply_task_duration(&view, 2, 5);
-    bool applied = std::find(test::call_log.begin(), test::call_log.end(), "document:apply_alignment 2") !=
-                   test::call_log.end();
+    bool applied =
+        std::find(test::call_log.begin(), test::call_log.end(), "document:apply_alignment 2") != test::call_log.end();
     EXPECT_EQ(applied, c.applied) << c.align_type;
   }
 }

@@ -64,7 +64,8 @@ class TimeAxisTest : public test::ProjectWindowFixture {
     };
     host_.hooks.host_gfx_text = [&](QorSurface* s, int32_t x, int32_t y, const char* text, int32_t length) {
       if (g_axis_printing) {
-        out.push_back({page, y, x, x + host_gfx_text_clip(s, text, length), std::string(text, static_cast<size_t>(length))});
+        out.push_back(
+            {page, y, x, x + host_gfx_text_clip(s, text, length), std::string(text, static_cast<size_t>(length))});
         *scale = main_.scale_x;
       }
       return 0;
@@ -75,7 +76,9 @@ class TimeAxisTest : public test::ProjectWindowFixture {
     host_.hooks.host_gfx_text = nullptr;
     return out;
   }
-  static Labels first(const Labels& all, size_t n) { return Labels(all.begin(), all.begin() + std::min(n, all.size())); }
+  static Labels first(const Labels& all, size_t n) {
+    return Labels(all.begin(), all.begin() + std::min(n, all.size()));
+  }
 };
 
 TEST_F(TimeAxisTest, DefaultFormatsFollowTheProjectDateFormat) {
@@ -132,8 +135,8 @@ TEST_F(TimeAxisTest, LabelRowsAndTicksFollowTheScale) {
 TEST_F(TimeAxisTest, ScrollingPastTheImageRendersAroundTheVisiblePart) {
   open({});
   const int32_t cell = static_cast<int32_t>(window->char_width);
-  const int32_t step = 3 * 3 * cell;  // 3 days of 3 cells
-  window->chart_extent = 1000;         // a chart long enough to scroll that far
+  const int32_t step = 3 * 3 * cell;                               // 3 days of 3 cells
+  window->chart_extent = 1000;                                     // a chart long enough to scroll that far
   projectwindow_scroll_chart(7, 1 + 10 * step / cell, 0, window);  // 10 steps to the right
   EXPECT_EQ(axis->x, 10 * step);
   const int32_t pane = 67 * cell, image = 100 * cell;
@@ -166,8 +169,11 @@ TEST_F(TimeAxisTest, APointerWithinATenthOfAStepIsOnATick) {
     int32_t x;
     bool on;
     int32_t tick;
-  } cases[] = {{step, true, 1}, {step + step / 10, true, 1}, {step + step / 10 + 1, false, 0},
-               {2 * step - step / 10, true, 2}, {step / 2, false, 0}};
+  } cases[] = {{step, true, 1},
+               {step + step / 10, true, 1},
+               {step + step / 10 + 1, false, 0},
+               {2 * step - step / 10, true, 2},
+               {step / 2, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     int32_t tick = 0;
@@ -208,8 +214,8 @@ TEST_F(TimeAxisTest, MonthFormatsInADatetimeProjectShowDaysOfSeconds) {
 }
 
 TEST_F(TimeAxisTest, IncrementsBelowOneAndMalformedFormatsChangeNothing) {
-  open({R"({"command": 7074, "args": ["DA/TE", "9"]})", R"({"answer": "ok"})", R"({"command": 7074, "args": ["monyy"]})",
-        R"({"command": 3001})"});
+  open({R"({"command": 7074, "args": ["DA/TE", "9"]})", R"({"answer": "ok"})",
+        R"({"command": 7074, "args": ["monyy"]})", R"({"command": 3001})"});
   EXPECT_EQ(view_class(axis)->set_increment(axis, 0), 0);
   EXPECT_EQ(view_class(axis)->set_increment(axis, 1000), 0);  // past the largest increment, 999
   EXPECT_EQ(axis->increment, kOpeningIncrement);
@@ -290,7 +296,6 @@ TEST_F(TimeAxisTest, IntervalCommandsTakeTheDatetimeCodeInASecondsProject) {
     EXPECT_EQ(axis->interval, c.interval) << c.command;
   }
 }
-
 
 // Printed labels of one row never run into the next: each ends at least its inset (two screen
 // pixels at the print scale) before the next tick, where the next label starts as far again

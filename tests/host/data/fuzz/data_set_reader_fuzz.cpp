@@ -6,13 +6,13 @@
 // folder that lives as long as the process. Any crash, hang, sanitizer report or broken promise
 // is a finding: a reader that opened either reads to its end or stops with an error naming the
 // file, and without options counts as many observations as it gave.
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "host/data/data_set_options.h"
 #include "host/data/data_set_reader.h"

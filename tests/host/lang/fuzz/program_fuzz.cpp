@@ -8,13 +8,13 @@
 // nothing is ever written, wherever a LIBNAME points. The macro variables, options and library
 // references are reset before each input, so every input runs as a program of its own. Any
 // crash, hang or sanitizer report is a finding, and so is a status other than the runner's three.
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "base/exit_codes.h"
 #include "base/host_access.h"

@@ -27,8 +27,7 @@ struct Language {
 };
 
 Language* language(bool zq) {
-  static Language languages[2] = {{qor_grammar_zep_template, nullptr, "ZEP"},
-                                  {qor_grammar_zq_template, nullptr, "ZQ"}};
+  static Language languages[2] = {{qor_grammar_zep_template, nullptr, "ZEP"}, {qor_grammar_zq_template, nullptr, "ZQ"}};
   Language& l = languages[zq ? 1 : 0];
   if (l.state == nullptr) {
     std::string reason;
@@ -41,8 +40,9 @@ Language* language(bool zq) {
 qor::test::FakeDataSets& data_sets() {
   static qor::test::FakeDataSets data = [] {
     qor::test::FakeDataSets d;
-    d.define("acts", {{"act", false}, {"succ", false}, {"dur", true}, {"a1", true}, {"a2", true},
-                      {"a3", true}, {"lag", false}});
+    d.define(
+        "acts",
+        {{"act", false}, {"succ", false}, {"dur", true}, {"a1", true}, {"a2", true}, {"a3", true}, {"lag", false}});
     d.define("hols", {{"h", true}, {"hname", false}});
     d.last_created = "acts";
     return d;
