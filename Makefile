@@ -1,7 +1,8 @@
-# Entry points: `make example` builds and runs an example schedule; `make test` builds and runs
-# every test twice, with AddressSanitizer and UndefinedBehaviorSanitizer and in the optimized
-# Release configuration (where faults that only optimization shows come out), both with warnings
-# as errors, then runs each fuzz target for a short while; `make build` builds only.
+# Entry points: `make example` builds and runs an example schedule; `make test` checks that every
+# source file is formatted (scripts/check-format.sh), then builds and runs every test twice, with
+# AddressSanitizer and UndefinedBehaviorSanitizer and in the optimized Release configuration
+# (where faults that only optimization shows come out), both with warnings as errors, then runs
+# each fuzz target for a short while; `make build` builds only.
 .PHONY: deps build example test clean
 
 deps:
@@ -25,6 +26,7 @@ example: build
 JOBS := $(shell nproc)
 
 test: deps
+	scripts/check-format.sh
 	cmake -S . -B build/test -G Ninja -DQOR_SANITIZE=ON -DQOR_WERROR=ON -DQOR_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 	cmake --build build/test
