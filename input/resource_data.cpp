@@ -502,8 +502,8 @@ void baseline_code_settle(uint8_t* code, const char* option_name) {
 void no_constraint_settle(ProjectContext* c) {
   if (c->constrained_resource_count > 0) return;
   message_issue(kCatalogue, MSG_NO_CONSTRAINED_RESOURCE);
-  baseline_code_settle(&c->baseline_set, "SET= ");
-  baseline_code_settle(&c->baseline_update, "UPDATE= ");
+  baseline_code_settle(&c->baseline_set, "SET=");
+  baseline_code_settle(&c->baseline_update, "UPDATE=");
   baseline_code_settle(&c->baseline_compare_with, "COMPARE=");
   c->timenowsplt = 0;
   c->e_start_out = c->l_start_out = c->t_float_out = c->f_float_out = 1;

@@ -256,8 +256,8 @@ void baseline_read(ProjectContext* context, const RunOptions& options, const Sta
                      &context->bstart_var_count);
   baseline_list_read(node, BASE_SLOT_B_FINISH, &context->default_bfinish_var, &context->bfinish_vars,
                      &context->bfinish_var_count);
-  uint8_t set = baseline_code(node, BASE_SLOT_SET, "SET= ");
-  uint8_t update = baseline_code(node, BASE_SLOT_UPDATE, "UPDATE= ");
+  uint8_t set = baseline_code(node, BASE_SLOT_SET, "SET=");
+  uint8_t update = baseline_code(node, BASE_SLOT_UPDATE, "UPDATE=");
   uint8_t compare = baseline_code(node, BASE_SLOT_COMPARE, "COMPARE=");
   context->baseline_set = set;
   baseline_update_settle(context, update);

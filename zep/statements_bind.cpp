@@ -414,8 +414,8 @@ void baseline_schedule_check(const ProjectContext* c, uint8_t* code, const char*
 
 void baseline_settle(ProjectContext* c, const RunOptions& options) {
   interactive_default_baseline(c, options);
-  baseline_schedule_check(c, &c->baseline_set, "SET= ");
-  baseline_schedule_check(c, &c->baseline_update, "UPDATE= ");
+  baseline_schedule_check(c, &c->baseline_set, "SET=");
+  baseline_schedule_check(c, &c->baseline_update, "UPDATE=");
   baseline_schedule_check(c, &c->baseline_compare_with, "COMPARE=");
 }
 

@@ -15,7 +15,8 @@ constexpr CatalogueEntry kEntries[] = {
      "There are more HOLIFIN= variables than holiday start variables; the extra ones are ignored."},
     {5, Severity::Error, "The holiday variable %1 has the format %2, which shows no dates or datetimes."},
     {6, Severity::Error,
-     "Calendar, work-shift and holiday data need an interval that counts days or work time; the interval %1 does not."},
+     "Calendar, work-shift and holiday data need an interval that counts days or work time (DAY, WEEKDAY, WORKDAY, "
+     "DTSECOND, DTMINUTE, DTHOUR, DTDAY or DTWRKDAY); INTERVAL=%1 is not one."},
     {7, Severity::Error, "The calendar-id variable %1 does not have the same type in every data set that holds it."},
     {8, Severity::Warning,
      "The calendar-id variable %1 is %2 characters long; only its first 8 characters tell calendars apart."},

@@ -154,7 +154,7 @@ TEST_F(ResourceData, WithoutALimitedResourceThereIsNoResourceSchedule) {
             EXIT_OK);
   EXPECT_EQ(messages(228), Strings{""});
   EXPECT_EQ(messages(217), Strings{"A"});
-  EXPECT_EQ(messages(187), Strings{"SET= "});
+  EXPECT_EQ(messages(187), Strings{"SET="});
   EXPECT_EQ(messages(229), Strings{""});
   const ResourceFacts& f = snapshot_.facts;
   EXPECT_EQ(f.resource_scheduling, 0);
