@@ -6,22 +6,9 @@
 #include "base/missing_value.h"
 
 namespace zep {
-namespace {
-
-// The rule of snap_time_value, kept in this file so that the date rules below reach it without
-// a call through the module's symbol table (they run for every date of every written row).
-inline double snapped(double v, double tol) {
-  if (is_missing(v)) return v;
-  double n = std::floor(v + tol);
-  return (v + tol) - n <= 2 * tol ? n : v;
-}
-
-}  // namespace
-
-double snap_time_value(double v, double tol) { return snapped(v, tol); }
 
 double snap_float(double v, double tol) {
-  double n = snapped(v, tol);
+  double n = snap_time_value(v, tol);
   if (!is_missing(n) && std::fabs(n) <= tol) return 0.0;
   return n;
 }
@@ -31,7 +18,7 @@ double shifted_unless_missing(double v, double offset) { return is_missing(v) ? 
 double scaled_unless_missing(double v, double factor) { return is_missing(v) ? v : v * factor; }
 
 double day_time_in_seconds(double days, double tol) {
-  return snapped(scaled_unless_missing(days, QOR_SECONDS_PER_DAY), tol);
+  return snap_time_value(scaled_unless_missing(days, QOR_SECONDS_PER_DAY), tol);
 }
 
 // Divided, not multiplied by the reciprocal: a run counted in seconds divides its spans by the
@@ -49,7 +36,7 @@ double day_date_in_whole_seconds(double days, double tol) {
   // Most dates are whole days; with a tolerance between 0 and 1 their zero seconds snap to 0
   // and the sum below is day + 0.0 (which also turns -0 into 0, as the sum does).
   if (days == day && tol > 0 && tol < 1) return day + 0.0;
-  double seconds = snapped((days - day) * QOR_SECONDS_PER_DAY, tol);
+  double seconds = snap_time_value((days - day) * QOR_SECONDS_PER_DAY, tol);
   return seconds == std::floor(seconds) ? day + seconds / QOR_SECONDS_PER_DAY : days;
 }
 
