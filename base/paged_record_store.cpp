@@ -160,7 +160,7 @@ bool same_text(const unsigned char* a, const unsigned char* b, int32_t length) {
     std::memcpy(&y, b + at, sizeof y);
     if (x != y) return false;
   }
-  return std::memcmp(a + at, b + at, static_cast<size_t>(length - at)) == 0;
+  return at == length || std::memcmp(a + at, b + at, static_cast<size_t>(length - at)) == 0;
 }
 
 bool same_key(const PagedRecordStore* store, const void* a_record, const void* b_record) {

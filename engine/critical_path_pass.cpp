@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <new>
 #include <type_traits>
+#include <vector>
 
 #include "base/exit_codes.h"
 #include "base/zep_exit.h"
@@ -70,6 +72,19 @@ PassNode& node_of(CompactCopy& copy) { return copy.node; }
 template <class Nodes>
 using CopyOf = std::conditional_t<std::is_same_v<Nodes, RecordNodes>, RecordCopy, CompactCopy>;
 
+// The activities in the order the forward sweep pushed them on the processed stack, for the
+// backward sweep, which pops them in the reverse order: the stack runs through the records, so
+// it alone lets the hints look only one step ahead; this array lets them start the loads of a
+// record and of its links several steps before the sweep reaches them. Hints only: the sweep
+// follows the stack, and an entry that is not the stack's (a step that pushed some other way)
+// costs a wasted load, never a different result. Empty when it could not be kept.
+struct PushOrder {
+  std::vector<int32_t> indices;
+};
+
+constexpr int32_t kRecordsAhead = 8;  // steps between the hint of a record and its visit
+constexpr int32_t kLinksAhead = 4;    // steps between the hint of its links and its visit
+
 // ---- set-up ----
 
 template <class Nodes>
@@ -97,8 +112,9 @@ void pass_set_up(const Nodes& nodes) {
 // ---- forward sweep ----
 
 template <class Nodes>
-void visit(const Nodes& nodes, int32_t index, bool structural) {
+void visit(const Nodes& nodes, int32_t index, bool structural, PushOrder* order) {
   ProjectContext* context = nodes.context;
+  int32_t top_before = context->processed_top;
   CopyOf<Nodes> copy;
   load_copy(nodes, index, &copy);
   auto& node = node_of(copy);
@@ -119,12 +135,16 @@ void visit(const Nodes& nodes, int32_t index, bool structural) {
   if constexpr (is_record_node<typename Nodes::Node>) {
     if (has_tree(context)) tree_forward_step(context, index, structural);
   }
+  // within the reserved room only: a hint never moves the array or asks for memory mid-sweep
+  if (order != nullptr && context->processed_top != top_before && order->indices.size() < order->indices.capacity()) {
+    order->indices.push_back(context->processed_top);
+  }
 }
 
 // Sweeps the ready list until every activity is released. A sweep that changed nothing, or an
 // empty list with activities left, means the rest can never become ready.
 template <class Nodes>
-SweepEnd forward_sweep(const Nodes& nodes, bool structural) {
+SweepEnd forward_sweep(const Nodes& nodes, bool structural, PushOrder* order) {
   ProjectContext* context = nodes.context;
   while (context->pass_remaining > 0) {
     int32_t index = context->ready_next;
@@ -134,7 +154,7 @@ SweepEnd forward_sweep(const Nodes& nodes, bool structural) {
       if (!context->ready_changed || index == 0) return SweepEnd::STUCK;
       context->ready_changed = 0;
     }
-    visit(nodes, index, structural);
+    visit(nodes, index, structural, order);
   }
   return SweepEnd::RELEASED;
 }
@@ -162,8 +182,16 @@ void recount_successors(const Nodes& nodes, const typename Nodes::Node& node) {
       node, [&](const PrecedenceLink& link) { nodes.at(link.successor, RECORD_MODIFY)->pending_predecessors += 1; });
 }
 
+// Starts the loads of the activities the backward sweep pops kRecordsAhead and kLinksAhead
+// steps after step n, as the push order names them.
+void prefetch_popped_later(const RecordNodes& nodes, const PushOrder& order, int32_t n) {
+  auto at = static_cast<int64_t>(order.indices.size()) - 1 - n;
+  if (at >= kRecordsAhead) nodes.prefetch_record_of(order.indices[static_cast<size_t>(at - kRecordsAhead)]);
+  if (at >= kLinksAhead) nodes.prefetch_links_of(order.indices[static_cast<size_t>(at - kLinksAhead)]);
+}
+
 template <class Nodes>
-void backward_sweep(const Nodes& nodes, bool structural) {
+void backward_sweep(const Nodes& nodes, bool structural, const PushOrder* order) {
   ProjectContext* context = nodes.context;
   if (!structural && context->finish_bound_set) {
     context->project_finish = context->project_finish_independent = context->finish_bound;
@@ -171,6 +199,9 @@ void backward_sweep(const Nodes& nodes, bool structural) {
   for (int32_t n = 0; n < context->activity_count; ++n) {
     int32_t index = context->processed_top;
     if (index == 0) zep_exit(context, EXIT_INTERNAL);  // invariant (1) broken
+    if constexpr (is_record_node<typename Nodes::Node>) {
+      if (order != nullptr) prefetch_popped_later(nodes, *order, n);
+    }
     CopyOf<Nodes> copy;
     load_copy(nodes, index, &copy);
     auto& node = node_of(copy);
@@ -188,11 +219,23 @@ void backward_sweep(const Nodes& nodes, bool structural) {
 }
 
 // One pass over the nodes. Returns whether the forward sweep released every activity.
+// The record way keeps the push order for the backward sweep's hints; the compact way's nodes
+// hold their successors and need none.
 template <class Nodes>
 bool run_pass(const Nodes& nodes, bool structural) {
   pass_set_up(nodes);
-  if (forward_sweep(nodes, structural) == SweepEnd::STUCK) return false;
-  backward_sweep(nodes, structural);
+  PushOrder order;
+  PushOrder* kept = nullptr;
+  if constexpr (is_record_node<typename Nodes::Node>) {
+    try {
+      order.indices.reserve(static_cast<size_t>(nodes.context->activity_count));
+      kept = &order;
+    } catch (const std::bad_alloc&) {
+      kept = nullptr;
+    }
+  }
+  if (forward_sweep(nodes, structural, kept) == SweepEnd::STUCK) return false;
+  backward_sweep(nodes, structural, kept);
   return true;
 }
 

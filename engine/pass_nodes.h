@@ -126,6 +126,19 @@ struct RecordNodes {
   // record after that one.
   void prefetch_forward(int32_t next) const { prefetch_ahead(next, &ActivityRecord::pending_predecessors); }
   void prefetch_backward(int32_t next) const { prefetch_ahead(next, &ActivityRecord::processed_link); }
+  // Hints for an activity that a sweep reaches several steps from now, known from another order
+  // than the records' own: its record, and (once that is in) the links its successor list
+  // mostly starts with.
+  void prefetch_record_of(int32_t index) const {
+    if (const ActivityRecord* record = resident(index)) prefetch_record(record);
+  }
+  void prefetch_links_of(int32_t index) const {
+    const ActivityRecord* record = resident(index);
+    if (record == nullptr) return;
+    for (int32_t k = 0; k < kNearbyLinks && record->first_successor_link > k; ++k) {
+      prefetch_link(context, record->first_successor_link - k);
+    }
+  }
 
  private:
   static constexpr int32_t kHintedLinks = 8;  // a longer successor list is left to the loads

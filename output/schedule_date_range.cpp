@@ -81,13 +81,28 @@ void dates_of(const ProjectContext* c, const ActivityRecord& rec, int32_t kind, 
   }
 }
 
+// True when the early and late dates of every activity are writable: one pass over the records
+// (they lie in the base block, which every record holds, and are read in place).
+bool early_and_late_writable(ProjectContext* context) {
+  for (int32_t a = 1; a <= context->activity_count; ++a) {
+    const ActivityRecord& rec = *activity_get(context, a, RECORD_READ);
+    if (!writable(context, rec.early_start) || !writable(context, rec.early_finish) ||
+        !writable(context, rec.late_start) || !writable(context, rec.late_finish)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // The early dates of all activities come first: a late date out of range follows from an early
 // one (the project finish), and the activity whose own early date is out of range is the one
-// the user has to look at.
+// the user has to look at. Runs whose dates are all in range (nearly all) pass over the records
+// once; only a run with a date out of range searches them kind by kind for the one to report.
 void schedule_dates_check(ProjectContext* context, bool scheduled) {
   if (context->calendar.interval_code == 0 || context->time_unit_kind == TIME_UNIT_TIMES) return;
+  if (!scheduled && early_and_late_writable(context)) return;
   int32_t first = scheduled ? 2 : 0, last = scheduled ? 2 : 1;  // early and late dates were checked before
   for (int32_t kind = first; kind <= last; ++kind) {
     for (int32_t a = 1; a <= context->activity_count; ++a) {

@@ -7,16 +7,10 @@
 
 namespace zep {
 
-double snap_time_value(double v, double tol) {
-  if (is_missing(v)) return v;
-  double n = std::floor(v + tol);
-  return (v + tol) - n <= 2 * tol ? n : v;
-}
-
 double snap_float(double v, double tol) {
-  double snapped = snap_time_value(v, tol);
-  if (!is_missing(snapped) && std::fabs(snapped) <= tol) return 0.0;
-  return snapped;
+  double n = snap_time_value(v, tol);
+  if (!is_missing(n) && std::fabs(n) <= tol) return 0.0;
+  return n;
 }
 
 double shifted_unless_missing(double v, double offset) { return is_missing(v) ? v : v - offset; }
@@ -39,6 +33,9 @@ double day_span_in_whole_seconds(double days, double tol) {
 double day_date_in_whole_seconds(double days, double tol) {
   if (is_missing(days)) return days;
   double day = std::floor(days);
+  // Most dates are whole days; with a tolerance between 0 and 1 their zero seconds snap to 0
+  // and the sum below is day + 0.0 (which also turns -0 into 0, as the sum does).
+  if (days == day && tol > 0 && tol < 1) return day + 0.0;
   double seconds = snap_time_value((days - day) * QOR_SECONDS_PER_DAY, tol);
   return seconds == std::floor(seconds) ? day + seconds / QOR_SECONDS_PER_DAY : days;
 }

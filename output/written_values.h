@@ -13,16 +13,24 @@
 // Called only on the module thread; nothing here fails.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "qor/time_values.h"
+
+#include "base/missing_value.h"
 
 #include "input/inclusive_finish.h"
 
 namespace zep {
 
 // A time value v becomes n = floor(v + tol) when (v + tol) - n <= 2 x tol; otherwise it stays.
-double snap_time_value(double v, double tol);
+// Inline: the writers apply it to every date of every row.
+inline double snap_time_value(double v, double tol) {
+  if (is_missing(v)) return v;
+  double n = std::floor(v + tol);
+  return (v + tol) - n <= 2 * tol ? n : v;
+}
 
 // snap_time_value, and then a value within tol of 0 becomes 0 (floats and durations).
 double snap_float(double v, double tol);

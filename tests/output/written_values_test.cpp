@@ -81,12 +81,36 @@ TEST(WrittenValues, PartDayDatesHoldWholeSeconds) {
       {"half a second: kept", kDay + 0.5 / 86400, kDay + 0.5 / 86400},
       {"before 1960", -1000 + 3 * kMonth + 2.5 * kMonth + kMonth, -803 + 61200 / 86400.0},
       {"no bound", DBL_MAX, DBL_MAX},
+      {"no bound below", -DBL_MAX, -DBL_MAX},
+      {"a whole day before 1960", -1000, -1000},
+      {"minus zero: written as zero", -0.0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(std::bit_cast<uint64_t>(day_date_in_whole_seconds(c.days, kTol)), std::bit_cast<uint64_t>(c.written));
   }
   EXPECT_EQ(std::bit_cast<uint64_t>(day_date_in_whole_seconds(MISSING_VALUE, kTol)), MISSING_VALUE_BITS);
+}
+
+// Whole days take a shorter way; the rule is the same for every tolerance, also for those
+// under which the zero seconds of a whole day snap to a second.
+TEST(WrittenValues, WholeDayDatesFollowTheRuleForAnyTolerance) {
+  constexpr double kDay = 24531;
+  struct Case {
+    const char* what;
+    double tol;
+    double days;
+    double written;
+  } cases[] = {
+      {"no tolerance", 0, kDay, kDay},
+      {"no tolerance, minus zero", 0, -0.0, 0.0},
+      {"a tolerance of a second", 1, kDay, kDay + 1 / 86400.0},
+      {"a tolerance of a second, part of a day", 1, kDay + 0.25, kDay + 21601 / 86400.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(std::bit_cast<uint64_t>(day_date_in_whole_seconds(c.days, c.tol)), std::bit_cast<uint64_t>(c.written));
+  }
 }
 
 TEST(WrittenValues, MissingValuesStayMissing) {
