@@ -19,6 +19,7 @@ namespace qor::docs_test {
 namespace {
 
 namespace fs = std::filesystem;
+using qor::test::expect_log_lines;
 using qor::test::lines_of;
 using qor::test::read_file;
 using qor::test::run_command;
@@ -42,20 +43,6 @@ const Example& example(const std::string& name) {
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 void write_file(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-// Every expected line appears in the log, in the order given.
-void expect_log_lines(const std::string& log, const std::vector<std::string>& expected) {
-  const std::vector<std::string> got = lines_of(log);
-  auto at = got.begin();
-  for (const std::string& line : expected) {
-    at = std::find(at, got.end(), line);
-    if (at == got.end()) {
-      ADD_FAILURE() << "log line missing (or out of order): " << line;
-      return;
-    }
-    ++at;
-  }
-}
 
 // The columns the result block names, taken from every row of the data set, equal the block's
 // rows.

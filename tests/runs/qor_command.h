@@ -2,8 +2,10 @@
 // output, and reading files and logs the way a user reads them.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +43,20 @@ inline std::pair<int, std::string> run_command(const std::string& command) {
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
   int raw = pclose(pipe);
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+}
+
+// Every expected line appears in the log, in the order given.
+inline void expect_log_lines(const std::string& log, const std::vector<std::string>& expected) {
+  std::vector<std::string> got = lines_of(log);
+  auto at = got.begin();
+  for (const std::string& line : expected) {
+    at = std::find(at, got.end(), line);
+    if (at == got.end()) {
+      ADD_FAILURE() << "log line missing (or out of order): " << line;
+      return;
+    }
+    ++at;
+  }
 }
 
 }  // namespace qor::test

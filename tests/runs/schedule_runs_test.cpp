@@ -36,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qor::data::JsonValue;
+using qor::test::expect_log_lines;
 using qor::test::lines_of;
 using qor::test::read_file;
 using qor::test::run_command;
@@ -120,20 +121,6 @@ std::vector<std::string> case_names() {
     if (entry.is_directory()) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Every expected line appears in the log, in the order given.
-void expect_log_lines(const std::string& log, const std::vector<std::string>& expected) {
-  std::vector<std::string> got = lines_of(log);
-  auto at = got.begin();
-  for (const std::string& line : expected) {
-    at = std::find(at, got.end(), line);
-    if (at == got.end()) {
-      ADD_FAILURE() << "log line missing (or out of order): " << line;
-      return;
-    }
-    ++at;
-  }
 }
 
 // The expected data sets and sidecars are in `work` as expected, and nothing else is new there
