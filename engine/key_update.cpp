@@ -377,20 +377,26 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state, KeyWatch* w
   int32_t processed = forward(context, state, {}, &latest, &attainer);
   if (watch != nullptr) watch->updating(context, latest, attainer);
   if (context->finish_bound_set) latest = context->finish_bound;
+  // The counts are given back on the way, as restore_counts_along does: at once, since the loop
+  // may finish activities, and so release their links, before its next time step.
   for (int32_t a = processed; a != 0;) {
     int32_t next = 0;
+    int32_t counted_links = 0;
     {
       WorkRecord rec(context, a);
       set_keys(context, &*rec, latest);
       next = rec->processed_link;
+      if ((rec->flags & ACT_SEGMENT) == 0) {
+        rec->processed_link = 0;
+        counted_links = rec->first_successor_link;
+      }
     }
-    // the record is stored first: the watch reads it
+    // the record is stored first: the watch and the counts read or change other records
     if (watch != nullptr) watch->keys_set(context, a);
+    count_unreleased_links(context, counted_links);
     a = next;
   }
-  // at once: the loop may finish activities, and so release their links, before its next time
-  // step
-  restore_counts_along(context, state, processed);
+  state->counts_valid = 1;
 }
 
 void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {
