@@ -9,7 +9,8 @@
 // Invariants:
 //  (1) the forward pass borrows ActivityRecord.pending_predecessors as its stack link and counts
 //      down the links not yet released; the key update gives the counts back before it returns
-//      (rcs_restore_counts), since finishing an activity releases its links on those counts;
+//      (to the records its forward pass reached, as rcs_restore_counts would), since finishing an
+//      activity releases its links on those counts;
 //  (2) finished activities keep their keys (their own windows).
 //
 // After the first update, later ones change nothing but the keys' values when every key comes
