@@ -3,7 +3,6 @@
 // Uses only services reached through the service root.
 #include "engine/key_watch.h"
 
-#include <cfloat>
 #include <cmath>
 #include <vector>
 
