@@ -15,6 +15,7 @@
 #include "calendar/calendar_day_index.h"
 #include "calendar/checked_calendar.h"
 #include "calendar/interval_code.h"
+#include "engine/key_watch.h"
 #include "engine/lag_rules.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
@@ -122,12 +123,14 @@ void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
   }
 }
 
-// The forward pass; gives the head of the processed chain (last processed first) and the
-// latest finish.
-int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> indexed, double* latest) {
+// The forward pass; gives the head of the processed chain (last processed first), the latest
+// finish and the activity processed last of those whose window reaches it.
+int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> indexed, double* latest,
+                int32_t* attainer) {
   int32_t stack = stack_of_lists(c, s, indexed);
   int32_t processed = 0;
   *latest = -DBL_MAX;
+  *attainer = 0;
   for (int32_t k = 0; k < s->left; ++k) {
     if (stack == 0) {
       message_issue(kCatalogue, kStackEmpty);
@@ -143,7 +146,10 @@ int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> i
       if (rec->ressched_block.delay_key < rec->ressched_block.rcs_start - s->tol) s->delay_exceeded = 1;
       rec->processed_link = processed;
       processed = a;
-      *latest = std::fmax(*latest, rec->ressched_block.rcs_finish);
+      if (rec->ressched_block.rcs_finish >= *latest) {
+        *latest = rec->ressched_block.rcs_finish;
+        *attainer = a;
+      }
       retimed = {rec->ressched_block.rcs_start, rec->ressched_block.rcs_finish, rec->first_successor_link};
     }
     // the record is stored first: its successors may move a spilled array's window
@@ -154,6 +160,30 @@ int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> i
     zep_exit(c, EXIT_INTERNAL);
   }
   return processed;
+}
+
+// Gives one back to the count of each successor over a link not yet released.
+void count_unreleased_links(ProjectContext* c, int32_t first_successor_link) {
+  for (int32_t l = first_successor_link; l != 0;) {
+    PrecedenceLink link = link_load(c, l);
+    l = link.next_successor_link;
+    if (!is_released(link)) activity_get(c, link.successor, RECORD_MODIFY)->pending_predecessors += 1;
+  }
+}
+
+// rcs_restore_counts over the chain a forward pass processed (`head`, last processed first):
+// that pass reached every unfinished record, and finished ones keep no count, so the records
+// walked are those rcs_restore_counts gives counts back to, without the finished ones between.
+void restore_counts_along(ProjectContext* c, SchedulerState* s, int32_t head) {
+  for (int32_t a = head; a != 0;) {
+    ActivityRecord* rec = activity_get(c, a, RECORD_MODIFY);
+    a = rec->processed_link;
+    if ((rec->flags & ACT_SEGMENT) != 0) continue;
+    rec->processed_link = 0;
+    // read before the successors' records are reached: they may move a spilled array's window
+    count_unreleased_links(c, rec->first_successor_link);
+  }
+  s->counts_valid = 1;
 }
 
 // LF key of an activity that is neither done nor fixed: from its successors' keys.
@@ -340,28 +370,40 @@ bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState
   return options_keep_shape(context, state) && !context->options->splitflag;
 }
 
-void rcs_update_keys(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* backward_order) {
+void rcs_update_keys(ProjectContext* context, SchedulerState* state, KeyWatch* watch) {
   state->counts_valid = 0;
   double latest = 0;
-  int32_t processed = forward(context, state, {}, &latest);
+  int32_t attainer = 0;
+  int32_t processed = forward(context, state, {}, &latest, &attainer);
+  if (watch != nullptr) watch->updating(context, latest, attainer);
   if (context->finish_bound_set) latest = context->finish_bound;
-  if (backward_order != nullptr) backward_order->clear();
+  // The counts are given back on the way, as restore_counts_along does: at once, since the loop
+  // may finish activities, and so release their links, before its next time step.
   for (int32_t a = processed; a != 0;) {
-    if (backward_order != nullptr) backward_order->push_back(a);
-    WorkRecord rec(context, a);
-    set_keys(context, &*rec, latest);
-    a = rec->processed_link;
+    int32_t next = 0;
+    int32_t counted_links = 0;
+    {
+      WorkRecord rec(context, a);
+      set_keys(context, &*rec, latest);
+      next = rec->processed_link;
+      if ((rec->flags & ACT_SEGMENT) == 0) {
+        rec->processed_link = 0;
+        counted_links = rec->first_successor_link;
+      }
+    }
+    // the record is stored first: the watch and the counts read or change other records
+    if (watch != nullptr) watch->keys_set(context, a);
+    count_unreleased_links(context, counted_links);
+    a = next;
   }
-  // at once: the loop may finish activities, and so release their links, before its next time
-  // step
-  rcs_restore_counts(context, state);
+  state->counts_valid = 1;
 }
 
 void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {
   state->counts_valid = 0;
   double latest = 0;
-  forward(context, state, indexed, &latest);
-  rcs_restore_counts(context, state);
+  int32_t attainer = 0;
+  restore_counts_along(context, state, forward(context, state, indexed, &latest, &attainer));
 }
 
 void rcs_restore_counts(ProjectContext* context, SchedulerState* state) {
@@ -369,13 +411,7 @@ void rcs_restore_counts(ProjectContext* context, SchedulerState* state) {
     ActivityRecord* rec = activity_get(context, i, RECORD_MODIFY);
     if (rec->rcs_state == RCS_FINISHED || (rec->flags & ACT_SEGMENT) != 0) continue;
     rec->processed_link = 0;
-    // read before the successors' records are reached: they may move a spilled array's window
-    int32_t first_successor_link = rec->first_successor_link;
-    for (int32_t l = first_successor_link; l != 0;) {
-      PrecedenceLink link = link_load(context, l);
-      l = link.next_successor_link;
-      if (!is_released(link)) activity_get(context, link.successor, RECORD_MODIFY)->pending_predecessors += 1;
-    }
+    count_unreleased_links(context, rec->first_successor_link);
   }
   state->counts_valid = 1;
 }

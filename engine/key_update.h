@@ -9,7 +9,8 @@
 // Invariants:
 //  (1) the forward pass borrows ActivityRecord.pending_predecessors as its stack link and counts
 //      down the links not yet released; the key update gives the counts back before it returns
-//      (rcs_restore_counts), since finishing an activity releases its links on those counts;
+//      (to the records its forward pass reached, as rcs_restore_counts would), since finishing an
+//      activity releases its links on those counts;
 //  (2) finished activities keep their keys (their own windows).
 //
 // After the first update, later ones change nothing but the keys' values when every key comes
@@ -34,17 +35,17 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace zep {
 
+class KeyWatch;
 struct ProjectContext;
 struct SchedulerState;
 
 // Recomputes the keys (see the file comment). An inconsistent remaining network is an internal
-// error: message (224, 154) or (224, 156) and 9999. With `backward_order`, gives there the
-// activities whose keys it set, each after its successors.
-void rcs_update_keys(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* backward_order = nullptr);
+// error: message (224, 154) or (224, 156) and 9999. With `watch`, tells it the latest finish
+// and each activity whose keys it set, each after its successors (key_watch.h).
+void rcs_update_keys(ProjectContext* context, SchedulerState* state, KeyWatch* watch = nullptr);
 
 // Whether a key update after the first can only move every key by the same amount: no
 // requirement schedules, alignments, alternates or finish milestones; splitting (SPLITFLAG) only

@@ -3,7 +3,6 @@
 // Uses only services reached through the service root.
 #include "engine/key_watch.h"
 
-#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -118,33 +117,29 @@ bool set_cap(ProjectContext* c, std::vector<double>* caps, double latest, int32_
 
 }  // namespace
 
-void KeyWatch::updated(ProjectContext* context) {
+void KeyWatch::updating(ProjectContext* context, double latest, int32_t attainer) {
   touched_.clear();
   armed_ = false;
-  latest_ = -DBL_MAX;
-  attainer_ = 0;
-  for (int32_t a : order_) {
-    double finish = activity_get(context, a, RECORD_READ)->ressched_block.rcs_finish;
-    if (finish > latest_) {
-      latest_ = finish;
-      attainer_ = a;
-    }
-  }
+  proof_holds_ = true;
+  latest_ = latest;
+  attainer_ = attainer;
   caps_.resize(static_cast<size_t>(context->activity_record_count) + 1);
-  // successors first: a cap reads those of the successors
-  for (int32_t a : order_) {
-    Seen u = seen(context, a);
-    if (u.state == RCS_UNPLACED) {
-      if (!set_cap(context, &caps_, latest_, a)) return;
-    } else if (u.state == RCS_IN_PROGRESS) {
-      Window w = placed_window(context, u);
-      if (w.finish > latest_ || !successors_within_caps(context, caps_, u.first_successor_link, &w, false)) return;
-    } else {
-      return;
-    }
-  }
-  armed_ = attainer_ != 0;
 }
+
+void KeyWatch::keys_set(ProjectContext* context, int32_t activity) {
+  if (!proof_holds_) return;
+  Seen u = seen(context, activity);
+  if (u.state == RCS_UNPLACED) {
+    proof_holds_ = set_cap(context, &caps_, latest_, activity);
+  } else if (u.state == RCS_IN_PROGRESS) {
+    Window w = placed_window(context, u);
+    proof_holds_ = w.finish <= latest_ && successors_within_caps(context, caps_, u.first_successor_link, &w, false);
+  } else {
+    proof_holds_ = false;
+  }
+}
+
+void KeyWatch::updated() { armed_ = proof_holds_ && attainer_ != 0; }
 
 bool KeyWatch::keys_stay(ProjectContext* context, const SchedulerState* state) {
   bool stays = armed_ && state->candidate_index == nullptr;

@@ -476,13 +476,13 @@ class IndexedLoop {
     return update_skipped_;
   }
 
-  // Where a key update gives the order of its backward pass, for the watch (null: none).
-  std::vector<int32_t>* backward_order() { return watch_ != nullptr ? watch_->backward_order() : nullptr; }
+  // The watch a key update sets the caps of (null: none).
+  KeyWatch* watch() { return watch_.get(); }
 
-  // After a key update: the watch learns its keys.
+  // After a key update: the watch arms when its caps hold.
   void keys_updated() {
     update_skipped_ = false;
-    if (watch_ != nullptr) watch_->updated(context_);
+    if (watch_ != nullptr) watch_->updated();
   }
 
   // Whether the last time step skipped its key update, settled or not.
@@ -533,7 +533,7 @@ bool keys_stay(IndexedLoop* loop) { return loop->keys_stay(); }
 // the index.
 void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   rcs_candidates_to_list(c, s);  // the update walks the lists
-  rcs_update_keys(c, s, loop->backward_order());
+  rcs_update_keys(c, s, loop->watch());
   if (s->stop) return;
   loop->keys_updated();
   rcs_reorder_candidates(c, s);
