@@ -60,6 +60,7 @@ enum : int32_t {
   MSG_START_WITHOUT_FINISH = 244,
   MSG_NETWORK_FORM_INTERACTIVE = 250,
   MSG_ATTRIBUTE_TEXT_TOO_SHORT = 251,
+  MSG_ATTRIBUTE_VARIABLE_TYPE = 347,
   MSG_VALUE_TOO_LONG = 300,
   MSG_CALENDAR_INPUT_NOT_OPENED = 344,
 };
@@ -156,12 +157,20 @@ void default_baseline_find(ProjectContext* context) {
 
 // The number of `name` in the attribute data set when it has the type `type` (0 when absent);
 // a variable of another type, or a failing look-up, ends the run with 1020.
+// A variable of the attribute data set of the wrong type, or a missing key variable, ends the run
+// with 1020 like a failure of the data set itself, with an error that says which variable and type.
+[[noreturn]] void attribute_variable_refused(ProjectContext* context, const char* name, int32_t type) {
+  message_issue(kCatalogue, MSG_ATTRIBUTE_VARIABLE_TYPE,
+                {msg_text(name), msg_text(type == QOR_VAR_CHARACTER ? "character" : "numeric")});
+  zep_exit(context, EXIT_IO);
+}
+
 int32_t attribute_variable(ProjectContext* context, const char* name, int32_t type, QorVariableAttributes* attributes) {
   int32_t number = host_ds_find_variable(context->attr_ds, name, static_cast<int32_t>(std::strlen(name)));
   if (number < 0) zep_exit(context, EXIT_IO);
   if (number == 0) return 0;
   if (host_var_attributes(context->attr_ds, number, attributes) < 0) zep_exit(context, EXIT_IO);
-  if (attributes->type != type) zep_exit(context, EXIT_IO);
+  if (attributes->type != type) attribute_variable_refused(context, name, type);
   return number;
 }
 
@@ -186,7 +195,7 @@ void attribute_index_bind(ProjectContext* context) {
 void attribute_data_bind(ProjectContext* context) {
   QorVariableAttributes attributes;
   context->attr_key_var = attribute_variable(context, "PROJATTR", QOR_VAR_CHARACTER, &attributes);
-  if (context->attr_key_var == 0) zep_exit(context, EXIT_IO);
+  if (context->attr_key_var == 0) attribute_variable_refused(context, "PROJATTR", QOR_VAR_CHARACTER);
   context->attr_char_var = attribute_variable(context, "PRATCVAL", QOR_VAR_CHARACTER, &attributes);
   if (context->attr_char_var != 0 && attributes.length < kAttributeTextMinimum) {
     message_issue(kCatalogue, MSG_ATTRIBUTE_TEXT_TOO_SHORT);

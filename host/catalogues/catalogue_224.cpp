@@ -456,6 +456,7 @@ constexpr CatalogueEntry kEntries[] = {
      "whose records the passes visit far apart then rereads them often and may take many times as long as with a "
      "larger figure (--memsize or OPTIONS MEMSIZE= sets the figure)."},
     {346, Severity::Error, "The resource variable %1 of RESOURCEIN= holds text; its values must be numbers."},
+    {347, Severity::Error, "The project attribute data set (PROJECT=) needs %1 as a %2 variable."},
 };
 
 }  // namespace
