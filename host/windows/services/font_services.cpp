@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/runtime/services.h"
+#include "host/windows/model/utf8_text.h"
 #include "host/windows/services/adapter_support.h"
 
 namespace qor::svc {
@@ -140,15 +141,8 @@ int32_t host_text_fit(QorFont* font, const char* text, int32_t length, int32_t c
   if (f == nullptr) return 0;
   std::string_view all = text_of(text, length);
   if (caret < 0 || static_cast<size_t>(caret) >= all.size()) return w->fonts().text_width(f->spec, f->device, " ");
-  size_t n = 1;
-  unsigned char c = static_cast<unsigned char>(all[caret]);
-  if (c >= 0xF0)
-    n = 4;
-  else if (c >= 0xE0)
-    n = 3;
-  else if (c >= 0xC0)
-    n = 2;
-  return w->fonts().text_width(f->spec, f->device, all.substr(caret, n));
+  const auto at = static_cast<size_t>(caret);
+  return w->fonts().text_width(f->spec, f->device, all.substr(at, windows::utf8_next(all, at) - at));
 }
 
 int32_t host_font_list(int32_t list, QorFontList** names) {
