@@ -218,11 +218,7 @@ TEST_F(WindowServices, ScreenFontsArePinnedAndMeasuredAsTheyAreDrawn) {
   EXPECT_EQ(host_text_fit(nullptr, "aW", 2, 1), host_text_extent(nullptr, "W", 1));
   EXPECT_EQ(host_text_fit(nullptr, "aW", 2, 2), host_text_extent(nullptr, " ", 1));  // a blank past the end
   // the caret's whole UTF-8 character; a sequence cut short by the text's end is measured as far as it goes
-  EXPECT_EQ(host_text_fit(nullptr,
-                          "a\xC3\xA9"
-                          "b",
-                          4, 1),
-            host_text_extent(nullptr, "\xC3\xA9", 2));
+  EXPECT_EQ(host_text_fit(nullptr, "a\303\251b", 4, 1), host_text_extent(nullptr, "\303\251", 2));
   EXPECT_EQ(host_text_fit(nullptr, "a\xE2\x82", 3, 1), host_text_extent(nullptr, "\xE2\x82", 2));
   EXPECT_EQ(host_text_extent(nullptr, nullptr, 4), 0);
 }
