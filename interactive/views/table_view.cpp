@@ -45,8 +45,10 @@ TableView* table_of(ViewBase* view) { return static_cast<TableView*>(view); }
 
 TaskListClass* list_ops(const TableView* self) { return class_of<TaskListClass>(self->task_list); }
 
-void message_line(const TableView* self, int32_t number) {
+// Message number 0 clears the line.
+void message_line(TableView* self, int32_t number) {
   if (self->frame != nullptr) host_window_message_line(self->frame, 0, 1, ZQ_CATALOGUE, number);
+  self->refusal_shown = number != 0 ? 1 : 0;
 }
 
 int32_t shown_rows(const TableView* self) { return self->task_list->shown_count; }
@@ -542,6 +544,7 @@ int32_t tableview_commit_edit(ViewBase* view) {
   // typed is thrown away and a command that needs settled values does not go ahead.
   if (view_class(self)->commit(self) != 0) return 1;
   tableview_clear_edit(self);
+  if (self->refusal_shown != 0) message_line(self, 0);  // invariant (5)
   return 0;
 }
 

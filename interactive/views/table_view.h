@@ -12,7 +12,10 @@
 //  (2) a value is written only after its column's validator accepted it, and the task's record
 //      is saved for undo before the write;
 //  (3) a refused or unreadable text keeps the cell current with the text as typed;
-//  (4) `entered_value` is MISSING_VALUE unless commit_edit has just read a number.
+//  (4) `entered_value` is MISSING_VALUE unless commit_edit has just read a number;
+//  (5) `refusal_shown` is 1 while the window's message line holds the view's word on a text it
+//      could not read or take; the next edit committed clears the line, so that the word does not
+//      stand beside a value that was taken.
 //
 // Results are 0 unless an operation says otherwise. Called only on the module thread.
 #pragma once
@@ -43,6 +46,7 @@ struct TableView : ViewBase {
   int32_t pending_command;           // an insert, copy or delete waiting for commit
   int32_t insert_position;
   int32_t delete_position;
+  int32_t refusal_shown;  // invariant (5)
 };
 
 struct TableViewClass : ViewClass {

@@ -120,7 +120,9 @@ int32_t host_help_lookup(QorTaskHandle*, int32_t, int32_t* first, int32_t* secon
 int32_t host_window_message_line(QorFrameRecord* frame, int32_t, int32_t, int32_t catalogue, int32_t number) {
   windows::Frame* f = frame_of(frame);
   if (f == nullptr) return kFailed;
-  current_windows()->set_message_line(*f, log::format_message(catalogue, number, 0, nullptr).text);
+  // number 0 clears the line: no catalogue message has that number
+  current_windows()->set_message_line(
+      *f, number == 0 ? std::string() : log::format_message(catalogue, number, 0, nullptr).text);
   return 0;
 }
 

@@ -151,6 +151,22 @@ TEST_F(TableViewTest, RefusedInputChangesNothingAndSaysWhy) {
   }
 }
 
+// Once a readable value is taken, the word on the text refused before it leaves the message line
+// (number 0 clears it), so that it does not stand beside the value now in the cell.
+TEST_F(TableViewTest, AValueTakenAfterARefusalClearsTheMessageLine) {
+  open({});
+  message_lines.clear();
+  type_into(tasks->duration_column, 2, "4,5");
+  EXPECT_EQ(view_class(table)->commit_edit(table), 1);
+  type_into(tasks->duration_column, 2, "4.5");
+  EXPECT_EQ(view_class(table)->commit_edit(table), 0);
+  EXPECT_DOUBLE_EQ(act(2).duration_given, 4.5);
+  EXPECT_EQ(message_lines, (std::vector<int32_t>{443004, 443000}));
+  type_into(tasks->duration_column, 2, "6");  // nothing to clear: the line is not written
+  EXPECT_EQ(view_class(table)->commit_edit(table), 0);
+  EXPECT_EQ(message_lines.size(), 2U);
+}
+
 // The notice that refuses a typed value says what the cell accepts.
 TEST_F(TableViewTest, TheRefusalSaysWhatTheCellAccepts) {
   std::vector<std::string> inserts;
