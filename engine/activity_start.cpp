@@ -14,6 +14,7 @@
 #include "base/missing_value.h"
 #include "base/zep_exit.h"
 #include "calendar/checked_calendar.h"
+#include "engine/continuation_keys.h"
 #include "engine/link_release.h"
 #include "engine/resting_summaries.h"
 #include "engine/scheduler_lists.h"
@@ -238,6 +239,8 @@ void split(ProjectContext* c, SchedulerState* s, int32_t index, double rest, int
   activity_store(c, index, a);
   rcs_link_segment(c, s, n_index, index);
   s->left += 1;
+  // it keeps its origin's keys until the next key update, which may be skipped
+  if (s->keys_settled && s->continuation_keys != nullptr) s->continuation_keys->made(n_index);
 }
 
 void split_links(ProjectContext* c, const ActivityRecord& s_record, std::vector<int32_t>* stays,

@@ -259,10 +259,11 @@ bool counts_work_seconds(const ProjectContext* c) {
 bool has_delay_limits(const ProjectContext* c) { return c->delay_limit != DBL_MAX || c->actdelay_var_count > 0; }
 
 // Delay limits do not stop the shape: the keys do not read them, and the loop still runs the
-// forward pass where a delay may stop the run (rcs_loop.cpp). Splitting keeps it where a
-// continuation's keys are those an update would give it (note_activity), which its delay key,
-// counted from its LS key at the split, and the keys of a continuation of an activity under way
-// at TIMENOW (its own finish) are not.
+// forward pass where a delay may stop the run (rcs_loop.cpp). Splitting keeps it (a continuation
+// made while the updates are skipped takes at the next skipped one the keys it would have given
+// it, continuation_keys.h), but not with delay limits, where a continuation's delay key is counted
+// from its LS key at the split, nor with progress, where a continuation of an activity under way
+// at TIMENOW keeps keys of its own finish.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   bool splits = c->timenowsplt || (c->options->splitflag && (c->progress_mode || has_delay_limits(c)));
   return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
@@ -299,7 +300,7 @@ struct KeyShift {
   const CalendarDefinition* calendar = nullptr;  // the one calendar of the work-day shift
   bool milestones = false;                       // zero durations seen
   bool spans = false;                            // nonzero durations seen
-  bool own_windows = false;                      // an activity or a continuation keeps keys of its own
+  bool own_windows = false;                      // an activity keeps keys of its own window
 };
 
 void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calendar, double amount) {
@@ -309,13 +310,11 @@ void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calenda
   if (calendar != k->calendar) k->work_days = false;
 }
 
-bool is_start_link(const PrecedenceLink& link) { return is_lagged(link) && (link.lag_flags & (LAG_SS | LAG_SF)) != 0; }
-
 // A splittable activity splits into segments of its minimum and a continuation holding the rest
-// (activity_start.cpp); the continuation takes the LF key the activity had, and the links that
-// are not start-to-start or start-to-finish. Without such links that is the LF key an update
-// gives it, from the same successors, and its LS key is counted back over the rest as an update
-// counts it: the durations of segments and continuations are the activity's less whole minimums.
+// (activity_start.cpp), whose keys an update counts back over the rest: the durations of segments
+// and continuations are the activity's less whole minimums. Its start-to-start and
+// start-to-finish links stay with the segment, so a continuation's keys are not its origin's:
+// with the updates skipped it takes them at the next skipped one (continuation_keys.h).
 void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   if (has_own_window(a)) {
     k->own_windows = true;
@@ -331,11 +330,6 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
     PrecedenceLink link = link_load(c, l);
     LagSpec lag = is_lagged(link) ? link_lag(c, link) : LagSpec{};
     if (std::fabs(lag.lag) > c->tolerance) note_step(c, k, lag.calendar, lag.lag);
-    // its continuations would keep keys other than an update's, with a finish bound too
-    if (splits && is_start_link(link)) {
-      k->own_windows = true;
-      k->real_time = k->work_days = false;
-    }
     // progress out of sequence: this key would be bounded by a fixed one
     if (keeps_actual_keys(c, *activity_get(c, link.successor, RECORD_READ))) k->real_time = k->work_days = false;
     l = link.next_successor_link;
@@ -377,6 +371,7 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state, KeyWatch* w
   int32_t processed = forward(context, state, {}, &latest, &attainer);
   if (watch != nullptr) watch->updating(context, latest, attainer);
   if (context->finish_bound_set) latest = context->finish_bound;
+  state->keys_latest = latest;
   // The counts are given back on the way, as restore_counts_along does: at once, since the loop
   // may finish activities, and so release their links, before its next time step.
   for (int32_t a = processed; a != 0;) {
@@ -397,6 +392,11 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state, KeyWatch* w
     a = next;
   }
   state->counts_valid = 1;
+}
+
+void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, int32_t segment) {
+  WorkRecord rec(context, segment);
+  set_keys(context, &*rec, state->keys_latest);
 }
 
 void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {

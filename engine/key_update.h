@@ -49,9 +49,9 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state, KeyWatch* w
 
 // Whether a key update after the first can only move every key by the same amount: no
 // requirement schedules, alignments, alternates or finish milestones; splitting (SPLITFLAG) only
-// without delay limits or progress and without start-to-start or start-to-finish links out of a
-// splittable activity, so that a continuation takes the keys an update gives it; no activity not
-// yet started before a started or finished one (its key would be bounded by actual dates); and
+// without delay limits or progress (a continuation made while the updates are skipped takes its
+// keys at the next skipped one, continuation_keys.h); no activity not yet started before a
+// started or finished one (its key would be bounded by actual dates); and
 // either a finish bound (the latest finish never moves) or durations and lags of whole or half
 // units where every step is a plain addition, or all counted on one calendar, in whole days the
 // day index serves (calendar_day_index.h) or in an interval that counts work in seconds (part-day
@@ -67,6 +67,12 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 // (key_watch.h): no splitting, requirement schedules, alignments, alternates or finish
 // milestones. False in the literal loop.
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state);
+
+// With the key updates settled, gives continuation segment `segment`, not yet placed, the keys a
+// key update would give it in the frame of the last one that ran: from its successors' keys and
+// the latest finish that update counted from (SchedulerState.keys_latest). See
+// continuation_keys.h for when.
+void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, int32_t segment);
 
 // The forward pass of a key update alone, as a skipped update would have run it: the starts of
 // the activities not yet ready rise to what their predecessors' current windows allow, and a

@@ -19,6 +19,7 @@
 #include "engine/candidate_index.h"
 #include "engine/candidate_list.h"
 #include "engine/candidate_parking.h"
+#include "engine/continuation_keys.h"
 #include "engine/delay_watch.h"
 #include "engine/holder_catch_up.h"
 #include "engine/infeasibility_report.h"
@@ -277,6 +278,7 @@ class IndexedLoop;
 void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop);
 void project_starts(IndexedLoop* loop, double v);
 bool keys_stay(IndexedLoop* loop);
+bool continuations_keyed(IndexedLoop* loop);
 
 // A time step; false when the loop must end.
 bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
@@ -305,7 +307,7 @@ bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   if (s->left > 0 && v == DBL_MAX && s->overdue == 0) return false;
   rcs_move_candidates(c, s, v);
   if (s->now >= c->stopdate) s->stop = s->stopped = 1;
-  bool keys_move = s->update_keys && !s->keys_settled && !keys_stay(loop);
+  bool keys_move = s->update_keys && !(s->keys_settled && continuations_keyed(loop)) && !keys_stay(loop);
   if (keys_move) update_keys(c, s, loop);
   if (s->update_keys && !keys_move) project_starts(loop, v);
   if (s->stop) return false;
@@ -460,12 +462,17 @@ class IndexedLoop {
       watch_ = std::make_unique<KeyWatch>();
       state->key_watch = watch_.get();
     }
+    if (keys_only_shift_) {
+      continuations_ = std::make_unique<ContinuationKeys>();
+      state->continuation_keys = continuations_.get();
+    }
   }
   IndexedLoop(const IndexedLoop&) = delete;
   IndexedLoop& operator=(const IndexedLoop&) = delete;
   void end() {
     rcs_candidates_to_list(context_, state_);
     state_->key_watch = nullptr;
+    state_->continuation_keys = nullptr;
   }
   bool keys_only_shift() const { return keys_only_shift_; }
 
@@ -479,10 +486,15 @@ class IndexedLoop {
   // The watch a key update sets the caps of (null: none).
   KeyWatch* watch() { return watch_.get(); }
 
+  // With the updates settled, whether the one at the end of this time step may still be skipped:
+  // the continuations made since the last one take their keys (continuation_keys.h).
+  bool continuations_keyed() { return continuations_ == nullptr || continuations_->give_keys(context_, state_); }
+
   // After a key update: the watch arms when its caps hold.
   void keys_updated() {
     update_skipped_ = false;
     if (watch_ != nullptr) watch_->updated();
+    if (continuations_ != nullptr) continuations_->clear();
   }
 
   // Whether the last time step skipped its key update, settled or not.
@@ -522,11 +534,14 @@ class IndexedLoop {
   bool starts_projected_ = false;
   std::unique_ptr<KeyWatch> watch_;
   bool update_skipped_ = false;
+  std::unique_ptr<ContinuationKeys> continuations_;
 };
 
 void project_starts(IndexedLoop* loop, double v) { loop->project_starts_if_a_stop_may_follow(v); }
 
 bool keys_stay(IndexedLoop* loop) { return loop->keys_stay(); }
+
+bool continuations_keyed(IndexedLoop* loop) { return loop->continuations_keyed(); }
 
 // Recomputes the keys and puts the candidates in their new order. When later updates could
 // only shift every key alike (key_update.h), this one is the last, and the candidates go into

@@ -36,6 +36,7 @@
 namespace zep {
 
 class CandidateIndex;
+class ContinuationKeys;
 class KeyWatch;
 class RestingSummaries;
 class WaitingIndex;
@@ -135,6 +136,8 @@ struct SchedulerState {
   ProfileMarks* profile_marks;          // where cursors sent back in time walk from, when not null
   SpanningHolds* spanning_holds;        // the waiting holders of spanning resources, when not null
   KeyWatch* key_watch;                  // told of each activity placed or finished, when not null
+  ContinuationKeys* continuation_keys;  // told of each continuation made while the key updates are
+                                        // skipped, when not null
   // the last walk of the candidates' parking through a resource calendar (candidate_parking.cpp),
   // which many candidates ask for at the same time: `working_calendar` may stop working from
   // `working_until` on, seen from `working_from` (null: none yet)
@@ -175,6 +178,7 @@ struct SchedulerState {
   uint8_t update_keys;      // UPDTSCHED with LST or LFT
   uint8_t keys_settled;     // a key update has run, and later ones would only shift every key
                             // alike (rcs_keys_only_shift): they are skipped
+  double keys_latest;       // the latest finish (or finish bound) the last key update counted from
   uint8_t reorder;          // REORDER
   uint8_t stopped;          // the loop ended at STOPDATE
   uint8_t summaries_hold;   // summary activities hold resources of their own

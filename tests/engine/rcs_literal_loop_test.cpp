@@ -914,8 +914,8 @@ TEST_F(RcsLiteralLoop, StartToStartLagsOnAWeekdayCalendarGetTheSameDataSetsBothW
 // every kind make the list of activities released before the loop's time, which are tried from
 // their own start on: the availability lists keep their points then, and the cursors go back
 // through them. Splitting under UPDTSCHED (with REORDER or LFT in some cases, half days in
-// others) lets the key updates settle when no start-to-start or start-to-finish link leaves a
-// splittable activity, and keeps them otherwise, with a finish bound too.
+// others) lets the key updates settle, with start-to-start or start-to-finish links out of
+// splittable activities too, and with a finish bound.
 TEST_F(RcsLiteralLoop, LayeredWeekdayProjectsWithLagsHalfDaysAndSplittingGetTheSameDataSetsBothWays) {
   std::mt19937 random(20270319);
   struct Case {
@@ -953,6 +953,41 @@ TEST_F(RcsLiteralLoop, LayeredWeekdayProjectsWithLagsHalfDaysAndSplittingGetTheS
                                       << k);
       EXPECT_TRUE(expect_same(p));
     }
+  }
+}
+
+// Splitting under UPDTSCHED with lags of every kind, at levels that keep candidates waiting: a
+// continuation made while the key updates are skipped keeps its origin's keys until the next
+// key update the literal loop runs, and is read with them before it where its origin was placed
+// before the loop's time (the time step then ends before its update); at that update its keys
+// come from its own successors, the start-to-start and start-to-finish links staying with the
+// origin. Giving it those keys at the split already ordered such a continuation after others it
+// goes before in the first two rounds.
+TEST_F(RcsLiteralLoop, ContinuationsSplitOffBetweenKeyUpdatesGetTheSameDataSetsBothWays) {
+  struct Case {
+    uint32_t seed;
+    bool half_days;
+    const char* options;
+  };
+  const Case cases[] = {{23, false, "updtsched splitflag"},
+                        {26, false, "updtsched splitflag"},
+                        {23, false, "updtsched splitflag reorder"},
+                        {26, true, "updtsched splitflag"},
+                        {23, false, "updtsched splitflag rule=lft"}};
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    Project p;
+    p.tasks = layered_tasks(random, 200, LayerLags::every_kind, c.half_days);
+    p.avail = "per,r1,r2,r3\n" + day(0) + ",12,10,8\n";
+    p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
+    p.proc_options =
+        "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+        "date='01MAR2027'd interval=weekday holidata=hols";
+    p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "holiday hs / holifin=he",
+                    std::string("resource r1 r2 r3 / period=per ") + c.options};
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << (c.half_days ? ", half days" : "") << " (" << c.options
+                                    << ")");
+    EXPECT_TRUE(expect_same(p));
   }
 }
 
