@@ -100,6 +100,9 @@ class CandidateIndex {
   // Keeps the keys of the records, for a run that splits (key_spacing.h).
   void keep_spacing(std::unique_ptr<KeySpacing> spacing) { spacing_ = std::move(spacing); }
 
+  // Gives the keys it keeps to the index that takes its place (null when it keeps none).
+  std::unique_ptr<KeySpacing> take_spacing() { return std::move(spacing_); }
+
   // Whether a continuation segment's keys keep the order exact (taken in when they do); true
   // when no spacing is kept.
   bool admit_keys(double first, double second) { return spacing_ == nullptr || spacing_->admit({first, second}); }

@@ -4,11 +4,15 @@
 // Uses only services reached through the service root.
 #include "engine/continuation_keys.h"
 
+#include "engine/candidate_index.h"
+#include "engine/candidate_list.h"
 #include "engine/key_update.h"
+#include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/resource_statement.h"
 
 namespace zep {
 namespace {
@@ -18,21 +22,46 @@ bool unplaced_continuation(const ActivityRecord& a) {
   return (a.flags & ACT_SEGMENT) == 0 && (a.flags & ACT_CONTINUATION) != 0 && a.rcs_state == RCS_UNPLACED;
 }
 
+// Whether the keys of every continuation on the candidate list are apart from those `index` keeps
+// (taking them in).
+bool admits_candidates(ProjectContext* c, const SchedulerState* s, CandidateIndex* index) {
+  for (int32_t e = s->candidates; e != 0; e = list_next(c, e)) {
+    const ActivityRecord* a = activity_get(c, e, RECORD_READ);
+    if ((a->flags & ACT_CONTINUATION) == 0) continue;
+    double second = c->rule2 == RULE_NONE ? 0.0 : priority_key(c, *a, true);
+    if (!index->admit_keys(priority_key(c, *a, false), second)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ContinuationKeys::give_keys(ProjectContext* context, const SchedulerState* state) {
-  if (made_.empty()) return true;
-  if (state->counts_valid == 0) return false;
+  bool moved = false;
   for (int32_t segment : made_) {
     const ActivityRecord* a = activity_get(context, segment, RECORD_READ);
-    if (unplaced_continuation(*a) && a->pending_predecessors == 0) return false;
-  }
-  for (int32_t segment : made_) {
-    if (unplaced_continuation(*activity_get(context, segment, RECORD_READ)))
-      rcs_key_continuation(context, state, segment);
+    if (!unplaced_continuation(*a)) continue;
+    bool ready = a->pending_predecessors == 0 || state->counts_valid == 0;
+    double ls = a->ressched_block.ls_key, lf = a->ressched_block.lf_key;
+    rcs_key_continuation(context, state, segment);
+    a = activity_get(context, segment, RECORD_READ);
+    if (ready && (a->ressched_block.ls_key != ls || a->ressched_block.lf_key != lf)) moved = true;
   }
   made_.clear();
-  return true;
+  return moved;
+}
+
+void ContinuationKeys::sort_candidates(ProjectContext* context, SchedulerState* state,
+                                       std::unique_ptr<CandidateIndex>* index) {
+  bool indexed = *index != nullptr && state->candidate_index == index->get();
+  rcs_candidates_to_list(context, state);
+  rcs_reorder_candidates(context, state);
+  if (!indexed || (*index)->watches_holders()) return;
+  auto again = std::make_unique<CandidateIndex>(context->resource_count);
+  again->keep_spacing((*index)->take_spacing());
+  if (!admits_candidates(context, state, again.get())) return;
+  *index = std::move(again);
+  rcs_candidates_to_index(context, state, index->get());
 }
 
 }  // namespace zep

@@ -14,9 +14,12 @@
 // through them: a continuation's one predecessor is its origin, placed already, and the keys of
 // the activities not yet placed read only successors that are not placed either.
 //
-// A continuation whose origin has finished is ready: it stands on the loop's lists, where an
-// update would also sort it again by its new keys. Then the skipped update runs after all
-// (give_keys is false), as the literal loop runs every one.
+// A continuation whose origin has finished is ready: it may stand among the candidates, which an
+// update sorts again by the new keys (update_keys in rcs_loop.cpp). When the keys of one changed
+// they are then sorted again on the list the same way; the other keys would only shift, so the
+// new order is the update's. The candidates go back into a new index that keeps the keys the
+// last one kept (key_spacing.h): every record's keys stand as they were when it was opened, but
+// for those of the continuations, which are checked as they come in.
 //
 // Invariants:
 //  (1) `made_` holds every continuation made since the last key update, run or skipped; records
@@ -27,10 +30,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zep {
 
+class CandidateIndex;
 struct ProjectContext;
 struct SchedulerState;
 
@@ -39,10 +44,17 @@ class ContinuationKeys {
   // A continuation made while the updates are skipped, in record `segment`.
   void made(int32_t segment) { made_.push_back(segment); }
 
-  // At a skipped key update: gives every continuation made since, not placed and not ready, the
-  // keys that update would have given it, and forgets them. False, giving none, when one is ready
-  // (or the predecessor counts are borrowed): the update must run.
+  // At a skipped key update: gives every continuation made since, not yet placed, the keys that
+  // update would have given it, and forgets them. True when the keys of one that is ready (or
+  // may be: the predecessor counts are borrowed) changed: the candidates must be sorted again
+  // (sort_candidates).
   bool give_keys(ProjectContext* context, const SchedulerState* state);
+
+  // The candidates, held by `*index` when it is SchedulerState.candidate_index and on the list
+  // otherwise, are sorted again on the list as a key update sorts them (rcs_reorder_candidates),
+  // then put into a new index in `*index` that keeps the keys the old one kept. They stay on the
+  // list when a continuation's keys come too close to others, or when `*index` did not hold them.
+  static void sort_candidates(ProjectContext* context, SchedulerState* state, std::unique_ptr<CandidateIndex>* index);
 
   // After a key update that ran: it gave every continuation its keys.
   void clear() { made_.clear(); }

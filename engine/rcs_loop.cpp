@@ -278,7 +278,7 @@ class IndexedLoop;
 void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop);
 void project_starts(IndexedLoop* loop, double v);
 bool keys_stay(IndexedLoop* loop);
-bool continuations_keyed(IndexedLoop* loop);
+bool key_continuations(IndexedLoop* loop);
 
 // A time step; false when the loop must end.
 bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
@@ -307,11 +307,12 @@ bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   if (s->left > 0 && v == DBL_MAX && s->overdue == 0) return false;
   rcs_move_candidates(c, s, v);
   if (s->now >= c->stopdate) s->stop = s->stopped = 1;
-  bool keys_move = s->update_keys && !(s->keys_settled && continuations_keyed(loop)) && !keys_stay(loop);
+  bool keys_move = s->update_keys && !s->keys_settled && !keys_stay(loop);
   if (keys_move) update_keys(c, s, loop);
+  bool reordered = keys_move || (s->keys_settled && key_continuations(loop));
   if (s->update_keys && !keys_move) project_starts(loop, v);
   if (s->stop) return false;
-  if (s->reorder && !keys_move) rcs_reorder_candidates(c, s);
+  if (s->reorder && !reordered) rcs_reorder_candidates(c, s);
   return true;
 }
 
@@ -486,9 +487,14 @@ class IndexedLoop {
   // The watch a key update sets the caps of (null: none).
   KeyWatch* watch() { return watch_.get(); }
 
-  // With the updates settled, whether the one at the end of this time step may still be skipped:
-  // the continuations made since the last one take their keys (continuation_keys.h).
-  bool continuations_keyed() { return continuations_ == nullptr || continuations_->give_keys(context_, state_); }
+  // With the updates settled, at the end of a time step: the continuations made since the last
+  // update take the keys the skipped one gives them (continuation_keys.h). When those of one that
+  // is ready changed, the candidates are sorted again as update_keys sorts them: true then.
+  bool key_continuations() {
+    if (continuations_ == nullptr || !continuations_->give_keys(context_, state_)) return false;
+    ContinuationKeys::sort_candidates(context_, state_, &index_);
+    return true;
+  }
 
   // After a key update: the watch arms when its caps hold.
   void keys_updated() {
@@ -541,7 +547,7 @@ void project_starts(IndexedLoop* loop, double v) { loop->project_starts_if_a_sto
 
 bool keys_stay(IndexedLoop* loop) { return loop->keys_stay(); }
 
-bool continuations_keyed(IndexedLoop* loop) { return loop->continuations_keyed(); }
+bool key_continuations(IndexedLoop* loop) { return loop->key_continuations(); }
 
 // Recomputes the keys and puts the candidates in their new order. When later updates could
 // only shift every key alike (key_update.h), this one is the last, and the candidates go into
