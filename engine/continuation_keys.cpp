@@ -17,7 +17,7 @@
 namespace zep {
 namespace {
 
-// Whether record `index` still holds the continuation made in it, not yet placed.
+// Whether record `a` still holds the continuation made in it, not yet placed.
 bool unplaced_continuation(const ActivityRecord& a) {
   return (a.flags & ACT_SEGMENT) == 0 && (a.flags & ACT_CONTINUATION) != 0 && a.rcs_state == RCS_UNPLACED;
 }
