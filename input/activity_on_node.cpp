@@ -135,11 +135,16 @@ int32_t links_complete(NetworkReader* reader, int32_t first_link, bool* lags) {
   return EXIT_OK;
 }
 
-int32_t input_complete(NetworkReader* reader) {
+// Completes every activity and its links, and counts the start and end activities on the way:
+// the pass over the records is the same (neither count changes here).
+int32_t input_complete(NetworkReader* reader, int32_t* starts, int32_t* ends) {
   ProjectContext* c = reader->context;
+  *starts = *ends = 0;
   for (int32_t a = 1; a <= c->activity_count; ++a) {
     ActivityRecord* activity = activity_at(reader->activities, a, RECORD_MODIFY);
     if (activity == nullptr) return EXIT_INTERNAL;
+    if (activity->pending_predecessors == 0) ++*starts;
+    if (activity->first_successor_link == 0) ++*ends;
     if (is_missing(activity->duration)) activity->duration = 0.0;
     if ((activity->flags & ACT_SEEN_IN_INPUT) == 0) c->read_layout.successor_only_seen = 1;
     bool lags = false;
@@ -212,16 +217,7 @@ int32_t network_build_from_successors(NetworkReader* reader) {
   return settled != EXIT_OK ? settled : reader->status;
 }
 
-int32_t network_check_start_end(NetworkReader* reader) {
-  int32_t count = windowed_array_count(reader->activities);
-  int32_t starts = 0;
-  int32_t ends = 0;
-  for (int32_t a = 1; a <= count; ++a) {
-    const ActivityRecord* activity = activity_at(reader->activities, a, RECORD_READ);
-    if (activity == nullptr) return EXIT_INTERNAL;
-    if (activity->pending_predecessors == 0) ++starts;
-    if (activity->first_successor_link == 0) ++ends;
-  }
+void network_report_start_end(int32_t starts, int32_t ends) {
   if (starts > 1 && ends > 1) {
     message_issue(kNetworkCatalogue, kManyStartsAndEnds, {msg_text("start and end activities")});
   } else if (starts > 1) {
@@ -229,7 +225,6 @@ int32_t network_check_start_end(NetworkReader* reader) {
   } else if (ends > 1) {
     message_issue(kNetworkCatalogue, kManyEnds, {msg_text("end activities")});
   }
-  return EXIT_OK;
 }
 
 void network_read_activity_on_node(ProjectContext* context, CalendarContext* calendars) {
@@ -246,15 +241,16 @@ void network_read_activity_on_node(ProjectContext* context, CalendarContext* cal
   anchor_options_check(context);
   default_lag_calendar_settle(context, calendars);
   reader->observation_number = 0;
+  int32_t starts = 0;
+  int32_t ends = 0;
   int32_t rc = network_build_from_successors(reader);
-  if (rc == EXIT_OK) rc = input_complete(reader);
+  if (rc == EXIT_OK) rc = input_complete(reader, &starts, &ends);
   if (rc != EXIT_OK) zep_exit(context, rc);
   if (context->read_layout.successor_only_seen) {
     message_issue(kCatalogue, context->project_var_count > 0 ? kOnlyMentionedWithTree : kOnlyMentioned);
   }
   if (context->aligndate_var_count > 0 && context->read_layout.all_obs_aligned) message_issue(kCatalogue, kAllAligned);
-  rc = network_check_start_end(reader);
-  if (rc != EXIT_OK) zep_exit(context, rc);
+  network_report_start_end(starts, ends);
 }
 
 }  // namespace zep
