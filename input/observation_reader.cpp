@@ -45,6 +45,18 @@ double number_at(const uint8_t* bytes) {
   return value;
 }
 
+// Whether a text key is all blanks, compared a word at a time: text key lengths are multiples
+// of 8 (read_layout.h, invariant (2)), and every observation takes several keys.
+bool blank_key(const uint8_t* key, int32_t key_length) {
+  constexpr uint64_t kBlankWord = 0x0101010101010101ULL * static_cast<uint8_t>(BLANK);
+  for (int32_t at = 0; at < key_length; at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, key + at, sizeof word);
+    if (word != kBlankWord) return false;
+  }
+  return true;
+}
+
 // Copies a slot's value into the key area of a name record (invariant (2)); 1 when present.
 int32_t key_from_slot(const ReadSlot& slot, uint8_t* buffer, int32_t key_length, bool numeric) {
   uint8_t* key = buffer + NAME_KEY_OFFSET;
@@ -54,7 +66,7 @@ int32_t key_from_slot(const ReadSlot& slot, uint8_t* buffer, int32_t key_length,
   }
   std::memset(key, BLANK, static_cast<size_t>(key_length));
   std::memcpy(key, slot.value, static_cast<size_t>(slot.length < key_length ? slot.length : key_length));
-  return text_all_bytes_equal(BLANK, reinterpret_cast<char*>(key), key_length) ? 0 : 1;
+  return blank_key(key, key_length) ? 0 : 1;
 }
 
 int32_t activity_key_from(NetworkReader* reader, ReadSlotRole role, int32_t i) {
