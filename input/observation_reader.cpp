@@ -64,6 +64,10 @@ int32_t key_from_slot(const ReadSlot& slot, uint8_t* buffer, int32_t key_length,
     std::memcpy(key, slot.value, sizeof(double));
     return is_missing(number_at(slot.value)) ? 0 : 1;
   }
+  if (slot.length == kIdBytes && key_length == kIdBytes) {  // ids of up to 8 characters: one word
+    std::memcpy(key, slot.value, kIdBytes);
+    return blank_key(key, kIdBytes) ? 0 : 1;
+  }
   std::memset(key, BLANK, static_cast<size_t>(key_length));
   std::memcpy(key, slot.value, static_cast<size_t>(slot.length < key_length ? slot.length : key_length));
   return blank_key(key, key_length) ? 0 : 1;
