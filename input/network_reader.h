@@ -37,6 +37,8 @@ using ReadObservationFn = int32_t (*)(NetworkReader* reader);
 using KeyFn = int32_t (*)(NetworkReader* reader);
 // Fetches the i-th SUCCESSOR value (1-based) and its lag text: 1 present, 0 missing or blank.
 using SuccessorKeyFn = int32_t (*)(NetworkReader* reader, int32_t i);
+// Fetches the i-th LAG value (1-based) into the pending lag text, when there is one.
+using SuccessorLagFn = void (*)(NetworkReader* reader, int32_t i);
 // Initialises or applies the observation to an activity record.
 using ActivityFn = void (*)(NetworkReader* reader, ActivityRecord* activity);
 // Called for an observation whose activity is already stored.
@@ -50,6 +52,8 @@ struct NetworkReader {
   KeyFn activity_key;                    // null without an ACTIVITY variable
   KeyFn parent_key;                      // null without a PROJECT variable
   SuccessorKeyFn successor_key;          // activity-on-node only
+  SuccessorKeyFn successor_id;           // its two halves: the key alone, and the lag text
+  SuccessorLagFn successor_lag;          // alone (both null when the builder is not to split it)
   KeyFn tail_node_key;                   // activity-on-arc only
   KeyFn head_node_key;                   // activity-on-arc only
   ActivityFn init_activity;              // initialise a newly appended activity

@@ -224,14 +224,20 @@ int32_t reader_activity_key(NetworkReader* reader) {
 
 int32_t reader_parent_key(NetworkReader* reader) { return activity_key_from(reader, SLOT_PROJECT, 1); }
 
+int32_t reader_successor_id(NetworkReader* reader, int32_t i) { return activity_key_from(reader, SLOT_SUCCESSOR, i); }
+
+void reader_successor_lag(NetworkReader* reader, int32_t i) {
+  reader->lag_given = 0;
+  if (i > reader->lag_var_count) return;
+  const ReadSlot& lag = read_slot(reader->context, SLOT_LAG, i);
+  PendingLag* pending = reader->pending_lag;
+  text_copy_padded(reinterpret_cast<const char*>(lag.value), lag.length, pending->text, pending->text_length);
+}
+
 int32_t reader_successor_key(NetworkReader* reader, int32_t i) {
   reader->lag_given = 0;
-  int32_t present = activity_key_from(reader, SLOT_SUCCESSOR, i);
-  if (present && i <= reader->lag_var_count) {
-    const ReadSlot& lag = read_slot(reader->context, SLOT_LAG, i);
-    PendingLag* pending = reader->pending_lag;
-    text_copy_padded(reinterpret_cast<const char*>(lag.value), lag.length, pending->text, pending->text_length);
-  }
+  int32_t present = reader_successor_id(reader, i);
+  if (present) reader_successor_lag(reader, i);
   return present;
 }
 
