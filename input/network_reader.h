@@ -5,7 +5,10 @@
 // Invariants:
 //  (1) within one observation the builders call the slots in this order: read_observation; the
 //      key slots; init_activity or repeated_activity; the parent; finish_observation; then
-//      (activity-on-node only) the successors with their lags;
+//      (activity-on-node only) the successors with their lags. The activity-on-node builder
+//      with successor_id and successor_lag and without a parent slot takes the successors' ids
+//      (and init_activity for the new ones) right after the activity's lookup, before
+//      repeated_activity, and their lags after finish_observation;
 //  (2) the current record pointers are element addresses of the activity array and are valid
 //      only until the next access to that array;
 //  (3) a nonzero callback_status set by a slot stops the builder.
