@@ -61,7 +61,11 @@ void activate(PagedRecordStore* store, int32_t slot) {
   store->dirty = entry.dirty;
 }
 
+// Until every slot holds a page, the slots are taken in page order, so page p is mostly in slot
+// p % slot_count: that slot is looked at first, the others only when it holds another page.
 int32_t slot_holding(const PagedRecordStore* store, int32_t page) {
+  int32_t hint = page % store->slot_count;
+  if (store->slots[hint].page != nullptr && store->slots[hint].page->page_number == page) return hint;
   for (int32_t s = 0; s < store->slot_count; ++s) {
     if (store->slots[s].page != nullptr && store->slots[s].page->page_number == page) return s;
   }

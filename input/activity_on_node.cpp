@@ -5,10 +5,12 @@
 
 #include <cstring>
 
+#include "base/cache_prefetch.h"
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
+#include "base/windowed_array.h"
 #include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/calendar_lookup.h"
@@ -135,11 +137,16 @@ int32_t links_complete(NetworkReader* reader, int32_t first_link, bool* lags) {
   return EXIT_OK;
 }
 
-int32_t input_complete(NetworkReader* reader) {
+// Completes every activity and its links, and counts the start and end activities on the way:
+// the pass over the records is the same (neither count changes here).
+int32_t input_complete(NetworkReader* reader, int32_t* starts, int32_t* ends) {
   ProjectContext* c = reader->context;
+  *starts = *ends = 0;
   for (int32_t a = 1; a <= c->activity_count; ++a) {
     ActivityRecord* activity = activity_at(reader->activities, a, RECORD_MODIFY);
     if (activity == nullptr) return EXIT_INTERNAL;
+    if (activity->pending_predecessors == 0) ++*starts;
+    if (activity->first_successor_link == 0) ++*ends;
     if (is_missing(activity->duration)) activity->duration = 0.0;
     if ((activity->flags & ACT_SEEN_IN_INPUT) == 0) c->read_layout.successor_only_seen = 1;
     bool lags = false;
@@ -155,14 +162,13 @@ int32_t input_complete(NetworkReader* reader) {
 
 // ---- the builder ----
 
-int32_t successor_take(NetworkReader* reader, int32_t i) {
-  if (!reader->successor_key(reader, i)) return EXIT_OK;
-  if (i <= reader->lag_var_count) reader_parse_lag(reader);
-  bool added = false;
-  int32_t rc = builder_activity_by_name(reader, &reader->current_successor, &added);
-  if (rc != EXIT_OK || !reader->make_links) return rc;
+// Stores the link from the current activity to `successor`, with the lag the pending lag text
+// gave (the reader's lag-given flag).
+int32_t successor_link(NetworkReader* reader, int32_t successor) {
+  reader->current_successor = successor;
+  if (!reader->make_links) return EXIT_OK;
   int32_t index = 0;
-  rc = network_add_link(reader, &index);
+  int32_t rc = network_add_link(reader, &index);
   if (rc != EXIT_OK) return rc;
   if (!reader->lag_given && reader->after_link == nullptr) return EXIT_OK;
   PrecedenceLink* link = link_at(reader->links, index, RECORD_MODIFY);
@@ -176,9 +182,72 @@ int32_t successor_take(NetworkReader* reader, int32_t i) {
   return EXIT_OK;
 }
 
+int32_t successor_take(NetworkReader* reader, int32_t i) {
+  if (!reader->successor_key(reader, i)) return EXIT_OK;
+  if (i <= reader->lag_var_count) reader_parse_lag(reader);
+  bool added = false;
+  int32_t successor = 0;
+  int32_t rc = builder_activity_by_name(reader, &successor, &added);
+  return rc != EXIT_OK ? rc : successor_link(reader, successor);
+}
+
+// Without a PROJECT variable (whose lookup comes between the activity's and the successors'),
+// the successors of an observation are looked up right after its activity, before the
+// activity's own record is reached: that record was mostly created many observations before,
+// when a successor named it, and its load, started as soon as the activity is found, then
+// overlaps the successors' lookups instead of holding the observation up. The numbering
+// (network_builder.h, invariant (1)) and the messages stay as they were: the lookups give none,
+// and the lag texts are still read after the observation is applied, in successor order.
+constexpr int32_t kEarlyLookups = 8;  // successor variables looked up early at most
+
+struct EarlySuccessors {
+  int32_t activity[kEarlyLookups + 1];  // by successor variable (1-based); 0 when its id is missing
+};
+
+bool looks_up_early(const NetworkReader* reader) {
+  return reader->successor_id != nullptr && reader->successor_lag != nullptr &&
+         reader->parent_key == nullptr && reader->successor_var_count <= kEarlyLookups;
+}
+
+// The lines of the current activity's base block (a hint: it never moves the window).
+void prefetch_current_activity(const NetworkReader* reader) {
+  const auto* bytes =
+      static_cast<const uint8_t*>(windowed_array_in_window(reader->activities, reader->current_activity));
+  if (bytes == nullptr) return;
+  for (int32_t offset = 0; offset < ACT_BASE_BLOCK_SIZE; offset += 64) prefetch_line(bytes + offset);
+  prefetch_line(bytes + ACT_BASE_BLOCK_SIZE - 1);
+}
+
+int32_t successors_look_up(NetworkReader* reader, EarlySuccessors* early) {
+  for (int32_t i = 1; i <= reader->successor_var_count; ++i) {
+    early->activity[i] = 0;
+    if (!reader->successor_id(reader, i)) continue;
+    bool added = false;
+    int32_t rc = builder_activity_by_name(reader, &early->activity[i], &added);
+    if (rc != EXIT_OK) return rc;
+  }
+  return EXIT_OK;
+}
+
+// Successor variable i, looked up early as `successor` (0: its id is missing), with its lag
+// text, which the early lookups left alone.
+int32_t early_successor_take(NetworkReader* reader, int32_t i, int32_t successor) {
+  if (successor == 0) return EXIT_OK;
+  reader->successor_lag(reader, i);
+  if (i <= reader->lag_var_count) reader_parse_lag(reader);
+  return successor_link(reader, successor);
+}
+
 // One observation whose activity key is in the key buffer.
 int32_t observation_build(NetworkReader* reader) {
-  int32_t rc = builder_take_activity(reader);
+  bool early = looks_up_early(reader);
+  EarlySuccessors successors{};
+  int32_t rc = builder_find_activity(reader);
+  if (rc == EXIT_OK && early) {
+    prefetch_current_activity(reader);
+    rc = successors_look_up(reader, &successors);
+  }
+  if (rc == EXIT_OK) rc = builder_settle_activity(reader);
   if (rc == EXIT_OK) rc = builder_take_parent(reader);
   if (rc != EXIT_OK) return rc;
   ActivityRecord* activity = activity_at(reader->activities, reader->current_activity, RECORD_MODIFY);
@@ -187,7 +256,7 @@ int32_t observation_build(NetworkReader* reader) {
   reader->finish_observation(reader, activity);
   if (reader->callback_status != 0) return reader->callback_status;
   for (int32_t i = 1; i <= reader->successor_var_count; ++i) {
-    rc = successor_take(reader, i);
+    rc = early ? early_successor_take(reader, i, successors.activity[i]) : successor_take(reader, i);
     if (rc != EXIT_OK) return rc;
   }
   return EXIT_OK;
@@ -212,16 +281,7 @@ int32_t network_build_from_successors(NetworkReader* reader) {
   return settled != EXIT_OK ? settled : reader->status;
 }
 
-int32_t network_check_start_end(NetworkReader* reader) {
-  int32_t count = windowed_array_count(reader->activities);
-  int32_t starts = 0;
-  int32_t ends = 0;
-  for (int32_t a = 1; a <= count; ++a) {
-    const ActivityRecord* activity = activity_at(reader->activities, a, RECORD_READ);
-    if (activity == nullptr) return EXIT_INTERNAL;
-    if (activity->pending_predecessors == 0) ++starts;
-    if (activity->first_successor_link == 0) ++ends;
-  }
+void network_report_start_end(int32_t starts, int32_t ends) {
   if (starts > 1 && ends > 1) {
     message_issue(kNetworkCatalogue, kManyStartsAndEnds, {msg_text("start and end activities")});
   } else if (starts > 1) {
@@ -229,7 +289,6 @@ int32_t network_check_start_end(NetworkReader* reader) {
   } else if (ends > 1) {
     message_issue(kNetworkCatalogue, kManyEnds, {msg_text("end activities")});
   }
-  return EXIT_OK;
 }
 
 void network_read_activity_on_node(ProjectContext* context, CalendarContext* calendars) {
@@ -246,15 +305,16 @@ void network_read_activity_on_node(ProjectContext* context, CalendarContext* cal
   anchor_options_check(context);
   default_lag_calendar_settle(context, calendars);
   reader->observation_number = 0;
+  int32_t starts = 0;
+  int32_t ends = 0;
   int32_t rc = network_build_from_successors(reader);
-  if (rc == EXIT_OK) rc = input_complete(reader);
+  if (rc == EXIT_OK) rc = input_complete(reader, &starts, &ends);
   if (rc != EXIT_OK) zep_exit(context, rc);
   if (context->read_layout.successor_only_seen) {
     message_issue(kCatalogue, context->project_var_count > 0 ? kOnlyMentionedWithTree : kOnlyMentioned);
   }
   if (context->aligndate_var_count > 0 && context->read_layout.all_obs_aligned) message_issue(kCatalogue, kAllAligned);
-  rc = network_check_start_end(reader);
-  if (rc != EXIT_OK) zep_exit(context, rc);
+  network_report_start_end(starts, ends);
 }
 
 }  // namespace zep

@@ -32,8 +32,9 @@ void network_read_activity_on_node(ProjectContext* context, CalendarContext* cal
 // is still read, so that each one is reported); a callback status; 1016, 1020 or 9999.
 int32_t network_build_from_successors(NetworkReader* reader);
 
-// Counts the activities without predecessors and those without successors and warns when there
-// is more than one of either: (573, 1), (573, 2) or (573, 3). Returns 0 or 9999.
-int32_t network_check_start_end(NetworkReader* reader);
+// Warns when the network has more than one activity without predecessors (`starts`) or
+// without successors (`ends`), or both: (573, 2), (573, 3) or (573, 1). The activity-on-node
+// input counts them while it completes the activities.
+void network_report_start_end(int32_t starts, int32_t ends);
 
 }  // namespace zep

@@ -71,10 +71,34 @@ void report_bad_lag(NetworkReader* reader) {
   }
 }
 
+// The common form, such as "SS_2": a kind in capitals, "_" and a whole number of at most
+// kPlainDigits digits, then blanks only. Read here, without the upper-casing, the justifying and
+// the host's number reader, which would change nothing in it: the digits are the number
+// exactly. False for any other text, which the general reading takes.
+constexpr int32_t kPlainDigits = 9;
+
+bool read_plain_form(const char* text, int32_t length, LagText* result) {
+  if (length < 4 || text[2] != kSeparator) return false;
+  int32_t kind = kind_of(text, 2);
+  if (kind == 0) return false;
+  int64_t value = 0;
+  int32_t at = 3;
+  for (; at < length && at < 3 + kPlainDigits && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = value * 10 + (text[at] - '0');
+  }
+  if (at == 3) return false;
+  for (int32_t k = at; k < length; ++k) {
+    if (text[k] != BLANK) return false;
+  }
+  *result = LagText{LAG_TEXT_READ, kind, static_cast<double>(value), 0, 0};
+  return true;
+}
+
 }  // namespace
 
 LagText lag_text_read(char* text, int32_t length) {
   if (text_all_bytes_equal(BLANK, text, length)) return LagText{LAG_TEXT_BLANK, 0, 0.0, 0, 0};
+  if (LagText plain{}; read_plain_form(text, length, &plain)) return plain;
   host_text_upcase(text, length);
   int32_t used = text_justify_length(text, length, 'L');  // the text now lies in 0..used-1
   LagText result{LAG_TEXT_READ, LAG_FS, 0.0, 0, 0};

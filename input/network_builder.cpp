@@ -53,11 +53,20 @@ int32_t builder_activity_by_name(NetworkReader* reader, int32_t* index, bool* ad
 }
 
 int32_t builder_take_activity(NetworkReader* reader) {
+  int32_t rc = builder_find_activity(reader);
+  return rc != EXIT_OK ? rc : builder_settle_activity(reader);
+}
+
+int32_t builder_find_activity(NetworkReader* reader) {
   bool added = false;
   int32_t rc = builder_activity_by_name(reader, &reader->current_activity, &added);
   if (rc != EXIT_OK) return rc;
   reader->activity_added = added ? 1 : 0;
-  if (!added && reader->repeated_activity != nullptr) reader->repeated_activity(reader);
+  return EXIT_OK;
+}
+
+int32_t builder_settle_activity(NetworkReader* reader) {
+  if (!reader->activity_added && reader->repeated_activity != nullptr) reader->repeated_activity(reader);
   if (reader->callback_status != 0) return reader->callback_status;
   if (reader->activity_index == nullptr) return EXIT_OK;
   auto* slot = static_cast<int32_t*>(windowed_array_append(reader->activity_index, RECORD_MODIFY));

@@ -31,6 +31,12 @@ int32_t builder_activity_by_name(NetworkReader* reader, int32_t* index, bool* ad
 // 0, the callback status, or the failure code.
 int32_t builder_take_activity(NetworkReader* reader);
 
+// The two halves of builder_take_activity, for a builder that looks up other names between
+// them: the first finds or creates the activity, the second calls the repeated_activity slot
+// and appends to the activity index. Same results.
+int32_t builder_find_activity(NetworkReader* reader);
+int32_t builder_settle_activity(NetworkReader* reader);
+
 // The parent part of an observation (only with a PROJECT variable whose value is present):
 // finds or creates the parent and places the current activity under it (invariants (2), (3));
 // an activity named as its own parent gives (573, 25) and is ignored. Returns 0 or the failure

@@ -26,6 +26,8 @@ constexpr int32_t kWarningsSuppressed = 207;
 
 void reader_fill_node_form(ProjectContext* c, NetworkReader* r) {
   r->successor_key = reader_successor_key;
+  r->successor_id = reader_successor_id;
+  r->successor_lag = reader_successor_lag;
   r->successor_var_count = c->successor_var_count;
   r->lag_var_count = c->lag_var_count;
   r->pending_lag = &c->read_layout.pending_lag;

@@ -5,7 +5,10 @@
 // Invariants:
 //  (1) within one observation the builders call the slots in this order: read_observation; the
 //      key slots; init_activity or repeated_activity; the parent; finish_observation; then
-//      (activity-on-node only) the successors with their lags;
+//      (activity-on-node only) the successors with their lags. The activity-on-node builder
+//      with successor_id and successor_lag and without a parent slot takes the successors' ids
+//      (and init_activity for the new ones) right after the activity's lookup, before
+//      repeated_activity, and their lags after finish_observation;
 //  (2) the current record pointers are element addresses of the activity array and are valid
 //      only until the next access to that array;
 //  (3) a nonzero callback_status set by a slot stops the builder.
@@ -37,6 +40,8 @@ using ReadObservationFn = int32_t (*)(NetworkReader* reader);
 using KeyFn = int32_t (*)(NetworkReader* reader);
 // Fetches the i-th SUCCESSOR value (1-based) and its lag text: 1 present, 0 missing or blank.
 using SuccessorKeyFn = int32_t (*)(NetworkReader* reader, int32_t i);
+// Fetches the i-th LAG value (1-based) into the pending lag text, when there is one.
+using SuccessorLagFn = void (*)(NetworkReader* reader, int32_t i);
 // Initialises or applies the observation to an activity record.
 using ActivityFn = void (*)(NetworkReader* reader, ActivityRecord* activity);
 // Called for an observation whose activity is already stored.
@@ -50,6 +55,8 @@ struct NetworkReader {
   KeyFn activity_key;                    // null without an ACTIVITY variable
   KeyFn parent_key;                      // null without a PROJECT variable
   SuccessorKeyFn successor_key;          // activity-on-node only
+  SuccessorKeyFn successor_id;           // its two halves: the key alone, and the lag text
+  SuccessorLagFn successor_lag;          // alone (both null when the builder is not to split it)
   KeyFn tail_node_key;                   // activity-on-arc only
   KeyFn head_node_key;                   // activity-on-arc only
   ActivityFn init_activity;              // initialise a newly appended activity

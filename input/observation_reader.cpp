@@ -45,6 +45,18 @@ double number_at(const uint8_t* bytes) {
   return value;
 }
 
+// Whether a text key is all blanks, compared a word at a time: text key lengths are multiples
+// of 8 (read_layout.h, invariant (2)), and every observation takes several keys.
+bool blank_key(const uint8_t* key, int32_t key_length) {
+  constexpr uint64_t kBlankWord = 0x0101010101010101ULL * static_cast<uint8_t>(BLANK);
+  for (int32_t at = 0; at < key_length; at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, key + at, sizeof word);
+    if (word != kBlankWord) return false;
+  }
+  return true;
+}
+
 // Copies a slot's value into the key area of a name record (invariant (2)); 1 when present.
 int32_t key_from_slot(const ReadSlot& slot, uint8_t* buffer, int32_t key_length, bool numeric) {
   uint8_t* key = buffer + NAME_KEY_OFFSET;
@@ -52,9 +64,13 @@ int32_t key_from_slot(const ReadSlot& slot, uint8_t* buffer, int32_t key_length,
     std::memcpy(key, slot.value, sizeof(double));
     return is_missing(number_at(slot.value)) ? 0 : 1;
   }
+  if (slot.length == kIdBytes && key_length == kIdBytes) {  // ids of up to 8 characters: one word
+    std::memcpy(key, slot.value, kIdBytes);
+    return blank_key(key, kIdBytes) ? 0 : 1;
+  }
   std::memset(key, BLANK, static_cast<size_t>(key_length));
   std::memcpy(key, slot.value, static_cast<size_t>(slot.length < key_length ? slot.length : key_length));
-  return text_all_bytes_equal(BLANK, reinterpret_cast<char*>(key), key_length) ? 0 : 1;
+  return blank_key(key, key_length) ? 0 : 1;
 }
 
 int32_t activity_key_from(NetworkReader* reader, ReadSlotRole role, int32_t i) {
@@ -208,14 +224,20 @@ int32_t reader_activity_key(NetworkReader* reader) {
 
 int32_t reader_parent_key(NetworkReader* reader) { return activity_key_from(reader, SLOT_PROJECT, 1); }
 
+int32_t reader_successor_id(NetworkReader* reader, int32_t i) { return activity_key_from(reader, SLOT_SUCCESSOR, i); }
+
+void reader_successor_lag(NetworkReader* reader, int32_t i) {
+  reader->lag_given = 0;
+  if (i > reader->lag_var_count) return;
+  const ReadSlot& lag = read_slot(reader->context, SLOT_LAG, i);
+  PendingLag* pending = reader->pending_lag;
+  text_copy_padded(reinterpret_cast<const char*>(lag.value), lag.length, pending->text, pending->text_length);
+}
+
 int32_t reader_successor_key(NetworkReader* reader, int32_t i) {
   reader->lag_given = 0;
-  int32_t present = activity_key_from(reader, SLOT_SUCCESSOR, i);
-  if (present && i <= reader->lag_var_count) {
-    const ReadSlot& lag = read_slot(reader->context, SLOT_LAG, i);
-    PendingLag* pending = reader->pending_lag;
-    text_copy_padded(reinterpret_cast<const char*>(lag.value), lag.length, pending->text, pending->text_length);
-  }
+  int32_t present = reader_successor_id(reader, i);
+  if (present) reader_successor_lag(reader, i);
   return present;
 }
 

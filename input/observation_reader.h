@@ -41,6 +41,12 @@ int32_t reader_head_node_key(NetworkReader* reader);
 // for position i, copies its value into the pending lag text.
 int32_t reader_successor_key(NetworkReader* reader, int32_t i);
 
+// The two halves of reader_successor_key: the i-th SUCCESSOR value alone (1 present, 0 missing
+// or blank), and the clearing of the lag-given flag with the copy of the LAG value for position
+// i, when there is one, into the pending lag text.
+int32_t reader_successor_id(NetworkReader* reader, int32_t i);
+void reader_successor_lag(NetworkReader* reader, int32_t i);
+
 // Applies the observation to its activity: marks it seen in the input, takes the first
 // duration given, looks up its calendar when the observation names one, applies its alignment,
 // START=/FINISH= and progress values when those are read, its resource part with resource

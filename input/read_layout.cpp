@@ -225,25 +225,6 @@ void values_bind(ProjectContext* c, const int32_t* variables, int32_t n) {
 
 }  // namespace
 
-int32_t read_slot_position(const ProjectContext* c, ReadSlotRole role, int32_t i) {
-  int32_t activity = present(c->activity_var_count);
-  int32_t project = present(c->project_var_count);
-  switch (role) {
-    case SLOT_ACTIVITY: return 0;
-    case SLOT_PROJECT: return activity;
-    case SLOT_SUCCESSOR: return activity + project + i - 1;
-    case SLOT_LAG: return activity + project + c->successor_var_count + i - 1;
-    case SLOT_TAILNODE: return activity + project + c->successor_var_count + c->lag_var_count;
-    case SLOT_HEADNODE:
-      return activity + project + c->successor_var_count + c->lag_var_count + present(c->tailnode_var_count);
-  }
-  return 0;
-}
-
-const ReadSlot& read_slot(const ProjectContext* context, ReadSlotRole role, int32_t i) {
-  return context->read_layout.read_slots[read_slot_position(context, role, i)];
-}
-
 void read_layout_build(ProjectContext* context) {
   context->read_layout.segment_no_var = segment_no_variable(context);
   int32_t count = variables_read(context);

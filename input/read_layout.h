@@ -18,9 +18,9 @@
 
 #include <cstdint>
 
-namespace zep {
+#include "input/project_context.h"
 
-struct ProjectContext;
+namespace zep {
 
 // The value of one variable read per observation.
 struct ReadSlot {
@@ -39,12 +39,28 @@ enum ReadSlotRole : int32_t {
 };
 
 // The slot of the variable of `role` (the i-th, 1-based, for SUCCESSOR and LAG) in the slot
-// table, from the context's variable counts.
+// table, from the context's variable counts. Inline: the reader takes several slots of every
+// observation.
 // REQUIRES: that variable exists.
-int32_t read_slot_position(const ProjectContext* context, ReadSlotRole role, int32_t i);
+inline int32_t read_slot_position(const ProjectContext* c, ReadSlotRole role, int32_t i) {
+  int32_t activity = c->activity_var_count > 0 ? 1 : 0;
+  int32_t project = c->project_var_count > 0 ? 1 : 0;
+  switch (role) {
+    case SLOT_ACTIVITY: return 0;
+    case SLOT_PROJECT: return activity;
+    case SLOT_SUCCESSOR: return activity + project + i - 1;
+    case SLOT_LAG: return activity + project + c->successor_var_count + i - 1;
+    case SLOT_TAILNODE: return activity + project + c->successor_var_count + c->lag_var_count;
+    case SLOT_HEADNODE:
+      return activity + project + c->successor_var_count + c->lag_var_count + (c->tailnode_var_count > 0 ? 1 : 0);
+  }
+  return 0;
+}
 
 // The slot of the variable of `role`. REQUIRES: read_layout_build has run; the variable exists.
-const ReadSlot& read_slot(const ProjectContext* context, ReadSlotRole role, int32_t i);
+inline const ReadSlot& read_slot(const ProjectContext* context, ReadSlotRole role, int32_t i) {
+  return context->read_layout.read_slots[read_slot_position(context, role, i)];
+}
 
 // Counts the variables read per observation, lays out the read slots and the key layouts,
 // creates the input transfer list (kept in ProjectContext.obs_reader) and binds every value

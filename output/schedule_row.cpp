@@ -56,8 +56,11 @@ double align_date_in_seconds(const ProjectContext* c, const ActivityRecord& act)
   return finish ? finish_exclusive(c, t) * QOR_SECONDS_PER_DAY - c->finish_offset : t * QOR_SECONDS_PER_DAY;
 }
 
+// The tolerance is read once: a store through a date slot might otherwise change it for all the
+// compiler knows, which reads it again for every date.
 void snap_row_dates(ProjectContext* c, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) *date_slot(c, i) = snap_time_value(*date_slot(c, i), c->tolerance);
+  const double tol = c->tolerance;
+  for (int32_t i = 0; i < count; ++i) *date_slot(c, i) = snap_time_value(*date_slot(c, i), tol);
 }
 
 void row_dates_to_seconds(ProjectContext* c, int32_t count) {
@@ -137,14 +140,14 @@ void row_record_close(ProjectContext* c, int32_t a, const RowRecord& row) {
 
 void row_day_dates_to_whole_seconds(ProjectContext* c) {
   if (c->time_unit_kind != TIME_UNIT_DAYS || c->output_datetime) return;
+  const double tol = c->tolerance;  // read once, as in snap_row_dates
   OutValues& v = c->out_values;
-  double* others[] = {&v.out_a_start, &v.out_a_finish, &v.out_b_start, &v.out_b_finish};
-  for (int32_t i = 0; i < kRowDateSlots; ++i) {
-    double* d = date_slot(c, i);
-    *d = day_date_in_whole_seconds(*d, c->tolerance);
-  }
-  for (double* d : others) *d = day_date_in_whole_seconds(*d, c->tolerance);
-  if (c->options->embedded_mode) c->out_algndate = day_date_in_whole_seconds(c->out_algndate, c->tolerance);
+  double* dates[] = {&v.out_e_start,   &v.out_e_finish,  &v.out_l_start, &v.out_l_finish,  &v.out_ie_start,
+                     &v.out_ie_finish, &v.out_il_start,  &v.out_il_finish, &c->out_s_start, &c->out_s_finish,
+                     &v.out_a_start,   &v.out_a_finish,  &v.out_b_start, &v.out_b_finish};
+  static_assert(kRowDateSlots == 10, "the row dates and the four others");
+  for (double* d : dates) *d = day_date_in_whole_seconds(*d, tol);
+  if (c->options->embedded_mode) c->out_algndate = day_date_in_whole_seconds(c->out_algndate, tol);
 }
 
 void append_out_row(ProjectContext* c, const void* observation) {

@@ -29,13 +29,8 @@ double day_span_in_whole_seconds(double days, double tol) {
 }
 
 // The day and its seconds are added as the reader of a date column adds them: multiplying by
-// 86,400 back would give a value a hair off the one the text reads as.
-double day_date_in_whole_seconds(double days, double tol) {
-  if (is_missing(days)) return days;
-  double day = std::floor(days);
-  // Most dates are whole days; with a tolerance between 0 and 1 their zero seconds snap to 0
-  // and the sum below is day + 0.0 (which also turns -0 into 0, as the sum does).
-  if (days == day && tol > 0 && tol < 1) return day + 0.0;
+// 86,400 back would give a value a hair off the one the text reads as. `day` is floor(days).
+double day_part_in_whole_seconds(double days, double day, double tol) {
   double seconds = snap_time_value((days - day) * QOR_SECONDS_PER_DAY, tol);
   return seconds == std::floor(seconds) ? day + seconds / QOR_SECONDS_PER_DAY : days;
 }

@@ -44,11 +44,23 @@ double day_time_in_seconds(double days, double tol);
 // seconds of it within tol, as a run counted in seconds measures it. Missing stays missing.
 double day_span_in_whole_seconds(double days, double tol);
 
+// The rule of day_date_in_whole_seconds for a date with a part of a day (or any date under a
+// tolerance outside 0..1); `day` is floor(days).
+double day_part_in_whole_seconds(double days, double day, double tol);
+
 // A date of a run counted in days that is written as a date: a part of a day within tol of a
 // whole second becomes that second, held as a date column reads its text back (the day plus the
 // seconds / 86,400), so that it is written as whole seconds and reads back to the same value.
 // Whole days, dates farther from a whole second and missing values stay as they are.
-double day_date_in_whole_seconds(double days, double tol);
+// Inline: the writers apply it to every date of every row, most of them missing or whole days.
+inline double day_date_in_whole_seconds(double days, double tol) {
+  if (is_missing(days)) return days;
+  double day = std::floor(days);
+  // Most dates are whole days; with a tolerance between 0 and 1 their zero seconds snap to 0
+  // and the sum of day_part_in_whole_seconds is day + 0.0 (which also turns -0 into 0).
+  if (days == day && tol > 0 && tol < 1) return day + 0.0;
+  return day_part_in_whole_seconds(days, day, tol);
+}
 
 // v - offset, or v when it is missing.
 double shifted_unless_missing(double v, double offset);

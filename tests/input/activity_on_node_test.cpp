@@ -211,6 +211,39 @@ TEST_F(ActivityOnNodeTest, LinkListsAreThoseOfLinksAddedOneByOne) {
   }
 }
 
+// Without a PROJECT variable the successors of an observation are looked up before the
+// activity's own record is reached; with one (whose lookup comes in between) one after another
+// as they are linked. Both ways number the activities by first mention and give an
+// observation's messages in the same order: the duration that differs from the first one,
+// then the unreadable lag texts of its successors.
+TEST_F(ActivityOnNodeTest, SuccessorsLookedUpEarlyOrNotGiveTheSameNetworkAndMessages) {
+  for (bool with_project : {false, true}) {
+    SCOPED_TRACE(with_project ? "with a PROJECT variable" : "without");
+    host.messages.clear();
+    NetworkRun run = lag_run({row("A", 1, "B", "", "", ""), row("B", 2, "C", "D", "XY_1", ""),
+                              row("B", 3, "E", "C", "ZZ", "SS_1"), row("E", 1, "", "", "", "")});
+    if (with_project) {
+      run.columns.push_back({"P", false, 8});
+      for (std::vector<Cell>& cells : run.rows) cells.push_back(t(""));
+      run.project = "P";
+    }
+    run_network(host, run);
+    ASSERT_EQ(run.code, EXIT_OK) << run.status;
+    Strings names = run.names();
+    names.resize(5);  // a tree adds its root after them
+    EXPECT_EQ(names, (Strings{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(successor_names(run["B"]), (Strings{"C", "E", "D", "C"}));
+    EXPECT_EQ(run["B"].duration, 2.0);
+    Strings sequence;
+    for (const qor::test::RecordedMessage& m : host.messages) {
+      if (m.catalogue == 224 && (m.number == 44 || m.number == 63)) {
+        sequence.push_back(std::to_string(m.number) + " " + m.args.at(0));
+      }
+    }
+    EXPECT_EQ(sequence, (Strings{"63 2", "44 3", "63 3"}));
+  }
+}
+
 TEST_F(ActivityOnNodeTest, AnchorActivityIsFoundByItsId) {
   NetworkRun run = lag_run({row("A", 1, "B", "", "", ""), row("B", 1, "", "", "", "")});
   run.configure = [](ProjectContext* c) {
