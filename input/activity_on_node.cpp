@@ -205,8 +205,8 @@ struct EarlySuccessors {
 };
 
 bool looks_up_early(const NetworkReader* reader) {
-  return reader->successor_id != nullptr && reader->successor_lag != nullptr &&
-         reader->parent_key == nullptr && reader->successor_var_count <= kEarlyLookups;
+  return reader->successor_id != nullptr && reader->successor_lag != nullptr && reader->parent_key == nullptr &&
+         reader->successor_var_count <= kEarlyLookups;
 }
 
 // The lines of the current activity's base block (a hint: it never moves the window).

@@ -142,9 +142,9 @@ void row_day_dates_to_whole_seconds(ProjectContext* c) {
   if (c->time_unit_kind != TIME_UNIT_DAYS || c->output_datetime) return;
   const double tol = c->tolerance;  // read once, as in snap_row_dates
   OutValues& v = c->out_values;
-  double* dates[] = {&v.out_e_start,   &v.out_e_finish,  &v.out_l_start, &v.out_l_finish,  &v.out_ie_start,
-                     &v.out_ie_finish, &v.out_il_start,  &v.out_il_finish, &c->out_s_start, &c->out_s_finish,
-                     &v.out_a_start,   &v.out_a_finish,  &v.out_b_start, &v.out_b_finish};
+  double* dates[] = {&v.out_e_start,   &v.out_e_finish, &v.out_l_start,   &v.out_l_finish, &v.out_ie_start,
+                     &v.out_ie_finish, &v.out_il_start, &v.out_il_finish, &c->out_s_start, &c->out_s_finish,
+                     &v.out_a_start,   &v.out_a_finish, &v.out_b_start,   &v.out_b_finish};
   static_assert(kRowDateSlots == 10, "the row dates and the four others");
   for (double* d : dates) *d = day_date_in_whole_seconds(*d, tol);
   if (c->options->embedded_mode) c->out_algndate = day_date_in_whole_seconds(c->out_algndate, tol);
