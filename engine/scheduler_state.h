@@ -36,11 +36,11 @@
 namespace zep {
 
 class CandidateIndex;
-class KeyWatch;
 class RestingSummaries;
 class WaitingIndex;
 class ProfileMarks;
 class SpanningHolds;
+class StartPropagation;
 struct CalendarDefinition;
 struct HolidayEntry;
 
@@ -134,7 +134,7 @@ struct SchedulerState {
   WaitingIndex* waiting_index;          // keeps the waiting list in order for the loop, when not null
   ProfileMarks* profile_marks;          // where cursors sent back in time walk from, when not null
   SpanningHolds* spanning_holds;        // the waiting holders of spanning resources, when not null
-  KeyWatch* key_watch;                  // told of each activity placed or finished, when not null
+  StartPropagation* start_propagation;  // told of each activity placed or finished, when not null
   // the last walk of the candidates' parking through a resource calendar (candidate_parking.cpp),
   // which many candidates ask for at the same time: `working_calendar` may stop working from
   // `working_until` on, seen from `working_from` (null: none yet)
