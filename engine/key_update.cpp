@@ -379,7 +379,8 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
 }
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
-  // splitting makes continuations while the loop runs, records the watch's caps do not cover
+  // splitting makes continuations while the loop runs, records without a rank in the kept-up
+  // forward pass (start_propagation.h)
   return options_keep_shape(context, state) && !context->options->splitflag;
 }
 
