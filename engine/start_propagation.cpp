@@ -3,9 +3,12 @@
 // Uses only services reached through the service root.
 #include "engine/start_propagation.h"
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
+#include "base/cache_prefetch.h"
+#include "base/windowed_array.h"
 #include "engine/key_update.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
@@ -13,6 +16,26 @@
 #include "input/project_context.h"
 
 namespace zep {
+namespace {
+
+// Starts loading the successors' records of an activity whose window moved, so that the loads of
+// rcs_raise_successor overlap (hints only: nothing outside the arrays' windows is reached).
+void prefetch_successors(const ProjectContext* c, int32_t first_successor_link) {
+  constexpr int kHinted = 8;  // a longer list is left to the loads
+  int32_t l = first_successor_link;
+  for (int k = 0; k < kHinted && l != 0; ++k) {
+    const auto* link = static_cast<const PrecedenceLink*>(windowed_array_in_window(c->links, l));
+    if (link == nullptr) return;
+    if (const void* successor = windowed_array_in_window(c->activities, link->successor)) {
+      // the lines of its state and of its start
+      prefetch_line(static_cast<const char*>(successor) + offsetof(ActivityRecord, rcs_state));
+      prefetch_line(static_cast<const char*>(successor) + ACT_RESSCHED_BLOCK + offsetof(ResourceSchedBlock, rcs_start));
+    }
+    l = link->next_successor_link;
+  }
+}
+
+}  // namespace
 
 StartPropagation::StartPropagation(int32_t activity_count)
     : ranks_(static_cast<size_t>(activity_count) + 1, 0),
@@ -85,6 +108,7 @@ bool StartPropagation::project_moved(ProjectContext* context, SchedulerState* st
     Window& pushed = pushed_[static_cast<size_t>(a)];
     if (now == pushed) continue;
     pushed = now;
+    prefetch_successors(context, w.first_successor_link);
     for (int32_t l = w.first_successor_link; l != 0;) {
       PrecedenceLink link = link_load(context, l);
       l = link.next_successor_link;
