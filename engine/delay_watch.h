@@ -1,6 +1,5 @@
 // The least delay key (ResourceSchedBlock.delay_key) among the activities the loop has not yet
-// started, for a loop whose key updates are settled (key_update.h) or skipped where they would
-// change no key (key_watch.h): a trial at or past its delay
+// started, for a loop whose key updates are settled (key_update.h): a trial at or past its delay
 // key that fails stops the run in the middle of a time step, and the data sets then show the
 // starts the last key update left, so the loop runs the skipped update's forward pass at the end
 // of every time step after which such a stop may come (rcs_loop.cpp).
@@ -11,7 +10,7 @@
 //      back to unplaced, so the least delay key of the others is that of the first entry from
 //      `next_` whose activity is not yet started.
 //
-// Used only in runs whose key updates settle or are watched (no splitting: the records' delay
+// Used only in runs whose key updates settle (no splitting: the records' delay
 // keys stay as they are set up). Called only on the module thread.
 #pragma once
 

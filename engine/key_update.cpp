@@ -3,19 +3,22 @@
 // Uses only services reached through the service root.
 #include "engine/key_update.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <span>
+#include <vector>
 
+#include "base/cache_prefetch.h"
 #include "base/exit_codes.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
+#include "base/windowed_array.h"
 #include "base/zep_exit.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_day_index.h"
 #include "calendar/checked_calendar.h"
 #include "calendar/interval_code.h"
-#include "engine/key_watch.h"
 #include "engine/lag_rules.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
@@ -104,15 +107,25 @@ struct Retimed {
   int32_t first_successor_link;
 };
 
+// The earliest start a link not yet released gives its successor from its predecessor's window.
+double successor_bound(ProjectContext* c, double start, double finish, const PrecedenceLink& link) {
+  return is_lagged(link) ? lag_forward_time(c, start, finish, link.successor, link, -1) : finish;
+}
+
+// Whether the forward pass moves the successor of `link` behind its predecessor's window: the
+// link is not released and the successor not placed.
+bool moves_successor(ProjectContext* c, const PrecedenceLink& link) {
+  return !is_released(link) && activity_get(c, link.successor, RECORD_READ)->rcs_state == RCS_UNPLACED;
+}
+
 // Moves the unplaced successors of an activity behind its window; successors whose last open
 // predecessor this was go onto the stack.
 void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
-    if (is_released(link)) continue;
-    if (activity_get(c, link.successor, RECORD_READ)->rcs_state != RCS_UNPLACED) continue;
-    double bound = is_lagged(link) ? lag_forward_time(c, a.start, a.finish, link.successor, link, -1) : a.finish;
+    if (!moves_successor(c, link)) continue;
+    double bound = successor_bound(c, a.start, a.finish, link);
     WorkRecord succ(c, link.successor);
     succ->ressched_block.rcs_start = std::fmax(succ->ressched_block.rcs_start, bound);
     succ->pending_predecessors -= 1;
@@ -123,14 +136,19 @@ void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
   }
 }
 
-// The forward pass; gives the head of the processed chain (last processed first), the latest
-// finish and the activity processed last of those whose window reaches it.
-int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> indexed, double* latest,
-                int32_t* attainer) {
+// The step of the forward pass on one activity whose start its predecessors have raised: its
+// window from that start, and a delay past its limit noted.
+void project_window(ProjectContext* c, SchedulerState* s, ActivityRecord* a) {
+  retime_with(c, a);
+  if (a->ressched_block.delay_key < a->ressched_block.rcs_start - s->tol) s->delay_exceeded = 1;
+}
+
+// The forward pass; gives the head of the processed chain (last processed first) and the latest
+// finish.
+int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> indexed, double* latest) {
   int32_t stack = stack_of_lists(c, s, indexed);
   int32_t processed = 0;
   *latest = -DBL_MAX;
-  *attainer = 0;
   for (int32_t k = 0; k < s->left; ++k) {
     if (stack == 0) {
       message_issue(kCatalogue, kStackEmpty);
@@ -142,14 +160,10 @@ int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> i
       WorkRecord rec(c, a);
       stack = rec->pending_predecessors;
       rec->pending_predecessors = 0;
-      retime_with(c, &*rec);
-      if (rec->ressched_block.delay_key < rec->ressched_block.rcs_start - s->tol) s->delay_exceeded = 1;
+      project_window(c, s, &*rec);
       rec->processed_link = processed;
       processed = a;
-      if (rec->ressched_block.rcs_finish >= *latest) {
-        *latest = rec->ressched_block.rcs_finish;
-        *attainer = a;
-      }
+      *latest = std::fmax(*latest, rec->ressched_block.rcs_finish);
       retimed = {rec->ressched_block.rcs_start, rec->ressched_block.rcs_finish, rec->first_successor_link};
     }
     // the record is stored first: its successors may move a spilled array's window
@@ -160,6 +174,15 @@ int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> i
     zep_exit(c, EXIT_INTERNAL);
   }
   return processed;
+}
+
+// Starts loading the lines of a record the keys are set from, up to the end of its resource
+// schedule block (hints only: nothing outside the array's window or the element is reached).
+void prefetch_record(const ProjectContext* c, int32_t index) {
+  const auto* record = static_cast<const char*>(windowed_array_in_window(c->activities, index));
+  if (record == nullptr) return;
+  int32_t end = std::min<int32_t>(c->activities->element_size, ACT_RESSCHED_BLOCK + sizeof(ResourceSchedBlock));
+  for (int32_t offset = 0; offset < end; offset += 64) prefetch_line(record + offset);
 }
 
 // Gives one back to the count of each successor over a link not yet released.
@@ -174,8 +197,10 @@ void count_unreleased_links(ProjectContext* c, int32_t first_successor_link) {
 // rcs_restore_counts over the chain a forward pass processed (`head`, last processed first):
 // that pass reached every unfinished record, and finished ones keep no count, so the records
 // walked are those rcs_restore_counts gives counts back to, without the finished ones between.
-void restore_counts_along(ProjectContext* c, SchedulerState* s, int32_t head) {
+// With `order`, appends the chain to it.
+void restore_counts_along(ProjectContext* c, SchedulerState* s, int32_t head, std::vector<int32_t>* order) {
   for (int32_t a = head; a != 0;) {
+    if (order != nullptr) order->push_back(a);
     ActivityRecord* rec = activity_get(c, a, RECORD_MODIFY);
     a = rec->processed_link;
     if ((rec->flags & ACT_SEGMENT) != 0) continue;
@@ -360,16 +385,15 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
 }
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
-  // splitting makes continuations while the loop runs, records the watch's caps do not cover
+  // splitting makes continuations while the loop runs, records without a rank in the kept-up
+  // forward pass (start_propagation.h)
   return options_keep_shape(context, state) && !context->options->splitflag;
 }
 
-void rcs_update_keys(ProjectContext* context, SchedulerState* state, KeyWatch* watch) {
+void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
   state->counts_valid = 0;
   double latest = 0;
-  int32_t attainer = 0;
-  int32_t processed = forward(context, state, {}, &latest, &attainer);
-  if (watch != nullptr) watch->updating(context, latest, attainer);
+  int32_t processed = forward(context, state, {}, &latest);
   if (context->finish_bound_set) latest = context->finish_bound;
   state->keys_latest = latest;
   // The counts are given back on the way, as restore_counts_along does: at once, since the loop
@@ -386,8 +410,7 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state, KeyWatch* w
         counted_links = rec->first_successor_link;
       }
     }
-    // the record is stored first: the watch and the counts read or change other records
-    if (watch != nullptr) watch->keys_set(context, a);
+    // the record is stored first: the counts change other records
     count_unreleased_links(context, counted_links);
     a = next;
   }
@@ -402,8 +425,42 @@ void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, 
 void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {
   state->counts_valid = 0;
   double latest = 0;
-  int32_t attainer = 0;
-  restore_counts_along(context, state, forward(context, state, indexed, &latest, &attainer));
+  restore_counts_along(context, state, forward(context, state, indexed, &latest), nullptr);
+}
+
+double rcs_project_all_starts(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* order) {
+  state->counts_valid = 0;
+  double latest = 0;
+  order->clear();
+  restore_counts_along(context, state, forward(context, state, {}, &latest), order);
+  return latest;
+}
+
+ProjectedWindow rcs_project_window(ProjectContext* context, SchedulerState* state, int32_t activity) {
+  WorkRecord rec(context, activity);
+  project_window(context, state, &*rec);
+  return {rec->ressched_block.rcs_start, rec->ressched_block.rcs_finish, rec->first_successor_link};
+}
+
+bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window, const PrecedenceLink& link) {
+  if (!moves_successor(context, link)) return false;
+  double bound = successor_bound(context, window.start, window.finish, link);
+  // reached after the bound: a lag's rule may read the successor's record
+  ResourceSchedBlock& succ = activity_get(context, link.successor, RECORD_MODIFY)->ressched_block;
+  if (!(bound > succ.rcs_start)) return false;
+  succ.rcs_start = bound;
+  return true;
+}
+
+void rcs_keys_from_latest(ProjectContext* context, [[maybe_unused]] SchedulerState* state, double latest,
+                          std::span<const int32_t> order) {
+  if (context->finish_bound_set) latest = context->finish_bound;
+  constexpr size_t kAhead = 8;  // records hinted ahead of the walk: the order is not the records'
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k + kAhead < order.size()) prefetch_record(context, order[k + kAhead]);
+    WorkRecord rec(context, order[k]);
+    if (rec->rcs_state != RCS_FINISHED) set_keys(context, &*rec, latest);
+  }
 }
 
 void rcs_restore_counts(ProjectContext* context, SchedulerState* state) {

@@ -25,8 +25,9 @@
 // run may stop in the middle of its next time step (a delay limit reached) the loop still runs
 // the skipped update's forward pass (rcs_project_starts): the starts it leaves are what the data
 // sets show of the activities left, and it notes a candidate moved past its delay limit. Where
-// the updates do not settle, the loop still skips those that would leave the latest finish where
-// it was (key_watch.h).
+// the updates do not settle but the keys follow the latest finish alone, the loop keeps the
+// forward pass up by retiming only what moved (start_propagation.h) and runs the backward pass
+// (rcs_keys_from_latest) only when the latest finish moved.
 //
 // Without a project tree only: UPDTSCHED and UPDTUNSCHED are off in a run with one, whether
 // given on the RESOURCE statement or implied by V5COMPATIBLE.
@@ -35,17 +36,17 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace zep {
 
-class KeyWatch;
+struct PrecedenceLink;
 struct ProjectContext;
 struct SchedulerState;
 
 // Recomputes the keys (see the file comment). An inconsistent remaining network is an internal
-// error: message (224, 154) or (224, 156) and 9999. With `watch`, tells it the latest finish
-// and each activity whose keys it set, each after its successors (key_watch.h).
-void rcs_update_keys(ProjectContext* context, SchedulerState* state, KeyWatch* watch = nullptr);
+// error: message (224, 154) or (224, 156) and 9999.
+void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
 // Whether a key update after the first can only move every key by the same amount: no
 // requirement schedules, alignments, alternates or finish milestones; splitting (SPLITFLAG) only
@@ -64,7 +65,7 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them
-// (key_watch.h): no splitting, requirement schedules, alignments, alternates or finish
+// (start_propagation.h): no splitting, requirement schedules, alignments, alternates or finish
 // milestones. False in the literal loop.
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state);
 
@@ -79,6 +80,34 @@ void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, 
 // delay past a limit is noted; the keys stay. `indexed` are the candidates the candidate index
 // holds (each caught up to the last move), which are not on the list. Gives the counts back.
 void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed);
+
+// The forward pass of a key update alone, over every unfinished activity, with the counts given
+// back: gives the latest finish and fills `order` with the activities in the reverse of the
+// order the pass processed them (each after its successors over links not yet released).
+double rcs_project_all_starts(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* order);
+
+// The window the forward pass gives one activity and the head of its successor links.
+struct ProjectedWindow {
+  double start;
+  double finish;
+  int32_t first_successor_link;
+};
+
+// The forward pass's step on one unfinished activity, for a pass that visits only the activities
+// whose windows can move: its window retimed from its stored start, which its predecessors have
+// raised, and a delay past its limit noted (SchedulerState.delay_exceeded).
+ProjectedWindow rcs_project_window(ProjectContext* context, SchedulerState* state, int32_t activity);
+
+// The forward pass's move of a successor behind the window of its predecessor over `link`,
+// without the predecessor counts: raises the stored start of an unplaced successor over a link
+// not yet released to the bound the link gives. True when the start rose.
+bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window, const PrecedenceLink& link);
+
+// The backward pass of a key update from the latest finish `latest` of its forward pass: sets the
+// keys of the activities of `order` not yet finished, where each comes after its unfinished
+// successors (an order of rcs_project_all_starts, activities finished since left in or out).
+void rcs_keys_from_latest(ProjectContext* context, SchedulerState* state, double latest,
+                          std::span<const int32_t> order);
 
 // Gives every unfinished record back the count of its predecessors whose links are not yet
 // released, after a key update borrowed the counts; sets SchedulerState.counts_valid.

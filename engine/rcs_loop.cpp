@@ -24,7 +24,6 @@
 #include "engine/holder_catch_up.h"
 #include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
-#include "engine/key_watch.h"
 #include "engine/link_release.h"
 #include "engine/profile_marks.h"
 #include "engine/refill_watch.h"
@@ -32,6 +31,7 @@
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "engine/spanning_holds.h"
+#include "engine/start_propagation.h"
 #include "engine/summary_holdings.h"
 #include "engine/waiting_index.h"
 #include "input/pass_records.h"
@@ -56,7 +56,7 @@ bool is_unplaced(const ActivityRecord& a) { return a.rcs_state == RCS_UNPLACED |
 // Finishes the running activity `a`; `previous` is the element before it in the running list.
 void finish(ProjectContext* c, SchedulerState* s, int32_t a, int32_t previous) {
   list_unlink(c, &s->running, previous, a);
-  if (s->key_watch != nullptr) s->key_watch->touch(a);
+  if (s->start_propagation != nullptr) s->start_propagation->touch(a);
   ActivityRecord rec = activity_load(c, a);
   s->left -= 1;
   rec.rcs_state = RCS_FINISHED;
@@ -138,7 +138,7 @@ void place(ProjectContext* c, SchedulerState* s, int32_t* list, int32_t previous
   } else {
     activity_get(c, a, RECORD_MODIFY)->rcs_state = RCS_PARTLY_ALLOCATED;
   }
-  if (s->key_watch != nullptr) s->key_watch->touch(a);
+  if (s->start_propagation != nullptr) s->start_propagation->touch(a);
   rcs_note_spanning_holder(c, s, a);
   if (has_tree(c)) rcs_update_parents(c, s, a);
 }
@@ -275,10 +275,7 @@ bool past_stopdate(const ProjectContext* c, SchedulerState* s) {
 }
 
 class IndexedLoop;
-void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop);
-void project_starts(IndexedLoop* loop, double v);
-bool keys_stay(IndexedLoop* loop);
-bool key_continuations(IndexedLoop* loop);
+bool update_keys_at_step_end(IndexedLoop* loop, double v);
 
 // A time step; false when the loop must end.
 bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
@@ -307,12 +304,9 @@ bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   if (s->left > 0 && v == DBL_MAX && s->overdue == 0) return false;
   rcs_move_candidates(c, s, v);
   if (s->now >= c->stopdate) s->stop = s->stopped = 1;
-  bool keys_move = s->update_keys && !s->keys_settled && !keys_stay(loop);
-  if (keys_move) update_keys(c, s, loop);
-  bool reordered = keys_move || (s->keys_settled && key_continuations(loop));
-  if (s->update_keys && !keys_move) project_starts(loop, v);
+  bool keys_move = update_keys_at_step_end(loop, v);
   if (s->stop) return false;
-  if (s->reorder && !reordered) rcs_reorder_candidates(c, s);
+  if (s->reorder && !keys_move) rcs_reorder_candidates(c, s);
   return true;
 }
 
@@ -450,18 +444,19 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
 
 // Uses the candidate index for the main phase when the run allows it (see candidate_index.h):
 // from the start, or, with key updates, once they are settled. Where the updates do not settle
-// but the keys follow the latest finish alone, a key watch (key_watch.h) skips the updates that
-// would leave it where it was. end() puts the candidates back on the list when the loop ends. A
-// run that ends by an exit from inside the loop frees the state before the stack unwinds, so the
-// index and the watch are freed here without touching the state.
+// but the keys follow the latest finish alone, the forward pass is kept up incrementally
+// (start_propagation.h) and the keys are counted again only when the latest finish moves. end()
+// puts the candidates back on the list when the loop ends. A run that ends by an exit from
+// inside the loop frees the state before the stack unwinds, so the index and the propagation
+// are freed here without touching the state.
 class IndexedLoop {
  public:
   IndexedLoop(ProjectContext* context, SchedulerState* state)
       : context_(context), state_(state), keys_only_shift_(rcs_keys_only_shift(context, state)) {
     open();
     if (state->update_keys && !keys_only_shift_ && rcs_keys_follow_latest_finish(context, state)) {
-      watch_ = std::make_unique<KeyWatch>();
-      state->key_watch = watch_.get();
+      propagation_ = std::make_unique<StartPropagation>(context->activity_record_count);
+      state->start_propagation = propagation_.get();
     }
     if (keys_only_shift_) {
       continuations_ = std::make_unique<ContinuationKeys>();
@@ -472,44 +467,37 @@ class IndexedLoop {
   IndexedLoop& operator=(const IndexedLoop&) = delete;
   void end() {
     rcs_candidates_to_list(context_, state_);
-    state_->key_watch = nullptr;
+    state_->start_propagation = nullptr;
     state_->continuation_keys = nullptr;
   }
-  bool keys_only_shift() const { return keys_only_shift_; }
 
-  // Whether the key update at the end of this time step may be skipped: it would change no key
-  // the loop reads.
-  bool keys_stay() {
-    update_skipped_ = watch_ != nullptr && watch_->keys_stay(context_, state_);
-    return update_skipped_;
-  }
-
-  // The watch a key update sets the caps of (null: none).
-  KeyWatch* watch() { return watch_.get(); }
-
-  // With the updates settled, at the end of a time step: the continuations made since the last
-  // update take the keys the skipped one gives them (continuation_keys.h). When those of one that
-  // is ready changed, the candidates are sorted again as update_keys sorts them: true then.
-  bool key_continuations() {
-    if (continuations_ == nullptr || !continuations_->give_keys(context_, state_)) return false;
-    ContinuationKeys::sort_candidates(context_, state_, &index_);
+  // The key update at the end of a time step whose candidates moved to `v`; true when it
+  // counted the keys again, or gave continuations theirs, and put the candidates in their new
+  // order.
+  bool update_keys_at_step_end(double v) {
+    if (!state_->update_keys) return false;
+    if (state_->keys_settled) {
+      bool sorted = key_continuations();
+      project_starts_if_a_stop_may_follow(v);
+      return sorted;
+    }
+    if (propagation_ != nullptr) return keys_from_propagation();
+    update_keys();
     return true;
   }
 
-  // After a key update: the watch arms when its caps hold.
-  void keys_updated() {
-    update_skipped_ = false;
-    if (watch_ != nullptr) watch_->updated();
-    if (continuations_ != nullptr) continuations_->clear();
-  }
+  // Whether the last time step skipped its key update: the updates have settled.
+  bool update_skipped() const { return state_->keys_settled; }
 
-  // Whether the last time step skipped its key update, settled or not.
-  bool update_skipped() const { return state_->keys_settled || update_skipped_; }
+  // Whether the last time step ended with the forward pass of project_starts_if_a_stop_may_follow:
+  // the starts are then those the literal loop's last update left.
+  bool starts_projected() const { return starts_projected_; }
 
-  // With the key updates settled or skipped, at the end of a time step whose candidates moved to
-  // `v`: runs the skipped update's forward pass when the next step may stop the run in its
-  // middle, where the data sets show the starts of the activities left as that update left them.
-  // That is a trial failing at or past its delay key, and the next step's time is at most `v`.
+ private:
+  // With the key updates settled, at the end of a time step whose candidates moved to `v`: runs
+  // the skipped update's forward pass when the next step may stop the run in its middle, where
+  // the data sets show the starts of the activities left as that update left them. That is a
+  // trial failing at or past its delay key, and the next step's time is at most `v`.
   void project_starts_if_a_stop_may_follow(double v) {
     starts_projected_ = false;
     if (context_->delay_limit == DBL_MAX && context_->actdelay_var_count == 0) return;
@@ -521,9 +509,39 @@ class IndexedLoop {
     starts_projected_ = true;
   }
 
-  // Whether the last time step ended with the forward pass of project_starts_if_a_stop_may_follow:
-  // the starts are then those the literal loop's last update left.
-  bool starts_projected() const { return starts_projected_; }
+  // With the updates settled: the continuations made since the last update take the keys the
+  // skipped one gives them (continuation_keys.h). When those of one that is ready changed, the
+  // candidates are sorted again as update_keys sorts them: true then.
+  bool key_continuations() {
+    if (continuations_ == nullptr || !continuations_->give_keys(context_, state_)) return false;
+    ContinuationKeys::sort_candidates(context_, state_, &index_);
+    return true;
+  }
+
+  // The starts as the key update's forward pass leaves them; the keys counted again only when
+  // the latest finish moved: the keys the loop reads, the candidates', follow it alone.
+  bool keys_from_propagation() {
+    double latest = propagation_->project(context_, state_);
+    if (!propagation_->latest_moved()) return false;
+    rcs_keys_from_latest(context_, state_, latest, propagation_->order(context_));
+    propagation_->keys_updated();
+    if (!state_->stop) rcs_reorder_candidates(context_, state_);
+    return true;
+  }
+
+  // Recomputes the keys and puts the candidates in their new order. When later updates could
+  // only shift every key alike (key_update.h), this one is the last, and the candidates go into
+  // the index.
+  void update_keys() {
+    rcs_candidates_to_list(context_, state_);  // the update walks the lists
+    rcs_update_keys(context_, state_);
+    if (state_->stop) return;
+    if (continuations_ != nullptr) continuations_->clear();
+    rcs_reorder_candidates(context_, state_);
+    if (!keys_only_shift_) return;
+    state_->keys_settled = 1;
+    open();
+  }
 
   // Opens the index when the run allows it now, with the candidates of the list.
   void open() {
@@ -531,37 +549,17 @@ class IndexedLoop {
     if (index_ != nullptr) rcs_candidates_to_index(context_, state_, index_.get());
   }
 
- private:
   ProjectContext* context_;
   SchedulerState* state_;
   bool keys_only_shift_;
   std::unique_ptr<CandidateIndex> index_;
   std::unique_ptr<DelayWatch> delays_;
   bool starts_projected_ = false;
-  std::unique_ptr<KeyWatch> watch_;
-  bool update_skipped_ = false;
+  std::unique_ptr<StartPropagation> propagation_;
   std::unique_ptr<ContinuationKeys> continuations_;
 };
 
-void project_starts(IndexedLoop* loop, double v) { loop->project_starts_if_a_stop_may_follow(v); }
-
-bool keys_stay(IndexedLoop* loop) { return loop->keys_stay(); }
-
-bool key_continuations(IndexedLoop* loop) { return loop->key_continuations(); }
-
-// Recomputes the keys and puts the candidates in their new order. When later updates could
-// only shift every key alike (key_update.h), this one is the last, and the candidates go into
-// the index.
-void update_keys(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
-  rcs_candidates_to_list(c, s);  // the update walks the lists
-  rcs_update_keys(c, s, loop->watch());
-  if (s->stop) return;
-  loop->keys_updated();
-  rcs_reorder_candidates(c, s);
-  if (!loop->keys_only_shift()) return;
-  s->keys_settled = 1;
-  loop->open();
-}
+bool update_keys_at_step_end(IndexedLoop* loop, double v) { return loop->update_keys_at_step_end(v); }
 
 }  // namespace
 

@@ -37,11 +37,11 @@ namespace zep {
 
 class CandidateIndex;
 class ContinuationKeys;
-class KeyWatch;
 class RestingSummaries;
 class WaitingIndex;
 class ProfileMarks;
 class SpanningHolds;
+class StartPropagation;
 struct CalendarDefinition;
 struct HolidayEntry;
 
@@ -135,7 +135,7 @@ struct SchedulerState {
   WaitingIndex* waiting_index;          // keeps the waiting list in order for the loop, when not null
   ProfileMarks* profile_marks;          // where cursors sent back in time walk from, when not null
   SpanningHolds* spanning_holds;        // the waiting holders of spanning resources, when not null
-  KeyWatch* key_watch;                  // told of each activity placed or finished, when not null
+  StartPropagation* start_propagation;  // told of each activity placed or finished, when not null
   ContinuationKeys* continuation_keys;  // told of each continuation made while the key updates are
                                         // skipped, when not null
   // the last walk of the candidates' parking through a resource calendar (candidate_parking.cpp),

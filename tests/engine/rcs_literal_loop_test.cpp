@@ -469,8 +469,9 @@ TEST_F(RcsLiteralLoop, WideProjectsShapedLikePlannersProjectsUnderUpdtschedGetTh
 
 // UPDTSCHED on two calendars, and with lags counted on a calendar other than the activities',
 // on projects large enough that the latest finish stays put over many events between its moves:
-// the loop skips the key updates there (engine/key_watch.h). With holidays, progress, REORDER,
-// runs stopped early and delay limits that stop some runs.
+// the loop keeps the forward pass up and counts the keys again only where it moves
+// (engine/start_propagation.h). With holidays, progress, REORDER, runs stopped early and delay
+// limits that stop some runs.
 TEST_F(RcsLiteralLoop, WideProjectsOnTwoCalendarsUnderUpdtschedGetTheSameDataSetsBothWays) {
   std::mt19937 random(20261217);
   struct Case {

@@ -8,9 +8,10 @@
 // projects that rule leaves to the update at every event: a second calendar, a lag counted on
 // another calendar, LFT with milestones beside longer activities. Half-day durations turn the
 // interval into one that counts seconds of work, where the keys settle as well; delay limits
-// settle too, and a tight one ends some runs early. On two calendars the loop skips the updates
-// that would leave the latest finish where it was (engine/key_watch.h): with milestones, progress,
-// runs stopped early and delay limits beside them.
+// settle too, and a tight one ends some runs early. On two calendars the loop keeps the forward
+// pass up between time steps and counts the keys again only where the latest finish moves
+// (engine/start_propagation.h): with milestones, progress, runs stopped early and delay limits
+// beside them.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,0 +1,100 @@
+// The forward pass of the key updates (UPDTSCHED) kept up from one time step to the next by
+// retiming only what moved, in runs whose keys follow the latest finish E alone (key_update.h,
+// rcs_keys_follow_latest_finish) and whose updates do not settle. The full forward pass sets the
+// start of every unfinished activity to the maximum of its stored start and the bounds its
+// predecessors' windows give over links not yet released, then retimes it; calendar steps and lag
+// rules are exact functions of their inputs, and a retimed window retimes to itself. So where
+// neither an activity's stored window nor any predecessor's window changed since the last pass,
+// that pass would leave it as it is. This one starts from the activities whose stored windows the
+// loop may have changed since (the loop's lists, and the activities placed or finished with their
+// successors, whose starts a link's release raises) and retimes each in a fixed precedence order,
+// each after every predecessor that moved; an activity whose window moved raises its successors'
+// starts as the full pass would. The starts, windows and delay notes come out those of the full
+// pass, bit for bit.
+//
+// E is the latest projected finish over the unfinished activities. Windows of unplaced activities
+// only move later; E is kept as the maximum of the finishes reached while the activity reaching it
+// (the attainer) is unfinished and keeps its finish; when it finishes or ends earlier, a full pass
+// finds E again.
+//
+// Invariants, between passes:
+//  (1) every unfinished activity has a rank (`ranks_`), less than that of each successor over a
+//      link not yet released: the position in the order a full pass processed it (links are only
+//      ever released, and no activity is made, so the order stays one of precedence);
+//  (2) `pushed_` holds the window each unfinished activity had at the end of the last pass, and
+//      every unplaced successor over a link not yet released starts no earlier than the bound that
+//      window gives (it was raised there when the window was set; stored starts never move back);
+//  (3) `touched_` holds every activity placed or finished since the last pass;
+//  (4) `latest_` is E of the last pass and `attainer_` an activity whose window reached it then;
+//  (5) `order_` holds every unfinished activity, each after its successors over links not yet
+//      released (finished ones may remain among them).
+//
+// Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/rank_queue.h"
+
+namespace zep {
+
+struct ProjectContext;
+struct SchedulerState;
+
+class StartPropagation {
+ public:
+  explicit StartPropagation(int32_t activity_count);
+
+  // An activity placed or finished since the last pass.
+  void touch(int32_t activity) { touched_.push_back(activity); }
+
+  // At the end of a time step: brings every start to what the forward pass of a key update would
+  // leave now (a full one the first time and when E cannot be vouched for) and gives E.
+  double project(ProjectContext* context, SchedulerState* state);
+
+  // Whether E differs from that of the last key update (keys_updated): the keys the loop reads
+  // would change. True before the first.
+  bool latest_moved() const { return !keyed_ || latest_ != keyed_latest_; }
+
+  // The keys have been counted from the last pass's E.
+  void keys_updated() {
+    keyed_ = true;
+    keyed_latest_ = latest_;
+  }
+
+  // The unfinished activities, each after its successors over links not yet released, with some
+  // activities finished since among them.
+  std::span<const int32_t> order(ProjectContext* context);
+
+ private:
+  struct Window {
+    double start;
+    double finish;
+    bool operator==(const Window&) const = default;
+  };
+
+  void project_all(ProjectContext* context, SchedulerState* state);
+  bool project_moved(ProjectContext* context, SchedulerState* state);
+  void consider(ProjectContext* context, int32_t activity);
+  void enqueue(int32_t activity);
+
+  std::vector<int32_t> ranks_;    // by activity; 0: none
+  std::vector<Window> pushed_;    // by activity
+  std::vector<uint32_t> queued_;  // by activity: the pass it was queued in
+  uint32_t pass_ = 0;
+  bool sure_ = false;             // in a pass: E may be kept
+  std::vector<int32_t> by_rank_;  // by rank: the activity
+  RankQueue queue_;
+  std::vector<int32_t> touched_;
+  std::vector<int32_t> order_;
+  size_t finished_in_order_ = 0;  // activities finished since order_ was last cleared of them, at most
+  bool ranked_ = false;
+  double latest_ = 0;
+  int32_t attainer_ = 0;
+  bool keyed_ = false;
+  double keyed_latest_ = 0;
+};
+
+}  // namespace zep
