@@ -223,6 +223,23 @@ double calendar_add_work_seconds(double a, double seconds, const CalendarDefinit
   return walk_work_forward(x, rest, definition, finish);
 }
 
+double calendar_whole_work(int32_t code, double amount, const CalendarDefinition* definition) {
+  double unit = 0.0;
+  switch (code) {
+    case INTERVAL_WORKDAY:
+    case INTERVAL_DTDAY:
+    case INTERVAL_DTWRKDAY: unit = day_length_of(definition); break;
+    case INTERVAL_DTSECOND: unit = 1.0; break;
+    case INTERVAL_DTMINUTE: unit = 60.0; break;
+    case INTERVAL_DTHOUR: unit = 3600.0; break;
+    default: return amount;
+  }
+  if (is_missing(amount) || unit <= 0.0) return amount;
+  double seconds = amount * unit;
+  double whole = std::round(seconds);
+  return std::fabs(seconds - whole) <= TIME_TOLERANCE ? whole / unit : amount;
+}
+
 double calendar_duration(int32_t code, double a, double b, const CalendarDefinition* definition) {
   if (is_missing(a) || is_missing(b)) return MISSING_VALUE;
   if (code < 0 || code >= INTERVAL_CODE_COUNT) return MISSING_VALUE;

@@ -49,6 +49,13 @@ double calendar_duration(int32_t code, double a, double b, const CalendarDefinit
 // a plus `duration` units of the interval `code` on the calendar (null: plain arithmetic).
 double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition, int32_t flags);
 
+// `amount` units of the interval `code` as whole seconds of work: where the code counts work in
+// seconds and the amount lies within the tolerance of a whole number of them (the rounding the
+// add operations make), the nearest double of those seconds divided by the unit's seconds, so
+// that amounts counted by subtraction carry no noise of the binary fractions; any other amount,
+// and every amount of a code that counts days or plain time, unchanged.
+double calendar_whole_work(int32_t code, double amount, const CalendarDefinition* definition);
+
 // True when every day of the calendar's week is a whole work day (or there is no calendar): day
 // steps on it are plain additions of days.
 bool is_plain_day_calendar(const CalendarDefinition* definition);

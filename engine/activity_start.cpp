@@ -13,6 +13,7 @@
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
 #include "base/zep_exit.h"
+#include "calendar/calendar_arithmetic.h"
 #include "calendar/checked_calendar.h"
 #include "engine/continuation_keys.h"
 #include "engine/link_release.h"
@@ -55,6 +56,15 @@ bool same_resources(ProjectContext* c, const SchedulerState* s, const ActivityRe
   add_amounts(c, list, 1.0, &amounts);
   add_amounts(c, s->trial.trial_requirements, -1.0, &amounts);
   return std::all_of(amounts.begin(), amounts.end(), [s](double d) { return std::fabs(d) <= s->eps; });
+}
+
+// ---- amounts of work ----
+
+// Where the run counts work in seconds, the durations a split stores are whole seconds of work
+// (the calendar arithmetic rounds to them anyway), so that a segment cut from a fraction of a
+// unit shows that fraction and not the noise of subtracting binary fractions.
+double whole_work(const ProjectContext* c, const CalendarDefinition* w, double amount) {
+  return calendar_whole_work(c->calendar.interval_code, amount, w);
 }
 
 // ---- merging a continuation into its origin ----
@@ -108,7 +118,8 @@ void merge(ProjectContext* c, SchedulerState* s, int32_t segment_index, int32_t 
   ActivityRecord origin = activity_load(c, origin_index);
   if (c->req_schedules) segment_requirements_merge(c, s, origin, segment.ressched_block.requested);
   origin.split_block.last_segment = segment.split_block.last_segment;
-  origin.split_block.duration_left += segment.split_block.duration_left;
+  origin.split_block.duration_left =
+      whole_work(c, origin.calendar, origin.split_block.duration_left + segment.split_block.duration_left);
   origin.ressched_block.rcs_finish = segment.ressched_block.rcs_finish;
   origin.ressched_block.lf_key = segment.ressched_block.lf_key;
   origin.flags = (origin.flags & ~ACT_SPLITTABLE) | (segment.flags & ACT_SPLITTABLE) | ACT_SPLIT;
@@ -232,7 +243,7 @@ void split(ProjectContext* c, SchedulerState* s, int32_t index, double rest, int
   s->trial.trial_rate = MISSING_VALUE;
   SplitBlock& split = a.split_block;
   split.last_segment = n_index;
-  split.duration_left -= rest;
+  split.duration_left = whole_work(c, a.calendar, split.duration_left - rest);
   a.ressched_block.rcs_finish = s->trial.trial_finish;
   a.ressched_block.lf_key = n.ressched_block.ls_key;
   a.ressched_block.ls_key = checked_add_start(c, a.ressched_block.lf_key, -split.duration_left, a.calendar);
@@ -313,7 +324,7 @@ void rcs_link_segment(ProjectContext* context, SchedulerState* state, int32_t se
 
 void rcs_start_activity(ProjectContext* context, SchedulerState* state, int32_t* activity) {
   ActivityRecord a = activity_load(context, *activity);
-  double rest = std::fmax(a.duration - state->trial.trial_duration, 0.0);
+  double rest = whole_work(context, a.calendar, std::fmax(a.duration - state->trial.trial_duration, 0.0));
   int32_t requested = a.ressched_block.requested;
   int32_t index = *activity;
   if ((a.flags & ACT_CONTINUATION) != 0) {
