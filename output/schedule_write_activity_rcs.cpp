@@ -15,6 +15,7 @@
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/missing_value.h"
+#include "calendar/calendar_arithmetic.h"
 #include "calendar/holiday_arithmetic.h"
 #include "input/progress_update.h"
 #include "input/project_context.h"
@@ -111,7 +112,9 @@ std::vector<Segment> segments_of(ProjectContext* c, int32_t a) {
     const ResourceSchedBlock& b = rec.ressched_block;
     double duration = is_missing(rec.split_block.duration_left) ? 0.0 : rec.split_block.duration_left;
     if (!segments.empty() && rec.split_block.segment_no == last_number) {
-      segments.back().duration += duration;
+      // records of one segment add their work in whole seconds, as the split counted it
+      double sum = segments.back().duration + duration;
+      segments.back().duration = calendar_whole_work(c->calendar.interval_code, sum, rec.calendar);
       segments.back().finish = b.rcs_finish;
       segments.back().finished = rec.rcs_state == RCS_FINISHED;
     } else {

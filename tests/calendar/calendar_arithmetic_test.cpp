@@ -1,6 +1,6 @@
 // Hand tables of the calendar arithmetic: day counting and day stepping on a Monday-to-Friday
 // calendar, work seconds with a lunch break and a night shift, plain arithmetic, missing
-// inputs, and days before the epoch.
+// inputs, days before the epoch, and amounts brought back to whole seconds of work.
 #include "calendar/calendar_arithmetic.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +120,35 @@ TEST(CalendarWorkSeconds, LunchBreak) {
   // Landing exactly on the lunch break: start semantics go on after it, finish semantics stop.
   EXPECT_EQ(calendar_add_work_seconds(at(kMonday, 8), 4 * kHour, &c->definition, CALENDAR_START), at(kMonday, 13));
   EXPECT_EQ(calendar_add_work_seconds(at(kMonday, 8), 4 * kHour, &c->definition, CALENDAR_FINISH), at(kMonday, 12));
+}
+
+// Amounts counted by subtraction (3 - 1.2 is 1.7999999999999998) come back as whole seconds of
+// work in the unit, so they equal the decimal the planner wrote; codes that count days or plain
+// time, and amounts that are not whole seconds, stay as they are.
+TEST(CalendarWholeWork, WorkSecondCodesDropTheNoiseOfSubtraction) {
+  auto c = monday_to_friday_seconds({{9 * kHour, 17 * kHour}}, 8 * kHour);
+  struct Case {
+    int32_t code;
+    double amount, expected;
+  };
+  const Case cases[] = {
+      {INTERVAL_DTDAY, 3.0 - 1.2, 1.8},
+      {INTERVAL_WORKDAY, 3.0 - 1.7999999999999998, 1.2},
+      {INTERVAL_DTWRKDAY, 3.0 - 2.4, 0.6},
+      {INTERVAL_DTHOUR, 0.1 + 0.2, 0.3},
+      {INTERVAL_DTMINUTE, 0.1 + 0.2, 0.3},
+      {INTERVAL_DTSECOND, 7.000000000000001, 7.0},
+      {INTERVAL_DTSECOND, 0.5, 0.5},         // half a second of work is kept
+      {INTERVAL_DTDAY, 1.00001, 1.00001},    // 28800.288 seconds: not whole, kept
+      {INTERVAL_DAY, 3.0 - 1.2, 3.0 - 1.2},  // whole days: never touched
+      {INTERVAL_WEEKDAY, 3.0 - 1.2, 3.0 - 1.2},
+      {INTERVAL_HOUR, 0.1 + 0.2, 0.1 + 0.2},  // plain time
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(calendar_whole_work(k.code, k.amount, &c->definition), k.expected)
+        << "code " << k.code << " amount " << k.amount;
+  EXPECT_TRUE(is_missing(calendar_whole_work(INTERVAL_DTDAY, MISSING_VALUE, &c->definition)));
+  EXPECT_EQ(calendar_whole_work(INTERVAL_DTDAY, 3.0 - 1.2, nullptr), 1.8);  // a plain day of 86400 seconds
 }
 
 TEST(CalendarWorkSeconds, NightShiftAcrossMidnight) {
