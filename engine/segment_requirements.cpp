@@ -9,6 +9,7 @@
 #include "base/missing_value.h"
 #include "base/windowed_array.h"
 #include "base/zep_exit.h"
+#include "calendar/calendar_arithmetic.h"
 #include "calendar/checked_calendar.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_state.h"
@@ -95,21 +96,24 @@ Share segment_share(ProjectContext* c, const SchedulerState* s, const ScheduledR
   const CalendarDefinition* k = requirement_trial_calendar(c, s, q.node.resource);
   Share part{std::fmax(t.trial_start, q.schedule.rcs_start), 0.0, 0.0};
   part.finish = std::fmax(part.start, std::fmin(t.segment_finish, q.schedule.rcs_finish));
-  part.work = std::fmax(0.0, checked_work(c, part.start, part.finish, k));
+  // work measured across a holiday is a sum of parts, brought back to whole seconds
+  double work = checked_work(c, part.start, part.finish, k);
+  part.work = std::fmax(0.0, calendar_whole_work(c->calendar.interval_code, work, k));
   return part;
 }
 
 // Extends the node on the same resource in the list at `head` (when it has a duration) by a part
-// that ends at `finish` and holds `work`; `booked` carries the booked mark over.
+// that ends at `finish` and holds `work` on calendar `k`, added in whole seconds of work as the
+// split counted it (calendar_whole_work); `booked` carries the booked mark over.
 void extend_same_resource(ProjectContext* c, int32_t head, int32_t resource, double finish, double work,
-                          int32_t booked) {
+                          const CalendarDefinition* k, int32_t booked) {
   for (int32_t o = head; o > 0;) {
     ScheduledRequirement whole = load(c, o);
     int32_t at = o;
     o = whole.node.next;
     if (whole.node.resource != resource || is_missing(whole.schedule.duration)) continue;
     whole.schedule.rcs_finish = std::fmax(whole.schedule.rcs_finish, finish);
-    whole.schedule.duration += work;
+    whole.schedule.duration = calendar_whole_work(c->calendar.interval_code, whole.schedule.duration + work, k);
     whole.schedule.kind |= booked;
     store(c, at, whole);
     return;
@@ -132,7 +136,7 @@ void rcs_segment_requirements(ProjectContext* context, SchedulerState* state, Ac
     if (!is_missing(q.schedule.duration)) {
       const CalendarDefinition* k = requirement_trial_calendar(context, state, q.node.resource);
       Share part = segment_share(context, state, q);
-      double d = q.schedule.duration - part.work;
+      double d = calendar_whole_work(context->calendar.interval_code, q.schedule.duration - part.work, k);
       if (!extend) d = std::fmin(d, segment->duration);
       q.schedule.rcs_start = part.start;
       q.schedule.rcs_finish = part.finish;
@@ -164,7 +168,7 @@ void segment_requirements_merge(ProjectContext* context, SchedulerState* state, 
     requirement_trial_window(context, state, at_part, &row_start, &row_finish);
     const CalendarDefinition* k = requirement_trial_calendar(context, state, part.node.resource);
     double booked = std::fmax(0.0, checked_work(context, row_start, row_finish, k));
-    extend_same_resource(context, held, part.node.resource, row_finish, booked, part.schedule.kind & REQ_BOOKED);
+    extend_same_resource(context, held, part.node.resource, row_finish, booked, k, part.schedule.kind & REQ_BOOKED);
   }
   if (block.allocated <= 0 || requested == state->trial.trial_requirements) return;
   for (int32_t n = requested; n > 0;) {
@@ -172,7 +176,8 @@ void segment_requirements_merge(ProjectContext* context, SchedulerState* state, 
     n = q.node.next;
     if (is_missing(q.schedule.duration)) continue;
     Share part = segment_share(context, state, q);
-    extend_same_resource(context, block.requested, q.node.resource, part.finish, part.work, 0);
+    const CalendarDefinition* k = requirement_trial_calendar(context, state, q.node.resource);
+    extend_same_resource(context, block.requested, q.node.resource, part.finish, part.work, k, 0);
   }
 }
 
