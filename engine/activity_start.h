@@ -12,7 +12,9 @@
 //      their former order;
 //  (3) with a project tree n is the next sibling of s under the same parent;
 //  (4) SplitBlock.duration_left of a record is the duration it holds: its own segment plus the
-//      continuations merged into it; a new continuation holds the whole remainder;
+//      continuations merged into it; a new continuation holds the whole remainder. Where the
+//      run counts work in seconds these amounts, and a continuation's duration, are whole
+//      seconds of work in the run's unit (calendar_whole_work), so that they show as written;
 //  (5) a merged continuation's record goes onto free_segments (cleared, ACT_SEGMENT only) and
 //      its link to the origin onto free_links; SchedulerState.left counts +1 per split and -1 per
 //      finish, so a merged origin that finishes again keeps it right;
