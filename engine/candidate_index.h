@@ -157,6 +157,20 @@ class CandidateIndex {
   // REORDER's pass over the candidates: every tie group is visited the other way from now on.
   void reverse_ties() { ties_reversed_ = !ties_reversed_; }
 
+  // The new keys of a continuation that may be a candidate.
+  struct NewKeys {
+    int32_t activity;
+    double first;
+    double second;
+  };
+
+  // The candidates sorted again as the list's walk sorts them (rcs_reorder_candidates, with
+  // REORDER when `reorder`) after the keys of the continuations in `changed` changed, those that
+  // are candidates moving each to later keys, apart from the others' and not past another's old
+  // keys; false, and no node moved, when they do not (or when their keys come too close to
+  // others', key_spacing.h).
+  bool sort_again(ProjectContext* context, const std::vector<NewKeys>& changed, bool reorder);
+
   // The next node after node `after` (0: from the start) that a scan at the loop's time must
   // visit: any node of the visited tree, or a parked one whose amount may fit its resource's
   // gate level or whose delay key the loop's time has reached; 0 when there is none.
@@ -291,6 +305,10 @@ class CandidateIndex {
   int32_t next_in(int32_t t, int32_t after, const Gate& g) const;
   void take_out(int32_t node);
   void drop_shadows(int32_t node);
+  int32_t next_of_all(int32_t after) const;  // the next node of any tree in the scans' order
+  // Takes a node out, caught up, and puts it back among those visited with keys `keys`, first
+  // of its tie group in the scans' order.
+  void put_first(ProjectContext* context, int32_t node, const KeyPair& keys);
   int32_t new_node();
   void put_in(int32_t node, int32_t resource, double amount);
   // Parks a node on a requirement with its visit key; one parked on it already stays in place.
@@ -315,6 +333,7 @@ class CandidateIndex {
   RefillWatch refills_;
   std::vector<Node> nodes_;  // [0] is the empty tree
   std::vector<int32_t> free_;
+  std::vector<int32_t> node_of_;  // [activity] its node, 0 none; kept only with spacing_ (sort_again)
   std::vector<int32_t> roots_;         // [resource], 0 the visited tree
   std::vector<int32_t> busy_;          // resources with parked nodes
   std::vector<int32_t> busy_place_;    // [resource] its place in busy_ + 1, 0 none

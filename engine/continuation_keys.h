@@ -33,9 +33,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/candidate_index.h"
+
 namespace zep {
 
-class CandidateIndex;
 struct ProjectContext;
 struct SchedulerState;
 
@@ -54,13 +55,16 @@ class ContinuationKeys {
   // otherwise, are sorted again on the list as a key update sorts them (rcs_reorder_candidates),
   // then put into a new index in `*index` that keeps the keys the old one kept. They stay on the
   // list when a continuation's keys come too close to others, or when `*index` did not hold them.
-  static void sort_candidates(ProjectContext* context, SchedulerState* state, std::unique_ptr<CandidateIndex>* index);
+  // In the index itself when the continuations that changed move only to later keys apart from
+  // the others' (CandidateIndex::sort_again).
+  void sort_candidates(ProjectContext* context, SchedulerState* state, std::unique_ptr<CandidateIndex>* index);
 
   // After a key update that ran: it gave every continuation its keys.
   void clear() { made_.clear(); }
 
  private:
   std::vector<int32_t> made_;
+  std::vector<CandidateIndex::NewKeys> changed_;  // the ready ones whose keys the last give_keys changed
 };
 
 }  // namespace zep
