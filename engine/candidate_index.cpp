@@ -455,6 +455,13 @@ void CandidateIndex::put_first(ProjectContext* context, int32_t node, const KeyP
   put_in(node, 0, -DBL_MAX);
 }
 
+bool CandidateIndex::turns(const Node& moving, const std::vector<int32_t>& group, bool reorder) const {
+  const Node& n = nodes_[static_cast<size_t>(group[0])];
+  // the continuations of the moving one's old keys before it stay behind those passed
+  if (n.continuation && n.first == moving.first && n.second == moving.second) return true;
+  return group.size() > 1 && (n.continuation || !reorder);
+}
+
 bool CandidateIndex::sort_again(ProjectContext* context, const std::vector<NewKeys>& changed, bool reorder) {
   if (spacing_ == nullptr) return false;
   // the continuations that are candidates and move, with their new keys, in the scans' order
@@ -483,10 +490,17 @@ bool CandidateIndex::sort_again(ProjectContext* context, const std::vector<NewKe
   // round, the continuations' too. The others keep their places, but for REORDER's turn.
   std::vector<int32_t> passed;
   for (const auto& [node, now] : moving) {
-    for (int32_t y = next_of_all(node); y != 0; y = next_of_all(y)) {
-      const Node& n = nodes_[static_cast<size_t>(y)];
-      if (!(KeyPair{n.first, n.second} < now)) break;
-      passed.push_back(y);
+    std::vector<int32_t> group;  // of the passed ones in a row, in order
+    for (int32_t y = next_of_all(node);; y = next_of_all(y)) {
+      const Node* n = y == 0 ? nullptr : &nodes_[static_cast<size_t>(y)];
+      bool ends = n == nullptr || !(KeyPair{n->first, n->second} < now);
+      if (!group.empty() && (ends || !same_group(*n, nodes_[static_cast<size_t>(group[0])]))) {
+        if (turns(nodes_[static_cast<size_t>(node)], group, reorder))
+          passed.insert(passed.end(), group.begin(), group.end());
+        group.clear();
+      }
+      if (ends) break;
+      group.push_back(y);
     }
   }
   if (reorder) reverse_ties();

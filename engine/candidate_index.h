@@ -44,6 +44,14 @@
 // where its windows start: when the loop's time goes back before the last move (or before the
 // time it parked at), every such node is put back among those visited (wake_held_behind).
 //
+// Where a skipped key update gives continuations keys of their own (continuation_keys.h), the
+// candidates are sorted again as the list's walk sorts them (rcs_reorder_candidates) without
+// leaving the index when each continuation that moves goes to later keys, not past another's old
+// ones (sort_again): the walk leaves it in its place, now behind the candidates after it whose
+// keys lie below its new ones, and inserts each of those again first among its equal keys, in
+// their order, which turns their tie groups round (the continuations' too). Only those nodes and
+// the continuations move: each is unparked, caught up, and put back first of its group.
+//
 // A candidate that places its requirements one by one (INDEPENDENTALLOC) parks on each of them:
 // its node goes into the first one's tree and a shadow node, with the same keys, into each
 // other's, so that a scan finds it as soon as any of them may fit; the scan gets the node itself
@@ -67,6 +75,8 @@
 //      it leaves alone (as on the list), and then joins its group as one that missed the move;
 //  (5) `held_` holds (start, node) of every parked node whose activity holds part of its
 //      requirements, and `held_windows_` is at least the time where each one's windows start.
+//  (6) with key spacing kept, `node_of_` gives the node of every candidate's activity (0 for an
+//      activity that is not one).
 //
 // Called only on the module thread.
 #pragma once
@@ -306,6 +316,10 @@ class CandidateIndex {
   void take_out(int32_t node);
   void drop_shadows(int32_t node);
   int32_t next_of_all(int32_t after) const;  // the next node of any tree in the scans' order
+  // Whether the passed tie group `group` (sort_again) must be put back in turned order, which
+  // neither its place nor REORDER's turn gives: all of a group but the moving one's old one lie
+  // between its old and new keys, so one alone stays as it is.
+  bool turns(const Node& moving, const std::vector<int32_t>& group, bool reorder) const;
   // Takes a node out, caught up, and puts it back among those visited with keys `keys`, first
   // of its tie group in the scans' order.
   void put_first(ProjectContext* context, int32_t node, const KeyPair& keys);
