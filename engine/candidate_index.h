@@ -316,9 +316,11 @@ class CandidateIndex {
   void take_out(int32_t node);
   void drop_shadows(int32_t node);
   int32_t next_of_all(int32_t after) const;  // the next node of any tree in the scans' order
-  // Whether the passed tie group `group` (sort_again) must be put back in turned order, which
-  // neither its place nor REORDER's turn gives: all of a group but the moving one's old one lie
-  // between its old and new keys, so one alone stays as it is.
+  // Whether the nodes of one tie group that a moving continuation passes (`group`, in the scans'
+  // order, sort_again) must be put back in the walk's turned order, which neither their places
+  // nor REORDER's turn gives them. They are the whole group but for the continuations of the
+  // moving one's old keys, where those in front of it stay behind them; one alone keeps its
+  // place, and REORDER turns the groups of the others itself.
   bool turns(const Node& moving, const std::vector<int32_t>& group, bool reorder) const;
   // Takes a node out, caught up, and puts it back among those visited with keys `keys`, first
   // of its tie group in the scans' order.
@@ -347,7 +349,7 @@ class CandidateIndex {
   RefillWatch refills_;
   std::vector<Node> nodes_;  // [0] is the empty tree
   std::vector<int32_t> free_;
-  std::vector<int32_t> node_of_;  // [activity] its node, 0 none; kept only with spacing_ (sort_again)
+  std::vector<int32_t> node_of_;       // [activity] its node, 0 none; kept only with spacing_ (sort_again)
   std::vector<int32_t> roots_;         // [resource], 0 the visited tree
   std::vector<int32_t> busy_;          // resources with parked nodes
   std::vector<int32_t> busy_place_;    // [resource] its place in busy_ + 1, 0 none

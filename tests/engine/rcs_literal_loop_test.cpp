@@ -972,15 +972,17 @@ TEST_F(RcsLiteralLoop, ContinuationsSplitOffBetweenKeyUpdatesGetTheSameDataSetsB
     bool half_days;
     const char* options;
   };
-  const Case cases[] = {{23, 200, false, "updtsched splitflag"},
-                        {26, 200, false, "updtsched splitflag"},
-                        {23, 200, false, "updtsched splitflag reorder"},
-                        {26, 200, true, "updtsched splitflag"},
-                        {23, 200, false, "updtsched splitflag rule=lft"},
-                        {106, 1000, false, "updtsched splitflag reorder"},
-                        {108, 1000, true, "updtsched splitflag reorder"},
-                        {110, 1000, false, "updtsched splitflag"},
-                        {109, 1000, false, "updtsched splitflag rule=lft"}};
+  const Case cases[] = {
+      {23, 200, false, "updtsched splitflag"},
+      {26, 200, false, "updtsched splitflag"},
+      {23, 200, false, "updtsched splitflag reorder"},
+      {26, 200, true, "updtsched splitflag"},
+      {23, 200, false, "updtsched splitflag rule=lft"},
+      {106, 1000, false, "updtsched splitflag reorder"},
+      {108, 1000, true, "updtsched splitflag reorder"},
+      {110, 1000, false, "updtsched splitflag"},
+      {109, 1000, false, "updtsched splitflag rule=lft"},
+  };
   for (const Case& c : cases) {
     std::mt19937 random(c.seed);
     Project p;
