@@ -230,6 +230,10 @@ void CandidateIndex::insert(int32_t activity, double first, double second, bool 
   n.visit_key = delay_key;
   put_in(x, 0, -DBL_MAX);
   count_ += 1;
+  if (spacing_ == nullptr) return;
+  size_t a = static_cast<size_t>(activity);
+  if (node_of_.size() <= a) node_of_.resize(a + 1, 0);
+  node_of_[a] = x;
 }
 
 int32_t CandidateIndex::next_to_visit(ProjectContext* context, const SchedulerState* state, int32_t after) {
@@ -423,6 +427,89 @@ void CandidateIndex::remove(int32_t node) {
   drop_shadows(node);
   take_out(node);
   count_ -= 1;
+  size_t a = static_cast<size_t>(nodes_[static_cast<size_t>(node)].activity);
+  if (a < node_of_.size()) node_of_[a] = 0;
+}
+
+int32_t CandidateIndex::next_of_all(int32_t after) const {
+  const Gate every{0.0, 0.0, DBL_MAX};  // every visit key is due
+  int32_t best = next_in(roots_[0], after, every);
+  for (int32_t r : busy_) {
+    int32_t found = next_in(roots_[static_cast<size_t>(r)], after, every);
+    if (found != 0 &&
+        (best == 0 || visits_before(nodes_[static_cast<size_t>(found)], nodes_[static_cast<size_t>(best)])))
+      best = found;
+  }
+  // a shadow stands where its node does: from the node the scan passes both
+  int32_t stands_for = nodes_[static_cast<size_t>(best)].shadow_of;
+  return stands_for != 0 ? stands_for : best;
+}
+
+void CandidateIndex::put_first(ProjectContext* context, int32_t node, const KeyPair& keys) {
+  unpark(context, node);
+  take_out(node);
+  Node& n = nodes_[static_cast<size_t>(node)];
+  n.first = keys.first;
+  n.second = keys.second;
+  n.number = reversed(n) ? --lowest_ : ++admitted_;
+  put_in(node, 0, -DBL_MAX);
+}
+
+bool CandidateIndex::turns(const Node& moving, const std::vector<int32_t>& group, bool reorder) const {
+  const Node& n = nodes_[static_cast<size_t>(group[0])];
+  // the continuations of the moving one's old keys before it stay behind those passed
+  if (n.continuation && n.first == moving.first && n.second == moving.second) return true;
+  return group.size() > 1 && (n.continuation || !reorder);
+}
+
+bool CandidateIndex::sort_again(ProjectContext* context, const std::vector<NewKeys>& changed, bool reorder) {
+  if (spacing_ == nullptr) return false;
+  // the continuations that are candidates and move, with their new keys, in the scans' order
+  std::vector<std::pair<int32_t, KeyPair>> moving;
+  for (const NewKeys& k : changed) {
+    size_t a = static_cast<size_t>(k.activity);
+    int32_t node = a < node_of_.size() ? node_of_[a] : 0;
+    if (node == 0) continue;
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    KeyPair old{n.first, n.second}, now{k.first, k.second};
+    if (now < old) return false;
+    if (old < now) moving.emplace_back(node, now);
+  }
+  std::sort(moving.begin(), moving.end(), [this](const auto& x, const auto& y) {
+    return visits_before(nodes_[static_cast<size_t>(x.first)], nodes_[static_cast<size_t>(y.first)]);
+  });
+  for (size_t i = 1; i < moving.size(); ++i) {
+    const Node& n = nodes_[static_cast<size_t>(moving[i].first)];
+    if (KeyPair{n.first, n.second} < moving[i - 1].second) return false;
+  }
+  for (const auto& [node, now] : moving)
+    if (!spacing_->admit(now)) return false;
+  // The list's walk keeps a moving one where it is, now behind the candidates after it whose keys
+  // lie below its new ones; it takes each of those out in turn and inserts it again first among
+  // its equal keys (behind their continuations, unless it is one), which turns their tie groups
+  // round, the continuations' too. The others keep their places, but for REORDER's turn.
+  std::vector<int32_t> passed;
+  for (const auto& [node, now] : moving) {
+    std::vector<int32_t> group;  // of the passed ones in a row, in order
+    for (int32_t y = next_of_all(node);; y = next_of_all(y)) {
+      const Node* n = y == 0 ? nullptr : &nodes_[static_cast<size_t>(y)];
+      bool ends = n == nullptr || !(KeyPair{n->first, n->second} < now);
+      if (!group.empty() && (ends || !same_group(*n, nodes_[static_cast<size_t>(group[0])]))) {
+        if (turns(nodes_[static_cast<size_t>(node)], group, reorder))
+          passed.insert(passed.end(), group.begin(), group.end());
+        group.clear();
+      }
+      if (ends) break;
+      group.push_back(y);
+    }
+  }
+  if (reorder) reverse_ties();
+  for (const auto& [node, now] : moving) put_first(context, node, now);
+  for (int32_t node : passed) {
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    put_first(context, node, KeyPair{n.first, n.second});
+  }
+  return true;
 }
 
 void CandidateIndex::watch_holders() {

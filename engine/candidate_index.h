@@ -44,6 +44,14 @@
 // where its windows start: when the loop's time goes back before the last move (or before the
 // time it parked at), every such node is put back among those visited (wake_held_behind).
 //
+// Where a skipped key update gives continuations keys of their own (continuation_keys.h), the
+// candidates are sorted again as the list's walk sorts them (rcs_reorder_candidates) without
+// leaving the index when each continuation that moves goes to later keys, not past another's old
+// ones (sort_again): the walk leaves it in its place, now behind the candidates after it whose
+// keys lie below its new ones, and inserts each of those again first among its equal keys, in
+// their order, which turns their tie groups round (the continuations' too). Only those nodes and
+// the continuations move: each is unparked, caught up, and put back first of its group.
+//
 // A candidate that places its requirements one by one (INDEPENDENTALLOC) parks on each of them:
 // its node goes into the first one's tree and a shadow node, with the same keys, into each
 // other's, so that a scan finds it as soon as any of them may fit; the scan gets the node itself
@@ -67,6 +75,8 @@
 //      it leaves alone (as on the list), and then joins its group as one that missed the move;
 //  (5) `held_` holds (start, node) of every parked node whose activity holds part of its
 //      requirements, and `held_windows_` is at least the time where each one's windows start.
+//  (6) with key spacing kept, `node_of_` gives the node of every candidate's activity (0 for an
+//      activity that is not one).
 //
 // Called only on the module thread.
 #pragma once
@@ -156,6 +166,20 @@ class CandidateIndex {
 
   // REORDER's pass over the candidates: every tie group is visited the other way from now on.
   void reverse_ties() { ties_reversed_ = !ties_reversed_; }
+
+  // The new keys of a continuation that may be a candidate.
+  struct NewKeys {
+    int32_t activity;
+    double first;
+    double second;
+  };
+
+  // The candidates sorted again as the list's walk sorts them (rcs_reorder_candidates, with
+  // REORDER when `reorder`) after the keys of the continuations in `changed` changed, those that
+  // are candidates moving each to later keys, apart from the others' and not past another's old
+  // keys; false, and no node moved, when they do not (or when their keys come too close to
+  // others', key_spacing.h).
+  bool sort_again(ProjectContext* context, const std::vector<NewKeys>& changed, bool reorder);
 
   // The next node after node `after` (0: from the start) that a scan at the loop's time must
   // visit: any node of the visited tree, or a parked one whose amount may fit its resource's
@@ -291,6 +315,16 @@ class CandidateIndex {
   int32_t next_in(int32_t t, int32_t after, const Gate& g) const;
   void take_out(int32_t node);
   void drop_shadows(int32_t node);
+  int32_t next_of_all(int32_t after) const;  // the next node of any tree in the scans' order
+  // Whether the nodes of one tie group that a moving continuation passes (`group`, in the scans'
+  // order, sort_again) must be put back in the walk's turned order, which neither their places
+  // nor REORDER's turn gives them. They are the whole group but for the continuations of the
+  // moving one's old keys, where those in front of it stay behind them; one alone keeps its
+  // place, and REORDER turns the groups of the others itself.
+  bool turns(const Node& moving, const std::vector<int32_t>& group, bool reorder) const;
+  // Takes a node out, caught up, and puts it back among those visited with keys `keys`, first
+  // of its tie group in the scans' order.
+  void put_first(ProjectContext* context, int32_t node, const KeyPair& keys);
   int32_t new_node();
   void put_in(int32_t node, int32_t resource, double amount);
   // Parks a node on a requirement with its visit key; one parked on it already stays in place.
@@ -315,6 +349,7 @@ class CandidateIndex {
   RefillWatch refills_;
   std::vector<Node> nodes_;  // [0] is the empty tree
   std::vector<int32_t> free_;
+  std::vector<int32_t> node_of_;       // [activity] its node, 0 none; kept only with spacing_ (sort_again)
   std::vector<int32_t> roots_;         // [resource], 0 the visited tree
   std::vector<int32_t> busy_;          // resources with parked nodes
   std::vector<int32_t> busy_place_;    // [resource] its place in busy_ + 1, 0 none

@@ -38,6 +38,7 @@ bool admits_candidates(ProjectContext* c, const SchedulerState* s, CandidateInde
 
 bool ContinuationKeys::give_keys(ProjectContext* context, const SchedulerState* state) {
   bool moved = false;
+  changed_.clear();
   for (int32_t segment : made_) {
     const ActivityRecord* a = activity_get(context, segment, RECORD_READ);
     if (!unplaced_continuation(*a)) continue;
@@ -45,7 +46,10 @@ bool ContinuationKeys::give_keys(ProjectContext* context, const SchedulerState* 
     double ls = a->ressched_block.ls_key, lf = a->ressched_block.lf_key;
     rcs_key_continuation(context, state, segment);
     a = activity_get(context, segment, RECORD_READ);
-    if (ready && (a->ressched_block.ls_key != ls || a->ressched_block.lf_key != lf)) moved = true;
+    if (!ready || (a->ressched_block.ls_key == ls && a->ressched_block.lf_key == lf)) continue;
+    moved = true;
+    double second = context->rule2 == RULE_NONE ? 0.0 : priority_key(context, *a, true);
+    changed_.push_back(CandidateIndex::NewKeys{segment, priority_key(context, *a, false), second});
   }
   made_.clear();
   return moved;
@@ -54,6 +58,7 @@ bool ContinuationKeys::give_keys(ProjectContext* context, const SchedulerState* 
 void ContinuationKeys::sort_candidates(ProjectContext* context, SchedulerState* state,
                                        std::unique_ptr<CandidateIndex>* index) {
   bool indexed = *index != nullptr && state->candidate_index == index->get();
+  if (indexed && !(*index)->watches_holders() && (*index)->sort_again(context, changed_, state->reorder != 0)) return;
   rcs_candidates_to_list(context, state);
   rcs_reorder_candidates(context, state);
   if (!indexed || (*index)->watches_holders()) return;

@@ -16,15 +16,19 @@
 //
 // A continuation whose origin has finished is ready: it may stand among the candidates, which an
 // update sorts again by the new keys (update_keys in rcs_loop.cpp). When the keys of one changed
-// they are then sorted again on the list the same way; the other keys would only shift, so the
-// new order is the update's. The candidates go back into a new index that keeps the keys the
-// last one kept (key_spacing.h): every record's keys stand as they were when it was opened, but
-// for those of the continuations, which are checked as they come in.
+// they are then sorted again the same way; the other keys would only shift, so the new order is
+// the update's. The index does it in place when those continuations move to later keys, apart
+// from the others' (CandidateIndex::sort_again). Otherwise the candidates are sorted on the list
+// and go back into a new index that keeps the keys the last one kept (key_spacing.h): every
+// record's keys stand as they were when it was opened, but for those of the continuations, which
+// are checked as they come in.
 //
 // Invariants:
 //  (1) `made_` holds every continuation made since the last key update, run or skipped; records
 //      placed since, or freed by a merge (and perhaps taken again by a later one), are passed
 //      over where they no longer hold an unplaced continuation.
+//  (2) `changed_` holds, after give_keys, the new keys of the ready continuations whose keys it
+//      changed.
 //
 // Called only on the module thread.
 #pragma once
@@ -33,9 +37,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/candidate_index.h"
+
 namespace zep {
 
-class CandidateIndex;
 struct ProjectContext;
 struct SchedulerState;
 
@@ -51,16 +56,19 @@ class ContinuationKeys {
   bool give_keys(ProjectContext* context, const SchedulerState* state);
 
   // The candidates, held by `*index` when it is SchedulerState.candidate_index and on the list
-  // otherwise, are sorted again on the list as a key update sorts them (rcs_reorder_candidates),
-  // then put into a new index in `*index` that keeps the keys the old one kept. They stay on the
-  // list when a continuation's keys come too close to others, or when `*index` did not hold them.
-  static void sort_candidates(ProjectContext* context, SchedulerState* state, std::unique_ptr<CandidateIndex>* index);
+  // otherwise, are sorted again as a key update sorts them (rcs_reorder_candidates): in the
+  // index itself when the continuations give_keys changed allow it (CandidateIndex::sort_again),
+  // else on the list, then put into a new index in `*index` that keeps the keys the old one kept.
+  // They stay on the list when a continuation's keys come too close to others, or when `*index`
+  // did not hold them.
+  void sort_candidates(ProjectContext* context, SchedulerState* state, std::unique_ptr<CandidateIndex>* index);
 
   // After a key update that ran: it gave every continuation its keys.
   void clear() { made_.clear(); }
 
  private:
   std::vector<int32_t> made_;
+  std::vector<CandidateIndex::NewKeys> changed_;  // the ready ones whose keys the last give_keys changed
 };
 
 }  // namespace zep

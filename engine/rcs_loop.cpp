@@ -514,7 +514,7 @@ class IndexedLoop {
   // candidates are sorted again as update_keys sorts them: true then.
   bool key_continuations() {
     if (continuations_ == nullptr || !continuations_->give_keys(context_, state_)) return false;
-    ContinuationKeys::sort_candidates(context_, state_, &index_);
+    continuations_->sort_candidates(context_, state_, &index_);
     return true;
   }
 

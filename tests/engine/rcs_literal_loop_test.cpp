@@ -963,22 +963,31 @@ TEST_F(RcsLiteralLoop, LayeredWeekdayProjectsWithLagsHalfDaysAndSplittingGetTheS
 // before the loop's time (the time step then ends before its update); at that update its keys
 // come from its own successors, the start-to-start and start-to-finish links staying with the
 // origin. Giving it those keys at the split already ordered such a continuation after others it
-// goes before in the first two rounds.
+// goes before in the first two rounds. When a ready one's keys change the candidates are sorted
+// again; the last four projects have the index do it in place, past tens to a hundred candidates,
+// with REORDER's turn and half days among them.
 TEST_F(RcsLiteralLoop, ContinuationsSplitOffBetweenKeyUpdatesGetTheSameDataSetsBothWays) {
   struct Case {
     uint32_t seed;
+    int tasks;
     bool half_days;
     const char* options;
   };
-  const Case cases[] = {{23, false, "updtsched splitflag"},
-                        {26, false, "updtsched splitflag"},
-                        {23, false, "updtsched splitflag reorder"},
-                        {26, true, "updtsched splitflag"},
-                        {23, false, "updtsched splitflag rule=lft"}};
+  const Case cases[] = {
+      {23, 200, false, "updtsched splitflag"},
+      {26, 200, false, "updtsched splitflag"},
+      {23, 200, false, "updtsched splitflag reorder"},
+      {26, 200, true, "updtsched splitflag"},
+      {23, 200, false, "updtsched splitflag rule=lft"},
+      {106, 1000, false, "updtsched splitflag reorder"},
+      {108, 1000, true, "updtsched splitflag reorder"},
+      {110, 1000, false, "updtsched splitflag"},
+      {109, 1000, false, "updtsched splitflag rule=lft"},
+  };
   for (const Case& c : cases) {
     std::mt19937 random(c.seed);
     Project p;
-    p.tasks = layered_tasks(random, 200, LayerLags::every_kind, c.half_days);
+    p.tasks = layered_tasks(random, c.tasks, LayerLags::every_kind, c.half_days);
     p.avail = "per,r1,r2,r3\n" + day(0) + ",12,10,8\n";
     p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
     p.proc_options =
@@ -986,8 +995,8 @@ TEST_F(RcsLiteralLoop, ContinuationsSplitOffBetweenKeyUpdatesGetTheSameDataSetsB
         "date='01MAR2027'd interval=weekday holidata=hols";
     p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "holiday hs / holifin=he",
                     std::string("resource r1 r2 r3 / period=per ") + c.options};
-    SCOPED_TRACE(testing::Message() << "seed " << c.seed << (c.half_days ? ", half days" : "") << " (" << c.options
-                                    << ")");
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", " << c.tasks << " tasks"
+                                    << (c.half_days ? ", half days" : "") << " (" << c.options << ")");
     EXPECT_TRUE(expect_same(p));
   }
 }
