@@ -223,21 +223,29 @@ double calendar_add_work_seconds(double a, double seconds, const CalendarDefinit
   return walk_work_forward(x, rest, definition, finish);
 }
 
-double calendar_whole_work(int32_t code, double amount, const CalendarDefinition* definition) {
-  double unit = 0.0;
+double whole_seconds_quotient(double amount, double unit_seconds, double per) {
+  if (is_missing(amount)) return amount;
+  if (unit_seconds <= 0.0) return amount / per;
+  double seconds = amount * unit_seconds;
+  double whole = std::round(seconds);
+  // one division of two whole numbers: the double nearest to the quotient
+  return std::fabs(seconds - whole) <= TIME_TOLERANCE ? whole / (unit_seconds * per) : amount / per;
+}
+
+double calendar_work_unit_seconds(int32_t code, const CalendarDefinition* definition) {
   switch (code) {
     case INTERVAL_WORKDAY:
     case INTERVAL_DTDAY:
-    case INTERVAL_DTWRKDAY: unit = day_length_of(definition); break;
-    case INTERVAL_DTSECOND: unit = 1.0; break;
-    case INTERVAL_DTMINUTE: unit = 60.0; break;
-    case INTERVAL_DTHOUR: unit = 3600.0; break;
-    default: return amount;
+    case INTERVAL_DTWRKDAY: return day_length_of(definition);
+    case INTERVAL_DTSECOND: return 1.0;
+    case INTERVAL_DTMINUTE: return 60.0;
+    case INTERVAL_DTHOUR: return 3600.0;
+    default: return 0.0;
   }
-  if (is_missing(amount) || unit <= 0.0) return amount;
-  double seconds = amount * unit;
-  double whole = std::round(seconds);
-  return std::fabs(seconds - whole) <= TIME_TOLERANCE ? whole / unit : amount;
+}
+
+double calendar_whole_work(int32_t code, double amount, const CalendarDefinition* definition) {
+  return whole_seconds_quotient(amount, calendar_work_unit_seconds(code, definition), 1.0);
 }
 
 double calendar_duration(int32_t code, double a, double b, const CalendarDefinition* definition) {

@@ -49,6 +49,18 @@ double calendar_duration(int32_t code, double a, double b, const CalendarDefinit
 // a plus `duration` units of the interval `code` on the calendar (null: plain arithmetic).
 double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition, int32_t flags);
 
+// `amount` (units of `unit_seconds` seconds each) divided by `per`: where the amount lies within
+// the tolerance of a whole number of seconds, those seconds divided by unit_seconds x per, in one
+// division, so that the quotient is the double nearest to it and carries no noise of the binary
+// fractions; a missing amount unchanged; any other amount (or any amount when unit_seconds is not
+// positive) amount / per.
+double whole_seconds_quotient(double amount, double unit_seconds, double per);
+
+// The seconds of work in one unit of the interval `code` where the code counts work in seconds
+// (WORKDAY, DTDAY, DTWRKDAY: the calendar's day length; DTSECOND, DTMINUTE, DTHOUR); 0 for the
+// codes that count days or plain time.
+double calendar_work_unit_seconds(int32_t code, const CalendarDefinition* definition);
+
 // `amount` units of the interval `code` as whole seconds of work: where the code counts work in
 // seconds and the amount lies within the tolerance of a whole number of them (the rounding the
 // add operations make), the nearest double of those seconds divided by the unit's seconds, so
