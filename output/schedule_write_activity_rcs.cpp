@@ -17,6 +17,7 @@
 #include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/holiday_arithmetic.h"
+#include "engine/activity_floats.h"
 #include "input/progress_update.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -196,12 +197,12 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
 void write_floats(ProjectContext* c, const ActivityRecord& act) {
   OutValues& v = c->out_values;
   if ((act.flags & ACT_STARTED) != 0 && !c->options->showfloat) return;
-  double scale = c->fractional_durations ? 1.0 / c->unit_length : 1.0;
-  if (c->t_float_out)
-    v.out_t_float =
-        snap_float(scaled_unless_missing(work_between(c, act, act.early_finish, act.late_finish), scale), c->tolerance);
-  if (c->f_float_out)
-    v.out_f_float = snap_float(scaled_unless_missing(act.ressched_block.free_float, scale), c->tolerance);
+  if (c->t_float_out) {
+    double work = work_between(c, act, act.early_finish, act.late_finish);
+    v.out_t_float = snap_float(float_in_units(c, work, act.calendar), c->tolerance);
+  }
+  // the free float was stored as activity_compute_floats gives it, already in duration units
+  if (c->f_float_out) v.out_f_float = snap_float(act.ressched_block.free_float, c->tolerance);
 }
 
 // PCT_COMP and REM_DUR of an activity in progress, from the work done by TIMENOW.
