@@ -37,7 +37,8 @@ inline const double kFreeFloatBoundUnknown = std::bit_cast<double>(kFreeFloatBou
 double float_in_units(const ProjectContext* context, double work, const CalendarDefinition* calendar);
 
 // Stores total float and free float of activity `activity` in ProjectContext.out_values (T_FLOAT,
-// F_FLOAT) as float_in_units gives them, unsnapped; returns the free float. Ends the run through zep_exit with 9999 when a record or link cannot be fetched.
+// F_FLOAT) as float_in_units gives them, unsnapped; returns the free float. Ends the run through
+// zep_exit with 9999 when a record or link cannot be fetched.
 // REQUIRES: 1 <= activity <= the activity record count; the schedule is computed.
 double activity_compute_floats(ProjectContext* context, int32_t activity, const CalendarDefinition* calendar,
                                HolidayList holidays);

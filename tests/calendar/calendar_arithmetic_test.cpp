@@ -151,6 +151,31 @@ TEST(CalendarWholeWork, WorkSecondCodesDropTheNoiseOfSubtraction) {
   EXPECT_EQ(calendar_whole_work(INTERVAL_DTDAY, 3.0 - 1.2, nullptr), 1.8);  // a plain day of 86400 seconds
 }
 
+// A float counted in a finer unit and divided by the unit length: whole seconds within the
+// tolerance give the decimal in one division (88.20833 days of 365/12 per month are 2.9 months,
+// where the amount with the noise of subtracting dates divides to 2.89999999999996); anything
+// else is only divided.
+TEST(WholeSecondsQuotient, WholeSecondsDivideInOneStep) {
+  constexpr double kMonthDays = 365.0 / 12;
+  constexpr double kDay = 86400.0;
+  struct Case {
+    double amount, unit_seconds, per, expected;
+  };
+  const Case cases[] = {
+      {2.9 * kMonthDays + 1e-12, kDay, kMonthDays, 2.9},
+      {2.9 - 4e-16, 28800.0, 1.0, 2.9},      // work days of eight hours
+      {174.0 + 1e-13, 60.0, 60.0, 2.9},      // minutes of a run in hours
+      {0.5, 1.0, 60.0, 0.5 / 60.0},          // half a second: only divided
+      {1.00001, 28800.0, 2.0, 1.00001 / 2},  // 28800.288 seconds: only divided
+      {3.0 - 1.2, 0.0, 1.0, 3.0 - 1.2},      // a code without seconds of work
+      {3.0 - 1.2, 0.0, 4.0, (3.0 - 1.2) / 4.0},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(whole_seconds_quotient(k.amount, k.unit_seconds, k.per), k.expected)
+        << "amount " << k.amount << " unit " << k.unit_seconds << " per " << k.per;
+  EXPECT_TRUE(is_missing(whole_seconds_quotient(MISSING_VALUE, kDay, kMonthDays)));
+}
+
 TEST(CalendarWorkSeconds, NightShiftAcrossMidnight) {
   // Sunday off, Monday from 22:00, Tuesday to Friday 00:00-06:00 and 22:00-24:00, Saturday to 06:00.
   WeekPeriods week;
