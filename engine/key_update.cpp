@@ -452,8 +452,7 @@ bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window,
   return true;
 }
 
-void rcs_keys_from_latest(ProjectContext* context, [[maybe_unused]] SchedulerState* state, double latest,
-                          std::span<const int32_t> order) {
+void rcs_keys_from_latest(ProjectContext* context, double latest, std::span<const int32_t> order) {
   if (context->finish_bound_set) latest = context->finish_bound;
   constexpr size_t kAhead = 8;  // records hinted ahead of the walk: the order is not the records'
   for (size_t k = 0; k < order.size(); ++k) {

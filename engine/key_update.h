@@ -106,8 +106,7 @@ bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window,
 // The backward pass of a key update from the latest finish `latest` of its forward pass: sets the
 // keys of the activities of `order` not yet finished, where each comes after its unfinished
 // successors (an order of rcs_project_all_starts, activities finished since left in or out).
-void rcs_keys_from_latest(ProjectContext* context, SchedulerState* state, double latest,
-                          std::span<const int32_t> order);
+void rcs_keys_from_latest(ProjectContext* context, double latest, std::span<const int32_t> order);
 
 // Gives every unfinished record back the count of its predecessors whose links are not yet
 // released, after a key update borrowed the counts; sets SchedulerState.counts_valid.

@@ -523,7 +523,7 @@ class IndexedLoop {
   bool keys_from_propagation() {
     double latest = propagation_->project(context_, state_);
     if (!propagation_->latest_moved()) return false;
-    rcs_keys_from_latest(context_, state_, latest, propagation_->order(context_));
+    rcs_keys_from_latest(context_, latest, propagation_->order(context_));
     propagation_->keys_updated();
     if (!state_->stop) rcs_reorder_candidates(context_, state_);
     return true;
