@@ -38,16 +38,26 @@ UsageGrid::UsageGrid(int32_t code, double step, double first, const CalendarDefi
                      HolidayList holidays)
     : code_(code), step_(step), first_(first), calendar_(calendar), holidays_(holidays) {}
 
+double UsageGrid::one_step_on(double t) const {
+  return calendar_add_with_holidays(code_, t, step_, calendar_, holidays_, CALENDAR_START);
+}
+
+double UsageGrid::point(int64_t k) const {
+  if (!is_month_code(code_)) {
+    if (k == 0) return first_;
+    double offset = usage_grid_offset(code_, step_, k, calendar_);
+    return calendar_add_with_holidays(code_, first_, offset, calendar_, holidays_, CALENDAR_START);
+  }
+  double t = first_;
+  for (int64_t i = 0; i < k; ++i) t = one_step_on(t);
+  return t;
+}
+
 double UsageGrid::next() {
-  double point = first_;
-  if (index_ > 0 && is_month_code(code_))
-    point = calendar_add_with_holidays(code_, previous_, step_, calendar_, holidays_, CALENDAR_START);
-  else if (index_ > 0)
-    point = calendar_add_with_holidays(code_, first_, usage_grid_offset(code_, step_, index_, calendar_), calendar_,
-                                       holidays_, CALENDAR_START);
+  double point_now = index_ > 0 && is_month_code(code_) ? one_step_on(previous_) : point(index_);
   ++index_;
-  previous_ = point;
-  return point;
+  previous_ = point_now;
+  return point_now;
 }
 
 }  // namespace zep

@@ -17,7 +17,8 @@
 //  (3) month, quarter and year steps (whole: STEPSIZE= is checked) go on from the point before,
 //      as they always have: a day clipped to a shorter month carries on (31 January, 1 March,
 //      1 April), and whole months of whole days or seconds carry no rounding;
-//  (4) points are handed out in order, one after the other, from point 0 on.
+//  (4) next() hands the points out in order, from point 0 on; point(k) gives the same points
+//      out of order.
 //
 // Called only on the module thread; nothing here allocates or fails (a missing time from the
 // calendar arithmetic is handed on as it is).
@@ -46,6 +47,10 @@ class UsageGrid {
   // The next point: point 0 on the first call, then points 1, 2, ...
   double next();
 
+  // Point k (k >= 0), as next() gives it. Month steps walk k steps from the first (invariant
+  // 3); every other step costs one addition on the calendar.
+  double point(int64_t k) const;
+
  private:
   int32_t code_;
   double step_;
@@ -54,6 +59,8 @@ class UsageGrid {
   HolidayList holidays_;
   int64_t index_ = 0;    // index of the point the next call gives
   double previous_ = 0;  // the point given last (read by month steps only)
+
+  double one_step_on(double t) const;  // t plus one step (month steps)
 };
 
 }  // namespace zep
