@@ -299,10 +299,8 @@ double default_last_date(const ProjectContext* c, const UsageOutputState* s) {
 }
 
 // Whether grid point k still lies on or before the last date, within the tolerance of the
-// period writer, which writes every such point. A span of whole seconds divided by a step that is
-// not exact in binary can fall a hair short of the whole number of steps it holds (0.3 / 0.1 is
-// 2.9999999999999996), and the count would then miss the point on the last date. Month steps
-// are whole and keep the count of their spans in months.
+// period writer, which writes every such point. Month steps are whole and keep the count of their
+// spans in months.
 bool one_more_point(const ProjectContext* c, const UsageOutputState* s, double k) {
   if (is_month_code(c->stepint_code)) return false;
   UsageGrid grid(c->stepint_code, c->stepsize, grid_add(c, s, s->first_date, 0.0), s->calendar, s->holidays);
@@ -311,7 +309,9 @@ bool one_more_point(const ProjectContext* c, const UsageOutputState* s, double k
 
 // The number of grid points from the first date to the last, counted in double: a tiny step
 // gives more than any integer holds. A step too small to move the first date on would repeat
-// that date without end: infinitely many.
+// that date without end: infinitely many. A span of whole seconds divided by a step that is not
+// exact in binary can fall a hair short of the whole number of steps it holds (0.3 / 0.1 is
+// 2.9999999999999996): the grid point of that whole number then settles whether it counts.
 double period_count(ProjectContext* c, const UsageOutputState* s) {
   if (s->first_date == -DBL_MAX || s->last_date == DBL_MAX) return HUGE_VAL;
   double span = calendar_duration_with_holidays(c->stepint_code, s->first_date, s->last_date, s->calendar, s->holidays);
@@ -320,8 +320,10 @@ double period_count(ProjectContext* c, const UsageOutputState* s) {
     zep_exit(c, EXIT_BAD_DATA);
   }
   if (span > 0 && !(grid_add(c, s, s->first_date, c->stepsize) > s->first_date)) return HUGE_VAL;
-  double whole_steps = std::floor(span / c->stepsize);
-  if (whole_steps >= 0 && whole_steps < kLargestExactCount && one_more_point(c, s, whole_steps + 1))
+  double steps = span / c->stepsize;
+  double whole_steps = std::floor(steps);
+  bool a_hair_short = whole_steps + 1.0 - steps <= TIME_TOLERANCE;
+  if (a_hair_short && whole_steps >= 0 && whole_steps < kLargestExactCount && one_more_point(c, s, whole_steps + 1))
     whole_steps += 1.0;
   return whole_steps + 1.0;
 }
