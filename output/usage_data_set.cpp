@@ -43,6 +43,7 @@ constexpr int32_t kUsagePrefixLength = 13;  // "ESS Usage of " and its kin
 constexpr int32_t kUsageNameColumn = 14;    // the name starts at position 15
 constexpr int32_t kAvailPrefixLength = 18;  // "Available Level of"
 constexpr int32_t kAvailNameColumn = 19;    // the name starts at position 20
+
 constexpr double kLargestExactCount = 0x1p53;  // counts below it are whole in a double
 
 // ---- variables ----

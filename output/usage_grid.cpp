@@ -34,8 +34,7 @@ double usage_grid_offset(int32_t code, double step, int64_t k, const CalendarDef
   return whole_seconds_quotient(static_cast<double>(k) * step, unit_seconds(code, calendar), 1.0);
 }
 
-UsageGrid::UsageGrid(int32_t code, double step, double first, const CalendarDefinition* calendar,
-                     HolidayList holidays)
+UsageGrid::UsageGrid(int32_t code, double step, double first, const CalendarDefinition* calendar, HolidayList holidays)
     : code_(code), step_(step), first_(first), calendar_(calendar), holidays_(holidays) {}
 
 double UsageGrid::one_step_on(double t) const {

@@ -38,11 +38,11 @@ double usage_grid_offset(int32_t code, double step, int64_t k, const CalendarDef
 // The points of one pass of the period writer.
 class UsageGrid {
  public:
-  UsageGrid(int32_t code,                          // step interval (STEPINT=)
-            double step,                           // STEPSIZE=, in units of the step interval
-            double first,                          // point 0
-            const CalendarDefinition* calendar,    // spaces the grid; null: plain arithmetic
-            HolidayList holidays);                 // the calendar's holidays (may be empty)
+  UsageGrid(int32_t code,                        // step interval (STEPINT=)
+            double step,                         // STEPSIZE=, in units of the step interval
+            double first,                        // point 0
+            const CalendarDefinition* calendar,  // spaces the grid; null: plain arithmetic
+            HolidayList holidays);               // the calendar's holidays (may be empty)
 
   // The next point: point 0 on the first call, then points 1, 2, ...
   double next();

@@ -129,8 +129,7 @@ TEST(UsageGrid, MonthStepsCarryAClippedDayOn) {
   qor::test::FakeHost host;
   double first = host_date_make(1, 31, 2027);
   UsageGrid grid(INTERVAL_MONTH, 1.0, first, nullptr, HolidayList{nullptr, 0});
-  const double expected[] = {first, host_date_make(3, 1, 2027), host_date_make(4, 1, 2027),
-                             host_date_make(5, 1, 2027)};
+  const double expected[] = {first, host_date_make(3, 1, 2027), host_date_make(4, 1, 2027), host_date_make(5, 1, 2027)};
   for (int64_t k = 0; k < 4; ++k) {
     EXPECT_EQ(grid.next(), expected[k]) << "point " << k;
     EXPECT_EQ(grid.point(k), expected[k]) << "point " << k;
