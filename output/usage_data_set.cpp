@@ -17,9 +17,11 @@
 #include "calendar/calendar_lookup.h"
 #include "calendar/holiday_arithmetic.h"
 #include "calendar/interval_code.h"
+#include "calendar/month_arithmetic.h"
 #include "input/project_context.h"
 #include "input/resource_records.h"
 #include "input/work_memory.h"
+#include "output/usage_grid.h"
 #include "output/usage_interval_sort.h"
 #include "output/usage_profiles.h"
 #include "qor/host_calls.h"
@@ -41,6 +43,8 @@ constexpr int32_t kUsagePrefixLength = 13;  // "ESS Usage of " and its kin
 constexpr int32_t kUsageNameColumn = 14;    // the name starts at position 15
 constexpr int32_t kAvailPrefixLength = 18;  // "Available Level of"
 constexpr int32_t kAvailNameColumn = 19;    // the name starts at position 20
+
+constexpr double kLargestExactCount = 0x1p53;  // counts below it are whole in a double
 
 // ---- variables ----
 
@@ -295,9 +299,20 @@ double default_last_date(const ProjectContext* c, const UsageOutputState* s) {
   return last;
 }
 
+// Whether grid point k still lies on or before the last date, within the tolerance of the
+// period writer, which writes every such point. Month steps are whole and keep the count of their
+// spans in months.
+bool one_more_point(const ProjectContext* c, const UsageOutputState* s, double k) {
+  if (is_month_code(c->stepint_code)) return false;
+  UsageGrid grid(c->stepint_code, c->stepsize, grid_add(c, s, s->first_date, 0.0), s->calendar, s->holidays);
+  return grid.point(static_cast<int64_t>(k)) - s->last_date <= TIME_TOLERANCE * c->finish_offset;
+}
+
 // The number of grid points from the first date to the last, counted in double: a tiny step
 // gives more than any integer holds. A step too small to move the first date on would repeat
-// that date without end: infinitely many.
+// that date without end: infinitely many. A span of whole seconds divided by a step that is not
+// exact in binary can fall a hair short of the whole number of steps it holds (0.3 / 0.1 is
+// 2.9999999999999996): the grid point of that whole number then settles whether it counts.
 double period_count(ProjectContext* c, const UsageOutputState* s) {
   if (s->first_date == -DBL_MAX || s->last_date == DBL_MAX) return HUGE_VAL;
   double span = calendar_duration_with_holidays(c->stepint_code, s->first_date, s->last_date, s->calendar, s->holidays);
@@ -306,7 +321,12 @@ double period_count(ProjectContext* c, const UsageOutputState* s) {
     zep_exit(c, EXIT_BAD_DATA);
   }
   if (span > 0 && !(grid_add(c, s, s->first_date, c->stepsize) > s->first_date)) return HUGE_VAL;
-  return std::floor(span / c->stepsize) + 1.0;
+  double steps = span / c->stepsize;
+  double whole_steps = std::floor(steps);
+  bool a_hair_short = whole_steps + 1.0 - steps <= TIME_TOLERANCE;
+  if (a_hair_short && whole_steps >= 0 && whole_steps < kLargestExactCount && one_more_point(c, s, whole_steps + 1))
+    whole_steps += 1.0;
+  return whole_steps + 1.0;
 }
 
 void grid_settle(ProjectContext* c, UsageOutputState* s) {

@@ -21,6 +21,7 @@
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "output/usage_data_set.h"
+#include "output/usage_grid.h"
 #include "output/usage_profiles.h"
 #include "output/written_values.h"
 #include "qor/host_calls.h"
@@ -58,6 +59,7 @@ struct Writer {
   double tol;
   double eps;
   std::vector<ResourceFacts> resources;  // by resource index (0 unused)
+  UsageGrid grid;                        // hands out the grid points in order
   int32_t step;                          // counted from 1
 };
 
@@ -115,6 +117,7 @@ double smallest_pending(const UsageOutputState* s) {
   return next;
 }
 
+// One step on from t: the end of the periods in amount mode, one step after the last date.
 double grid_add(const Writer& w, double t) {
   return calendar_add_with_holidays(w.c->stepint_code, t, w.c->stepsize, w.s->calendar, w.s->holidays, CALENDAR_START);
 }
@@ -607,7 +610,7 @@ void step_run(Writer& w) {
   UsageOutputState* s = w.s;
   s->period_start = s->period_end;
   s->period_end = s->next_end;
-  s->next_end = grid_add(w, s->period_end);
+  s->next_end = w.grid.next();
   if (s->next_pending <= s->period_end + w.tol) {
     if (c->options->ess_profile) usage_activate_intervals(w, s->early);
     if (c->options->lss_profile) usage_activate_intervals(w, s->late);
@@ -632,7 +635,8 @@ void pass_release(UsageOutputState* s) {
 
 void usage_write_periods(ProjectContext* context, UsageOutputState* state) {
   if (state->first_date == DBL_MAX || state->last_date == -DBL_MAX) return;
-  Writer w{context, state, TIME_TOLERANCE * context->finish_offset, context->tolerance, {}, 0};
+  UsageGrid grid(context->stepint_code, context->stepsize, state->first_date, state->calendar, state->holidays);
+  Writer w{context, state, TIME_TOLERANCE * context->finish_offset, context->tolerance, {}, grid, 0};
   resources_read(w);
   values_bind(w);
   values_clear(w);
@@ -640,7 +644,7 @@ void usage_write_periods(ProjectContext* context, UsageOutputState* state) {
   state->active_head = -1;
   state->next_pending = smallest_pending(state);
   state->period_start = state->period_end = -DBL_MAX;
-  state->next_end = state->first_date;
+  state->next_end = w.grid.next();
   double last = state->last_date;
   if (state->amount_mode) last = grid_add(w, last);
   // A grid point that does not move on (no work left in the grid calendar) ends the grid.

@@ -1,7 +1,7 @@
-// The period writer of RESOURCEOUT=: steps a grid of time points from the first to the last
-// date that usage_prepare_output settled and writes one observation per grid point with, per
-// resource, the usage under the early, late and resource-constrained schedules and the level
-// still available.
+// The period writer of RESOURCEOUT=: steps the grid of time points (usage_grid.h) from the first
+// to the last date that usage_prepare_output settled and writes one observation per grid point
+// with, per resource, the usage under the early, late and resource-constrained schedules and the
+// level still available.
 //
 // Activities enter an active list when one of their intervals starts and leave it when all of
 // them have ended, so a step looks only at the activities that overlap it. What a row holds
