@@ -49,7 +49,7 @@ void finishes_inclusive(ProjectContext* c, uint32_t slots, bool undo) {
 
 void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
   bool summary = (act.flags & ACT_SUMMARY) != 0;
-  c->out_proj_dur = summary ? scaled_unless_missing(act.duration, 1.0 / c->unit_length) : MISSING_VALUE;
+  c->out_proj_dur = summary ? work_in_units(c, act.duration, act.calendar) : MISSING_VALUE;
   c->out_values2.out_proj_lev = act.tree_block.level;
   OutOrderValues& slots = c->out_values2.out_order_values;
   if (c->esorder) {
