@@ -13,6 +13,19 @@
 
 namespace zep {
 
+namespace {
+
+// Whether `amount` units of `unit_seconds` seconds lie within the tolerance of a whole number of
+// seconds; sets `seconds` to that number.
+bool whole_seconds_of(double amount, double unit_seconds, double* seconds) {
+  if (unit_seconds <= 0.0 || is_missing(amount)) return false;
+  double exact = amount * unit_seconds;
+  *seconds = std::round(exact);
+  return std::fabs(exact - *seconds) <= TIME_TOLERANCE;
+}
+
+}  // namespace
+
 double run_unit_seconds(const ProjectContext* context, const CalendarDefinition* calendar) {
   int32_t code = context->calendar.interval_code;
   switch (code) {
@@ -31,18 +44,10 @@ double work_in_units(const ProjectContext* context, double work, const CalendarD
   return whole_seconds_quotient(work, run_unit_seconds(context, calendar), per);
 }
 
-namespace {
-
-// Whether `amount` units of `unit_seconds` seconds lie within the tolerance of a whole number of
-// seconds; sets `seconds` to that number.
-bool whole_seconds_of(double amount, double unit_seconds, double* seconds) {
-  if (unit_seconds <= 0.0 || is_missing(amount)) return false;
-  double exact = amount * unit_seconds;
-  *seconds = std::round(exact);
-  return std::fabs(exact - *seconds) <= TIME_TOLERANCE;
+double units_in_whole_seconds(const ProjectContext* context, double units, const CalendarDefinition* calendar) {
+  double per = context->fractional_durations ? context->unit_length : 1.0;
+  return whole_seconds_quotient(units, run_unit_seconds(context, calendar) * per, 1.0);
 }
-
-}  // namespace
 
 double work_percent(const ProjectContext* context, double done, double whole, const CalendarDefinition* calendar) {
   double unit_seconds = run_unit_seconds(context, calendar);
@@ -51,11 +56,6 @@ double work_percent(const ProjectContext* context, double done, double whole, co
       whole_seconds > 0.0)
     return done_seconds * 100.0 / whole_seconds;  // a whole number x 100 is exact: one rounding
   return done / whole * 100.0;
-}
-
-double units_in_whole_seconds(const ProjectContext* context, double units, const CalendarDefinition* calendar) {
-  double per = context->fractional_durations ? context->unit_length : 1.0;
-  return whole_seconds_quotient(units, run_unit_seconds(context, calendar) * per, 1.0);
 }
 
 }  // namespace zep

@@ -1,6 +1,6 @@
-// Amounts of work as the schedule data sets write them: floats, resource delays, actual and
-// remaining durations, segment durations and schedule variances, measured in interval units
-// on an activity's calendar and written in the run's duration units.
+// Amounts of work as the schedule data sets write them: floats, resource delays, actual,
+// remaining, segment and summary durations, schedule variances and percentages complete, measured
+// in interval units on an activity's calendar and written in the run's duration units.
 //
 // Invariants:
 //  (1) where the run's times count seconds (work seconds of a calendar, plain seconds of times
