@@ -34,6 +34,37 @@ double work_unit(int32_t code, const CalendarDefinition* definition) {
   }
 }
 
+// The codes whose runs count work in seconds: their holiday list accumulates seconds of work.
+bool counts_work_seconds(int32_t code) {
+  switch (code) {
+    case INTERVAL_WORKDAY:
+    case INTERVAL_DTDAY:
+    case INTERVAL_DTWRKDAY:
+    case INTERVAL_DTSECOND:
+    case INTERVAL_DTMINUTE:
+    case INTERVAL_DTHOUR: return true;
+    default: return false;
+  }
+}
+
+// The duration from x to y when x comes first, 0 otherwise.
+double span_or_zero(int32_t code, double x, double y, const CalendarDefinition* definition) {
+  return x < y ? calendar_duration(code, x, y, definition) : 0.0;
+}
+
+// The seconds of work from lo to hi around holidays i .. k (i <= k) of a run in seconds: the
+// accumulated work between the holidays and the work of the two ends added as whole numbers of
+// seconds, so that one division by the unit gives the duration without the noise that adding
+// three quotients leaves (2.72 work days, not 2.7199999999999998).
+double work_seconds_across(double lo, double hi, const CalendarDefinition* definition, HolidayList list, int32_t i,
+                           int32_t k) {
+  const HolidayEntry* h = list.entries;
+  double seconds = h[k].accumulated_work - h[i].accumulated_work;
+  if (lo < h[i].start) seconds += calendar_work_seconds(lo, h[i].start, definition);
+  if (hi > h[k].end) seconds += calendar_work_seconds(h[k].end, hi, definition);
+  return seconds;
+}
+
 // Index of the first holiday whose end is after t (count when none).
 int32_t first_ending_after(HolidayList list, double t) {
   const HolidayEntry* end = list.entries + list.count;
@@ -114,9 +145,11 @@ double calendar_duration_with_holidays(int32_t code, double a, double b, const C
   // no holiday between the two times (also before the first and after the last one)
   if (i > k) return calendar_duration(code, a, b, definition);
   double unit = work_unit(code, definition);
-  double result = (h[k].accumulated_work - h[i].accumulated_work) / unit;
-  if (lo < h[i].start) result += calendar_duration(code, lo, h[i].start, definition);
-  if (hi > h[k].end) result += calendar_duration(code, h[k].end, hi, definition);
+  double result = counts_work_seconds(code) && unit > 0.0
+                      ? work_seconds_across(lo, hi, definition, holidays, i, k) / unit
+                      : (h[k].accumulated_work - h[i].accumulated_work) / unit +
+                            span_or_zero(code, lo, h[i].start, definition) +
+                            span_or_zero(code, h[k].end, hi, definition);
   return a > b ? -result : result;
 }
 

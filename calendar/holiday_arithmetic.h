@@ -13,7 +13,10 @@
 //  (3) an addition ending exactly at a holiday follows the semantics of calendar_arithmetic.h:
 //      start semantics pass the holiday (and the holidays after it with no work between) and
 //      go on to the next work; finish semantics stop at the end of the work before it;
-//  (4) each operation costs a binary search plus the holidays it crosses.
+//  (4) each operation costs a binary search plus the holidays it crosses;
+//  (5) on a run that counts work in seconds a duration across holidays adds its seconds of work
+//      (between the holidays and at both ends) before it divides once by the unit, so that it
+//      is the double nearest to those seconds in units, not a sum of three rounded quotients.
 //
 // Called only on the module thread; nothing here allocates or fails.
 #pragma once

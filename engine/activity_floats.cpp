@@ -7,12 +7,10 @@
 
 #include "base/exit_codes.h"
 #include "base/zep_exit.h"
-#include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_day_index.h"
-#include "calendar/calendar_time.h"
 #include "calendar/holiday_arithmetic.h"
-#include "calendar/interval_code.h"
 #include "engine/lag_rules.h"
+#include "engine/work_in_units.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 
@@ -91,14 +89,6 @@ double work_between(ProjectContext* c, double a, double b, const CalendarDefinit
 
 }  // namespace
 
-double float_in_units(const ProjectContext* context, double work, const CalendarDefinition* calendar) {
-  int32_t code = context->calendar.interval_code;
-  if (!context->fractional_durations) return calendar_whole_work(code, work, calendar);
-  // fractional WEEK .. YEAR durations count plain days of the DAY interval
-  double unit_seconds = code == INTERVAL_DAY ? QOR_SECONDS_PER_DAY : calendar_work_unit_seconds(code, calendar);
-  return whole_seconds_quotient(work, unit_seconds, context->unit_length);
-}
-
 double activity_compute_floats(ProjectContext* context, int32_t activity, const CalendarDefinition* calendar,
                                HolidayList holidays) {
   FloatInputs record = float_inputs(context, activity);
@@ -108,8 +98,8 @@ double activity_compute_floats(ProjectContext* context, int32_t activity, const 
   double free = same_value(bound, record.late_finish)  // as often: the work between is the same
                     ? total
                     : work_between(context, finish, bound, calendar, holidays);
-  total = float_in_units(context, total, calendar);
-  free = float_in_units(context, free, calendar);
+  total = work_in_units(context, total, calendar);
+  free = work_in_units(context, free, calendar);
   context->out_values.out_t_float = total;
   context->out_values.out_f_float = free;
   return free;

@@ -30,15 +30,10 @@ struct ProjectContext;
 inline constexpr uint64_t kFreeFloatBoundUnknownBits = 0x7FF8F1EEF1EEF1EEull;
 inline const double kFreeFloatBoundUnknown = std::bit_cast<double>(kFreeFloatBoundUnknownBits);
 
-// `work` (interval units on `calendar`) as a float is written: divided by the unit length when
-// durations are fractional, and, where the run counts work in seconds (or, with fractional WEEK ..
-// YEAR durations, plain days), whole seconds within the tolerance as one division, so that a float
-// of 2.9 units shows 2.9 and not the noise of subtracting the times it lies between.
-double float_in_units(const ProjectContext* context, double work, const CalendarDefinition* calendar);
-
 // Stores total float and free float of activity `activity` in ProjectContext.out_values (T_FLOAT,
-// F_FLOAT) as float_in_units gives them, unsnapped; returns the free float. Ends the run through
-// zep_exit with 9999 when a record or link cannot be fetched.
+// F_FLOAT) in duration units as work_in_units (engine/work_in_units.h) gives them, unsnapped;
+// returns the free float. Ends the run through zep_exit with 9999 when a record or link cannot be
+// fetched.
 // REQUIRES: 1 <= activity <= the activity record count; the schedule is computed.
 double activity_compute_floats(ProjectContext* context, int32_t activity, const CalendarDefinition* calendar,
                                HolidayList holidays);

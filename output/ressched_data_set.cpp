@@ -16,6 +16,7 @@
 #include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/holiday_arithmetic.h"
+#include "engine/work_in_units.h"
 #include "input/activity_record.h"
 #include "input/project_context.h"
 #include "input/requirements.h"
@@ -236,7 +237,7 @@ struct OwnRequirement {
 // The requirement's length in the scheduler's units (the data's duration times INTPER=): its own
 // with requirement schedules, else the activity's or segment's from the DURATION slot.
 double requirement_length(const ProjectContext* c, const ActivityRecord& a, const OwnRequirement& q) {
-  if ((a.flags & ACT_REQ_SCHEDULES) != 0) return q.schedule.duration / c->unit_length;
+  if ((a.flags & ACT_REQ_SCHEDULES) != 0) return work_in_units(c, q.schedule.duration, q.calendar);
   return is_missing(c->cur_duration) ? MISSING_VALUE : c->cur_duration * c->options->intper;
 }
 
@@ -271,7 +272,7 @@ void set_in_progress(ProjectContext* c, const OwnRequirement& q, double finish) 
   double done = work_between(c, q, v.a_start, c->timenow);
   double whole = work_between(c, q, v.a_start, finish);
   bool none = is_missing(done) || is_missing(whole) || std::fabs(done) <= c->tolerance || whole <= c->tolerance;
-  c->rsched_pct_comp = none ? 0.0 : done / whole * 100.0;
+  c->rsched_pct_comp = none ? 0.0 : work_percent(c, done, whole, q.calendar);
 }
 
 // The requirement's own window in the resource-constrained schedule; a spanning requirement is

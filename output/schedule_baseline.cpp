@@ -6,6 +6,7 @@
 #include "base/missing_value.h"
 #include "base/value_kind.h"
 #include "calendar/holiday_arithmetic.h"
+#include "engine/work_in_units.h"
 #include "input/project_context.h"
 #include "output/written_values.h"
 
@@ -107,8 +108,7 @@ double compared(const ProjectContext* c, double date, int32_t kind) {
 double variance(const ProjectContext* c, double base, double date, const CalendarDefinition* calendar,
                 HolidayList holidays) {
   double work = calendar_duration_with_holidays(c->calendar.interval_code, base, date, calendar, holidays);
-  if (c->fractional_durations) work = scaled_unless_missing(work, 1.0 / c->unit_length);
-  return work;
+  return work_in_units(c, work, calendar);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/missing_value.h"
 #include "base/zep_exit.h"
+#include "engine/work_in_units.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "output/activity_name_fetch.h"
@@ -81,9 +82,9 @@ void write_cpm_times(ProjectContext* c, const ActivityRecord& act) {
 
 bool row_is_zero(const ProjectContext* c, double v) { return !is_missing(v) && std::fabs(v) <= c->tolerance; }
 
-double remaining_duration_written(const ProjectContext* c, double left) {
+double remaining_duration_written(const ProjectContext* c, double left, const CalendarDefinition* calendar) {
   if (is_missing(left) || left <= c->tolerance) return MISSING_VALUE;
-  return left / c->unit_length;
+  return work_in_units(c, left, calendar);
 }
 
 double duration_written(const ProjectContext* c, double duration) {

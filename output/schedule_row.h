@@ -57,11 +57,11 @@ void write_cpm_times(ProjectContext* context, const ActivityRecord& act);
 bool row_is_zero(const ProjectContext* context, double v);
 
 // REM_DUR of an activity in progress from `left`, the part of its duration (interval units, on
-// its own calendar) not worked by TIMENOW, in duration units. Nothing is left to give when its
-// own days are used up while it still runs, held on by requirements on other resource calendars
-// or by splitting: the value is then missing, never 0 (which would read back as finished) nor
-// negative.
-double remaining_duration_written(const ProjectContext* context, double left);
+// its own calendar `calendar`) not worked by TIMENOW, in duration units as work_in_units
+// (engine/work_in_units.h) writes them. Nothing is left to give when its own days are used up
+// while it still runs, held on by requirements on other resource calendars or by splitting: the
+// value is then missing, never 0 (which would read back as finished) nor negative.
+double remaining_duration_written(const ProjectContext* context, double left, const CalendarDefinition* calendar);
 
 // The DURATION variable's value for `duration`, a duration as the network input keeps it (the
 // data's value times INTPER=): the data's own value again, so that a written row read back with

@@ -14,6 +14,7 @@
 #include "base/zep_exit.h"
 #include "calendar/holiday_arithmetic.h"
 #include "engine/activity_floats.h"
+#include "engine/work_in_units.h"
 #include "input/carried_vars.h"
 #include "input/progress_update.h"
 #include "input/project_context.h"
@@ -48,7 +49,7 @@ void finishes_inclusive(ProjectContext* c, uint32_t slots, bool undo) {
 
 void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
   bool summary = (act.flags & ACT_SUMMARY) != 0;
-  c->out_proj_dur = summary ? scaled_unless_missing(act.duration, 1.0 / c->unit_length) : MISSING_VALUE;
+  c->out_proj_dur = summary ? work_in_units(c, act.duration, act.calendar) : MISSING_VALUE;
   c->out_values2.out_proj_lev = act.tree_block.level;
   OutOrderValues& slots = c->out_values2.out_order_values;
   if (c->esorder) {
@@ -115,8 +116,9 @@ void estimate_progress(ProjectContext* c, const ActivityRecord& act) {
     c->out_pct_comp = c->out_rem_dur = MISSING_VALUE;
     return;
   }
-  c->out_pct_comp = std::fabs(done) <= c->tolerance || whole <= c->tolerance ? 0.0 : done / whole * 100.0;
-  c->out_rem_dur = remaining_duration_written(c, act.duration - done);
+  bool none = std::fabs(done) <= c->tolerance || whole <= c->tolerance;
+  c->out_pct_comp = none ? 0.0 : work_percent(c, done, whole, act.calendar);
+  c->out_rem_dur = remaining_duration_written(c, act.duration - done, act.calendar);
 }
 
 void write_progress(ProjectContext* c, ActivityRecord* act) {
@@ -124,7 +126,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
   bool started = (act->flags & ACT_STARTED) != 0;
   bool finished = (act->flags & ACT_FINISHED) != 0;
   v.out_a_start = v.out_a_finish = MISSING_VALUE;
-  v.out_a_dur = act->progress_block.actual_duration;
+  v.out_a_dur = units_in_whole_seconds(c, act->progress_block.actual_duration, act->calendar);
   if (started) {
     v.out_a_start = v.out_e_start;
     if (c->options->setfinishmilestone && (act->milestone_flags & FINMILE_EARLY) != 0) {
@@ -134,7 +136,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
   }
   if (finished) {
     v.out_a_finish = v.out_e_finish;
-    if (is_missing(v.out_a_dur)) v.out_a_dur = scaled_unless_missing(act->duration, 1.0 / c->unit_length);
+    if (is_missing(v.out_a_dur)) v.out_a_dur = work_in_units(c, act->duration, act->calendar);
     set_row_status(c, STATUS_COMPLETED);
     c->out_pct_comp = 100.0;
     c->out_rem_dur = 0.0;

@@ -17,7 +17,7 @@
 #include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/holiday_arithmetic.h"
-#include "engine/activity_floats.h"
+#include "engine/work_in_units.h"
 #include "input/progress_update.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -62,7 +62,7 @@ void blank_row(ProjectContext* c) {
 
 void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
   bool summary = (act.flags & ACT_SUMMARY) != 0;
-  c->out_proj_dur = summary ? scaled_unless_missing(act.duration, 1.0 / c->unit_length) : MISSING_VALUE;
+  c->out_proj_dur = summary ? work_in_units(c, act.duration, act.calendar) : MISSING_VALUE;
   c->out_values2.out_proj_lev = act.tree_block.level;
   OutOrderValues& slots = c->out_values2.out_order_values;
   const OrderValues& values = act.order_values;
@@ -98,9 +98,10 @@ struct Segment {
   int32_t number;  // SEGMT_NO, renumbered from 1
   double start;
   double finish;
-  double duration;  // interval units
-  bool placed;      // its first record was placed
-  bool finished;    // its last record finished
+  double duration;                     // interval units
+  const CalendarDefinition* calendar;  // the activity's, which its work is measured on
+  bool placed;                         // its first record was placed
+  bool finished;                       // its last record finished
 };
 
 // The segments of an activity along its chain: consecutive records of one segment number are
@@ -119,7 +120,7 @@ std::vector<Segment> segments_of(ProjectContext* c, int32_t a) {
       segments.back().finish = b.rcs_finish;
       segments.back().finished = rec.rcs_state == RCS_FINISHED;
     } else {
-      segments.push_back(Segment{r, 0, b.rcs_start, b.rcs_finish, duration, rec.rcs_state != RCS_UNPLACED,
+      segments.push_back(Segment{r, 0, b.rcs_start, b.rcs_finish, duration, rec.calendar, rec.rcs_state != RCS_UNPLACED,
                                  rec.rcs_state == RCS_FINISHED});
     }
     last_number = rec.split_block.segment_no;
@@ -159,9 +160,8 @@ void write_slip(ProjectContext* c, const ActivityRecord& act) {
   const ResourceSchedBlock& b = act.ressched_block;
   v.out_r_delay = MISSING_VALUE;
   if (b.first_try < DBL_MAX && !is_missing(c->out_s_start)) {
-    v.out_r_delay = work_between(c, act, b.first_try, c->out_s_start);
-    if (c->fractional_durations) v.out_r_delay = scaled_unless_missing(v.out_r_delay, 1.0 / c->unit_length);
-    v.out_r_delay = snap_float(v.out_r_delay, c->tolerance);
+    double delay = work_between(c, act, b.first_try, c->out_s_start);
+    v.out_r_delay = snap_float(work_in_units(c, delay, act.calendar), c->tolerance);
   }
   set_resource_name(c, v.out_delay_r, b.delay_resource);
   set_resource_name(c, v.out_suppl_r, b.supplementary_resource);
@@ -199,7 +199,7 @@ void write_floats(ProjectContext* c, const ActivityRecord& act) {
   if ((act.flags & ACT_STARTED) != 0 && !c->options->showfloat) return;
   if (c->t_float_out) {
     double work = work_between(c, act, act.early_finish, act.late_finish);
-    v.out_t_float = snap_float(float_in_units(c, work, act.calendar), c->tolerance);
+    v.out_t_float = snap_float(work_in_units(c, work, act.calendar), c->tolerance);
   }
   // the free float was stored as activity_compute_floats gives it, already in duration units
   if (c->f_float_out) v.out_f_float = snap_float(act.ressched_block.free_float, c->tolerance);
@@ -215,8 +215,9 @@ void estimate_progress(ProjectContext* c, const ActivityRecord& act) {
     c->out_pct_comp = c->out_rem_dur = MISSING_VALUE;
     return;
   }
-  c->out_pct_comp = std::fabs(done) <= c->tolerance || whole <= c->tolerance ? 0.0 : done / whole * 100.0;
-  c->out_rem_dur = remaining_duration_written(c, act.duration - done);
+  bool none = std::fabs(done) <= c->tolerance || whole <= c->tolerance;
+  c->out_pct_comp = none ? 0.0 : work_percent(c, done, whole, act.calendar);
+  c->out_rem_dur = remaining_duration_written(c, act.duration - done, act.calendar);
 }
 
 void mark_actual_milestone(ProjectContext* c, ActivityRecord* act) {
@@ -232,7 +233,7 @@ const char* unscheduled_status(const ProjectContext* c) {
 
 void write_progress(ProjectContext* c, ActivityRecord* act) {
   OutValues& v = c->out_values;
-  v.out_a_dur = act->progress_block.actual_duration;
+  v.out_a_dur = units_in_whole_seconds(c, act->progress_block.actual_duration, act->calendar);
   v.out_a_start = v.out_a_finish = MISSING_VALUE;
   std::memset(v.out_status, BLANK, sizeof v.out_status);
   double pending_pct = c->options->embedded_mode ? MISSING_VALUE : 0.0;
@@ -251,7 +252,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
       set_row_status(c, STATUS_COMPLETED);
       c->out_pct_comp = 100.0;
       c->out_rem_dur = 0.0;
-      if (is_missing(v.out_a_dur)) v.out_a_dur = scaled_unless_missing(act->duration, 1.0 / c->unit_length);
+      if (is_missing(v.out_a_dur)) v.out_a_dur = work_in_units(c, act->duration, act->calendar);
     } else {
       set_row_status(c, STATUS_IN_PROGRESS);
       if (c->options->estpctcomp || c->options->embedded_mode) estimate_progress(c, *act);
@@ -306,7 +307,7 @@ void segment_status(ProjectContext* c, const Segment& s) {
 void write_segment_row(ProjectContext* c, const void* observation, const Segment& s, bool resource_rows) {
   OutValues& v = c->out_values;
   c->out_segmt_no = s.number;
-  c->cur_duration = duration_written(c, s.duration / c->unit_length);
+  c->cur_duration = duration_written(c, work_in_units(c, s.duration, s.calendar));
   c->out_s_start = c->options->unschedmiss && !s.placed ? MISSING_VALUE : s.start;
   c->out_s_finish = c->options->unschedmiss && !s.finished ? MISSING_VALUE : s.finish;
   bool inclusive = c->calendar.interval_code != 0;

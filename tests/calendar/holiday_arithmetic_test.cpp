@@ -90,6 +90,36 @@ TEST(HolidayArithmetic, WorkSecondsHolidayInTheMiddleOfADay) {
   EXPECT_DOUBLE_EQ(calendar_duration_with_holidays(INTERVAL_DTDAY, monday, monday + 86400, d, holidays_of(d)), 0.75);
 }
 
+// Work days of eight hours with Tuesday 11 and Thursday 13 off: a duration from Monday to Friday
+// is Monday's part, Wednesday and Friday's part. Their seconds are added before the one division,
+// so the duration is the decimal a planner wrote (1.8 days, not 1.7999999999999998 as the sum of
+// 0.2, 1 and 0.6 days gives).
+TEST(HolidayArithmetic, WorkSecondsAcrossHolidaysDivideOnce) {
+  constexpr double kHour = 3600;
+  constexpr double kMonday = 10 * 86400.0, kFriday = 14 * 86400.0;
+  auto c = monday_to_friday_seconds({{9 * kHour, 17 * kHour}}, 8 * kHour);
+  c->set_holidays({{11 * 86400.0, 12 * 86400.0}, {13 * 86400.0, 14 * 86400.0}});
+  CalendarContext context{};
+  context.interval_code = INTERVAL_WORKDAY;
+  context.unit_kind = TIME_UNIT_SECONDS;
+  holiday_normalise(&context, &c->definition);
+  const CalendarDefinition* d = &c->definition;
+  struct Case {
+    int32_t code;
+    double from, to, expected;
+  };
+  const Case cases[] = {
+      {INTERVAL_WORKDAY, kMonday + 16.2 * kHour, kFriday + 11.4 * kHour, 1.4},  // 0.1 + 1 + 0.3
+      {INTERVAL_DTDAY, kMonday + 15.4 * kHour, kFriday + 13.8 * kHour, 1.8},    // 0.2 + 1 + 0.6
+      {INTERVAL_DTWRKDAY, kFriday + 13.8 * kHour, kMonday + 15.4 * kHour, -1.8},
+      {INTERVAL_DTHOUR, kMonday + 16 * kHour, kFriday + 9.3 * kHour, 9.3},
+      {INTERVAL_DTSECOND, kMonday + 16 * kHour, kFriday + 9.3 * kHour, 33480},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(calendar_duration_with_holidays(k.code, k.from, k.to, d, holidays_of(d)), k.expected)
+        << "code " << k.code << " from " << k.from << " to " << k.to;
+}
+
 TEST(HolidayArithmetic, MissingInputsGiveMissing) {
   auto c = with_holidays(monday_to_friday_days(), {{10, 11}});
   const CalendarDefinition* d = &c->definition;

@@ -1,0 +1,61 @@
+// Implements the written amounts of work (see work_in_units.h).
+#include "engine/work_in_units.h"
+
+#include <cmath>
+
+#include "qor/time_values.h"
+
+#include "base/missing_value.h"
+#include "calendar/calendar_arithmetic.h"
+#include "calendar/interval_code.h"
+#include "calendar/time_kinds.h"
+#include "input/project_context.h"
+
+namespace zep {
+
+namespace {
+
+// Whether `amount` units of `unit_seconds` seconds lie within the tolerance of a whole number of
+// seconds; sets `seconds` to that number.
+bool whole_seconds_of(double amount, double unit_seconds, double* seconds) {
+  if (unit_seconds <= 0.0 || is_missing(amount)) return false;
+  double exact = amount * unit_seconds;
+  *seconds = std::round(exact);
+  return std::fabs(exact - *seconds) <= TIME_TOLERANCE;
+}
+
+}  // namespace
+
+double run_unit_seconds(const ProjectContext* context, const CalendarDefinition* calendar) {
+  int32_t code = context->calendar.interval_code;
+  switch (code) {
+    // times of day are plain seconds
+    case INTERVAL_SECOND: return 1.0;
+    case INTERVAL_MINUTE: return 60.0;
+    case INTERVAL_HOUR: return 3600.0;
+    // fractional WEEK .. YEAR durations count plain days of the DAY interval
+    case INTERVAL_DAY: return context->fractional_durations ? QOR_SECONDS_PER_DAY : 0.0;
+    default: return calendar_work_unit_seconds(code, calendar);
+  }
+}
+
+double work_in_units(const ProjectContext* context, double work, const CalendarDefinition* calendar) {
+  double per = context->fractional_durations ? context->unit_length : 1.0;
+  return whole_seconds_quotient(work, run_unit_seconds(context, calendar), per);
+}
+
+double units_in_whole_seconds(const ProjectContext* context, double units, const CalendarDefinition* calendar) {
+  double per = context->fractional_durations ? context->unit_length : 1.0;
+  return whole_seconds_quotient(units, run_unit_seconds(context, calendar) * per, 1.0);
+}
+
+double work_percent(const ProjectContext* context, double done, double whole, const CalendarDefinition* calendar) {
+  double unit_seconds = run_unit_seconds(context, calendar);
+  double done_seconds = 0.0, whole_seconds = 0.0;
+  if (whole_seconds_of(done, unit_seconds, &done_seconds) && whole_seconds_of(whole, unit_seconds, &whole_seconds) &&
+      whole_seconds > 0.0)
+    return done_seconds * 100.0 / whole_seconds;  // a whole number x 100 is exact: one rounding
+  return done / whole * 100.0;
+}
+
+}  // namespace zep

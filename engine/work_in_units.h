@@ -1,0 +1,40 @@
+// Amounts of work as the schedule data sets write them: floats, resource delays, actual,
+// remaining, segment and summary durations, schedule variances and percentages complete, measured
+// in interval units on an activity's calendar and written in the run's duration units.
+//
+// Invariants:
+//  (1) where the run's times count seconds (work seconds of a calendar, plain seconds of times
+//      of day, or the days of 86,400 seconds fractional WEEK .. YEAR durations count), an
+//      amount within the tolerance of a whole number of seconds is written as those seconds
+//      in one division, the double nearest to the decimal the planner wrote; only the noise of
+//      the binary fractions moves, never more than the tolerance;
+//  (2) any other amount is only divided by the unit length (fractional durations) or kept;
+//      whole amounts of runs that count whole days never change; missing stays missing.
+//
+// Called only on the module thread; nothing here fails.
+#pragma once
+
+#include "calendar/calendar_context.h"
+
+namespace zep {
+
+struct ProjectContext;
+
+// The seconds of time in one interval unit of the run where its times count seconds (the
+// interval code after any switch to a finer one); 0 for the runs that count whole days.
+double run_unit_seconds(const ProjectContext* context, const CalendarDefinition* calendar);
+
+// `work` (interval units on `calendar`) in duration units, as invariants (1) and (2) say.
+double work_in_units(const ProjectContext* context, double work, const CalendarDefinition* calendar);
+
+// `units`, an amount already divided into duration units (an actual duration worked out from
+// actual dates), as work_in_units would have written it: whole seconds within the tolerance in
+// one division; any other amount unchanged.
+double units_in_whole_seconds(const ProjectContext* context, double units, const CalendarDefinition* calendar);
+
+// `done` as a percentage of `whole` (both interval units on `calendar`, whole > 0): where both
+// are whole seconds within the tolerance, their seconds x 100 divided once (10% of a day shows
+// 10, not 10.000000000000002); otherwise done / whole x 100.
+double work_percent(const ProjectContext* context, double done, double whole, const CalendarDefinition* calendar);
+
+}  // namespace zep

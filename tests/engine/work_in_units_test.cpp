@@ -1,0 +1,96 @@
+// Tables of the amounts of work as the schedule data sets write them: per interval code of the
+// run, with and without fractional durations, amounts with the noise of subtracting or adding
+// times come back as the decimals a planner wrote; amounts that are not whole seconds, and runs
+// that count whole days, are left as they were.
+#include "engine/work_in_units.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/missing_value.h"
+#include "calendar/interval_code.h"
+#include "input/project_context.h"
+#include "tests/calendar/test_calendar.h"
+
+namespace zep::test {
+namespace {
+
+constexpr double kHour = 3600;
+constexpr double kMonthDays = 365.0 / 12;
+
+struct RunUnit {
+  int32_t code;        // the run's interval code
+  double unit_length;  // 0: durations are whole
+};
+
+std::unique_ptr<ProjectContext> context_of(RunUnit run) {
+  auto c = std::make_unique<ProjectContext>();
+  c->calendar.interval_code = run.code;
+  c->fractional_durations = run.unit_length > 0 ? 1 : 0;
+  c->unit_length = run.unit_length > 0 ? run.unit_length : 1.0;
+  return c;
+}
+
+TEST(WorkInUnits, WholeSecondsOfWorkAreWrittenAsTheirDecimal) {
+  auto eight_hours = monday_to_friday_seconds({{9 * kHour, 17 * kHour}}, 8 * kHour);
+  struct Case {
+    RunUnit run;
+    double work, expected;
+  };
+  const Case cases[] = {
+      {{INTERVAL_WORKDAY, 0}, 3.0 - 1.2, 1.8},                      // work days of eight hours
+      {{INTERVAL_DTHOUR, 0}, 0.1 + 0.2, 0.3},                       // hours of work
+      {{INTERVAL_DAY, kMonthDays}, 2.9 * kMonthDays + 1e-12, 2.9},  // fractional months count days
+      {{INTERVAL_DAY, 7}, 0.8 * 7 - 0.1 * 7, 0.7},                  // fractional weeks
+      {{INTERVAL_MINUTE, 60}, 33.599999999999994, 0.56},            // fractional hours count minutes
+      {{INTERVAL_SECOND, 60}, 42.00000000000001, 0.7},              // fractional minutes count seconds
+      {{INTERVAL_HOUR, 0}, 1.3 - 1.2, 0.1},                         // plain hours of a time of day
+      {{INTERVAL_SECOND, 60}, 0.5, 0.5 / 60},                       // half a second: only divided
+      {{INTERVAL_DAY, 0}, 3.0 - 1.2, 3.0 - 1.2},                    // whole days: never touched
+      {{INTERVAL_WEEKDAY, 0}, 3.0 - 1.2, 3.0 - 1.2},
+      {{INTERVAL_MONTH, 0}, 3.0 - 1.2, 3.0 - 1.2},
+  };
+  for (const Case& k : cases) {
+    auto c = context_of(k.run);
+    EXPECT_EQ(work_in_units(c.get(), k.work, &eight_hours->definition), k.expected)
+        << "code " << k.run.code << " unit length " << k.run.unit_length << " work " << k.work;
+  }
+  auto month = context_of({INTERVAL_DAY, kMonthDays});
+  EXPECT_TRUE(is_missing(work_in_units(month.get(), MISSING_VALUE, nullptr)));
+}
+
+// An actual duration already divided by the unit length (2.9 months of 365/12 days measured
+// between two dates) is brought to whole seconds the same way.
+TEST(WorkInUnits, DividedAmountsComeBackToWholeSeconds) {
+  auto month = context_of({INTERVAL_DAY, kMonthDays});
+  EXPECT_EQ(units_in_whole_seconds(month.get(), 2.8999999999999995, nullptr), 2.9);
+  auto workday = context_of({INTERVAL_WORKDAY, 0});
+  EXPECT_EQ(units_in_whole_seconds(workday.get(), 3.0 - 1.2, nullptr), 1.8);
+  auto days = context_of({INTERVAL_DAY, 0});
+  EXPECT_EQ(units_in_whole_seconds(days.get(), 3.0 - 1.2, nullptr), 3.0 - 1.2);
+}
+
+// The percentage of work done: whole seconds divide once (a tenth of two days is 10%, not
+// 10.000000000000009); anything else is the plain quotient.
+TEST(WorkInUnits, PercentDoneOfWholeSeconds) {
+  struct Case {
+    RunUnit run;
+    double done, whole, expected;
+  };
+  const Case cases[] = {
+      {{INTERVAL_WORKDAY, 0}, 3.0 - 2.8, 2.0, 10.0},
+      {{INTERVAL_DTHOUR, 0}, 1.3 - 1.2, 1.0, 10.0},
+      {{INTERVAL_DAY, kMonthDays}, 0.3 * kMonthDays, 0.4 * kMonthDays, 75.0},
+      {{INTERVAL_DAY, 0}, 1.0, 3.0, 1.0 / 3.0 * 100.0},  // whole days: the plain quotient
+      {{INTERVAL_SECOND, 60}, 0.5, 2.0, 25.0},           // half a second: the plain quotient
+  };
+  for (const Case& k : cases) {
+    auto c = context_of(k.run);
+    EXPECT_EQ(work_percent(c.get(), k.done, k.whole, nullptr), k.expected)
+        << "code " << k.run.code << " done " << k.done << " of " << k.whole;
+  }
+}
+
+}  // namespace
+}  // namespace zep::test
