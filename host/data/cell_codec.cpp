@@ -6,7 +6,8 @@
 // reader would give, bit for bit, or declines; the general reader (blanks, missing values, the
 // other ISO forms, std::from_chars for every other number) then decides alone.
 //
-// Writing tries the ISO form, plain whole digits and the fewest decimals before the shortest
+// Writing tries the ISO form (with the fewest decimals of a second that read back where a time
+// is not a whole number of seconds), plain whole digits and the fewest decimals before the shortest
 // round-trip text of std::to_chars. Digits are made eight at a time (eight_digits) and stored
 // a word at a time straight into the cell, which has room for the bytes written past its text.
 #include "host/data/cell_codec.h"
@@ -428,36 +429,67 @@ int format_short_fraction(double v, char* out) {
   return 0;
 }
 
-// The decimals of a second that a date with a time of day may show: with nine, every day with
-// a part of a day at least 256 days from 1960-01-01 (where the last bit of a day number is
-// 5.7e-14 of a day, 5 nanoseconds) has a text that reads back to it.
+// The decimals of a second that a time may show: with nine, every day with a part of a day at
+// least 256 days from 1960-01-01 (where the last bit of a day number is 5.7e-14 of a day, 5
+// nanoseconds) has a text that reads back to it, and so has every datetime from 1960-09-13 on
+// (its last bit at least 1.9e-9 of a second); a time of day with more bits is written as a number.
 constexpr int kMaxSecondDecimals = 9;
 
+CellForm parse_cell(std::string_view text, double& value);
 CellForm parse_date_cell(std::string_view text, double& value);
 
-// Writes a day with a part of a day as "YYYY-MM-DD HH:MM:SS" with the fewest decimals of a
-// second that read back to v in a date column; 0 when none does (v is then written as a
-// number). The blank in place of the T is what spreadsheets take for a date and time.
-int write_date_with_time(double v, char* out) {
-  const double day = std::floor(v);
-  const double seconds = (v - day) * kSecondsPerDay;  // any rounding is caught by the reading back
+// The day (none for a time of day) and the seconds into it that a value of `kind` stands for.
+// Any rounding of the seconds is caught by the reading back.
+void split_time(double v, TimeKind kind, int64_t& day, double& seconds) {
+  if (kind == TimeKind::date) {
+    const double whole = std::floor(v);
+    day = static_cast<int64_t>(whole);
+    seconds = (v - whole) * kSecondsPerDay;
+  } else if (kind == TimeKind::datetime) {
+    day = static_cast<int64_t>(std::floor(v / kSecondsPerDay));
+    seconds = v - static_cast<double>(day) * kSecondsPerDay;
+  } else {
+    day = 0;
+    seconds = v;
+  }
+}
+
+// True when text reads back, in a column of `kind`, as v in the form a time with decimals of a
+// second is written in.
+bool reads_back(std::string_view text, TimeKind kind, double v) {
+  double back = 0.0;
+  const CellForm form = kind == TimeKind::date ? parse_date_cell(text, back) : parse_cell(text, back);
+  const CellForm wanted = kind == TimeKind::time ? CellForm::iso_time : CellForm::iso_datetime;
+  return form == wanted && std::bit_cast<uint64_t>(back) == std::bit_cast<uint64_t>(v);
+}
+
+// Writes a time that is not a whole number of seconds (or a date with a part of a day) with the
+// fewest decimals of a second that read back to v: a date as "YYYY-MM-DD HH:MM:SS.fff" (the
+// blank in place of the T is what spreadsheets take for a date and time), a datetime as
+// "YYYY-MM-DDTHH:MM:SS.fff", a time of day as "HH:MM:SS.fff". Gives 0 when no text of up to
+// nine decimals reads back (v is then written as a number). REQUIRES: v within the range of its
+// ISO form.
+int write_time_with_decimals(double v, TimeKind kind, char* out) {
+  int64_t day = 0;
+  double seconds = 0.0;
+  split_time(v, kind, day, seconds);
+  const int64_t seconds_limit = kind == TimeKind::time ? static_cast<int64_t>(kTimeLimitSeconds) : kSecondsPerDay;
   for (int k = 0; k <= kMaxSecondDecimals; ++k) {
     const auto units = static_cast<int64_t>(std::round(seconds * kPowersOfTen[k]));
     const auto per_second = static_cast<int64_t>(kWholePowersOfTen[k]);
-    if (units >= static_cast<int64_t>(kSecondsPerDay) * per_second) continue;  // the next day
-    int n = write_date(static_cast<int64_t>(day), out);
-    out[n++] = ' ';
+    if (units >= seconds_limit * per_second) continue;  // the next day
+    int n = 0;
+    if (kind != TimeKind::time) {
+      n = write_date(day, out);
+      out[n++] = kind == TimeKind::date ? ' ' : 'T';
+    }
     n += write_clock(units / per_second, out + n);
     if (k > 0) {
       out[n++] = '.';
       write_digits(static_cast<uint64_t>(units % per_second), k, out + n);
       n += k;
     }
-    double back = 0.0;
-    if (parse_date_cell(std::string_view(out, static_cast<size_t>(n)), back) == CellForm::iso_datetime &&
-        std::bit_cast<uint64_t>(back) == std::bit_cast<uint64_t>(v)) {
-      return n;
-    }
+    if (reads_back(std::string_view(out, static_cast<size_t>(n)), kind, v)) return n;
   }
   return 0;
 }
@@ -467,7 +499,7 @@ int format_iso(double v, TimeKind kind, char* out) {
   switch (kind) {
     case TimeKind::date:
       if (whole_in(v, first, last)) return write_date(static_cast<int64_t>(v), out);
-      if (v > first && v < last + 1) return write_date_with_time(v, out);
+      if (v > first && v < last + 1) return write_time_with_decimals(v, kind, out);
       break;
     case TimeKind::datetime:
       if (whole_in(v, first * kSecondsPerDay, (last + 1) * kSecondsPerDay - 1)) {
@@ -477,9 +509,11 @@ int format_iso(double v, TimeKind kind, char* out) {
         out[n] = 'T';
         return n + 1 + write_clock(s - days * kSecondsPerDay, out + n + 1);
       }
+      if (v > first * kSecondsPerDay && v < (last + 1) * kSecondsPerDay) return write_time_with_decimals(v, kind, out);
       break;
     case TimeKind::time:
       if (whole_in(v, 0.0, kTimeLimitSeconds - 1)) return write_clock(static_cast<int64_t>(v), out);
+      if (v > 0.0 && v < kTimeLimitSeconds) return write_time_with_decimals(v, kind, out);
       break;
     case TimeKind::none: break;
   }

@@ -143,6 +143,12 @@ TEST(CellCodec, WritesTheStoredForm) {
       {-1.0, TimeKind::date, "1959-12-31"},
       {day * 86400 + 8.5 * 3600, TimeKind::datetime, "2027-03-01T08:30:00"},
       {-1.0, TimeKind::datetime, "1959-12-31T23:59:59"},
+      // a datetime or time of day between whole seconds: the fewest decimals that read back
+      {day * 86400 + 26.5, TimeKind::datetime, "2027-03-01T00:00:26.5"},
+      {day * 86400 + 8 * 3600 + 26.4, TimeKind::datetime, "2027-03-01T08:00:26.4"},
+      {-0.25, TimeKind::datetime, "1959-12-31T23:59:59.75"},
+      {8.5 * 3600 + 0.125, TimeKind::time, "08:30:00.125"},
+      {30 * 3600 + 0.5, TimeKind::time, "30:00:00.5"},
       {8.5 * 3600, TimeKind::time, "08:30:00"},
       {30 * 3600, TimeKind::time, "30:00:00"},
       {-60.0, TimeKind::time, "-60"},
@@ -187,6 +193,36 @@ TEST(CellCodec, RandomDoublesRoundTripBitForBit) {
     ASSERT_NE(form, CellForm::not_numeric) << text;
     ASSERT_EQ(bits(back), bits(v)) << text;
   }
+}
+
+// Datetimes between whole seconds, as fractional minutes make them (a task of 0.44 minutes ends
+// 26.4 seconds after its start): each is written in its ISO form with decimals of a second and
+// reads back to the same double. A time of day is written so where such a text reads back (its
+// seconds are read apart from the hours and minutes, so not every double has one).
+TEST(CellCodec, DatetimesBetweenWholeSecondsRoundTripInTheirIsoForm) {
+  std::mt19937_64 random(20270316);
+  std::uniform_real_distribution<double> seconds(256.0 * 86400, 51000.0 * 86400);
+  std::uniform_real_distribution<double> clock(0.0, 100.0 * 3600);
+  int times_of_day_in_iso = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const bool datetime = i % 2 == 0;
+    double v = datetime ? seconds(random) : clock(random);
+    if (i % 4 < 2) v = std::floor(v) + static_cast<double>(1 + random() % 99) / 100.0;  // hundredths
+    if (v == std::floor(v)) continue;
+    const TimeKind kind = datetime ? TimeKind::datetime : TimeKind::time;
+    const std::string text = stored(v, kind);
+    double back = 0.0;
+    const CellForm form = parse_numeric_cell(text, back, kind);
+    if (datetime) {
+      ASSERT_TRUE(text.size() > 20 && text[10] == 'T' && text[19] == '.') << text;
+      ASSERT_EQ(form, CellForm::iso_datetime) << text;
+    } else if (form == CellForm::iso_time) {
+      ASSERT_EQ(text[8], '.') << text;
+      ++times_of_day_in_iso;
+    }
+    ASSERT_EQ(bits(back), bits(v)) << text;
+  }
+  EXPECT_GT(times_of_day_in_iso, 10000);
 }
 
 // Days with a part of a day, as fractional durations make them, from 1960 to 2100: each is
