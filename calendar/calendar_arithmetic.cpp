@@ -156,9 +156,10 @@ double add_work_days(double a, double d, const CalendarDefinition* definition, i
     count += 1.0;
   }
   if (finish) t += 1.0;
-  // t stands on the work day that holds whole work day count - 1 of r; the walk took an amount
-  // within the tolerance below a whole number as that number, so the rest of it is no part of a
-  // day (taking the fraction of r instead would add almost a whole day after it)
+  // The walk stopped on the work day that r reaches after count - 1 whole work days, taking an
+  // r within the tolerance below a whole number as that number; what r holds beyond those days
+  // is the part of that day, none when within the tolerance of none (the fraction of such an r
+  // would add nearly a whole day more).
   double part = r - (count - 1.0);
   if (part > TIME_TOLERANCE) t = forward_to_work_day(t, definition) + part;
   return t;
