@@ -120,10 +120,27 @@ double forward_to_work_day(double t, const CalendarDefinition* definition) {
   return t;
 }
 
+// The work of a date's day up to the date: its time of day on a work day, none on a day off.
+double work_on_day_before(double t, double day, const CalendarDefinition* definition) {
+  return has_periods(definition, weekday_of_day(day)) ? t - day : 0.0;
+}
+
+// A date with a time of day is the start of its day plus the work of the day before it: the
+// time of day joins the amount on a work day, and is dropped on a day off, whose times all
+// stand where the next work starts. The day walk then starts from a whole date, so the time of
+// day and the part of a day in the amount cannot add up past the end of a work day unseen.
+void move_time_of_day_into_amount(double& a, double& d, const CalendarDefinition* definition) {
+  if (day_fraction(a) <= DAY_FLOOR_EPSILON) return;
+  double day = day_of_date(a);
+  d += work_on_day_before(a, day, definition);
+  a = day;
+}
+
 double add_work_days(double a, double d, const CalendarDefinition* definition, int32_t flags) {
   if (is_plain_day_calendar(definition)) return a + d;
   if (!definition_has_work(definition) || !week_has_work_days(definition)) return MISSING_VALUE;
   bool finish = (flags & CALENDAR_FINISH) != 0;
+  move_time_of_day_into_amount(a, d, definition);
   if (finish) d -= 1.0;
   double weeks = std::floor(d / definition->week_work);
   double r = d - weeks * definition->week_work;
@@ -139,13 +156,18 @@ double add_work_days(double a, double d, const CalendarDefinition* definition, i
     count += 1.0;
   }
   if (finish) t += 1.0;
-  if (day_fraction(r) > DAY_FLOOR_EPSILON || day_fraction(t) > DAY_FLOOR_EPSILON)
-    t = forward_to_work_day(t, definition) + day_fraction(r);
+  // The walk stopped on the work day that r reaches after count - 1 whole work days, taking an
+  // r within the tolerance below a whole number as that number; what r holds beyond those days
+  // is the part of that day, none when within the tolerance of none (the fraction of such an r
+  // would add nearly a whole day more).
+  double part = r - (count - 1.0);
+  if (part > TIME_TOLERANCE) t = forward_to_work_day(t, definition) + part;
   return t;
 }
 
 // Whole and partial work days from a to b (a < b): the days between are counted by their
-// work periods, the fractions of a and b are taken as they stand.
+// work periods, the times of day of a and b count on work days only, so a span within days off
+// holds no work and no span holds less than none.
 double work_days_between(double a, double b, const CalendarDefinition* definition) {
   if (is_plain_day_calendar(definition)) return b - a;
   if (!definition_has_work(definition)) return 0.0;
@@ -159,7 +181,10 @@ double work_days_between(double a, double b, const CalendarDefinition* definitio
     counted += day_pattern(definition, weekday)->period_count;
     weekday = next_weekday(weekday);
   }
-  return (b - a) - (last - first) + counted;
+  double span = (b - a) - (last - first) + counted;
+  span += (a - first) - work_on_day_before(a, first, definition);
+  span -= (b - last) - work_on_day_before(b, last, definition);
+  return std::max(span, 0.0);
 }
 
 // ---- dispatch ----

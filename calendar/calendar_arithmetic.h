@@ -18,7 +18,10 @@
 //  (2) without a definition everything is plain arithmetic (day length 86400);
 //  (3) day-based codes (DAY, WEEKDAY) work on dates and count whole work days; the work-time
 //      codes (WORKDAY, DTSECOND .. DTHOUR, DTDAY, DTWRKDAY) work on datetimes and count work
-//      seconds; a definition's week_work is the sum of its seven patterns' work;
+//      seconds; a definition's week_work is the sum of its seven patterns' work. A date with a
+//      part of a day is that part of its day's work on a work day and no work on a day off
+//      (W(t) above, a work day holding one unit), so the rules above hold for part days too;
+//      an amount in days within the tolerance of a whole number counts as that number;
 //  (4) every operation costs a constant: whole weeks are jumped, at most a week of days walked.
 //
 // Called only on the module thread; no function here allocates or fails.

@@ -22,6 +22,15 @@ namespace {
 // Work amounts in interval units closer than this count as equal when gaps are matched.
 constexpr double kGapTolerance = 1.1574074074074074e-07;
 
+// How close the work up to a holiday must come to the amount to end there. Dates with a time of
+// day carry the rounding of the parts of a day that led to them (a tenth of a day is no binary
+// fraction), so in day units an amount within the time tolerance of the work up to a holiday
+// ends at the holiday: the rest left over would be a hair off a whole number of days, and a day
+// step from the holiday by it would end on the holiday itself rather than pass it.
+double match_tolerance(int32_t code) {
+  return code == INTERVAL_DAY || code == INTERVAL_WEEKDAY ? TIME_TOLERANCE : kGapTolerance;
+}
+
 // The unit that turns accumulated work into interval units.
 double work_unit(int32_t code, const CalendarDefinition* definition) {
   switch (code) {
@@ -94,14 +103,15 @@ struct Resume {
 Resume walk_forward(int32_t code, double a, double d, const CalendarDefinition* definition, HolidayList list,
                     int32_t flags) {
   double unit = work_unit(code, definition);
+  double tolerance = match_tolerance(code);
   int32_t i = first_ending_after(list, a);
   const HolidayEntry* h = list.entries;
   double w = a < h[i].start ? calendar_duration(code, a, h[i].start, definition) : 0.0;
-  while (std::fabs(w - d) > kGapTolerance && w < d && i + 1 < list.count) {
+  while (std::fabs(w - d) > tolerance && w < d && i + 1 < list.count) {
     w += gap_after(list, i, unit);
     ++i;
   }
-  if (std::fabs(w - d) <= kGapTolerance) {
+  if (std::fabs(w - d) <= tolerance) {
     if (flags & CALENDAR_FINISH) return {h[i].start, 0.0};
     while (i + 1 < list.count && gap_after(list, i, unit) <= kGapTolerance) ++i;
     return {h[i].end, 0.0};
@@ -113,15 +123,16 @@ Resume walk_forward(int32_t code, double a, double d, const CalendarDefinition* 
 Resume walk_backward(int32_t code, double a, double d, const CalendarDefinition* definition, HolidayList list,
                      int32_t flags) {
   double unit = work_unit(code, definition);
+  double tolerance = match_tolerance(code);
   double need = -d;
   int32_t k = last_starting_before(list, a, false);
   const HolidayEntry* h = list.entries;
   double w = a > h[k].end ? calendar_duration(code, h[k].end, a, definition) : 0.0;
-  while (std::fabs(w - need) > kGapTolerance && w < need && k > 0) {
+  while (std::fabs(w - need) > tolerance && w < need && k > 0) {
     w += gap_after(list, k - 1, unit);
     --k;
   }
-  if (std::fabs(w - need) <= kGapTolerance) {
+  if (std::fabs(w - need) <= tolerance) {
     if (!(flags & CALENDAR_FINISH)) return {h[k].end, 0.0};
     while (k > 0 && gap_after(list, k - 1, unit) <= kGapTolerance) --k;
     return {h[k].start, 0.0};

@@ -96,6 +96,58 @@ TEST(CalendarAdd, DayStepping) {
   }
 }
 
+// Dates with a time of day in runs counted in days: a work day's time of day is its part of
+// the day's work, a time on a day off stands where the next work starts, and the end of a work
+// day is (start semantics) the start of the next one.
+TEST(CalendarAdd, DayStepsAtPartDayTimes) {
+  auto c = monday_to_friday_days();
+  struct Case {
+    double a, d;
+    int32_t flags;
+    double expected;
+  };
+  const Case cases[] = {
+      {kFriday + 0.9, 0.1, CALENDAR_START, kMonday},        // Friday's end: on to Monday
+      {kFriday + 0.9, 0.1, CALENDAR_FINISH, kSaturday},     // ... or the end of Friday
+      {kFriday + 0.9, 0.5, CALENDAR_START, kMonday + 0.4},  // the rest of Friday, then Monday
+      {kFriday + 0.9, 0.5, CALENDAR_FINISH, kMonday + 0.4}, {kFriday + 0.75, 1.25, CALENDAR_START, kTuesday},
+      {kSaturday + 0.5, 0, CALENDAR_START, kMonday},  // from the weekend into work
+      {kSaturday + 0.5, 0, CALENDAR_FINISH, kSaturday},     {kSaturday + 0.5, 0.5, CALENDAR_START, kMonday + 0.5},
+      {kSaturday + 0.5, 1, CALENDAR_FINISH, kSaturday + 3},  // the end of Monday
+      {kMonday + 0.4, -0.5, CALENDAR_START, kFriday + 0.9},  // back over the weekend
+      {kMonday + 0.4, -0.4, CALENDAR_START, kMonday},       {kMonday + 0.4, -0.4, CALENDAR_FINISH, kSaturday},
+      {kMonday, 1 - 1e-9, CALENDAR_START, kTuesday},  // a hair below a whole day adds no day more
+      {kMonday, 2 + 1e-9, CALENDAR_START, kMonday + 2},     {kTuesday, -(1 - 1e-9), CALENDAR_START, kMonday},
+  };
+  for (const Case& k : cases) {
+    EXPECT_NEAR(calendar_add(INTERVAL_DAY, k.a, k.d, &c->definition, k.flags), k.expected, 1e-9)
+        << k.a << " + " << k.d << " flags " << k.flags;
+    EXPECT_NEAR(calendar_add(INTERVAL_WEEKDAY, k.a, k.d, &c->definition, k.flags), k.expected, 1e-9);
+  }
+}
+
+// Spans that start or end at a time of day: the part of a day off holds no work, so a span
+// within a weekend counts none and no span counts less than none.
+TEST(CalendarDuration, DaySpansAtPartDayTimes) {
+  auto c = monday_to_friday_days();
+  struct Case {
+    double a, b, expected;
+  };
+  const Case cases[] = {
+      {kSaturday + 0.9, kSaturday + 1, 0},  // the last tenth of Saturday
+      {kSaturday + 0.5, kMonday, 0},
+      {kSaturday + 0.25, kSaturday + 0.75, 0},
+      {kFriday + 0.9, kSaturday + 0.5, 0.1},  // the rest of Friday
+      {kFriday + 0.9, kMonday + 0.25, 0.35},
+      {kSaturday + 0.5, kTuesday + 0.5, 1.5},
+      {kNextFriday + 1.5, kMonday + 0.5, -4.5},  // reversed, from the next Saturday
+  };
+  for (const Case& k : cases) {
+    EXPECT_NEAR(calendar_duration(INTERVAL_DAY, k.a, k.b, &c->definition), k.expected, 1e-9) << k.a << " to " << k.b;
+    EXPECT_NEAR(calendar_duration(INTERVAL_WEEKDAY, k.a, k.b, &c->definition), k.expected, 1e-9);
+  }
+}
+
 TEST(CalendarAdd, DtdayFromMondayMorning) {
   auto c = monday_to_friday_seconds({{9 * kHour, 17 * kHour}}, 8 * kHour);
   EXPECT_EQ(calendar_add(INTERVAL_DTDAY, at(kMonday, 9), 1, &c->definition, CALENDAR_START), at(kTuesday, 9));

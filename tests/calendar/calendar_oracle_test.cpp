@@ -1,8 +1,8 @@
 // The calendar arithmetic against the brute-force work timeline: random weekly calendars (day
 // units, periods with breaks, shifts across midnight, days off), random holidays, random times
-// before and after the epoch, and random durations (positive, negative, zero, and amounts that
-// land exactly on the end of a work period), with start and finish semantics, for every
-// interval code that uses a calendar.
+// before and after the epoch (in day units also at quarter days), and random durations
+// (positive, negative, zero, and amounts that land exactly on the end of a work period), with
+// start and finish semantics, for every interval code that uses a calendar.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -212,8 +212,11 @@ void run_seconds_calendars(uint32_t seed, Holidays holidays) {
   }
 }
 
-void run_day_calendars(uint32_t seed, Holidays holidays) {
+// Day-unit calendars; times and amounts on a grid of `parts_per_day` parts of a day (1: whole
+// dates and days; 4: quarters, which binary fractions hold exactly, so the timeline is exact).
+void run_day_calendars(uint32_t seed, Holidays holidays, int64_t parts_per_day = 1) {
   Random r(seed);
+  const double part = 1.0 / static_cast<double>(parts_per_day);
   for (int n = 0; n < kCalendars; ++n) {
     std::array<bool, 7> works = random_work_days(r);
     auto calendar = day_calendar(works);
@@ -223,9 +226,9 @@ void run_day_calendars(uint32_t seed, Holidays holidays) {
     int32_t code = r.chance(0.5) ? INTERVAL_DAY : INTERVAL_WEEKDAY;
     if (holidays != Holidays::None) finalise(*s.calendar, code, TIME_UNIT_DAYS, holidays);
     for (int k = 0; k < kCasesPerCalendar; ++k) {
-      double a = static_cast<double>(r.between(-60, 120));
-      double amount = random_amount(r, s.line, a, 1.0, 3 * s.calendar->definition.week_work, s.calendar->definition);
-      double b = static_cast<double>(r.between(-60, 120));
+      double a = part * static_cast<double>(r.between(-60 * parts_per_day, 120 * parts_per_day));
+      double amount = random_amount(r, s.line, a, part, 3 * s.calendar->definition.week_work, s.calendar->definition);
+      double b = part * static_cast<double>(r.between(-60 * parts_per_day, 120 * parts_per_day));
       int32_t flags = r.chance(0.5) ? CALENDAR_START : CALENDAR_FINISH;
       check_case(code, 1.0, a, amount, b, flags, s, holidays);
       if (::testing::Test::HasFailure()) return;
@@ -239,6 +242,13 @@ TEST(CalendarOracle, WorkTimeCodesWithCaltestHolidaysMatchTheTimeline) { run_sec
 TEST(CalendarOracle, DayCodesMatchTheTimeline) { run_day_calendars(13, Holidays::None); }
 TEST(CalendarOracle, DayCodesWithHolidaysMatchTheTimeline) { run_day_calendars(14, Holidays::Normal); }
 TEST(CalendarOracle, DayCodesWithCaltestHolidaysMatchTheTimeline) { run_day_calendars(16, Holidays::Caltest); }
+// Quarter days in runs counted in days: a time of day on a day off stands where the next work
+// starts, and a time of day plus a part of a day may reach past the end of a work day.
+TEST(CalendarOracle, DayCodesAtPartDayTimesMatchTheTimeline) { run_day_calendars(17, Holidays::None, 4); }
+TEST(CalendarOracle, DayCodesAtPartDayTimesWithHolidaysMatchTheTimeline) { run_day_calendars(18, Holidays::Normal, 4); }
+TEST(CalendarOracle, DayCodesAtPartDayTimesWithCaltestHolidaysMatchTheTimeline) {
+  run_day_calendars(19, Holidays::Caltest, 4);
+}
 
 }  // namespace
 }  // namespace zep::test

@@ -73,6 +73,38 @@ TEST(HolidayArithmetic, DurationBetweenTwoHolidaysCountsTheGapOnly) {
   EXPECT_EQ(calendar_duration_with_holidays(INTERVAL_DAY, 13, 11, d, holidays_of(d)), -2);
 }
 
+// Part-day steps in days before a holiday: Monday 5 April 2027 (day 24566) with Thursday
+// 8 April off. The work up to the holiday is worked out from dates with a time of day, whose
+// rounding leaves the amount to add from the holiday a hair off a whole number of days: that
+// must neither add a day more nor stop on the holiday.
+TEST(HolidayArithmetic, PartDayStepsBeforeAHolidayLoseNoDay) {
+  constexpr double kMonday = 24566, kTuesday = 24567, kThursday = 24569, kFriday = 24570;
+  auto c = with_holidays(monday_to_friday_days(), {{kThursday, kFriday}});
+  const CalendarDefinition* d = &c->definition;
+  double evening = kMonday;  // 21:36 as nine steps of a tenth of a day reach it, a hair early
+  for (int k = 0; k < 9; ++k) evening += 0.1;
+  struct Case {
+    double a, days;
+    int32_t flags;
+    double expected;
+  };
+  const Case cases[] = {
+      {evening, 0.1, CALENDAR_START, kTuesday},  // the last tenth of Monday
+      {evening, 0.1, CALENDAR_FINISH, kTuesday},
+      {evening, 0.35, CALENDAR_START, kTuesday + 0.25},
+      {kMonday, 1 - 1e-9, CALENDAR_START, kTuesday},
+      {kMonday, 3 - 5e-7, CALENDAR_START, kFriday},         // a hair short of the holiday passes it
+      {kMonday, 3 - 5e-7, CALENDAR_FINISH, kThursday},      // ... or stops at the end of Wednesday
+      {kFriday, -5e-7, CALENDAR_START, kFriday},            // back a hair: still after the holiday
+      {kFriday + 0.5, -1.5, CALENDAR_START, kTuesday + 1},  // back over it to Wednesday
+  };
+  for (const Case& k : cases) {
+    EXPECT_NEAR(calendar_add_with_holidays(INTERVAL_DAY, k.a, k.days, d, holidays_of(d), k.flags), k.expected, 1e-9)
+        << k.a << " + " << k.days << " flags " << k.flags;
+  }
+  EXPECT_NEAR(calendar_duration_with_holidays(INTERVAL_DAY, evening, kFriday + 0.5, d, holidays_of(d)), 2.6, 1e-9);
+}
+
 TEST(HolidayArithmetic, WorkSecondsHolidayInTheMiddleOfADay) {
   constexpr double kHour = 3600;
   auto c = monday_to_friday_seconds({{9 * kHour, 17 * kHour}}, 8 * kHour);
