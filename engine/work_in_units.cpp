@@ -24,6 +24,16 @@ bool whole_seconds_of(double amount, double unit_seconds, double* seconds) {
   return std::fabs(exact - *seconds) <= TIME_TOLERANCE;
 }
 
+// The seconds of one unit of an amount the run writes: those of run_unit_seconds, and where the
+// run counts whole days (DAY, WEEKDAY) those of a day, since part-day lags give such runs parts
+// of days too (a float of 2.3 days between dates 0.3 and 0.6 into their days). A whole number
+// of days is whole seconds and stays as it is.
+double amount_unit_seconds(const ProjectContext* context, const CalendarDefinition* calendar) {
+  int32_t code = context->calendar.interval_code;
+  if (code == INTERVAL_DAY || code == INTERVAL_WEEKDAY) return QOR_SECONDS_PER_DAY;
+  return run_unit_seconds(context, calendar);
+}
+
 }  // namespace
 
 double run_unit_seconds(const ProjectContext* context, const CalendarDefinition* calendar) {
@@ -41,12 +51,12 @@ double run_unit_seconds(const ProjectContext* context, const CalendarDefinition*
 
 double work_in_units(const ProjectContext* context, double work, const CalendarDefinition* calendar) {
   double per = context->fractional_durations ? context->unit_length : 1.0;
-  return whole_seconds_quotient(work, run_unit_seconds(context, calendar), per);
+  return whole_seconds_quotient(work, amount_unit_seconds(context, calendar), per);
 }
 
 double units_in_whole_seconds(const ProjectContext* context, double units, const CalendarDefinition* calendar) {
   double per = context->fractional_durations ? context->unit_length : 1.0;
-  return whole_seconds_quotient(units, run_unit_seconds(context, calendar) * per, 1.0);
+  return whole_seconds_quotient(units, amount_unit_seconds(context, calendar) * per, 1.0);
 }
 
 double work_percent(const ProjectContext* context, double done, double whole, const CalendarDefinition* calendar) {

@@ -8,8 +8,10 @@
 //      amount within the tolerance of a whole number of seconds is written as those seconds
 //      in one division, the double nearest to the decimal the planner wrote; only the noise of
 //      the binary fractions moves, never more than the tolerance;
-//  (2) any other amount is only divided by the unit length (fractional durations) or kept;
-//      whole amounts of runs that count whole days never change; missing stays missing.
+//  (2) so is an amount of a run that counts whole days of DAY or WEEKDAY (part-day lags give it
+//      parts of days): in seconds of the day; a whole number of days never changes;
+//  (3) any other amount is only divided by the unit length (fractional durations) or kept;
+//      percentages of runs that count whole days are the plain quotient; missing stays missing.
 //
 // Called only on the module thread; nothing here fails.
 #pragma once
@@ -24,7 +26,7 @@ struct ProjectContext;
 // interval code after any switch to a finer one); 0 for the runs that count whole days.
 double run_unit_seconds(const ProjectContext* context, const CalendarDefinition* calendar);
 
-// `work` (interval units on `calendar`) in duration units, as invariants (1) and (2) say.
+// `work` (interval units on `calendar`) in duration units, as invariants (1) to (3) say.
 double work_in_units(const ProjectContext* context, double work, const CalendarDefinition* calendar);
 
 // `units`, an amount already divided into duration units (an actual duration worked out from

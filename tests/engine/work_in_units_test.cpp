@@ -1,7 +1,7 @@
 // Tables of the amounts of work as the schedule data sets write them: per interval code of the
 // run, with and without fractional durations, amounts with the noise of subtracting or adding
-// times come back as the decimals a planner wrote; amounts that are not whole seconds, and runs
-// that count whole days, are left as they were.
+// times come back as the decimals a planner wrote; amounts that are not whole seconds, whole
+// units of runs that count them, and percentages of runs in whole days are left as they were.
 #include "engine/work_in_units.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +47,10 @@ TEST(WorkInUnits, WholeSecondsOfWorkAreWrittenAsTheirDecimal) {
       {{INTERVAL_SECOND, 60}, 42.00000000000001, 0.7},              // fractional minutes count seconds
       {{INTERVAL_HOUR, 0}, 1.3 - 1.2, 0.1},                         // plain hours of a time of day
       {{INTERVAL_SECOND, 60}, 0.5, 0.5 / 60},                       // half a second: only divided
-      {{INTERVAL_DAY, 0}, 3.0 - 1.2, 3.0 - 1.2},                    // whole days: never touched
-      {{INTERVAL_WEEKDAY, 0}, 3.0 - 1.2, 3.0 - 1.2},
-      {{INTERVAL_MONTH, 0}, 3.0 - 1.2, 3.0 - 1.2},
+      {{INTERVAL_DAY, 0}, 3.0 - 1.2, 1.8},                          // part days of a part-day lag
+      {{INTERVAL_WEEKDAY, 0}, 2.6 - 0.3, 2.3},                      // in a run of whole days
+      {{INTERVAL_DAY, 0}, 17.0, 17.0},                              // whole days stay
+      {{INTERVAL_MONTH, 0}, 3.0 - 1.2, 3.0 - 1.2},                  // whole months: never touched
   };
   for (const Case& k : cases) {
     auto c = context_of(k.run);
@@ -68,7 +69,9 @@ TEST(WorkInUnits, DividedAmountsComeBackToWholeSeconds) {
   auto workday = context_of({INTERVAL_WORKDAY, 0});
   EXPECT_EQ(units_in_whole_seconds(workday.get(), 3.0 - 1.2, nullptr), 1.8);
   auto days = context_of({INTERVAL_DAY, 0});
-  EXPECT_EQ(units_in_whole_seconds(days.get(), 3.0 - 1.2, nullptr), 3.0 - 1.2);
+  EXPECT_EQ(units_in_whole_seconds(days.get(), 3.0 - 1.2, nullptr), 1.8);
+  auto months = context_of({INTERVAL_MONTH, 0});
+  EXPECT_EQ(units_in_whole_seconds(months.get(), 3.0 - 1.2, nullptr), 3.0 - 1.2);
 }
 
 // The percentage of work done: whole seconds divide once (a tenth of two days is 10%, not
