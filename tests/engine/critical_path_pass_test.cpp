@@ -6,6 +6,8 @@
 
 #include <cfloat>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "base/exit_codes.h"
 #include "calendar/interval_code.h"
@@ -293,6 +295,119 @@ TEST_F(CriticalPathPass, BlocksThePassesDoNotUseComeThroughUnchanged) {
   for (int32_t i = 1; i <= 3; ++i) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&at(i));
     for (int32_t b = ACT_BASELINE_BLOCK; b < ACTIVITY_RECORD_SIZE; ++b) ASSERT_EQ(bytes[b], fill(i)) << i << " " << b;
+  }
+}
+
+// A batch run with dates replaces the structural late times in the time-constrained pass, so
+// its structural pass gives the predecessor counts back without a backward sweep. The records
+// after both passes must be those of a run whose structural pass computes everything, on the
+// record way with resident and with spilled arrays, and on the compact way.
+struct KeptCountsCase {
+  const char* name;
+  TestNetwork network;
+};
+
+std::vector<KeptCountsCase> kept_counts_cases() {
+  return {
+      {"diamond", {{{2.0}, {5.0}, {3.0}, {1.0}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}}},
+      {"lags of each kind",
+       {{{4.0}, {2.0}, {3.0}, {1.0}, {2.0}},
+        {{1, 2, LAG_FS, 2.0}, {1, 3, LAG_SS, 1.0}, {2, 4, LAG_FF, 3.0}, {3, 4, LAG_SF, 5.0}, {4, 5}}}},
+      {"more successors than a node holds",
+       {{{1.0}, {2.0}, {3.0}, {4.0}, {5.0}, {6.0}, {7.0}, {1.0}},
+        {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {2, 8}, {3, 8}, {4, 8}, {5, 8}, {6, 8}, {7, 8}}}},
+      {"two start activities", {{{3.0}, {1.0}, {2.0}}, {{1, 3}, {2, 3}}}},
+  };
+}
+
+// The fields the passes leave in a record.
+void expect_same_pass_fields(const ActivityRecord& kept, const ActivityRecord& full) {
+  EXPECT_EQ(kept.pending_predecessors, full.pending_predecessors);
+  EXPECT_EQ(kept.processed_link, full.processed_link);
+  EXPECT_EQ(kept.flags, full.flags);
+  EXPECT_EQ(kept.milestone_flags, full.milestone_flags);
+  for (double ActivityRecord::*time :
+       {&ActivityRecord::early_start, &ActivityRecord::early_finish, &ActivityRecord::late_start,
+        &ActivityRecord::late_finish, &ActivityRecord::ind_early_start, &ActivityRecord::ind_early_finish,
+        &ActivityRecord::ind_late_start, &ActivityRecord::ind_late_finish}) {
+    EXPECT_EQ(kept.*time, full.*time);
+  }
+}
+
+class KeptCounts : public CriticalPathPass, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  // The records after the structural pass, then after the time-constrained pass from day 10.
+  struct Passes {
+    std::vector<ActivityRecord> structural;
+    std::vector<ActivityRecord> timed;
+  };
+  // `full`: an anchor activity is sought, whose structural late times the date preparation may
+  // read, so the structural pass computes them.
+  Passes both_passes(const TestNetwork& n, bool full) {
+    run_options_edit(step.context).date_given = 1;
+    step.context.anchor_state = full ? -1 : 0;
+    Passes p;
+    EXPECT_EQ(run(
+                  n,
+                  [&p](ProjectContext* c) {
+                    schedule_critical_path_pass(c, true);
+                    p.structural = network_records(c);
+                    seed_time_pass(c, 10.0);
+                    schedule_critical_path_pass(c, false);
+                  },
+                  GetParam()),
+              EXIT_OK);
+    p.timed = records;
+    return p;
+  }
+};
+
+TEST_P(KeptCounts, TimedPassFindsTheCountsOfAFullStructuralPass) {
+  for (const KeptCountsCase& k : kept_counts_cases()) {
+    SCOPED_TRACE(k.name);
+    Passes full = both_passes(k.network, true);
+    Passes kept = both_passes(k.network, false);
+    ASSERT_EQ(kept.timed.size(), full.timed.size());
+    for (size_t i = 1; i < full.timed.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(kept.structural[i].pending_predecessors, full.structural[i].pending_predecessors);
+      EXPECT_EQ(kept.structural[i].processed_link, 0);
+      EXPECT_EQ(kept.structural[i].late_finish, DBL_MAX);  // left for the time-constrained pass
+      EXPECT_EQ(kept.structural[i].early_finish, full.structural[i].early_finish);
+      expect_same_pass_fields(kept.timed[i], full.timed[i]);
+    }
+  }
+}
+
+// Windows of one record (the record way, the arrays spilling) and of the whole network (the
+// compact way).
+INSTANTIATE_TEST_SUITE_P(Ways, KeptCounts, ::testing::Values(1, 64));
+
+// Every run that reads the structural late times before the time-constrained pass, or has none,
+// gets them from the backward sweep.
+TEST_F(CriticalPathPass, StructuralLateTimesWhereTheyAreRead) {
+  struct Case {
+    const char* name;
+    std::function<void(ProjectContext*)> set;
+  };
+  const Case cases[] = {
+      {"no dates", [](ProjectContext* c) { run_options_edit(*c).date_given = 0; }},
+      {"the interactive procedure", [](ProjectContext* c) { run_options_edit(*c).embedded_mode = 1; }},
+      {"an anchor activity sought", [](ProjectContext* c) { c->anchor_state = -1; }},
+      {"an anchor activity found", [](ProjectContext* c) { c->anchor_state = 1; }},
+      {"requirement schedules", [](ProjectContext* c) { c->req_schedules = 1; }},
+  };
+  TestNetwork n{{{2.0}, {5.0}, {3.0}, {1.0}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    run_options_edit(step.context).date_given = 1;
+    run_options_edit(step.context).embedded_mode = 0;
+    step.context.anchor_state = 0;
+    step.context.req_schedules = 0;
+    k.set(&step.context);
+    ASSERT_EQ(structural(n), EXIT_OK);
+    expect_times(3, 2, 5, 4, 7);
+    expect_times(4, 7, 8, 7, 8);
   }
 }
 
