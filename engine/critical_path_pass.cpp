@@ -13,6 +13,7 @@
 #include "base/zep_exit.h"
 #include "engine/early_times.h"
 #include "engine/late_times.h"
+#include "engine/network_order.h"
 #include "engine/pass_nodes.h"
 #include "engine/project_tree_steps.h"
 #include "engine/ready_list.h"
@@ -251,6 +252,14 @@ bool late_times_read(const ProjectContext* context, bool structural) {
          has_tree(context) || context->req_schedules != 0 || context->anchor_state != 0;
 }
 
+// Whether anything reads the times of this pass before a later pass replaces them: its late
+// times (above), or the early times and project finish that a finish bound (FBDATE=, or DATE=
+// with FINISHBEFORE) measures the project start back from (input/schedule_dates.cpp).
+bool times_read(const ProjectContext* context, bool structural) {
+  const RunOptions& options = *context->options;
+  return late_times_read(context, structural) || options.fbdate_given || (options.date_given && options.finishbefore);
+}
+
 // One pass over the nodes. Returns whether the forward sweep released every activity.
 // The record way keeps the push order for the backward sweep's hints; the compact way's nodes
 // hold their successors and need none. A pass whose late times nobody reads keeps the counts
@@ -290,6 +299,10 @@ bool run_pass(const Nodes& nodes, bool structural) {
 }  // namespace
 
 void schedule_critical_path_pass(ProjectContext* context, bool structural) {
+  // A structural pass whose times nothing reads only shows that the network can be ordered; the
+  // order check shows that without the sweep. A network it cannot show ordered takes the pass,
+  // which reports the cycle as always.
+  if (structural && !times_read(context, structural) && network_known_ordered(context)) return;
   bool released = false;
   PassNodeArray compact = pass_nodes_gather(context);
   if (compact.block != nullptr) {

@@ -19,6 +19,10 @@
 //   RELEASED -> DONE      [a batch structural pass whose late times nothing reads before the
 //                          time-constrained pass replaces them: the counts the set-up kept
 //                          restored, the late times left as they were]
+// A batch structural pass whose times nothing reads at all (no finish bound, anchor, project
+// tree or requirement schedules) is only the question whether the network can be ordered: the
+// order check (engine/network_order.h) answers it without the pass and leaves the records as
+// they were; a network it cannot show ordered takes the pass, which reports the cycle.
 // A stuck structural pass reports the cycle and ends the run (RUN_CYCLE, 1008); a stuck
 // time-constrained pass returns with RUN_CYCLE and leaves the predecessor counts as they are.
 //
