@@ -34,8 +34,8 @@ std::string csv_quoted(const std::string& text) {
 
 // Row k of the data (without its line end).
 std::string data_row(int k) {
-  static const std::vector<std::string> labels = {"plain", "with, a comma", "with \"quotes\", and a comma",
-                                                  "accented: é, à, ü, ñ, 日本", "", "trailing blanks   "};
+  static const std::vector<std::string> labels = {
+      "plain", "with, a comma", "with \"quotes\", and a comma", "accented: é, à, ü, ñ, 日本", "", "trailing blanks   "};
   static const std::vector<std::string> amounts = {"1.25", "-3.5", "", "1000000000000000", "0.1", "42"};
   char act[16];
   std::snprintf(act, sizeof act, "A%04d", k);
@@ -73,7 +73,8 @@ TEST(CarriedValues, CopiesThroughAFileGiveTheRowsOfCopiesInMemory) {
     const std::vector<std::string> slice = schedule_rows(work / ("slice" + std::to_string(first)), first, kSlice);
     ASSERT_EQ(slice.size(), static_cast<size_t>(kSlice) + 1);
     EXPECT_EQ(slice[0], whole[0]);
-    for (int k = 0; k < kSlice; ++k) ASSERT_EQ(slice[static_cast<size_t>(k) + 1], whole[static_cast<size_t>(first + k) + 1]);
+    for (int k = 0; k < kSlice; ++k)
+      ASSERT_EQ(slice[static_cast<size_t>(k) + 1], whole[static_cast<size_t>(first + k) + 1]);
   }
   EXPECT_NE(whole[2].find(",\"with, a comma\",-3.5,"), std::string::npos);  // the texts came through
   fs::remove_all(work);
