@@ -17,13 +17,13 @@ namespace {
 
 constexpr int64_t kBlockBytes = int64_t{256} << 10;  // the file is written and read in these
 
-// The copies in the block from `first` on (`count` of them) go to the file.
-void write_copies(ProjectContext* context, ObservationCopies* copies, int64_t first, int64_t count) {
-  if (copies->file == nullptr && spill_file_open(&copies->file) != 0) zep_exit(context, EXIT_IO);
-  if (spill_file_write(copies->file, first * copies->length, copies->block, count * copies->length) != 0) {
-    zep_exit(context, EXIT_IO);
-  }
+// The copies in the block from `first` on (`count` of them) go to the file. False when the file
+// cannot be made or written.
+bool write_copies(ObservationCopies* copies, int64_t first, int64_t count) {
+  if (copies->file == nullptr && cache_file_open(&copies->file) != 0) return false;
+  if (host_util_write(copies->file, first * copies->length, copies->block, count * copies->length) != 0) return false;
   copies->written = first + count;
+  return true;
 }
 
 }  // namespace
@@ -61,25 +61,30 @@ void observation_copies_commit(ProjectContext* context) {
   ObservationCopies* copies = context->observation_copies;
   copies->count += 1;
   const int64_t held = copies->count - copies->written;
-  if (held == copies->copies_per_block) write_copies(context, copies, copies->written, held);
+  // a file that cannot take the block: the copies are given up, and the rows read DATA= again
+  if (held == copies->copies_per_block && !write_copies(copies, copies->written, held))
+    observation_copies_release(context);
 }
 
-bool observation_copies_hold(const ProjectContext* context, int64_t observations) {
-  const ObservationCopies* copies = context->observation_copies;
-  return copies != nullptr && copies->count == observations && copies->given == 0;
+bool observation_copies_hold(ProjectContext* context, int64_t observations) {
+  ObservationCopies* copies = context->observation_copies;
+  if (copies == nullptr || copies->count != observations || copies->given != 0) return false;
+  // the copies after the last full block, once the input is done: the file then holds all
+  if (copies->written > 0 && copies->written < copies->count &&
+      !write_copies(copies, copies->written, copies->count - copies->written)) {
+    observation_copies_release(context);  // given up: the rows read DATA= again
+    return false;
+  }
+  return true;
 }
 
 const void* observation_copies_next(ProjectContext* context) {
   ObservationCopies* copies = context->observation_copies;
   if (copies->given == copies->count) return nullptr;
-  if (copies->given == 0 && copies->written > 0 && copies->written < copies->count) {
-    // the copies after the last full block, once the input is done: the file then holds all
-    write_copies(context, copies, copies->written, copies->count - copies->written);
-  }
   const int64_t at = copies->given % copies->copies_per_block;
   if (at == 0 && copies->file != nullptr) {
     const int64_t count = std::min(copies->copies_per_block, copies->count - copies->given);
-    if (spill_file_read(copies->file, copies->given * copies->length, copies->block, count * copies->length) != 0) {
+    if (host_util_read(copies->file, copies->given * copies->length, copies->block, count * copies->length) != 0) {
       zep_exit(context, EXIT_IO);
     }
   }

@@ -14,8 +14,10 @@
 //      block the rest; once the rows read them back, the block holds the copies of the file's
 //      section last read. Copies that never filled the block stay there: a small input makes
 //      no file;
-//  (4) a utility file that cannot be made, written or read ends the run with 1020, as for a
-//      spill file (base/spill_file.h): the copies never go missing silently.
+//  (4) the file is a cache (base/spill_file.h, `cache_file_open`): where it cannot be made or
+//      written, the copies are given up and the rows read DATA= again, as without copies, and
+//      nothing is logged; a file that cannot be read back once rows were written from it ends
+//      the run with 1020 (the host logs why): rows never go missing silently.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -50,8 +52,9 @@ void* observation_copies_slot(ProjectContext* context);
 void observation_copies_commit(ProjectContext* context);
 
 // Whether the rows can take `observations` observations, the count the input read, from the
-// copies.
-bool observation_copies_hold(const ProjectContext* context, int64_t observations);
+// copies; first writes the copies after the last full block to the file, giving the copies up
+// where it cannot (invariant (4)).
+bool observation_copies_hold(ProjectContext* context, int64_t observations);
 
 // The next copy in the order read, from the first; null after the last.
 const void* observation_copies_next(ProjectContext* context);

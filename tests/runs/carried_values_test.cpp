@@ -5,7 +5,8 @@
 // leave memory (the 150 run cases check those against the rows DATA= read again gave). The
 // activities are independent and equally long, so a slice schedules each of them as the whole
 // run does. The carried variables hold numbers (fractions, negative, large, missing), texts
-// with commas, quotes and accented letters, blank texts and long texts.
+// with commas, quotes and accented letters, blank texts and long texts. Where no scratch file
+// can be made, the rows come from DATA= read again, the same.
 //
 // Runs in a fresh temporary folder that is removed after.
 #include <gtest/gtest.h>
@@ -52,14 +53,18 @@ void write_data(const fs::path& file, int first, int count) {
   for (int k = first; k < first + count; ++k) out << data_row(k) << "\n";
 }
 
-// The rows of OUT= (header first) of a run over `count` activities from `first`.
-std::vector<std::string> schedule_rows(const fs::path& work, int first, int count) {
+// The rows of OUT= (header first) of a run over `count` activities from `first`; `environment`
+// goes before the command (a TMPDIR, say). The run must succeed with no error in its log.
+std::vector<std::string> schedule_rows(const fs::path& work, int first, int count,
+                                       const std::string& environment = "") {
   fs::create_directories(work);
   write_data(work / "net.csv", first, count);
   std::ofstream(work / "run.qor") << "proc zep data=net out=sched date='04JAN2027'd;\n"
                                      "  activity act; duration dur; id label amount note;\nrun;\n";
-  auto [status, output] = run_command("cd '" + work.string() + "' && '" + QOR_COMMAND + "' --work . run.qor 2>&1");
+  auto [status, output] =
+      run_command("cd '" + work.string() + "' && " + environment + " '" + QOR_COMMAND + "' --work . run.qor 2>&1");
   EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
   return lines_of(read_file(work / "sched.csv"));
 }
 
@@ -77,6 +82,20 @@ TEST(CarriedValues, CopiesThroughAFileGiveTheRowsOfCopiesInMemory) {
       ASSERT_EQ(slice[static_cast<size_t>(k) + 1], whole[static_cast<size_t>(first + k) + 1]);
   }
   EXPECT_NE(whole[2].find(",\"with, a comma\",-3.5,"), std::string::npos);  // the texts came through
+  fs::remove_all(work);
+}
+
+// The copies are a cache: where no scratch file can be made for them (TMPDIR names no folder),
+// the run gives them up without a word and reads DATA= again for the rows, which come out the
+// same.
+TEST(CarriedValues, WithoutRoomForTheCopiesTheRowsReadDataAgain) {
+  const fs::path work = fs::temp_directory_path() / ("qor-carried-notmp-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  const std::vector<std::string> with_file = schedule_rows(work / "file", 0, kActivities);
+  const std::vector<std::string> without =
+      schedule_rows(work / "none", 0, kActivities, "TMPDIR='" + (work / "no such folder").string() + "'");
+  ASSERT_EQ(with_file.size(), static_cast<size_t>(kActivities) + 1);
+  EXPECT_EQ(without, with_file);
   fs::remove_all(work);
 }
 
