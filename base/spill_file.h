@@ -20,6 +20,12 @@ namespace zep {
 // Returns 0 with *handle set, or the host's negative status with *handle null.
 int32_t spill_file_open(QorUtilFile** handle);
 
+// Opens a utility file for a copy the caller can do without (it can read the data again): the
+// cache kind, whose failures to be made or written the host does not log and nothing here notes,
+// so that the caller goes on without the file. Returns 0 with *handle set, or the host's
+// negative status with *handle null.
+int32_t cache_file_open(QorUtilFile** handle);
+
 // host_util_write and host_util_read, noting a failure (see the file comment).
 int32_t spill_file_write(QorUtilFile* file, int64_t offset, const void* buffer, int64_t length);
 int32_t spill_file_read(QorUtilFile* file, int64_t offset, void* buffer, int64_t length);

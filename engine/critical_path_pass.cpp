@@ -13,6 +13,7 @@
 #include "base/zep_exit.h"
 #include "engine/early_times.h"
 #include "engine/late_times.h"
+#include "engine/network_order.h"
 #include "engine/pass_nodes.h"
 #include "engine/project_tree_steps.h"
 #include "engine/ready_list.h"
@@ -87,14 +88,22 @@ constexpr int32_t kLinksAhead = 4;    // steps between the hint of its links and
 
 // ---- set-up ----
 
+// The predecessor counts as the set-up found them (element i for activity i), for a pass whose
+// backward sweep does not run and so cannot give them back. Empty when the sweep runs.
+struct SavedCounts {
+  std::vector<int32_t> counts;
+};
+
 template <class Nodes>
-void pass_set_up(const Nodes& nodes) {
+void pass_set_up(const Nodes& nodes, SavedCounts* saved) {
   ProjectContext* context = nodes.context;
   context->project_finish = context->project_finish_independent = -DBL_MAX;
   context->ready_head = 0;
   context->ready_changed = 0;
+  const bool save = !saved->counts.empty();
   for (int32_t i = 1; i <= context->activity_count; ++i) {
     auto* node = nodes.at(i, RECORD_MODIFY);
+    if (save) saved->counts[static_cast<size_t>(i)] = node->pending_predecessors;
     node->processed_link = 0;
     node->flags &= ~ACT_PASS_DONE;
     if constexpr (is_record_node<typename Nodes::Node>) {
@@ -218,12 +227,60 @@ void backward_sweep(const Nodes& nodes, bool structural, const PushOrder* order)
   context->processed_top = 0;
 }
 
+// Gives every activity the predecessor count the set-up found and takes it off the processed
+// stack: the state the backward sweep leaves, without its late times.
+template <class Nodes>
+void restore_counts(const Nodes& nodes, const SavedCounts& saved) {
+  ProjectContext* context = nodes.context;
+  for (int32_t i = 1; i <= context->activity_count; ++i) {
+    auto* node = nodes.at(i, RECORD_MODIFY);
+    node->pending_predecessors = saved.counts[static_cast<size_t>(i)];
+    node->processed_link = 0;
+  }
+  context->processed_top = 0;
+}
+
+// Whether the late times of this pass are read before a later pass replaces them. In a batch
+// run whose structural pass a time-constrained pass follows, the date preparation seeds every
+// late finish afresh and the time-constrained pass computes all late times again; before it,
+// only a project tree (its summaries seed late finishes and the project finish in the backward
+// sweep), requirement schedules (their late times are set in the same step) and an anchor
+// activity (ALIGN= may place DATE= at its late start or finish, input/schedule_dates.cpp) reach
+// them. Every other structural pass of such a run needs the counts alone.
+bool late_times_read(const ProjectContext* context, bool structural) {
+  return !structural || context->options->embedded_mode != 0 || !time_constrained_pass_follows(context) ||
+         has_tree(context) || context->req_schedules != 0 || context->anchor_state != 0;
+}
+
+// Whether anything reads the times of this pass before a later pass replaces them: its late
+// times (above), or the early times and project finish that a finish bound (FBDATE=, or DATE=
+// with FINISHBEFORE) measures the project start back from (input/schedule_dates.cpp).
+bool times_read(const ProjectContext* context, bool structural) {
+  const RunOptions& options = *context->options;
+  return late_times_read(context, structural) || options.fbdate_given || (options.date_given && options.finishbefore);
+}
+
 // One pass over the nodes. Returns whether the forward sweep released every activity.
 // The record way keeps the push order for the backward sweep's hints; the compact way's nodes
-// hold their successors and need none.
+// hold their successors and need none. A pass whose late times nobody reads keeps the counts
+// instead of running the backward sweep, which takes as long as the forward one (the same
+// records and links, reached in the reverse order); when the counts cannot be kept it runs.
 template <class Nodes>
 bool run_pass(const Nodes& nodes, bool structural) {
-  pass_set_up(nodes);
+  SavedCounts saved;
+  if (!late_times_read(nodes.context, structural)) {
+    try {
+      saved.counts.resize(static_cast<size_t>(nodes.context->activity_count) + 1);
+    } catch (const std::bad_alloc&) {
+      saved.counts.clear();
+    }
+  }
+  pass_set_up(nodes, &saved);
+  if (!saved.counts.empty()) {
+    if (forward_sweep(nodes, structural, nullptr) == SweepEnd::STUCK) return false;
+    restore_counts(nodes, saved);
+    return true;
+  }
   PushOrder order;
   PushOrder* kept = nullptr;
   if constexpr (is_record_node<typename Nodes::Node>) {
@@ -242,6 +299,10 @@ bool run_pass(const Nodes& nodes, bool structural) {
 }  // namespace
 
 void schedule_critical_path_pass(ProjectContext* context, bool structural) {
+  // A structural pass whose times nothing reads only shows that the network can be ordered; the
+  // order check shows that without the sweep. A network it cannot show ordered takes the pass,
+  // which reports the cycle as always.
+  if (structural && !times_read(context, structural) && network_known_ordered(context)) return;
   bool released = false;
   PassNodeArray compact = pass_nodes_gather(context);
   if (compact.block != nullptr) {
@@ -255,6 +316,12 @@ void schedule_critical_path_pass(ProjectContext* context, bool structural) {
     if (structural) cycle_end(context);
     context->run_state = RUN_CYCLE;  // the caller decides; the counts stay as they are
   }
+}
+
+bool time_constrained_pass_follows(const ProjectContext* context) {
+  const RunOptions& options = *context->options;
+  return options.date_given || options.fbdate_given || context->aligndate_var_count > 0 ||
+         context->progress_var_total > 0 || context->start_finish_vars != 0;
 }
 
 void schedule_end_on_cycle(ProjectContext* context) {

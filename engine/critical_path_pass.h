@@ -16,11 +16,19 @@
 //   SWEEPING -> RELEASED  [forward sweep: every activity released once, pushed on the stack]
 //   SWEEPING -> STUCK     [a sweep without change, or an empty list with activities left]
 //   RELEASED -> DONE      [backward sweep: every activity popped once; counts restored]
+//   RELEASED -> DONE      [a batch structural pass whose late times nothing reads before the
+//                          time-constrained pass replaces them: the counts the set-up kept
+//                          restored, the late times left as they were]
+// A batch structural pass whose times nothing reads at all (no finish bound, anchor, project
+// tree or requirement schedules) is only the question whether the network can be ordered: the
+// order check (engine/network_order.h) answers it without the pass and leaves the records as
+// they were; a network it cannot show ordered takes the pass, which reports the cycle.
 // A stuck structural pass reports the cycle and ends the run (RUN_CYCLE, 1008); a stuck
 // time-constrained pass returns with RUN_CYCLE and leaves the predecessor counts as they are.
 //
 // Invariants (of a pass that reaches DONE):
-//  (1) every activity 1..activity_count was released once, pushed once and popped once;
+//  (1) every activity 1..activity_count was released once, pushed once and popped once (or
+//      taken off the stack with the kept counts);
 //  (2) every ActivityRecord.pending_predecessors holds its predecessor count again;
 //  (3) project_finish and project_finish_independent are the largest early finishes, or the
 //      finish bound (FBDATE=) in the time-constrained pass when one is set.
@@ -41,6 +49,10 @@ struct ProjectContext;
 // REQUIRES: the predecessor counts are those of the network; with the time-constrained pass,
 // schedule_prepare_dates has run.
 void schedule_critical_path_pass(ProjectContext* context, bool structural);
+
+// Whether the batch driver runs the time-constrained pass after the structural one: DATE= or
+// FBDATE= is given, or ALIGNDATE, progress or START=/FINISH= variables exist.
+bool time_constrained_pass_follows(const ProjectContext* context);
 
 // After a time-constrained pass: when it could not order the network, names the cycle (cycle
 // search, catalogue 573) and ends the run with 1008 and the reason CYCLE; otherwise returns.

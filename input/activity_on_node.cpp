@@ -138,7 +138,10 @@ int32_t links_complete(NetworkReader* reader, int32_t first_link, bool* lags) {
 }
 
 // Completes every activity and its links, and counts the start and end activities on the way:
-// the pass over the records is the same (neither count changes here).
+// the pass over the records is the same (neither count changes here). Only the links of an
+// activity marked ACT_HAS_LAGS (as its links with a lag were made, successor_link) have anything
+// to settle: the others are not reached, since the links of one activity lie far from those of
+// the next in activity order.
 int32_t input_complete(NetworkReader* reader, int32_t* starts, int32_t* ends) {
   ProjectContext* c = reader->context;
   *starts = *ends = 0;
@@ -149,6 +152,7 @@ int32_t input_complete(NetworkReader* reader, int32_t* starts, int32_t* ends) {
     if (activity->first_successor_link == 0) ++*ends;
     if (is_missing(activity->duration)) activity->duration = 0.0;
     if ((activity->flags & ACT_SEEN_IN_INPUT) == 0) c->read_layout.successor_only_seen = 1;
+    if ((activity->flags & ACT_HAS_LAGS) == 0) continue;
     bool lags = false;
     int32_t rc = links_complete(reader, activity->first_successor_link, &lags);
     if (rc != EXIT_OK) return rc;
@@ -163,7 +167,8 @@ int32_t input_complete(NetworkReader* reader, int32_t* starts, int32_t* ends) {
 // ---- the builder ----
 
 // Stores the link from the current activity to `successor`, with the lag the pending lag text
-// gave (the reader's lag-given flag).
+// gave (the reader's lag-given flag). A link with a lag marks the current activity ACT_HAS_LAGS
+// at once, so that the completion after the input settles its links (input_complete).
 int32_t successor_link(NetworkReader* reader, int32_t successor) {
   reader->current_successor = successor;
   if (!reader->make_links) return EXIT_OK;
@@ -173,12 +178,18 @@ int32_t successor_link(NetworkReader* reader, int32_t successor) {
   if (!reader->lag_given && reader->after_link == nullptr) return EXIT_OK;
   PrecedenceLink* link = link_at(reader->links, index, RECORD_MODIFY);
   if (link == nullptr) return EXIT_INTERNAL;
+  bool lagged = false;
   if (reader->lag_given) {
     link->lag_flags = reader->pending_lag->lag_flags;
+    lagged = (link->lag_flags & LAG_PRESENT) != 0;
     if (reader->lags_present && link_set_lag(reader->context, link, reader->pending_lag->lag) != EXIT_OK)
       return EXIT_INTERNAL;
   }
   if (reader->after_link != nullptr) reader->after_link(reader, link);
+  if (!lagged) return EXIT_OK;
+  ActivityRecord* activity = activity_at(reader->activities, reader->current_activity, RECORD_MODIFY);
+  if (activity == nullptr) return EXIT_INTERNAL;
+  activity->flags |= ACT_HAS_LAGS;
   return EXIT_OK;
 }
 

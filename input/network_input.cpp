@@ -11,6 +11,7 @@
 #include "input/activity_record.h"
 #include "input/name_stores.h"
 #include "input/network_reader.h"
+#include "input/observation_copies.h"
 #include "input/observation_reader.h"
 #include "input/project_context.h"
 #include "input/read_layout.h"
@@ -111,6 +112,7 @@ void network_read_input(ProjectContext* context) {
   name_stores_create(context);
   reader_fill(context);
   first_elements_reserve(context);
+  observation_copies_start(context);
   if (context->arc_form) {
     network_read_activity_on_arc(context, &context->calendar);
   } else {

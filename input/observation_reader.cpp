@@ -19,6 +19,7 @@
 #include "input/duration_limit.h"
 #include "input/fractional_duration.h"
 #include "input/network_reader.h"
+#include "input/observation_copies.h"
 #include "input/project_context.h"
 #include "input/read_layout.h"
 #include "input/record_access.h"
@@ -210,7 +211,9 @@ int32_t reader_read_observation(NetworkReader* reader) {
   if (status != QOR_DS_READ_OK) return 0;
   reader->observation_number += 1;
   c->obs_work = MISSING_VALUE;
-  if (host_ds_transfer_in(static_cast<QorTransfer*>(c->obs_reader), nullptr) < 0) zep_exit(c, EXIT_IO);
+  void* copy = observation_copies_slot(c);
+  if (host_ds_transfer_in(static_cast<QorTransfer*>(c->obs_reader), copy) < 0) zep_exit(c, EXIT_IO);
+  if (copy != nullptr) observation_copies_commit(c);
   if (c->duration_var_count > 0) duration_settle(c, reader->observation_number);
   name_lookups_prefetch(reader);
   return 1;

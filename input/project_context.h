@@ -40,6 +40,7 @@ namespace zep {
 struct CalendarTableEntry;  // calendar id and display name, by calendar index
 struct CarriedVarDesc;      // one carried variable of the interactive output
 struct CombinedCalendar;    // an intersection of calendars, by ascending signature
+struct ObservationCopies;   // the DATA= observations as the input read them, for the rows
 struct ReadSlot;            // value address and length of one variable read per observation
 struct SortPair;            // time key and activity of one child, for the project-tree ordering
 
@@ -540,6 +541,9 @@ struct ProjectContext {
   // ---- time units ----
   int32_t duration_interval_code;  // INTERVAL= when fractional durations moved the run to a
                                    // finer interval (durations still count it), else 0
+  // ---- schedule rows ----
+  ObservationCopies* observation_copies;  // the observations the input read, for the rows
+                                          // (input/observation_copies.h), or null
 };
 
 // Sets the fields of a zero-filled context whose start value is not zero (and restates the

@@ -12,6 +12,7 @@
 #include "base/zep_exit.h"
 #include "engine/activity_floats.h"
 #include "input/link_lags.h"
+#include "input/observation_copies.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/work_memory.h"
@@ -167,10 +168,9 @@ void write_added_rows(ProjectContext* c, RowWriter writer, int32_t last) {
   work_release(c, buffer);
 }
 
-void write_rows(ProjectContext* context, RowWriter writer, int32_t last) {
-  clear_row_slots(context);
+// A row for each observation, from DATA= read again.
+void write_rows_reread(ProjectContext* context, RowWriter writer, int64_t expected) {
   rewind_input(context);
-  const int64_t expected = context->reader.observation_number;
   int64_t read = 0;
   while (read_observation(context)) {
     ++read;
@@ -182,6 +182,28 @@ void write_rows(ProjectContext* context, RowWriter writer, int32_t last) {
     message_issue(kCatalogue, kRereadCount, {msg_int(read), msg_int(expected)});
     zep_exit(context, EXIT_IO);
   }
+}
+
+// A row for each observation, from the copies the input kept: the same values without reading
+// and decoding DATA= again.
+void write_rows_from_copies(ProjectContext* context, RowWriter writer, int64_t expected) {
+  for (int64_t read = 1; read <= expected; ++read) {
+    const void* observation = observation_copies_next(context);
+    if (observation == nullptr) zep_exit(context, EXIT_INTERNAL);  // they hold `expected` copies
+    prefetch_rows_ahead(context, read, expected);
+    writer(context, observation, activity_of(context, read));
+  }
+}
+
+void write_rows(ProjectContext* context, RowWriter writer, int32_t last) {
+  clear_row_slots(context);
+  const int64_t expected = context->reader.observation_number;
+  if (observation_copies_hold(context, expected)) {
+    write_rows_from_copies(context, writer, expected);
+  } else {
+    write_rows_reread(context, writer, expected);
+  }
+  observation_copies_release(context);
   if (context->addallact) write_added_rows(context, writer, last);
 }
 

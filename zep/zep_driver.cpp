@@ -107,9 +107,7 @@ ProjectContext* run_begin() {
 }
 
 void time_constrained_pass(ProjectContext* context) {
-  bool dated = context->options->date_given || context->options->fbdate_given || context->aligndate_var_count > 0 ||
-               context->progress_var_total > 0 || context->start_finish_vars != 0;
-  if (!dated) {
+  if (!time_constrained_pass_follows(context)) {
     pass_nodes_release_kept(context);  // the structural pass kept them for this pass alone
     return;
   }

@@ -44,7 +44,7 @@ int create_scratch_file() {
 // Logs the first failure of a scratch file, naming where it lives and the system's reason;
 // later failures of the same file say nothing new.
 void report_failure(QorUtilFile* file, const char* what, const std::string& reason) {
-  if (file->error != 0) return;
+  if (file->error != 0 || (file->quiet && std::strcmp(what, "written") == 0)) return;
   log::error("A scratch file in " + scratch_directory() + " could not be " + what + ": " + reason + ".");
 }
 
@@ -74,11 +74,14 @@ int64_t utility_bytes_written() { return g_bytes_written; }
 namespace qor::svc {
 
 int32_t host_util_open(QorUtilFile** handle, const QorUtilDescriptor* descriptor) {
-  (void)descriptor;  // every utility file is private to its step, whatever the descriptor says
+  // Every utility file is private to its step, whatever the descriptor says; a cache's writer
+  // goes on without it, so its failures to be made or written are not logged.
   if (handle == nullptr) return -1;
   *handle = nullptr;
+  const bool quiet = descriptor != nullptr && descriptor->kind == QOR_UTIL_KIND_CACHE;
   int fd = util::create_scratch_file();
   if (fd < 0) {
+    if (quiet) return util::kIoError;
     log::error("A scratch file could not be created in " + util::scratch_directory() + ": " + std::strerror(errno) +
                ".");
     return util::kIoError;
@@ -86,6 +89,7 @@ int32_t host_util_open(QorUtilFile** handle, const QorUtilDescriptor* descriptor
   auto* file = new QorUtilFile;
   file->descriptor = fd;
   file->owner_step = runtime::session().step_id;
+  file->quiet = quiet;
   util::open_files().insert(file);
   *handle = file;
   return 0;

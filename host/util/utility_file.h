@@ -13,6 +13,7 @@ struct QorUtilFile {
   int descriptor = -1;     // the open file
   int64_t owner_step = 0;  // step that opened it
   int32_t error = 0;       // first failure, sticky
+  bool quiet = false;      // a cache: its writer goes on without it, so a failed write is not logged
 };
 
 namespace qor::util {

@@ -6,6 +6,8 @@
 
 #include <cfloat>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "base/exit_codes.h"
 #include "calendar/interval_code.h"
@@ -293,6 +295,163 @@ TEST_F(CriticalPathPass, BlocksThePassesDoNotUseComeThroughUnchanged) {
   for (int32_t i = 1; i <= 3; ++i) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&at(i));
     for (int32_t b = ACT_BASELINE_BLOCK; b < ACTIVITY_RECORD_SIZE; ++b) ASSERT_EQ(bytes[b], fill(i)) << i << " " << b;
+  }
+}
+
+// A batch run with dates replaces the structural times in the time-constrained pass. Its
+// structural pass then only shows that the network can be ordered (the order check), or, when a
+// finish bound reads the structural early times, gives the counts back without a backward
+// sweep. The records after both passes must be those of a run whose structural pass computes
+// everything, on the record way with spilled arrays and on the compact way.
+struct UnreadTimesCase {
+  const char* name;
+  TestNetwork network;
+};
+
+std::vector<UnreadTimesCase> unread_times_cases() {
+  return {
+      {"diamond", {{{2.0}, {5.0}, {3.0}, {1.0}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}}},
+      {"lags of each kind",
+       {{{4.0}, {2.0}, {3.0}, {1.0}, {2.0}},
+        {{1, 2, LAG_FS, 2.0}, {1, 3, LAG_SS, 1.0}, {2, 4, LAG_FF, 3.0}, {3, 4, LAG_SF, 5.0}, {4, 5}}}},
+      {"more successors than a node holds",
+       {{{1.0}, {2.0}, {3.0}, {4.0}, {5.0}, {6.0}, {7.0}, {1.0}},
+        {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {2, 8}, {3, 8}, {4, 8}, {5, 8}, {6, 8}, {7, 8}}}},
+      {"two start activities and a link given twice", {{{3.0}, {1.0}, {2.0}}, {{1, 3}, {2, 3}, {2, 3}}}},
+  };
+}
+
+// The fields the passes leave in a record.
+void expect_same_pass_fields(const ActivityRecord& got, const ActivityRecord& want) {
+  EXPECT_EQ(got.pending_predecessors, want.pending_predecessors);
+  EXPECT_EQ(got.processed_link, want.processed_link);
+  EXPECT_EQ(got.flags, want.flags);
+  EXPECT_EQ(got.milestone_flags, want.milestone_flags);
+  for (double ActivityRecord::*time :
+       {&ActivityRecord::early_start, &ActivityRecord::early_finish, &ActivityRecord::late_start,
+        &ActivityRecord::late_finish, &ActivityRecord::ind_early_start, &ActivityRecord::ind_early_finish,
+        &ActivityRecord::ind_late_start, &ActivityRecord::ind_late_finish}) {
+    EXPECT_EQ(got.*time, want.*time);
+  }
+}
+
+// Which structural times a run reads before the time-constrained pass.
+enum class Reads { EVERYTHING, EARLY_TIMES, NOTHING };
+
+class UnreadTimes : public CriticalPathPass, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  // The records before the structural pass, after it, and after the time-constrained pass from
+  // day 10, in a batch run with DATE=.
+  struct Passes {
+    std::vector<ActivityRecord> before;
+    std::vector<ActivityRecord> structural;
+    std::vector<ActivityRecord> timed;
+  };
+  Passes both_passes(const TestNetwork& n, Reads reads) {
+    run_options_edit(step.context).date_given = 1;
+    run_options_edit(step.context).fbdate_given = reads == Reads::EARLY_TIMES ? 1 : 0;
+    // an anchor activity sought: the date preparation may read any of its structural times
+    step.context.anchor_state = reads == Reads::EVERYTHING ? -1 : 0;
+    Passes p;
+    EXPECT_EQ(run(
+                  n,
+                  [&p](ProjectContext* c) {
+                    p.before = network_records(c);
+                    schedule_critical_path_pass(c, true);
+                    p.structural = network_records(c);
+                    seed_time_pass(c, 10.0);
+                    schedule_critical_path_pass(c, false);
+                  },
+                  GetParam()),
+              EXIT_OK);
+    p.timed = records;
+    return p;
+  }
+};
+
+TEST_P(UnreadTimes, TimedPassGivesWhatItGivesAfterAFullStructuralPass) {
+  for (const UnreadTimesCase& k : unread_times_cases()) {
+    SCOPED_TRACE(k.name);
+    Passes full = both_passes(k.network, Reads::EVERYTHING);
+    Passes early = both_passes(k.network, Reads::EARLY_TIMES);
+    Passes none = both_passes(k.network, Reads::NOTHING);
+    ASSERT_EQ(early.timed.size(), full.timed.size());
+    ASSERT_EQ(none.timed.size(), full.timed.size());
+    for (size_t i = 1; i < full.timed.size(); ++i) {
+      SCOPED_TRACE(i);
+      // the order check leaves the records as they were
+      expect_same_pass_fields(none.structural[i], none.before[i]);
+      // the counts given back without a backward sweep, the late times left for the next pass
+      EXPECT_EQ(early.structural[i].pending_predecessors, full.structural[i].pending_predecessors);
+      EXPECT_EQ(early.structural[i].processed_link, 0);
+      EXPECT_EQ(early.structural[i].early_finish, full.structural[i].early_finish);
+      EXPECT_EQ(early.structural[i].late_finish, DBL_MAX);
+      expect_same_pass_fields(early.timed[i], full.timed[i]);
+      expect_same_pass_fields(none.timed[i], full.timed[i]);
+    }
+  }
+}
+
+// A cycle found where the order check stands in for the structural pass is reported by the pass,
+// as in any other run.
+TEST_P(UnreadTimes, CycleIsNamedAndEndsTheRun) {
+  run_options_edit(step.context).date_given = 1;
+  TestNetwork n{{{1.0}, {1.0}, {1.0}, {1.0}}, {{1, 2}, {2, 3}, {3, 4}, {3, 2}}};
+  int32_t code = run(
+      n,
+      [](ProjectContext* c) {
+        name_activities(c);
+        schedule_critical_path_pass(c, true);
+      },
+      GetParam());
+  EXPECT_EQ(code, EXIT_BAD_DATA);
+  EXPECT_TRUE(host.has_message(573, 10));
+  EXPECT_EQ(host.macro("_QXZEP_"), "STATUS=ERROR_EXIT REASON=CYCLE ");
+}
+
+// Windows of one record (the record way, the arrays spilling) and of the whole network (the
+// compact way).
+INSTANTIATE_TEST_SUITE_P(Ways, UnreadTimes, ::testing::Values(1, 64));
+
+// Every run that reads the structural times before the time-constrained pass, or has no such
+// pass, gets them: the early times from the forward sweep, and the late times from the backward
+// sweep where they are read.
+TEST_F(CriticalPathPass, StructuralTimesWhereTheyAreRead) {
+  struct Case {
+    const char* name;
+    std::function<void(ProjectContext*)> set;
+    bool late_times;
+  };
+  const Case cases[] = {
+      {"no dates", [](ProjectContext* c) { run_options_edit(*c).date_given = 0; }, true},
+      {"the interactive procedure", [](ProjectContext* c) { run_options_edit(*c).embedded_mode = 1; }, true},
+      {"an anchor activity sought", [](ProjectContext* c) { c->anchor_state = -1; }, true},
+      {"an anchor activity found", [](ProjectContext* c) { c->anchor_state = 1; }, true},
+      {"requirement schedules", [](ProjectContext* c) { c->req_schedules = 1; }, true},
+      {"a finish bound", [](ProjectContext* c) { run_options_edit(*c).fbdate_given = 1; }, false},
+      {"DATE= with FINISHBEFORE", [](ProjectContext* c) { run_options_edit(*c).finishbefore = 1; }, false},
+  };
+  TestNetwork n{{{2.0}, {5.0}, {3.0}, {1.0}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    run_options_edit(step.context).date_given = 1;
+    run_options_edit(step.context).embedded_mode = 0;
+    run_options_edit(step.context).fbdate_given = 0;
+    run_options_edit(step.context).finishbefore = 0;
+    step.context.anchor_state = 0;
+    step.context.req_schedules = 0;
+    k.set(&step.context);
+    ASSERT_EQ(structural(n), EXIT_OK);
+    EXPECT_DOUBLE_EQ(step.result.project_finish, 8.0);
+    if (k.late_times) {
+      expect_times(3, 2, 5, 4, 7);
+      expect_times(4, 7, 8, 7, 8);
+    } else {
+      EXPECT_DOUBLE_EQ(at(3).early_finish, 5.0);
+      EXPECT_DOUBLE_EQ(at(4).early_start, 7.0);
+      EXPECT_EQ(at(3).late_finish, DBL_MAX);
+      EXPECT_EQ(at(4).pending_predecessors, 2);
+    }
   }
 }
 

@@ -1,0 +1,84 @@
+// Implements the order check of a network (see network_order.h).
+//
+// Uses only services reached through the service root.
+#include "engine/network_order.h"
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "base/cache_prefetch.h"
+#include "base/windowed_array.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
+
+namespace zep {
+namespace {
+
+// How many queue places ahead of the one released the loads of a released activity's first
+// links start: the queue gives the order long before the release.
+constexpr size_t kLinksAhead = 8;
+
+// The copies the check counts down, indexed by activity (element 0 unused), and the queue of
+// activities whose counts have reached zero, released in queue order.
+struct OrderCopies {
+  std::vector<int32_t> counts;
+  std::vector<int32_t> first_links;
+  std::vector<int32_t> queue;
+};
+
+// Takes the counts and list heads from the records, in array order, and queues the activities
+// without predecessors. False when an activity is not eligible or is a summary (invariant (2)).
+bool copies_fill(ProjectContext* context, OrderCopies* copies) {
+  const int32_t count = context->activity_count;
+  copies->counts.resize(static_cast<size_t>(count) + 1);
+  copies->first_links.resize(static_cast<size_t>(count) + 1);
+  copies->queue.reserve(static_cast<size_t>(count));
+  for (int32_t a = 1; a <= count; ++a) {
+    const ActivityRecord* record = activity_get(context, a, RECORD_READ);
+    if ((record->flags & ACT_ELIGIBLE) == 0 || (record->flags & ACT_SUMMARY) != 0) return false;
+    copies->counts[static_cast<size_t>(a)] = record->pending_predecessors;
+    copies->first_links[static_cast<size_t>(a)] = record->first_successor_link;
+    if (record->pending_predecessors == 0) copies->queue.push_back(a);
+  }
+  return true;
+}
+
+void prefetch_first_link(ProjectContext* context, const OrderCopies& copies, size_t place) {
+  if (place >= copies.queue.size()) return;
+  const int32_t first = copies.first_links[static_cast<size_t>(copies.queue[place])];
+  if (const void* link = windowed_array_in_window(context->links, first)) prefetch_line(link);
+}
+
+// Releases the queued activities in order, each counting its successors down; a successor whose
+// count reaches zero joins the queue (once: only the step from one to zero queues it, so the
+// queue never outgrows its reservation). Returns how many were released, or -1 for a link to
+// no activity of the network, which the pass itself must meet.
+int64_t release_in_order(ProjectContext* context, OrderCopies* copies) {
+  const int32_t count = context->activity_count;
+  for (size_t place = 0; place < copies->queue.size(); ++place) {
+    prefetch_first_link(context, *copies, place + kLinksAhead);
+    const int32_t activity = copies->queue[place];
+    for (int32_t l = copies->first_links[static_cast<size_t>(activity)]; l != 0;) {
+      const PrecedenceLink link = link_load(context, l);
+      if (link.successor < 1 || link.successor > count) return -1;
+      if (--copies->counts[static_cast<size_t>(link.successor)] == 0) copies->queue.push_back(link.successor);
+      l = link.next_successor_link;
+    }
+  }
+  return static_cast<int64_t>(copies->queue.size());
+}
+
+}  // namespace
+
+bool network_known_ordered(ProjectContext* context) {
+  OrderCopies copies;
+  try {
+    if (!copies_fill(context, &copies)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return release_in_order(context, &copies) == context->activity_count;
+}
+
+}  // namespace zep
