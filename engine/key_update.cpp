@@ -440,7 +440,8 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
 
 bool rcs_keys_of_own_finish_left(ProjectContext* context) {
   if (!context->options->splitflag || !context->progress_mode || context->options->showfloat) return false;
-  for (int32_t i = 1; i <= context->activity_record_count; ++i) {
+  // continuations live in the records after the input's activities
+  for (int32_t i = context->activity_count + 1; i <= context->activity_record_count; ++i) {
     const ActivityRecord* a = activity_get(context, i, RECORD_READ);
     bool continuation = (a->flags & (ACT_SEGMENT | ACT_CONTINUATION)) == ACT_CONTINUATION;
     if (continuation && (a->flags & ACT_STARTED) != 0 && a->rcs_state == RCS_UNPLACED) return true;
