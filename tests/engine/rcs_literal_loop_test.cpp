@@ -1086,9 +1086,9 @@ TEST_F(RcsLiteralLoop, SplittingWithProgressUnderUpdtschedGetsTheSameDataSetsBot
     w.delay = k % 4 == 3 ? 60 : 0;
     w.finish_bound = k % 8 == 3;
     w.rule = rules[k % 3];
-    SCOPED_TRACE(testing::Message() << "progress, " << w.under_way << " under way (" << w.options << ", rule "
-                                    << w.rule << ", delay " << w.delay << (w.finish_bound ? ", finish bound" : "")
-                                    << "), round " << k);
+    SCOPED_TRACE(testing::Message() << "progress, " << w.under_way << " under way (" << w.options << ", rule " << w.rule
+                                    << ", delay " << w.delay << (w.finish_bound ? ", finish bound" : "") << "), round "
+                                    << k);
     if (expect_same(wide_project(random, 120, w))) ++through;
   }
   EXPECT_GE(through, 8);
