@@ -1003,11 +1003,34 @@ TEST_F(RcsLiteralLoop, ContinuationsSplitOffBetweenKeyUpdatesGetTheSameDataSetsB
   }
 }
 
+// Layered tasks with an ACTDELAY= column `adelay`: `days` on the one-day tasks, which SPLITFLAG
+// cannot split (a segment lasts a day at least), none on the others.
+std::string with_short_task_delays(const std::string& tasks, int days) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < tasks.size();) {
+    size_t end = tasks.find('\n', at);
+    lines.push_back(tasks.substr(at, end - at));
+    at = end + 1;
+  }
+  auto field = [](const std::string& line, size_t k) {
+    size_t from = 0;
+    for (size_t i = 0; i < k; ++i) from = line.find(',', from) + 1;
+    return line.substr(from, line.find(',', from) - from);
+  };
+  size_t dur = 0;
+  while (field(lines[0], dur) != "dur") ++dur;
+  std::string text = lines[0] + ",adelay\n";
+  for (size_t i = 1; i < lines.size(); ++i)
+    text += lines[i] + (field(lines[i], dur) == "1" ? "," + std::to_string(days) : ",") + "\n";
+  return text;
+}
+
 // Splitting under UPDTSCHED with delay limits, on layered projects on a weekday calendar. A
 // continuation's delay key is a date counted from its origin's LF key at the split: with a finish
 // bound that key never moves and the key updates settle, the delay watch then taking in the
 // continuations split off since; without one the updates go on at every event (settled, the first
-// four cases stop at other times or write other data sets). Short limits stop most runs.
+// four cases stop at other times or write other data sets), unless only tasks that cannot split
+// have limits (the last two). Short limits stop most runs.
 TEST_F(RcsLiteralLoop, SplittingWithDelayLimitsUnderUpdtschedGetsTheSameDataSetsBothWays) {
   struct Case {
     uint32_t seed;
@@ -1016,6 +1039,7 @@ TEST_F(RcsLiteralLoop, SplittingWithDelayLimitsUnderUpdtschedGetsTheSameDataSets
     bool tight;  // levels that keep candidates waiting
     const char* options;
     const char* proc_options;
+    int short_task_delay = 0;  // ACTDELAY= on the one-day tasks only
   };
   const char* bound = " fbdate='30APR2027'd";
   const Case cases[] = {
@@ -1028,12 +1052,15 @@ TEST_F(RcsLiteralLoop, SplittingWithDelayLimitsUnderUpdtschedGetsTheSameDataSets
       {33, LayerLags::every_kind, true, true, "updtsched splitflag rule=lft delay=10", bound},
       {34, LayerLags::none, false, true, "updtsched splitflag delay=400", bound},
       {35, LayerLags::every_kind, false, false, "updtsched splitflag reorder rule=delaylst delay=8", bound},
+      {49, LayerLags::every_kind, false, true, "updtsched splitflag actdelay=adelay", "", 2},
+      {50, LayerLags::none, false, false, "updtsched splitflag reorder actdelay=adelay", "", 30},
   };
   int stopped = 0;
   for (const Case& c : cases) {
     std::mt19937 random(c.seed);
     Project p;
     p.tasks = layered_tasks(random, 300, c.lags, c.half_days);
+    if (c.short_task_delay > 0) p.tasks = with_short_task_delays(p.tasks, c.short_task_delay);
     p.avail = "per,r1,r2,r3\n" + day(0) + (c.tight ? ",12,10,8\n" : ",20,16,12\n");
     p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
     p.proc_options = std::string(
