@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/candidate_index.h"
@@ -48,6 +49,10 @@ class ContinuationKeys {
  public:
   // A continuation made while the updates are skipped, in record `segment`.
   void made(int32_t segment) { made_.push_back(segment); }
+
+  // The records of the continuations made since the last key update, run or skipped (some may
+  // have been placed or freed since).
+  std::span<const int32_t> made_since() const { return made_; }
 
   // At a skipped key update: gives every continuation made since, not yet placed, the keys that
   // update would have given it, and forgets them. True when the keys of one that is ready (or

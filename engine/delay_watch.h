@@ -5,17 +5,20 @@
 // of every time step after which such a stop may come (rcs_loop.cpp).
 //
 // Invariants:
-//  (1) `keys_` holds every activity record's delay key with its index, in ascending order of key;
-//  (2) every entry before `next_` belongs to an activity started or finished; activities never go
-//      back to unplaced, so the least delay key of the others is that of the first entry from
-//      `next_` whose activity is not yet started.
+//  (1) `keys_` is a heap, least key on top, holding every record's delay key with its index as
+//      it was when the record was read (at the start) or added (a continuation split off since);
+//  (2) an entry stands for its record while the record is not yet started, holds an activity or a
+//      continuation (not a record freed by a merge, ACT_SEGMENT) and still has that delay key;
+//      records never go back to unplaced but when a freed one is taken for a new continuation,
+//      which is added then. So the least delay key of the records not yet started is that of the
+//      first entry, once the entries on top that no longer stand for their records are dropped.
 //
-// Used only in runs whose key updates settle (no splitting: the records' delay
-// keys stay as they are set up). Called only on the module thread.
+// Delay keys are set up before the loop and given to a continuation at its split, never changed
+// after. Called only on the module thread.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,12 +31,16 @@ class DelayWatch {
   // Reads the delay keys of every activity record.
   explicit DelayWatch(ProjectContext* context);
 
+  // Reads the delay keys of the continuations in records `segments`, split off since.
+  void add(ProjectContext* context, std::span<const int32_t> segments);
+
   // The least delay key of an activity not yet started; DBL_MAX when there is none.
   double least_unstarted(ProjectContext* context);
 
  private:
+  void push(ProjectContext* context, int32_t record);
+
   std::vector<std::pair<double, int32_t>> keys_;
-  size_t next_ = 0;
 };
 
 }  // namespace zep

@@ -227,6 +227,22 @@ double latest_finish_key(ProjectContext* c, const ActivityRecord& a, double late
   return m;
 }
 
+// The actual start of a started activity. A continuation split off an activity under way at
+// TIMENOW counts as started too but holds no actual dates of its own (its segment's row shows
+// none): it takes those of the activity it continues, along its origins. A missing LS key would
+// compare neither before nor after any other, and the candidates' order would fall apart.
+double actual_start_of(ProjectContext* c, const ActivityRecord& a) {
+  double start = a.progress_block.actual_start;
+  bool continues = (a.flags & ACT_CONTINUATION) != 0;
+  for (int32_t origin = a.split_block.origin; is_missing(start) && continues && origin != 0;) {
+    const ActivityRecord* o = activity_get(c, origin, RECORD_READ);
+    start = o->progress_block.actual_start;
+    continues = (o->flags & ACT_CONTINUATION) != 0;
+    origin = o->split_block.origin;
+  }
+  return start;
+}
+
 void set_keys(ProjectContext* c, ActivityRecord* a, double latest) {
   ResourceSchedBlock& b = a->ressched_block;
   const ProgressBlock& p = a->progress_block;
@@ -236,7 +252,7 @@ void set_keys(ProjectContext* c, ActivityRecord* a, double latest) {
     b.ls_key = p.actual_start;
   } else if (started && !c->options->showfloat) {
     b.lf_key = b.rcs_finish;
-    b.ls_key = p.actual_start;
+    b.ls_key = actual_start_of(c, *a);
   } else if ((a->flags & ACT_FIXED_ALIGNMENT) != 0) {
     b.lf_key = a->align_block.finish_bound;
     b.ls_key = a->align_block.start_bound;
@@ -281,18 +297,16 @@ bool counts_work_seconds(const ProjectContext* c) {
   }
 }
 
-bool has_delay_limits(const ProjectContext* c) { return c->delay_limit != DBL_MAX || c->actdelay_var_count > 0; }
-
 // Delay limits do not stop the shape: the keys do not read them, and the loop still runs the
 // forward pass where a delay may stop the run (rcs_loop.cpp). Splitting keeps it (a continuation
 // made while the updates are skipped takes at the next skipped one the keys it would have given
-// it, continuation_keys.h), but not with delay limits, where a continuation's delay key is counted
-// from its LS key at the split, nor with progress, where a continuation of an activity under way
-// at TIMENOW keeps keys of its own finish.
+// it, continuation_keys.h): with delay limits where no split can count a delay key in a frame
+// that moves (a finish bound holds it, or no splittable activity has a limit; note_activity), and
+// with progress once the continuations of the activities under way at TIMENOW are placed
+// (rcs_keys_of_own_finish_left, rcs_loop.cpp). TIMENOWSPLT keeps the updates.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
-  bool splits = c->timenowsplt || (c->options->splitflag && (c->progress_mode || has_delay_limits(c)));
-  return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !splits && !c->req_schedules &&
-         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
+  return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !c->timenowsplt &&
+         !c->req_schedules && c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {
@@ -326,6 +340,7 @@ struct KeyShift {
   bool milestones = false;                       // zero durations seen
   bool spans = false;                            // nonzero durations seen
   bool own_windows = false;                      // an activity keeps keys of its own window
+  bool split_delay_keys = false;                 // a split may count a delay key from an LS key
 };
 
 void note_step(ProjectContext* c, KeyShift* k, const CalendarDefinition* calendar, double amount) {
@@ -351,6 +366,11 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   (duration_is_zero(c, a.duration) ? k->milestones : k->spans) = true;
   bool splits = (a.flags & ACT_SPLITTABLE) != 0;
   if (splits) note_step(c, k, a.calendar, a.split_block.min_segment);
+  // A continuation's delay key is its LS key at the split plus the allowed delay, a date never
+  // counted again; that LS key comes from its origin's LF key, which each update counts from the
+  // latest finish. With the updates skipped the origin's key stays in the frame of the last one
+  // that ran, so the delay key would differ from the one an update at every event gives.
+  if (splits && a.ressched_block.allowed_delay != DBL_MAX) k->split_delay_keys = true;
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     LagSpec lag = is_lagged(link) ? link_lag(c, link) : LagSpec{};
@@ -381,6 +401,7 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
     note_activity(context, &k, activity_load(context, i));
   // with a finish bound the latest finish never moves, so neither does any key
   if (context->finish_bound_set) return !k.own_windows;
+  if (k.split_delay_keys) return false;
   return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }
 
@@ -415,6 +436,17 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
     a = next;
   }
   state->counts_valid = 1;
+}
+
+bool rcs_keys_of_own_finish_left(ProjectContext* context) {
+  if (!context->options->splitflag || !context->progress_mode || context->options->showfloat) return false;
+  // continuations live in the records after the input's activities
+  for (int32_t i = context->activity_count + 1; i <= context->activity_record_count; ++i) {
+    const ActivityRecord* a = activity_get(context, i, RECORD_READ);
+    bool continuation = (a->flags & (ACT_SEGMENT | ACT_CONTINUATION)) == ACT_CONTINUATION;
+    if (continuation && (a->flags & ACT_STARTED) != 0 && a->rcs_state == RCS_UNPLACED) return true;
+  }
+  return false;
 }
 
 void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, int32_t segment) {

@@ -49,10 +49,12 @@ struct SchedulerState;
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
 // Whether a key update after the first can only move every key by the same amount: no
-// requirement schedules, alignments, alternates or finish milestones; splitting (SPLITFLAG) only
-// without delay limits or progress (a continuation made while the updates are skipped takes its
-// keys at the next skipped one, continuation_keys.h); no activity not yet started before a
-// started or finished one (its key would be bounded by actual dates); and
+// requirement schedules, alignments, alternates, finish milestones or TIMENOWSPLT; with splitting
+// (SPLITFLAG: a continuation made while the updates are skipped takes its keys at the next
+// skipped one, continuation_keys.h) no splittable activity with a delay limit unless a finish
+// bound holds the frame (its continuation's delay key is a date counted from the frame at the
+// split); no activity not yet started before a started or finished one (its key would be bounded
+// by actual dates); and
 // either a finish bound (the latest finish never moves) or durations and lags of whole or half
 // units where every step is a plain addition, or all counted on one calendar, in whole days the
 // day index serves (calendar_day_index.h) or in an interval that counts work in seconds (part-day
@@ -62,6 +64,12 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // swap places across a day off, so the LFT rule with both kinds keeps the updates. False in the
 // literal loop (RunOptions.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
+
+// Whether a continuation of an activity under way at TIMENOW (progress with SPLITFLAG, SHOWFLOAT
+// off) is not yet placed: its keys are those of its own window, which move with its start and not
+// with the latest finish, so the updates may settle only once none is left. New ones are made
+// only by the start of such an activity or continuation.
+bool rcs_keys_of_own_finish_left(ProjectContext* context);
 
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them

@@ -477,6 +477,8 @@ class IndexedLoop {
   bool update_keys_at_step_end(double v) {
     if (!state_->update_keys) return false;
     if (state_->keys_settled) {
+      // their delay keys, set at the split, are dates a stop may come at
+      if (delays_ != nullptr && continuations_ != nullptr) delays_->add(context_, continuations_->made_since());
       bool sorted = key_continuations();
       project_starts_if_a_stop_may_follow(v);
       return sorted;
@@ -538,7 +540,7 @@ class IndexedLoop {
     if (state_->stop) return;
     if (continuations_ != nullptr) continuations_->clear();
     rcs_reorder_candidates(context_, state_);
-    if (!keys_only_shift_) return;
+    if (!keys_only_shift_ || rcs_keys_of_own_finish_left(context_)) return;
     state_->keys_settled = 1;
     open();
   }

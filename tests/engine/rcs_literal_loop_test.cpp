@@ -185,6 +185,7 @@ TEST_F(RcsLiteralLoop, RandomProjectsGetTheSameDataSetsBothWays) {
 struct Wide {
   bool calendars = false;
   bool progress = false;
+  int under_way = 1;  // with progress: activities 1 to this one started on day 1, not finished
   bool second_rule = false;
   bool ends_early = false;  // STOPDATE= or an activity no level can carry
   int delay = 0;            // DELAY= in days, 0 none
@@ -280,7 +281,8 @@ std::string wide_tasks(std::mt19937& random, int n, const Wide& w) {
     row += "," + std::to_string(dur) + (w.half_days && i % 2 == 1 ? ".5" : "") + "," + std::to_string(r1) + "," +
            std::to_string(other(random)) + "," + std::to_string(w.own_resource ? 0 : other(random));
     if (w.calendars) row += std::string(",") + calendars[pick(random)];
-    if (w.progress) row += i == 0 ? "," + day(0) + "," + day(dur - 1) : i == 1 ? "," + day(1) + "," : ",,";
+    if (w.progress)
+      row += i == 0 ? "," + day(0) + "," + day(dur - 1) : i >= 1 && i <= w.under_way ? "," + day(1) + "," : ",,";
     if (w.activity_delays) row += i % 3 == 0 ? "," : "," + std::to_string(own_delay(random));
     if (w.tree && w.groups > 0) {
       row += ",G" + std::to_string(i / w.groups);
@@ -999,6 +1001,124 @@ TEST_F(RcsLiteralLoop, ContinuationsSplitOffBetweenKeyUpdatesGetTheSameDataSetsB
                                     << (c.half_days ? ", half days" : "") << " (" << c.options << ")");
     EXPECT_TRUE(expect_same(p));
   }
+}
+
+// Layered tasks with an ACTDELAY= column `adelay`: `days` on the one-day tasks, which SPLITFLAG
+// cannot split (a segment lasts a day at least), none on the others.
+std::string with_short_task_delays(const std::string& tasks, int days) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < tasks.size();) {
+    size_t end = tasks.find('\n', at);
+    lines.push_back(tasks.substr(at, end - at));
+    at = end + 1;
+  }
+  auto field = [](const std::string& line, size_t k) {
+    size_t from = 0;
+    for (size_t i = 0; i < k; ++i) from = line.find(',', from) + 1;
+    return line.substr(from, line.find(',', from) - from);
+  };
+  size_t dur = 0;
+  while (field(lines[0], dur) != "dur") ++dur;
+  std::string text = lines[0] + ",adelay\n";
+  for (size_t i = 1; i < lines.size(); ++i)
+    text += lines[i] + (field(lines[i], dur) == "1" ? "," + std::to_string(days) : ",") + "\n";
+  return text;
+}
+
+// Splitting under UPDTSCHED with delay limits, on layered projects on a weekday calendar. A
+// continuation's delay key is a date counted from its origin's LF key at the split: with a finish
+// bound that key never moves and the key updates settle, the delay watch then taking in the
+// continuations split off since; without one the updates go on at every event (settled, the first
+// four cases stop at other times or write other data sets), unless only tasks that cannot split
+// have limits (the last two). Short limits stop most runs.
+TEST_F(RcsLiteralLoop, SplittingWithDelayLimitsUnderUpdtschedGetsTheSameDataSetsBothWays) {
+  struct Case {
+    uint32_t seed;
+    LayerLags lags;
+    bool half_days;
+    bool tight;  // levels that keep candidates waiting
+    const char* options;
+    const char* proc_options;
+    int short_task_delay = 0;  // ACTDELAY= on the one-day tasks only
+  };
+  const char* bound = " fbdate='30APR2027'd";
+  const Case cases[] = {
+      {45, LayerLags::every_kind, true, true, "updtsched splitflag delay=8", ""},
+      {43, LayerLags::every_kind, false, false, "updtsched splitflag reorder delay=20", ""},
+      {47, LayerLags::every_kind, false, false, "updtsched splitflag rule=lft delay=12", ""},
+      {48, LayerLags::none, true, true, "updtsched splitflag delay=5", ""},
+      {31, LayerLags::every_kind, false, true, "updtsched splitflag delay=3", bound},
+      {32, LayerLags::every_kind, false, false, "updtsched splitflag reorder delay=6", bound},
+      {33, LayerLags::every_kind, true, true, "updtsched splitflag rule=lft delay=10", bound},
+      {34, LayerLags::none, false, true, "updtsched splitflag delay=400", bound},
+      {35, LayerLags::every_kind, false, false, "updtsched splitflag reorder rule=delaylst delay=8", bound},
+      {49, LayerLags::every_kind, false, true, "updtsched splitflag actdelay=adelay", "", 2},
+      {50, LayerLags::none, false, false, "updtsched splitflag reorder actdelay=adelay", "", 30},
+  };
+  int stopped = 0;
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    Project p;
+    p.tasks = layered_tasks(random, 300, c.lags, c.half_days);
+    if (c.short_task_delay > 0) p.tasks = with_short_task_delays(p.tasks, c.short_task_delay);
+    p.avail = "per,r1,r2,r3\n" + day(0) + (c.tight ? ",12,10,8\n" : ",20,16,12\n");
+    p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
+    p.proc_options = std::string(
+                         "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+                         "date='01MAR2027'd interval=weekday holidata=hols") +
+                     c.proc_options;
+    p.statements = {"activity act", c.lags == LayerLags::none ? "successor succ" : "successor succ / lag=(lag)",
+                    "duration dur", "holiday hs / holifin=he",
+                    std::string("resource r1 r2 r3 / period=per ") + c.options};
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << c.proc_options << ")");
+    if (!expect_same(p)) ++stopped;
+  }
+  EXPECT_GT(stopped, 0);  // some runs end at a delay limit
+}
+
+// Activities the schedule puts before TIMENOW are under way there and split under SPLITFLAG; the
+// continuations count as started, and their LS key is the actual start of the activity they
+// continue. A missing one compared neither before nor after the others, the key update's reorder
+// then dropped a candidate from the list, and the next update stopped the run with an internal
+// error (9999) both ways.
+TEST_F(RcsLiteralLoop, AContinuationOfAnActivityUnderWayAtTimenowKeepsTheCandidatesInOrder) {
+  Project p;
+  p.tasks =
+      "act,succ,dur,r1,r2,r3,as,af\na97,a105,5,3,0,0,,\na105,,2,2,2,1,,\na109,,6,1,2,2,,\na113,,5,1,2,2,,\n"
+      "a114,a119,3,1,2,2,,\na118,,5,1,0,2,,\na119,,5,2,2,1,,\n";
+  p.avail = "per,r1,r2,r3\n" + day(0) + ",4,4,2\n";
+  p.proc_options =
+      "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
+      "interval=day";
+  p.statements = {"activity act", "successor succ", "duration dur",
+                  "resource r1 r2 r3 / period=per avl rule=lst updtsched splitflag",
+                  "actual / a_start=as a_finish=af timenow='04MAR2027'd"};
+  EXPECT_TRUE(expect_same(p));
+}
+
+// Splitting under UPDTSCHED with progress: activities under way at TIMENOW split there, and
+// their continuations keep keys of their own window, which move with their starts; the key
+// updates settle once they are placed. Wide projects with several activities under way, with
+// REORDER, LFT, delay limits under a finish bound and without.
+TEST_F(RcsLiteralLoop, SplittingWithProgressUnderUpdtschedGetsTheSameDataSetsBothWays) {
+  std::mt19937 random(20261217);
+  const char* rules[] = {"lst", "lft", "delaylst"};
+  int through = 0;
+  for (int k = 0; k < 12; ++k) {
+    Wide w;
+    w.progress = true;
+    w.under_way = 2 + k % 4 * 2;
+    w.options = k % 3 == 1 ? "updtsched splitflag reorder" : "updtsched splitflag";
+    w.plain_links = k % 2 == 0;
+    w.delay = k % 4 == 3 ? 60 : 0;
+    w.finish_bound = k % 8 == 3;
+    w.rule = rules[k % 3];
+    SCOPED_TRACE(testing::Message() << "progress, " << w.under_way << " under way (" << w.options << ", rule " << w.rule
+                                    << ", delay " << w.delay << (w.finish_bound ? ", finish bound" : "") << "), round "
+                                    << k);
+    if (expect_same(wide_project(random, 120, w))) ++through;
+  }
+  EXPECT_GE(through, 8);
 }
 
 }  // namespace
