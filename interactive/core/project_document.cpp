@@ -287,9 +287,12 @@ void progress_from_schedule(ProjectDocument* self, ActivityRecord* a) {
     p.remaining_duration = zep::MISSING_VALUE;
     p.percent_complete = zep::MISSING_VALUE;
   } else {
-    // In whole seconds of work, as the batch procedure writes REM_DUR and PCT_COMP: the table,
-    // the task's dialog and the values an edit starts from show 2.9, not 2.8999999999999999.
-    double effective = is_missing(a->effective_duration) ? a->duration : std::max(a->effective_duration, a->duration);
+    // Of the duration the progress derived (a percentage or remaining work may shorten the one
+    // given; the effective duration still holds that one), unless requirements lengthen it; in
+    // whole seconds of work. So the table and the task's dialog show the REM_DUR and PCT_COMP
+    // the batch procedure writes: 2.9, not 2.8999999999999999.
+    bool lengthened = (a->flags & zep::ACT_REQ_SCHEDULES) != 0 && !is_missing(a->effective_duration);
+    double effective = lengthened ? std::max(a->effective_duration, a->duration) : a->duration;
     double worked = engine_interval_work_between(c, a, p.actual_start, self->date_line);
     p.remaining_duration = zep::work_in_units(c, effective - worked, a->calendar);
     p.percent_complete = zep::work_percent(c, worked, effective, a->calendar);
