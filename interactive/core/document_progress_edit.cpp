@@ -1,7 +1,9 @@
 // The document's progress edits: an actual start, actual finish, remaining duration or percent
 // complete typed into the table (or set by a bar drag or a dialog) is checked against the other
 // progress values and the date line, the user is asked when they disagree, and the other values
-// follow the edited one.
+// follow the edited one. A duration worked out from working times is kept in whole seconds of
+// work (engine_whole_units), so that it shows and saves as the planner's decimal and a whole
+// number of days is not cut to the day before.
 //
 // The edited value is already in the record's ProgressBlock; the context's edit slot that holds
 // a value names which one it is. Refusing an edit (the user answers No) gives the record its
@@ -79,8 +81,9 @@ Outcome start_edited(ProjectDocument* self, int32_t row) {
       a->progress_block.remaining_duration = MISSING_VALUE;
       a->progress_block.percent_complete = MISSING_VALUE;
     } else if (!is_missing(p.actual_finish)) {
-      a->duration_given = engine_work_between(c, a, start, p.actual_finish);
+      double worked = engine_work_between(c, a, start, p.actual_finish);
       a = activity(self, row);
+      a->duration_given = engine_whole_units(c, a, worked);
       a->progress_block.remaining_duration = MISSING_VALUE;
       a->progress_block.percent_complete = MISSING_VALUE;
     } else {
@@ -88,7 +91,8 @@ Outcome start_edited(ProjectDocument* self, int32_t row) {
       if (!is_missing(p.remaining_duration)) {
         double remaining = p.remaining_duration;
         double worked = engine_work_between(c, a, start, self->date_line);
-        activity(self, row)->duration_given = worked + remaining;
+        a = activity(self, row);
+        a->duration_given = engine_whole_units(c, a, worked + remaining);
       }
     }
   } else {
@@ -124,7 +128,7 @@ Outcome finish_edited(ProjectDocument* self, int32_t row) {
   } else if (!is_missing(start)) {
     double worked = engine_work_between(c, a, start, finish);
     a = activity(self, row);
-    a->duration_given = worked;
+    a->duration_given = engine_whole_units(c, a, worked);
   }
   if (!is_missing(start)) {
     a->progress_block.remaining_duration = 0;
@@ -152,7 +156,7 @@ Outcome remaining_edited(ProjectDocument* self, int32_t row) {
     if (remaining > 0 && !is_missing(start)) {
       double worked = engine_work_between(c, a, start, self->date_line);
       a = activity(self, row);
-      a->duration_given = worked + remaining;
+      a->duration_given = engine_whole_units(c, a, worked + remaining);
     }
   }
   a->progress_block.percent_complete = MISSING_VALUE;
@@ -182,7 +186,7 @@ Outcome percent_edited(ProjectDocument* self, int32_t row) {
   }
   double worked = engine_work_between(c, a, p.actual_start, self->date_line);
   a = activity(self, row);
-  if (worked > 0) a->duration_given = whole_unless_fractional(c, worked / percent * 100);
+  if (worked > 0) a->duration_given = whole_unless_fractional(c, engine_whole_units(c, a, worked / percent * 100));
   a->progress_block.remaining_duration = MISSING_VALUE;
   finish_clear(a);
   return Outcome::kept;

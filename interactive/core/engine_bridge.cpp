@@ -26,6 +26,7 @@
 #include "engine/rcs_loop.h"
 #include "engine/rcs_setup.h"
 #include "engine/scheduler_state.h"
+#include "engine/work_in_units.h"
 #include "input/activity_record.h"
 #include "input/consumable_amounts.h"
 #include "input/network_input.h"
@@ -233,11 +234,20 @@ void engine_finish(ProjectContext* context) {
   zq_exit(context, zep::EXIT_OK);
 }
 
-double engine_work_between(ProjectContext* context, const zep::ActivityRecord* activity, double from, double to) {
+double engine_interval_work_between(ProjectContext* context, const zep::ActivityRecord* activity, double from,
+                                    double to) {
   double work = zep::calendar_duration_with_holidays(context->calendar.interval_code, from, to, activity->calendar,
                                                      zep::holidays_of(activity->calendar));
   double on_resources = requirement_work_between(context, activity, from, to);
-  return (on_resources > 0 ? on_resources : work) / context->unit_length;
+  return on_resources > 0 ? on_resources : work;
+}
+
+double engine_work_between(ProjectContext* context, const zep::ActivityRecord* activity, double from, double to) {
+  return engine_interval_work_between(context, activity, from, to) / context->unit_length;
+}
+
+double engine_whole_units(const ProjectContext* context, const zep::ActivityRecord* activity, double units) {
+  return zep::units_in_whole_seconds(context, units, activity->calendar);
 }
 
 double engine_add_duration(ProjectContext* context, const zep::ActivityRecord* activity, double instant,

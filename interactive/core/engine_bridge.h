@@ -66,6 +66,16 @@ void engine_write_resource_output(zep::ProjectContext* context);
 // the largest working time on those calendars instead (when it is greater than 0).
 double engine_work_between(zep::ProjectContext* context, const zep::ActivityRecord* activity, double from, double to);
 
+// The same working time in interval units, before its division into duration units.
+double engine_interval_work_between(zep::ProjectContext* context, const zep::ActivityRecord* activity, double from,
+                                    double to);
+
+// `units`, an amount of duration units the window worked out by subtraction, sum or quotient of
+// working times, in whole seconds of work on the activity's calendar as the batch procedure
+// writes its amounts (engine/work_in_units.h): 2.9 stays 2.9, not 2.8999999999999999; an
+// amount that is not within the tolerance of whole seconds is kept.
+double engine_whole_units(const zep::ProjectContext* context, const zep::ActivityRecord* activity, double units);
+
 // `instant` plus `duration` (duration units) on the activity's calendar, with finish semantics.
 double engine_add_duration(zep::ProjectContext* context, const zep::ActivityRecord* activity, double instant,
                            double duration);

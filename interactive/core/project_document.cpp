@@ -18,6 +18,7 @@
 #include "base/missing_value.h"
 #include "calendar/calendar_context.h"
 #include "calendar/interval_code.h"
+#include "engine/work_in_units.h"
 #include "input/carried_vars.h"
 #include "input/precedence_links.h"
 #include "input/project_context.h"
@@ -182,8 +183,8 @@ void progress_reset(ProjectDocument* self, ActivityRecord* a) {
   if (is_missing(start) && self->resource_schedule) start = a->ressched_block.rcs_start;
   if (!is_missing(start) && start < self->date_line) {
     if (c->options->autoupdt || (a->flags & zep::ACT_STARTED) != 0) {
-      double left = a->effective_duration / c->unit_length - engine_work_between(c, a, start, self->date_line);
-      left = std::max(left, 0.0);
+      double worked = engine_interval_work_between(c, a, start, self->date_line);
+      double left = std::max(zep::work_in_units(c, a->effective_duration - worked, a->calendar), 0.0);
       p.remaining_duration = ((a->flags & zep::ACT_REQ_SCHEDULES) != 0 && left > 0) ? zep::MISSING_VALUE : left;
       a->flags |= zep::ACT_STARTED;
       a->flags &= ~zep::ACT_NOT_BEFORE_TIMENOW;
@@ -286,10 +287,15 @@ void progress_from_schedule(ProjectDocument* self, ActivityRecord* a) {
     p.remaining_duration = zep::MISSING_VALUE;
     p.percent_complete = zep::MISSING_VALUE;
   } else {
-    double effective = is_missing(a->effective_duration) ? a->duration : std::max(a->effective_duration, a->duration);
-    double total = effective / c->unit_length;
-    p.remaining_duration = total - engine_work_between(c, a, p.actual_start, self->date_line);
-    p.percent_complete = 100 - p.remaining_duration / total * 100;
+    // Of the duration the progress derived (a percentage or remaining work may shorten the one
+    // given; the effective duration still holds that one), unless requirements lengthen it; in
+    // whole seconds of work. So the table and the task's dialog show the REM_DUR and PCT_COMP
+    // the batch procedure writes: 2.9, not 2.8999999999999999.
+    bool lengthened = (a->flags & zep::ACT_REQ_SCHEDULES) != 0 && !is_missing(a->effective_duration);
+    double effective = lengthened ? std::max(a->effective_duration, a->duration) : a->duration;
+    double worked = engine_interval_work_between(c, a, p.actual_start, self->date_line);
+    p.remaining_duration = zep::work_in_units(c, effective - worked, a->calendar);
+    p.percent_complete = zep::work_percent(c, worked, effective, a->calendar);
   }
 }
 

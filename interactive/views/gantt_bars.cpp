@@ -233,7 +233,8 @@ int32_t earlybar_commit(GanttView* view, int32_t row, GanttBar* bar) {
     }
   } else {
     int32_t n = stretched_units(bar, view);
-    activity->duration_given = engine_work_between(context, activity, bar->start, bar->start + n * view->unit_factor);
+    double stretched = engine_work_between(context, activity, bar->start, bar->start + n * view->unit_factor);
+    activity->duration_given = engine_whole_units(context, activity, stretched);
     activity->flags &= ~zep::ACT_SPAN_AS_DURATION;
     if ((activity->flags & zep::ACT_REQ_SCHEDULES) != 0)
       activity->duration = activity->duration_given * context->unit_length;
@@ -260,7 +261,7 @@ int32_t actualbar_commit(GanttView* view, int32_t row, GanttBar* bar,
     double rcs = document->resource_schedule != 0 ? activity->ressched_block.rcs_start : MISSING_VALUE;
     double b = present(p.actual_start) ? p.actual_start : present(rcs) ? rcs : activity->early_start;
     double end = b + stretched_units(bar, view) * view->unit_factor;
-    double work = engine_work_between(context, activity, b, end);
+    double work = engine_whole_units(context, activity, engine_work_between(context, activity, b, end));
     double f = engine_add_duration(context, activity, b, work);
     if (f > document->date_line && !confirm_past_timenow()) return ganttview_commit(view) != 0 ? 1 : 0;
     p.actual_start = b;

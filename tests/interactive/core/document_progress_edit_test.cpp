@@ -76,6 +76,40 @@ TEST_F(DocumentProgressEditTest, TheOtherValuesFollowTheEditedOne) {
   EXPECT_EQ(texts_asked(443, 27), 1);  // the start on the far side of the date line
 }
 
+// A percentage of the days worked gives a duration that is a whole number of days: worked out
+// in binary fractions it may lie just below it (29 / 50 x 100 is 57.99999999999999), and the
+// whole-day run must not cut it to the day before.
+TEST_F(DocumentProgressEditTest, APercentageOfWholeDaysWorkedGivesTheirWholeDuration) {
+  struct Case {
+    double worked;   // days from the actual start to the date line
+    double percent;  // typed
+    double duration;
+  };
+  const Case cases[] = {{29, 50, 58}, {29, 25, 116}, {23, 10, 230}, {23, 20, 115}, {10, 50, 20}};
+  write_data("acts", "ACT,DUR\nA,300\n");
+  ASSERT_EQ(run("data=acts out=sched date='01MAR2027'd nodisplay", {"activity act", "duration dur"},
+                [&](ProjectDocument* d) {
+                  ASSERT_EQ(document_ops(d)->enter_progress_mode(d), 0);
+                  zep::ProjectContext* c = d->context;
+                  double start = c->project_start;
+                  for (const Case& k : cases) {
+                    SCOPED_TRACE(testing::Message() << k.percent << "% of " << k.worked << " days");
+                    d->date_line = start + k.worked;
+                    c->timenow = d->date_line;
+                    zep::ActivityRecord* a = activity(d, 1);
+                    a->duration_given = 300;
+                    a->progress_block = {start, MISSING_VALUE, MISSING_VALUE, MISSING_VALUE, MISSING_VALUE};
+                    a->flags &= ~zep::ACT_FINISHED;
+                    a->flags |= zep::ACT_STARTED;
+                    std::memcpy(d->saved_activity, a, static_cast<size_t>(d->activity_record_size));
+                    a->progress_block.percent_complete = c->obs_progress_values.percent_complete = k.percent;
+                    EXPECT_EQ(document_ops(d)->apply_activity_edit(d, 1), 0);
+                    EXPECT_EQ(activity(d, 1)->duration_given, k.duration);
+                  }
+                }),
+            zep::EXIT_OK);
+}
+
 TEST_F(DocumentProgressEditTest, AFinishMarksTheTaskDone) {
   write_data("acts", "ACT,DUR\nA,30\n");
   ASSERT_EQ(run("data=acts out=sched date='01MAR2027'd nodisplay", {"activity act", "duration dur"},

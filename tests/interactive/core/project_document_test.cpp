@@ -158,6 +158,46 @@ TEST_F(ProjectDocumentTest, ProgressKeepsItsDatesFromPassToPass) {
   EXPECT_EQ(ms["T_FLOAT"], "0");
 }
 
+// The remaining work and percentage a task in progress shows are those the save writes: of the
+// duration its progress gives (a percentage or remaining work shortens the four days given to
+// three and to two), in whole seconds of work (0.3 of 2.9 ten-hour days worked leave 2.6).
+TEST_F(ProjectDocumentTest, ProgressShowsTheRemainingWorkAndPercentageTheSaveWrites) {
+  struct Case {
+    const char* row;
+    double percent;
+    double remaining;
+  };
+  const Case cases[] = {{"half done by percentage", 50, 1.5},
+                        {"half a day left", 75, 0.5},
+                        {"started Tuesday 9:00", 10800.0 * 100 / 104400, 2.6}};
+  write_data("prog",
+             "ACT,DUR,AS,PCT,REM\n"
+             "a,4,2027-03-01T07:00:00,50,\n"
+             "b,4,2027-03-01T07:00:00,,0.5\n"
+             "c,2.9,2027-03-02T09:00:00,,\n");
+  ASSERT_EQ(ZqStep::run("data=prog out=sched date='01MAR2027'd interval=workday daystart='07:00't "
+                        "daylength='10:00't nodisplay",
+                        {"activity act", "duration dur",
+                         "actual / timenow='02MAR2027:12:00'dt a_start=as pctcomp=pct remdur=rem"},
+                        [&](ProjectDocument* d) {
+                          for (int32_t i = 1; i <= 3; ++i) {
+                            SCOPED_TRACE(cases[i - 1].row);
+                            const zep::ProgressBlock& p = activity(d, i)->progress_block;
+                            EXPECT_EQ(p.percent_complete, cases[i - 1].percent);
+                            EXPECT_EQ(p.remaining_duration, cases[i - 1].remaining);
+                          }
+                          save(d);
+                        }),
+            zep::EXIT_OK);
+  const char* saved_remaining[] = {"1.5", "0.5", "2.6"};
+  const char* saved_percent[] = {"50", "75", "10.344827586206897"};
+  for (int32_t i = 1; i <= 3; ++i) {
+    std::map<std::string, std::string> row = saved_row(i);
+    EXPECT_EQ(row["REM_DUR"], saved_remaining[i - 1]) << cases[i - 1].row;
+    EXPECT_EQ(row["PCT_COMP"], saved_percent[i - 1]) << cases[i - 1].row;
+  }
+}
+
 // An edit whose schedule puts a date beyond 31 December 9999, the last date a data set can
 // store as a date, is undone with the notice that names the range, like an edit the schedule
 // cannot take; a long duration that keeps every date inside the range stays. The years 10000
