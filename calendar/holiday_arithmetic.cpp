@@ -43,19 +43,6 @@ double work_unit(int32_t code, const CalendarDefinition* definition) {
   }
 }
 
-// The codes whose runs count work in seconds: their holiday list accumulates seconds of work.
-bool counts_work_seconds(int32_t code) {
-  switch (code) {
-    case INTERVAL_WORKDAY:
-    case INTERVAL_DTDAY:
-    case INTERVAL_DTWRKDAY:
-    case INTERVAL_DTSECOND:
-    case INTERVAL_DTMINUTE:
-    case INTERVAL_DTHOUR: return true;
-    default: return false;
-  }
-}
-
 // The duration from x to y when x comes first, 0 otherwise.
 double span_or_zero(int32_t code, double x, double y, const CalendarDefinition* definition) {
   return x < y ? calendar_duration(code, x, y, definition) : 0.0;
@@ -156,7 +143,8 @@ double calendar_duration_with_holidays(int32_t code, double a, double b, const C
   // no holiday between the two times (also before the first and after the last one)
   if (i > k) return calendar_duration(code, a, b, definition);
   double unit = work_unit(code, definition);
-  double result = counts_work_seconds(code) && unit > 0.0
+  // the holiday list of a run in seconds of work accumulates seconds of work
+  double result = interval_counts_work_seconds(code) && unit > 0.0
                       ? work_seconds_across(lo, hi, definition, holidays, i, k) / unit
                       : (h[k].accumulated_work - h[i].accumulated_work) / unit +
                             span_or_zero(code, lo, h[i].start, definition) +

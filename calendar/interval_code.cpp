@@ -46,4 +46,8 @@ bool interval_counts_days(int32_t code) {
   }
 }
 
+bool interval_counts_work_seconds(int32_t code) {
+  return code != INTERVAL_DAY && code != INTERVAL_WEEKDAY && interval_counts_days(code);
+}
+
 }  // namespace zep

@@ -51,4 +51,9 @@ const char* interval_name(int32_t code);
 // intervals DTSECOND, DTMINUTE, DTHOUR, DTDAY and DTWRKDAY.
 bool interval_counts_days(int32_t code);
 
+// True for the intervals whose runs count work time in seconds on the calendars (part-day
+// durations turn DAY and WEEKDAY into WORKDAY): WORKDAY and the datetime intervals DTSECOND,
+// DTMINUTE, DTHOUR, DTDAY and DTWRKDAY.
+bool interval_counts_work_seconds(int32_t code);
+
 }  // namespace zep

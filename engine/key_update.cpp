@@ -285,17 +285,7 @@ bool adds_plainly(const ProjectContext* c, const CalendarDefinition* calendar) {
 // Whether the run's interval counts work time in seconds on the calendars (part-day durations
 // turn a day interval into one of these). Every step there adds a whole number of seconds of work
 // (calendar_arithmetic.cpp rounds the amount), so steps of any size are exact.
-bool counts_work_seconds(const ProjectContext* c) {
-  switch (c->calendar.interval_code) {
-    case INTERVAL_WORKDAY:
-    case INTERVAL_DTDAY:
-    case INTERVAL_DTWRKDAY:
-    case INTERVAL_DTSECOND:
-    case INTERVAL_DTMINUTE:
-    case INTERVAL_DTHOUR: return true;
-    default: return false;
-  }
-}
+bool counts_work_seconds(const ProjectContext* c) { return interval_counts_work_seconds(c->calendar.interval_code); }
 
 // Delay limits do not stop the shape: the keys do not read them, and the loop still runs the
 // forward pass where a delay may stop the run (rcs_loop.cpp). Splitting keeps it (a continuation

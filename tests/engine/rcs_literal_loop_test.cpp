@@ -868,6 +868,24 @@ std::string layered_tasks(std::mt19937& random, int n, LayerLags lags = LayerLag
   return text;
 }
 
+// A project of `tasks` (layered_tasks) on a weekday calendar with three holidays and three
+// resources at `levels` ("12,10,8"), writing all three data sets; `resource_options` and
+// `proc_options` are added to the RESOURCE and PROC statements.
+Project weekday_layered_project(std::string tasks, const std::string& levels, LayerLags lags,
+                                const std::string& resource_options, const std::string& proc_options = "") {
+  Project p;
+  p.tasks = std::move(tasks);
+  p.avail = "per,r1,r2,r3\n" + day(0) + "," + levels + "\n";
+  p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
+  p.proc_options =
+      "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
+      "date='01MAR2027'd interval=weekday holidata=hols" +
+      proc_options;
+  p.statements = {"activity act", lags == LayerLags::none ? "successor succ" : "successor succ / lag=(lag)",
+                  "duration dur", "holiday hs / holifin=he", "resource r1 r2 r3 / period=per " + resource_options};
+  return p;
+}
+
 // INDEPENDENTALLOC under a project tree over layered activities: summaries start while
 // candidates hold part of their requirements, placing a summary ends the time step before the
 // candidates move, and the loop's time goes back to the start such a candidate keeps, where it
@@ -898,15 +916,8 @@ TEST_F(RcsLiteralLoop, StartToStartLagsOnAWeekdayCalendarGetTheSameDataSetsBothW
   std::mt19937 random(20270318);
   const char* options[] = {"", "reorder", "independentalloc", "rule=lft"};
   for (int k = 0; k < 8; ++k) {
-    Project p;
-    p.tasks = layered_tasks(random, 200, LayerLags::start_to_start);
-    p.avail = "per,r1,r2,r3\n" + day(0) + (k % 2 == 0 ? ",12,10,8\n" : ",30,25,20\n");
-    p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
-    p.proc_options =
-        "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
-        "date='01MAR2027'd interval=weekday holidata=hols";
-    p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "holiday hs / holifin=he",
-                    std::string("resource r1 r2 r3 / period=per ") + options[k % 4]};
+    Project p = weekday_layered_project(layered_tasks(random, 200, LayerLags::start_to_start),
+                                        k % 2 == 0 ? "12,10,8" : "30,25,20", LayerLags::start_to_start, options[k % 4]);
     if (k >= 4) p.statements.push_back("project parent");
     SCOPED_TRACE(testing::Message() << "start-to-start lags, round " << k);
     EXPECT_TRUE(expect_same(p));
@@ -941,17 +952,8 @@ TEST_F(RcsLiteralLoop, LayeredWeekdayProjectsWithLagsHalfDaysAndSplittingGetTheS
   int round = 0;
   for (const Case& c : cases) {
     for (int k = 0; k < 2; ++k, ++round) {
-      Project p;
-      p.tasks = layered_tasks(random, 200, c.lags, c.half_days);
-      p.avail = "per,r1,r2,r3\n" + day(0) + (k == 0 ? ",12,10,8\n" : ",30,25,20\n");
-      p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
-      p.proc_options = std::string(
-                           "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
-                           "date='01MAR2027'd interval=weekday holidata=hols") +
-                       c.proc_options;
-      p.statements = {"activity act", c.lags == LayerLags::none ? "successor succ" : "successor succ / lag=(lag)",
-                      "duration dur", "holiday hs / holifin=he",
-                      std::string("resource r1 r2 r3 / period=per ") + c.options};
+      Project p = weekday_layered_project(layered_tasks(random, 200, c.lags, c.half_days),
+                                          k == 0 ? "12,10,8" : "30,25,20", c.lags, c.options, c.proc_options);
       SCOPED_TRACE(testing::Message() << "case " << round / 2 << " (" << c.options << c.proc_options << "), round "
                                       << k);
       EXPECT_TRUE(expect_same(p));
@@ -988,15 +990,8 @@ TEST_F(RcsLiteralLoop, ContinuationsSplitOffBetweenKeyUpdatesGetTheSameDataSetsB
   };
   for (const Case& c : cases) {
     std::mt19937 random(c.seed);
-    Project p;
-    p.tasks = layered_tasks(random, c.tasks, LayerLags::every_kind, c.half_days);
-    p.avail = "per,r1,r2,r3\n" + day(0) + ",12,10,8\n";
-    p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
-    p.proc_options =
-        "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
-        "date='01MAR2027'd interval=weekday holidata=hols";
-    p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur", "holiday hs / holifin=he",
-                    std::string("resource r1 r2 r3 / period=per ") + c.options};
+    Project p = weekday_layered_project(layered_tasks(random, c.tasks, LayerLags::every_kind, c.half_days), "12,10,8",
+                                        LayerLags::every_kind, c.options);
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", " << c.tasks << " tasks"
                                     << (c.half_days ? ", half days" : "") << " (" << c.options << ")");
     EXPECT_TRUE(expect_same(p));
@@ -1058,18 +1053,9 @@ TEST_F(RcsLiteralLoop, SplittingWithDelayLimitsUnderUpdtschedGetsTheSameDataSets
   int stopped = 0;
   for (const Case& c : cases) {
     std::mt19937 random(c.seed);
-    Project p;
-    p.tasks = layered_tasks(random, 300, c.lags, c.half_days);
-    if (c.short_task_delay > 0) p.tasks = with_short_task_delays(p.tasks, c.short_task_delay);
-    p.avail = "per,r1,r2,r3\n" + day(0) + (c.tight ? ",12,10,8\n" : ",20,16,12\n");
-    p.holidays = "hs,he\n2027-03-10,2027-03-10\n2027-03-19,2027-03-22\n2027-04-02,2027-04-02\n";
-    p.proc_options = std::string(
-                         "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage "
-                         "date='01MAR2027'd interval=weekday holidata=hols") +
-                     c.proc_options;
-    p.statements = {"activity act", c.lags == LayerLags::none ? "successor succ" : "successor succ / lag=(lag)",
-                    "duration dur", "holiday hs / holifin=he",
-                    std::string("resource r1 r2 r3 / period=per ") + c.options};
+    std::string tasks = layered_tasks(random, 300, c.lags, c.half_days);
+    if (c.short_task_delay > 0) tasks = with_short_task_delays(tasks, c.short_task_delay);
+    Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", c.lags, c.options, c.proc_options);
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << c.proc_options << ")");
     if (!expect_same(p)) ++stopped;
   }
