@@ -109,6 +109,9 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
   // The chart pane carries a Gantt chart over the tasks instead of a plain view.
   void with_gantt_chart() { gantt_chart_ = true; }
 
+  // The project is in progress mode and has a baseline: the table shows those columns too.
+  void with_progress_and_baseline() { progress_and_baseline_ = true; }
+
   // Registers the classes and makes the document and the window (not yet opened).
   void make_window() {
     registry_.context = &main_;
@@ -141,6 +144,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     document->range_start = (kFirstOfMarch2027 + first_day_) * day;
     document->range_end = (kFirstOfMarch2027 + last_day_) * day;
     document->interval_option_code = interval_option_;
+    document->progress = document->baseline_shown = progress_and_baseline_ ? 1 : 0;
     ASSERT_EQ(clone_object(prototype_of<ProjectWindow>(&registry_, RegistryWord::project_window), &window), 0);
     window->document = document;
     if (task_count_ > 0) make_tasks();
@@ -271,6 +275,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
   int32_t interval_option_ = zep::INTERVAL_DAY;
   int32_t task_count_ = 0;
   bool gantt_chart_ = false;
+  bool progress_and_baseline_ = false;
   std::vector<zep::ActivityRecord> activities_;
   std::vector<zep::PrecedenceLink> links_;
   zep::ActivityRecord saved_{};
