@@ -55,6 +55,10 @@ struct RecordingEdits {
     document_calls.push_back("apply_activity_edit " + std::to_string(row));
     return 0;
   }
+  static int32_t apply_alignment(ProjectDocument*, int32_t row) {
+    document_calls.push_back("apply_alignment " + std::to_string(row));
+    return 0;
+  }
   static int32_t insert_activity(ProjectDocument*, int32_t row, int32_t mode) {
     document_calls.push_back("insert_activity " + std::to_string(row) + " " + std::to_string(mode));
     return 0;
@@ -130,6 +134,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     document_class_.registry = &registry_;
     document_class_.apply_activity_edit = RecordingEdits::apply_activity_edit;
     document_class_.reschedule = RecordingEdits::reschedule;
+    document_class_.apply_alignment = RecordingEdits::apply_alignment;
     document_class_.insert_activity = RecordingEdits::insert_activity;
     document_class_.delete_activity = RecordingEdits::delete_activity;
     document_class_.delete_supertask = RecordingEdits::delete_supertask;
