@@ -15,6 +15,7 @@
 #include "base/host_access.h"
 #include "base/missing_value.h"
 #include "calendar/calendar_context.h"
+#include "engine/work_in_units.h"
 #include "input/activity_record.h"
 #include "input/carried_vars.h"
 #include "input/duration_limit.h"
@@ -232,7 +233,7 @@ void set_up_decimals(TaskList* self) {
       ColumnRecord& column = self->columns[c];
       if (column.value_type != COLUMN_NUMERIC || column.format_given != 0) continue;
       double v;
-      if (!tasklist_usage_amount(self, column, a, &v))
+      if (!tasklist_usage_amount(self, column, a, &v) && !tasklist_actual_duration(self, column, a, &v))
         std::memcpy(&v, reinterpret_cast<const char*>(tasklist_activity(self, a)) + column.value_offset, sizeof v);
       if (!zep::is_missing(v) && v != std::floor(v)) {
         column.integer_display = 0;
@@ -341,6 +342,23 @@ bool tasklist_usage_amount(const TaskList* self, const ColumnRecord& column, int
   ProjectDocument* document = self->document;
   document_ops(document)->load_requirements(document, row);
   *amount = document->requirement_amounts[c - self->first_usage_column + 1];
+  return true;
+}
+
+bool tasklist_actual_duration(const TaskList* self, const ColumnRecord& column, int32_t row, double* units) {
+  if (column.value_offset != static_cast<int32_t>(offsetof(zep::ActivityRecord, progress_block.actual_duration)))
+    return false;
+  const zep::ActivityRecord* task = tasklist_activity(self, row);
+  const ProjectDocument* document = self->document;
+  const zep::ProjectContext* c = document->context;
+  double shown = zep::units_in_whole_seconds(c, task->progress_block.actual_duration, task->calendar);
+  // the resource-constrained save finishes a task only where the schedule placed it whole
+  const zep::ResourceSchedBlock& r = task->ressched_block;
+  const bool placed =
+      document->resource_schedule == 0 || (!zep::is_missing(r.rcs_start) && !zep::is_missing(r.rcs_finish));
+  if (zep::is_missing(shown) && (task->flags & zep::ACT_FINISHED) != 0 && placed)
+    shown = zep::work_in_units(c, task->duration, task->calendar);
+  *units = !zep::is_missing(shown) && shown < 0 ? zep::MISSING_VALUE : shown;
   return true;
 }
 

@@ -66,5 +66,10 @@ int32_t tasklist_hide_baseline_columns(TaskList* self);
 // resource), in *amount; false for every other column. The amounts are the task's allocated
 // requirements when the schedule allocated some, else its requested ones.
 bool tasklist_usage_amount(const TaskList* self, const ColumnRecord& column, int32_t row, double* amount);
+// The actual duration the Actual Duration column shows for task `row`, in *units; false for
+// every other column. It is the A_DUR a save writes: the recorded actual duration, or for a
+// finished task without one (finished by the schedule before the date line) its duration, in
+// whole seconds of work as the save gives them; a negative one is missing.
+bool tasklist_actual_duration(const TaskList* self, const ColumnRecord& column, int32_t row, double* units);
 
 }  // namespace zq

@@ -106,6 +106,8 @@ bool cell_number(const TableView* self, const ColumnRecord& column, int32_t row,
     *value = list->rows[row].number - (self->document->project_var_count > 0 ? 1 : 0);
   } else if (tasklist_usage_amount(list, column, row, value)) {
     // a Usage column: the amount comes from the task's requirements, not from its record
+  } else if (tasklist_actual_duration(list, column, row, value)) {
+    // the Actual Duration column: what a save writes, not only what the record holds
   } else if (column.value_offset > 0) {
     std::memcpy(value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof *value);
     if (adjusted(column, *task) && !zep::is_missing(*value)) *value -= 1.0;

@@ -426,6 +426,22 @@ TEST_F(TableViewTest, OnlyATextThatDiffersFromTheLoadedOneIsWritten) {
   }
 }
 
+// A task the schedule finished before the date line has no actual duration of its own; the
+// Actual Duration cell shows the one a save writes for it, its duration, not a missing mark.
+TEST_F(TableViewTest, ATaskFinishedByTheScheduleShowsTheActualDurationASaveWrites) {
+  with_progress_and_baseline();
+  open({});
+  int32_t number = 0;
+  for (int32_t n = 1; n <= tasks->column_count; ++n)
+    if (std::string_view(column(n).name, column(n).name_length) == "A_DUR") number = n;
+  ASSERT_NE(number, 0);
+  act(1).flags |= zep::ACT_STARTED | zep::ACT_FINISHED;
+  act(2).flags |= zep::ACT_STARTED;
+  char buffer[64];
+  EXPECT_EQ(tableview_cell_text(table_view(), column(number), 1, buffer, sizeof buffer), "5");
+  EXPECT_EQ(tableview_cell_text(table_view(), column(number), 2, buffer, sizeof buffer), ".");
+}
+
 // The row-number column is made wide enough for the largest row number.
 TEST_F(TableViewTest, TheRowNumberColumnFitsTheLargestRowNumber) {
   open({});
