@@ -225,9 +225,9 @@ bool is_usage_column(const TaskList* self, int32_t c) {
          c < self->first_usage_column + self->document->resource_count;
 }
 
-// Numeric columns without a format of their own show 2 decimals once any activity has a
-// fractional value in them.
-void set_up_decimals(TaskList* self) {
+}  // namespace
+
+void tasklist_set_up_decimals(TaskList* self) {
   for (int32_t a = 1; a <= self->document->activity_count; ++a) {
     for (int32_t c = 2; c <= self->column_count; ++c) {
       ColumnRecord& column = self->columns[c];
@@ -242,6 +242,8 @@ void set_up_decimals(TaskList* self) {
     }
   }
 }
+
+namespace {
 
 // The column at `position` of the display chain (1-based), 0 when there are fewer.
 int32_t column_at(const TaskList* self, int32_t position) {
@@ -332,7 +334,7 @@ int32_t tasklist_build_columns(TaskList* self) {
     set_up_format(column);
   }
   self->first_column = 1;
-  set_up_decimals(self);
+  tasklist_set_up_decimals(self);
   return 0;
 }
 

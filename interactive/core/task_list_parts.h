@@ -56,6 +56,10 @@ int32_t tasklist_write_project_data(TaskList* self);
 
 // Columns (task_list_columns.cpp).
 int32_t tasklist_build_columns(TaskList* self);  // 1 when memory is short
+// Numeric columns without a format of their own show 2 decimals once any activity has a
+// fractional value in them; never fewer again. Run when the columns are built and after each
+// schedule, whose progress values (a remaining duration of 0.5) may be a column's first fraction.
+void tasklist_set_up_decimals(TaskList* self);
 int32_t tasklist_set_columns(TaskList* self, int32_t command);
 int32_t tasklist_move_column(TaskList* self, int32_t from, int32_t to);
 int32_t tasklist_show_progress_columns(TaskList* self);

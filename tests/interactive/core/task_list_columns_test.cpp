@@ -264,6 +264,26 @@ TEST_F(TaskListColumnsTest, TheActualDurationIsTheOneASaveWrites) {
   document_.progress = 0;
 }
 
+// A schedule may give a column its first fraction after the columns were built (the remaining
+// duration of a task under way, 0.5 of a day): set up again, the column shows two decimals from
+// then on, and never fewer once the fraction is gone.
+TEST_F(TaskListColumnsTest, AFractionAScheduleWorkedOutGivesTheColumnTwoDecimals) {
+  document_.progress = 1;
+  make(2);
+  ColumnRecord* remaining = column("REM_DUR");
+  ASSERT_NE(remaining, nullptr);
+  EXPECT_EQ(remaining->decimals, 0);
+  act(2).progress_block.remaining_duration = 0.5;
+  tasklist_set_up_decimals(list);
+  EXPECT_EQ(remaining->decimals, 2);
+  EXPECT_EQ(remaining->integer_display, 0);
+  act(2).progress_block.remaining_duration = 1;
+  tasklist_set_up_decimals(list);
+  EXPECT_EQ(remaining->decimals, 2);
+  EXPECT_EQ(column("E_START")->integer_display, 1);
+  document_.progress = 0;
+}
+
 TEST_F(TaskListColumnsTest, ProgressAndBaselineColumnsFollowTheirModes) {
   make(1);
   EXPECT_NE(column("A_START")->flags & COL_HIDDEN, 0u);
