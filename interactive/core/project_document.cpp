@@ -28,6 +28,8 @@
 #include "interactive/core/menu_items.h"
 #include "interactive/core/requirement_edits.h"
 #include "interactive/core/saved_lag_text.h"
+#include "interactive/core/task_list_parts.h"
+#include "interactive/core/window_base.h"
 #include "interactive/core/zq_exit.h"
 
 namespace zq {
@@ -475,6 +477,7 @@ int32_t document_reschedule(ProjectDocument* self) {
     return document_reschedule(self) != 0 ? 1 : 0;
   }
   document_compute_time_range(self);
+  if (self->window != nullptr && self->window->task_list != nullptr) tasklist_set_up_decimals(self->window->task_list);
   if (self->segments_present) document_windows_call(self, &WindowClass::show_segment_bars);
   document_windows_redraw(self);
   baseline_source_items_grey(self);

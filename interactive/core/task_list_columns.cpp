@@ -15,6 +15,7 @@
 #include "base/host_access.h"
 #include "base/missing_value.h"
 #include "calendar/calendar_context.h"
+#include "engine/work_in_units.h"
 #include "input/activity_record.h"
 #include "input/carried_vars.h"
 #include "input/duration_limit.h"
@@ -224,15 +225,15 @@ bool is_usage_column(const TaskList* self, int32_t c) {
          c < self->first_usage_column + self->document->resource_count;
 }
 
-// Numeric columns without a format of their own show 2 decimals once any activity has a
-// fractional value in them.
-void set_up_decimals(TaskList* self) {
+}  // namespace
+
+void tasklist_set_up_decimals(TaskList* self) {
   for (int32_t a = 1; a <= self->document->activity_count; ++a) {
     for (int32_t c = 2; c <= self->column_count; ++c) {
       ColumnRecord& column = self->columns[c];
       if (column.value_type != COLUMN_NUMERIC || column.format_given != 0) continue;
       double v;
-      if (!tasklist_usage_amount(self, column, a, &v))
+      if (!tasklist_usage_amount(self, column, a, &v) && !tasklist_actual_duration(self, column, a, &v))
         std::memcpy(&v, reinterpret_cast<const char*>(tasklist_activity(self, a)) + column.value_offset, sizeof v);
       if (!zep::is_missing(v) && v != std::floor(v)) {
         column.integer_display = 0;
@@ -241,6 +242,8 @@ void set_up_decimals(TaskList* self) {
     }
   }
 }
+
+namespace {
 
 // The column at `position` of the display chain (1-based), 0 when there are fewer.
 int32_t column_at(const TaskList* self, int32_t position) {
@@ -331,7 +334,7 @@ int32_t tasklist_build_columns(TaskList* self) {
     set_up_format(column);
   }
   self->first_column = 1;
-  set_up_decimals(self);
+  tasklist_set_up_decimals(self);
   return 0;
 }
 
@@ -341,6 +344,23 @@ bool tasklist_usage_amount(const TaskList* self, const ColumnRecord& column, int
   ProjectDocument* document = self->document;
   document_ops(document)->load_requirements(document, row);
   *amount = document->requirement_amounts[c - self->first_usage_column + 1];
+  return true;
+}
+
+bool tasklist_actual_duration(const TaskList* self, const ColumnRecord& column, int32_t row, double* units) {
+  if (column.value_offset != static_cast<int32_t>(offsetof(zep::ActivityRecord, progress_block.actual_duration)))
+    return false;
+  const zep::ActivityRecord* task = tasklist_activity(self, row);
+  const ProjectDocument* document = self->document;
+  const zep::ProjectContext* c = document->context;
+  double shown = zep::units_in_whole_seconds(c, task->progress_block.actual_duration, task->calendar);
+  // the resource-constrained save finishes a task only where the schedule placed it whole
+  const zep::ResourceSchedBlock& r = task->ressched_block;
+  const bool placed =
+      document->resource_schedule == 0 || (!zep::is_missing(r.rcs_start) && !zep::is_missing(r.rcs_finish));
+  if (zep::is_missing(shown) && (task->flags & zep::ACT_FINISHED) != 0 && placed)
+    shown = zep::work_in_units(c, task->duration, task->calendar);
+  *units = !zep::is_missing(shown) && shown < 0 ? zep::MISSING_VALUE : shown;
   return true;
 }
 

@@ -56,6 +56,10 @@ int32_t tasklist_write_project_data(TaskList* self);
 
 // Columns (task_list_columns.cpp).
 int32_t tasklist_build_columns(TaskList* self);  // 1 when memory is short
+// Numeric columns without a format of their own show 2 decimals once any activity has a
+// fractional value in them; never fewer again. Run when the columns are built and after each
+// schedule, whose progress values (a remaining duration of 0.5) may be a column's first fraction.
+void tasklist_set_up_decimals(TaskList* self);
 int32_t tasklist_set_columns(TaskList* self, int32_t command);
 int32_t tasklist_move_column(TaskList* self, int32_t from, int32_t to);
 int32_t tasklist_show_progress_columns(TaskList* self);
@@ -66,5 +70,10 @@ int32_t tasklist_hide_baseline_columns(TaskList* self);
 // resource), in *amount; false for every other column. The amounts are the task's allocated
 // requirements when the schedule allocated some, else its requested ones.
 bool tasklist_usage_amount(const TaskList* self, const ColumnRecord& column, int32_t row, double* amount);
+// The actual duration the Actual Duration column shows for task `row`, in *units; false for
+// every other column. It is the A_DUR a save writes: the recorded actual duration, or for a
+// finished task without one (finished by the schedule before the date line) its duration, in
+// whole seconds of work as the save gives them; a negative one is missing.
+bool tasklist_actual_duration(const TaskList* self, const ColumnRecord& column, int32_t row, double* units);
 
 }  // namespace zq

@@ -54,6 +54,8 @@ std::string calendar_listed_name(const zep::CalendarContext& calendars, const ze
   return index == 0 ? "Default" : "No Name";
 }
 
-bool project_has_calendars(const zep::CalendarContext& calendars) { return calendars.calendar_list != nullptr; }
+bool project_has_calendars(const zep::CalendarContext& calendars) {
+  return calendars.calendar_list != nullptr && (calendars.id_sources > 0 || calendars.calendar_count > 1);
+}
 
 }  // namespace zq

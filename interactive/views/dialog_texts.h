@@ -31,7 +31,10 @@ std::optional<double> read_entry_number(std::string_view text, bool empty_is_zer
 std::string calendar_listed_name(const zep::CalendarContext& calendars, const zep::IdValue* id,
                                  const char* display_name, int32_t index);
 
-// True when the project's calendar context lists calendars.
+// True when the project has calendars to tell apart: its calendar context lists them and a data
+// set carries the calendar id or a calendar besides DEFAULT was made. DEFAULT alone, which every
+// project on a day-based interval lists, is not one: each task has it, and its id (0) named on
+// a row "Calendar" reads as a calendar the project does not have.
 bool project_has_calendars(const zep::CalendarContext& calendars);
 
 }  // namespace zq

@@ -4,6 +4,7 @@
 #include "interactive/core/main_context.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
+#include "interactive/core/task_list_parts.h"
 #include "interactive/core/view_base.h"
 #include "interactive/views/project_window.h"
 
@@ -35,7 +36,10 @@ int32_t project_window_launch(MainContext* main, ProjectDocument* document, Task
   window_class(window)->set_title(window, document->title, kDocumentTitleLength);
   if (window_class(window)->open(window) != 0) return 1;
   window->task_list = tasks;
-  if (tasks != nullptr) tasks->window = window;
+  if (tasks != nullptr) {
+    tasks->window = window;
+    tasklist_set_up_decimals(tasks);  // the progress values the first schedule worked out
+  }
   prototype->task_list = tasks;
   document->gantt_view = add_view(window, RegistryWord::gantt_view, window->chart_surface, window->chart_pane);
   add_view(window, RegistryWord::table_view, window->table_surface, window->table_pane);

@@ -106,6 +106,8 @@ bool cell_number(const TableView* self, const ColumnRecord& column, int32_t row,
     *value = list->rows[row].number - (self->document->project_var_count > 0 ? 1 : 0);
   } else if (tasklist_usage_amount(list, column, row, value)) {
     // a Usage column: the amount comes from the task's requirements, not from its record
+  } else if (tasklist_actual_duration(list, column, row, value)) {
+    // the Actual Duration column: what a save writes, not only what the record holds
   } else if (column.value_offset > 0) {
     std::memcpy(value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof *value);
     if (adjusted(column, *task) && !zep::is_missing(*value)) *value -= 1.0;
@@ -124,7 +126,7 @@ std::string_view whole_number_text(const ColumnRecord& column, double value, cha
 // The current cell's text into the entry and the pending edit; a read-only column loads none.
 // A missing value loads no text: the mark the cell shows for it is not part of the value, and
 // what is typed into the cell must not be read after it.
-void tableview_load_cell(TableView* self) {
+void load_cell_text(TableView* self) {
   tableview_clear_edit(self);
   if (self->current_row < 1 || self->current_row > shown_rows(self)) {
     tableview_row_items(self, false);
@@ -146,6 +148,13 @@ void tableview_load_cell(TableView* self) {
     }
   }
   put_in_entry(self, tableview_cell_text(self, *column, self->current_row_index, buffer, sizeof buffer));
+}
+
+// The cell's text goes into the entry and is remembered as what the cell loaded (invariant (6)).
+void tableview_load_cell(TableView* self) {
+  load_cell_text(self);
+  std::memcpy(self->loaded_text, self->edit_text, sizeof self->loaded_text);
+  self->loaded_length = self->edit_length;
 }
 
 void redraw_cell(TableView* self) {
@@ -402,6 +411,12 @@ void tableview_choice_list(TableView* self) {
   leave_cell(self, 1, 0);
 }
 
+// True when the pending edit's text is the one the cell loaded (invariant (6)).
+bool edit_unchanged(const TableView* self) {
+  return self->edit_length == self->loaded_length &&
+         std::memcmp(self->edit_text, self->loaded_text, static_cast<size_t>(self->edit_length)) == 0;
+}
+
 int32_t table_handle_event(ViewBase* view, int32_t* event) {
   TableView* self = table_of(view);
   if (self->task_list == nullptr || self->task_list->columns == nullptr) return view_handle_event(view, event);
@@ -444,6 +459,8 @@ void tableview_clear_edit(TableView* self) {
   self->entered_value = zep::MISSING_VALUE;
   std::memset(self->edit_text, ' ', sizeof self->edit_text);
   self->edit_length = 0;
+  std::memset(self->loaded_text, ' ', sizeof self->loaded_text);
+  self->loaded_length = 0;
   self->edit_column = self->edit_row = 0;
 }
 
@@ -529,6 +546,11 @@ int32_t tableview_help(ViewBase* view) {
 int32_t tableview_commit_edit(ViewBase* view) {
   TableView* self = table_of(view);
   if (self->editing == 0) return 0;
+  if (edit_unchanged(self)) {
+    tableview_clear_edit(self);
+    if (self->refusal_shown != 0) message_line(self, 0);  // invariant (5)
+    return 0;
+  }
   ColumnRecord* column = tableview_column(self, self->current_column);
   if (column != nullptr && (column->flags & COL_EDITABLE) != 0 && column->value_type == COLUMN_NUMERIC) {
     const std::string_view text = trim({self->edit_text, static_cast<size_t>(self->edit_length)});

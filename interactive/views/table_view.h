@@ -15,7 +15,11 @@
 //  (4) `entered_value` is MISSING_VALUE unless commit_edit has just read a number;
 //  (5) `refusal_shown` is 1 while the window's message line holds the view's word on a text it
 //      could not read or take; the next edit committed clears the line, so that the word does not
-//      stand beside a value that was taken.
+//      stand beside a value that was taken;
+//  (6) `loaded_text` is the text the current cell loaded into the entry; an edit committed with
+//      that text unchanged writes nothing: the text shows the value in the column's decimals and
+//      format, which may be fewer than the record holds (0.5926693817104778 loads as 0.59), so
+//      reading it back would change a value the user never touched.
 //
 // Results are 0 unless an operation says otherwise. Called only on the module thread.
 #pragma once
@@ -47,6 +51,8 @@ struct TableView : ViewBase {
   int32_t insert_position;
   int32_t delete_position;
   int32_t refusal_shown;  // invariant (5)
+  char loaded_text[kEditTextLength];  // invariant (6), blank-padded
+  int32_t loaded_length;
 };
 
 struct TableViewClass : ViewClass {
@@ -97,8 +103,8 @@ int32_t tableview_load_settings(ViewBase* self);
 
 // ---- shared by the table's files ----
 
-// Clears the edit state: the entry's buffer, `editing`, `entered_value`, `edit_text` and the
-// edit cell.
+// Clears the edit state: the entry's buffer, `editing`, `entered_value`, `edit_text`,
+// `loaded_text` and the edit cell.
 void tableview_clear_edit(TableView* self);
 
 // The text a cell shows, trimmed: the value of `column` for the task in row index `row`.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 #include "calendar/calendar_context.h"
 #include "input/carried_vars.h"
@@ -212,6 +213,75 @@ TEST_F(TaskListColumnsTest, OneFractionalValueGivesTheColumnTwoDecimals) {
   EXPECT_EQ(column("Duration")->integer_display, 0);
   EXPECT_EQ(column("Duration")->decimals, 2);
   EXPECT_EQ(column("E_START")->integer_display, 1);
+}
+
+// The Actual Duration column shows the A_DUR a save writes: the recorded actual duration, or
+// for a task finished without one (the schedule finished it before the date line) its
+// duration; nothing for a task not finished, and a negative amount is missing too. With a
+// resource schedule only a task the schedule placed whole is finished. It has two decimals
+// when any task shows a fraction there.
+TEST_F(TaskListColumnsTest, TheActualDurationIsTheOneASaveWrites) {
+  constexpr double kNone = zep::MISSING_VALUE;
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    double actual;
+    bool resource_schedule;
+    double rcs_finish;
+    double shown;
+  } cases[] = {
+      {"finished by the schedule", zep::ACT_STARTED | zep::ACT_FINISHED, kNone, false, kNone, 1.5},
+      {"finished with its actual duration", zep::ACT_STARTED | zep::ACT_FINISHED, 2.25, false, kNone, 2.25},
+      {"started, not finished", zep::ACT_STARTED, kNone, false, kNone, kNone},
+      {"not started", 0, kNone, false, kNone, kNone},
+      {"a negative actual duration", zep::ACT_STARTED | zep::ACT_FINISHED, -1, false, kNone, kNone},
+      {"resource schedule, not placed whole", zep::ACT_STARTED | zep::ACT_FINISHED, kNone, true, kNone, kNone},
+      {"resource schedule, placed whole", zep::ACT_STARTED | zep::ACT_FINISHED, kNone, true, 12, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_.progress = 1;
+    document_.resource_schedule = c.resource_schedule ? 1 : 0;
+    make(2);
+    act(1).duration = act(1).duration_given = 1.5;
+    act(1).flags = c.flags;
+    act(1).progress_block.actual_duration = c.actual;
+    act(1).ressched_block.rcs_start = 10;
+    act(1).ressched_block.rcs_finish = c.rcs_finish;
+    init();
+    const ColumnRecord* a_dur = column("A_DUR");
+    ASSERT_NE(a_dur, nullptr);
+    double shown = 0;
+    ASSERT_TRUE(tasklist_actual_duration(list, *a_dur, 1, &shown));
+    if (zep::is_missing(c.shown))
+      EXPECT_TRUE(zep::is_missing(shown)) << shown;
+    else
+      EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(a_dur->decimals, !zep::is_missing(c.shown) && c.shown != std::floor(c.shown) ? 2 : 0);
+    EXPECT_FALSE(tasklist_actual_duration(list, *column("Duration"), 1, &shown));
+  }
+  document_.resource_schedule = 0;
+  document_.progress = 0;
+}
+
+// A schedule may give a column its first fraction after the columns were built (the remaining
+// duration of a task under way, 0.5 of a day): set up again, the column shows two decimals from
+// then on, and never fewer once the fraction is gone.
+TEST_F(TaskListColumnsTest, AFractionAScheduleWorkedOutGivesTheColumnTwoDecimals) {
+  document_.progress = 1;
+  make(2);
+  ColumnRecord* remaining = column("REM_DUR");
+  ASSERT_NE(remaining, nullptr);
+  EXPECT_EQ(remaining->decimals, 0);
+  act(2).progress_block.remaining_duration = 0.5;
+  tasklist_set_up_decimals(list);
+  EXPECT_EQ(remaining->decimals, 2);
+  EXPECT_EQ(remaining->integer_display, 0);
+  act(2).progress_block.remaining_duration = 1;
+  tasklist_set_up_decimals(list);
+  EXPECT_EQ(remaining->decimals, 2);
+  EXPECT_EQ(column("E_START")->integer_display, 1);
+  document_.progress = 0;
 }
 
 TEST_F(TaskListColumnsTest, ProgressAndBaselineColumnsFollowTheirModes) {

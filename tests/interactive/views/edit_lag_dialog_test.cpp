@@ -78,6 +78,7 @@ TEST_F(EditLagTest, TheLagCalendarIsListedByNameOrId) {
   zep::CalendarTableEntry table[3] = {{&ids[0], blank}, {&ids[1], night}, {&ids[2], blank}};
   zep::CalendarEntry listed{};
   context_->calendar.calendar_list = &listed;
+  context_->calendar.calendar_count = 3;
   context_->calendar.calname_length = 8;
   context_->calendar_table = table;
   struct Case {

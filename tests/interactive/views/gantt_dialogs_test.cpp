@@ -442,6 +442,7 @@ TEST_F(GanttDialogsTest, TaskInformationLaysEveryItemInsideTheDialogWithoutOverl
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.calendars) + " " + std::to_string(c.resources) + " " + std::to_string(c.duration));
     context_->calendar.calendar_list = c.calendars ? &listed : nullptr;
+    context_->calendar.data_has_id = context_->calendar.id_sources = c.calendars ? 1 : 0;
     context_->calendar.calname_length = c.calendars ? 8 : 0;
     document_.interval_option_code = zep::INTERVAL_WEEKDAY;  // the unit "Weekdays"
     act(2).duration_given = c.duration;

@@ -55,6 +55,10 @@ struct RecordingEdits {
     document_calls.push_back("apply_activity_edit " + std::to_string(row));
     return 0;
   }
+  static int32_t apply_alignment(ProjectDocument*, int32_t row) {
+    document_calls.push_back("apply_alignment " + std::to_string(row));
+    return 0;
+  }
   static int32_t insert_activity(ProjectDocument*, int32_t row, int32_t mode) {
     document_calls.push_back("insert_activity " + std::to_string(row) + " " + std::to_string(mode));
     return 0;
@@ -109,6 +113,9 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
   // The chart pane carries a Gantt chart over the tasks instead of a plain view.
   void with_gantt_chart() { gantt_chart_ = true; }
 
+  // The project is in progress mode and has a baseline: the table shows those columns too.
+  void with_progress_and_baseline() { progress_and_baseline_ = true; }
+
   // Registers the classes and makes the document and the window (not yet opened).
   void make_window() {
     registry_.context = &main_;
@@ -127,6 +134,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     document_class_.registry = &registry_;
     document_class_.apply_activity_edit = RecordingEdits::apply_activity_edit;
     document_class_.reschedule = RecordingEdits::reschedule;
+    document_class_.apply_alignment = RecordingEdits::apply_alignment;
     document_class_.insert_activity = RecordingEdits::insert_activity;
     document_class_.delete_activity = RecordingEdits::delete_activity;
     document_class_.delete_supertask = RecordingEdits::delete_supertask;
@@ -141,6 +149,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     document->range_start = (kFirstOfMarch2027 + first_day_) * day;
     document->range_end = (kFirstOfMarch2027 + last_day_) * day;
     document->interval_option_code = interval_option_;
+    document->progress = document->baseline_shown = progress_and_baseline_ ? 1 : 0;
     ASSERT_EQ(clone_object(prototype_of<ProjectWindow>(&registry_, RegistryWord::project_window), &window), 0);
     window->document = document;
     if (task_count_ > 0) make_tasks();
@@ -271,6 +280,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
   int32_t interval_option_ = zep::INTERVAL_DAY;
   int32_t task_count_ = 0;
   bool gantt_chart_ = false;
+  bool progress_and_baseline_ = false;
   std::vector<zep::ActivityRecord> activities_;
   std::vector<zep::PrecedenceLink> links_;
   zep::ActivityRecord saved_{};

@@ -57,6 +57,21 @@ class TableViewTest : public test::ProjectWindowFixture {
     view_class(t)->handle_event(t, &event);
   }
 
+  // Moves the column named `name` to the front, right after the row number, where the pointer
+  // reaches it; its number, or 0 when the table has no such column.
+  int32_t to_front(std::string_view name) {
+    int32_t number = 0;
+    for (int32_t n = 1; n <= tasks->column_count; ++n)
+      if (std::string_view(column(n).name, column(n).name_length) == name) number = n;
+    if (number == 0 || number == tasks->first_column) return number;
+    for (int32_t c = tasks->first_column; c != 0; c = column(c).next)
+      if (column(c).next == number) column(c).next = column(number).next;
+    column(number).next = column(tasks->first_column).next;
+    column(tasks->first_column).next = number;
+    class_of<TaskListClass>(tasks)->layout(tasks);
+    return number;
+  }
+
   long dialogs() const { return std::count(host_.calls.begin(), host_.calls.end(), "host_dialog_create"); }
 
   std::vector<int32_t> message_lines;
@@ -316,6 +331,115 @@ TEST_F(TableViewTest, ANumberWiderThanItsColumnShowsAFillMarkAndLoadsWhole) {
   view_class(table)->handle_event(table, &event);
   ASSERT_EQ(t->current_row, 2);
   EXPECT_EQ(std::string(t->edit_text, static_cast<size_t>(t->edit_length)), "99999999");
+}
+
+// A cell loads its value in the column's decimals and format, which may hold less than the record
+// (0.5926693817104778 loads as 0.59, a time to the second as minutes); committing that text
+// untouched, by any key or a click on another cell, writes nothing: the record stays bit for
+// bit, the document is not asked to apply an edit or reschedule, and no undo copy is taken.
+TEST_F(TableViewTest, CommittingTheLoadedTextUntouchedChangesNothing) {
+  constexpr double kNinthOfMarchAtEightThirty = (test::kFirstOfMarch2027 + 8) * 86400 + 8.5 * 3600 + 17.25;
+  struct Value {
+    const char* column;
+    void (*set)(zep::ActivityRecord&);
+  } values[] = {
+      {"Duration", [](zep::ActivityRecord& a) { a.duration_given = 0.5926693817104778; }},
+      {"ALGNDATE",
+       [](zep::ActivityRecord& a) {
+         a.align_block.align_date = kNinthOfMarchAtEightThirty;
+         a.align_block.align_type = zep::ALIGN_SGE;
+         std::memcpy(a.align_block.align_text, "SGE", 3);
+       }},
+      {"ALGNTYPE",
+       [](zep::ActivityRecord& a) {
+         a.align_block.align_date = kNinthOfMarchAtEightThirty;
+         a.align_block.align_type = zep::ALIGN_SGE;
+         std::memcpy(a.align_block.align_text, "SGE", 3);
+       }},
+      {"B_START", [](zep::ActivityRecord& a) { a.baseline_block.baseline_start = kNinthOfMarchAtEightThirty; }},
+      {"B_FINISH", [](zep::ActivityRecord& a) { a.baseline_block.baseline_finish = kNinthOfMarchAtEightThirty; }},
+      {"A_START", [](zep::ActivityRecord& a) { a.progress_block.actual_start = kNinthOfMarchAtEightThirty; }},
+      {"A_FINISH", [](zep::ActivityRecord& a) { a.progress_block.actual_finish = kNinthOfMarchAtEightThirty; }},
+      {"PCT_COMP", [](zep::ActivityRecord& a) { a.progress_block.percent_complete = 100.0 / 3; }},
+      {"REM_DUR", [](zep::ActivityRecord& a) { a.progress_block.remaining_duration = 0.5926693817104778; }},
+  };
+  const char* const commits[] = {R"({"key": "Return"})", R"({"key": "Tab"})", R"({"key": "Up"})",
+                                 R"({"key": "Down"})",   R"({"key": "F2"})",  "click"};
+  project("DATETIME", 0, 30, zep::INTERVAL_DAY);
+  with_progress_and_baseline();
+  for (const Value& v : values) {
+    for (const char* commit : commits) {
+      SCOPED_TRACE(std::string(v.column) + " " + commit);
+      open({});
+      const int32_t number = to_front(v.column);
+      ASSERT_NE(number, 0);
+      ASSERT_EQ(column(number).flags & COL_HIDDEN, 0u);
+      const auto [x, y] = cell_centre(number, 2);
+      const auto [other_x, other_y] = cell_centre(number, 3);
+      const auto at = [](int32_t px, int32_t py) { return std::to_string(px) + ", " + std::to_string(py); };
+      open({"{\"double_click\": \"table\", \"at\": [" + at(x, y) + "]}",
+            std::string(commit) == "click" ? "{\"click\": \"table\", \"at\": [" + at(other_x, other_y) + "]}"
+                                           : std::string(commit),
+            R"({"command": 3001})"});
+      to_front(v.column);
+      for (ColumnRecord* c = &column(1); c <= &column(tasks->column_count); ++c) c->flags |= COL_CALENDAR_INTERVAL;
+      v.set(act(2));
+      unsigned char before[sizeof(zep::ActivityRecord)];
+      std::memcpy(before, &act(2), sizeof before);
+      test::document_calls.clear();
+      run();
+      EXPECT_EQ(table_view()->editing, 0);
+      if (std::string(commit).find("Tab") == std::string::npos) {
+        EXPECT_EQ(table_view()->current_column, number);
+      }
+      EXPECT_EQ(std::memcmp(before, &act(2), sizeof before), 0);
+      EXPECT_TRUE(test::document_calls.empty());
+      EXPECT_EQ(document->edited_activity, 0);
+      EXPECT_EQ(document->last_edit, 0);
+    }
+  }
+}
+
+// An untouched text is one the user did not change, however it came back: a value typed over
+// it and then deleted leaves the record as it was; a different text is written.
+TEST_F(TableViewTest, OnlyATextThatDiffersFromTheLoadedOneIsWritten) {
+  struct Case {
+    const char* typed;  // replaces the loaded text
+    double stored;
+  } cases[] = {{"0.59", 0.5926693817104778}, {"0.6", 0.6}, {"0.590", 0.59}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    open({});
+    act(2).duration_given = 0.5926693817104778;
+    column(tasks->duration_column).decimals = 2;  // as the table sets them for a fraction
+    TableView* t = table_view();
+    t->current_column = tasks->duration_column;
+    t->current_row = 1;
+    int32_t event = 0;  // Return: down to row 2, whose cell is loaded
+    view_class(table)->handle_event(table, &event);
+    ASSERT_EQ(std::string(t->edit_text, static_cast<size_t>(t->edit_length)), "0.59");
+    type_into(tasks->duration_column, 2, c.typed);
+    test::document_calls.clear();
+    EXPECT_EQ(view_class(table)->commit_edit(table), 0);
+    EXPECT_EQ(act(2).duration_given, c.stored);
+    EXPECT_EQ(test::document_calls.empty(), c.stored == 0.5926693817104778);
+  }
+}
+
+// A task the schedule finished before the date line has no actual duration of its own; the
+// Actual Duration cell shows the one a save writes for it, its duration, not a missing mark.
+TEST_F(TableViewTest, ATaskFinishedByTheScheduleShowsTheActualDurationASaveWrites) {
+  with_progress_and_baseline();
+  open({});
+  int32_t number = 0;
+  for (int32_t n = 1; n <= tasks->column_count; ++n)
+    if (std::string_view(column(n).name, column(n).name_length) == "A_DUR") number = n;
+  ASSERT_NE(number, 0);
+  act(1).flags |= zep::ACT_STARTED | zep::ACT_FINISHED;
+  act(2).flags |= zep::ACT_STARTED;
+  char buffer[64];
+  EXPECT_EQ(tableview_cell_text(table_view(), column(number), 1, buffer, sizeof buffer), "5");
+  EXPECT_EQ(tableview_cell_text(table_view(), column(number), 2, buffer, sizeof buffer), ".");
 }
 
 // The row-number column is made wide enough for the largest row number.

@@ -112,6 +112,7 @@ TEST_F(TaskInfoContentTest, TheCalendarRowNamesTheTasksCalendar) {
   zep::CalendarTableEntry table[2] = {{&ids[0], blank}, {&ids[1], blank}};
   zep::CalendarEntry listed{};
   context_->calendar.calendar_list = &listed;
+  context_->calendar.calendar_count = 2;
   context_->calendar.calname_length = 8;
   context_->calendar_table = table;
   act(1).calendar_index = 0;
@@ -120,6 +121,40 @@ TEST_F(TaskInfoContentTest, TheCalendarRowNamesTheTasksCalendar) {
   EXPECT_TRUE(c.has_calendar_row);
   EXPECT_EQ(c.calendar, "Default");
   EXPECT_EQ(task_info_content(list, 2, fetch()).calendar, "No Name");
+}
+
+// A project on a day-based interval always lists DEFAULT; the row shows only when there are
+// calendars to tell apart: a data set carries the calendar id, or calendars besides DEFAULT
+// were made. DEFAULT alone would show its id, "Calendar: 0", in a project without calendars.
+TEST_F(TaskInfoContentTest, TheCalendarRowShowsOnlyWhenTheProjectHasCalendars) {
+  make(1);
+  char blank[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  zep::IdValue ids[1]{};
+  zep::CalendarTableEntry table[1] = {{&ids[0], blank}};
+  zep::CalendarEntry listed{};
+  context_->calendar_table = table;
+  context_->calendar.id_type = 1;
+  struct Case {
+    const char* name;
+    bool listed;
+    int32_t id_sources;
+    int32_t count;
+    bool row;
+  } cases[] = {
+      {"calendars off (an hour interval)", false, 0, 0, false},
+      {"DEFAULT alone", true, 0, 1, false},
+      {"an id in a data set, every task on DEFAULT", true, 1, 1, true},
+      {"calendars besides DEFAULT", true, 0, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context_->calendar.calendar_list = c.listed ? &listed : nullptr;
+    context_->calendar.id_sources = c.id_sources;
+    context_->calendar.calendar_count = c.count;
+    const TaskInfoContent content = task_info_content(list, 1, fetch());
+    EXPECT_EQ(content.has_calendar_row, c.row);
+    EXPECT_EQ(content.calendar, c.row ? "0" : "");
+  }
 }
 
 TEST(TaskInfoDurationTest, OnlyAPresentNonNegativeNumberBelowTheLimitIsAccepted) {
