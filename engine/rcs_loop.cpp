@@ -455,7 +455,8 @@ class IndexedLoop {
       : context_(context), state_(state), keys_only_shift_(rcs_keys_only_shift(context, state)) {
     open();
     if (state->update_keys && !keys_only_shift_ && rcs_keys_follow_latest_finish(context, state)) {
-      propagation_ = std::make_unique<StartPropagation>(context->activity_record_count);
+      bool delay_limits = context->delay_limit != DBL_MAX || context->actdelay_var_count > 0;
+      propagation_ = std::make_unique<StartPropagation>(context->activity_record_count, !delay_limits);
       state->start_propagation = propagation_.get();
     }
     if (keys_only_shift_) {
@@ -488,6 +489,12 @@ class IndexedLoop {
 
   // Whether the last time step skipped its key update: the updates have settled.
   bool update_skipped() const { return state_->keys_settled; }
+
+  // In a run that ends with activities left: their starts as the literal loop leaves them, where
+  // the kept-up forward pass left raises aside (start_propagation.h).
+  void settle_starts() {
+    if (propagation_ != nullptr) propagation_->settle(context_);
+  }
 
   // Whether the last time step ended with the forward pass of project_starts_if_a_stop_may_follow:
   // the starts are then those the literal loop's last update left.
@@ -524,7 +531,7 @@ class IndexedLoop {
     double latest = propagation_->project(context_, state_);
     if (!propagation_->latest_moved()) return false;
     rcs_keys_from_latest(context_, latest, propagation_->order(context_));
-    propagation_->keys_updated();
+    propagation_->keys_updated(context_);
     if (!state_->stop) rcs_reorder_candidates(context_, state_);
     return true;
   }
@@ -776,6 +783,7 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   if (state->left > 0) {
     // the starts of the activities left are those the last skipped update would have given
     if (indexed.update_skipped() && !indexed.starts_projected()) rcs_update_keys(context, state);
+    indexed.settle_starts();
     rcs_end_unschedulable(context, state);
     return;
   }

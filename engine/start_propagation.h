@@ -17,6 +17,16 @@
 // (the attainer) is unfinished and keeps its finish; when it finishes or ends earlier, a full pass
 // finds E again.
 //
+// The starts of activities not yet ready are read by E, by a link's release (through a maximum
+// with the bound it gives), by the delay note and in the data sets of a run that ends with
+// activities left; the keys read none. So in a run without delay limits, a raise that leaves a
+// successor not yet ready at or before its cap (start_caps.h) is not made: the successor keeps its
+// record and window, and the raise is kept aside (`deferred_`) until a raise past the cap, a
+// release or the loop's lists bring it into the pass, which then starts it from there. Nothing the
+// pass leaves behind so can reach past its cap or past E, so an activity whose start the full pass
+// would carry past its cap is retimed exactly as before, and E comes out the same. settle() gives a
+// run that ends with activities left the starts the last pass would have left without it.
+//
 // Invariants, between passes:
 //  (1) every unfinished activity has a rank (`ranks_`), less than that of each successor over a
 //      link not yet released: the position in the order a full pass processed it (links are only
@@ -27,7 +37,11 @@
 //  (3) `touched_` holds every activity placed or finished since the last pass;
 //  (4) `latest_` is E of the last pass and `attainer_` an activity whose window reached it then;
 //  (5) `order_` holds every unfinished activity, each after its successors over links not yet
-//      released (finished ones may remain among them).
+//      released (finished ones may remain among them);
+//  (6) `deferred_` holds, by activity, the greatest raise not made since its window was last set
+//      (-DBL_MAX: none), at or before its cap; `deferrals_` lists every activity holding one, and
+//      every activity the full pass would start later than it now stands is one of them or lies
+//      behind one over links not yet released. None but in runs without delay limits.
 //
 // Called only on the module thread.
 #pragma once
@@ -36,16 +50,20 @@
 #include <span>
 #include <vector>
 
+#include "engine/key_update.h"
 #include "engine/rank_queue.h"
+#include "engine/start_caps.h"
 
 namespace zep {
 
+struct PrecedenceLink;
 struct ProjectContext;
 struct SchedulerState;
 
 class StartPropagation {
  public:
-  explicit StartPropagation(int32_t activity_count);
+  // `defers`: the run has no delay limits, so raises may be left aside.
+  StartPropagation(int32_t activity_count, bool defers);
 
   // An activity placed or finished since the last pass.
   void touch(int32_t activity) { touched_.push_back(activity); }
@@ -58,11 +76,13 @@ class StartPropagation {
   // would change. True before the first.
   bool latest_moved() const { return !keyed_ || latest_ != keyed_latest_; }
 
-  // The keys have been counted from the last pass's E.
-  void keys_updated() {
-    keyed_ = true;
-    keyed_latest_ = latest_;
-  }
+  // The keys have been counted from the last pass's E (over order()): the caps follow them.
+  void keys_updated(ProjectContext* context);
+
+  // In a run that ends with activities left: gives the unplaced ones not yet ready the starts and
+  // windows they would have had if the last pass had left no raise aside, with the releases made
+  // since on top (a release moves an activity to the greater of its start and the link's bound).
+  void settle(ProjectContext* context);
 
   // The unfinished activities, each after its successors over links not yet released, with some
   // activities finished since among them.
@@ -79,6 +99,9 @@ class StartPropagation {
   bool project_moved(ProjectContext* context, SchedulerState* state);
   void consider(ProjectContext* context, int32_t activity);
   void enqueue(int32_t activity);
+  void raise(ProjectContext* context, const ProjectedWindow& window, const PrecedenceLink& link);
+  void take_deferred(ProjectContext* context, int32_t activity);
+  void drop_deferred();
 
   std::vector<int32_t> ranks_;    // by activity; 0: none
   std::vector<Window> pushed_;    // by activity
@@ -95,6 +118,10 @@ class StartPropagation {
   int32_t attainer_ = 0;
   bool keyed_ = false;
   double keyed_latest_ = 0;
+  bool defers_;                      // no delay limits
+  StartCaps caps_;
+  std::vector<double> deferred_;     // by activity
+  std::vector<int32_t> deferrals_;
 };
 
 }  // namespace zep

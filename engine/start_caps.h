@@ -1,0 +1,58 @@
+// Bounds under which the starts of activities not yet ready may be left behind by the forward pass
+// kept up between time steps (start_propagation.h), in runs whose keys follow the latest finish E
+// alone (key_update.h, rcs_keys_follow_latest_finish).
+//
+// The cap of an unplaced activity x is a start such that the window the forward pass gives x from
+// any start at or before it finishes by E, and bounds each unplaced successor over a link not yet
+// released at or before that successor's cap. Calendar steps and lag rules are monotone in their
+// inputs, so a start of x anywhere at or before its cap can carry no activity behind it past its
+// own cap and no finish past E: the pass may leave such a start where it was (start_propagation.h
+// says what it keeps for it instead).
+//
+// Each cap is checked on the values, successors first, against the caps just set for them; none
+// rests on forward and backward steps being inverses across calendars. The candidates, from the
+// highest: the LS key the keys have just been given, or a work start up to kStepsBack work days
+// before it (a lag counted on another calendar can carry the window from an LS key a day past the
+// successor's key); the cap the activity had (still a cap while E has not fallen: links are only
+// released); the start stored in the record. The stored start needs no check: it lies at or before
+// the start the full forward pass would give now, whose window finishes by E and bounds each
+// successor at or before its exact start, which lies at or before its cap (its stored one, or, where
+// the pass left it behind, under the cap it was left under).
+//
+// Invariants: (1) caps_ holds a cap for every unplaced activity with a link not yet released into it,
+// counted from an E no later than the current one (or none: -DBL_MAX), as long as E does not fall;
+//  (2) `latest_` is the E of the last set().
+//
+// Called only on the module thread.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zep {
+
+struct ProjectContext;
+
+class StartCaps {
+ public:
+  explicit StartCaps(int32_t activity_count) : caps_(static_cast<size_t>(activity_count) + 1, -DBL_MAX) {}
+
+  // Sets the caps of the unplaced activities of `order` that are not ready (each after its
+  // successors over links not yet released; others are passed over) from E `latest` and their
+  // LS keys, which the keys have just been counted from `latest`.
+  void set(ProjectContext* context, double latest, std::span<const int32_t> order);
+
+  // Drops every cap when E has fallen to `latest`, below that of the last set().
+  void drop_if_latest_fell(double latest);
+
+  // The cap of `activity`; -DBL_MAX when it has none.
+  double cap(int32_t activity) const { return caps_[static_cast<size_t>(activity)]; }
+
+ private:
+  std::vector<double> caps_;  // by activity
+  double latest_ = -DBL_MAX;
+};
+
+}  // namespace zep
