@@ -1001,5 +1001,42 @@ TEST_F(RcsLiteralLoop, ContinuationsSplitOffBetweenKeyUpdatesGetTheSameDataSetsB
   }
 }
 
+// Runs on two calendars under UPDTSCHED that end with activities left, stopped at dates spread
+// over the run or by an activity no level can carry: the kept-up forward pass leaves raises of
+// activities not yet ready aside where they stay under their caps, and the data sets must show
+// the starts the literal loop's last key update left them, with the releases made since.
+TEST_F(RcsLiteralLoop, TwoCalendarRunsEndingWithActivitiesLeftGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20261216);
+  struct Case {
+    const char* lag_calendar;
+    const char* stopdate;  // "" an activity no level can carry ends the run
+    const char* options;
+  };
+  const Case cases[] = {
+      {"", "'20MAR2027'd", "updtsched"},        {"MON", "'10APR2027'd", "updtsched"},
+      {"", "'01MAY2027'd", "updtsched"},        {"MON", "'22MAY2027'd", "updtsched reorder"},
+      {"", "", "updtsched"},                    {"MON", "", "updtsched reorder"},
+      {"MON", "'15APR2027'd", "updtsched updtunsched"}, {"", "", "updtsched updtunsched"}};
+  int compared = 0;
+  for (const Case& c : cases) {
+    for (int k = 0; k < 6; ++k) {
+      Wide w;
+      w.calendars = true;
+      w.second = "MON";
+      w.lag_calendar = c.lag_calendar;
+      w.rule = k % 2 == 0 ? "lst" : "lft";
+      w.ends_early = *c.stopdate == '\0';
+      w.options = c.options;
+      if (*c.stopdate != '\0') w.options += std::string(" stopdate=") + c.stopdate;
+      int n = 201 + 100 * k;  // odd: ends_early gives an activity no level can carry
+      SCOPED_TRACE(testing::Message() << c.options << ", lags on '" << c.lag_calendar << "', stop " << c.stopdate
+                                      << ", round " << k);
+      expect_same(wide_project(random, n, w));
+      if (compared_output_) ++compared;
+    }
+  }
+  EXPECT_GE(compared, 24);
+}
+
 }  // namespace
 }  // namespace zep::test
