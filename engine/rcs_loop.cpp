@@ -528,10 +528,9 @@ class IndexedLoop {
   // The starts as the key update's forward pass leaves them; the keys counted again only when
   // the latest finish moved: the keys the loop reads, the candidates', follow it alone.
   bool keys_from_propagation() {
-    double latest = propagation_->project(context_, state_);
+    propagation_->project(context_, state_);
     if (!propagation_->latest_moved()) return false;
-    rcs_keys_from_latest(context_, latest, propagation_->order(context_));
-    propagation_->keys_updated(context_);
+    propagation_->update_keys(context_);
     if (!state_->stop) rcs_reorder_candidates(context_, state_);
     return true;
   }

@@ -4,7 +4,6 @@
 #include "engine/start_caps.h"
 
 #include <algorithm>
-#include <span>
 
 #include "calendar/checked_calendar.h"
 #include "engine/lag_rules.h"
@@ -63,23 +62,20 @@ bool fits(ProjectContext* c, const std::vector<double>& caps, double latest, con
 
 }  // namespace
 
-void StartCaps::set(ProjectContext* context, double latest, std::span<const int32_t> order) {
-  latest_ = latest;
-  for (int32_t a : order) {
-    const ActivityRecord* rec = activity_get(context, a, RECORD_READ);
-    if (rec->rcs_state != RCS_UNPLACED || rec->pending_predecessors == 0) continue;
-    Seen u{rec->ressched_block.rcs_start, rec->ressched_block.ls_key, rec->duration, rec->calendar,
-           rec->first_successor_link};
-    double& cap = caps_[static_cast<size_t>(a)];
-    cap = std::max(cap, u.start);
-    double from = u.ls_key;
-    for (int k = 0; k <= kStepsBack && from > cap; ++k) {
-      if (fits(context, caps_, latest, u, from)) {
-        cap = from;
-        break;
-      }
-      from = checked_add_start(context, from, -1, u.calendar);
+void StartCaps::set(ProjectContext* context, double latest, int32_t activity) {
+  const ActivityRecord* rec = activity_get(context, activity, RECORD_READ);
+  if (rec->rcs_state != RCS_UNPLACED || rec->pending_predecessors == 0) return;
+  Seen u{rec->ressched_block.rcs_start, rec->ressched_block.ls_key, rec->duration, rec->calendar,
+         rec->first_successor_link};
+  double& cap = caps_[static_cast<size_t>(activity)];
+  cap = std::max(cap, u.start);
+  double from = u.ls_key;
+  for (int k = 0; k <= kStepsBack && from > cap; ++k) {
+    if (fits(context, caps_, latest, u, from)) {
+      cap = from;
+      return;
     }
+    from = checked_add_start(context, from, -1, u.calendar);
   }
 }
 

@@ -21,14 +21,14 @@
 //
 // Invariants: (1) caps_ holds a cap for every unplaced activity with a link not yet released into it,
 // counted from an E no later than the current one (or none: -DBL_MAX), as long as E does not fall;
-//  (2) `latest_` is the E of the last set().
+//  (2) `latest_` is the E the caps were last set from (counted_from).
 //
 // Called only on the module thread.
 #pragma once
 
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace zep {
@@ -39,12 +39,14 @@ class StartCaps {
  public:
   explicit StartCaps(int32_t activity_count) : caps_(static_cast<size_t>(activity_count) + 1, -DBL_MAX) {}
 
-  // Sets the caps of the unplaced activities of `order` that are not ready (each after its
-  // successors over links not yet released; others are passed over) from E `latest` and their
-  // LS keys, which the keys have just been counted from `latest`.
-  void set(ProjectContext* context, double latest, std::span<const int32_t> order);
+  // Sets the cap of `activity` from E `latest` and its LS key, just counted from `latest`, when it
+  // is unplaced and not ready; its successors over links not yet released have theirs.
+  void set(ProjectContext* context, double latest, int32_t activity);
 
-  // Drops every cap when E has fallen to `latest`, below that of the last set().
+  // The caps have been set from E `latest`.
+  void counted_from(double latest) { latest_ = latest; }
+
+  // Drops every cap when E has fallen to `latest`, below the one they were set from.
   void drop_if_latest_fell(double latest);
 
   // The cap of `activity`; -DBL_MAX when it has none.

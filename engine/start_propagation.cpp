@@ -39,6 +39,15 @@ void prefetch_successors(const ProjectContext* c, int32_t first_successor_link) 
   }
 }
 
+// Starts loading the lines of a record the keys are set from, up to the end of its resource
+// schedule block (hints only: nothing outside the array's window or the element is reached).
+void prefetch_record(const ProjectContext* c, int32_t index) {
+  const auto* record = static_cast<const char*>(windowed_array_in_window(c->activities, index));
+  if (record == nullptr) return;
+  int32_t end = std::min<int32_t>(c->activities->element_size, ACT_RESSCHED_BLOCK + sizeof(ResourceSchedBlock));
+  for (int32_t offset = 0; offset < end; offset += 64) prefetch_line(record + offset);
+}
+
 // Whether the forward pass moves the successor of `link`: the link is not released and the
 // successor not placed (as rcs_raise_successor).
 bool link_moves_successor(ProjectContext* c, const PrecedenceLink& link) {
@@ -63,10 +72,9 @@ StartPropagation::StartPropagation(int32_t activity_count, bool defers)
       caps_(defers ? activity_count : 0),
       deferred_(defers ? static_cast<size_t>(activity_count) + 1 : 0, -DBL_MAX) {}
 
-double StartPropagation::project(ProjectContext* context, SchedulerState* state) {
+void StartPropagation::project(ProjectContext* context, SchedulerState* state) {
   if (!ranked_ || !project_moved(context, state)) project_all(context, state);
   touched_.clear();
-  return latest_;
 }
 
 std::span<const int32_t> StartPropagation::order(ProjectContext* context) {
@@ -77,10 +85,18 @@ std::span<const int32_t> StartPropagation::order(ProjectContext* context) {
   return order_;
 }
 
-void StartPropagation::keys_updated(ProjectContext* context) {
+void StartPropagation::update_keys(ProjectContext* context) {
+  std::span<const int32_t> order = this->order(context);
+  constexpr size_t kAhead = 8;  // records hinted ahead of the walk: the order is not the records'
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k + kAhead < order.size()) prefetch_record(context, order[k + kAhead]);
+    rcs_keys_of(context, latest_, order[k]);
+    // the record and its successors' are still in the cache
+    if (defers_) caps_.set(context, latest_, order[k]);
+  }
+  caps_.counted_from(latest_);
   keyed_ = true;
   keyed_latest_ = latest_;
-  if (defers_) caps_.set(context, latest_, order_);
 }
 
 // The full pass reads the raises left aside through the windows and releases they came from,

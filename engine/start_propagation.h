@@ -69,24 +69,21 @@ class StartPropagation {
   void touch(int32_t activity) { touched_.push_back(activity); }
 
   // At the end of a time step: brings every start to what the forward pass of a key update would
-  // leave now (a full one the first time and when E cannot be vouched for) and gives E.
-  double project(ProjectContext* context, SchedulerState* state);
+  // leave now (a full one the first time and when E cannot be vouched for), and E with them.
+  void project(ProjectContext* context, SchedulerState* state);
 
-  // Whether E differs from that of the last key update (keys_updated): the keys the loop reads
+  // Whether E differs from that of the last key update (update_keys): the keys the loop reads
   // would change. True before the first.
   bool latest_moved() const { return !keyed_ || latest_ != keyed_latest_; }
 
-  // The keys have been counted from the last pass's E (over order()): the caps follow them.
-  void keys_updated(ProjectContext* context);
+  // The backward pass of a key update from the last pass's E: the keys of every unfinished
+  // activity, successors first, and each one's cap as soon as it has its keys.
+  void update_keys(ProjectContext* context);
 
   // In a run that ends with activities left: gives the unplaced ones not yet ready the starts and
   // windows they would have had if the last pass had left no raise aside, with the releases made
   // since on top (a release moves an activity to the greater of its start and the link's bound).
   void settle(ProjectContext* context);
-
-  // The unfinished activities, each after its successors over links not yet released, with some
-  // activities finished since among them.
-  std::span<const int32_t> order(ProjectContext* context);
 
  private:
   struct Window {
@@ -95,6 +92,7 @@ class StartPropagation {
     bool operator==(const Window&) const = default;
   };
 
+  std::span<const int32_t> order(ProjectContext* context);
   void project_all(ProjectContext* context, SchedulerState* state);
   bool project_moved(ProjectContext* context, SchedulerState* state);
   void consider(ProjectContext* context, int32_t activity);
