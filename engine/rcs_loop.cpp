@@ -455,8 +455,7 @@ class IndexedLoop {
       : context_(context), state_(state), keys_only_shift_(rcs_keys_only_shift(context, state)) {
     open();
     if (state->update_keys && !keys_only_shift_ && rcs_keys_follow_latest_finish(context, state)) {
-      bool delay_limits = context->delay_limit != DBL_MAX || context->actdelay_var_count > 0;
-      propagation_ = std::make_unique<StartPropagation>(context->activity_record_count, !delay_limits);
+      propagation_ = std::make_unique<StartPropagation>(context->activity_record_count);
       state->start_propagation = propagation_.get();
     }
     if (keys_only_shift_) {
@@ -530,7 +529,7 @@ class IndexedLoop {
   bool keys_from_propagation() {
     propagation_->project(context_, state_);
     if (!propagation_->latest_moved()) return false;
-    propagation_->update_keys(context_);
+    propagation_->update_keys(context_, state_);
     if (!state_->stop) rcs_reorder_candidates(context_, state_);
     return true;
   }

@@ -4,10 +4,12 @@
 #include "engine/start_caps.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include "calendar/checked_calendar.h"
 #include "engine/lag_rules.h"
 #include "engine/scheduler_lists.h"
+#include "engine/scheduler_state.h"
 #include "input/pass_records.h"
 #include "input/project_context.h"
 
@@ -23,6 +25,7 @@ constexpr int kStepsBack = 3;
 struct Seen {
   double start;
   double ls_key;
+  double latest_start;  // the latest start the pass may leave behind: the delay key, while watched
   double duration;
   const CalendarDefinition* calendar;
   int32_t first_successor_link;
@@ -41,13 +44,19 @@ Window window_from(ProjectContext* c, const Seen& a, double from) {
   return {start, finish};
 }
 
+// Whether a start past its delay key may still have to be noted: the run has delay limits and no
+// delay has been noted yet.
+bool watches_delays(const ProjectContext* c, const SchedulerState* s) {
+  return (c->delay_limit != DBL_MAX || c->actdelay_var_count > 0) && s->delay_exceeded == 0;
+}
+
 bool is_released(const PrecedenceLink& link) { return (link.lag_flags & LAG_RELEASED) != 0; }
 
-// Whether the window from `from` finishes by `latest` and bounds every unplaced successor over a
-// link not yet released at or before its cap.
+// Whether the window from `from` starts by the latest start, finishes by `latest` and bounds every
+// unplaced successor over a link not yet released at or before its cap.
 bool fits(ProjectContext* c, const std::vector<double>& caps, double latest, const Seen& a, double from) {
   Window w = window_from(c, a, from);
-  if (w.finish > latest) return false;
+  if (w.start > a.latest_start || w.finish > latest) return false;
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
@@ -62,13 +71,15 @@ bool fits(ProjectContext* c, const std::vector<double>& caps, double latest, con
 
 }  // namespace
 
-void StartCaps::set(ProjectContext* context, double latest, int32_t activity) {
+void StartCaps::set(ProjectContext* context, const SchedulerState* state, double latest, int32_t activity) {
   const ActivityRecord* rec = activity_get(context, activity, RECORD_READ);
   if (rec->rcs_state != RCS_UNPLACED || rec->pending_predecessors == 0) return;
-  Seen u{rec->ressched_block.rcs_start, rec->ressched_block.ls_key, rec->duration, rec->calendar,
-         rec->first_successor_link};
+  bool delays_watched = watches_delays(context, state);
+  const ResourceSchedBlock& block = rec->ressched_block;
+  Seen u{block.rcs_start, block.ls_key, delays_watched ? block.delay_key + state->tol : DBL_MAX,
+         rec->duration,   rec->calendar, rec->first_successor_link};
   double& cap = caps_[static_cast<size_t>(activity)];
-  cap = std::max(cap, u.start);
+  if (!delays_watched) cap = std::max(cap, u.start);
   double from = u.ls_key;
   for (int k = 0; k <= kStepsBack && from > cap; ++k) {
     if (fits(context, caps_, latest, u, from)) {
@@ -77,6 +88,7 @@ void StartCaps::set(ProjectContext* context, double latest, int32_t activity) {
     }
     from = checked_add_start(context, from, -1, u.calendar);
   }
+  if (u.start > cap && fits(context, caps_, latest, u, u.start)) cap = u.start;
 }
 
 void StartCaps::drop_if_latest_fell(double latest) {

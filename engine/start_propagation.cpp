@@ -62,15 +62,14 @@ double link_bound(ProjectContext* c, double start, double finish, const Preceden
 
 }  // namespace
 
-StartPropagation::StartPropagation(int32_t activity_count, bool defers)
+StartPropagation::StartPropagation(int32_t activity_count)
     : ranks_(static_cast<size_t>(activity_count) + 1, 0),
       pushed_(static_cast<size_t>(activity_count) + 1),
       queued_(static_cast<size_t>(activity_count) + 1, 0),
       by_rank_(static_cast<size_t>(activity_count) + 1, 0),
       queue_(activity_count),
-      defers_(defers),
-      caps_(defers ? activity_count : 0),
-      deferred_(defers ? static_cast<size_t>(activity_count) + 1 : 0, -DBL_MAX) {}
+      caps_(activity_count),
+      deferred_(static_cast<size_t>(activity_count) + 1, -DBL_MAX) {}
 
 void StartPropagation::project(ProjectContext* context, SchedulerState* state) {
   if (!ranked_ || !project_moved(context, state)) project_all(context, state);
@@ -85,14 +84,14 @@ std::span<const int32_t> StartPropagation::order(ProjectContext* context) {
   return order_;
 }
 
-void StartPropagation::update_keys(ProjectContext* context) {
+void StartPropagation::update_keys(ProjectContext* context, const SchedulerState* state) {
   std::span<const int32_t> order = this->order(context);
   constexpr size_t kAhead = 8;  // records hinted ahead of the walk: the order is not the records'
   for (size_t k = 0; k < order.size(); ++k) {
     if (k + kAhead < order.size()) prefetch_record(context, order[k + kAhead]);
     rcs_keys_of(context, latest_, order[k]);
     // the record and its successors' are still in the cache
-    if (defers_) caps_.set(context, latest_, order[k]);
+    caps_.set(context, state, latest_, order[k]);
   }
   caps_.counted_from(latest_);
   keyed_ = true;
@@ -103,10 +102,8 @@ void StartPropagation::update_keys(ProjectContext* context) {
 // which have only moved later since: it gives every start exactly.
 void StartPropagation::project_all(ProjectContext* context, SchedulerState* state) {
   latest_ = rcs_project_all_starts(context, state, &order_);
-  if (defers_) {
-    drop_deferred();
-    caps_.drop_if_latest_fell(latest_);
-  }
+  drop_deferred();
+  caps_.drop_if_latest_fell(latest_);
   finished_in_order_ = 0;
   attainer_ = 0;
   auto rank = static_cast<int32_t>(order_.size());
@@ -171,7 +168,7 @@ bool StartPropagation::project_moved(ProjectContext* context, SchedulerState* st
 void StartPropagation::raise(ProjectContext* context, const ProjectedWindow& window, const PrecedenceLink& link) {
   int32_t y = link.successor;
   auto at = static_cast<size_t>(y);
-  if (!defers_ || ranks_[at] == 0) {
+  if (ranks_[at] == 0) {
     if (rcs_raise_successor(context, window, link)) enqueue(y);
     return;
   }
@@ -190,7 +187,6 @@ void StartPropagation::raise(ProjectContext* context, const ProjectedWindow& win
 
 // Brings a raise left aside into the start of an activity the pass is about to retime.
 void StartPropagation::take_deferred(ProjectContext* context, int32_t activity) {
-  if (!defers_) return;
   double& deferred = deferred_[static_cast<size_t>(activity)];
   if (deferred == -DBL_MAX) return;
   double& start = activity_get(context, activity, RECORD_MODIFY)->ressched_block.rcs_start;
@@ -207,7 +203,6 @@ void StartPropagation::drop_deferred() { std::fill(deferred_.begin(), deferred_.
 // each activity it reaches the start `from`; one not yet ready now then stands at the greater of
 // that and its record's start (a release's maximum), retimed.
 void StartPropagation::settle(ProjectContext* context) {
-  if (!defers_) return;
   ++pass_;
   auto count = static_cast<int32_t>(deferred_.size()) - 1;
   for (int32_t a = 1; a <= count; ++a)

@@ -19,13 +19,14 @@
 //
 // The starts of activities not yet ready are read by E, by a link's release (through a maximum
 // with the bound it gives), by the delay note and in the data sets of a run that ends with
-// activities left; the keys read none. So in a run without delay limits, a raise that leaves a
-// successor not yet ready at or before its cap (start_caps.h) is not made: the successor keeps its
-// record and window, and the raise is kept aside (`deferred_`) until a raise past the cap, a
-// release or the loop's lists bring it into the pass, which then starts it from there. Nothing the
-// pass leaves behind so can reach past its cap or past E, so an activity whose start the full pass
-// would carry past its cap is retimed exactly as before, and E comes out the same. settle() gives a
-// run that ends with activities left the starts the last pass would have left without it.
+// activities left; the keys read none. So a raise that leaves a successor not yet ready at or
+// before its cap (start_caps.h) is not made: the successor keeps its record and window, and the
+// raise is kept aside (`deferred_`) until a raise past the cap, a release or the loop's lists bring
+// it into the pass, which then starts it from there. Nothing the pass leaves behind so can reach
+// past its cap or past E, nor, until a delay has been noted, past its delay key; so an activity
+// whose start the full pass would carry past its cap is retimed exactly as before, E comes out the
+// same, and so does the note. settle() gives a run that ends with activities left the starts the
+// last pass would have left without it.
 //
 // Invariants, between passes:
 //  (1) every unfinished activity has a rank (`ranks_`), less than that of each successor over a
@@ -41,7 +42,7 @@
 //  (6) `deferred_` holds, by activity, the greatest raise not made since its window was last set
 //      (-DBL_MAX: none), at or before its cap; `deferrals_` lists every activity holding one, and
 //      every activity the full pass would start later than it now stands is one of them or lies
-//      behind one over links not yet released. None but in runs without delay limits.
+//      behind one over links not yet released, and would start at or before its cap.
 //
 // Called only on the module thread.
 #pragma once
@@ -62,8 +63,7 @@ struct SchedulerState;
 
 class StartPropagation {
  public:
-  // `defers`: the run has no delay limits, so raises may be left aside.
-  StartPropagation(int32_t activity_count, bool defers);
+  explicit StartPropagation(int32_t activity_count);
 
   // An activity placed or finished since the last pass.
   void touch(int32_t activity) { touched_.push_back(activity); }
@@ -78,7 +78,7 @@ class StartPropagation {
 
   // The backward pass of a key update from the last pass's E: the keys of every unfinished
   // activity, successors first, and each one's cap as soon as it has its keys.
-  void update_keys(ProjectContext* context);
+  void update_keys(ProjectContext* context, const SchedulerState* state);
 
   // In a run that ends with activities left: gives the unplaced ones not yet ready the starts and
   // windows they would have had if the last pass had left no raise aside, with the releases made
@@ -116,7 +116,6 @@ class StartPropagation {
   int32_t attainer_ = 0;
   bool keyed_ = false;
   double keyed_latest_ = 0;
-  bool defers_;                      // no delay limits
   StartCaps caps_;
   std::vector<double> deferred_;     // by activity
   std::vector<int32_t> deferrals_;
