@@ -13,7 +13,7 @@
 //
 // Each cap is checked on the values, successors first, against the caps just set for them; none
 // rests on forward and backward steps being inverses across calendars. The candidates, from the
-// highest: the LS key the keys have just been given, or a work start up to kStepsBack work days
+// highest: the LS key the keys have just been given, or a work start up to three work days
 // before it (a lag counted on another calendar can carry the window from an LS key a day past the
 // successor's key); the cap the activity had (still a cap while E has not fallen: links are only
 // released, delay keys stay, and a noted delay is never taken back); the start stored in the

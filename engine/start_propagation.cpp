@@ -175,13 +175,13 @@ void StartPropagation::raise(ProjectContext* context, const ProjectedWindow& win
   if (!link_moves_successor(context, link)) return;
   double bound = link_bound(context, window.start, window.finish, link);
   // reached after the bound: a lag's rule may read the successor's record
-  ResourceSchedBlock& succ = activity_get(context, y, RECORD_MODIFY)->ressched_block;
-  if (!(bound > succ.rcs_start) || !(bound > deferred_[at])) return;
+  double start = activity_get(context, y, RECORD_READ)->ressched_block.rcs_start;
+  if (!(bound > start) || !(bound > deferred_[at])) return;
   if (bound <= caps_.cap(y)) {
     deferred_[at] = bound;
     return;
   }
-  succ.rcs_start = bound;
+  activity_get(context, y, RECORD_MODIFY)->ressched_block.rcs_start = bound;
   enqueue(y);
 }
 

@@ -34,15 +34,16 @@
 //      ever released, and no activity is made, so the order stays one of precedence);
 //  (2) `pushed_` holds the window each unfinished activity had at the end of the last pass, and
 //      every unplaced successor over a link not yet released starts no earlier than the bound that
-//      window gives (it was raised there when the window was set; stored starts never move back);
+//      window gives, or holds a raise kept aside that does (it was raised there when the window
+//      was set; stored starts never move back);
 //  (3) `touched_` holds every activity placed or finished since the last pass;
 //  (4) `latest_` is E of the last pass and `attainer_` an activity whose window reached it then;
 //  (5) `order_` holds every unfinished activity, each after its successors over links not yet
 //      released (finished ones may remain among them);
 //  (6) `deferred_` holds, by activity, the greatest raise not made since its window was last set
-//      (-DBL_MAX: none), at or before its cap; `deferrals_` lists every activity holding one, and
-//      every activity the full pass would start later than it now stands is one of them or lies
-//      behind one over links not yet released, and would start at or before its cap.
+//      (-DBL_MAX: none), at or before its cap (start_caps.h); every activity the full pass would
+//      start later than it now stands holds one or lies behind one over links not yet released,
+//      and would start at or before its cap.
 //
 // Called only on the module thread.
 #pragma once
@@ -117,8 +118,7 @@ class StartPropagation {
   bool keyed_ = false;
   double keyed_latest_ = 0;
   StartCaps caps_;
-  std::vector<double> deferred_;     // by activity
-  std::vector<int32_t> deferrals_;
+  std::vector<double> deferred_;  // by activity
 };
 
 }  // namespace zep
