@@ -50,6 +50,9 @@ class StartCaps {
   // The caps have been set from E `latest`.
   void counted_from(double latest) { latest_ = latest; }
 
+  // Whether there are caps (set and not dropped since).
+  bool counted() const { return latest_ != -DBL_MAX; }
+
   // Drops every cap when E has fallen to `latest`, below the one they were set from.
   void drop_if_latest_fell(double latest);
 

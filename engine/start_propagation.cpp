@@ -84,16 +84,23 @@ std::span<const int32_t> StartPropagation::order(ProjectContext* context) {
   return order_;
 }
 
+// Caps counted from an earlier E stay caps (they only lie lower) and a count costs about a window
+// per activity left, so the caps are counted again only once the pass has retimed, since the last
+// count, a quarter as many activities as are left.
 void StartPropagation::update_keys(ProjectContext* context, const SchedulerState* state) {
   std::span<const int32_t> order = this->order(context);
+  bool caps_due = !caps_.counted() || 4 * retimed_since_caps_ >= order.size();
   constexpr size_t kAhead = 8;  // records hinted ahead of the walk: the order is not the records'
   for (size_t k = 0; k < order.size(); ++k) {
     if (k + kAhead < order.size()) prefetch_record(context, order[k + kAhead]);
     rcs_keys_of(context, latest_, order[k]);
     // the record and its successors' are still in the cache
-    caps_.set(context, state, latest_, order[k]);
+    if (caps_due) caps_.set(context, state, latest_, order[k]);
   }
-  caps_.counted_from(latest_);
+  if (caps_due) {
+    caps_.counted_from(latest_);
+    retimed_since_caps_ = 0;
+  }
   keyed_ = true;
   keyed_latest_ = latest_;
 }
@@ -143,6 +150,7 @@ bool StartPropagation::project_moved(ProjectContext* context, SchedulerState* st
     int32_t a = by_rank_[static_cast<size_t>(queue_.pop())];
     take_deferred(context, a);
     ProjectedWindow w = rcs_project_window(context, state, a);
+    retimed_since_caps_ += 1;
     if (w.finish >= latest_) {
       latest_ = w.finish;
       attainer_ = a;

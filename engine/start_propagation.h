@@ -78,7 +78,7 @@ class StartPropagation {
   bool latest_moved() const { return !keyed_ || latest_ != keyed_latest_; }
 
   // The backward pass of a key update from the last pass's E: the keys of every unfinished
-  // activity, successors first, and each one's cap as soon as it has its keys.
+  // activity, successors first, and, when they are due, each one's cap as soon as it has its keys.
   void update_keys(ProjectContext* context, const SchedulerState* state);
 
   // In a run that ends with activities left: gives the unplaced ones not yet ready the starts and
@@ -119,6 +119,7 @@ class StartPropagation {
   double keyed_latest_ = 0;
   StartCaps caps_;
   std::vector<double> deferred_;  // by activity
+  size_t retimed_since_caps_ = 0;
 };
 
 }  // namespace zep
