@@ -86,10 +86,11 @@ std::span<const int32_t> StartPropagation::order(ProjectContext* context) {
 
 // Caps counted from an earlier E stay caps (they only lie lower) and a count costs about a window
 // per activity left, so the caps are counted again only once the pass has retimed, since the last
-// count, a quarter as many activities as are left.
+// count, an eighth as many activities as are left (a retime, which reaches records out of order,
+// costs several of the count's windows, which reach them in the cache).
 void StartPropagation::update_keys(ProjectContext* context, const SchedulerState* state) {
   std::span<const int32_t> order = this->order(context);
-  bool caps_due = !caps_.counted() || 4 * retimed_since_caps_ >= order.size();
+  bool caps_due = !caps_.counted() || 8 * retimed_since_caps_ >= order.size();
   constexpr size_t kAhead = 8;  // records hinted ahead of the walk: the order is not the records'
   for (size_t k = 0; k < order.size(); ++k) {
     if (k + kAhead < order.size()) prefetch_record(context, order[k + kAhead]);
