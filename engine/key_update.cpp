@@ -9,7 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "base/cache_prefetch.h"
 #include "base/exit_codes.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
@@ -174,15 +173,6 @@ int32_t forward(ProjectContext* c, SchedulerState* s, std::span<const int32_t> i
     zep_exit(c, EXIT_INTERNAL);
   }
   return processed;
-}
-
-// Starts loading the lines of a record the keys are set from, up to the end of its resource
-// schedule block (hints only: nothing outside the array's window or the element is reached).
-void prefetch_record(const ProjectContext* c, int32_t index) {
-  const auto* record = static_cast<const char*>(windowed_array_in_window(c->activities, index));
-  if (record == nullptr) return;
-  int32_t end = std::min<int32_t>(c->activities->element_size, ACT_RESSCHED_BLOCK + sizeof(ResourceSchedBlock));
-  for (int32_t offset = 0; offset < end; offset += 64) prefetch_line(record + offset);
 }
 
 // Gives one back to the count of each successor over a link not yet released.
@@ -474,14 +464,10 @@ bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window,
   return true;
 }
 
-void rcs_keys_from_latest(ProjectContext* context, double latest, std::span<const int32_t> order) {
+void rcs_keys_of(ProjectContext* context, double latest, int32_t activity) {
   if (context->finish_bound_set) latest = context->finish_bound;
-  constexpr size_t kAhead = 8;  // records hinted ahead of the walk: the order is not the records'
-  for (size_t k = 0; k < order.size(); ++k) {
-    if (k + kAhead < order.size()) prefetch_record(context, order[k + kAhead]);
-    WorkRecord rec(context, order[k]);
-    if (rec->rcs_state != RCS_FINISHED) set_keys(context, &*rec, latest);
-  }
+  WorkRecord rec(context, activity);
+  if (rec->rcs_state != RCS_FINISHED) set_keys(context, &*rec, latest);
 }
 
 void rcs_restore_counts(ProjectContext* context, SchedulerState* state) {

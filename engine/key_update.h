@@ -27,7 +27,7 @@
 // sets show of the activities left, and it notes a candidate moved past its delay limit. Where
 // the updates do not settle but the keys follow the latest finish alone, the loop keeps the
 // forward pass up by retiming only what moved (start_propagation.h) and runs the backward pass
-// (rcs_keys_from_latest) only when the latest finish moved.
+// (rcs_keys_of over the order of that pass) only when the latest finish moved.
 //
 // Without a project tree only: UPDTSCHED and UPDTUNSCHED are off in a run with one, whether
 // given on the RESOURCE statement or implied by V5COMPATIBLE.
@@ -111,10 +111,11 @@ ProjectedWindow rcs_project_window(ProjectContext* context, SchedulerState* stat
 // not yet released to the bound the link gives. True when the start rose.
 bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window, const PrecedenceLink& link);
 
-// The backward pass of a key update from the latest finish `latest` of its forward pass: sets the
-// keys of the activities of `order` not yet finished, where each comes after its unfinished
-// successors (an order of rcs_project_all_starts, activities finished since left in or out).
-void rcs_keys_from_latest(ProjectContext* context, double latest, std::span<const int32_t> order);
+// The step of the backward pass of a key update from the latest finish `latest` of its forward
+// pass on one activity, for a pass over an order of rcs_project_all_starts (each activity after
+// its unfinished successors; activities finished since left in or out): sets its keys from its
+// successors', unless it has finished.
+void rcs_keys_of(ProjectContext* context, double latest, int32_t activity);
 
 // Gives every unfinished record back the count of its predecessors whose links are not yet
 // released, after a key update borrowed the counts; sets SchedulerState.counts_valid.

@@ -491,6 +491,12 @@ class IndexedLoop {
   // Whether the last time step skipped its key update: the updates have settled.
   bool update_skipped() const { return state_->keys_settled; }
 
+  // In a run that ends with activities left: their starts as the literal loop leaves them, where
+  // the kept-up forward pass left raises aside (start_propagation.h).
+  void settle_starts() {
+    if (propagation_ != nullptr) propagation_->settle(context_);
+  }
+
   // Whether the last time step ended with the forward pass of project_starts_if_a_stop_may_follow:
   // the starts are then those the literal loop's last update left.
   bool starts_projected() const { return starts_projected_; }
@@ -523,10 +529,9 @@ class IndexedLoop {
   // The starts as the key update's forward pass leaves them; the keys counted again only when
   // the latest finish moved: the keys the loop reads, the candidates', follow it alone.
   bool keys_from_propagation() {
-    double latest = propagation_->project(context_, state_);
+    propagation_->project(context_, state_);
     if (!propagation_->latest_moved()) return false;
-    rcs_keys_from_latest(context_, latest, propagation_->order(context_));
-    propagation_->keys_updated();
+    propagation_->update_keys(context_, state_);
     if (!state_->stop) rcs_reorder_candidates(context_, state_);
     return true;
   }
@@ -778,6 +783,7 @@ void rcs_run(ProjectContext* context, SchedulerState* state) {
   if (state->left > 0) {
     // the starts of the activities left are those the last skipped update would have given
     if (indexed.update_skipped() && !indexed.starts_projected()) rcs_update_keys(context, state);
+    indexed.settle_starts();
     rcs_end_unschedulable(context, state);
     return;
   }

@@ -17,17 +17,33 @@
 // (the attainer) is unfinished and keeps its finish; when it finishes or ends earlier, a full pass
 // finds E again.
 //
+// The starts of activities not yet ready are read by E, by a link's release (through a maximum
+// with the bound it gives), by the delay note and in the data sets of a run that ends with
+// activities left; the keys read none. So a raise that leaves a successor not yet ready at or
+// before its cap (start_caps.h) is not made: the successor keeps its record and window, and the
+// raise is kept aside (`deferred_`) until a raise past the cap, a release or the loop's lists bring
+// it into the pass, which then starts it from there. Nothing the pass leaves behind so can reach
+// past its cap or past E, nor, until a delay has been noted, past its delay key; so an activity
+// whose start the full pass would carry past its cap is retimed exactly as before, E comes out the
+// same, and so does the note. settle() gives a run that ends with activities left the starts the
+// last pass would have left without it.
+//
 // Invariants, between passes:
 //  (1) every unfinished activity has a rank (`ranks_`), less than that of each successor over a
 //      link not yet released: the position in the order a full pass processed it (links are only
 //      ever released, and no activity is made, so the order stays one of precedence);
 //  (2) `pushed_` holds the window each unfinished activity had at the end of the last pass, and
 //      every unplaced successor over a link not yet released starts no earlier than the bound that
-//      window gives (it was raised there when the window was set; stored starts never move back);
+//      window gives, or holds a raise kept aside that does (it was raised there when the window
+//      was set; stored starts never move back);
 //  (3) `touched_` holds every activity placed or finished since the last pass;
 //  (4) `latest_` is E of the last pass and `attainer_` an activity whose window reached it then;
 //  (5) `order_` holds every unfinished activity, each after its successors over links not yet
-//      released (finished ones may remain among them).
+//      released (finished ones may remain among them);
+//  (6) `deferred_` holds, by activity, the greatest raise not made since its window was last set
+//      (-DBL_MAX: none), at or before its cap (start_caps.h); every activity the full pass would
+//      start later than it now stands holds one or lies behind one over links not yet released,
+//      and would start at or before its cap.
 //
 // Called only on the module thread.
 #pragma once
@@ -36,10 +52,13 @@
 #include <span>
 #include <vector>
 
+#include "engine/key_update.h"
 #include "engine/rank_queue.h"
+#include "engine/start_caps.h"
 
 namespace zep {
 
+struct PrecedenceLink;
 struct ProjectContext;
 struct SchedulerState;
 
@@ -51,22 +70,21 @@ class StartPropagation {
   void touch(int32_t activity) { touched_.push_back(activity); }
 
   // At the end of a time step: brings every start to what the forward pass of a key update would
-  // leave now (a full one the first time and when E cannot be vouched for) and gives E.
-  double project(ProjectContext* context, SchedulerState* state);
+  // leave now (a full one the first time and when E cannot be vouched for), and E with them.
+  void project(ProjectContext* context, SchedulerState* state);
 
-  // Whether E differs from that of the last key update (keys_updated): the keys the loop reads
+  // Whether E differs from that of the last key update (update_keys): the keys the loop reads
   // would change. True before the first.
   bool latest_moved() const { return !keyed_ || latest_ != keyed_latest_; }
 
-  // The keys have been counted from the last pass's E.
-  void keys_updated() {
-    keyed_ = true;
-    keyed_latest_ = latest_;
-  }
+  // The backward pass of a key update from the last pass's E: the keys of every unfinished
+  // activity, successors first, and, when they are due, each one's cap as soon as it has its keys.
+  void update_keys(ProjectContext* context, const SchedulerState* state);
 
-  // The unfinished activities, each after its successors over links not yet released, with some
-  // activities finished since among them.
-  std::span<const int32_t> order(ProjectContext* context);
+  // In a run that ends with activities left: gives the unplaced ones not yet ready the starts and
+  // windows they would have had if the last pass had left no raise aside, with the releases made
+  // since on top (a release moves an activity to the greater of its start and the link's bound).
+  void settle(ProjectContext* context);
 
  private:
   struct Window {
@@ -75,10 +93,14 @@ class StartPropagation {
     bool operator==(const Window&) const = default;
   };
 
+  std::span<const int32_t> order(ProjectContext* context);
   void project_all(ProjectContext* context, SchedulerState* state);
   bool project_moved(ProjectContext* context, SchedulerState* state);
   void consider(ProjectContext* context, int32_t activity);
   void enqueue(int32_t activity);
+  void raise(ProjectContext* context, const ProjectedWindow& window, const PrecedenceLink& link);
+  void take_deferred(ProjectContext* context, int32_t activity);
+  void drop_deferred();
 
   std::vector<int32_t> ranks_;    // by activity; 0: none
   std::vector<Window> pushed_;    // by activity
@@ -95,6 +117,9 @@ class StartPropagation {
   int32_t attainer_ = 0;
   bool keyed_ = false;
   double keyed_latest_ = 0;
+  StartCaps caps_;
+  std::vector<double> deferred_;  // by activity
+  size_t retimed_since_caps_ = 0;
 };
 
 }  // namespace zep

@@ -50,7 +50,7 @@ struct TableView : ViewBase {
   int32_t pending_command;           // an insert, copy or delete waiting for commit
   int32_t insert_position;
   int32_t delete_position;
-  int32_t refusal_shown;  // invariant (5)
+  int32_t refusal_shown;              // invariant (5)
   char loaded_text[kEditTextLength];  // invariant (6), blank-padded
   int32_t loaded_length;
 };

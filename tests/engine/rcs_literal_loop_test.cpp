@@ -1107,5 +1107,54 @@ TEST_F(RcsLiteralLoop, SplittingWithProgressUnderUpdtschedGetsTheSameDataSetsBot
   EXPECT_GE(through, 8);
 }
 
+// Runs on two calendars under UPDTSCHED that end with activities left, stopped at dates spread
+// over the run, by a delay limit or by an activity no level can carry: the kept-up forward pass
+// leaves raises of activities not yet ready aside where they stay under their caps (and, until a
+// delay is noted, under their delay keys), and the data sets must show the starts the literal
+// loop's last key update left them, with the releases made since; a complete run under delay
+// limits must note a delay exactly when the literal loop does.
+TEST_F(RcsLiteralLoop, TwoCalendarRunsEndingWithActivitiesLeftGetTheSameDataSetsBothWays) {
+  std::mt19937 random(20261216);
+  struct Case {
+    const char* lag_calendar;
+    const char* stopdate;  // "" none
+    bool no_level;         // an activity no level can carry ends the run
+    int delay;             // DELAY= in days, 0 none
+    const char* options;
+  };
+  const Case cases[] = {{"", "'20MAR2027'd", false, 0, "updtsched"},
+                        {"MON", "'10APR2027'd", false, 0, "updtsched"},
+                        {"", "'01MAY2027'd", false, 0, "updtsched"},
+                        {"MON", "'22MAY2027'd", false, 0, "updtsched reorder"},
+                        {"", "", true, 0, "updtsched"},
+                        {"MON", "", true, 0, "updtsched reorder"},
+                        {"MON", "'15APR2027'd", false, 0, "updtsched updtunsched"},
+                        {"", "", true, 0, "updtsched updtunsched"},
+                        {"", "", false, 4, "updtsched"},
+                        {"MON", "", false, 12, "updtsched"},
+                        {"MON", "", false, 40, "updtsched reorder"},
+                        {"", "'01MAY2027'd", false, 60, "updtsched"}};
+  int compared = 0;
+  for (const Case& c : cases) {
+    for (int k = 0; k < 6; ++k) {
+      Wide w;
+      w.calendars = true;
+      w.second = "MON";
+      w.lag_calendar = c.lag_calendar;
+      w.rule = k % 2 == 0 ? "lst" : "lft";
+      w.ends_early = c.no_level;
+      w.delay = c.delay;
+      w.options = c.options;
+      if (*c.stopdate != '\0') w.options += std::string(" stopdate=") + c.stopdate;
+      int n = 201 + 100 * k;  // odd: ends_early gives an activity no level can carry
+      SCOPED_TRACE(testing::Message() << c.options << ", lags on '" << c.lag_calendar << "', stop " << c.stopdate
+                                      << ", delay " << c.delay << ", round " << k);
+      expect_same(wide_project(random, n, w));
+      if (compared_output_) ++compared;
+    }
+  }
+  EXPECT_GE(compared, 36);
+}
+
 }  // namespace
 }  // namespace zep::test
