@@ -106,25 +106,14 @@ struct Retimed {
   int32_t first_successor_link;
 };
 
-// The earliest start a link not yet released gives its successor from its predecessor's window.
-double successor_bound(ProjectContext* c, double start, double finish, const PrecedenceLink& link) {
-  return is_lagged(link) ? lag_forward_time(c, start, finish, link.successor, link, -1) : finish;
-}
-
-// Whether the forward pass moves the successor of `link` behind its predecessor's window: the
-// link is not released and the successor not placed.
-bool moves_successor(ProjectContext* c, const PrecedenceLink& link) {
-  return !is_released(link) && activity_get(c, link.successor, RECORD_READ)->rcs_state == RCS_UNPLACED;
-}
-
 // Moves the unplaced successors of an activity behind its window; successors whose last open
 // predecessor this was go onto the stack.
 void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
-    if (!moves_successor(c, link)) continue;
-    double bound = successor_bound(c, a.start, a.finish, link);
+    if (!rcs_link_moves_successor(c, link)) continue;
+    double bound = rcs_successor_bound(c, a.start, a.finish, link);
     WorkRecord succ(c, link.successor);
     succ->ressched_block.rcs_start = std::fmax(succ->ressched_block.rcs_start, bound);
     succ->pending_predecessors -= 1;
@@ -454,9 +443,17 @@ ProjectedWindow rcs_project_window(ProjectContext* context, SchedulerState* stat
   return {rec->ressched_block.rcs_start, rec->ressched_block.rcs_finish, rec->first_successor_link};
 }
 
+double rcs_successor_bound(ProjectContext* context, double start, double finish, const PrecedenceLink& link) {
+  return is_lagged(link) ? lag_forward_time(context, start, finish, link.successor, link, -1) : finish;
+}
+
+bool rcs_link_moves_successor(ProjectContext* context, const PrecedenceLink& link) {
+  return !is_released(link) && activity_get(context, link.successor, RECORD_READ)->rcs_state == RCS_UNPLACED;
+}
+
 bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window, const PrecedenceLink& link) {
-  if (!moves_successor(context, link)) return false;
-  double bound = successor_bound(context, window.start, window.finish, link);
+  if (!rcs_link_moves_successor(context, link)) return false;
+  double bound = rcs_successor_bound(context, window.start, window.finish, link);
   // reached after the bound: a lag's rule may read the successor's record
   ResourceSchedBlock& succ = activity_get(context, link.successor, RECORD_MODIFY)->ressched_block;
   if (!(bound > succ.rcs_start)) return false;

@@ -106,6 +106,14 @@ struct ProjectedWindow {
 // raised, and a delay past its limit noted (SchedulerState.delay_exceeded).
 ProjectedWindow rcs_project_window(ProjectContext* context, SchedulerState* state, int32_t activity);
 
+// The earliest start `link`, not yet released, gives its successor from its predecessor's window
+// (start, finish): the lag's rule, or the finish of a plain link.
+double rcs_successor_bound(ProjectContext* context, double start, double finish, const PrecedenceLink& link);
+
+// Whether the forward pass moves the successor of `link`: the link is not released and the
+// successor not placed.
+bool rcs_link_moves_successor(ProjectContext* context, const PrecedenceLink& link);
+
 // The forward pass's move of a successor behind the window of its predecessor over `link`,
 // without the predecessor counts: raises the stored start of an unplaced successor over a link
 // not yet released to the bound the link gives. True when the start rose.

@@ -7,7 +7,7 @@
 #include <cfloat>
 
 #include "calendar/checked_calendar.h"
-#include "engine/lag_rules.h"
+#include "engine/key_update.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "input/pass_records.h"
@@ -50,8 +50,6 @@ bool watches_delays(const ProjectContext* c, const SchedulerState* s) {
   return (c->delay_limit != DBL_MAX || c->actdelay_var_count > 0) && s->delay_exceeded == 0;
 }
 
-bool is_released(const PrecedenceLink& link) { return (link.lag_flags & LAG_RELEASED) != 0; }
-
 // Whether the window from `from` starts by the latest start, finishes by `latest` and bounds every
 // unplaced successor over a link not yet released at or before its cap.
 bool fits(ProjectContext* c, const std::vector<double>& caps, double latest, const Seen& a, double from) {
@@ -60,11 +58,8 @@ bool fits(ProjectContext* c, const std::vector<double>& caps, double latest, con
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
-    if (is_released(link) || activity_get(c, link.successor, RECORD_READ)->rcs_state != RCS_UNPLACED) continue;
-    double bound = (link.lag_flags & LAG_PRESENT) != 0
-                       ? lag_forward_time(c, w.start, w.finish, link.successor, link, -1)
-                       : w.finish;
-    if (bound > caps[static_cast<size_t>(link.successor)]) return false;
+    if (!rcs_link_moves_successor(c, link)) continue;
+    if (rcs_successor_bound(c, w.start, w.finish, link) > caps[static_cast<size_t>(link.successor)]) return false;
   }
   return true;
 }

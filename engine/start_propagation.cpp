@@ -13,7 +13,6 @@
 #include "base/cache_prefetch.h"
 #include "base/windowed_array.h"
 #include "engine/key_update.h"
-#include "engine/lag_rules.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "input/pass_records.h"
@@ -46,19 +45,6 @@ void prefetch_record(const ProjectContext* c, int32_t index) {
   if (record == nullptr) return;
   int32_t end = std::min<int32_t>(c->activities->element_size, ACT_RESSCHED_BLOCK + sizeof(ResourceSchedBlock));
   for (int32_t offset = 0; offset < end; offset += 64) prefetch_line(record + offset);
-}
-
-// Whether the forward pass moves the successor of `link`: the link is not released and the
-// successor not placed (as rcs_raise_successor).
-bool link_moves_successor(ProjectContext* c, const PrecedenceLink& link) {
-  return (link.lag_flags & LAG_RELEASED) == 0 &&
-         activity_get(c, link.successor, RECORD_READ)->rcs_state == RCS_UNPLACED;
-}
-
-// The earliest start `link` gives its successor from its predecessor's window (as
-// rcs_raise_successor).
-double link_bound(ProjectContext* c, double start, double finish, const PrecedenceLink& link) {
-  return (link.lag_flags & LAG_PRESENT) != 0 ? lag_forward_time(c, start, finish, link.successor, link, -1) : finish;
 }
 
 }  // namespace
@@ -182,8 +168,8 @@ void StartPropagation::raise(ProjectContext* context, const ProjectedWindow& win
     if (rcs_raise_successor(context, window, link)) enqueue(y);
     return;
   }
-  if (!link_moves_successor(context, link)) return;
-  double bound = link_bound(context, window.start, window.finish, link);
+  if (!rcs_link_moves_successor(context, link)) return;
+  double bound = rcs_successor_bound(context, window.start, window.finish, link);
   // reached after the bound: a lag's rule may read the successor's record
   double start = activity_get(context, y, RECORD_READ)->ressched_block.rcs_start;
   if (!(bound > start) || !(bound > deferred_[at])) return;
@@ -239,7 +225,7 @@ void StartPropagation::settle(ProjectContext* context) {
     for (int32_t l = rec.first_successor_link; l != 0;) {
       PrecedenceLink link = link_load(context, l);
       l = link.next_successor_link;
-      double bound = link_bound(context, w.start, w.finish, link);
+      double bound = rcs_successor_bound(context, w.start, w.finish, link);
       if (!(bound > known(link.successor))) continue;
       reached[static_cast<size_t>(link.successor)] = bound;
       enqueue(link.successor);

@@ -9,6 +9,7 @@
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
 #include "calendar/time_kinds.h"
+#include "input/activity_record.h"
 #include "input/project_context.h"
 
 namespace zep {
@@ -66,6 +67,12 @@ double work_percent(const ProjectContext* context, double done, double whole, co
       whole_seconds > 0.0)
     return done_seconds * 100.0 / whole_seconds;  // a whole number x 100 is exact: one rounding
   return done / whole * 100.0;
+}
+
+double actual_duration_written(const ProjectContext* context, const ActivityRecord& activity, bool finished) {
+  double units = units_in_whole_seconds(context, activity.progress_block.actual_duration, activity.calendar);
+  if (is_missing(units) && finished) units = work_in_units(context, activity.duration, activity.calendar);
+  return units;
 }
 
 }  // namespace zep

@@ -20,6 +20,7 @@
 
 namespace zep {
 
+struct ActivityRecord;
 struct ProjectContext;
 
 // The seconds of time in one interval unit of the run where its times count seconds (the
@@ -38,5 +39,10 @@ double units_in_whole_seconds(const ProjectContext* context, double units, const
 // are whole seconds within the tolerance, their seconds x 100 divided once (10% of a day shows
 // 10, not 10.000000000000002); otherwise done / whole x 100.
 double work_percent(const ProjectContext* context, double done, double whole, const CalendarDefinition* calendar);
+
+// The actual duration (A_DUR) written for `activity`: the one its progress holds, in whole seconds
+// as units_in_whole_seconds gives it; where it holds none and the activity is `finished` as the
+// writer counts it, its duration in units.
+double actual_duration_written(const ProjectContext* context, const ActivityRecord& activity, bool finished);
 
 }  // namespace zep

@@ -126,7 +126,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
   bool started = (act->flags & ACT_STARTED) != 0;
   bool finished = (act->flags & ACT_FINISHED) != 0;
   v.out_a_start = v.out_a_finish = MISSING_VALUE;
-  v.out_a_dur = units_in_whole_seconds(c, act->progress_block.actual_duration, act->calendar);
+  v.out_a_dur = actual_duration_written(c, *act, finished);
   if (started) {
     v.out_a_start = v.out_e_start;
     if (c->options->setfinishmilestone && (act->milestone_flags & FINMILE_EARLY) != 0) {
@@ -136,7 +136,6 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
   }
   if (finished) {
     v.out_a_finish = v.out_e_finish;
-    if (is_missing(v.out_a_dur)) v.out_a_dur = work_in_units(c, act->duration, act->calendar);
     set_row_status(c, STATUS_COMPLETED);
     c->out_pct_comp = 100.0;
     c->out_rem_dur = 0.0;

@@ -233,7 +233,9 @@ const char* unscheduled_status(const ProjectContext* c) {
 
 void write_progress(ProjectContext* c, ActivityRecord* act) {
   OutValues& v = c->out_values;
-  v.out_a_dur = units_in_whole_seconds(c, act->progress_block.actual_duration, act->calendar);
+  const bool placed = !is_missing(c->out_s_start) && !is_missing(c->out_s_finish);
+  const bool finished = placed && (act->flags & ACT_STARTED) != 0 && (act->flags & ACT_FINISHED) != 0;
+  v.out_a_dur = actual_duration_written(c, *act, finished);
   v.out_a_start = v.out_a_finish = MISSING_VALUE;
   std::memset(v.out_status, BLANK, sizeof v.out_status);
   double pending_pct = c->options->embedded_mode ? MISSING_VALUE : 0.0;
@@ -252,7 +254,6 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
       set_row_status(c, STATUS_COMPLETED);
       c->out_pct_comp = 100.0;
       c->out_rem_dur = 0.0;
-      if (is_missing(v.out_a_dur)) v.out_a_dur = work_in_units(c, act->duration, act->calendar);
     } else {
       set_row_status(c, STATUS_IN_PROGRESS);
       if (c->options->estpctcomp || c->options->embedded_mode) estimate_progress(c, *act);

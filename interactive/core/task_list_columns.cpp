@@ -353,13 +353,11 @@ bool tasklist_actual_duration(const TaskList* self, const ColumnRecord& column, 
   const zep::ActivityRecord* task = tasklist_activity(self, row);
   const ProjectDocument* document = self->document;
   const zep::ProjectContext* c = document->context;
-  double shown = zep::units_in_whole_seconds(c, task->progress_block.actual_duration, task->calendar);
   // the resource-constrained save finishes a task only where the schedule placed it whole
   const zep::ResourceSchedBlock& r = task->ressched_block;
   const bool placed =
       document->resource_schedule == 0 || (!zep::is_missing(r.rcs_start) && !zep::is_missing(r.rcs_finish));
-  if (zep::is_missing(shown) && (task->flags & zep::ACT_FINISHED) != 0 && placed)
-    shown = zep::work_in_units(c, task->duration, task->calendar);
+  double shown = zep::actual_duration_written(c, *task, (task->flags & zep::ACT_FINISHED) != 0 && placed);
   *units = !zep::is_missing(shown) && shown < 0 ? zep::MISSING_VALUE : shown;
   return true;
 }
