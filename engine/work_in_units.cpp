@@ -7,6 +7,7 @@
 
 #include "base/missing_value.h"
 #include "base/short_decimal.h"
+#include "base/simple_fraction.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
 #include "calendar/time_kinds.h"
@@ -36,16 +37,25 @@ double amount_unit_seconds(const ProjectContext* context, const CalendarDefiniti
   return run_unit_seconds(context, calendar);
 }
 
+// An amount between whole seconds as what it stands for within `window`: the fraction with a
+// small denominator (655/528 of a day after a third of the work done) where there is one, else
+// the fewest decimals (a part of a minute, 2.32).
+double amount_within(double amount, double window) {
+  double fraction = 0.0;
+  if (simple_fraction_within(amount, window, &fraction)) return fraction;
+  return short_decimal_within(amount, window);
+}
+
 // `amount` units of `unit_seconds` seconds divided by `per`: whole seconds within the tolerance
 // in one division; an amount between whole seconds (a finish the rule puts between them, a part
-// of a minute of a run counting seconds) as the fewest decimals within the tolerance of its
+// of a minute of a run counting seconds) as amount_within gives it for the tolerance of its
 // seconds, so that the rounding of the instants it was measured between does not show; where
 // the run counts no seconds, the plain quotient.
 double written_quotient(double amount, double unit_seconds, double per) {
   double seconds = 0.0;
   if (unit_seconds <= 0.0 || is_missing(amount) || whole_seconds_of(amount, unit_seconds, &seconds))
     return whole_seconds_quotient(amount, unit_seconds, per);
-  return short_decimal_within(amount / per, TIME_TOLERANCE / (unit_seconds * per));
+  return amount_within(amount / per, TIME_TOLERANCE / (unit_seconds * per));
 }
 
 }  // namespace
@@ -85,7 +95,7 @@ double work_percent(const ProjectContext* context, double done, double whole, co
   if (unit_seconds <= 0.0 || is_missing(percent) || done_seconds == 0.0 || whole_seconds == 0.0) return percent;
   // each amount stands for any within the tolerance of its seconds, and so moves the quotient
   double spread = std::fabs(percent) * TIME_TOLERANCE * (1.0 / done_seconds + 1.0 / whole_seconds);
-  return short_decimal_within(percent, spread);
+  return amount_within(percent, spread);
 }
 
 double actual_duration_written(const ProjectContext* context, const ActivityRecord& activity, bool finished) {
