@@ -18,15 +18,15 @@ TEST(ShortDecimal, NoiseComesBackToTheDecimal) {
     double value, tolerance, expected;
   };
   const Case cases[] = {
-      {2.3199999999999514, 1.8e-7, 2.32},              // minutes of a delay
-      {28939.199999999997, 1.1e-5, 28939.2},           // a time of day in seconds
-      {2119507339.1999998, 1.1e-5, 2119507339.2},      // a datetime a hair below its tenth
-      {1.8000000000029104, 1.1e-5, 1.8},               // a float in seconds
-      {33.00000000000468, 2e-9, 33.0},                 // whole
-      {-1.2405303030295505, 3.7e-10, -1.240530303},    // a repeating fraction: its places
-      {0.63458, 1e-5, 0.63458},                        // no shorter decimal within 1e-5
-      {-1e-12, 1e-10, 0.0},                            // no minus zero
-      {1e300, 1e-5, 1e300},                            // beyond whole numbers: as it is
+      {2.3199999999999514, 1.8e-7, 2.32},            // minutes of a delay
+      {28939.199999999997, 1.1e-5, 28939.2},         // a time of day in seconds
+      {2119507339.1999998, 1.1e-5, 2119507339.2},    // a datetime a hair below its tenth
+      {1.8000000000029104, 1.1e-5, 1.8},             // a float in seconds
+      {33.00000000000468, 2e-9, 33.0},               // whole
+      {-1.2405303030295505, 3.7e-10, -1.240530303},  // a repeating fraction: its places
+      {0.63458, 1e-5, 0.63458},                      // no shorter decimal within 1e-5
+      {-1e-12, 1e-10, 0.0},                          // no minus zero
+      {1e300, 1e-5, 1e300},                          // beyond whole numbers: as it is
   };
   for (const Case& k : cases)
     EXPECT_EQ(short_decimal_within(k.value, k.tolerance), k.expected) << k.value << " within " << k.tolerance;

@@ -37,11 +37,11 @@ TEST(SimpleFraction, NoneWhereOnlyChanceWouldGiveOne) {
     double value, tolerance;
   };
   const Case cases[] = {
-      {0.63458, 1e-5},                   // 31729/50000: the near fractions are chance
-      {std::sqrt(2.0), 1e-12},           // no fraction at all
-      {1.0 / 7919.0, 1e-9},              // a fraction, but too fine for the tolerance
-      {MISSING_VALUE, 1e-5},             // missing
-      {0.5, 0.0},                        // no tolerance
+      {0.63458, 1e-5},          // 31729/50000: the near fractions are chance
+      {std::sqrt(2.0), 1e-12},  // no fraction at all
+      {1.0 / 7919.0, 1e-9},     // a fraction, but too fine for the tolerance
+      {MISSING_VALUE, 1e-5},    // missing
+      {0.5, 0.0},               // no tolerance
   };
   for (const Case& k : cases) {
     double fraction = -7.0;
