@@ -149,9 +149,14 @@ void row_dates_as_written(ProjectContext* c) {
                      &v.out_ie_finish, &v.out_il_start, &v.out_il_finish, &c->out_s_start, &c->out_s_finish,
                      &v.out_a_start,   &v.out_a_finish, &v.out_b_start,   &v.out_b_finish};
   static_assert(kRowDateSlots == 10, "the row dates and the four others");
-  double (*written)(double, double) = day_dates ? day_date_in_whole_seconds : second_time_written;
-  for (double* d : dates) *d = written(*d, tol);
-  if (c->options->embedded_mode) c->out_algndate = written(c->out_algndate, tol);
+  // two loops, so that each rule stays inline
+  if (day_dates) {
+    for (double* d : dates) *d = day_date_in_whole_seconds(*d, tol);
+    if (c->options->embedded_mode) c->out_algndate = day_date_in_whole_seconds(c->out_algndate, tol);
+  } else {
+    for (double* d : dates) *d = second_time_written(*d, tol);
+    if (c->options->embedded_mode) c->out_algndate = second_time_written(c->out_algndate, tol);
+  }
 }
 
 void append_out_row(ProjectContext* c, const void* observation) {
