@@ -6,6 +6,8 @@
 #include "qor/time_values.h"
 
 #include "base/missing_value.h"
+#include "base/short_decimal.h"
+#include "base/simple_fraction.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/interval_code.h"
 #include "calendar/time_kinds.h"
@@ -35,6 +37,27 @@ double amount_unit_seconds(const ProjectContext* context, const CalendarDefiniti
   return run_unit_seconds(context, calendar);
 }
 
+// An amount between whole seconds as what it stands for within `window`: the fraction with a
+// small denominator (655/528 of a day after a third of the work done) where there is one, else
+// the fewest decimals (a part of a minute, 2.32).
+double amount_within(double amount, double window) {
+  double fraction = 0.0;
+  if (simple_fraction_within(amount, window, &fraction)) return fraction;
+  return short_decimal_within(amount, window);
+}
+
+// `amount` units of `unit_seconds` seconds divided by `per`: whole seconds within the tolerance
+// in one division; an amount between whole seconds (a finish the rule puts between them, a part
+// of a minute of a run counting seconds) as amount_within gives it for the tolerance of its
+// seconds, so that the rounding of the instants it was measured between does not show; where
+// the run counts no seconds, the plain quotient.
+double written_quotient(double amount, double unit_seconds, double per) {
+  double seconds = 0.0;
+  if (unit_seconds <= 0.0 || is_missing(amount) || whole_seconds_of(amount, unit_seconds, &seconds))
+    return whole_seconds_quotient(amount, unit_seconds, per);
+  return amount_within(amount / per, TIME_TOLERANCE / (unit_seconds * per));
+}
+
 }  // namespace
 
 double run_unit_seconds(const ProjectContext* context, const CalendarDefinition* calendar) {
@@ -52,12 +75,12 @@ double run_unit_seconds(const ProjectContext* context, const CalendarDefinition*
 
 double work_in_units(const ProjectContext* context, double work, const CalendarDefinition* calendar) {
   double per = context->fractional_durations ? context->unit_length : 1.0;
-  return whole_seconds_quotient(work, amount_unit_seconds(context, calendar), per);
+  return written_quotient(work, amount_unit_seconds(context, calendar), per);
 }
 
 double units_in_whole_seconds(const ProjectContext* context, double units, const CalendarDefinition* calendar) {
   double per = context->fractional_durations ? context->unit_length : 1.0;
-  return whole_seconds_quotient(units, amount_unit_seconds(context, calendar) * per, 1.0);
+  return written_quotient(units, amount_unit_seconds(context, calendar) * per, 1.0);
 }
 
 double work_percent(const ProjectContext* context, double done, double whole, const CalendarDefinition* calendar) {
@@ -66,7 +89,13 @@ double work_percent(const ProjectContext* context, double done, double whole, co
   if (whole_seconds_of(done, unit_seconds, &done_seconds) && whole_seconds_of(whole, unit_seconds, &whole_seconds) &&
       whole_seconds > 0.0)
     return done_seconds * 100.0 / whole_seconds;  // a whole number x 100 is exact: one rounding
-  return done / whole * 100.0;
+  double percent = done / whole * 100.0;
+  done_seconds = std::fabs(done * unit_seconds);
+  whole_seconds = std::fabs(whole * unit_seconds);
+  if (unit_seconds <= 0.0 || is_missing(percent) || done_seconds == 0.0 || whole_seconds == 0.0) return percent;
+  // each amount stands for any within the tolerance of its seconds, and so moves the quotient
+  double spread = std::fabs(percent) * TIME_TOLERANCE * (1.0 / done_seconds + 1.0 / whole_seconds);
+  return amount_within(percent, spread);
 }
 
 double actual_duration_written(const ProjectContext* context, const ActivityRecord& activity, bool finished) {

@@ -139,20 +139,28 @@ void row_record_close(ProjectContext* c, int32_t a, const RowRecord& row) {
   if (row.act == &row.copy) store_activity_flags(c, a, row.copy);
 }
 
-void row_day_dates_to_whole_seconds(ProjectContext* c) {
-  if (c->time_unit_kind != TIME_UNIT_DAYS || c->output_datetime) return;
+void row_dates_as_written(ProjectContext* c) {
+  bool day_dates = c->time_unit_kind == TIME_UNIT_DAYS && !c->output_datetime;
+  bool second_times = c->time_unit_kind == TIME_UNIT_SECONDS || c->time_unit_kind == TIME_UNIT_TIMES;
+  if (!day_dates && !second_times) return;
   const double tol = c->tolerance;  // read once, as in snap_row_dates
   OutValues& v = c->out_values;
   double* dates[] = {&v.out_e_start,   &v.out_e_finish, &v.out_l_start,   &v.out_l_finish, &v.out_ie_start,
                      &v.out_ie_finish, &v.out_il_start, &v.out_il_finish, &c->out_s_start, &c->out_s_finish,
                      &v.out_a_start,   &v.out_a_finish, &v.out_b_start,   &v.out_b_finish};
   static_assert(kRowDateSlots == 10, "the row dates and the four others");
-  for (double* d : dates) *d = day_date_in_whole_seconds(*d, tol);
-  if (c->options->embedded_mode) c->out_algndate = day_date_in_whole_seconds(c->out_algndate, tol);
+  // two loops, so that each rule stays inline
+  if (day_dates) {
+    for (double* d : dates) *d = day_date_in_whole_seconds(*d, tol);
+    if (c->options->embedded_mode) c->out_algndate = day_date_in_whole_seconds(c->out_algndate, tol);
+  } else {
+    for (double* d : dates) *d = second_time_written(*d, tol);
+    if (c->options->embedded_mode) c->out_algndate = second_time_written(c->out_algndate, tol);
+  }
 }
 
 void append_out_row(ProjectContext* c, const void* observation) {
-  row_day_dates_to_whole_seconds(c);
+  row_dates_as_written(c);
   auto* definition = static_cast<QorTransfer*>(c->out_var_defs);
   if (host_ds_transfer_out(definition, observation) < 0) zep_exit(c, EXIT_IO);
   if (host_ds_append(c->out_ds) < 0) zep_exit(c, EXIT_IO);

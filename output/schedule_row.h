@@ -100,15 +100,16 @@ void row_record_open(ProjectContext* context, int32_t activity, RowRecord* row);
 // copy; the element itself holds them already otherwise.
 void row_record_close(ProjectContext* context, int32_t activity, const RowRecord& row);
 
-// In a run counted in days whose dates are written as dates: every date slot of a row (the ten
-// row dates, the actual and baseline dates, and the interactive procedure's alignment date)
-// with its part of a day in whole seconds within the tolerance (day_date_in_whole_seconds), so
-// that a date part way through a day is written as its whole second. Nothing otherwise.
-void row_day_dates_to_whole_seconds(ProjectContext* context);
+// Every date slot of a row (the ten row dates, the actual and baseline dates, and the
+// interactive procedure's alignment date) as it is written. In a run counted in days whose dates
+// are written as dates: its part of a day in whole seconds within the tolerance
+// (day_date_in_whole_seconds), so that a date part way through a day is written as its whole
+// second. In a run counted in seconds: a time between whole seconds as the fewest decimals of a
+// second within the tolerance (second_time_written). Nothing otherwise.
+void row_dates_as_written(ProjectContext* context);
 
 // Transfers the filled slots and the carried values of `observation` to OUT= and appends the
-// row, its dates first in whole seconds (row_day_dates_to_whole_seconds); ends the run (1020)
-// when either fails.
+// row, its dates first as written (row_dates_as_written); ends the run (1020) when either fails.
 void append_out_row(ProjectContext* context, const void* observation);
 
 }  // namespace zep

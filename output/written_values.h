@@ -8,7 +8,9 @@
 //      units, or of seconds for the part of a day of a date), so whole values and values
 //      farther from whole ones never move;
 //  (3) the engine keeps finishes exclusive (the first instant after the work); a finish is
-//      written inclusive (input/inclusive_finish.h) only when the run has an interval.
+//      written inclusive (input/inclusive_finish.h) only when the run has an interval;
+//  (4) a time of a run counted in seconds moves only when it lies farther than one tolerance
+//      from a whole second, and then by no more than the tolerance.
 //
 // Called only on the module thread; nothing here fails.
 #pragma once
@@ -19,6 +21,7 @@
 #include "qor/time_values.h"
 
 #include "base/missing_value.h"
+#include "base/short_decimal.h"
 
 #include "input/inclusive_finish.h"
 
@@ -60,6 +63,19 @@ inline double day_date_in_whole_seconds(double days, double tol) {
   // and the sum of day_part_in_whole_seconds is day + 0.0 (which also turns -0 into 0).
   if (days == day && tol > 0 && tol < 1) return day + 0.0;
   return day_part_in_whole_seconds(days, day, tol);
+}
+
+// A time of a run counted in seconds (datetimes or times of day) as it is written: one between
+// whole seconds (where the rule puts it: after a share of the work, a part of a minute, an
+// inclusive finish a hundredth before its end) becomes the fewest decimals of a second within
+// tol, so that the rounding of the arithmetic that reached it does not show (08:02:19.2, not
+// 28939.199999999997); a time within tol of a whole second, and a missing one, stays as it is.
+// Inline: the writers apply it to every date of every row, nearly all of them whole seconds.
+inline double second_time_written(double v, double tol) {
+  if (is_missing(v)) return v;
+  double n = std::floor(v + tol);
+  if ((v + tol) - n <= 2 * tol) return v;
+  return short_decimal_within(v, tol);
 }
 
 // v - offset, or v when it is missing.

@@ -62,6 +62,29 @@ TEST(WrittenValues, AmountsShowWithoutAccumulationNoise) {
   EXPECT_EQ(std::bit_cast<uint64_t>(settle_amount(MISSING_VALUE)), MISSING_VALUE_BITS);
 }
 
+// A time of a run counted in seconds between whole seconds is written as the decimals of a
+// second it stands for; times within a tolerance of a whole second, and missing ones, never move.
+TEST(WrittenValues, TimesBetweenSecondsShowTheirDecimals) {
+  struct Case {
+    double value;
+    double written;
+  } cases[] = {
+      {28939.199999999997, 28939.2},           // a split of part minutes on a clock
+      {2119507339.1999998, 2119507339.2},      // the same on datetimes
+      {28804.190000000002, 28804.19},          // an inclusive finish a hundredth before the end
+      {2119803926.2727273, 2119803926.27273},  // 3/11 of a second: to the tolerance
+      {28800.000001, 28800.000001},            // within a tolerance of a whole second: as it is
+      {28800.0, 28800.0},
+      {DBL_MAX, DBL_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(second_time_written(c.value, kTol), c.written);
+    EXPECT_LE(std::fabs(second_time_written(c.value, kTol) - c.value), kTol);
+  }
+  EXPECT_EQ(std::bit_cast<uint64_t>(second_time_written(MISSING_VALUE, kTol)), MISSING_VALUE_BITS);
+}
+
 // A date of a run counted in days written as a date holds its part of a day as the reader of a
 // date column adds the text's seconds to its day, so that it is written as the whole second.
 TEST(WrittenValues, PartDayDatesHoldWholeSeconds) {
