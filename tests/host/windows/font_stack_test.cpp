@@ -20,8 +20,8 @@ int unknown_glyphs(const FontSpec& font, FontDevice device, const std::string& t
 }
 
 TEST(FontStack, EveryLetterOfATypedNameHasAGlyph) {
-  const std::string texts[] = {"Prüfung Übergabe", "Éclairage Ωmega", "日本語", "工程表 ハ", "Kabel 🔌 neu",
-                               "Lampen 💡", "Schlüssel 🔑"};
+  const std::string texts[] = {"Prüfung Übergabe", "Éclairage Ωmega", "日本語",     "工程表 ハ",
+                               "Kabel 🔌 neu",      "Lampen 💡",        "Schlüssel 🔑"};
   const FontSpec specs[] = {FontStack::cell_font(), FontStack::default_font(), FontSpec{"DejaVu Serif", 12, 700, 1}};
   for (const std::string& text : texts)
     for (const FontSpec& font : specs)
