@@ -14,7 +14,8 @@ TEST(QuestionTitles, TheProgressQuestionsTitleNamesNoSingleValue) {
   const qor::catalogues::CatalogueEntry* title = qor::catalogues::catalogue_find(443, 15);
   ASSERT_NE(title, nullptr);
   const std::string text = title->text;
-  for (int32_t question : {26, 27, 28, 29, 30, 31, 58}) EXPECT_NE(qor::catalogues::catalogue_find(443, question), nullptr);
+  for (int32_t question : {26, 27, 28, 29, 30, 31, 58})
+    EXPECT_NE(qor::catalogues::catalogue_find(443, question), nullptr);
   for (const char* value : {"Start", "Finish", "Remaining", "Percent", "Duration"})
     EXPECT_EQ(text.find(value), std::string::npos) << text;
 }
