@@ -17,7 +17,10 @@ constexpr CatalogueEntry kEntries[] = {
     {6, Severity::Error,
      "Calendar, work-shift and holiday data need an interval that counts days or work time (DAY, WEEKDAY, WORKDAY, "
      "DTSECOND, DTMINUTE, DTHOUR, DTDAY or DTWRKDAY); INTERVAL=%1 is not one."},
-    {7, Severity::Error, "The calendar-id variable %1 does not have the same type in every data set that holds it."},
+    {7, Severity::Error,
+     "The calendar-id variable %1 does not have the same type in every data set that holds it (DATA=, CALENDAR=, "
+     "HOLIDATA=): it is character in one and numeric in another. A CSV column without any value reads as numeric: "
+     "leave it out, fill it in, or give it a sidecar."},
     {8, Severity::Warning,
      "The calendar-id variable %1 is %2 characters long; only its first 8 characters tell calendars apart."},
     {9, Severity::Warning, "The work-shift data set has no variables or no observations and is not used."},

@@ -22,7 +22,7 @@ constexpr CatalogueEntry kEntries[] = {
     {12, Severity::Plain, "Remove Baseline"},
     {13, Severity::Plain, "Replace Baseline"},
     {14, Severity::Plain, "Delete Task"},
-    {15, Severity::Plain, "Actual Finish"},
+    {15, Severity::Plain, "Progress"},
     {16, Severity::Plain, "Time Now"},
     {17, Severity::Plain, "ZQ Message"},
     {18, Severity::Plain, "Leave progress mode? The actual start and finish dates stay as entered."},

@@ -13,6 +13,12 @@ namespace {
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* kFontFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
                                       "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf",     "DejaVuSerif-Bold.ttf"};
+// Letters the DejaVu files lack are drawn from these, when installed: Chinese and Japanese
+// (fonts-droid-fallback) and emoji and other symbols (fonts-symbola). Without them, and for
+// scripts neither holds, such letters show as boxes with their code; no other font of the
+// machine is ever used.
+constexpr const char* kFallbackFiles[] = {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+                                          "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"};
 constexpr double kScreenDpi = 96.0;
 constexpr double kPrinterDpi = 300.0;
 
@@ -83,6 +89,7 @@ FontStack::FontStack() {
       throw FontStackError("the font file " + path + " cannot be loaded (the package fonts-dejavu-core provides it)");
     }
   }
+  for (const char* file : kFallbackFiles) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
   map_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map_), config);
   FcConfigDestroy(config);  // the font map holds its own reference

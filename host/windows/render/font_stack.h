@@ -1,6 +1,7 @@
 // The pinned fonts: a private fontconfig configuration holding only the six files of the
-// DejaVu core package, one PangoCairo font map at 96 dpi and fixed rendering options, so that
-// text measures and draws alike on every machine.
+// DejaVu core package (and, for the letters they lack, two fallback files when installed), one
+// PangoCairo font map at 96 dpi and fixed rendering options, so that text measures and draws
+// alike on every machine.
 //
 // Invariants: the process's own fontconfig setup is never consulted; measuring and drawing use
 // layouts made by the same contexts (screen grey, screen unsmoothed, printer), so a measured
