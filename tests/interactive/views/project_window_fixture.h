@@ -16,6 +16,7 @@
 
 #include "base/missing_value.h"
 #include "calendar/interval_code.h"
+#include "calendar/time_kinds.h"
 #include "input/activity_record.h"
 #include "input/project_context.h"
 #include "interactive/core/column_record.h"
@@ -92,6 +93,8 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     host_.root().main_pool = host_pool_create(0, 1024, 2);
     context_ = std::make_unique<zep::ProjectContext>();
     context_->time_unit_kind = zep::TIME_UNIT_DAYS;
+    context_->finish_offset = 1.0;  // a run with an interval: finishes shown inclusive
+    context_->tolerance = zep::TIME_TOLERANCE;
   }
   void TearDown() override {
     WindowServices::TearDown();
