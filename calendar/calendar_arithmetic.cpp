@@ -165,20 +165,28 @@ double add_work_days(double a, double d, const CalendarDefinition* definition, i
   return t;
 }
 
-// Whole and partial work days from a to b (a < b): the days between are counted by their
-// work periods, the times of day of a and b count on work days only, so a span within days off
-// holds no work and no span holds less than none.
+// The days of a week that hold work.
+double work_days_of_week(const CalendarDefinition* definition) {
+  double days = 0.0;
+  for (int32_t weekday = 0; weekday < WEEKDAY_COUNT; ++weekday) days += has_periods(definition, weekday) ? 1.0 : 0.0;
+  return days;
+}
+
+// Whole and partial work days from a to b (a < b): the days between count one each when they
+// hold work, however many periods it comes in (a day with a lunch break is one day); the times
+// of day of a and b count on work days only, so a span within days off holds no work and no span
+// holds less than none.
 double work_days_between(double a, double b, const CalendarDefinition* definition) {
   if (is_plain_day_calendar(definition)) return b - a;
   if (!definition_has_work(definition)) return 0.0;
   double first = day_of_date(a);
   double last = day_of_date(b);
   double weeks = std::floor((last - first) / DAYS_PER_WEEK);
-  double counted = definition->week_work * weeks;
+  double counted = work_days_of_week(definition) * weeks;
   int32_t weekday = weekday_of_day(first);  // a whole number of weeks keeps the weekday
   double rest = std::clamp(last - (first + DAYS_PER_WEEK * weeks), 0.0, DAYS_PER_WEEK);
   for (int32_t k = 0; k < static_cast<int32_t>(rest); ++k) {
-    counted += day_pattern(definition, weekday)->period_count;
+    counted += has_periods(definition, weekday) ? 1.0 : 0.0;
     weekday = next_weekday(weekday);
   }
   double span = (b - a) - (last - first) + counted;

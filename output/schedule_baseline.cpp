@@ -7,6 +7,7 @@
 #include "base/value_kind.h"
 #include "calendar/holiday_arithmetic.h"
 #include "engine/work_in_units.h"
+#include "input/inclusive_finish.h"
 #include "input/project_context.h"
 #include "output/written_values.h"
 
@@ -111,6 +112,21 @@ double variance(const ProjectContext* c, double base, double date, const Calenda
   return work_in_units(c, work, calendar);
 }
 
+// Two finishes of a task with work, one written as the instant its work ends part way through
+// a day and the other as a whole inclusive day (input/inclusive_finish.h), are measured as the
+// exclusive finishes they stand for: with a day taken off one side only, the variance would miss
+// the float between them by a day.
+double finish_variance(const ProjectContext* c, const ActivityRecord* a, double base, double date,
+                       const CalendarDefinition* calendar, HolidayList holidays) {
+  bool mixed = c->calendar.interval_code != 0 && finish_has_work(c, a) && !is_missing(base) && !is_missing(date) &&
+               finish_within_day(c, base) != finish_within_day(c, date);
+  if (mixed) {
+    base = finish_exclusive(c, base);
+    date = finish_exclusive(c, date);
+  }
+  return variance(c, base, date, calendar, holidays);
+}
+
 }  // namespace
 
 // Only a variable the baseline is read from counts: when SET= makes a new baseline the binding
@@ -146,7 +162,7 @@ void schedule_write_baseline(ProjectContext* context, ActivityRecord* activity, 
   double c1 = compared(context, compare.start, context->bstart_kind);
   double c2 = compared(context, compare.finish, context->bfinish_kind);
   context->out_values.out_s_var = variance(context, start, c1, calendar, holidays);
-  context->out_values.out_f_var = variance(context, finish, c2, calendar, holidays);
+  context->out_values.out_f_var = finish_variance(context, activity, finish, c2, calendar, holidays);
 }
 
 }  // namespace zep

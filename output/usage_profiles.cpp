@@ -19,6 +19,18 @@ namespace {
 
 constexpr int64_t kGrowthStepLimit = 100;
 
+// The usage windows are sized last, from what the work areas, the resources and the scheduler
+// left of the memory figure, and a small figure may leave nothing. They then keep this many
+// elements (a few kilobytes) and spill like the work areas, instead of ending the run for want
+// of memory: the rows come out the same, only more slowly.
+constexpr int64_t kWindowFloor = 256;
+
+// The window of an array of `wanted` elements: half of what is left of the figure, at least the
+// floor (invariant 4 of usage_profiles.h).
+int64_t usage_window(int64_t wanted, int32_t element_size) {
+  return std::max(run_array_window(wanted, element_size, 0.5), std::min(wanted, kWindowFloor));
+}
+
 void check(ProjectContext* c, int32_t status) {
   if (status != EXIT_OK) zep_exit(c, status);
 }
@@ -119,7 +131,7 @@ void stage_second_pass(ProjectContext* c, UsageOutputState* s) {
 }  // namespace
 
 WindowedArray* usage_array_create(ProjectContext* context, int64_t elements, int32_t element_size) {
-  int64_t window = run_array_window(std::max<int64_t>(elements, 1), element_size, 0.5);
+  int64_t window = usage_window(std::max<int64_t>(elements, 1), element_size);
   WindowedArray* array = nullptr;
   run_array_make(context, &array, window, element_size, std::min(window, kGrowthStepLimit));
   return array;
@@ -129,8 +141,7 @@ void availability_snapshot(ProjectContext* context) {
   WindowedArray* source = context->avail_points;
   int32_t n = windowed_array_count(source);
   if (n < 0) return;
-  int64_t window = run_array_window(static_cast<int64_t>(n) + 1, AVAILABILITY_POINT_SIZE, 0.5);
-  if (window < 1) zep_exit(context, EXIT_NO_MEMORY);
+  int64_t window = usage_window(static_cast<int64_t>(n) + 1, AVAILABILITY_POINT_SIZE);
   int64_t budget = window * AVAILABILITY_POINT_SIZE;
   check(context, windowed_array_create(&context->avail_snapshot, &budget, AVAILABILITY_POINT_SIZE));
   context->avail_snapshot->grow_in_memory = source->grow_in_memory;

@@ -12,7 +12,10 @@
 //  (3) the kind bits USAGE_* mark both a list and, in ResourceSchedBlock.usage_flags, which of
 //      an activity's intervals are active while rows are written; a used-up list has kind 0;
 //  (4) the state lives in the caller's frame from stage 1 to the end of the run; the list
-//      headers come from the work pool, the interval arrays are windowed arrays that spill.
+//      headers come from the work pool, the interval arrays are windowed arrays that spill,
+//      their windows half of what is left of the memory figure but never fewer than 256
+//      elements (or the array's size), so that a figure used up by the work areas slows the
+//      output down without ending it.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -110,9 +113,9 @@ void usage_collect_intervals(ProjectContext* context, UsageOutputState* state, i
 void availability_snapshot(ProjectContext* context);
 
 // Creates a windowed array for `elements` elements of `element_size` bytes, its window capped
-// at half of the memory the host grants (as many whole elements as fit); with NOUTIL it grows
-// in memory by min(elements in the window, 100). Ends the run with 1016 when not one element
-// fits, else with the code of a failing creation.
+// at half of the memory the host grants (as many whole elements as fit) but no smaller than
+// invariant (4) keeps it; with NOUTIL it grows in memory by min(elements in the window, 100).
+// Ends the run with the code of a failing creation.
 WindowedArray* usage_array_create(ProjectContext* context, int64_t elements, int32_t element_size);
 
 }  // namespace zep

@@ -19,6 +19,7 @@
 #include "base/host_access.h"
 #include "base/missing_value.h"
 #include "input/activity_record.h"
+#include "input/inclusive_finish.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/menu_items.h"
 #include "interactive/core/message_dialog.h"
@@ -59,11 +60,22 @@ int32_t row_index_at(TableView* self, int32_t position) {
   return row;
 }
 
-// A numeric value is shown one unit smaller than it is stored for finish dates of tasks that
-// take time (the engine keeps finishes exclusive).
+// A finish date of a task that takes time is shown one unit of the record (a day, a second)
+// before the exclusive finish the engine keeps, and a typed one is read one unit later, except a
+// finish part way through a day of a run in days: that is the instant its work ends, as OUT=
+// writes and reads it (input/inclusive_finish.h). A day typed alone into a finish of a run in
+// seconds means its last second (table_cell_reading.h), so the unit stays a whole second.
 bool adjusted(const ColumnRecord& column, const zep::ActivityRecord& task) {
   return (column.flags & COL_FINISH) != 0 && (column.flags & COL_CALENDAR_INTERVAL) != 0 && task.duration != 0 &&
          !zep::is_missing(task.duration);
+}
+
+// The finish a cell shows for the exclusive `finish` (`adjusted`), and back.
+double shown_finish(const zep::ProjectContext* c, double finish) {
+  return zep::is_missing(finish) || zep::finish_within_day(c, finish) ? finish : finish - 1.0;
+}
+double kept_finish(const zep::ProjectContext* c, double shown) {
+  return zep::is_missing(shown) || zep::finish_within_day(c, shown) ? shown : shown + 1.0;
 }
 
 std::string_view trim(std::string_view text) {
@@ -98,7 +110,7 @@ void put_in_entry(TableView* self, std::string_view text) {
 }
 
 // The number a numeric cell shows: the row number, a usage amount or the record's value (a
-// finish one unit earlier, see `adjusted`). False when the column holds no number.
+// finish inclusive, see `adjusted`). False when the column holds no number.
 bool cell_number(const TableView* self, const ColumnRecord& column, int32_t row, double* value) {
   const TaskList* list = self->task_list;
   const zep::ActivityRecord* task = tasklist_activity(list, row);
@@ -110,7 +122,7 @@ bool cell_number(const TableView* self, const ColumnRecord& column, int32_t row,
     // the Actual Duration column: what a save writes, not only what the record holds
   } else if (column.value_offset > 0) {
     std::memcpy(value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof *value);
-    if (adjusted(column, *task) && !zep::is_missing(*value)) *value -= 1.0;
+    if (adjusted(column, *task)) *value = shown_finish(self->document->context, *value);
   } else {
     return false;
   }
@@ -338,7 +350,7 @@ void write_value(TableView* self, ColumnRecord* column, zep::ActivityRecord* tas
   char* field = reinterpret_cast<char*>(task) + column->value_offset;
   if (column->value_type == COLUMN_NUMERIC) {
     double value = self->entered_value;
-    if (adjusted(*column, *task) && !zep::is_missing(value)) value += 1.0;
+    if (adjusted(*column, *task)) value = kept_finish(document->context, value);
     std::memcpy(field, &value, sizeof value);
     // a duration typed for a summary is given, no longer the span it showed
     if (column->value_offset == offsetof(zep::ActivityRecord, duration_given))

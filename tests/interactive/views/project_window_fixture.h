@@ -16,6 +16,7 @@
 
 #include "base/missing_value.h"
 #include "calendar/interval_code.h"
+#include "calendar/time_kinds.h"
 #include "input/activity_record.h"
 #include "input/project_context.h"
 #include "interactive/core/column_record.h"
@@ -92,6 +93,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     host_.root().main_pool = host_pool_create(0, 1024, 2);
     context_ = std::make_unique<zep::ProjectContext>();
     context_->time_unit_kind = zep::TIME_UNIT_DAYS;
+    context_->tolerance = zep::TIME_TOLERANCE;  // tells finishes part way through a day
   }
   void TearDown() override {
     WindowServices::TearDown();

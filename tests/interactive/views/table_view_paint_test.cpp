@@ -160,6 +160,39 @@ TEST_F(TableViewPaintTest, DateColumnsShowWholeDatesByDefault) {
   }
 }
 
+// A finish of a task that takes time shows as OUT= writes it (input/inclusive_finish.h): a
+// finish at midnight names the day before, the last day of work, and one part way through a day
+// names the day its work ends, never the day before. The record keeps exclusive finishes.
+TEST_F(TableViewPaintTest, AFinishShowsTheLastDayOfItsWork) {
+  project("DATE", 0, 30, zep::INTERVAL_WEEK);
+  open({});
+  struct Case {
+    int32_t task;
+    double start, finish;  // days from 01MAR2027, exclusive finish
+    const char* shown;
+  } cases[] = {{1, 0, 6.3, "07MAR27"}, {2, 6.3, 7, "07MAR27"}, {3, 7, 14, "14MAR27"}};
+  for (const Case& c : cases) {
+    act(c.task).early_start = act(c.task).late_start = test::kFirstOfMarch2027 + c.start;
+    act(c.task).early_finish = act(c.task).late_finish = test::kFirstOfMarch2027 + c.finish;
+  }
+  for (const char* name : {"E_FINISH", "L_FINISH"}) column(column_named(name)).flags |= COL_CALENDAR_INTERVAL;
+  repaint();
+  for (const Case& c : cases) {
+    for (const char* name : {"E_FINISH", "L_FINISH"}) {
+      SCOPED_TRACE(std::string(name) + " of task " + std::to_string(c.task));
+      const ColumnRecord& finish = column(column_named(name));
+      std::vector<std::string> shown;
+      for (const test::DrawnText& t : texts) {
+        const int32_t x = t.x + window->table_image_origin.x;
+        if (t.surface == window->table_image && t.y == baseline_of(c.task) && x >= finish.x &&
+            x < finish.x + finish.width)
+          shown.push_back(t.text);
+      }
+      EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+    }
+  }
+}
+
 // The WBS code is a pointer and a length in the activity record; the cell shows the code.
 TEST_F(TableViewPaintTest, TheWbsCodeColumnShowsTheCode) {
   open({});

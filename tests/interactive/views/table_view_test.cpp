@@ -241,6 +241,8 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " " + c.format + " " + c.text);
     project(c.format, 0, 30, zep::INTERVAL_DAY);
+    // a project whose dates are datetimes counts seconds
+    context_->time_unit_kind = std::string_view(c.format) == "DATETIME" ? zep::TIME_UNIT_SECONDS : zep::TIME_UNIT_DAYS;
     open({});
     int32_t number = 0;
     for (int32_t n = 1; n <= tasks->column_count; ++n)
