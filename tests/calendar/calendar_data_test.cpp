@@ -239,7 +239,8 @@ TEST_F(CalendarData, EmptyIdColumnsTakeTheOthersType) {
     int16_t id_type;  // 1 numeric, 2 character (after a set-up that succeeds)
   };
   const Case cases[] = {
-      {"empty in DATA=, text in CALENDAR=", "ACT,DUR,_CAL_\nA,1,\nB,2,\n", "_CAL_,_SAT_\nALL,WORKDAY\n", "", EXIT_OK, 2},
+      {"empty in DATA=, text in CALENDAR=", "ACT,DUR,_CAL_\nA,1,\nB,2,\n", "_CAL_,_SAT_\nALL,WORKDAY\n", "", EXIT_OK,
+       2},
       {"empty in DATA=, text in HOLIDATA=", "ACT,DUR,_CAL_\nA,1,\n", "", "H,_CAL_\n3,ALL\n", EXIT_OK, 2},
       {"text in DATA=, empty in HOLIDATA=", "ACT,DUR,_CAL_\nA,1,ALL\n", "", "H,_CAL_\n3,\n", EXIT_OK, 2},
       {"empty in DATA= and CALENDAR=, text in HOLIDATA=", "ACT,DUR,_CAL_\nA,1,\n", "_CAL_,_SAT_\n,WORKDAY\n",
