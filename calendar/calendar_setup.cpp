@@ -67,20 +67,44 @@ int32_t id_variable_of(const CalendarContext* calendar, QorDataSet* data_set) {
   return number > 0 ? number : find_variable(data_set, "_CAL_", 5);
 }
 
-struct IdSearch {
-  int32_t type = 0;  // QOR_VAR_* of the first id variable found, 0 before
-  bool too_long_noted = false;
+struct IdVariable {
+  QorDataSet* data_set;
+  int32_t number;
 };
 
+struct IdSearch {
+  int32_t type = 0;  // QOR_VAR_* of the id variables found so far, 0 before
+  bool too_long_noted = false;
+  IdVariable found[3] = {};
+  int32_t found_count = 0;
+};
+
+// Settles an id variable whose type differs from those found before it. An id column without
+// any value whose type no sidecar declared (a sheet where no task names a calendar yet) reads
+// as either type, so it takes the type of the others: this one takes theirs, or, when each of
+// them is such a column, they take its type. False when the types truly differ.
+bool id_types_settle(const IdVariable& mine, int32_t mine_type, IdSearch* search) {
+  if (host_var_settle_type(mine.data_set, mine.number, search->type) == 0) return true;
+  for (int32_t i = 0; i < search->found_count; ++i) {
+    const IdVariable& before = search->found[i];
+    if (host_var_settle_type(before.data_set, before.number, mine_type) != 0) return false;
+  }
+  search->type = mine_type;
+  return true;
+}
+
 // Checks one id variable against those found before. 0 or 1008.
-int32_t id_variable_check(QorDataSet* data_set, int32_t number, IdSearch* search) {
+int32_t id_variable_check(const IdVariable& mine, IdSearch* search) {
   QorVariableAttributes a{};
-  if (host_var_attributes(data_set, number, &a) < 0) return EXIT_BAD_DATA;
+  if (host_var_attributes(mine.data_set, mine.number, &a) < 0) return EXIT_BAD_DATA;
   if (search->type != 0 && a.type != search->type) {
-    message_issue(kCatalogue, MSG_ID_TYPES_DIFFER, {msg_text_n(a.name, a.name_length)});
-    return EXIT_BAD_DATA;
+    if (!id_types_settle(mine, a.type, search) || host_var_attributes(mine.data_set, mine.number, &a) < 0) {
+      message_issue(kCatalogue, MSG_ID_TYPES_DIFFER, {msg_text_n(a.name, a.name_length)});
+      return EXIT_BAD_DATA;
+    }
   }
   search->type = a.type;
+  search->found[search->found_count++] = mine;
   if (a.type == QOR_VAR_CHARACTER && a.length > kIdBytes && !search->too_long_noted) {
     message_issue(kCatalogue, MSG_ID_TOO_LONG, {msg_text_n(a.name, a.name_length), msg_int(a.length)});
     search->too_long_noted = true;
@@ -104,7 +128,7 @@ int32_t id_variables_find(CalendarContext* calendar, QorDataSet* data) {
     *s.has_id = *s.variable > 0 ? 1 : 0;
     if (*s.variable == 0) continue;
     ++calendar->id_sources;
-    int32_t rc = id_variable_check(s.data_set, *s.variable, &search);
+    int32_t rc = id_variable_check(IdVariable{s.data_set, *s.variable}, &search);
     if (rc != EXIT_OK) return rc;
   }
   calendar->id_type = search.type == QOR_VAR_CHARACTER ? kCharacterIds : kNumericIds;

@@ -3,7 +3,8 @@
 // calendar and holiday units, and checks the HOLIDAY statement against HOLIDATA=.
 //
 // Invariants after a successful set-up: with calendars on, the pool exists; id_type is 1
-// (numeric ids) or 2 (character ids) and every id variable found has that type; the calendar
+// (numeric ids) or 2 (character ids) and every id variable found has that type (an id column
+// without values whose type no sidecar declared is settled to the others' type); the calendar
 // unit is seconds when the run is, when WORKDATA= is given or when CALENDAR= has D_LENGTH;
 // holiday_var_kinds holds one kind per HOLIDAY start and finish variable (from its format, or,
 // without one, from its first value); the holiday unit is datetimes when a holiday variable

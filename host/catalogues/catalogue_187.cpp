@@ -19,8 +19,9 @@ constexpr CatalogueEntry kEntries[] = {
      "DTSECOND, DTMINUTE, DTHOUR, DTDAY or DTWRKDAY); INTERVAL=%1 is not one."},
     {7, Severity::Error,
      "The calendar-id variable %1 does not have the same type in every data set that holds it (DATA=, CALENDAR=, "
-     "HOLIDATA=): it is character in one and numeric in another. A CSV column without any value reads as numeric: "
-     "leave it out, fill it in, or give it a sidecar."},
+     "HOLIDATA=): it holds numbers in one and text in another. A CSV column without any value takes the type of the "
+     "others; one whose values are all numbers reads as numeric: name the calendars the same way everywhere, or give "
+     "that column a sidecar that makes it character."},
     {8, Severity::Warning,
      "The calendar-id variable %1 is %2 characters long; only its first 8 characters tell calendars apart."},
     {9, Severity::Warning, "The work-shift data set has no variables or no observations and is not used."},

@@ -291,7 +291,10 @@ constexpr CatalogueEntry kEntries[] = {
     {202, Severity::Warning, "%1 needs RESOURCEOUT= and is ignored."},
     {203, Severity::Note, "The usage of consumable resources is reported as cumulative usage."},
     {204, Severity::Warning, "ROUTNOBREAK is ignored because an output calendar was given."},
-    {205, Severity::Warning, "Some activities start later than their DELAY= or ACTDELAY value allows."},
+    {205, Severity::Warning,
+     "Some activities start later than their DELAY= or ACTDELAY value allows, most often because a predecessor "
+     "finished late: those whose S_START lies more than their delay after their L_START. R_DELAY (SLIPINF) counts only "
+     "an activity's own wait for resources."},
     {206, Severity::Warning, "AWAITDELAY needs DELAY= or an ACTDELAY= variable and is ignored."},
     {207, Severity::Note, "Some warnings about single observations were not shown (SUPPRESSOBSWARN)."},
     {208, Severity::Warning,

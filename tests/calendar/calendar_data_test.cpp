@@ -228,6 +228,48 @@ TEST_F(CalendarData, IdTypesMustAgree) {
   EXPECT_TRUE(host.has_message(187, 7));
 }
 
+// An id column that a sheet left empty (no task names a calendar yet; no sidecar types it)
+// takes the type of the ids the other data sets hold, whichever data set comes first; columns
+// whose values, or sidecar, give them a type still have to agree.
+TEST_F(CalendarData, EmptyIdColumnsTakeTheOthersType) {
+  struct Case {
+    const char* name;
+    std::string acts_csv, calendar_csv, holidays_csv;
+    int32_t setup_code;
+    int16_t id_type;  // 1 numeric, 2 character (after a set-up that succeeds)
+  };
+  const Case cases[] = {
+      {"empty in DATA=, text in CALENDAR=", "ACT,DUR,_CAL_\nA,1,\nB,2,\n", "_CAL_,_SAT_\nALL,WORKDAY\n", "", EXIT_OK,
+       2},
+      {"empty in DATA=, text in HOLIDATA=", "ACT,DUR,_CAL_\nA,1,\n", "", "H,_CAL_\n3,ALL\n", EXIT_OK, 2},
+      {"text in DATA=, empty in HOLIDATA=", "ACT,DUR,_CAL_\nA,1,ALL\n", "", "H,_CAL_\n3,\n", EXIT_OK, 2},
+      {"empty in DATA= and CALENDAR=, text in HOLIDATA=", "ACT,DUR,_CAL_\nA,1,\n", "_CAL_,_SAT_\n,WORKDAY\n",
+       "H,_CAL_\n3,ALL\n", EXIT_OK, 2},
+      {"empty in DATA=, numbers in CALENDAR=", "ACT,DUR,_CAL_\nA,1,\n", "_CAL_,_SAT_\n4,WORKDAY\n", "", EXIT_OK, 1},
+      {"empty everywhere", "ACT,DUR,_CAL_\nA,1,\n", "_CAL_,_SAT_\n,WORKDAY\n", "", EXIT_OK, 1},
+      {"numbers in DATA=, text in HOLIDATA=", "ACT,DUR,_CAL_\nA,1,4\n", "", "H,_CAL_\n3,ALL\n", EXIT_BAD_DATA, 0},
+      {"missing values in DATA=, text in CALENDAR=", "ACT,DUR,_CAL_\nA,1,.\n", "_CAL_,_SAT_\nALL,WORKDAY\n", "",
+       EXIT_BAD_DATA, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    host.messages.clear();
+    put_file("acts.csv", k.acts_csv);
+    if (!k.calendar_csv.empty()) put_file("cals.csv", k.calendar_csv);
+    if (!k.holidays_csv.empty()) put_file("hols.csv", k.holidays_csv);
+    CalendarRun r;
+    r.calendar = k.calendar_csv.empty() ? "" : "cals";
+    r.holidata = k.holidays_csv.empty() ? "" : "hols";
+    int16_t id_type = 0;
+    run(r, [&](CalendarContext* c) { id_type = c->id_type; });
+    EXPECT_EQ(codes.setup, k.setup_code);
+    EXPECT_EQ(host.has_message(187, 7), k.setup_code != EXIT_OK);
+    if (k.setup_code == EXIT_OK) {
+      EXPECT_EQ(id_type, k.id_type);
+    }
+  }
+}
+
 TEST_F(CalendarData, CalidNamesTheIdVariable) {
   put_file("acts.csv", "ACT,DUR,SHOP\nA,1,north\n");
   put_file("cals.csv", "SHOP,_SAT_,CALNAME\nnorth,WORKDAY,x\n");
