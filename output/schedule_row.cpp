@@ -87,6 +87,12 @@ double remaining_duration_written(const ProjectContext* c, double left, const Ca
   return work_in_units(c, left, calendar);
 }
 
+double pending_percent_written(const ProjectContext* c, const ActivityRecord& act) {
+  if (!c->options->embedded_mode) return 0.0;
+  bool held = (act.flags & ACT_NOT_BEFORE_TIMENOW) != 0;
+  return held && !is_missing(act.duration) && !row_is_zero(c, act.duration) ? 0.0 : MISSING_VALUE;
+}
+
 double duration_written(const ProjectContext* c, double duration) {
   return is_missing(duration) ? MISSING_VALUE : duration / c->options->intper;
 }

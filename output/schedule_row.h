@@ -68,6 +68,15 @@ double remaining_duration_written(const ProjectContext* context, double left, co
 // the same options gives the same duration. Missing stays missing.
 double duration_written(const ProjectContext* context, double duration);
 
+// PCT_COMP of a row whose activity has not started. The batch procedure writes 0. The
+// interactive save leaves it missing, so that a task read back from the save is scheduled as
+// its predecessors allow, except for a task held back to TIMENOW (`ACT_NOT_BEFORE_TIMENOW`: no
+// work done by then, or no automatic update): it gets 0, and a task read with a percentage of
+// 0 and no actual dates is held back to TIMENOW again, so that the save reopens with the
+// schedule that was saved. A held task without duration keeps it missing, since 0 percent of
+// nothing reads as finished.
+double pending_percent_written(const ProjectContext* context, const ActivityRecord& act);
+
 // STATUS := `text`, blank-padded.
 void set_row_status(ProjectContext* context, const char* text);
 

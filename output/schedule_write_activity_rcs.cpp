@@ -238,7 +238,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
   v.out_a_dur = actual_duration_written(c, *act, finished);
   v.out_a_start = v.out_a_finish = MISSING_VALUE;
   std::memset(v.out_status, BLANK, sizeof v.out_status);
-  double pending_pct = c->options->embedded_mode ? MISSING_VALUE : 0.0;
+  double pending_pct = pending_percent_written(c, *act);
   if (is_missing(c->out_s_start) || is_missing(c->out_s_finish)) {
     set_row_status(c, unscheduled_status(c));
     c->out_pct_comp = pending_pct;
