@@ -195,6 +195,50 @@ TEST_F(ScheduleWriteActivity, ProgressAgainstTimenow) {
   EXPECT_EQ(out.number(2, "T_FLOAT"), 1);
 }
 
+// PCT_COMP of a task that has not started (TIMENOW 12, early start 20). The batch procedure
+// writes 0 for every such task. The interactive save leaves it missing, so that a task read back
+// is scheduled as its predecessors allow, but writes 0 for a task held back to TIMENOW, which
+// read back holds it there again; not for one without duration, which 0 percent would finish.
+TEST_F(ScheduleWriteActivity, PercentOfAPendingTask) {
+  struct Case {
+    const char* name;
+    uint8_t interactive;
+    bool held;
+    double duration;
+    double percent;
+  };
+  const Case cases[] = {
+      {"batch", 0, false, 2, 0},
+      {"batch, held", 0, true, 2, 0},
+      {"interactive", 1, false, 2, MISSING_VALUE},
+      {"interactive, held", 1, true, 2, 0},
+      {"interactive, held without duration", 1, true, 0, MISSING_VALUE},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ReadDataSet out = write(
+        [&k](ProjectContext* c) {
+          c->progress_mode = 1;
+          zep::RunOptions& options = zep::run_options_edit(*c);
+          options.embedded_mode = k.interactive;
+          options.estpctcomp = 1;
+          c->timenow = 12;
+        },
+        one_activity(20, k.duration, 1,
+                     [&k](ActivityRecord& r) {
+                       if (k.held) r.flags |= ACT_NOT_BEFORE_TIMENOW;
+                     }),
+        {1});
+    ASSERT_EQ(out.numbers.size(), 1u);
+    EXPECT_EQ(out.text(0, "STATUS"), "Pending");
+    double percent = out.number(0, "PCT_COMP");
+    if (is_missing(k.percent))
+      EXPECT_TRUE(is_missing(percent)) << percent;
+    else
+      EXPECT_EQ(percent, k.percent);
+  }
+}
+
 // A finished task without duration whose actual dates span days (6 to 10, three work days)
 // keeps its finishes exclusive (11) like any other: the row shows its last day, in days and as
 // the last second of that day, while DURATION stays as given.
