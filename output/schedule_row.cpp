@@ -87,6 +87,15 @@ double remaining_duration_written(const ProjectContext* c, double left, const Ca
   return work_in_units(c, left, calendar);
 }
 
+void write_pending_progress(ProjectContext* c, const ActivityRecord& act) {
+  c->out_pct_comp = c->options->embedded_mode ? MISSING_VALUE : 0.0;
+  c->out_rem_dur = MISSING_VALUE;
+  bool held = (act.flags & ACT_NOT_BEFORE_TIMENOW) != 0;
+  if (!c->options->embedded_mode || !held || is_missing(act.duration) || row_is_zero(c, act.duration)) return;
+  c->out_pct_comp = 0.0;
+  c->out_rem_dur = remaining_duration_written(c, act.duration, act.calendar);
+}
+
 double duration_written(const ProjectContext* c, double duration) {
   return is_missing(duration) ? MISSING_VALUE : duration / c->options->intper;
 }

@@ -68,6 +68,16 @@ double remaining_duration_written(const ProjectContext* context, double left, co
 // the same options gives the same duration. Missing stays missing.
 double duration_written(const ProjectContext* context, double duration);
 
+// PCT_COMP and REM_DUR of a row whose activity has not started. The batch procedure writes 0
+// percent and no remaining duration. The interactive save leaves both missing, so that a task
+// read back from the save starts as its predecessors allow, except for a task held back to
+// TIMENOW (`ACT_NOT_BEFORE_TIMENOW`: all of its work left as of TIMENOW, 0 percent typed, or no
+// automatic update): it has 0 percent and all of its working duration left, which read back
+// hold it back to TIMENOW again with that duration, so that the save reopens with the schedule
+// that was saved. A held task without working duration keeps both missing: 0 percent or 0 left
+// of nothing reads as finished.
+void write_pending_progress(ProjectContext* context, const ActivityRecord& act);
+
 // STATUS := `text`, blank-padded.
 void set_row_status(ProjectContext* context, const char* text);
 

@@ -144,8 +144,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
     if (c->options->estpctcomp || c->options->embedded_mode) estimate_progress(c, *act);
   } else {
     set_row_status(c, STATUS_PENDING);
-    c->out_pct_comp = c->options->embedded_mode ? MISSING_VALUE : 0.0;
-    c->out_rem_dur = MISSING_VALUE;
+    write_pending_progress(c, *act);
   }
   if (!is_missing(v.out_a_dur) && v.out_a_dur < 0) v.out_a_dur = MISSING_VALUE;
 }

@@ -238,10 +238,9 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
   v.out_a_dur = actual_duration_written(c, *act, finished);
   v.out_a_start = v.out_a_finish = MISSING_VALUE;
   std::memset(v.out_status, BLANK, sizeof v.out_status);
-  double pending_pct = c->options->embedded_mode ? MISSING_VALUE : 0.0;
   if (is_missing(c->out_s_start) || is_missing(c->out_s_finish)) {
     set_row_status(c, unscheduled_status(c));
-    c->out_pct_comp = pending_pct;
+    write_pending_progress(c, *act);
     if (!is_missing(c->out_s_start) && c->timenow > c->out_s_start) {
       v.out_a_start = c->out_s_start;
       mark_actual_milestone(c, act);
@@ -260,8 +259,7 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
     }
   } else {
     set_row_status(c, STATUS_PENDING);
-    c->out_pct_comp = pending_pct;
-    c->out_rem_dur = MISSING_VALUE;
+    write_pending_progress(c, *act);
   }
   if (!is_missing(v.out_a_dur) && v.out_a_dur < 0) v.out_a_dur = MISSING_VALUE;
 }

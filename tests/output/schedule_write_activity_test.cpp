@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "base/missing_value.h"
 #include "input/project_context.h"
@@ -193,6 +195,61 @@ TEST_F(ScheduleWriteActivity, ProgressAgainstTimenow) {
   EXPECT_TRUE(is_missing(out.number(2, "A_START")));
   EXPECT_EQ(out.number(2, "PCT_COMP"), 0);
   EXPECT_EQ(out.number(2, "T_FLOAT"), 1);
+}
+
+// PCT_COMP and REM_DUR of a task that has not started (TIMENOW 12, early start 20). The batch
+// procedure writes 0 percent for every such task. The interactive save leaves both missing, so
+// that a task read back is scheduled as its predecessors allow, but gives a task held back to
+// TIMENOW 0 percent and all of its working duration left (3 days where 3 were said to remain of
+// a task planned for 2), which read back hold it there again with that duration; not a task
+// without working duration, which either value would read back as finished.
+TEST_F(ScheduleWriteActivity, ProgressOfAPendingTask) {
+  struct Case {
+    const char* name;
+    uint8_t interactive;
+    bool held;
+    double given;
+    double duration;
+    double percent;
+    double remaining;
+  };
+  const double none = MISSING_VALUE;
+  const Case cases[] = {
+      {"batch", 0, false, 2, 2, 0, none},
+      {"batch, held", 0, true, 2, 2, 0, none},
+      {"interactive", 1, false, 2, 2, none, none},
+      {"interactive, held", 1, true, 2, 2, 0, 2},
+      {"interactive, held with more left than planned", 1, true, 2, 3, 0, 3},
+      {"interactive, held without duration", 1, true, 0, 0, none, none},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ReadDataSet out = write(
+        [&k](ProjectContext* c) {
+          c->progress_mode = 1;
+          zep::RunOptions& options = zep::run_options_edit(*c);
+          options.embedded_mode = k.interactive;
+          options.estpctcomp = 1;
+          c->timenow = 12;
+        },
+        one_activity(20, k.duration, 1,
+                     [&k](ActivityRecord& r) {
+                       r.duration_given = k.given;
+                       if (k.held) r.flags |= ACT_NOT_BEFORE_TIMENOW;
+                     }),
+        {1});
+    ASSERT_EQ(out.numbers.size(), 1u);
+    EXPECT_EQ(out.text(0, "STATUS"), "Pending");
+    const std::pair<const char*, double> expected[] = {{"PCT_COMP", k.percent}, {"REM_DUR", k.remaining}};
+    for (const auto& [name, value] : expected) {
+      if (!k.interactive && std::string(name) == "REM_DUR") continue;  // not a variable of batch OUT=
+      double written = out.number(0, name);
+      if (is_missing(value))
+        EXPECT_TRUE(is_missing(written)) << name << " " << written;
+      else
+        EXPECT_EQ(written, value) << name;
+    }
+  }
 }
 
 // A finished task without duration whose actual dates span days (6 to 10, three work days)
