@@ -58,7 +58,10 @@ struct SchedulerState;
 class ContinuationKeys {
  public:
   // A continuation made while the updates are skipped, in record `segment`.
-  void made(int32_t segment) { made_.push_back(segment); }
+  void made(int32_t segment) {
+    made_.push_back(segment);
+    if (shift_) shift_->origin_keys(segment);
+  }
 
   // The records of the continuations made since the last key update, run or skipped (some may
   // have been placed or freed since).

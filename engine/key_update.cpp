@@ -426,6 +426,12 @@ void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, 
   set_keys(context, &*rec, state->keys_latest);
 }
 
+double rcs_continuation_ls_key(ProjectContext* context, double latest, int32_t segment) {
+  ActivityRecord keyed = activity_load(context, segment);
+  set_keys(context, &keyed, latest);
+  return keyed.ressched_block.ls_key;
+}
+
 void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {
   state->counts_valid = 0;
   double latest = 0;

@@ -84,6 +84,10 @@ bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState
 // continuation_keys.h for when.
 void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, int32_t segment);
 
+// The LS key rcs_key_continuation would give continuation segment `segment` from the latest finish
+// `latest`, without giving it.
+double rcs_continuation_ls_key(ProjectContext* context, double latest, int32_t segment);
+
 // The forward pass of a key update alone, as a skipped update would have run it: the starts of
 // the activities not yet ready rise to what their predecessors' current windows allow, and a
 // delay past a limit is noted; the keys stay. `indexed` are the candidates the candidate index

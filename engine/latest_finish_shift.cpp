@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "calendar/checked_calendar.h"
+#include "engine/key_update.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
 #include "input/pass_records.h"
@@ -35,6 +36,7 @@ bool rcs_latest_finish_shift_serves(const ProjectContext* context) {
 
 void LatestFinishShift::start(ProjectContext* context, const SchedulerState* state) {
   greatest_ = at_update_ = 0;
+  latest_ = state->keys_latest;
   least_ls_.clear();
   for (int32_t a = state->candidates; a != 0; a = list_next(context, a)) candidate(context, a);
 }
@@ -47,6 +49,16 @@ uint32_t LatestFinishShift::stamp_of(int32_t record) {
 void LatestFinishShift::renewed(int32_t record) {
   stamp_of(record);
   stamps_[static_cast<size_t>(record)] += 1;
+  flag_of(record) = 0;
+}
+
+uint8_t& LatestFinishShift::flag_of(int32_t record) {
+  if (static_cast<size_t>(record) >= origin_keys_.size()) origin_keys_.resize(static_cast<size_t>(record) + 1, 0);
+  return origin_keys_[static_cast<size_t>(record)];
+}
+
+double LatestFinishShift::ls_key_of(ProjectContext* context, int32_t record, double ls_key) {
+  return flag_of(record) != 0 ? rcs_continuation_ls_key(context, latest_, record) : ls_key;
 }
 
 void LatestFinishShift::note(ProjectContext* context, double ls_key, double start, const CalendarDefinition* calendar) {
@@ -55,14 +67,16 @@ void LatestFinishShift::note(ProjectContext* context, double ls_key, double star
 }
 
 void LatestFinishShift::candidate(ProjectContext* context, int32_t record) {
+  double ls_key = ls_key_of(context, record, activity_get(context, record, RECORD_READ)->ressched_block.ls_key);
   const ActivityRecord* a = activity_get(context, record, RECORD_READ);
-  note(context, a->ressched_block.ls_key, a->ressched_block.rcs_start, a->calendar);
+  note(context, ls_key, a->ressched_block.rcs_start, a->calendar);
   least_ls_.push_back(Entry{a->ressched_block.ls_key, record, stamp_of(record)});
   std::push_heap(least_ls_.begin(), least_ls_.end(), later_key<Entry, Entry>);
 }
 
 void LatestFinishShift::placed(ProjectContext* context, int32_t record, double ls_key, double start) {
-  note(context, ls_key, start, activity_get(context, record, RECORD_READ)->calendar);
+  double own = ls_key_of(context, record, ls_key);
+  note(context, own, start, activity_get(context, record, RECORD_READ)->calendar);
 }
 
 bool LatestFinishShift::least_candidate(ProjectContext* context, double* ls_key, const CalendarDefinition** calendar) {

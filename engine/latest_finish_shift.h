@@ -21,7 +21,9 @@
 //    among them, kept in a heap;
 //  - a continuation made at a split takes its origin's window after the segment and its keys less
 //    the segment, so its term is its origin's; the keys of its own, given at the next update, are
-//    never tighter than those, and only lower its term.
+//    never tighter than those, and only lower its term. Its origin's keys may be bound by a
+//    start-to-start link that stays with the origin, so a start of its own later than its
+//    origin's segment is measured against the LS key of its own even before it is given that.
 // A term once reached stays within E: E never falls while activities are left (every one of them
 // ends at or after the loop's time, which only moves on), so the shift is the greatest term seen
 // since the updates settled, and it is exact when every term that rises is seen.
@@ -32,7 +34,9 @@
 //  (2) `least_ls_` is a heap, least LS key on top, holding an entry for every candidate that
 //      joined since start() with the LS key it had when its entry was made; an entry stands for its
 //      record while the record is not placed and holds the same continuation or activity
-//      (`stamps_`); keys only rise, so an entry whose record's key rose is made again on top.
+//      (`stamps_`); keys only rise, so an entry whose record's key rose is made again on top;
+//  (3) `origin_keys_` marks the records of the continuations that still hold their origin's keys;
+//      `latest_` is keys_latest.
 //
 // Called only on the module thread.
 #pragma once
@@ -71,6 +75,11 @@ class LatestFinishShift {
   // no longer.
   void renewed(int32_t record);
 
+  // Continuation `record`, made while the updates are skipped, holds its origin's keys until it is
+  // given its own (own_keys).
+  void origin_keys(int32_t record) { flag_of(record) = 1; }
+  void own_keys(int32_t record) { flag_of(record) = 0; }
+
   // At a skipped key update whose candidates moved to `time` (DBL_MAX: none moved), after the
   // continuations made since took their keys: the shift of its E.
   void skipped_update(ProjectContext* context, double time);
@@ -87,14 +96,19 @@ class LatestFinishShift {
   };
 
   uint32_t stamp_of(int32_t record);
+  uint8_t& flag_of(int32_t record);
+  // The LS key the term of `record` is measured from: its own.
+  double ls_key_of(ProjectContext* context, int32_t record, double ls_key);
   void note(ProjectContext* context, double ls_key, double start, const CalendarDefinition* calendar);
   // The least LS key among the candidates that stand, and its calendar; false when none.
   bool least_candidate(ProjectContext* context, double* ls_key, const CalendarDefinition** calendar);
 
   double greatest_ = 0;
   double at_update_ = 0;
+  double latest_ = 0;
   std::vector<Entry> least_ls_;
   std::vector<uint32_t> stamps_;
+  std::vector<uint8_t> origin_keys_;
 };
 
 }  // namespace zep
