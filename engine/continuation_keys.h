@@ -28,7 +28,7 @@
 // origin's LF key as the last key update left it, in the frame of that update's latest finish.
 // Where no finish bound holds that frame, `shift_` keeps how far the latest finish of each skipped
 // update lies past the frame of the keys (latest_finish_shift.h), and the split counts the delay
-// key from the origin's LF key shifted so far (delay_key_from).
+// key from the origin's LF key shifted so far (lf_key_for_delay).
 //
 // Invariants:
 //  (1) `made_` holds every continuation made since the last key update, run or skipped; records
