@@ -69,7 +69,13 @@ double whole_work(const ProjectContext* c, const CalendarDefinition* w, double a
 
 // ---- merging a continuation into its origin ----
 
+// The continuation keys' view of record `index`: it holds something new.
+void renew(SchedulerState* s, int32_t index) {
+  if (LatestFinishShift* shift = rcs_latest_finish_shift(s); shift != nullptr) shift->renewed(index);
+}
+
 void free_record(ProjectContext* c, SchedulerState* s, int32_t index) {
+  renew(s, index);
   ActivityRecord cleared;
   std::memset(&cleared, 0, sizeof cleared);
   cleared.flags = ACT_SEGMENT;
@@ -222,9 +228,11 @@ ActivityRecord continuation_of(ProjectContext* c, const SchedulerState* s, const
   block.rcs_finish = checked_add_finish(c, block.rcs_start, rest, w);
   block.lf_key = a.ressched_block.lf_key;
   block.ls_key = checked_add_start(c, block.lf_key, -rest, w);
+  // a date: counted from the keys as the last key update, run or skipped, left them
+  double delay_from = checked_add_start(c, lf_key_for_delay(c, s, a), -rest, w);
   block.delay_key = block.allowed_delay == DBL_MAX
                         ? a.ressched_block.delay_key
-                        : checked_add_start(c, block.ls_key, c->unit_length * block.allowed_delay, w);
+                        : checked_add_start(c, delay_from, c->unit_length * block.allowed_delay, w);
   block.first_try = DBL_MAX;
   return n;
 }
@@ -235,6 +243,7 @@ void split(ProjectContext* c, SchedulerState* s, int32_t index, double rest, int
   ActivityRecord a = activity_load(c, index);
   a.flags |= ACT_SPLIT;
   int32_t n_index = take_segment_record(c, s);
+  renew(s, n_index);
   ActivityRecord n = continuation_of(c, s, a, index, rest);
   if (c->req_schedules && (n.flags & ACT_REQ_SCHEDULES) != 0) rcs_segment_requirements(c, s, &n, requested);
   const SplitBlock& limits = n.split_block;
@@ -327,6 +336,8 @@ void rcs_start_activity(ProjectContext* context, SchedulerState* state, int32_t*
   double rest = whole_work(context, a.calendar, std::fmax(a.duration - state->trial.trial_duration, 0.0));
   int32_t requested = a.ressched_block.requested;
   int32_t index = *activity;
+  if (LatestFinishShift* shift = rcs_latest_finish_shift(state); shift != nullptr)
+    shift->placed(context, index, a.ressched_block.ls_key, a.ressched_block.rcs_start);
   if ((a.flags & ACT_CONTINUATION) != 0) {
     a.flags |= ACT_SPLIT;
     int32_t o = a.split_block.origin;

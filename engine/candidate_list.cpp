@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/candidate_index.h"
+#include "engine/continuation_keys.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
@@ -99,6 +100,7 @@ bool rcs_has_candidates(const SchedulerState* state) {
 
 void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_t activity) {
   ActivityRecord a = activity_load(context, activity);
+  if (LatestFinishShift* shift = rcs_latest_finish_shift(state); shift != nullptr) shift->candidate(context, activity);
   state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, state->now));
   if (a.rcs_state == RCS_PARTLY_ALLOCATED) activity_store(context, activity, a);
   double m = priority_key(context, a, false);

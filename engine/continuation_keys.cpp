@@ -36,10 +36,22 @@ bool admits_candidates(ProjectContext* c, const SchedulerState* s, CandidateInde
 
 }  // namespace
 
+LatestFinishShift* rcs_latest_finish_shift(const SchedulerState* state) {
+  if (!state->keys_settled || state->continuation_keys == nullptr) return nullptr;
+  return state->continuation_keys->shift();
+}
+
+double lf_key_for_delay(ProjectContext* context, const SchedulerState* state, const ActivityRecord& origin) {
+  LatestFinishShift* shift = rcs_latest_finish_shift(state);
+  double lf_key = origin.ressched_block.lf_key;
+  return shift == nullptr ? lf_key : shift->key_at_last_update(context, lf_key, origin.calendar);
+}
+
 bool ContinuationKeys::give_keys(ProjectContext* context, const SchedulerState* state) {
   bool moved = false;
   changed_.clear();
   for (int32_t segment : made_) {
+    if (shift_) shift_->own_keys(segment);
     const ActivityRecord* a = activity_get(context, segment, RECORD_READ);
     if (!unplaced_continuation(*a)) continue;
     bool ready = a->pending_predecessors == 0 || state->counts_valid == 0;

@@ -23,6 +23,13 @@
 // record's keys stand as they were when it was opened, but for those of the continuations, which
 // are checked as they come in.
 //
+// A continuation's delay key (with a delay limit) is its LS key at the split plus the allowed
+// delay, a date that is never counted again; the literal loop counts that LS key from its
+// origin's LF key as the last key update left it, in the frame of that update's latest finish.
+// Where no finish bound holds that frame, `shift_` keeps how far the latest finish of each skipped
+// update lies past the frame of the keys (latest_finish_shift.h), and the split counts the delay
+// key from the origin's LF key shifted so far (lf_key_for_delay).
+//
 // Invariants:
 //  (1) `made_` holds every continuation made since the last key update, run or skipped; records
 //      placed since, or freed by a merge (and perhaps taken again by a later one), are passed
@@ -35,20 +42,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/candidate_index.h"
+#include "engine/latest_finish_shift.h"
 
 namespace zep {
 
+struct ActivityRecord;
 struct ProjectContext;
 struct SchedulerState;
 
 class ContinuationKeys {
  public:
   // A continuation made while the updates are skipped, in record `segment`.
-  void made(int32_t segment) { made_.push_back(segment); }
+  void made(int32_t segment) {
+    made_.push_back(segment);
+    if (shift_) shift_->origin_keys(segment);
+  }
 
   // The records of the continuations made since the last key update, run or skipped (some may
   // have been placed or freed since).
@@ -71,9 +84,26 @@ class ContinuationKeys {
   // After a key update that ran: it gave every continuation its keys.
   void clear() { made_.clear(); }
 
+  // From now on, delay keys are counted in the frame of the latest finish of each skipped update
+  // (latest_finish_shift.h).
+  void shift_delay_keys() { shift_.emplace(); }
+
+  // The shift of the latest finish kept for the delay keys; null when they need none.
+  LatestFinishShift* shift() { return shift_ ? &*shift_ : nullptr; }
+
  private:
   std::vector<int32_t> made_;
   std::vector<CandidateIndex::NewKeys> changed_;  // the ready ones whose keys the last give_keys changed
+  std::optional<LatestFinishShift> shift_;
 };
+
+// The shift of the latest finish the delay keys are counted with while the key updates are
+// skipped; null when they are not, or the run needs none.
+LatestFinishShift* rcs_latest_finish_shift(const SchedulerState* state);
+
+// The LF key of `origin` from which a continuation split off it counts its delay key: the one
+// the last key update, run or skipped, gave it (`lf_key` is its key in the frame of the last one
+// that ran).
+double lf_key_for_delay(ProjectContext* context, const SchedulerState* state, const ActivityRecord& origin);
 
 }  // namespace zep

@@ -19,6 +19,7 @@
 #include "calendar/checked_calendar.h"
 #include "calendar/interval_code.h"
 #include "engine/lag_rules.h"
+#include "engine/latest_finish_shift.h"
 #include "engine/requirement_windows.h"
 #include "engine/scheduler_lists.h"
 #include "engine/scheduler_state.h"
@@ -269,8 +270,9 @@ bool counts_work_seconds(const ProjectContext* c) { return interval_counts_work_
 // Delay limits do not stop the shape: the keys do not read them, and the loop still runs the
 // forward pass where a delay may stop the run (rcs_loop.cpp). Splitting keeps it (a continuation
 // made while the updates are skipped takes at the next skipped one the keys it would have given
-// it, continuation_keys.h): with delay limits where no split can count a delay key in a frame
-// that moves (a finish bound holds it, or no splittable activity has a limit; note_activity), and
+// it, continuation_keys.h): with delay limits where a split counts a delay key in a frame the loop
+// follows (latest_finish_shift.h), holds (a finish bound) or never reads (no splittable activity
+// has a limit; note_activity), and
 // with progress once the continuations of the activities under way at TIMENOW are placed
 // (rcs_keys_of_own_finish_left, rcs_loop.cpp). TIMENOWSPLT keeps the updates.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
@@ -338,7 +340,8 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   // A continuation's delay key is its LS key at the split plus the allowed delay, a date never
   // counted again; that LS key comes from its origin's LF key, which each update counts from the
   // latest finish. With the updates skipped the origin's key stays in the frame of the last one
-  // that ran, so the delay key would differ from the one an update at every event gives.
+  // that ran, so the split counts it from that key moved as far as the latest finish moved since
+  // (latest_finish_shift.h), which the loop follows where rcs_latest_finish_shift_serves.
   if (splits && a.ressched_block.allowed_delay != DBL_MAX) k->split_delay_keys = true;
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
@@ -370,7 +373,7 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
     note_activity(context, &k, activity_load(context, i));
   // with a finish bound the latest finish never moves, so neither does any key
   if (context->finish_bound_set) return !k.own_windows;
-  if (k.split_delay_keys) return false;
+  if (k.split_delay_keys && !rcs_latest_finish_shift_serves(context)) return false;
   return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }
 
@@ -421,6 +424,12 @@ bool rcs_keys_of_own_finish_left(ProjectContext* context) {
 void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, int32_t segment) {
   WorkRecord rec(context, segment);
   set_keys(context, &*rec, state->keys_latest);
+}
+
+double rcs_continuation_ls_key(ProjectContext* context, double latest, int32_t segment) {
+  ActivityRecord keyed = activity_load(context, segment);
+  set_keys(context, &keyed, latest);
+  return keyed.ressched_block.ls_key;
 }
 
 void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {

@@ -51,10 +51,11 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // Whether a key update after the first can only move every key by the same amount: no
 // requirement schedules, alignments, alternates, finish milestones or TIMENOWSPLT; with splitting
 // (SPLITFLAG: a continuation made while the updates are skipped takes its keys at the next
-// skipped one, continuation_keys.h) no splittable activity with a delay limit unless a finish
-// bound holds the frame (its continuation's delay key is a date counted from the frame at the
-// split); no activity not yet started before a started or finished one (its key would be bounded
-// by actual dates); and
+// skipped one, continuation_keys.h) no splittable activity with a delay limit in a run with
+// progress or INDEPENDENTALLOC unless a finish bound holds the frame (its continuation's delay key
+// is a date counted from the frame at the split, which elsewhere the loop follows,
+// latest_finish_shift.h); no activity not yet started before a started or finished one (its key
+// would be bounded by actual dates); and
 // either a finish bound (the latest finish never moves) or durations and lags of whole or half
 // units where every step is a plain addition, or all counted on one calendar, in whole days the
 // day index serves (calendar_day_index.h) or in an interval that counts work in seconds (part-day
@@ -82,6 +83,10 @@ bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState
 // the latest finish that update counted from (SchedulerState.keys_latest). See
 // continuation_keys.h for when.
 void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, int32_t segment);
+
+// The LS key rcs_key_continuation would give continuation segment `segment` from the latest finish
+// `latest`, without giving it.
+double rcs_continuation_ls_key(ProjectContext* context, double latest, int32_t segment);
 
 // The forward pass of a key update alone, as a skipped update would have run it: the starts of
 // the activities not yet ready rise to what their predecessors' current windows allow, and a

@@ -461,6 +461,7 @@ class IndexedLoop {
     if (keys_only_shift_) {
       continuations_ = std::make_unique<ContinuationKeys>();
       state->continuation_keys = continuations_.get();
+      if (rcs_delay_keys_need_shift(context)) continuations_->shift_delay_keys();
     }
   }
   IndexedLoop(const IndexedLoop&) = delete;
@@ -480,6 +481,8 @@ class IndexedLoop {
       // their delay keys, set at the split, are dates a stop may come at
       if (delays_ != nullptr && continuations_ != nullptr) delays_->add(context_, continuations_->made_since());
       bool sorted = key_continuations();
+      if (LatestFinishShift* shift = rcs_latest_finish_shift(state_); shift != nullptr)
+        shift->skipped_update(context_, v);
       project_starts_if_a_stop_may_follow(v);
       return sorted;
     }
@@ -546,6 +549,7 @@ class IndexedLoop {
     if (continuations_ != nullptr) continuations_->clear();
     rcs_reorder_candidates(context_, state_);
     if (!keys_only_shift_ || rcs_keys_of_own_finish_left(context_)) return;
+    if (LatestFinishShift* shift = continuations_->shift(); shift != nullptr) shift->start(context_, state_);
     state_->keys_settled = 1;
     open();
   }

@@ -1062,6 +1062,51 @@ TEST_F(RcsLiteralLoop, SplittingWithDelayLimitsUnderUpdtschedGetsTheSameDataSets
   EXPECT_GT(stopped, 0);  // some runs end at a delay limit
 }
 
+// Splitting under UPDTSCHED with delay limits and no finish bound: the key updates settle, and a
+// continuation split off while they are skipped counts its delay key from its origin's LF key
+// moved by as much work as the latest finish moved since the last update that ran
+// (latest_finish_shift.h). Layered projects of 20 to 300 tasks on a weekday calendar with
+// holidays, lags of each kind or none, half days, REORDER and LFT, limits of 5 to 30 days, which
+// stop most runs at some time, and limits no run reaches; then wide projects on two calendars
+// (which keep the updates), with ACTDELAY= values beside DELAY=, half days and lags.
+TEST_F(RcsLiteralLoop, SplittingWithDelayLimitsAndNoFinishBoundGetsTheSameDataSetsBothWays) {
+  const LayerLags lags[] = {LayerLags::none, LayerLags::start_to_start, LayerLags::finish_kinds, LayerLags::every_kind};
+  const int sizes[] = {20, 60, 120, 200, 300};
+  const int limits[] = {5, 8, 12, 20, 30, 100000};
+  const char* options[] = {"updtsched splitflag", "updtsched splitflag reorder", "updtsched splitflag rule=lft"};
+  int stopped = 0, through = 0;
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    std::mt19937 random(600 + seed);
+    LayerLags l = lags[seed % 4];
+    int limit = limits[seed % 6];
+    std::string resource_options = std::string(options[seed % 3]) + " delay=" + std::to_string(limit);
+    Project p = weekday_layered_project(layered_tasks(random, sizes[seed % 5], l, seed % 3 == 0),
+                                        seed % 2 == 0 ? "12,10,8" : "20,16,12", l, resource_options);
+    SCOPED_TRACE(testing::Message() << "layered, seed " << seed << " (" << resource_options << ")");
+    if (expect_same(p)) {
+      ++through;
+    } else {
+      ++stopped;
+    }
+  }
+  EXPECT_GT(stopped, 3);  // most short limits are reached
+  EXPECT_GT(through, 3);
+  std::mt19937 random(20261218);
+  for (int k = 0; k < 6; ++k) {
+    Wide w;
+    w.calendars = k % 3 == 0;
+    w.second = "MON";
+    w.half_days = k % 3 == 1;
+    w.plain_links = k % 2 == 0;
+    w.delay = 10 + 10 * k;
+    w.activity_delays = k >= 3;
+    w.rule = k % 2 == 0 ? "lst" : "lft";
+    w.options = k % 4 == 1 ? "updtsched splitflag reorder" : "updtsched splitflag";
+    SCOPED_TRACE(testing::Message() << "wide, round " << k << " (" << w.options << ", delay " << w.delay << ")");
+    expect_same(wide_project(random, 150, w));
+  }
+}
+
 // Activities the schedule puts before TIMENOW are under way there and split under SPLITFLAG; the
 // continuations count as started, and their LS key is the actual start of the activity they
 // continue. A missing one compared neither before nor after the others, the key update's reorder

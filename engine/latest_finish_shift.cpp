@@ -1,0 +1,116 @@
+// Implements the shift of the latest finish of a skipped key update (see latest_finish_shift.h).
+//
+// Uses only services reached through the service root.
+#include "engine/latest_finish_shift.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "calendar/checked_calendar.h"
+#include "engine/key_update.h"
+#include "engine/scheduler_lists.h"
+#include "engine/scheduler_state.h"
+#include "input/pass_records.h"
+#include "input/project_context.h"
+#include "input/record_access.h"
+
+namespace zep {
+namespace {
+
+// The least LS key on top.
+bool later_key(const auto& a, const auto& b) { return a.ls_key > b.ls_key; }
+
+bool is_bounded(double t) { return std::isfinite(t) && std::fabs(t) != DBL_MAX; }
+
+}  // namespace
+
+bool rcs_delay_keys_need_shift(const ProjectContext* context) {
+  bool limits = context->delay_limit != DBL_MAX || context->actdelay_var_count > 0;
+  return context->options->splitflag && limits && !context->finish_bound_set;
+}
+
+bool rcs_latest_finish_shift_serves(const ProjectContext* context) {
+  return !context->progress_mode && !context->independentalloc;
+}
+
+void LatestFinishShift::start(ProjectContext* context, const SchedulerState* state) {
+  greatest_ = at_update_ = 0;
+  latest_ = state->keys_latest;
+  least_ls_.clear();
+  for (int32_t a = state->candidates; a != 0; a = list_next(context, a)) candidate(context, a);
+}
+
+uint32_t LatestFinishShift::stamp_of(int32_t record) {
+  if (static_cast<size_t>(record) >= stamps_.size()) stamps_.resize(static_cast<size_t>(record) + 1, 0);
+  return stamps_[static_cast<size_t>(record)];
+}
+
+void LatestFinishShift::renewed(int32_t record) {
+  stamp_of(record);
+  stamps_[static_cast<size_t>(record)] += 1;
+  flag_of(record) = 0;
+}
+
+uint8_t& LatestFinishShift::flag_of(int32_t record) {
+  if (static_cast<size_t>(record) >= origin_keys_.size()) origin_keys_.resize(static_cast<size_t>(record) + 1, 0);
+  return origin_keys_[static_cast<size_t>(record)];
+}
+
+double LatestFinishShift::ls_key_of(ProjectContext* context, int32_t record, double ls_key) {
+  return flag_of(record) != 0 ? rcs_continuation_ls_key(context, latest_, record) : ls_key;
+}
+
+void LatestFinishShift::note(ProjectContext* context, double ls_key, double start, const CalendarDefinition* calendar) {
+  if (!is_bounded(ls_key) || !is_bounded(start)) return;
+  greatest_ = std::fmax(greatest_, checked_work(context, ls_key, start, calendar));
+}
+
+void LatestFinishShift::candidate(ProjectContext* context, int32_t record) {
+  double ls_key = ls_key_of(context, record, activity_get(context, record, RECORD_READ)->ressched_block.ls_key);
+  const ActivityRecord* a = activity_get(context, record, RECORD_READ);
+  note(context, ls_key, a->ressched_block.rcs_start, a->calendar);
+  least_ls_.push_back(Entry{a->ressched_block.ls_key, record, stamp_of(record)});
+  std::push_heap(least_ls_.begin(), least_ls_.end(), later_key<Entry, Entry>);
+}
+
+void LatestFinishShift::placed(ProjectContext* context, int32_t record, double ls_key, double start) {
+  double own = ls_key_of(context, record, ls_key);
+  note(context, own, start, activity_get(context, record, RECORD_READ)->calendar);
+}
+
+bool LatestFinishShift::least_candidate(ProjectContext* context, double* ls_key, const CalendarDefinition** calendar) {
+  while (!least_ls_.empty()) {
+    Entry top = least_ls_.front();
+    std::pop_heap(least_ls_.begin(), least_ls_.end(), later_key<Entry, Entry>);
+    least_ls_.pop_back();
+    const ActivityRecord* a = activity_get(context, top.record, RECORD_READ);
+    bool stands = top.stamp == stamp_of(top.record) && (a->flags & ACT_SEGMENT) == 0 && a->rcs_state == RCS_UNPLACED;
+    if (!stands) continue;
+    // a key that rose since the entry was made goes back in at its new place
+    bool current = a->ressched_block.ls_key == top.ls_key;
+    top.ls_key = a->ressched_block.ls_key;
+    least_ls_.push_back(top);
+    std::push_heap(least_ls_.begin(), least_ls_.end(), later_key<Entry, Entry>);
+    if (!current) continue;
+    *ls_key = top.ls_key;
+    *calendar = a->calendar;
+    return true;
+  }
+  return false;
+}
+
+void LatestFinishShift::skipped_update(ProjectContext* context, double time) {
+  double ls_key = 0;
+  const CalendarDefinition* calendar = nullptr;
+  if (time != DBL_MAX && least_candidate(context, &ls_key, &calendar)) note(context, ls_key, time, calendar);
+  at_update_ = greatest_;
+}
+
+double LatestFinishShift::key_at_last_update(ProjectContext* context, double lf_key,
+                                             const CalendarDefinition* calendar) const {
+  if (at_update_ == 0 || !is_bounded(lf_key)) return lf_key;
+  return checked_add_finish(context, lf_key, at_update_, calendar);
+}
+
+}  // namespace zep

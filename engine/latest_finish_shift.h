@@ -1,0 +1,114 @@
+// How far the latest finish E of the forward pass of a skipped key update lies past the one the
+// keys were counted from (SchedulerState.keys_latest), in work, for runs whose key updates have
+// settled (key_update.h) while splittable activities have delay limits and no finish bound holds
+// E: a continuation's delay key is its LS key at the split plus the allowed delay, a date counted
+// from its origin's LF key, which the last key update counted from its own E
+// (continuation_keys.h).
+//
+// The keys shift with E alone there: each is E less an amount of work fixed by the network. The
+// forward pass sets the start of every unfinished activity to the greatest of its stored start
+// and the bounds its predecessors' windows give over links not yet released, so E is the greatest,
+// over the unfinished activities, of the finish of the activity's own window (from its stored
+// start, or the window it was placed in) plus the work of the longest chain of links after it;
+// in the frame of the last update that ran, that is keys_latest plus the work from the activity's
+// LS key to its own start, its term. The shift is the greatest term:
+//  - a start raised by a link's release gives the successor no more than its predecessor's term
+//    (the key of an activity not yet placed reads the links to its successors, all of them
+//    unplaced, so its LF key lies that chain's work before keys_latest);
+//  - placing an activity gives it the term of the start it is placed at; a candidate's stored
+//    start is moved to each time the loop moves the candidates to, and those that stood among the
+//    candidates then have their term from that time: the greatest is that of the least LS key
+//    among them, kept in a heap;
+//  - a continuation made at a split takes its origin's window after the segment and its keys less
+//    the segment, so its term is its origin's; the keys of its own, given at the next update, are
+//    never tighter than those, and only lower its term. Its origin's keys may be bound by a
+//    start-to-start link that stays with the origin, so a start of its own later than its
+//    origin's segment is measured against the LS key of its own even before it is given that.
+// A term once reached stays within E: E never falls while activities are left (every one of them
+// ends at or after the loop's time, which only moves on), so the shift is the greatest term seen
+// since the updates settled, and it is exact when every term that rises is seen.
+//
+// Invariants:
+//  (1) `greatest_` is the greatest term noted since start(); `at_update_` its value at the last
+//      skipped update, the shift of that update's E;
+//  (2) `least_ls_` is a heap, least LS key on top, holding an entry for every candidate that
+//      joined since start() with the LS key it had when its entry was made; an entry stands for its
+//      record while the record is not placed and holds the same continuation or activity
+//      (`stamps_`); keys only rise, so an entry whose record's key rose is made again on top;
+//  (3) `origin_keys_` marks the records of the continuations that still hold their origin's keys;
+//      `latest_` is keys_latest.
+//
+// Called only on the module thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zep {
+
+struct CalendarDefinition;
+struct ProjectContext;
+struct SchedulerState;
+
+// Whether a run whose key updates settle needs the shift: SPLITFLAG with delay limits (DELAY= or
+// ACTDELAY=) and no finish bound.
+bool rcs_delay_keys_need_shift(const ProjectContext* context);
+
+// Whether the shift can be kept in the run: no progress at TIMENOW (continuations of activities
+// under way keep keys of their own windows) and no INDEPENDENTALLOC (a candidate holding part of
+// its requirements does not move with the others).
+bool rcs_latest_finish_shift_serves(const ProjectContext* context);
+
+class LatestFinishShift {
+ public:
+  // At the key update after which the updates are skipped: its E is keys_latest, the shift 0, and
+  // the candidates are those on the list.
+  void start(ProjectContext* context, const SchedulerState* state);
+
+  // Record `record`, a candidate from now on: the term of its stored start.
+  void candidate(ProjectContext* context, int32_t record);
+
+  // Record `record` placed from `start` with LS key `ls_key`: the term of that start.
+  void placed(ProjectContext* context, int32_t record, double ls_key, double start);
+
+  // Record `record` freed by a merge or taken for a new continuation: what was noted of it stands
+  // no longer.
+  void renewed(int32_t record);
+
+  // Continuation `record`, made while the updates are skipped, holds its origin's keys until it is
+  // given its own (own_keys).
+  void origin_keys(int32_t record) { flag_of(record) = 1; }
+  void own_keys(int32_t record) { flag_of(record) = 0; }
+
+  // At a skipped key update whose candidates moved to `time` (DBL_MAX: none moved), after the
+  // continuations made since took their keys: the shift of its E.
+  void skipped_update(ProjectContext* context, double time);
+
+  // `lf_key`, an LF key in the frame of the last update that ran, as the last skipped update would
+  // have counted it: shifted by that update's shift on `calendar`.
+  double key_at_last_update(ProjectContext* context, double lf_key, const CalendarDefinition* calendar) const;
+
+ private:
+  struct Entry {
+    double ls_key;
+    int32_t record;
+    uint32_t stamp;
+  };
+
+  uint32_t stamp_of(int32_t record);
+  uint8_t& flag_of(int32_t record);
+  // The LS key the term of `record` is measured from: its own.
+  double ls_key_of(ProjectContext* context, int32_t record, double ls_key);
+  void note(ProjectContext* context, double ls_key, double start, const CalendarDefinition* calendar);
+  // The least LS key among the candidates that stand, and its calendar; false when none.
+  bool least_candidate(ProjectContext* context, double* ls_key, const CalendarDefinition** calendar);
+
+  double greatest_ = 0;
+  double at_update_ = 0;
+  double latest_ = 0;
+  std::vector<Entry> least_ls_;
+  std::vector<uint32_t> stamps_;
+  std::vector<uint8_t> origin_keys_;
+};
+
+}  // namespace zep
