@@ -117,6 +117,31 @@ TEST_F(ParallelRowsTest, QuotedLineEndsAcrossCutsReadAsOnOneThread) {
   EXPECT_EQ(one.last, DataSetReader::ReadResult::end);
 }
 
+// Rows are given where the worker threads decoded them: every kind of value, including rows
+// that straddle the chunks' cuts and rows wider than a cache line, reads as on one thread.
+TEST_F(ParallelRowsTest, RowsGivenInPlaceHoldEveryKindOfValue) {
+  DataSetMeta m;
+  m.variables = {{"n", VarType::numeric, 8, "", {}, {}},
+                 {"t", VarType::character, 160, "", {}, {}},
+                 {"d", VarType::numeric, 8, "", {"DATE", 9, 0}, {}},
+                 {"s", VarType::character, 3, "", {}, {}},
+                 {"x", VarType::numeric, 8, "", {}, {}}};
+  static const char* kNumbers[] = {"0.125", "-3", "", "1e300", "42"};
+  static const char* kTexts[] = {"Z\xC3\xBCrich", "\"a, \"\"b\"\", c\"", "", "\xC3\xA9t\xC3\xA9"};
+  std::string csv = "n,t,d,s,x\n";
+  for (int i = 0; i < 300; ++i) {
+    std::string text = kTexts[i % 4];
+    if (i % 7 == 0) text = std::string(150, static_cast<char>('a' + i % 26));
+    csv += std::string(kNumbers[i % 5]) + "," + text + ",2027-0" + std::to_string(1 + i % 9) + "-1" +
+           std::to_string(i % 10) + ",\xC3\xA0" "b," + kNumbers[(i + 2) % 5] + "\n";
+  }
+  const Reading one = same_both_ways(put("kinds", csv, m));
+  ASSERT_EQ(one.rows.size(), 300u);
+  EXPECT_EQ(one.last, DataSetReader::ReadResult::end);
+  EXPECT_EQ(one.rows[4].substr(8, 7), "Z\xC3\xBCrich");
+  EXPECT_EQ(one.rows[1].substr(8, 15), "a, \"b\", c      ");
+}
+
 // Blank lines before a record too long for the chunks are handed to the reader's thread too.
 TEST_F(ParallelRowsTest, BlankLinesOfOneColumnFilesBecomeRowsOrAreDropped) {
   DataSetMeta m;
