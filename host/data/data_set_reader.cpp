@@ -263,6 +263,14 @@ DataSetReader::ReadResult DataSetReader::next() {
   return ReadResult::end;
 }
 
+const char* DataSetReader::peek(int64_t ahead) const {
+  if (parallel_ == nullptr || at_end_ || !error_.ok() || ahead < 1) return nullptr;
+  // FIRSTOBS= leaves rows out only before its first observation, OBS= after its last
+  if (observation_number_ + 1 < options_.firstobs) return nullptr;
+  if (options_.obs >= 0 && observation_number_ + ahead > options_.obs) return nullptr;
+  return parallel_->peek(static_cast<size_t>(ahead));
+}
+
 // The worker threads met a record they cannot cut around: the scanner goes on from there.
 bool DataSetReader::resume_on_this_thread() {
   const bool resumed = scanner_.resume_at(parallel_->resume_offset(), parallel_->rows_read(),

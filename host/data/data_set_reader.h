@@ -86,6 +86,12 @@ class DataSetReader {
   // Reads the next observation into observation().
   ReadResult next();
 
+  // The observation that the `ahead`-th call of next() from now will give (1 the next), when
+  // the worker threads have decoded it already and nothing lies between (no bad cell, no blank
+  // line, no end of a chunk, nothing that the options leave out); null otherwise, always without
+  // threads. A hint: valid until the next call of next() or rewind().
+  const char* peek(int64_t ahead) const;
+
   // Goes back before the first observation. False (and FAILED) when the file cannot be reread.
   bool rewind();
 

@@ -251,6 +251,14 @@ ParallelRows::Result ParallelRows::stopped(DataError& error) {
   return Result::error;
 }
 
+const char* ParallelRows::peek(size_t ahead) const {
+  if (chunk_ == nullptr || pending_ > 0 || ahead == 0 || record_ + ahead > chunk_->records.size()) return nullptr;
+  for (size_t k = record_; k < record_ + ahead; ++k) {
+    if (chunk_->records[k] != Record::row) return nullptr;
+  }
+  return chunk_->rows.data() + (row_at_ + ahead - 1) * row_length_;
+}
+
 ParallelRows::Result ParallelRows::next_row(Row& row, DataError& error) {
   for (;;) {
     if (chunk_ == nullptr) take_chunk();

@@ -83,6 +83,11 @@ class ParallelRows {
   // `error`; on `resume` see the accessors below.
   Result next_row(Row& row, DataError& error);
 
+  // The row that the `ahead`-th call of next_row from now will give, when the chunk being given
+  // out holds it and only good rows lie before it; null otherwise. Valid until the next call of
+  // next_row.
+  const char* peek(size_t ahead) const;
+
   // The last row given without a fault (invariant (2)), null before the first.
   const char* last_row() const { return given_; }
 

@@ -142,6 +142,68 @@ TEST_F(ParallelRowsTest, RowsGivenInPlaceHoldEveryKindOfValue) {
   EXPECT_EQ(one.rows[1].substr(8, 15), "a, \"b\", c      ");
 }
 
+// What peek() showed before each read matches what the reads then gave: a row shown `ahead`
+// reads early is the row that read gave, and nothing is shown that a read does not give as a
+// row (a bad cell, blank lines, rows the options leave out). Without threads nothing is shown.
+TEST_F(ParallelRowsTest, PeekShowsOnlyRowsThatTheReadsThenGive) {
+  DataSetMeta one_column;
+  one_column.variables = {{"t", VarType::character, 4, "", {}, {}}};
+  std::string blanks = "t\n";
+  for (int i = 0; i < 150; ++i) blanks += i % 7 == 3 ? "\n\n" : "r" + std::to_string(i) + "\n";
+  struct Case {
+    const char* name;
+    DataSetLocation loc;
+    DataSetOptions options;
+  };
+  DataSetOptions limits;
+  limits.firstobs = 5;
+  limits.obs = 180;
+  const Case cases[] = {
+      {"good rows", put("good", mixed_csv(300), three_columns()), {}},
+      {"a bad cell", put("bad", mixed_csv(300, 200, "1,a,abc"), three_columns()), {}},
+      {"blank lines", put("blank", blanks, one_column), {}},
+      {"FIRSTOBS= and OBS=", put("limits", mixed_csv(300), three_columns()), limits},
+  };
+  constexpr int64_t kAhead = 3;
+  for (const Case& c : cases) {
+    for (const ParallelReadTuning& tuning : {threads(64), threads(333), threads(4096), kOneThread}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(tuning.chunk_bytes));
+      DataError error;
+      DataSetMeta stored;
+      ASSERT_TRUE(load_meta(c.loc, stored, error)) << describe(error);
+      auto r = DataSetReader::open(c.loc, stored, c.options, error, tuning);
+      ASSERT_NE(r, nullptr);
+      const size_t length = static_cast<size_t>(r->layout().length);
+      std::vector<std::vector<std::string>> shown;  // before read k: what peek(1..kAhead) showed
+      std::vector<std::string> given;               // read k: the row, or "" when no row
+      for (;;) {
+        std::vector<std::string> now;
+        for (int64_t a = 1; a <= kAhead; ++a) {
+          const char* row = r->peek(a);
+          now.push_back(row == nullptr ? "" : std::string(row, length));
+        }
+        shown.push_back(now);
+        if (r->next() != DataSetReader::ReadResult::row) break;
+        given.emplace_back(r->observation(), length);
+      }
+      size_t seen = 0;
+      for (size_t k = 0; k < shown.size(); ++k) {
+        for (size_t a = 0; a < shown[k].size(); ++a) {
+          if (shown[k][a].empty()) continue;
+          ++seen;
+          ASSERT_LT(k + a, given.size()) << "read " << k << ", " << a + 1 << " ahead";
+          EXPECT_EQ(shown[k][a], given[k + a]) << "read " << k << ", " << a + 1 << " ahead";
+        }
+      }
+      if (tuning.workers == 0) {
+        EXPECT_EQ(seen, 0u);
+      } else {
+        EXPECT_GT(seen, 0u);
+      }
+    }
+  }
+}
+
 // Blank lines before a record too long for the chunks are handed to the reader's thread too.
 TEST_F(ParallelRowsTest, BlankLinesOfOneColumnFilesBecomeRowsOrAreDropped) {
   DataSetMeta m;
