@@ -25,8 +25,8 @@ struct NetworkReader;
 // INTPER=; a negative one becomes missing with message 38; a missing one gives message 37).
 // In the activity-on-node form it also starts loading the key-table slots of the activity and
 // successor ids of an observation two reads ahead, when the host holds it decoded already, else
-// of this one (a hint only: it changes no result). A read or transfer failure
-// ends the run through zep_exit with 1020.
+// of this one (a hint only: it changes no result). A read or transfer failure ends the run
+// through zep_exit with 1020.
 int32_t reader_read_observation(NetworkReader* reader);
 
 // The key slots: 1 when the value is present (copied into the key buffer), 0 when it is missing
