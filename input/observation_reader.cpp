@@ -58,25 +58,37 @@ bool blank_key(const uint8_t* key, int32_t key_length) {
   return true;
 }
 
-// Copies a slot's value into the key area of a name record (invariant (2)); 1 when present.
-int32_t key_from_slot(const ReadSlot& slot, uint8_t* buffer, int32_t key_length, bool numeric) {
+// Copies the `length` bytes of an id (a slot's value, or the same variable's field in an
+// observation of DATA=) into the key area of a name record (invariant (2)); 1 when present.
+int32_t key_from_value(const uint8_t* value, int32_t length, uint8_t* buffer, int32_t key_length, bool numeric) {
   uint8_t* key = buffer + NAME_KEY_OFFSET;
   if (numeric) {
-    std::memcpy(key, slot.value, sizeof(double));
-    return is_missing(number_at(slot.value)) ? 0 : 1;
+    std::memcpy(key, value, sizeof(double));
+    return is_missing(number_at(value)) ? 0 : 1;
   }
-  if (slot.length == kIdBytes && key_length == kIdBytes) {  // ids of up to 8 characters: one word
-    std::memcpy(key, slot.value, kIdBytes);
+  if (length == kIdBytes && key_length == kIdBytes) {  // ids of up to 8 characters: one word
+    std::memcpy(key, value, kIdBytes);
     return blank_key(key, kIdBytes) ? 0 : 1;
   }
   std::memset(key, BLANK, static_cast<size_t>(key_length));
-  std::memcpy(key, slot.value, static_cast<size_t>(slot.length < key_length ? slot.length : key_length));
+  std::memcpy(key, value, static_cast<size_t>(length < key_length ? length : key_length));
   return blank_key(key, key_length) ? 0 : 1;
+}
+
+int32_t key_from_slot(const ReadSlot& slot, uint8_t* buffer, int32_t key_length, bool numeric) {
+  return key_from_value(slot.value, slot.length, buffer, key_length, numeric);
 }
 
 int32_t activity_key_from(NetworkReader* reader, ReadSlotRole role, int32_t i) {
   return key_from_slot(read_slot(reader->context, role, i), reader->activity_key_buffer, reader->activity_key_length,
                        reader->activity_key_compare == kNumericKey);
+}
+
+// The id of `role` in an observation of DATA= that the host holds ahead, as a key.
+int32_t activity_key_ahead(NetworkReader* reader, const uint8_t* observation, ReadSlotRole role, int32_t i) {
+  const ReadSlot& slot = read_slot(reader->context, role, i);
+  return key_from_value(observation + slot.data_offset, slot.length, reader->activity_key_buffer,
+                        reader->activity_key_length, reader->activity_key_compare == kNumericKey);
 }
 
 int32_t node_key_from(NetworkReader* reader, ReadSlotRole role) {
@@ -188,15 +200,28 @@ void anchor_check_arc(NetworkReader* reader) {
 }
 
 // The activity-on-node builder looks up the observation's activity and successors one after
-// another, each lookup waiting for its key-table slot. Starting the loads of all those slots
-// as soon as the observation is in lets the waits overlap. Only the ids are taken here, not the
-// lag texts; the builder takes every key again for its lookup.
+// another, each lookup waiting for its key-table slot. The loads of those slots are started
+// ahead: for the observation kLookupsAhead reads further on when the host holds it decoded
+// already (host_ds_peek), so that they have come in when it is read; else for the observation
+// just read, so that at least its lookups overlap. The keys are taken here only for the hints;
+// the builder takes every key again for its lookup.
+constexpr int32_t kLookupsAhead = 2;
+
 void name_lookups_prefetch(NetworkReader* reader) {
   if (!reader->node_form || reader->activity_var_count == 0) return;
   PagedRecordStore* names = reader->activity_names;
-  if (activity_key_from(reader, SLOT_ACTIVITY, 1)) paged_store_prefetch(names, reader->activity_key_buffer);
+  uint8_t* key = reader->activity_key_buffer;
+  const auto* ahead = static_cast<const uint8_t*>(host_ds_peek(reader->data_ds, kLookupsAhead));
+  if (ahead != nullptr) {
+    if (activity_key_ahead(reader, ahead, SLOT_ACTIVITY, 1)) paged_store_prefetch(names, key);
+    for (int32_t i = 1; i <= reader->successor_var_count; ++i) {
+      if (activity_key_ahead(reader, ahead, SLOT_SUCCESSOR, i)) paged_store_prefetch(names, key);
+    }
+    return;
+  }
+  if (activity_key_from(reader, SLOT_ACTIVITY, 1)) paged_store_prefetch(names, key);
   for (int32_t i = 1; i <= reader->successor_var_count; ++i) {
-    if (activity_key_from(reader, SLOT_SUCCESSOR, i)) paged_store_prefetch(names, reader->activity_key_buffer);
+    if (activity_key_from(reader, SLOT_SUCCESSOR, i)) paged_store_prefetch(names, key);
   }
 }
 

@@ -23,9 +23,10 @@ struct NetworkReader;
 // Reads the next observation of DATA= and moves its values to their bound places: 1 read, 0 at
 // the end of the data or without DATA=. Counts the observation; settles the duration (times
 // INTPER=; a negative one becomes missing with message 38; a missing one gives message 37).
-// In the activity-on-node form it also starts loading the key-table slots of the observation's
-// activity and successor ids (a hint only: it changes no result). A read or transfer failure
-// ends the run through zep_exit with 1020.
+// In the activity-on-node form it also starts loading the key-table slots of the activity and
+// successor ids of an observation two reads ahead, when the host holds it decoded already, else
+// of this one (a hint only: it changes no result). A read or transfer failure ends the run
+// through zep_exit with 1020.
 int32_t reader_read_observation(NetworkReader* reader);
 
 // The key slots: 1 when the value is present (copied into the key buffer), 0 when it is missing

@@ -140,13 +140,22 @@ int32_t slot_variables(const ProjectContext* c, int32_t* variables) {
   return n;
 }
 
-// Gives each slot its length and its place in the observation buffer; the longest LAG variable
-// sets the length of the pending lag text.
+// Where variable `variable` lies in an observation of DATA=: after the values of the variables
+// before it (qor/data_set.h, convention (4)).
+int32_t data_offset_of(ProjectContext* context, int32_t variable) {
+  int32_t offset = 0;
+  for (int32_t v = 1; v < variable; ++v) offset += value_length(attributes_of(context, v));
+  return offset;
+}
+
+// Gives each slot its length, its place in the observation buffer and its variable's place in
+// an observation of DATA=; the longest LAG variable sets the length of the pending lag text.
 void slots_lay_out(ProjectContext* c, const int32_t* variables, int32_t n) {
   ReadLayout& layout = c->read_layout;
   int64_t total = 0;
   for (int32_t k = 0; k < n; ++k) {
     layout.read_slots[k].length = value_length(attributes_of(c, variables[k]));
+    layout.read_slots[k].data_offset = data_offset_of(c, variables[k]);
     total += layout.read_slots[k].length;
   }
   layout.read_buffer = static_cast<uint8_t*>(work_allocate(c, total));

@@ -24,8 +24,9 @@ namespace zep {
 
 // The value of one variable read per observation.
 struct ReadSlot {
-  uint8_t* value;  // in the observation buffer
-  int32_t length;  // 8 for a number, else the variable's length
+  uint8_t* value;       // in the observation buffer
+  int32_t length;       // 8 for a number, else the variable's length
+  int32_t data_offset;  // of the variable in an observation of DATA= (qor/data_set.h, convention (4))
 };
 
 // The variables that have read slots.

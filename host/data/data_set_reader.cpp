@@ -196,6 +196,7 @@ std::unique_ptr<DataSetReader> DataSetReader::make(const DataSetLocation& locati
   }
   for (const Variable& v : stored.variables) reader->decoder_.names.push_back(v.name);
   reader->observation_.assign(static_cast<size_t>(reader->layout_.length) + kFieldSlack, ' ');
+  reader->current_ = reader->observation_.data();
   clear_observation(reader->visible_, reader->layout_, reader->observation_.data());
   return reader;
 }
@@ -228,7 +229,7 @@ DataSetReader::ReadResult DataSetReader::next() {
       ParallelRows::Row row;
       const ParallelRows::Result r = parallel_->next_row(row, error_);
       if (r == ParallelRows::Result::error) {
-        parallel_.reset();
+        stop_threads();
         return ReadResult::error;
       }
       if (r == ParallelRows::Result::end) break;
@@ -238,10 +239,11 @@ DataSetReader::ReadResult DataSetReader::next() {
       }
       if (++observation_number_ < options_.firstobs) continue;
       if (row.fault != nullptr) {
+        keep_current_row();
         std::memcpy(observation_.data(), row.data, row.fault->written);
         return bad_row(*row.fault, row.number);
       }
-      std::memcpy(observation_.data(), row.data, static_cast<size_t>(layout_.length));
+      current_ = row.data;
       return ReadResult::row;
     }
     CsvScanner::Result r = scanner_.next_row(stored_.variables.size(), error_);
@@ -254,30 +256,54 @@ DataSetReader::ReadResult DataSetReader::next() {
     }
     return ReadResult::row;
   }
-  parallel_.reset();
+  stop_threads();
   if (!at_end_ && total_ == -2 && options_.obs < 0) total_ = observation_number_;
   at_end_ = true;
   clear_observation(visible_, layout_, observation_.data());
   return ReadResult::end;
 }
 
+const char* DataSetReader::peek(int64_t ahead) const {
+  if (parallel_ == nullptr || at_end_ || !error_.ok() || ahead < 1) return nullptr;
+  // FIRSTOBS= leaves rows out only before its first observation, OBS= after its last
+  if (observation_number_ + 1 < options_.firstobs) return nullptr;
+  if (options_.obs >= 0 && observation_number_ + ahead > options_.obs) return nullptr;
+  return parallel_->peek(static_cast<size_t>(ahead));
+}
+
 // The worker threads met a record they cannot cut around: the scanner goes on from there.
 bool DataSetReader::resume_on_this_thread() {
   const bool resumed = scanner_.resume_at(parallel_->resume_offset(), parallel_->rows_read(),
                                           parallel_->pending_blanks(), parallel_->first_blank_row(), error_);
-  parallel_.reset();
+  stop_threads();
   return resumed;
+}
+
+// A row given in place moves into the reader's buffer, which then holds the observation,
+// before the threads go (invariant (1)). The row is taken from where the threads keep it: the
+// chunk it was given in may have gone back to them since.
+void DataSetReader::keep_current_row() {
+  if (current_ != observation_.data()) {
+    std::memcpy(observation_.data(), parallel_->last_row(), static_cast<size_t>(layout_.length));
+  }
+  current_ = observation_.data();
+}
+
+// Stops the worker threads, and with them their chunks, keeping the row given last.
+void DataSetReader::stop_threads() {
+  keep_current_row();
+  parallel_.reset();
 }
 
 DataSetReader::ReadResult DataSetReader::bad_row(const CellFault& fault, int64_t row) {
   fail(error_, fault.kind, location_.csv.string(), row, fault.column, fault.detail);
-  parallel_.reset();  // the fault lives in the threads' chunks
+  stop_threads();  // the fault lives in the threads' chunks
   return ReadResult::error;
 }
 
 bool DataSetReader::rewind() {
   DataError error;
-  parallel_.reset();
+  stop_threads();
   pass_started_ = false;
   at_end_ = false;
   observation_number_ = 0;

@@ -8,7 +8,11 @@
 //
 // Invariants:
 //  (1) observation() holds the last observation read, in layout(); it is cleared (missing
-//      values and blanks) before the first read and after the end.
+//      values and blanks) before the first read and after the end. A row from the worker
+//      threads is given where it was decoded, not copied (the copy read every row's lines from
+//      the processor that wrote them): the address is valid until the next call of next() or
+//      rewind(); a row that the reader stops on (a bad cell, a read failure, the switch to this
+//      thread) is kept in the reader's own buffer first.
 //  (2) Every cell of a visible variable is checked when its row is read: a text in a numeric
 //      column, a value longer than its length (or than any value, csv_scanner.h), invalid
 //      UTF-8 or a malformed quote stops the reader with an error naming the file, row and
@@ -82,6 +86,12 @@ class DataSetReader {
   // Reads the next observation into observation().
   ReadResult next();
 
+  // The observation that the `ahead`-th call of next() from now will give (1 the next), when
+  // the worker threads have decoded it already and nothing lies between (no bad cell, no blank
+  // line, no end of a chunk, nothing that the options leave out); null otherwise, always without
+  // threads. A hint: valid until the next call of next() or rewind().
+  const char* peek(int64_t ahead) const;
+
   // Goes back before the first observation. False (and FAILED) when the file cannot be reread.
   bool rewind();
 
@@ -95,7 +105,7 @@ class DataSetReader {
 
   const DataSetMeta& meta() const { return visible_; }
   const ObservationLayout& layout() const { return layout_; }
-  const char* observation() const { return observation_.data(); }
+  const char* observation() const { return current_; }
   int64_t observation_number() const { return observation_number_; }
   const DataError& error() const { return error_; }
   const DataSetLocation& location() const { return location_; }
@@ -108,6 +118,8 @@ class DataSetReader {
   bool open_version_there_now(DataError& error);
   void start_pass();
   bool resume_on_this_thread();
+  void keep_current_row();
+  void stop_threads();
   ReadResult bad_row(const CellFault& fault, int64_t row);
   int64_t total_records();
 
@@ -122,6 +134,7 @@ class DataSetReader {
   std::unique_ptr<ParallelRows> parallel_;  // while rows come from worker threads
   bool pass_started_ = false;               // next() was called since open or rewind
   std::vector<char> observation_;
+  const char* current_ = nullptr;  // observation_, or the row in place, invariant (1)
   int64_t observation_number_ = 0;  // invariant (3)
   int64_t total_ = -2;              // records after the header; -2 until counted
   bool at_end_ = false;

@@ -301,6 +301,12 @@ int32_t host_ds_read(QorDataSet* data_set) {
   return QOR_DS_READ_ERROR;
 }
 
+const void* host_ds_peek(QorDataSet* data_set, int32_t ahead) {
+  QorDataSet* ds = data::live_data_set(data_set, "host_ds_peek");
+  if (ds == nullptr || ds->reader == nullptr || ds->table != nullptr || ds->closed || ahead < 1) return nullptr;
+  return ds->reader->peek(ahead);
+}
+
 int32_t host_ds_read_status(QorDataSet* data_set, int32_t status, int32_t flags) {
   if (status < 0 && (flags & QOR_DS_END_STEP_ON_ERROR) != 0) {
     QorDataSet* ds = data::live_data_set(data_set, "host_ds_read_status");

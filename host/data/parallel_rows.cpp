@@ -231,6 +231,11 @@ void ParallelRows::take_chunk() {
 }
 
 void ParallelRows::release_chunk() {
+  if (given_in_chunk_) {  // invariant (2): the chunk's rows may be decoded over from now on
+    kept_row_.assign(given_, given_ + row_length_);
+    given_ = kept_row_.data();
+    given_in_chunk_ = false;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     chunk_->state = State::free;
@@ -244,6 +249,14 @@ ParallelRows::Result ParallelRows::stopped(DataError& error) {
   error = chunk_->stop;
   error.row += chunk_base_;
   return Result::error;
+}
+
+const char* ParallelRows::peek(size_t ahead) const {
+  if (chunk_ == nullptr || pending_ > 0 || ahead == 0 || record_ + ahead > chunk_->records.size()) return nullptr;
+  for (size_t k = record_; k < record_ + ahead; ++k) {
+    if (chunk_->records[k] != Record::row) return nullptr;
+  }
+  return chunk_->rows.data() + (row_at_ + ahead - 1) * row_length_;
 }
 
 ParallelRows::Result ParallelRows::next_row(Row& row, DataError& error) {
@@ -274,6 +287,8 @@ ParallelRows::Result ParallelRows::next_row(Row& row, DataError& error) {
       }
       --pending_;
       row = {blank_row_.data(), nullptr, first_blank_row_++};
+      given_ = row.data;
+      given_in_chunk_ = false;
       return Result::row;
     }
     ++record_;
@@ -282,6 +297,10 @@ ParallelRows::Result ParallelRows::next_row(Row& row, DataError& error) {
     row.data = chunk_->rows.data() + row_at_++ * row_length_;
     row.fault = kind == Record::bad_row ? &chunk_->faults[fault_at_++] : nullptr;
     row.number = row_;
+    if (row.fault == nullptr) {
+      given_ = row.data;
+      given_in_chunk_ = true;
+    }
     return Result::row;
   }
 }

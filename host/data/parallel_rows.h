@@ -16,7 +16,9 @@
 //      thread. A cut is exact when the records before it are well formed; a cut that the quote
 //      count put inside a quoted cell needs a malformed quote before it, and that quote is the
 //      error given out first, before any row after it. The bytes of a row given out stay valid
-//      until the next call of next_row.
+//      until the next call of next_row; those of the last row given without a fault stay
+//      readable through last_row() as long as the object lives (copied aside when its chunk is
+//      given back).
 //  (3) A chunk that holds no complete record (one record longer than four chunks, or a quote
 //      count gone wrong) stops the threads there: next_row gives `resume` with the place where
 //      a CsvScanner goes on, and nothing after it.
@@ -80,6 +82,14 @@ class ParallelRows {
   // The next data record, as CsvScanner::next_row gives it, decoded. `error` is filled on
   // `error`; on `resume` see the accessors below.
   Result next_row(Row& row, DataError& error);
+
+  // The row that the `ahead`-th call of next_row from now will give, when the chunk being given
+  // out holds it and only good rows lie before it; null otherwise. Valid until the next call of
+  // next_row.
+  const char* peek(size_t ahead) const;
+
+  // The last row given without a fault (invariant (2)), null before the first.
+  const char* last_row() const { return given_; }
 
   // Where a CsvScanner goes on after `resume` (CsvScanner::resume_at).
   int64_t resume_offset() const { return resume_offset_; }
@@ -148,6 +158,9 @@ class ParallelRows {
   int64_t pending_ = 0;            // blank lines taken and not given out
   int64_t first_blank_row_ = 0;
   int64_t resume_offset_ = 0;
+  const char* given_ = nullptr;  // last_row()
+  bool given_in_chunk_ = false;  // given_ lies in chunk_
+  std::vector<char> kept_row_;   // given_ once its chunk went back
 };
 
 }  // namespace qor::data

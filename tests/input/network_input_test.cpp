@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
 #include "input/activity_record.h"
+#include "input/read_layout.h"
 #include "input/run_options_edit.h"
 #include "tests/input/network_test.h"
 
@@ -186,6 +188,50 @@ TEST_F(NetworkInputTest, LongerSuccessorIdsWidenTheKey) {
   EXPECT_EQ(run.names(), (Strings{"A", "ABCDEFGHIJ", "B", "ABCD"}));
   EXPECT_EQ(run["ABCD"].predecessors, Strings{"B"});
   EXPECT_EQ(run["ABCDEFGHIJ"].predecessors, Strings{"A"});
+}
+
+// The reader starts the name lookups of an observation the host holds ahead from the ids' own
+// places in it (qor/data_set.h, convention (4)): after the values of the variables before
+// them, whatever their types and lengths. The observation given here is exactly as long as
+// one of DATA=, so reading past it fails under the address sanitizer; the network is the one
+// read without observations ahead.
+TEST_F(NetworkInputTest, IdsAheadAreTakenFromTheirPlacesInTheObservation) {
+  auto network = [] {
+    NetworkRun run;
+    run.columns = {{"NOTE", false, 5}, {"ACT", false, 12}, {"X", true, 8},
+                   {"DUR", true, 8},   {"S1", false, 3},   {"S2", false, 12}};
+    run.activity = "ACT";
+    run.successors = {"S1", "S2"};
+    run.rows = {{t("n"), t("ACTIVITY-ONE"), 1.5, 2.0, t("B"), t("C")},
+                {t("o"), t("B"), kNone, 1.0, t(""), t("D")},
+                {t("p"), t("C"), 2.0, 3.0, t("D"), t("")},
+                {t("q"), t("D"), 0.0, 1.0, t(""), t("")}};
+    return run;
+  };
+  NetworkRun plain = network();
+  run_network(host, plain);
+  ASSERT_EQ(plain.code, EXIT_OK);
+
+  NetworkRun run = network();
+  ProjectContext* context = nullptr;
+  run.configure = [&](ProjectContext* c) { context = c; };
+  std::vector<char> ahead(48, ' ');  // NOTE 0, ACT 5, X 17, DUR 25, S1 33, S2 36
+  std::memcpy(ahead.data() + 5, "B           ", 12);
+  std::memcpy(ahead.data() + 33, "D  ", 3);
+  std::memcpy(ahead.data() + 36, "ACTIVITY-ONE", 12);
+  std::vector<int32_t> asked;
+  std::vector<int32_t> offsets;
+  host.hooks.host_ds_peek = [&](QorDataSet*, int32_t count) -> const void* {
+    asked.push_back(count);
+    offsets.clear();
+    for (int32_t k = 0; k < 3; ++k) offsets.push_back(context->read_layout.read_slots[k].data_offset);
+    return ahead.data();
+  };
+  run_network(host, run);
+  ASSERT_EQ(run.code, EXIT_OK);
+  EXPECT_EQ(run.activities, plain.activities);
+  EXPECT_EQ(asked, std::vector<int32_t>(4, 2));
+  EXPECT_EQ(offsets, (std::vector<int32_t>{5, 33, 36}));
 }
 
 TEST_F(NetworkInputTest, EveryMissingActivityKeyIsReportedBeforeTheRunEnds) {

@@ -117,6 +117,93 @@ TEST_F(ParallelRowsTest, QuotedLineEndsAcrossCutsReadAsOnOneThread) {
   EXPECT_EQ(one.last, DataSetReader::ReadResult::end);
 }
 
+// Rows are given where the worker threads decoded them: every kind of value, including rows
+// that straddle the chunks' cuts and rows wider than a cache line, reads as on one thread.
+TEST_F(ParallelRowsTest, RowsGivenInPlaceHoldEveryKindOfValue) {
+  DataSetMeta m;
+  m.variables = {{"n", VarType::numeric, 8, "", {}, {}},
+                 {"t", VarType::character, 160, "", {}, {}},
+                 {"d", VarType::numeric, 8, "", {"DATE", 9, 0}, {}},
+                 {"s", VarType::character, 3, "", {}, {}},
+                 {"x", VarType::numeric, 8, "", {}, {}}};
+  static const char* kNumbers[] = {"0.125", "-3", "", "1e300", "42"};
+  static const char* kTexts[] = {"Z\xC3\xBCrich", "\"a, \"\"b\"\", c\"", "", "\xC3\xA9t\xC3\xA9"};
+  std::string csv = "n,t,d,s,x\n";
+  for (int i = 0; i < 300; ++i) {
+    std::string text = kTexts[i % 4];
+    if (i % 7 == 0) text = std::string(150, static_cast<char>('a' + i % 26));
+    csv += std::string(kNumbers[i % 5]) + "," + text + ",2027-0" + std::to_string(1 + i % 9) + "-1" +
+           std::to_string(i % 10) + ",\xC3\xA0" "b," + kNumbers[(i + 2) % 5] + "\n";
+  }
+  const Reading one = same_both_ways(put("kinds", csv, m));
+  ASSERT_EQ(one.rows.size(), 300u);
+  EXPECT_EQ(one.last, DataSetReader::ReadResult::end);
+  EXPECT_EQ(one.rows[4].substr(8, 7), "Z\xC3\xBCrich");
+  EXPECT_EQ(one.rows[1].substr(8, 15), "a, \"b\", c      ");
+}
+
+// What peek() showed before each read matches what the reads then gave: a row shown `ahead`
+// reads early is the row that read gave, and nothing is shown that a read does not give as a
+// row (a bad cell, blank lines, rows the options leave out). Without threads nothing is shown.
+TEST_F(ParallelRowsTest, PeekShowsOnlyRowsThatTheReadsThenGive) {
+  DataSetMeta one_column;
+  one_column.variables = {{"t", VarType::character, 4, "", {}, {}}};
+  std::string blanks = "t\n";
+  for (int i = 0; i < 150; ++i) blanks += i % 7 == 3 ? "\n\n" : "r" + std::to_string(i) + "\n";
+  struct Case {
+    const char* name;
+    DataSetLocation loc;
+    DataSetOptions options;
+  };
+  DataSetOptions limits;
+  limits.firstobs = 5;
+  limits.obs = 180;
+  const Case cases[] = {
+      {"good rows", put("good", mixed_csv(300), three_columns()), {}},
+      {"a bad cell", put("bad", mixed_csv(300, 200, "1,a,abc"), three_columns()), {}},
+      {"blank lines", put("blank", blanks, one_column), {}},
+      {"FIRSTOBS= and OBS=", put("limits", mixed_csv(300), three_columns()), limits},
+  };
+  constexpr int64_t kAhead = 3;
+  for (const Case& c : cases) {
+    for (const ParallelReadTuning& tuning : {threads(64), threads(333), threads(4096), kOneThread}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(tuning.chunk_bytes));
+      DataError error;
+      DataSetMeta stored;
+      ASSERT_TRUE(load_meta(c.loc, stored, error)) << describe(error);
+      auto r = DataSetReader::open(c.loc, stored, c.options, error, tuning);
+      ASSERT_NE(r, nullptr);
+      const size_t length = static_cast<size_t>(r->layout().length);
+      std::vector<std::vector<std::string>> shown;  // before read k: what peek(1..kAhead) showed
+      std::vector<std::string> given;               // read k: the row, or "" when no row
+      for (;;) {
+        std::vector<std::string> now;
+        for (int64_t a = 1; a <= kAhead; ++a) {
+          const char* row = r->peek(a);
+          now.push_back(row == nullptr ? "" : std::string(row, length));
+        }
+        shown.push_back(now);
+        if (r->next() != DataSetReader::ReadResult::row) break;
+        given.emplace_back(r->observation(), length);
+      }
+      size_t seen = 0;
+      for (size_t k = 0; k < shown.size(); ++k) {
+        for (size_t a = 0; a < shown[k].size(); ++a) {
+          if (shown[k][a].empty()) continue;
+          ++seen;
+          ASSERT_LT(k + a, given.size()) << "read " << k << ", " << a + 1 << " ahead";
+          EXPECT_EQ(shown[k][a], given[k + a]) << "read " << k << ", " << a + 1 << " ahead";
+        }
+      }
+      if (tuning.workers == 0) {
+        EXPECT_EQ(seen, 0u);
+      } else {
+        EXPECT_GT(seen, 0u);
+      }
+    }
+  }
+}
+
 // Blank lines before a record too long for the chunks are handed to the reader's thread too.
 TEST_F(ParallelRowsTest, BlankLinesOfOneColumnFilesBecomeRowsOrAreDropped) {
   DataSetMeta m;
