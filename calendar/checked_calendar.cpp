@@ -1,7 +1,8 @@
 // Implements the checked calendar steps of the passes (see checked_calendar.h).
 //
 // Steps in day units on whole days are answered by the calendar's day index when it can
-// (calendar_day_index.h); the rest goes through the holiday arithmetic.
+// (calendar_day_index.h); the rest goes through the holiday arithmetic, with the calendar's
+// lookup tables in runs that count work in seconds (calendar_tables.h).
 //
 // Uses only services reached through the service root.
 #include "calendar/checked_calendar.h"
@@ -14,6 +15,7 @@
 #include "base/zep_exit.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_day_index.h"
+#include "calendar/calendar_tables.h"
 #include "calendar/holiday_arithmetic.h"
 
 namespace zep {
@@ -35,8 +37,8 @@ double add(CalendarContext& run_calendar, ProjectContext* run, double t, double 
   if (is_unbounded(t)) return t;  // invariant (1)
   double indexed;
   if (day_index_add(run_calendar, t, work, calendar, flags, &indexed)) return indexed;
-  return checked(
-      run, calendar_add_with_holidays(run_calendar.interval_code, t, work, calendar, holidays_of(calendar), flags));
+  return checked(run, calendar_add_with_holidays(run_calendar.interval_code, t, work, calendar, holidays_of(calendar),
+                                                 flags, calendar_tables(run_calendar, calendar)));
 }
 
 }  // namespace
@@ -57,8 +59,8 @@ double checked_work(CalendarContext& run_calendar, ProjectContext* run, double a
                     const CalendarDefinition* calendar) {
   double indexed;
   if (day_index_duration(run_calendar, a, b, calendar, &indexed)) return indexed;
-  return checked(run,
-                 calendar_duration_with_holidays(run_calendar.interval_code, a, b, calendar, holidays_of(calendar)));
+  return checked(run, calendar_duration_with_holidays(run_calendar.interval_code, a, b, calendar, holidays_of(calendar),
+                                                      calendar_tables(run_calendar, calendar)));
 }
 
 }  // namespace zep
