@@ -6,6 +6,7 @@
 
 #include "base/host_access.h"
 #include "calendar/holiday_day_hints.h"
+#include "calendar/holiday_work_index.h"
 #include "calendar/interval_code.h"
 #include "calendar/work_week_table.h"
 
@@ -45,6 +46,8 @@ CalendarTableEntry* new_entry(CalendarContext& run_calendar, const CalendarDefin
   entry->holiday_count = definition->holiday_count;
   entry->tables.week = work_week_table_build(run_calendar.pool, definition);
   entry->tables.holidays = holiday_day_hints_build(run_calendar.pool, holidays_of(definition));
+  if (entry->tables.week != nullptr)
+    entry->tables.folded = holiday_work_index_build(run_calendar.pool, *entry->tables.week, holidays_of(definition));
   entry->next = run_calendar.calendar_tables;
   run_calendar.calendar_tables = entry;
   return entry;

@@ -1,7 +1,8 @@
 // Lookup tables of the calendars of a run that counts work in seconds: each calendar's work
-// week table (work_week_table.h) and holiday day hints (holiday_day_hints.h), built the first
-// time a step asks for them and kept for the run, so that the checked steps of the passes look
-// up what the calendar arithmetic would otherwise walk and search.
+// week table (work_week_table.h), holiday day hints (holiday_day_hints.h) and holiday work index
+// (holiday_work_index.h), built the first time a step asks for them and kept for the run, so
+// that the checked steps of the passes look up what the calendar arithmetic would otherwise
+// walk and search.
 //
 // Invariants:
 //  (1) the tables of a calendar belong to its definition with its day patterns, week total and
@@ -19,12 +20,14 @@
 namespace zep {
 
 struct HolidayDayHints;
+struct HolidayWorkIndex;
 struct WorkWeekTable;
 
 // The tables of one calendar.
 struct CalendarTables {
   const WorkWeekTable* week;        // null when the week does not fit the table
   const HolidayDayHints* holidays;  // null without holidays
+  const HolidayWorkIndex* folded;   // null without the week table or holidays, or off whole seconds
 };
 
 // The tables of `calendar` in a run whose interval (in `run_calendar`) counts work in seconds;

@@ -4,7 +4,8 @@
 // less than the duration, add the gap to the next holiday; then finish from the holiday reached
 // with what is left (going back into the gap before it when the last gap overshot). Backward
 // addition mirrors it from the last holiday that starts before a. The lookup tables change
-// where the numbers come from, never which operations combine them.
+// where the numbers come from, never which operations combine them; with the holiday work index
+// the steps it answers to the bit skip the walk (holiday_folded_steps.h).
 #include "calendar/holiday_arithmetic.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_tables.h"
 #include "calendar/holiday_day_hints.h"
+#include "calendar/holiday_folded_steps.h"
 #include "calendar/interval_code.h"
 #include "calendar/time_kinds.h"
 
@@ -40,6 +42,7 @@ struct PlainSteps {
   const CalendarDefinition* definition;  // null: plain arithmetic
   const WorkWeekTable* week;             // the definition's table, or null
   const HolidayDayHints* hints;          // the definition's, or null
+  const HolidayWorkIndex* folded;        // the definition's, or null
 
   double duration(double x, double y) const { return calendar_duration(code, x, y, definition, week); }
   double add(double x, double d, int32_t flags) const { return calendar_add(code, x, d, definition, flags, week); }
@@ -47,8 +50,8 @@ struct PlainSteps {
 };
 
 PlainSteps plain_steps(int32_t code, const CalendarDefinition* definition, const CalendarTables* tables) {
-  if (tables == nullptr) return {code, definition, nullptr, nullptr};
-  return {code, definition, tables->week, tables->holidays};
+  if (tables == nullptr) return {code, definition, nullptr, nullptr, nullptr};
+  return {code, definition, tables->week, tables->holidays, tables->folded};
 }
 
 // The unit that turns accumulated work into interval units.
@@ -61,6 +64,10 @@ double work_unit(const PlainSteps& steps) {
     case INTERVAL_DTHOUR: return 3600.0;
     default: return 1.0;
   }
+}
+
+FoldedSteps folded_steps(const PlainSteps& steps, HolidayList holidays) {
+  return {steps.week, steps.hints, steps.folded, holidays, work_unit(steps)};
 }
 
 // The duration from x to y when x comes first, 0 otherwise.
@@ -135,6 +142,8 @@ double calendar_duration_with_holidays(int32_t code, double a, double b, const C
   if (holidays.entries == nullptr || holidays.count <= 0) return steps.duration(a, b);
   if (is_missing(a) || is_missing(b)) return MISSING_VALUE;
   if (std::fabs(a - b) <= TIME_TOLERANCE) return 0.0;
+  double folded;
+  if (steps.folded != nullptr && folded_duration(folded_steps(steps, holidays), a, b, &folded)) return folded;
   double lo = std::min(a, b);
   double hi = std::max(a, b);
   const HolidayEntry* h = holidays.entries;
@@ -156,6 +165,8 @@ double calendar_add_with_holidays(int32_t code, double a, double duration, const
   PlainSteps steps = plain_steps(code, definition, tables);
   if (holidays.entries == nullptr || holidays.count <= 0) return steps.add(a, duration, flags);
   if (is_missing(a) || is_missing(duration)) return MISSING_VALUE;
+  double folded;
+  if (steps.folded != nullptr && folded_add(folded_steps(steps, holidays), a, duration, flags, &folded)) return folded;
   bool forward = duration > 0 || (std::fabs(duration) <= kGapTolerance && (flags & CALENDAR_START));
   if (forward && a >= holidays.entries[holidays.count - 1].end) return steps.add(a, duration, flags);
   if (!forward && a <= holidays.entries[0].start) return steps.add(a, duration, flags);

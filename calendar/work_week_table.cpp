@@ -98,7 +98,9 @@ int64_t work_in_day_before(const WorkWeekTable& table, int32_t w, int64_t time) 
   return table.work_before_weekday[w + 1] - table.work_before_weekday[w];
 }
 
-int64_t work_up_to(const WorkWeekTable& table, int64_t t) {
+}  // namespace
+
+int64_t work_week_up_to(const WorkWeekTable& table, int64_t t) {
   int64_t day = floor_div(t, kDay);
   int64_t from_sunday = day + 5;  // day 0 is a Friday
   int64_t week = floor_div(from_sunday, WEEKDAY_COUNT);
@@ -106,9 +108,7 @@ int64_t work_up_to(const WorkWeekTable& table, int64_t t) {
   return week * table.work_of_week + table.work_before_weekday[w] + work_in_day_before(table, w, t - day * kDay);
 }
 
-// The time at which W reaches `target`: with start semantics the latest such time (the start
-// of the work that follows), with finish semantics the earliest (the end of the work before).
-int64_t time_of_work(const WorkWeekTable& table, int64_t target, bool finish) {
+int64_t work_week_time_of(const WorkWeekTable& table, int64_t target, bool finish) {
   // `into` is the work into the week: in [0, week) for start, in (0, week] for finish
   int64_t week = finish ? floor_div(target - 1, table.work_of_week) : floor_div(target, table.work_of_week);
   int64_t into = target - week * table.work_of_week;
@@ -129,8 +129,6 @@ int64_t time_of_work(const WorkWeekTable& table, int64_t target, bool finish) {
   return day * kDay + p->start + (into_day - p->work_before);
 }
 
-}  // namespace
-
 const WorkWeekTable* work_week_table_build(MemoryPool* pool, const CalendarDefinition* definition) {
   int32_t count = period_count_of(definition);
   auto* table = static_cast<WorkWeekTable*>(
@@ -145,15 +143,15 @@ const WorkWeekTable* work_week_table_build(MemoryPool* pool, const CalendarDefin
 
 bool work_week_seconds(const WorkWeekTable& table, double a, double b, double* seconds) {
   if (!is_whole(a) || !is_whole(b)) return false;
-  *seconds =
-      static_cast<double>(work_up_to(table, static_cast<int64_t>(b)) - work_up_to(table, static_cast<int64_t>(a)));
+  *seconds = static_cast<double>(work_week_up_to(table, static_cast<int64_t>(b)) -
+                                 work_week_up_to(table, static_cast<int64_t>(a)));
   return true;
 }
 
 bool work_week_add(const WorkWeekTable& table, double a, double seconds, bool finish, double* result) {
   if (!is_whole(a) || !is_whole(seconds)) return false;
-  int64_t target = work_up_to(table, static_cast<int64_t>(a)) + static_cast<int64_t>(seconds);
-  *result = static_cast<double>(time_of_work(table, target, finish));
+  int64_t target = work_week_up_to(table, static_cast<int64_t>(a)) + static_cast<int64_t>(seconds);
+  *result = static_cast<double>(work_week_time_of(table, target, finish));
   return true;
 }
 

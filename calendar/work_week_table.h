@@ -37,6 +37,13 @@ struct WorkWeekTable;
 // (periods off whole seconds, a week without work) or no memory is left.
 const WorkWeekTable* work_week_table_build(MemoryPool* pool, const CalendarDefinition* definition);
 
+// W(t) of invariant (1) for a whole second t below 2^41 in size.
+int64_t work_week_up_to(const WorkWeekTable& table, int64_t t);
+
+// The time at which W reaches `target` (invariant 2): with finish semantics the earliest such
+// time, otherwise the latest.
+int64_t work_week_time_of(const WorkWeekTable& table, int64_t target, bool finish);
+
 // Sets *seconds to the work from a to b (negative when b < a) and returns true when a and b are
 // whole seconds the table answers for; false otherwise.
 bool work_week_seconds(const WorkWeekTable& table, double a, double b, double* seconds);

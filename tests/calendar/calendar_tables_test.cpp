@@ -298,6 +298,38 @@ TEST_F(CalendarTablesTest, HalfDaysOnWorkDayCalendarsEqualTheWalksToTheBit) {
   }
 }
 
+// Long steps across thousands of holidays eight hours of work apart: each gap is a third of a
+// day, which no double holds, so the walk's sum of gaps drifts from the whole seconds; where its
+// result is no longer a whole second the folded step must have left the step to the walk.
+TEST_F(CalendarTablesTest, LongStepsAcrossManyHolidaysStayTheWalks) {
+  WeekPeriods week;
+  for (auto& day : week) day = {{0.0, kDay}};
+  auto c = seconds_calendar(week, kDay);
+  std::vector<Period> spans;
+  for (double day = 0; day < 40000; ++day) spans.push_back({day * kDay + 8 * kHour, (day + 1) * kDay});
+  c->set_holidays(spans);
+  finalise(*c, INTERVAL_WORKDAY, Finalise::Normal);
+  const CalendarDefinition* d = &c->definition;
+  run(INTERVAL_WORKDAY, [&](ProjectContext* context) {
+    const CalendarTables* tables = calendar_tables(context->calendar, d);
+    ASSERT_NE(tables, nullptr);
+    int differing = 0;  // walks that end between whole seconds
+    for (int thirds = 1; thirds < 110000; thirds += 193) {
+      for (double a : {0.0, 1800.0, 3 * kHour, 39999 * kDay + 1800}) {
+        for (int32_t flags : {CALENDAR_START, CALENDAR_FINISH}) {
+          double amount = (a > kDay ? -thirds : thirds) / 3.0;
+          double walked = calendar_add_with_holidays(INTERVAL_WORKDAY, a, amount, d, holidays_of(d), flags);
+          ASSERT_TRUE(same_bits(
+              calendar_add_with_holidays(INTERVAL_WORKDAY, a, amount, d, holidays_of(d), flags, tables), walked))
+              << describe(INTERVAL_WORKDAY, a, amount, flags);
+          if (walked != std::floor(walked)) ++differing;
+        }
+      }
+    }
+    EXPECT_GT(differing, 0);  // the walk does drift here
+  });
+}
+
 // The searches for the holidays around a time start from the hint of the time's day and must
 // end where the binary searches do: several holidays in one day, one of no length at midnight
 // (as CALTEST finalising leaves one whose end came before its start), touching holidays, and
