@@ -35,10 +35,12 @@ double checked(ProjectContext* run, double result) {
 double add(CalendarContext& run_calendar, ProjectContext* run, double t, double work,
            const CalendarDefinition* calendar, int32_t flags) {
   if (is_unbounded(t)) return t;  // invariant (1)
+  // a run has tables (in seconds) or day indexes (in days), never both
+  const CalendarTables* tables = calendar_tables(run_calendar, calendar);
   double indexed;
-  if (day_index_add(run_calendar, t, work, calendar, flags, &indexed)) return indexed;
+  if (tables == nullptr && day_index_add(run_calendar, t, work, calendar, flags, &indexed)) return indexed;
   return checked(run, calendar_add_with_holidays(run_calendar.interval_code, t, work, calendar, holidays_of(calendar),
-                                                 flags, calendar_tables(run_calendar, calendar)));
+                                                 flags, tables));
 }
 
 }  // namespace
@@ -57,10 +59,11 @@ double checked_add_finish(CalendarContext& run_calendar, ProjectContext* run, do
 
 double checked_work(CalendarContext& run_calendar, ProjectContext* run, double a, double b,
                     const CalendarDefinition* calendar) {
+  const CalendarTables* tables = calendar_tables(run_calendar, calendar);
   double indexed;
-  if (day_index_duration(run_calendar, a, b, calendar, &indexed)) return indexed;
-  return checked(run, calendar_duration_with_holidays(run_calendar.interval_code, a, b, calendar, holidays_of(calendar),
-                                                      calendar_tables(run_calendar, calendar)));
+  if (tables == nullptr && day_index_duration(run_calendar, a, b, calendar, &indexed)) return indexed;
+  return checked(
+      run, calendar_duration_with_holidays(run_calendar.interval_code, a, b, calendar, holidays_of(calendar), tables));
 }
 
 }  // namespace zep

@@ -26,21 +26,15 @@ constexpr int64_t kRoundingBound = int64_t{1} << 30;  // seconds (see holiday_fo
 
 bool is_whole(double v) { return std::fabs(v) < kLargestWhole && static_cast<double>(static_cast<int64_t>(v)) == v; }
 
-// Whether the walk's doubles stay within the bound on the way from Wh(a) = `from` to `target`.
-bool walk_rounds_within_bound(const FoldedSteps& steps, double a, int64_t from, int64_t target, bool forward) {
-  const HolidayWorkIndex& index = *steps.index;
+// Whether the walk's doubles stay within the bound on the way from Wh(a) = `from` to `target`;
+// `after` is the first holiday ending after a.
+bool walk_rounds_within_bound(const HolidayWorkIndex& index, int32_t after, int64_t a, int64_t from, int64_t target,
+                              bool forward) {
   int32_t count = holiday_work_count(index);
-  int32_t first = 0;
-  int32_t stop = 0;
-  if (forward) {
-    first = holiday_first_ending_after(steps.hints, steps.holidays, a);
-    if (first >= count) return true;
-    stop = std::min(holiday_work_first_reaching(index, first, target, true), count - 1);
-  } else {
-    first = holiday_last_starting_before(steps.hints, steps.holidays, a, false);
-    if (first < 0) return true;
-    stop = std::clamp(holiday_work_first_reaching(index, first, target, false) - 1, 0, first);
-  }
+  int32_t first = forward ? after : holiday_work_last_starting_before(index, after, a);
+  if (first >= count || first < 0) return true;  // one step on the week alone
+  int32_t stop = forward ? std::min(holiday_work_first_reaching(index, first, target, true), count - 1)
+                         : std::clamp(holiday_work_first_reaching(index, first, target, false) - 1, 0, first);
   int64_t walked = std::abs(holiday_work_at(index, stop) - from);
   int64_t size = walked + std::abs(target - from);
   int64_t gaps = std::abs(stop - first);
@@ -62,7 +56,7 @@ bool folded_add(const FoldedSteps& steps, double a, double duration, int32_t fla
   int64_t from = holiday_work_up_to(index, *steps.week, after, static_cast<int64_t>(a));
   int64_t target = from + amount;
   bool forward = amount > 0 || (amount == 0 && !finish);
-  if (!walk_rounds_within_bound(steps, a, from, target, forward)) return false;
+  if (!walk_rounds_within_bound(index, after, static_cast<int64_t>(a), from, target, forward)) return false;
   int32_t gap = holiday_work_first_reaching(index, after, target, finish);
   *result = static_cast<double>(holiday_work_time_of(index, *steps.week, gap, target, finish));
   return true;

@@ -49,6 +49,17 @@ bool read_holidays(HolidayWorkIndex* index, const WorkWeekTable& week, HolidayLi
   return true;
 }
 
+// Both searches look for a partition point of the holidays from a hint: the predicate holds for
+// a prefix of them (starts and Wh_i never decrease), so the point lies back while the holiday
+// before fails it and on while this one holds it.
+template <class Before>
+int32_t partition_from(const HolidayWorkIndex& index, int32_t from, Before before) {
+  int32_t i = from < 0 ? 0 : (from > index.count ? index.count : from);
+  while (i > 0 && !before(index.spans[i - 1])) --i;
+  while (i < index.count && before(index.spans[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 const HolidayWorkIndex* holiday_work_index_build(MemoryPool* pool, const WorkWeekTable& week, HolidayList holidays) {
@@ -74,15 +85,13 @@ int64_t holiday_work_up_to(const HolidayWorkIndex& index, const WorkWeekTable& w
   return work_week_up_to(week, t) - next.work_inside;
 }
 
+int32_t holiday_work_last_starting_before(const HolidayWorkIndex& index, int32_t from, int64_t t) {
+  return partition_from(index, from, [t](const HolidaySpan& h) { return h.start < t; }) - 1;
+}
+
 int32_t holiday_work_first_reaching(const HolidayWorkIndex& index, int32_t from, int64_t target, bool at_or_above) {
-  // Wh_i never decreases: step back while the one before reaches, on while this one does not
-  auto reaches = [&](int32_t i) {
-    return at_or_above ? index.spans[i].work_at >= target : index.spans[i].work_at > target;
-  };
-  int32_t i = from < 0 ? 0 : (from > index.count ? index.count : from);
-  while (i > 0 && reaches(i - 1)) --i;
-  while (i < index.count && !reaches(i)) ++i;
-  return i;
+  if (at_or_above) return partition_from(index, from, [target](const HolidaySpan& h) { return h.work_at < target; });
+  return partition_from(index, from, [target](const HolidaySpan& h) { return h.work_at <= target; });
 }
 
 int64_t holiday_work_time_of(const HolidayWorkIndex& index, const WorkWeekTable& week, int32_t i, int64_t target,

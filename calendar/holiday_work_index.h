@@ -41,6 +41,10 @@ int64_t holiday_work_at(const HolidayWorkIndex& index, int32_t i);
 // Wh(t) for a whole second t, given `after`, the first holiday whose end is after t.
 int64_t holiday_work_up_to(const HolidayWorkIndex& index, const WorkWeekTable& week, int32_t after, int64_t t);
 
+// The last holiday whose start is before the whole second t, -1 when none; the search steps
+// from holiday `from`.
+int32_t holiday_work_last_starting_before(const HolidayWorkIndex& index, int32_t from, int64_t t);
+
 // The first holiday i with Wh_i above `target` (or at or above it when `at_or_above`), the count
 // when none; the search steps from holiday `from`.
 int32_t holiday_work_first_reaching(const HolidayWorkIndex& index, int32_t from, int64_t target, bool at_or_above);
