@@ -1,6 +1,7 @@
 // Implements the holiday work index (see holiday_work_index.h).
 #include "calendar/holiday_work_index.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/host_access.h"
@@ -51,13 +52,25 @@ bool read_holidays(HolidayWorkIndex* index, const WorkWeekTable& week, HolidayLi
 
 // Both searches look for a partition point of the holidays from a hint: the predicate holds for
 // a prefix of them (starts and Wh_i never decrease), so the point lies back while the holiday
-// before fails it and on while this one holds it.
+// before fails it and on while this one holds it. A few steps find the points near the hint;
+// a binary search the far ones (long steps across many holidays).
 template <class Before>
 int32_t partition_from(const HolidayWorkIndex& index, int32_t from, Before before) {
+  constexpr int kSteps = 4;
+  const HolidaySpan* spans = index.spans;
   int32_t i = from < 0 ? 0 : (from > index.count ? index.count : from);
-  while (i > 0 && !before(index.spans[i - 1])) --i;
-  while (i < index.count && before(index.spans[i])) ++i;
-  return i;
+  for (int k = 0; k < kSteps; ++k) {
+    if (i > 0 && !before(spans[i - 1])) {
+      --i;
+    } else if (i < index.count && before(spans[i])) {
+      ++i;
+    } else {
+      return i;
+    }
+  }
+  if (i > 0 && !before(spans[i - 1]))
+    return static_cast<int32_t>(std::partition_point(spans, spans + i - 1, before) - spans);
+  return static_cast<int32_t>(std::partition_point(spans + i, spans + index.count, before) - spans);
 }
 
 }  // namespace
