@@ -17,6 +17,8 @@ namespace zep {
 struct HolidayDayHints {
   int64_t first_day;            // day of first_ending_after[0]
   int64_t day_count;            // days covered
+  double first_time;            // the start of the first day covered
+  double end_time;              // the end of the last day covered
   int32_t* first_ending_after;  // per day, in the same block after the record
 };
 
@@ -25,12 +27,14 @@ namespace {
 constexpr int64_t kLongestSpan = int64_t{1} << 21;  // days
 
 // The hint for t: the first holiday ending after the start of t's day, or an end of the list.
+// The day comes from a truncated product, which may be a day off near midnight or before the
+// epoch: a hint, not an answer (invariant 1).
 int32_t hint_of(const HolidayDayHints* hints, HolidayList list, double t) {
   if (hints == nullptr) return -1;
-  double day = std::floor(t / QOR_SECONDS_PER_DAY);
-  if (!(day >= static_cast<double>(hints->first_day))) return 0;
-  if (day >= static_cast<double>(hints->first_day + hints->day_count)) return list.count;
-  return std::min(hints->first_ending_after[static_cast<int64_t>(day) - hints->first_day], list.count);
+  if (!(t >= hints->first_time)) return 0;
+  if (t >= hints->end_time) return list.count;
+  auto day = static_cast<int64_t>(t * (1.0 / QOR_SECONDS_PER_DAY)) - hints->first_day;
+  return std::min(hints->first_ending_after[std::clamp<int64_t>(day, 0, hints->day_count - 1)], list.count);
 }
 
 // The partition point of `list` for `before` (true for a prefix of the list), from `hint`.
@@ -59,6 +63,8 @@ const HolidayDayHints* holiday_day_hints_build(MemoryPool* pool, HolidayList hol
   if (hints == nullptr) return nullptr;
   hints->first_day = static_cast<int64_t>(first);
   hints->day_count = day_count;
+  hints->first_time = first * QOR_SECONDS_PER_DAY;
+  hints->end_time = (first + static_cast<double>(day_count)) * QOR_SECONDS_PER_DAY;
   hints->first_ending_after = reinterpret_cast<int32_t*>(hints + 1);
   int32_t i = 0;
   for (int64_t k = 0; k < day_count; ++k) {

@@ -42,6 +42,16 @@ int64_t floor_div(int64_t x, int64_t y) {
   return (x % y != 0 && x < 0) ? q - 1 : q;
 }
 
+// floor(x / week_work) without an integer division by a value known only at run time (the
+// slowest step of an inverse): the truncated double quotient is off by at most one for |x|
+// below 2^53, and is corrected.
+int64_t floor_div_by_week(const WorkWeekTable& table, int64_t x) {
+  auto q = static_cast<int64_t>(static_cast<double>(x) / static_cast<double>(table.work_of_week));
+  if (q * table.work_of_week > x) --q;
+  if ((q + 1) * table.work_of_week <= x) ++q;
+  return q;
+}
+
 // ---- building ----
 
 int32_t period_count_of(const CalendarDefinition* definition) {
@@ -110,14 +120,12 @@ int64_t work_week_up_to(const WorkWeekTable& table, int64_t t) {
 
 int64_t work_week_time_of(const WorkWeekTable& table, int64_t target, bool finish) {
   // `into` is the work into the week: in [0, week) for start, in (0, week] for finish
-  int64_t week = finish ? floor_div(target - 1, table.work_of_week) : floor_div(target, table.work_of_week);
+  int64_t week = floor_div_by_week(table, finish ? target - 1 : target);
   int64_t into = target - week * table.work_of_week;
+  // the weekday whose work holds `into`: the days that end by it (before it for finish)
   int32_t w = 0;
-  if (finish) {
-    while (table.work_before_weekday[w + 1] < into) ++w;
-  } else {
-    while (table.work_before_weekday[w + 1] <= into) ++w;
-  }
+  for (int32_t k = 1; k <= WEEKDAY_COUNT; ++k)
+    w += finish ? (table.work_before_weekday[k] < into) : (table.work_before_weekday[k] <= into);
   int64_t into_day = into - table.work_before_weekday[w];
   const WorkPeriod* p = table.periods + table.first_period[w];
   if (finish) {
