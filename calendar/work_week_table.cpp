@@ -25,6 +25,7 @@ struct WorkPeriod {
 
 struct WorkWeekTable {
   int64_t work_of_week;                            // week_work in whole seconds
+  double week_work_inverse;                        // 1 / work_of_week, rounded
   int64_t work_before_weekday[WEEKDAY_COUNT + 1];  // Sunday first; the last is the week's work
   int32_t first_period[WEEKDAY_COUNT + 1];         // weekday w's periods: [first_period[w], first_period[w + 1])
   WorkPeriod* periods;                             // in the same block, after the table
@@ -42,13 +43,13 @@ int64_t floor_div(int64_t x, int64_t y) {
   return (x % y != 0 && x < 0) ? q - 1 : q;
 }
 
-// floor(x / week_work) without an integer division by a value known only at run time (the
-// slowest step of an inverse): the truncated double quotient is off by at most one for |x|
-// below 2^53, and is corrected.
+// floor(x / week_work) without a division (the slowest step of an inverse): the truncated
+// product with the reciprocal is within two of it for |x| below 2^52 (one for the rounding, one
+// for truncating a negative quotient), and is corrected.
 int64_t floor_div_by_week(const WorkWeekTable& table, int64_t x) {
-  auto q = static_cast<int64_t>(static_cast<double>(x) / static_cast<double>(table.work_of_week));
-  if (q * table.work_of_week > x) --q;
-  if ((q + 1) * table.work_of_week <= x) ++q;
+  auto q = static_cast<int64_t>(static_cast<double>(x) * table.week_work_inverse);
+  while (q * table.work_of_week > x) --q;
+  while ((q + 1) * table.work_of_week <= x) ++q;
   return q;
 }
 
@@ -93,6 +94,7 @@ bool read_week(const CalendarDefinition* definition, WorkWeekTable* table) {
   table->first_period[WEEKDAY_COUNT] = next;
   table->work_before_weekday[WEEKDAY_COUNT] = work;
   table->work_of_week = work;
+  table->week_work_inverse = 1.0 / static_cast<double>(work);
   return work > 0 && definition->week_work == static_cast<double>(work);
 }
 
