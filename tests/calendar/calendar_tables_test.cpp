@@ -343,8 +343,7 @@ TEST_F(CalendarTablesTest, HolidaySearchesFromDayHintsEqualTheBinarySearches) {
       {9 * kDay + 12 * kHour, 9 * kDay + 12 * kHour, 0, nullptr},
       {30 * kDay, 31 * kDay, 0, nullptr}};
   HolidayList list{holidays.data(), static_cast<int32_t>(holidays.size())};
-  run(INTERVAL_DTHOUR, [&](ProjectContext* context) {
-    (void)context;
+  run(INTERVAL_DTHOUR, [&](ProjectContext*) {  // a step, for the pool
     const HolidayDayHints* hints = holiday_day_hints_build(host_pool_create(0, 1024, 2), list);
     ASSERT_NE(hints, nullptr);
     std::vector<double> times;
