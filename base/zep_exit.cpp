@@ -97,6 +97,7 @@ void destroy_pools(ProjectContext* context) {
     host_pool_destroy(context->calendar.pool);
     context->calendar.pool = nullptr;
     context->calendar.day_indexes = nullptr;  // they lived in that pool
+    context->calendar.calendar_tables = nullptr;
   }
   if (context->read_layout.name_pool != nullptr) {
     host_pool_destroy(context->read_layout.name_pool);

@@ -15,6 +15,7 @@
 #include "calendar/interval_code.h"
 #include "calendar/month_arithmetic.h"
 #include "calendar/time_kinds.h"
+#include "calendar/work_week_table.h"
 
 namespace zep {
 namespace {
@@ -202,7 +203,8 @@ double day_length_of(const CalendarDefinition* definition) {
 }
 
 // Duration for a < b.
-double ordered_duration(int32_t code, double a, double b, const CalendarDefinition* definition) {
+double ordered_duration(int32_t code, double a, double b, const CalendarDefinition* definition,
+                        const WorkWeekTable* week) {
   switch (code) {
     case INTERVAL_BLANK:
     case INTERVAL_SECOND: return b - a;
@@ -217,11 +219,11 @@ double ordered_duration(int32_t code, double a, double b, const CalendarDefiniti
     case INTERVAL_DTWRKDAY: {
       double u = day_length_of(definition);
       if (u <= 0.0) return MISSING_VALUE;
-      return calendar_work_seconds(a, b, definition) / u;
+      return calendar_work_seconds(a, b, definition, week) / u;
     }
-    case INTERVAL_DTSECOND: return calendar_work_seconds(a, b, definition);
-    case INTERVAL_DTMINUTE: return calendar_work_seconds(a, b, definition) / 60.0;
-    case INTERVAL_DTHOUR: return calendar_work_seconds(a, b, definition) / 3600.0;
+    case INTERVAL_DTSECOND: return calendar_work_seconds(a, b, definition, week);
+    case INTERVAL_DTMINUTE: return calendar_work_seconds(a, b, definition, week) / 60.0;
+    case INTERVAL_DTHOUR: return calendar_work_seconds(a, b, definition, week) / 3600.0;
     default: return month_duration(code, a, b);
   }
 }
@@ -232,21 +234,26 @@ bool is_plain_day_calendar(const CalendarDefinition* definition) {
   return definition == nullptr || std::fabs(definition->week_work - kFullWeekDays) <= TIME_TOLERANCE;
 }
 
-double calendar_work_seconds(double a, double b, const CalendarDefinition* definition) {
+double calendar_work_seconds(double a, double b, const CalendarDefinition* definition, const WorkWeekTable* week) {
   if (is_missing(a) || is_missing(b) || is_missing(b - a)) return MISSING_VALUE;
   if (definition == nullptr) return b - a;
   if (!definition_has_work(definition)) return 0.0;
+  double looked_up;
+  if (week != nullptr && work_week_seconds(*week, a, b, &looked_up)) return looked_up;
   double weeks = std::floor((b - a) / SECONDS_PER_WEEK);
   double x = a + weeks * SECONDS_PER_WEEK;
   return weeks * definition->week_work + work_within_week(x, b, definition);
 }
 
-double calendar_add_work_seconds(double a, double seconds, const CalendarDefinition* definition, int32_t flags) {
+double calendar_add_work_seconds(double a, double seconds, const CalendarDefinition* definition, int32_t flags,
+                                 const WorkWeekTable* week) {
   if (is_missing(a) || is_missing(seconds)) return MISSING_VALUE;
   if (definition == nullptr) return a + seconds;
   if (!definition_has_work(definition)) return MISSING_VALUE;
   bool finish = (flags & CALENDAR_FINISH) != 0;
   double s = snap_to_whole(seconds);
+  double looked_up;
+  if (week != nullptr && work_week_add(*week, a, s, finish, &looked_up)) return looked_up;
   double week_work = definition->week_work;
   // finish semantics keep 0 < s <= a week of work, start semantics 0 <= s < a week of work
   double weeks = finish ? std::ceil((s - TIME_TOLERANCE) / week_work) - 1.0 : std::floor(s / week_work);
@@ -281,15 +288,17 @@ double calendar_whole_work(int32_t code, double amount, const CalendarDefinition
   return whole_seconds_quotient(amount, calendar_work_unit_seconds(code, definition), 1.0);
 }
 
-double calendar_duration(int32_t code, double a, double b, const CalendarDefinition* definition) {
+double calendar_duration(int32_t code, double a, double b, const CalendarDefinition* definition,
+                         const WorkWeekTable* week) {
   if (is_missing(a) || is_missing(b)) return MISSING_VALUE;
   if (code < 0 || code >= INTERVAL_CODE_COUNT) return MISSING_VALUE;
   if (a == b) return 0.0;
-  if (a > b) return -ordered_duration(code, b, a, definition);
-  return ordered_duration(code, a, b, definition);
+  if (a > b) return -ordered_duration(code, b, a, definition, week);
+  return ordered_duration(code, a, b, definition, week);
 }
 
-double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition, int32_t flags) {
+double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition, int32_t flags,
+                    const WorkWeekTable* week) {
   if (is_missing(a) || is_missing(duration)) return MISSING_VALUE;
   switch (code) {
     case INTERVAL_BLANK:
@@ -303,10 +312,10 @@ double calendar_add(int32_t code, double a, double duration, const CalendarDefin
     case INTERVAL_WORKDAY:
     case INTERVAL_DTDAY:
     case INTERVAL_DTWRKDAY:
-      return calendar_add_work_seconds(a, duration * day_length_of(definition), definition, flags);
-    case INTERVAL_DTSECOND: return calendar_add_work_seconds(a, duration, definition, flags);
-    case INTERVAL_DTMINUTE: return calendar_add_work_seconds(a, 60.0 * duration, definition, flags);
-    case INTERVAL_DTHOUR: return calendar_add_work_seconds(a, 3600.0 * duration, definition, flags);
+      return calendar_add_work_seconds(a, duration * day_length_of(definition), definition, flags, week);
+    case INTERVAL_DTSECOND: return calendar_add_work_seconds(a, duration, definition, flags, week);
+    case INTERVAL_DTMINUTE: return calendar_add_work_seconds(a, 60.0 * duration, definition, flags, week);
+    case INTERVAL_DTHOUR: return calendar_add_work_seconds(a, 3600.0 * duration, definition, flags, week);
     default:
       if (is_month_code(code)) return month_add(code, a, duration);
       return MISSING_VALUE;

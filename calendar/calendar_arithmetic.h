@@ -24,6 +24,10 @@
 //      an amount in days within the tolerance of a whole number counts as that number;
 //  (4) every operation costs a constant: whole weeks are jumped, at most a week of days walked.
 //
+// Each work-time operation takes the calendar's work week table (work_week_table.h) where the
+// caller has one: steps between whole seconds are then looked up instead of walked, with the
+// same results to the bit. A null table always walks.
+//
 // Called only on the module thread; no function here allocates or fails.
 #pragma once
 
@@ -33,24 +37,31 @@
 
 namespace zep {
 
+struct WorkWeekTable;
+
 // Flags of the add operations.
 inline constexpr int32_t CALENDAR_START = 1;   // start semantics (see above)
 inline constexpr int32_t CALENDAR_FINISH = 2;  // finish semantics (see above)
 
 // Work seconds between the datetimes a and b (negative when b < a); b - a without a
-// definition, 0 on a week without work.
-double calendar_work_seconds(double a, double b, const CalendarDefinition* definition);
+// definition, 0 on a week without work. `week`, when given, is the definition's table.
+double calendar_work_seconds(double a, double b, const CalendarDefinition* definition,
+                             const WorkWeekTable* week = nullptr);
 
 // The datetime a plus `seconds` of work (negative goes back). a + seconds without a definition;
-// missing on a week without work.
-double calendar_add_work_seconds(double a, double seconds, const CalendarDefinition* definition, int32_t flags);
+// missing on a week without work. `week`, when given, is the definition's table.
+double calendar_add_work_seconds(double a, double seconds, const CalendarDefinition* definition, int32_t flags,
+                                 const WorkWeekTable* week = nullptr);
 
 // b - a in units of the interval `code` on the calendar (null: plain arithmetic); negative when
-// b < a; equal inputs give 0.
-double calendar_duration(int32_t code, double a, double b, const CalendarDefinition* definition);
+// b < a; equal inputs give 0. `week`, when given, is the definition's table.
+double calendar_duration(int32_t code, double a, double b, const CalendarDefinition* definition,
+                         const WorkWeekTable* week = nullptr);
 
 // a plus `duration` units of the interval `code` on the calendar (null: plain arithmetic).
-double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition, int32_t flags);
+// `week`, when given, is the definition's table.
+double calendar_add(int32_t code, double a, double duration, const CalendarDefinition* definition, int32_t flags,
+                    const WorkWeekTable* week = nullptr);
 
 // `amount` (units of `unit_seconds` seconds each) divided by `per`: where the amount lies within
 // the tolerance of a whole number of seconds, those seconds divided by unit_seconds x per, in one

@@ -27,7 +27,8 @@
 
 namespace zep {
 
-struct CalendarDayIndex;  // work days of a calendar in day units, by day (calendar_day_index.h)
+struct CalendarDayIndex;    // work days of a calendar in day units, by day (calendar_day_index.h)
+struct CalendarTableEntry;  // lookup tables of a calendar in seconds (calendar_tables.h)
 
 inline constexpr int32_t WEEKDAY_COUNT = 7;  // Sunday first
 
@@ -150,7 +151,8 @@ struct CalendarContext {
   HolidayDurations* holiday_durations;  // by calendar index, while HOLIDATA= is read
   int32_t holiday_durations_size;       // calendars covered by holiday_durations
   // ---- calendar steps ----
-  CalendarDayIndex* day_indexes;  // day indexes built so far, in the calendar pool
+  CalendarDayIndex* day_indexes;        // day indexes built so far, in the calendar pool
+  CalendarTableEntry* calendar_tables;  // lookup tables built so far, in the calendar pool
 };
 
 }  // namespace zep

@@ -1,7 +1,8 @@
 // Implements the checked calendar steps of the passes (see checked_calendar.h).
 //
 // Steps in day units on whole days are answered by the calendar's day index when it can
-// (calendar_day_index.h); the rest goes through the holiday arithmetic.
+// (calendar_day_index.h); the rest goes through the holiday arithmetic, with the calendar's
+// lookup tables in runs that count work in seconds (calendar_tables.h).
 //
 // Uses only services reached through the service root.
 #include "calendar/checked_calendar.h"
@@ -14,6 +15,7 @@
 #include "base/zep_exit.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_day_index.h"
+#include "calendar/calendar_tables.h"
 #include "calendar/holiday_arithmetic.h"
 
 namespace zep {
@@ -33,10 +35,12 @@ double checked(ProjectContext* run, double result) {
 double add(CalendarContext& run_calendar, ProjectContext* run, double t, double work,
            const CalendarDefinition* calendar, int32_t flags) {
   if (is_unbounded(t)) return t;  // invariant (1)
+  // a run has tables (in seconds) or day indexes (in days), never both
+  const CalendarTables* tables = calendar_tables(run_calendar, calendar);
   double indexed;
-  if (day_index_add(run_calendar, t, work, calendar, flags, &indexed)) return indexed;
-  return checked(
-      run, calendar_add_with_holidays(run_calendar.interval_code, t, work, calendar, holidays_of(calendar), flags));
+  if (tables == nullptr && day_index_add(run_calendar, t, work, calendar, flags, &indexed)) return indexed;
+  return checked(run, calendar_add_with_holidays(run_calendar.interval_code, t, work, calendar, holidays_of(calendar),
+                                                 flags, tables));
 }
 
 }  // namespace
@@ -55,10 +59,11 @@ double checked_add_finish(CalendarContext& run_calendar, ProjectContext* run, do
 
 double checked_work(CalendarContext& run_calendar, ProjectContext* run, double a, double b,
                     const CalendarDefinition* calendar) {
+  const CalendarTables* tables = calendar_tables(run_calendar, calendar);
   double indexed;
-  if (day_index_duration(run_calendar, a, b, calendar, &indexed)) return indexed;
-  return checked(run,
-                 calendar_duration_with_holidays(run_calendar.interval_code, a, b, calendar, holidays_of(calendar)));
+  if (tables == nullptr && day_index_duration(run_calendar, a, b, calendar, &indexed)) return indexed;
+  return checked(
+      run, calendar_duration_with_holidays(run_calendar.interval_code, a, b, calendar, holidays_of(calendar), tables));
 }
 
 }  // namespace zep

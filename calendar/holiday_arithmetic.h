@@ -13,10 +13,16 @@
 //  (3) an addition ending exactly at a holiday follows the semantics of calendar_arithmetic.h:
 //      start semantics pass the holiday (and the holidays after it with no work between) and
 //      go on to the next work; finish semantics stop at the end of the work before it;
-//  (4) each operation costs a binary search plus the holidays it crosses;
+//  (4) each operation costs a binary search (a day's lookup with the hints) plus the holidays
+//      it crosses;
 //  (5) on a run that counts work in seconds a duration across holidays adds its seconds of work
 //      (between the holidays and at both ends) before it divides once by the unit, so that it
 //      is the double nearest to those seconds in units, not a sum of three rounded quotients.
+//
+// Both operations take the calendar's lookup tables where the caller has them
+// (calendar_tables.h): the holiday day hints start the searches for the holidays around a time,
+// and the work week table goes to the steps of calendar_arithmetic.h, which then look up what
+// they would walk; the results are the same to the bit.
 //
 // Called only on the module thread; nothing here allocates or fails.
 #pragma once
@@ -27,10 +33,12 @@
 
 namespace zep {
 
+struct CalendarTables;
+
 // b - a in interval units on the calendar (null: plain arithmetic) without the time of its
-// holidays; negative when b < a.
+// holidays; negative when b < a. `tables`, when given, are the definition's.
 double calendar_duration_with_holidays(int32_t code, double a, double b, const CalendarDefinition* definition,
-                                       HolidayList holidays);
+                                       HolidayList holidays, const CalendarTables* tables = nullptr);
 
 // a plus `duration` interval units on the calendar, skipping its holidays; `flags` as for
 // calendar_add (CALENDAR_START, CALENDAR_FINISH).
@@ -39,6 +47,7 @@ double calendar_add_with_holidays(int32_t code,                          // inte
                                   double duration,                       // in interval units
                                   const CalendarDefinition* definition,  // null: plain
                                   HolidayList holidays,                  // may be empty
-                                  int32_t flags);
+                                  int32_t flags,
+                                  const CalendarTables* tables = nullptr);  // the definition's, or null
 
 }  // namespace zep
