@@ -83,8 +83,25 @@ double units_in_whole_seconds(const ProjectContext* context, double units, const
   return written_quotient(units, amount_unit_seconds(context, calendar) * per, 1.0);
 }
 
-double work_percent(const ProjectContext* context, double done, double whole, const CalendarDefinition* calendar) {
+namespace {
+
+// The seconds of one unit of the two amounts of a percentage: those of run_unit_seconds; where
+// the run counts whole days but one of the amounts is not (progress made a duration fractional:
+// a third of the work done in two days leaves a whole of 6 2/33 days), those of a day, so that
+// the quotient loses the rounding of its instants as the run's other amounts do. Whole days keep
+// the plain quotient they always had.
+double percent_unit_seconds(const ProjectContext* context, double done, double whole,
+                            const CalendarDefinition* calendar) {
   double unit_seconds = run_unit_seconds(context, calendar);
+  if (unit_seconds > 0.0) return unit_seconds;
+  auto whole_days = [context](double v) { return std::fabs(v - std::round(v)) <= context->tolerance; };
+  return whole_days(done) && whole_days(whole) ? 0.0 : amount_unit_seconds(context, calendar);
+}
+
+}  // namespace
+
+double work_percent(const ProjectContext* context, double done, double whole, const CalendarDefinition* calendar) {
+  double unit_seconds = percent_unit_seconds(context, done, whole, calendar);
   double done_seconds = 0.0, whole_seconds = 0.0;
   if (whole_seconds_of(done, unit_seconds, &done_seconds) && whole_seconds_of(whole, unit_seconds, &whole_seconds) &&
       whole_seconds > 0.0)

@@ -17,7 +17,9 @@
 //      (base/short_decimal.h: 2.32 minutes), so that the rounding of the instants does not
 //      show; a whole number of seconds never takes this way, so (1) and (2) still hold;
 //  (4) any other amount is only divided by the unit length (fractional durations) or kept;
-//      percentages of runs that count whole days are the plain quotient; missing stays missing.
+//      percentages of whole days in runs that count them are the plain quotient, and those of
+//      part days there (progress made a duration fractional) follow (1) to (3) in seconds of the
+//      day; missing stays missing.
 //
 // Called only on the module thread; nothing here fails.
 #pragma once
@@ -46,7 +48,8 @@ double units_in_whole_seconds(const ProjectContext* context, double units, const
 // are whole seconds within the tolerance, their seconds x 100 divided once (10% of a day shows
 // 10, not 10.000000000000002); where the run counts seconds but they are not, done / whole x 100
 // as invariant (3) writes it within what the tolerance of the two amounts moves it by (33, not
-// 33.000000000021856); otherwise done / whole x 100.
+// 33.000000000021856), and so in seconds of the day where a run in whole days has a part day in
+// either amount; otherwise done / whole x 100.
 double work_percent(const ProjectContext* context, double done, double whole, const CalendarDefinition* calendar);
 
 // The actual duration (A_DUR) written for `activity`: the one its progress holds, in whole seconds

@@ -343,7 +343,11 @@ double align_date_in_run_unit(double v, AlignUnit unit) {
 double aligned_finish(const ProjectContext* c, double t, double d, bool names_day) {
   if (d <= c->tolerance || c->calendar.interval_code == 0) return t;
   if (names_day) return t + QOR_SECONDS_PER_DAY;
-  return c->time_unit_kind == TIME_UNIT_DAYS ? finish_exclusive(c, t) : t;
+  return alignment_date_as_finish(c, t);
+}
+
+bool finish_type(int32_t code) {
+  return code == ALIGN_FGE || code == ALIGN_FEQ || code == ALIGN_FLE || code == ALIGN_MF;
 }
 
 // The bounds of an alignment date t of the activity's alignment type (the table of
@@ -406,6 +410,13 @@ void align_activity(ProjectContext* c, int32_t index, AlignUnit unit, const Proj
     bool seconds = c->time_unit_kind == TIME_UNIT_SECONDS;
     bool names_day = from_date_option ? seconds && c->date_names_day : unit.factor == QOR_SECONDS_PER_DAY;
     bounds_of_type(c, &a, align.align_date, names_day);
+    // The record keeps the instant a finish date stands for, so that the date the window saves,
+    // and the one its edits read again, mean what the date read here meant: a day of a run in
+    // seconds is kept as the midnight after it, which a datetime names.
+    if (names_day && finish_type(align.align_type)) {
+      double d = is_missing(a.duration) ? 0.0 : a.duration;
+      align.align_date = aligned_finish(c, align.align_date, d, true);
+    }
   }
   if (has(a, ACT_NO_PREDECESSORS) && align.start_bound == -DBL_MAX && c->start_bound_set) {
     align.start_bound = c->start_bound;
@@ -599,6 +610,10 @@ void schedule_prepare_dates(ProjectContext* c) {
   if (c->aligndate_var_count > 0) alignment_bounds(c, &dates);
   if (c->progress_mode) progress_update_actuals(c, &dates.actual_start);
   seed_activities(c, settle_project_start(c, dates));
+}
+
+double alignment_date_as_finish(const ProjectContext* context, double t) {
+  return context->time_unit_kind == TIME_UNIT_DAYS ? finish_exclusive(context, t) : t;
 }
 
 }  // namespace zep

@@ -22,7 +22,9 @@
 // Invariants:
 //  (1) after input the AlignmentBlock holds the raw date and code, and the START=/FINISH=
 //      values (if any) as its bounds; after schedule_prepare_dates it holds the bounds in the
-//      run's unit and the type text;
+//      run's unit and the type text, and the date in the run's unit as the instant it stands for
+//      (a finish date that names a day of a run in seconds: the midnight after it), so that the
+//      date read again as a datetime gives the same bounds;
 //  (2) a finish that counts whole days (a date in a run in seconds, or the day of a datetime in
 //      a run in days) is brought to the run's unit as the last instant of its day before the
 //      finish offset makes it exclusive, so a finish never loses or gains part of a day;
@@ -61,6 +63,13 @@ void activity_read_alignment(ProjectContext* context, ActivityRecord* activity, 
 // SUPPRESSOBSWARN says.
 // REQUIRES: progress mode or interactive mode (the ProgressBlock is set up).
 void activity_read_progress(ProjectContext* context, ActivityRecord* activity, int32_t observation);
+
+// The exclusive finish that an alignment date `t` of a finish type, already in the run's unit,
+// names for an activity that takes time: in a run in days the day after its last day of work
+// (a part-day finish stays the instant, input/inclusive_finish.h), in a run in seconds or times
+// the instant itself, by which the work ends. The window reads the dates it keeps this way, as
+// schedule_prepare_dates read them.
+double alignment_date_as_finish(const ProjectContext* context, double t);
 
 // Prepares the dates of the time-constrained pass (see the file comment). Ends the run with
 // (224, 79) and 1008 when no project start can be found, with (224, 266) and 1008 when the

@@ -54,7 +54,7 @@ double align_date_in_seconds(const ProjectContext* c, const ActivityRecord& act)
   double t = c->out_algndate;
   if (is_missing(t)) return t;
   bool finish = (act.align_block.align_type & kFinishTypes) != 0 && !row_is_zero(c, act.effective_duration);
-  return finish ? finish_exclusive(c, t) * QOR_SECONDS_PER_DAY - c->finish_offset : t * QOR_SECONDS_PER_DAY;
+  return finish ? finish_exclusive(c, t) * QOR_SECONDS_PER_DAY : t * QOR_SECONDS_PER_DAY;
 }
 
 // The tolerance is read once: a store through a date slot might otherwise change it for all the

@@ -40,7 +40,8 @@ void row_finishes_inclusive(ProjectContext* context, uint32_t slots, bool undo =
 
 // The saved project's alignment date of `act` (OUT= slot) when dates are written as datetimes in
 // a run counted in days: a start date at the first second of its day; a finish date of an
-// activity that takes time, like the finishes, at the last second of its work.
+// activity that takes time as the instant it stands for, the midnight after its day, since a
+// datetime target read back names the instant by which the work ends (input/schedule_dates.h).
 double align_date_in_seconds(const ProjectContext* context, const ActivityRecord& act);
 
 // The first `count` dates snapped to whole units within the tolerance.

@@ -23,9 +23,12 @@ double day_time_in_seconds(double days, double tol) {
 
 // Divided, not multiplied by the reciprocal: a run counted in seconds divides its spans by the
 // unit length, and only the division gives the double nearest to the decimal (27.67, not
-// 27.669999999999998).
+// 27.669999999999998). A span between whole seconds was already written as what it stands for
+// (engine/work_in_units.h: 2/33 of a day); through seconds and back it would lose its last bit.
 double day_span_in_whole_seconds(double days, double tol) {
-  return is_missing(days) ? days : day_time_in_seconds(days, tol) / QOR_SECONDS_PER_DAY;
+  if (is_missing(days)) return days;
+  double seconds = day_time_in_seconds(days, tol);
+  return seconds == std::floor(seconds) ? seconds / QOR_SECONDS_PER_DAY : days;
 }
 
 // The day and its seconds are added as the reader of a date column adds them: multiplying by

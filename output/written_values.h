@@ -44,7 +44,8 @@ double snap_float(double v, double tol);
 double day_time_in_seconds(double days, double tol);
 
 // A span of days (a float) of a run counted in days whose dates are written as datetimes: whole
-// seconds of it within tol, as a run counted in seconds measures it. Missing stays missing.
+// seconds of it within tol, as a run counted in seconds measures it; a span between whole
+// seconds stays as it is. Missing stays missing.
 double day_span_in_whole_seconds(double days, double tol);
 
 // The rule of day_date_in_whole_seconds for a date with a part of a day (or any date under a

@@ -16,9 +16,9 @@
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/missing_value.h"
-#include "input/inclusive_finish.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/schedule_dates.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/message_dialog.h"
@@ -286,7 +286,9 @@ int32_t document_apply_alignment(ProjectDocument* self, int32_t row) {
     finish = engine_add_duration(c, a, date, a->duration_given);
   } else {
     finish = date;
-    if (a->effective_duration != 0 && c->calendar.interval_code != 0) finish = zep::finish_exclusive(c, finish);
+    // the reader's rule (input/schedule_dates.h): a day of a run in days is its last day of
+    // work, a datetime the instant by which the work ends
+    if (a->effective_duration != 0 && c->calendar.interval_code != 0) finish = zep::alignment_date_as_finish(c, finish);
     start = engine_add_duration(c, a, finish, -a->duration_given);
   }
   a = activity(self, row);

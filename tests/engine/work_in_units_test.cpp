@@ -102,7 +102,8 @@ TEST(WorkInUnits, DividedAmountsComeBackToWholeSeconds) {
 
 // The percentage of work done: whole seconds divide once (a tenth of two days is 10%, not
 // 10.000000000000009); amounts between whole seconds as the share they stand for (33% of work
-// that ends 3/11 of a second past a whole one); in whole days the plain quotient.
+// that ends 3/11 of a second past a whole one); in whole days the plain quotient, in part days of
+// a run of whole days (a duration progress made fractional) the share they stand for.
 TEST(WorkInUnits, PercentDoneOfWholeSeconds) {
   struct Case {
     RunUnit run;
@@ -112,9 +113,11 @@ TEST(WorkInUnits, PercentDoneOfWholeSeconds) {
       {{INTERVAL_WORKDAY, 0}, 3.0 - 2.8, 2.0, 10.0},
       {{INTERVAL_DTHOUR, 0}, 1.3 - 1.2, 1.0, 10.0},
       {{INTERVAL_DAY, kMonthDays}, 0.3 * kMonthDays, 0.4 * kMonthDays, 75.0},
-      {{INTERVAL_DAY, 0}, 1.0, 3.0, 1.0 / 3.0 * 100.0},        // whole days: the plain quotient
-      {{INTERVAL_SECOND, 60}, 0.5, 2.0, 25.0},                 // half a second
-      {{INTERVAL_WORKDAY, 0}, 1.75, 5.303030303030461, 33.0},  // 14 hours of 42 14/33
+      {{INTERVAL_DAY, 0}, 1.0, 3.0, 1.0 / 3.0 * 100.0},               // whole days: the plain quotient
+      {{INTERVAL_DAY, 0}, 2.0, 6.060606060607824, 33.0},              // 2 days of a whole 2 / 0.33
+      {{INTERVAL_WEEKDAY, 0}, 0.5, 1.5000000000000002, 100.0 / 3.0},  // 12 hours of 36
+      {{INTERVAL_SECOND, 60}, 0.5, 2.0, 25.0},                        // half a second
+      {{INTERVAL_WORKDAY, 0}, 1.75, 5.303030303030461, 33.0},         // 14 hours of 42 14/33
       {{INTERVAL_DTSECOND, 0}, 0.1, 0.1 + 0.30000000000000004, 25.0},
   };
   for (const Case& k : cases) {

@@ -270,7 +270,9 @@ TEST_F(AlignmentTypes, MondayToFridayCalendar) {
 
 // In a run in seconds a datetime names the instant by which the work ends, as FBDATE= does; a
 // date names its whole day. A finish type on 12:00 once gave a finish bound of 12:00:01, and
-// starts and floats with a stray second.
+// starts and floats with a stray second. The record keeps the instant the date stands for,
+// which read again as a datetime (a saved project reopened) gives the same bounds: a finish
+// date once was kept at the start of its day and reopened a day earlier.
 TEST_F(AlignmentTypes, FinishTypesInARunInSeconds) {
   ProjectContext& c = step.context;
   c.time_unit_kind = TIME_UNIT_SECONDS;
@@ -285,27 +287,55 @@ TEST_F(AlignmentTypes, FinishTypesInARunInSeconds) {
     int32_t type;
     double start_bound;
     double finish_bound;
+    double kept;  // the date the record keeps
   };
   const Case cases[] = {
-      {"FLE datetime", VALUE_KIND_DATETIME, noon, ALIGN_FLE, 0, noon},
-      {"FEQ datetime", VALUE_KIND_DATETIME, noon, ALIGN_FEQ, noon - 2 * kDay, noon},
-      {"FGE datetime", VALUE_KIND_DATETIME, noon, ALIGN_FGE, noon - 2 * kDay, DBL_MAX},
-      {"MF datetime", VALUE_KIND_DATETIME, noon, ALIGN_MF, noon - 2 * kDay, noon},
-      {"FLE date", VALUE_KIND_DATE, 10, ALIGN_FLE, 0, 11 * kDay},
-      {"FEQ date", VALUE_KIND_DATE, 10, ALIGN_FEQ, 9 * kDay, 11 * kDay},
+      {"FLE datetime", VALUE_KIND_DATETIME, noon, ALIGN_FLE, 0, noon, noon},
+      {"FEQ datetime", VALUE_KIND_DATETIME, noon, ALIGN_FEQ, noon - 2 * kDay, noon, noon},
+      {"FGE datetime", VALUE_KIND_DATETIME, noon, ALIGN_FGE, noon - 2 * kDay, DBL_MAX, noon},
+      {"MF datetime", VALUE_KIND_DATETIME, noon, ALIGN_MF, noon - 2 * kDay, noon, noon},
+      {"FLE date", VALUE_KIND_DATE, 10, ALIGN_FLE, 0, 11 * kDay, 11 * kDay},
+      {"FEQ date", VALUE_KIND_DATE, 10, ALIGN_FEQ, 9 * kDay, 11 * kDay, 11 * kDay},
+      {"FGE date", VALUE_KIND_DATE, 10, ALIGN_FGE, 9 * kDay, DBL_MAX, 11 * kDay},
+      {"MF date", VALUE_KIND_DATE, 10, ALIGN_MF, 9 * kDay, 11 * kDay, 11 * kDay},
+      {"SGE date", VALUE_KIND_DATE, 10, ALIGN_SGE, 10 * kDay, DBL_MAX, 10 * kDay},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    c.aligndate_kind = k.kind;
-    ASSERT_EQ(run({{{2.0, &always->definition}}, {}},
-                  [&k](ProjectContext* ctx) {
-                    align(ctx, 1, k.date, k.type);
-                    schedule_prepare_dates(ctx);
-                  }),
-              EXIT_OK);
-    EXPECT_DOUBLE_EQ(at(1).align_block.start_bound, k.start_bound);
-    EXPECT_DOUBLE_EQ(at(1).align_block.finish_bound, k.finish_bound);
+    for (bool reopened : {false, true}) {
+      SCOPED_TRACE(reopened ? "the kept date read again as a datetime" : "as given");
+      c.aligndate_kind = reopened ? VALUE_KIND_DATETIME : k.kind;
+      double date = reopened ? k.kept : k.date;
+      ASSERT_EQ(run({{{2.0, &always->definition}}, {}},
+                    [&k, date](ProjectContext* ctx) {
+                      align(ctx, 1, date, k.type);
+                      schedule_prepare_dates(ctx);
+                    }),
+                EXIT_OK);
+      EXPECT_DOUBLE_EQ(at(1).align_block.start_bound, k.start_bound);
+      EXPECT_DOUBLE_EQ(at(1).align_block.finish_bound, k.finish_bound);
+      EXPECT_DOUBLE_EQ(at(1).align_block.align_date, k.kept);
+    }
   }
+}
+
+// A milestone that must finish on a date of a run in seconds finishes at the start of that day
+// and keeps it: the date names no span of work.
+TEST_F(AlignmentTypes, FinishMilestoneDateInARunInSecondsKeepsItsDay) {
+  ProjectContext& c = step.context;
+  c.time_unit_kind = TIME_UNIT_SECONDS;
+  c.calendar.interval_code = INTERVAL_DTDAY;
+  c.aligndate_kind = VALUE_KIND_DATE;
+  auto always = seconds_calendar(
+      {{{{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}, {{0, kDay}}}}, kDay);
+  ASSERT_EQ(run({{{0.0, &always->definition}}, {}},
+                [](ProjectContext* ctx) {
+                  align(ctx, 1, 10, ALIGN_FLE);
+                  schedule_prepare_dates(ctx);
+                }),
+            EXIT_OK);
+  EXPECT_DOUBLE_EQ(at(1).align_block.finish_bound, 10 * kDay);
+  EXPECT_DOUBLE_EQ(at(1).align_block.align_date, 10 * kDay);
 }
 
 TEST_F(AlignmentTypes, FinishOnADayOfAThreeDayActivity) {

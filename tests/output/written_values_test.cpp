@@ -136,6 +136,27 @@ TEST(WrittenValues, WholeDayDatesFollowTheRuleForAnyTolerance) {
   }
 }
 
+// A float of a run in days written with datetimes: whole seconds within the tolerance come out
+// as a run in seconds divides them; a span between whole seconds, already written as the
+// fraction it stands for, keeps every bit (2/33 of a day once came back a bit off).
+TEST(WrittenValues, DaySpansAsWholeSeconds) {
+  struct Case {
+    const char* what;
+    double days;
+    double written;
+  } cases[] = {
+      {"a tenth of a day through sums", 0.1 + 0.2 - 0.2, 8640 / 86400.0},
+      {"whole days", -3, -3},
+      {"2/33 of a day", -2.0 / 33, -2.0 / 33},
+      {"a half second", 0.5 / 86400, 0.5 / 86400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(std::bit_cast<uint64_t>(day_span_in_whole_seconds(c.days, kTol)), std::bit_cast<uint64_t>(c.written));
+  }
+  EXPECT_EQ(std::bit_cast<uint64_t>(day_span_in_whole_seconds(MISSING_VALUE, kTol)), MISSING_VALUE_BITS);
+}
+
 TEST(WrittenValues, MissingValuesStayMissing) {
   EXPECT_TRUE(is_missing(snap_time_value(MISSING_VALUE, kTol)));
   EXPECT_TRUE(is_missing(snap_float(MISSING_VALUE, kTol)));

@@ -232,5 +232,32 @@ TEST_F(DocumentActivitiesTest, AlignmentsBecomeBounds) {
             zep::EXIT_OK);
 }
 
+// In a run counted in seconds (part days of DAY) a finish target given as a date names the end of
+// its day; the document keeps it as that instant, the midnight after, and an edit that carries
+// the alignment into the bounds again (a new duration of a task with a finish target) keeps the
+// bounds the reader gave. A datetime typed as a target names the instant by which the work ends,
+// as it does for the reader. Both once moved: to a second after the start of the day, a day
+// earlier than the reader's bound, and a second after the typed instant.
+TEST_F(DocumentActivitiesTest, FinishTargetsOfARunInSecondsKeepTheReadersBounds) {
+  constexpr double kDay = 86400;
+  constexpr double kMarch5 = 24535 * kDay;  // 5 March 2027, 00:00
+  write_data("acts", "ACT,SUCC,DUR,ADATE,ATYPE\nA,B,1.5,,\nB,,2,2027-03-04,FLE\n");
+  ASSERT_EQ(run("data=acts out=sched date='01MAR2027'd interval=day nodisplay",
+                {"activity act", "successor succ", "duration dur", "aligndate adate", "aligntype atype"},
+                [&](ProjectDocument* d) {
+                  zep::ActivityRecord* b = activity(d, 2);
+                  EXPECT_EQ(b->align_block.align_date, kMarch5);
+                  EXPECT_EQ(b->align_block.finish_bound, kMarch5);
+                  ASSERT_EQ(document_ops(d)->apply_alignment(d, 2), 0);
+                  b = activity(d, 2);
+                  EXPECT_EQ(b->align_block.finish_bound, kMarch5);
+                  EXPECT_EQ(b->align_block.start_bound, -DBL_MAX);
+                  b->align_block.align_date = kMarch5 - kDay / 2;  // 4 March, 12:00
+                  ASSERT_EQ(document_ops(d)->apply_alignment(d, 2), 0);
+                  EXPECT_EQ(activity(d, 2)->align_block.finish_bound, kMarch5 - kDay / 2);
+                }),
+            zep::EXIT_OK);
+}
+
 }  // namespace
 }  // namespace zq
