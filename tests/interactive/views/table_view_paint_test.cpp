@@ -193,6 +193,43 @@ TEST_F(TableViewPaintTest, AFinishShowsTheLastDayOfItsWork) {
   }
 }
 
+// In a run of seconds with fractional durations OUT= writes a finish a hundredth of a second
+// before the exclusive one the engine keeps; the table shows the same instant (to the second in
+// the default width), never a whole second before it, which would put the finish of a task of
+// a quarter second before its start.
+TEST_F(TableViewPaintTest, AFinishInHundredthsOfASecondShowsAsWritten) {
+  project("DATETIME", 0, 30, zep::INTERVAL_DTSECOND);
+  open({});
+  context_->time_unit_kind = zep::TIME_UNIT_SECONDS;
+  context_->finish_offset = 0.01;
+  const double eight = test::kFirstOfMarch2027 * 86400 + 8 * 3600;
+  struct Case {
+    int32_t task;
+    double start, finish;  // seconds after 08:00, exclusive finish
+    const char* shown;
+  } cases[] = {{1, 0, 2.5, "01MAR27:08:00:02"}, {2, 2.5, 5.5, "01MAR27:08:00:05"}, {3, 5.5, 5.75, "01MAR27:08:00:05"}};
+  for (const Case& c : cases) {
+    act(c.task).early_start = act(c.task).late_start = eight + c.start;
+    act(c.task).early_finish = act(c.task).late_finish = eight + c.finish;
+  }
+  for (const char* name : {"E_FINISH", "L_FINISH"}) column(column_named(name)).flags |= COL_CALENDAR_INTERVAL;
+  repaint();
+  for (const Case& c : cases) {
+    for (const char* name : {"E_FINISH", "L_FINISH"}) {
+      SCOPED_TRACE(std::string(name) + " of task " + std::to_string(c.task));
+      const ColumnRecord& finish = column(column_named(name));
+      std::vector<std::string> shown;
+      for (const test::DrawnText& t : texts) {
+        const int32_t x = t.x + window->table_image_origin.x;
+        if (t.surface == window->table_image && t.y == baseline_of(c.task) && x >= finish.x &&
+            x < finish.x + finish.width)
+          shown.push_back(t.text);
+      }
+      EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+    }
+  }
+}
+
 // The WBS code is a pointer and a length in the activity record; the cell shows the code.
 TEST_F(TableViewPaintTest, TheWbsCodeColumnShowsTheCode) {
   open({});
