@@ -70,11 +70,11 @@ bool date_holdable(const ColumnRecord& column, double value) {
   return column_format_is(column, "DATETIME") ? zep::datetime_is_writable(value) : zep::day_is_writable(value);
 }
 
-bool date_read(const ColumnRecord& column, std::string_view text, double finish_unit, double* value,
-               int32_t* message) {
+bool date_read(const ColumnRecord& column, std::string_view text, double finish_unit, double* value, int32_t* message) {
   *message = expected_form(column, text);
   const int32_t status = read_with_informat(column.format_name, column.format_length, column.decimals, text, value);
-  bool read = status == 0 || (column_format_is(column, "DATETIME") && read_date_alone(column, text, finish_unit, value));
+  bool read =
+      status == 0 || (column_format_is(column, "DATETIME") && read_date_alone(column, text, finish_unit, value));
   // a date well written that names no day, or one the project cannot hold: saying so beats
   // repeating the expected form
   if (status == kReadOutOfRange || (read && !date_holdable(column, *value))) {
