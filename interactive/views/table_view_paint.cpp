@@ -89,9 +89,10 @@ FittedCellText draw_cell_text(const TableView* self, const TablePen& pen, const 
   const int32_t marks = tree_column ? level_marks(self, column, row) : 0;
   if (marks > 0) draw_level_marks(self, pen, column, row, marks, baseline);
   const double indent = kMarkStep * marks;
-  const CellText kind = column.value_type != COLUMN_NUMERIC || tree_column ? CellText::CHARACTERS
-                        : typed                                            ? CellText::TYPED_NUMBER
-                                                                           : CellText::NUMBER;
+  const CellText kind = tree_column                           ? CellText::ROW_NUMBER
+                        : column.value_type != COLUMN_NUMERIC ? CellText::CHARACTERS
+                        : typed                               ? CellText::TYPED_NUMBER
+                                                              : CellText::NUMBER;
   const FittedCellText fitted =
       fit_cell_text(text, kind, column.x + indent, column.width - indent, pen.sx, pen.measure);
   if (!fitted.text.empty())

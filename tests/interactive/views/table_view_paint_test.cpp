@@ -326,6 +326,26 @@ TEST_F(TableViewPaintTest, TheRowNumberColumnShowsTheTreeLevels) {
   }
 }
 
+// A row number that does not fit after the level marks, on screen or on a page whose font is
+// wider for its scale, is a fill mark: its leading digits would name another task (row 10 as 1).
+TEST_F(TableViewPaintTest, ARowNumberTooWideAfterTheMarksIsAFillMark) {
+  with_tasks(12);
+  open({});
+  document->project_var_count = 1;
+  for (int32_t row = 1; row <= 12; ++row) act(row).tree_block.level = 2;
+  column(1).width = 10 + 20 + width_of("9") + 1;  // two marks and one digit
+  class_of<TaskListClass>(tasks)->layout(tasks);
+  repaint();
+  const ColumnRecord& second = column(column(1).next);
+  std::vector<std::string> numbers;
+  for (const test::DrawnText& t : texts)
+    if (t.surface == window->table_image && t.x < second.x - 10 - window->table_image_origin.x)
+      numbers.push_back(t.text);
+  // a tree without a project variable in the rows: the row number less one
+  const std::vector<std::string> expected = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "*"};
+  EXPECT_EQ(numbers, expected);
+}
+
 // A double click selects the cell's text (shown inverted), so typing replaces it; then the
 // caret shows where typing goes. A read-only current cell is marked by an inverted block.
 TEST_F(TableViewPaintTest, TheCurrentCellShowsItsSelectionAndCaret) {
