@@ -479,6 +479,27 @@ TEST_F(TableViewPaintTest, AColumnCutByThePaneEdgePrintsNoTexts) {
   }
 }
 
+// A column whose empty right margin the pane's edge cuts, as the opening layout cuts the WBS
+// codes of a project tree, prints the texts the pane shows whole: the numbers of the duration
+// column end 20 pixels before its border, within the pane.
+TEST_F(TableViewPaintTest, AColumnCutOnlyInItsMarginPrintsItsTexts) {
+  open({"{\"print_to\": \"" + path("margin.pdf") + "\"}", R"({"command": 3045})", R"({"command": 3001})"});
+  main_.print_font_minimum = 2.0;
+  const int32_t pane_width = window->table_pane->visible_columns * static_cast<int32_t>(window->char_width);
+  ColumnRecord& duration = column(tasks->duration_column);
+  duration.width = pane_width + 3 - (duration.x - 10);
+  class_of<TaskListClass>(tasks)->layout(tasks);
+  ASSERT_EQ(duration.x - 10 + duration.width, pane_width + 3);
+  int32_t durations = 0;
+  host_.hooks.host_gfx_text = [&](QorSurface*, int32_t, int32_t, const char* text, int32_t length) {
+    if (main_.printing != 0 && std::string(text, static_cast<size_t>(length)) == "5") ++durations;
+    return 0;
+  };
+  EXPECT_GT(run(), 0);
+  EXPECT_EQ(durations, 3);
+  host_.hooks.host_gfx_text = nullptr;
+}
+
 int32_t row_lookups = 0;
 
 int32_t counted_row_at(TaskList* self, int32_t position, int32_t* row) {
