@@ -45,23 +45,42 @@ bool shows_a_day(const ColumnRecord& column) {
   return false;
 }
 
-// The widest text a column in a date format shows; 0 for other columns. The headings alone
-// ("Early" over "Start") are narrower than a date. One sample date per month stands for all:
-// the day and year digits are equally wide, the month letters are not.
-int32_t widest_date(QorFont* font, const ColumnRecord& column) {
-  constexpr double kFirstSampleDay = 14;  // mid January of the first year of the date scale
-  constexpr double kMonthStep = 30.44;    // from the middle of one month to the next
-  const bool datetime = column_format_is(column, "DATETIME");
-  if (column.value_type != COLUMN_NUMERIC || !shows_a_day(column)) return 0;
+// A format that shows a time of day: the project's date formats of runs in seconds, minutes and
+// hours of a day (TIME, HHMM).
+bool shows_a_time(const ColumnRecord& column) {
+  return column_format_is(column, "TIME") || column_format_is(column, "HHMM");
+}
+
+int32_t formatted_width(QorFont* font, const ColumnRecord& column, double value) {
   char buffer[kDateTextCapacity];
   const int32_t width = std::clamp(column.display_width, 1, kDateTextCapacity);
+  std::memset(buffer, ' ', sizeof buffer);
+  host_format_value(value, width, column.format_handle, column.decimals, buffer, kDateTextCapacity);
+  return text_width(font, trimmed(buffer, static_cast<size_t>(width)));
+}
+
+// The widest text a column in a date or time format shows; 0 for other columns. The headings
+// alone ("Early" over "Start") are narrower than a date or a time. One sample date per month
+// stands for all: the day and year digits are equally wide, the month letters are not; times of
+// one, two and three hour digits stand for every time (a narrow display width may drop the
+// seconds of the longer ones but not of the shorter).
+int32_t widest_date(QorFont* font, const ColumnRecord& column) {
+  constexpr double kFirstSampleDay = 14;             // mid January of the first year of the date scale
+  constexpr double kMonthStep = 30.44;               // from the middle of one month to the next
+  constexpr double kSampleMinutes = 58 * 60 + 58.5;  // h:58:58.50, no carry when rounded
+  if (column.value_type != COLUMN_NUMERIC) return 0;
+  if (shows_a_time(column)) {
+    int32_t widest = 0;
+    for (double hours : {9.0, 23.0, 999.0})
+      widest = std::max(widest, formatted_width(font, column, hours * 3600 + kSampleMinutes));
+    return widest;
+  }
+  if (!shows_a_day(column)) return 0;
+  const bool datetime = column_format_is(column, "DATETIME");
   int32_t widest = 0;
   for (int32_t month = 0; month < 12; ++month) {
     const double day = std::floor(kFirstSampleDay + kMonthStep * month);
-    const double value = datetime ? (day + 1) * QOR_SECONDS_PER_DAY - 1 : day;
-    std::memset(buffer, ' ', sizeof buffer);
-    host_format_value(value, width, column.format_handle, column.decimals, buffer, kDateTextCapacity);
-    widest = std::max(widest, text_width(font, trimmed(buffer, static_cast<size_t>(width))));
+    widest = std::max(widest, formatted_width(font, column, datetime ? (day + 1) * QOR_SECONDS_PER_DAY - 1 : day));
   }
   return widest;
 }

@@ -137,7 +137,7 @@ TEST_F(TableViewPaintTest, DateColumnsShowWholeDatesByDefault) {
   struct Case {
     const char* format;
     size_t length;  // characters of a date in the format's default width
-  } cases[] = {{"DATE", 7}, {"DATETIME", 16}};
+  } cases[] = {{"DATE", 7}, {"DATETIME", 16}, {"TIME", 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     project(c.format, 0, 30, zep::INTERVAL_DAY);
