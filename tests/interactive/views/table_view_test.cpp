@@ -459,6 +459,18 @@ TEST_F(TableViewTest, TheRowNumberColumnFitsTheLargestRowNumber) {
   EXPECT_GE(column(1).width, host_text_extent(heading->window->font, "100000", 6) + 20);
 }
 
+// In a project tree the row number follows one mark per level (10 pixels each): the column starts
+// wide enough for the marks of the deepest task and the largest number, so that row 103 of a
+// task on the third level shows whole, not as a fill mark.
+TEST_F(TableViewTest, TheRowNumberColumnFitsTheDeepestMarksAndTheLargestRowNumber) {
+  open({});
+  document->project_var_count = 1;
+  act(2).tree_block.level = 3;
+  tasks->sequence_counter = 103;
+  view_class(heading)->layout(heading);
+  EXPECT_GE(column(1).width, 3 * 10 + host_text_extent(heading->window->font, "103", 3) + 10);
+}
+
 TEST_F(TableViewTest, RowCommandsWorkAtTheCurrentCell) {
   struct Case {
     int32_t command;
