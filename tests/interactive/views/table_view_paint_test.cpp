@@ -445,9 +445,10 @@ TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
 }
 
 // The page shows the table as wide as its pane. A column the pane's edge cuts prints its lines
-// but no texts: no first characters of its values or headings stray beside the chart. Every
-// text the table and the heading print ends within the table's part of the page.
-TEST_F(TableViewPaintTest, AColumnCutByThePaneEdgePrintsNoTexts) {
+// but none of the texts the edge cuts: no first characters of its values or headings stray
+// beside the chart. Every text the table and the heading print ends within the table's part of
+// the page.
+TEST_F(TableViewPaintTest, AColumnCutByThePaneEdgePrintsNoCutTexts) {
   for (const char* layout : {"p", "t"}) {
     SCOPED_TRACE(layout);
     open({"{\"print_to\": \"" + path("cut.pdf") + "\"}",
