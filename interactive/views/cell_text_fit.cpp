@@ -20,9 +20,10 @@ FittedCellText fit_cell_text(std::string_view text, CellText kind, double column
                              const TextMeasure& measure) {
   const double room = (width - kColumnSlack) * scale;
   double measured = text.empty() ? 0.0 : measure(text);
-  if (kind != CellText::CHARACTERS && measured <= room)
+  if (kind == CellText::ROW_NUMBER && measured <= room) return {text, column_x * scale, measured};
+  if (kind != CellText::CHARACTERS && kind != CellText::ROW_NUMBER && measured <= room)
     return {text, (column_x + width - kNumberRoom) * scale - measured, measured};
-  if (kind == CellText::NUMBER) {
+  if (kind == CellText::NUMBER || kind == CellText::ROW_NUMBER) {
     text = kFillMark.substr(0, std::min(text.size(), kFillMark.size()));
     measured = text.empty() ? 0.0 : measure(text);
   }

@@ -5,9 +5,10 @@
 // split), so no glyph is clipped. A number ends 20 pixels left of the column's right border;
 // when it is wider than the width less 10 it is shown as a fill mark instead, as many "*" as
 // the room takes, starting at the column's x: its leading digits alone would read as another
-// number (10000 cut to 1000). Text being typed into a numeric cell is placed as a number but,
-// too wide, is cut like character text: it is not a value yet, and the caret needs its
-// characters.
+// number (10000 cut to 1000). A row number after the level marks of a project tree starts at
+// its x like character text, but too wide it is a fill mark like any number (row 10 cut to 1
+// would name another task). Text being typed into a numeric cell is placed as a number but, too
+// wide, is cut like character text: it is not a value yet, and the caret needs its characters.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace zq {
 // Width in device pixels of a text in the font that will draw it.
 using TextMeasure = std::function<double(std::string_view)>;
 
-enum class CellText { CHARACTERS, NUMBER, TYPED_NUMBER };
+enum class CellText { CHARACTERS, NUMBER, ROW_NUMBER, TYPED_NUMBER };
 
 struct FittedCellText {
   std::string_view text;  // the part of the text that is drawn, or the fill mark

@@ -14,8 +14,10 @@
 #include "qor/time_values.h"
 
 #include "base/host_access.h"
+#include "input/activity_record.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/task_list.h"
+#include "interactive/core/task_list_parts.h"
 #include "interactive/views/character_cell_text.h"
 
 namespace zq {
@@ -45,23 +47,42 @@ bool shows_a_day(const ColumnRecord& column) {
   return false;
 }
 
-// The widest text a column in a date format shows; 0 for other columns. The headings alone
-// ("Early" over "Start") are narrower than a date. One sample date per month stands for all:
-// the day and year digits are equally wide, the month letters are not.
-int32_t widest_date(QorFont* font, const ColumnRecord& column) {
-  constexpr double kFirstSampleDay = 14;  // mid January of the first year of the date scale
-  constexpr double kMonthStep = 30.44;    // from the middle of one month to the next
-  const bool datetime = column_format_is(column, "DATETIME");
-  if (column.value_type != COLUMN_NUMERIC || !shows_a_day(column)) return 0;
+// A format that shows a time of day: the project's date formats of runs in seconds, minutes and
+// hours of a day (TIME, HHMM).
+bool shows_a_time(const ColumnRecord& column) {
+  return column_format_is(column, "TIME") || column_format_is(column, "HHMM");
+}
+
+int32_t formatted_width(QorFont* font, const ColumnRecord& column, double value) {
   char buffer[kDateTextCapacity];
   const int32_t width = std::clamp(column.display_width, 1, kDateTextCapacity);
+  std::memset(buffer, ' ', sizeof buffer);
+  host_format_value(value, width, column.format_handle, column.decimals, buffer, kDateTextCapacity);
+  return text_width(font, trimmed(buffer, static_cast<size_t>(width)));
+}
+
+// The widest text a column in a date or time format shows; 0 for other columns. The headings
+// alone ("Early" over "Start") are narrower than a date or a time. One sample date per month
+// stands for all: the day and year digits are equally wide, the month letters are not; times of
+// one, two and three hour digits stand for every time (a narrow display width may drop the
+// seconds of the longer ones but not of the shorter).
+int32_t widest_date(QorFont* font, const ColumnRecord& column) {
+  constexpr double kFirstSampleDay = 14;             // mid January of the first year of the date scale
+  constexpr double kMonthStep = 30.44;               // from the middle of one month to the next
+  constexpr double kSampleMinutes = 58 * 60 + 58.5;  // h:58:58.50, no carry when rounded
+  if (column.value_type != COLUMN_NUMERIC) return 0;
+  if (shows_a_time(column)) {
+    int32_t widest = 0;
+    for (double hours : {9.0, 23.0, 999.0})
+      widest = std::max(widest, formatted_width(font, column, hours * 3600 + kSampleMinutes));
+    return widest;
+  }
+  if (!shows_a_day(column)) return 0;
+  const bool datetime = column_format_is(column, "DATETIME");
   int32_t widest = 0;
   for (int32_t month = 0; month < 12; ++month) {
     const double day = std::floor(kFirstSampleDay + kMonthStep * month);
-    const double value = datetime ? (day + 1) * QOR_SECONDS_PER_DAY - 1 : day;
-    std::memset(buffer, ' ', sizeof buffer);
-    host_format_value(value, width, column.format_handle, column.decimals, buffer, kDateTextCapacity);
-    widest = std::max(widest, text_width(font, trimmed(buffer, static_cast<size_t>(width))));
+    widest = std::max(widest, formatted_width(font, column, datetime ? (day + 1) * QOR_SECONDS_PER_DAY - 1 : day));
   }
   return widest;
 }
@@ -95,14 +116,21 @@ int32_t widest_text(QorFont* font, const TaskList* list, const ColumnRecord& col
 }
 
 // The width of the largest row number the row-number column shows (column 1), measured in
-// `font`; 0 for other columns. The heading "Row" alone is narrower than a number of four digits,
-// and a column too narrow for its numbers shows fill marks instead of them.
+// `font`, after the level marks of the deepest task of a project tree (one per level, every
+// kMarkStep pixels); 0 for other columns. The heading "Row" alone is narrower than a number of
+// four digits, and a column too narrow for its numbers shows fill marks instead of them.
 int32_t widest_row_number(QorFont* font, const TaskList* list, const ColumnRecord& column) {
+  constexpr int32_t kMarkStep = 10;
   if (list == nullptr || &column != &list->columns[1]) return 0;
   const int32_t largest = std::max({1, list->row_count, list->sequence_counter});
   char digits[16];
   const int32_t length = host_int_to_text(largest, digits, static_cast<int32_t>(sizeof digits));
-  return length > 0 ? text_width(font, std::string_view(digits, static_cast<size_t>(length))) : 0;
+  if (length <= 0) return 0;
+  int32_t deepest = 0;
+  if (list->rows != nullptr)
+    for (int32_t r = list->first_row; r != 0; r = list->rows[r].next)
+      deepest = std::max(deepest, tasklist_activity(list, r)->tree_block.level);
+  return kMarkStep * deepest + text_width(font, std::string_view(digits, static_cast<size_t>(length)));
 }
 
 std::string_view line1(const ColumnRecord& c) { return trimmed(c.heading1, sizeof c.heading1); }

@@ -67,8 +67,8 @@ PrintLayout print_layout(const PrintInputs& in) {
   return out;
 }
 
-bool column_printed_whole(int32_t left, int32_t width, int32_t offset, int32_t pane_width) {
-  return left >= offset && left + width <= offset + pane_width;
+bool text_printed_whole(double start, double end, int32_t offset, int32_t pane_width) {
+  return start >= offset && end <= offset + pane_width;
 }
 
 }  // namespace zq

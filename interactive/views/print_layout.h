@@ -70,10 +70,11 @@ PageUnits page_units(int32_t printer_width, int32_t table_rest, double scale_x, 
 // The layout of `in`.
 PrintLayout print_layout(const PrintInputs& in);
 
-// Whether a table column whose left border lies at table x `left`, `width` wide, lies wholly
+// Whether a text of the table or its heading printed from table x `start` to `end` lies wholly
 // within the table pane scrolled to x `offset` and `pane_width` wide. The page shows the table as
-// the pane does; a column either edge of the pane cuts prints its lines but not its texts, whose
-// first (or last) characters alone, under no heading, would read as stray values.
-bool column_printed_whole(int32_t left, int32_t width, int32_t offset, int32_t pane_width);
+// the pane does: a text either edge of the pane cuts prints not at all, as its first (or last)
+// characters alone would read as another value; every text the pane shows whole prints, also in
+// a column whose empty margin the edge cuts, and the column's lines print.
+bool text_printed_whole(double start, double end, int32_t offset, int32_t pane_width);
 
 }  // namespace zq

@@ -3,8 +3,8 @@
 // Invariants:
 //  (1) a date column (a column shown in the project's date format) takes only the forms its
 //      format's informat reads, and in a DATETIME column also a date alone (its first second,
-//      or its last one in a finish column): a bare number there is not read as a count of days
-//      or seconds from the epoch;
+//      or in a finish column the last instant a finish shows, one finish unit before the next
+//      midnight): a bare number there is not read as a count of days or seconds from the epoch;
 //  (2) every other numeric column takes a plain number first, then the forms of its informat;
 //  (3) a blank text or a missing-value mark reads as a missing value;
 //  (4) the whole text is read or none of it: a date cell takes every form its informat reads
@@ -23,9 +23,11 @@
 
 namespace zq {
 
-// Reads `text` as a value of `column` into *value. False when it does not read; *message is
-// then the number of the message-line text of catalogue 443 that names the form the column
-// expects.
-bool table_cell_read(const ColumnRecord& column, std::string_view text, double* value, int32_t* message);
+// Reads `text` as a value of `column` into *value; `finish_unit` is what a finish cell shows
+// before the exclusive finish (the project's finish offset: a second, or a hundredth of one in a
+// run of seconds with fractional durations). False when it does not read; *message is then the
+// number of the message-line text of catalogue 443 that names the form the column expects.
+bool table_cell_read(const ColumnRecord& column, std::string_view text, double finish_unit, double* value,
+                     int32_t* message);
 
 }  // namespace zq

@@ -310,16 +310,15 @@ int32_t headingview_print(ViewBase* self, QorSurface* printer) {
     if ((column.flags & COL_HIDDEN) != 0) continue;
     const double left = (column.x - kBorderReach) * sx - page_x;
     host_gfx_rectangle(printer, clamp_device(left), 0, clamp_device(column.width * sx), bottom - top, 0);
-    if (layout.text_shown == 0 ||
-        !column_printed_whole(column.x - kBorderReach, column.width, window->heading_offset.x, pane_width))
-      continue;
+    if (layout.text_shown == 0) continue;
     for (const auto& [text, y] : {std::pair{line1(column), first_y}, std::pair{line2(column), second_y}}) {
       std::string_view fitted = text;
-      while (!fitted.empty() &&
-             column.width * sx <
-                 host_gfx_text_clip(printer, fitted.data(), static_cast<int32_t>(fitted.size())) + kTextSpare)
-        fitted.remove_suffix(1);
-      if (!fitted.empty())
+      const auto measured = [&] {
+        return fitted.empty() ? 0 : host_gfx_text_clip(printer, fitted.data(), static_cast<int32_t>(fitted.size()));
+      };
+      while (!fitted.empty() && column.width * sx < measured() + kTextSpare) fitted.remove_suffix(1);
+      if (!fitted.empty() &&
+          text_printed_whole(column.x, column.x + measured() / sx, window->heading_offset.x, pane_width))
         host_gfx_text(printer, clamp_device(column.x * sx - page_x), y, fitted.data(),
                       static_cast<int32_t>(fitted.size()));
     }

@@ -60,22 +60,15 @@ int32_t row_index_at(TableView* self, int32_t position) {
   return row;
 }
 
-// A finish date of a task that takes time is shown one unit of the record (a day, a second)
-// before the exclusive finish the engine keeps, and a typed one is read one unit later, except a
-// finish part way through a day of a run in days: that is the instant its work ends, as OUT=
-// writes and reads it (input/inclusive_finish.h). A day typed alone into a finish of a run in
-// seconds means its last second (table_cell_reading.h), so the unit stays a whole second.
+// A finish date of a task that takes time is shown, and a typed one read, as OUT= writes and
+// reads it (input/inclusive_finish.h): the finish offset (a day, a second, or a hundredth of a
+// second in a run of seconds with fractional durations) before the exclusive finish the engine
+// keeps, except a finish part way through a day of a run in days, which is the instant its work
+// ends. A day typed alone into a finish of a run in seconds means the last instant a finish
+// shows that day (table_cell_reading.h), so it is kept as the next midnight.
 bool adjusted(const ColumnRecord& column, const zep::ActivityRecord& task) {
   return (column.flags & COL_FINISH) != 0 && (column.flags & COL_CALENDAR_INTERVAL) != 0 && task.duration != 0 &&
          !zep::is_missing(task.duration);
-}
-
-// The finish a cell shows for the exclusive `finish` (`adjusted`), and back.
-double shown_finish(const zep::ProjectContext* c, double finish) {
-  return zep::is_missing(finish) || zep::finish_within_day(c, finish) ? finish : finish - 1.0;
-}
-double kept_finish(const zep::ProjectContext* c, double shown) {
-  return zep::is_missing(shown) || zep::finish_within_day(c, shown) ? shown : shown + 1.0;
 }
 
 std::string_view trim(std::string_view text) {
@@ -122,7 +115,7 @@ bool cell_number(const TableView* self, const ColumnRecord& column, int32_t row,
     // the Actual Duration column: what a save writes, not only what the record holds
   } else if (column.value_offset > 0) {
     std::memcpy(value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof *value);
-    if (adjusted(column, *task)) *value = shown_finish(self->document->context, *value);
+    if (adjusted(column, *task)) *value = zep::finish_inclusive(self->document->context, *value);
   } else {
     return false;
   }
@@ -350,7 +343,7 @@ void write_value(TableView* self, ColumnRecord* column, zep::ActivityRecord* tas
   char* field = reinterpret_cast<char*>(task) + column->value_offset;
   if (column->value_type == COLUMN_NUMERIC) {
     double value = self->entered_value;
-    if (adjusted(*column, *task)) value = kept_finish(document->context, value);
+    if (adjusted(*column, *task)) value = zep::finish_exclusive(document->context, value);
     std::memcpy(field, &value, sizeof value);
     // a duration typed for a summary is given, no longer the span it showed
     if (column->value_offset == offsetof(zep::ActivityRecord, duration_given))
@@ -568,7 +561,7 @@ int32_t tableview_commit_edit(ViewBase* view) {
     const std::string_view text = trim({self->edit_text, static_cast<size_t>(self->edit_length)});
     double value = zep::MISSING_VALUE;
     int32_t unreadable = 0;
-    if (!table_cell_read(*column, text, &value, &unreadable)) {
+    if (!table_cell_read(*column, text, self->document->context->finish_offset, &value, &unreadable)) {
       message_line(self, unreadable);
       return 1;
     }

@@ -81,19 +81,30 @@ void draw_level_marks(const TableView* self, const TablePen& pen, const ColumnRe
     host_gfx_rectangle(pen.surface, pen.x(column.x + kMarkStep * i), top, width, height, parent ? kFilled : kOutline);
 }
 
+// The part of the table that the table pane shows: a print leaves out the texts it cuts.
+struct ShownPart {
+  int32_t offset, width;
+};
+
 // Draws one cell's text fitted to its column, after the level marks of the row number column;
-// gives where the text went. `typed` marks the text being typed into the current cell.
+// gives where the text went. `typed` marks the text being typed into the current cell; with
+// `shown`, a text not wholly within that part is not drawn.
 FittedCellText draw_cell_text(const TableView* self, const TablePen& pen, const ColumnRecord& column, int32_t row,
-                              std::string_view text, int32_t baseline, bool typed = false) {
+                              std::string_view text, int32_t baseline, bool typed = false,
+                              const ShownPart* shown = nullptr) {
   const bool tree_column = is_tree_column(self, column);
   const int32_t marks = tree_column ? level_marks(self, column, row) : 0;
   if (marks > 0) draw_level_marks(self, pen, column, row, marks, baseline);
   const double indent = kMarkStep * marks;
-  const CellText kind = column.value_type != COLUMN_NUMERIC || tree_column ? CellText::CHARACTERS
-                        : typed                                            ? CellText::TYPED_NUMBER
-                                                                           : CellText::NUMBER;
+  const CellText kind = tree_column                           ? CellText::ROW_NUMBER
+                        : column.value_type != COLUMN_NUMERIC ? CellText::CHARACTERS
+                        : typed                               ? CellText::TYPED_NUMBER
+                                                              : CellText::NUMBER;
   const FittedCellText fitted =
       fit_cell_text(text, kind, column.x + indent, column.width - indent, pen.sx, pen.measure);
+  if (shown != nullptr &&
+      !text_printed_whole(fitted.x / pen.sx, (fitted.x + fitted.width) / pen.sx, shown->offset, shown->width))
+    return fitted;
   if (!fitted.text.empty())
     host_gfx_text(pen.surface, clamp_device(fitted.x - pen.left), clamp_device(baseline), fitted.text.data(),
                   static_cast<int32_t>(fitted.text.size()));
@@ -280,7 +291,7 @@ int32_t tableview_print(ViewBase* view, QorSurface* printer) {
   const int32_t first = (layout.page_row - 1) * rows + 1;
   const int32_t last = std::min(list->shown_count, layout.page_row * rows);
   const double row_height = list->row_height * sy;
-  const int32_t pane_width = pane_pixels(self->pane).x;
+  const ShownPart shown{window->table_offset.x, pane_pixels(self->pane).x};
   host_gfx_set_origin(printer, 0, -layout.body_top);
   const QorRect16 clip{0, 0, static_cast<int16_t>(clamp_device(width)),
                        static_cast<int16_t>(clamp_device(layout.rows_height))};
@@ -303,10 +314,9 @@ int32_t tableview_print(ViewBase* view, QorSurface* printer) {
         static_cast<int32_t>(top + (row_height - (metrics.ascent + metrics.descent)) / 2 + metrics.ascent);
     for (int32_t c = list->first_column; c != 0; c = list->columns[c].next) {
       const ColumnRecord& column = list->columns[c];
-      if ((column.flags & COL_HIDDEN) != 0 ||
-          !column_printed_whole(column.x - kColumnSlack, column.width, window->table_offset.x, pane_width))
-        continue;
-      draw_cell_text(self, pen, column, row, tableview_cell_text(self, column, row, buffer, sizeof buffer), baseline);
+      if ((column.flags & COL_HIDDEN) != 0) continue;
+      draw_cell_text(self, pen, column, row, tableview_cell_text(self, column, row, buffer, sizeof buffer), baseline,
+                     false, &shown);
     }
   }
   host_gfx_clip(printer, nullptr, 0);

@@ -14,10 +14,12 @@ constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* kFontFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
                                       "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf",     "DejaVuSerif-Bold.ttf"};
 // Letters the DejaVu files lack are drawn from these, when installed: Chinese and Japanese
-// (fonts-droid-fallback) and emoji and other symbols (fonts-symbola). Without them, and for
-// scripts neither holds, such letters show as boxes with their code; no other font of the
+// (fonts-droid-fallback), Korean (fonts-nanum: its one regular Gothic file; bold is drawn
+// emboldened, as with the others) and emoji and other symbols (fonts-symbola). Without them,
+// and for scripts none holds, such letters show as boxes with their code; no other font of the
 // machine is ever used.
 constexpr const char* kFallbackFiles[] = {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+                                          "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
                                           "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"};
 constexpr double kScreenDpi = 96.0;
 constexpr double kPrinterDpi = 300.0;

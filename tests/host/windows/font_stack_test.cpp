@@ -1,5 +1,6 @@
-// The pinned fonts draw every letter a planner types: names and notes in Latin, Greek, Chinese
-// and Japanese script and with emoji lay out without a single unknown glyph (a box with its code).
+// The pinned fonts draw every letter a planner types: names and notes in Latin, Greek, Chinese,
+// Japanese and Korean script and with emoji lay out without a single unknown glyph (a box with
+// its code).
 #include "host/windows/render/font_stack.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ int unknown_glyphs(const FontSpec& font, FontDevice device, const std::string& t
 }
 
 TEST(FontStack, EveryLetterOfATypedNameHasAGlyph) {
-  const std::string texts[] = {"Prüfung Übergabe", "Éclairage Ωmega", "日本語",     "工程表 ハ",
-                               "Kabel 🔌 neu",      "Lampen 💡",        "Schlüssel 🔑"};
+  const std::string texts[] = {"Prüfung Übergabe", "Éclairage Ωmega", "日本語",   "工程表 ハ",  "공정표 검사",
+                               "배선 Kabel 3층",   "Kabel 🔌 neu",     "Lampen 💡", "Schlüssel 🔑"};
   const FontSpec specs[] = {FontStack::cell_font(), FontStack::default_font(), FontSpec{"DejaVu Serif", 12, 700, 1}};
   for (const std::string& text : texts)
     for (const FontSpec& font : specs)

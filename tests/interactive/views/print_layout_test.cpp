@@ -88,19 +88,22 @@ TEST(PrintLayout, AnEmptyPictureStillGivesFiniteScales) {
   EXPECT_TRUE(std::isfinite(out.scale_y));
 }
 
-// Only a column that lies wholly within the table pane prints its texts; one that either edge
-// of the pane cuts prints none.
-TEST(PrintLayout, OnlyColumnsWhollyInThePanePrintTheirTexts) {
+// Only a text that lies wholly within the table pane prints; one that either edge of the pane
+// cuts prints not at all, while the other texts of its column print: a column whose empty right
+// margin the edge cuts (the WBS codes beside the chart in the opening layout) keeps its texts.
+TEST(PrintLayout, OnlyTextsWhollyInThePanePrint) {
   struct Case {
-    int32_t left, width, offset;
+    double start, end;
+    int32_t offset;
     bool whole;
   } cases[] = {
-      {0, 100, 0, true},   {200, 64, 0, true},   {230, 64, 0, false},  // pane 264 wide: ends at 264
-      {-10, 50, 0, false}, {100, 50, 100, true}, {90, 50, 100, false}, {300, 50, 100, true}, {330, 50, 100, false},
+      {10, 90, 0, true},     {210, 250, 0, true},   {210, 264, 0, true},  // pane 264 wide: ends at 264
+      {230, 270, 0, false},  {-5, 20, 0, false},    {110, 150, 100, true},
+      {90, 120, 100, false}, {300, 364, 100, true}, {330, 370, 100, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.offset));
-    EXPECT_EQ(column_printed_whole(c.left, c.width, c.offset, 264), c.whole);
+    SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.offset));
+    EXPECT_EQ(text_printed_whole(c.start, c.end, c.offset, 264), c.whole);
   }
 }
 

@@ -93,6 +93,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     host_.root().main_pool = host_pool_create(0, 1024, 2);
     context_ = std::make_unique<zep::ProjectContext>();
     context_->time_unit_kind = zep::TIME_UNIT_DAYS;
+    context_->finish_offset = 1.0;              // a run with an interval: finishes shown inclusive
     context_->tolerance = zep::TIME_TOLERANCE;  // tells finishes part way through a day
   }
   void TearDown() override {

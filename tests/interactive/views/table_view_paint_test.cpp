@@ -137,7 +137,7 @@ TEST_F(TableViewPaintTest, DateColumnsShowWholeDatesByDefault) {
   struct Case {
     const char* format;
     size_t length;  // characters of a date in the format's default width
-  } cases[] = {{"DATE", 7}, {"DATETIME", 16}};
+  } cases[] = {{"DATE", 7}, {"DATETIME", 16}, {"TIME", 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     project(c.format, 0, 30, zep::INTERVAL_DAY);
@@ -174,6 +174,43 @@ TEST_F(TableViewPaintTest, AFinishShowsTheLastDayOfItsWork) {
   for (const Case& c : cases) {
     act(c.task).early_start = act(c.task).late_start = test::kFirstOfMarch2027 + c.start;
     act(c.task).early_finish = act(c.task).late_finish = test::kFirstOfMarch2027 + c.finish;
+  }
+  for (const char* name : {"E_FINISH", "L_FINISH"}) column(column_named(name)).flags |= COL_CALENDAR_INTERVAL;
+  repaint();
+  for (const Case& c : cases) {
+    for (const char* name : {"E_FINISH", "L_FINISH"}) {
+      SCOPED_TRACE(std::string(name) + " of task " + std::to_string(c.task));
+      const ColumnRecord& finish = column(column_named(name));
+      std::vector<std::string> shown;
+      for (const test::DrawnText& t : texts) {
+        const int32_t x = t.x + window->table_image_origin.x;
+        if (t.surface == window->table_image && t.y == baseline_of(c.task) && x >= finish.x &&
+            x < finish.x + finish.width)
+          shown.push_back(t.text);
+      }
+      EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+    }
+  }
+}
+
+// In a run of seconds with fractional durations OUT= writes a finish a hundredth of a second
+// before the exclusive one the engine keeps; the table shows the same instant (to the second in
+// the default width), never a whole second before it, which would put the finish of a task of
+// a quarter second before its start.
+TEST_F(TableViewPaintTest, AFinishInHundredthsOfASecondShowsAsWritten) {
+  project("DATETIME", 0, 30, zep::INTERVAL_DTSECOND);
+  open({});
+  context_->time_unit_kind = zep::TIME_UNIT_SECONDS;
+  context_->finish_offset = 0.01;
+  const double eight = test::kFirstOfMarch2027 * 86400 + 8 * 3600;
+  struct Case {
+    int32_t task;
+    double start, finish;  // seconds after 08:00, exclusive finish
+    const char* shown;
+  } cases[] = {{1, 0, 2.5, "01MAR27:08:00:02"}, {2, 2.5, 5.5, "01MAR27:08:00:05"}, {3, 5.5, 5.75, "01MAR27:08:00:05"}};
+  for (const Case& c : cases) {
+    act(c.task).early_start = act(c.task).late_start = eight + c.start;
+    act(c.task).early_finish = act(c.task).late_finish = eight + c.finish;
   }
   for (const char* name : {"E_FINISH", "L_FINISH"}) column(column_named(name)).flags |= COL_CALENDAR_INTERVAL;
   repaint();
@@ -289,6 +326,26 @@ TEST_F(TableViewPaintTest, TheRowNumberColumnShowsTheTreeLevels) {
   }
 }
 
+// A row number that does not fit after the level marks, on screen or on a page whose font is
+// wider for its scale, is a fill mark: its leading digits would name another task (row 10 as 1).
+TEST_F(TableViewPaintTest, ARowNumberTooWideAfterTheMarksIsAFillMark) {
+  with_tasks(12);
+  open({});
+  document->project_var_count = 1;
+  for (int32_t row = 1; row <= 12; ++row) act(row).tree_block.level = 2;
+  column(1).width = 10 + 20 + width_of("9") + 1;  // two marks and one digit
+  class_of<TaskListClass>(tasks)->layout(tasks);
+  repaint();
+  const ColumnRecord& second = column(column(1).next);
+  std::vector<std::string> numbers;
+  for (const test::DrawnText& t : texts)
+    if (t.surface == window->table_image && t.x < second.x - 10 - window->table_image_origin.x)
+      numbers.push_back(t.text);
+  // a tree without a project variable in the rows: the row number less one
+  const std::vector<std::string> expected = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "*"};
+  EXPECT_EQ(numbers, expected);
+}
+
 // A double click selects the cell's text (shown inverted), so typing replaces it; then the
 // caret shows where typing goes. A read-only current cell is marked by an inverted block.
 TEST_F(TableViewPaintTest, TheCurrentCellShowsItsSelectionAndCaret) {
@@ -388,9 +445,10 @@ TEST_F(TableViewPaintTest, PrintedTextsFitThePrintedRows) {
 }
 
 // The page shows the table as wide as its pane. A column the pane's edge cuts prints its lines
-// but no texts: no first characters of its values or headings stray beside the chart. Every
-// text the table and the heading print ends within the table's part of the page.
-TEST_F(TableViewPaintTest, AColumnCutByThePaneEdgePrintsNoTexts) {
+// but none of the texts the edge cuts: no first characters of its values or headings stray
+// beside the chart. Every text the table and the heading print ends within the table's part of
+// the page.
+TEST_F(TableViewPaintTest, AColumnCutByThePaneEdgePrintsNoCutTexts) {
   for (const char* layout : {"p", "t"}) {
     SCOPED_TRACE(layout);
     open({"{\"print_to\": \"" + path("cut.pdf") + "\"}",
@@ -420,6 +478,27 @@ TEST_F(TableViewPaintTest, AColumnCutByThePaneEdgePrintsNoTexts) {
     host_.hooks.host_gfx_set_origin = nullptr;
     host_.hooks.host_gfx_text = nullptr;
   }
+}
+
+// A column whose empty right margin the pane's edge cuts, as the opening layout cuts the WBS
+// codes of a project tree, prints the texts the pane shows whole: the numbers of the duration
+// column end 20 pixels before its border, within the pane.
+TEST_F(TableViewPaintTest, AColumnCutOnlyInItsMarginPrintsItsTexts) {
+  open({"{\"print_to\": \"" + path("margin.pdf") + "\"}", R"({"command": 3045})", R"({"command": 3001})"});
+  main_.print_font_minimum = 2.0;
+  const int32_t pane_width = window->table_pane->visible_columns * static_cast<int32_t>(window->char_width);
+  ColumnRecord& duration = column(tasks->duration_column);
+  duration.width = pane_width + 3 - (duration.x - 10);
+  class_of<TaskListClass>(tasks)->layout(tasks);
+  ASSERT_EQ(duration.x - 10 + duration.width, pane_width + 3);
+  int32_t durations = 0;
+  host_.hooks.host_gfx_text = [&](QorSurface*, int32_t, int32_t, const char* text, int32_t length) {
+    if (main_.printing != 0 && std::string(text, static_cast<size_t>(length)) == "5") ++durations;
+    return 0;
+  };
+  EXPECT_GT(run(), 0);
+  EXPECT_EQ(durations, 3);
+  host_.hooks.host_gfx_text = nullptr;
 }
 
 int32_t row_lookups = 0;

@@ -220,6 +220,7 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
     std::string text;
     double stored;         // in the task's record; kNoChange when refused
     int32_t message_line;  // catalogue × 1000 + number, 0 for none
+    double finish_offset = 1.0;
   } cases[] = {
       {"B_START", "DATE", "3", kNoChange, 443090},
       {"B_START", "DATE", "09MAR27", kNinthOfMarch, 0},
@@ -228,6 +229,11 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
       {"B_START", "DATETIME", "09MAR27:08:30", kNinthOfMarch * 86400 + 8.5 * 3600, 0},
       // a finish typed as a day is its end: the last second, stored one second later
       {"B_FINISH", "DATETIME", "09MAR27", (kNinthOfMarch + 1) * 86400, 0},
+      // in a run of seconds with fractional durations a finish shows a hundredth of a second
+      // before the kept one, as OUT= writes it: a day typed alone still ends at midnight
+      {"B_FINISH", "DATETIME", "09MAR27", (kNinthOfMarch + 1) * 86400, 0, 0.01},
+      {"B_FINISH", "DATETIME", "09MAR27:08:30", kNinthOfMarch * 86400 + 8.5 * 3600 + 0.01, 0, 0.01},
+      {"B_FINISH", "DATETIME", "09MAR27:08:30", kNinthOfMarch * 86400 + 8.5 * 3600 + 1, 0},
       {"B_START", "HHMM", "830", kNoChange, 443092},
       {"B_START", "MONYY", "3", kNoChange, 443093},
       // a text that is not a number is not called one
@@ -243,6 +249,7 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
     project(c.format, 0, 30, zep::INTERVAL_DAY);
     // a project whose dates are datetimes counts seconds
     context_->time_unit_kind = std::string_view(c.format) == "DATETIME" ? zep::TIME_UNIT_SECONDS : zep::TIME_UNIT_DAYS;
+    context_->finish_offset = c.finish_offset;
     open({});
     int32_t number = 0;
     for (int32_t n = 1; n <= tasks->column_count; ++n)
@@ -450,6 +457,18 @@ TEST_F(TableViewTest, TheRowNumberColumnFitsTheLargestRowNumber) {
   tasks->sequence_counter = 100000;
   view_class(heading)->layout(heading);
   EXPECT_GE(column(1).width, host_text_extent(heading->window->font, "100000", 6) + 20);
+}
+
+// In a project tree the row number follows one mark per level (10 pixels each): the column starts
+// wide enough for the marks of the deepest task and the largest number, so that row 103 of a
+// task on the third level shows whole, not as a fill mark.
+TEST_F(TableViewTest, TheRowNumberColumnFitsTheDeepestMarksAndTheLargestRowNumber) {
+  open({});
+  document->project_var_count = 1;
+  act(2).tree_block.level = 3;
+  tasks->sequence_counter = 103;
+  view_class(heading)->layout(heading);
+  EXPECT_GE(column(1).width, 3 * 10 + host_text_extent(heading->window->font, "103", 3) + 10);
 }
 
 TEST_F(TableViewTest, RowCommandsWorkAtTheCurrentCell) {
