@@ -343,11 +343,27 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     LagSpec lag = is_lagged(link) ? link_lag(c, link) : LagSpec{};
+    // a link to an activity keeping keys of its actual dates (progress out of sequence) bounds
+    // this key by a fixed one: the loop lets the updates settle only once no activity not yet
+    // placed reads one (rcs_actual_bounds_left)
     if (std::fabs(lag.lag) > c->tolerance) note_step(c, k, lag.calendar, lag.lag);
-    // progress out of sequence: this key would be bounded by a fixed one
-    if (keeps_actual_keys(c, *activity_get(c, link.successor, RECORD_READ))) k->real_time = k->work_days = false;
     l = link.next_successor_link;
   }
+}
+
+// Whether the keys an update gives `a` read keys of actual dates: it is not yet placed (or holds
+// only part of its requirements, a candidate still) and one of its successors keeps keys of its
+// actual dates. Such a key is the smaller of the latest finish less a fixed amount and a fixed
+// date, which does not move with the latest finish.
+bool reads_actual_keys(ProjectContext* c, const ActivityRecord& a) {
+  bool unplaced = a.rcs_state == RCS_UNPLACED || a.rcs_state == RCS_PARTLY_ALLOCATED;
+  if (!unplaced || (a.flags & ACT_SEGMENT) != 0 || keeps_actual_keys(c, a)) return false;
+  for (int32_t l = a.first_successor_link; l != 0;) {
+    PrecedenceLink link = link_load(c, l);
+    if (keeps_actual_keys(c, *activity_get(c, link.successor, RECORD_READ))) return true;
+    l = link.next_successor_link;
+  }
+  return false;
 }
 
 // Finish keys of milestones are start times, those of other activities finish times: on a
@@ -414,6 +430,30 @@ bool rcs_keys_of_own_finish_left(ProjectContext* context) {
     const ActivityRecord* a = activity_get(context, i, RECORD_READ);
     bool continuation = (a->flags & (ACT_SEGMENT | ACT_CONTINUATION)) == ACT_CONTINUATION;
     if (continuation && (a->flags & ACT_STARTED) != 0 && a->rcs_state == RCS_UNPLACED) return true;
+  }
+  return false;
+}
+
+std::vector<int32_t> rcs_actual_bounds(ProjectContext* context) {
+  std::vector<int32_t> bounded;
+  // with a finish bound no key moves at all
+  if (!context->progress_mode || context->options->showfloat || context->finish_bound_set) return bounded;
+  for (int32_t i = 1; i <= context->activity_record_count; ++i)
+    if (reads_actual_keys(context, *activity_get(context, i, RECORD_READ))) bounded.push_back(i);
+  return bounded;
+}
+
+bool rcs_actual_bounds_left(ProjectContext* context, std::vector<int32_t>* bounded) {
+  if (bounded->empty()) return false;
+  std::erase_if(*bounded,
+                [context](int32_t i) { return !reads_actual_keys(context, *activity_get(context, i, RECORD_READ)); });
+  if (!bounded->empty()) return true;
+  // a continuation split off one of them holds its links after the split; continuations live in
+  // the records after the input's activities
+  for (int32_t i = context->activity_count + 1; i <= context->activity_record_count; ++i) {
+    if (!reads_actual_keys(context, *activity_get(context, i, RECORD_READ))) continue;
+    bounded->push_back(i);
+    return true;
   }
   return false;
 }

@@ -53,8 +53,7 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // (SPLITFLAG: a continuation made while the updates are skipped takes its keys at the next
 // skipped one, continuation_keys.h) no splittable activity with a delay limit unless a finish
 // bound holds the frame (its continuation's delay key is a date counted from the frame at the
-// split); no activity not yet started before a started or finished one (its key would be bounded
-// by actual dates); and
+// split); and
 // either a finish bound (the latest finish never moves) or durations and lags of whole or half
 // units where every step is a plain addition, or all counted on one calendar, in whole days the
 // day index serves (calendar_day_index.h) or in an interval that counts work in seconds (part-day
@@ -70,6 +69,19 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 // with the latest finish, so the updates may settle only once none is left. New ones are made
 // only by the start of such an activity or continuation.
 bool rcs_keys_of_own_finish_left(ProjectContext* context);
+
+// The records whose keys an update bounds by keys of actual dates (progress out of sequence,
+// SHOWFLOAT off): not yet placed, with a link to an activity under way at TIMENOW or finished
+// before it, whose keys are its own window and do not move with the latest finish. Found before
+// the loop's main phase; empty without progress or with SHOWFLOAT.
+std::vector<int32_t> rcs_actual_bounds(ProjectContext* context);
+
+// Whether one of `bounded` (rcs_actual_bounds), or a continuation split off one of them since
+// (it holds their links after the split), still reads keys of actual dates: the updates may
+// settle only once none does. Drops from `bounded` those placed since. Each record placed
+// reads its successors' keys no more, nor does any other record read its keys: its
+// predecessors were placed before it.
+bool rcs_actual_bounds_left(ProjectContext* context, std::vector<int32_t>* bounded);
 
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them
