@@ -38,16 +38,26 @@ constexpr int32_t kStackLeft = 156;
 bool is_released(const PrecedenceLink& link) { return (link.lag_flags & LAG_RELEASED) != 0; }
 bool is_lagged(const PrecedenceLink& link) { return (link.lag_flags & LAG_PRESENT) != 0; }
 
-// The activities the loop holds: running, candidates (on the list, or `indexed` when the candidate
-// index holds them), waiting, overdue and those released by a predecessor's start in this step
-// (not yet sorted into the other lists), chained into a stack.
+// Whether a running activity waits in the forward pass for predecessors not yet started or
+// finished: an activity under way at TIMENOW out of sequence, whose predecessor over a link not
+// yet released has not finished. Its keys (its own window, SHOWFLOAT off, or from its
+// successors) are read by those predecessors, so the backward pass must reach it first: the
+// forward pass takes it after them, as it takes an unplaced activity after its predecessors.
+bool waits_for_predecessors(const ActivityRecord& a) { return a.pending_predecessors > 0; }
+
+// The activities the loop holds: running (but those that wait for predecessors), candidates (on
+// the list, or `indexed` when the candidate index holds them), waiting, overdue and those released
+// by a predecessor's start in this step (not yet sorted into the other lists), chained into a
+// stack.
 int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s, std::span<const int32_t> indexed) {
   int32_t stack = 0;
   auto push = [&](int32_t a) {
     activity_get(c, a, RECORD_MODIFY)->pending_predecessors = stack;
     stack = a;
   };
-  for (int32_t head : {s->running, s->candidates, s->waiting, s->overdue, s->released})
+  for (int32_t a = s->running; a != 0; a = list_next(c, a))
+    if (!waits_for_predecessors(*activity_get(c, a, RECORD_READ))) push(a);
+  for (int32_t head : {s->candidates, s->waiting, s->overdue, s->released})
     for (int32_t a = head; a != 0; a = list_next(c, a)) push(a);
   for (int32_t a : indexed) push(a);
   return stack;
@@ -106,16 +116,26 @@ struct Retimed {
   int32_t first_successor_link;
 };
 
+// Whether the forward pass counts `link` down on its successor: not released, and the successor
+// not yet placed (it moves behind the link), or running and waiting for its predecessors
+// (waits_for_predecessors).
+bool counts_down(ProjectContext* c, const PrecedenceLink& link) {
+  if (is_released(link)) return false;
+  uint8_t state = activity_get(c, link.successor, RECORD_READ)->rcs_state;
+  return state == RCS_UNPLACED || state == RCS_IN_PROGRESS;
+}
+
 // Moves the unplaced successors of an activity behind its window; successors whose last open
 // predecessor this was go onto the stack.
 void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
-    if (!rcs_link_moves_successor(c, link)) continue;
-    double bound = rcs_successor_bound(c, a.start, a.finish, link);
+    if (!counts_down(c, link)) continue;
+    bool moves = rcs_link_moves_successor(c, link);
+    double bound = moves ? rcs_successor_bound(c, a.start, a.finish, link) : 0;
     WorkRecord succ(c, link.successor);
-    succ->ressched_block.rcs_start = std::fmax(succ->ressched_block.rcs_start, bound);
+    if (moves) succ->ressched_block.rcs_start = std::fmax(succ->ressched_block.rcs_start, bound);
     succ->pending_predecessors -= 1;
     if (succ->pending_predecessors == 0) {
       succ->pending_predecessors = *stack;
@@ -343,24 +363,28 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     LagSpec lag = is_lagged(link) ? link_lag(c, link) : LagSpec{};
-    // a link to an activity keeping keys of its actual dates (progress out of sequence) bounds
-    // this key by a fixed one: the loop lets the updates settle only once no activity not yet
-    // placed reads one (rcs_actual_bounds_left)
+    // a link to an activity placed before this one (progress out of sequence) bounds this key by
+    // a fixed one: the loop lets the updates settle only once no such link is left
+    // (rcs_out_of_sequence_left)
     if (std::fabs(lag.lag) > c->tolerance) note_step(c, k, lag.calendar, lag.lag);
     l = link.next_successor_link;
   }
 }
 
-// Whether the keys an update gives `a` read keys of actual dates: it is not yet placed (or holds
-// only part of its requirements, a candidate still) and one of its successors keeps keys of its
-// actual dates. Such a key is the smaller of the latest finish less a fixed amount and a fixed
-// date, which does not move with the latest finish.
-bool reads_actual_keys(ProjectContext* c, const ActivityRecord& a) {
-  bool unplaced = a.rcs_state == RCS_UNPLACED || a.rcs_state == RCS_PARTLY_ALLOCATED;
-  if (!unplaced || (a.flags & ACT_SEGMENT) != 0 || keeps_actual_keys(c, a)) return false;
+bool is_unplaced(const ActivityRecord& a) { return a.rcs_state == RCS_UNPLACED || a.rcs_state == RCS_PARTLY_ALLOCATED; }
+
+// Whether `a`, not yet placed (or holding only part of its requirements, a candidate still), has
+// a successor placed before it: progress out of sequence, a successor under way at TIMENOW or
+// finished before it. Such a successor keeps keys of its own window once it finishes (at once
+// with SHOWFLOAT off: of its actual dates), and the key an update gives `a` is then the smaller
+// of the latest finish less a fixed amount and a fixed date, which does not move with the
+// latest finish. An activity not yet placed has no other placed successor: a successor is
+// placed only once its links are released, at its predecessors' start or finish.
+bool precedes_placed_successor(ProjectContext* c, const ActivityRecord& a) {
+  if (!is_unplaced(a) || (a.flags & ACT_SEGMENT) != 0) return false;
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
-    if (keeps_actual_keys(c, *activity_get(c, link.successor, RECORD_READ))) return true;
+    if (!is_unplaced(*activity_get(c, link.successor, RECORD_READ))) return true;
     l = link.next_successor_link;
   }
   return false;
@@ -434,25 +458,26 @@ bool rcs_keys_of_own_finish_left(ProjectContext* context) {
   return false;
 }
 
-std::vector<int32_t> rcs_actual_bounds(ProjectContext* context) {
-  std::vector<int32_t> bounded;
+std::vector<int32_t> rcs_out_of_sequence(ProjectContext* context) {
+  std::vector<int32_t> found;
   // with a finish bound no key moves at all
-  if (!context->progress_mode || context->options->showfloat || context->finish_bound_set) return bounded;
+  if (!context->progress_mode || context->finish_bound_set) return found;
   for (int32_t i = 1; i <= context->activity_record_count; ++i)
-    if (reads_actual_keys(context, *activity_get(context, i, RECORD_READ))) bounded.push_back(i);
-  return bounded;
+    if (precedes_placed_successor(context, *activity_get(context, i, RECORD_READ))) found.push_back(i);
+  return found;
 }
 
-bool rcs_actual_bounds_left(ProjectContext* context, std::vector<int32_t>* bounded) {
-  if (bounded->empty()) return false;
-  std::erase_if(*bounded,
-                [context](int32_t i) { return !reads_actual_keys(context, *activity_get(context, i, RECORD_READ)); });
-  if (!bounded->empty()) return true;
+bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* found) {
+  if (found->empty()) return false;
+  std::erase_if(*found, [context](int32_t i) {
+    return !precedes_placed_successor(context, *activity_get(context, i, RECORD_READ));
+  });
+  if (!found->empty()) return true;
   // a continuation split off one of them holds its links after the split; continuations live in
   // the records after the input's activities
   for (int32_t i = context->activity_count + 1; i <= context->activity_record_count; ++i) {
-    if (!reads_actual_keys(context, *activity_get(context, i, RECORD_READ))) continue;
-    bounded->push_back(i);
+    if (!precedes_placed_successor(context, *activity_get(context, i, RECORD_READ))) continue;
+    found->push_back(i);
     return true;
   }
   return false;

@@ -70,18 +70,19 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 // only by the start of such an activity or continuation.
 bool rcs_keys_of_own_finish_left(ProjectContext* context);
 
-// The records whose keys an update bounds by keys of actual dates (progress out of sequence,
-// SHOWFLOAT off): not yet placed, with a link to an activity under way at TIMENOW or finished
-// before it, whose keys are its own window and do not move with the latest finish. Found before
-// the loop's main phase; empty without progress or with SHOWFLOAT.
-std::vector<int32_t> rcs_actual_bounds(ProjectContext* context);
+// The records not yet placed with a successor placed before them (progress out of sequence: an
+// activity under way at TIMENOW, or finished before it, whose predecessor has not started). Once
+// such a successor has finished (SHOWFLOAT off: at once) its keys are its own window, fixed
+// dates, and the keys an update gives its predecessors do not move with the latest finish alone.
+// Found before the loop's main phase; empty without progress or with a finish bound.
+std::vector<int32_t> rcs_out_of_sequence(ProjectContext* context);
 
-// Whether one of `bounded` (rcs_actual_bounds), or a continuation split off one of them since
-// (it holds their links after the split), still reads keys of actual dates: the updates may
-// settle only once none does. Drops from `bounded` those placed since. Each record placed
-// reads its successors' keys no more, nor does any other record read its keys: its
-// predecessors were placed before it.
-bool rcs_actual_bounds_left(ProjectContext* context, std::vector<int32_t>* bounded);
+// Whether one of `found` (rcs_out_of_sequence), or a continuation split off one of them since (it
+// holds their links after the split), is still not placed: the updates may settle only once none
+// is. Drops from `found` those placed since. A record placed reads its successors' keys no more
+// in a way the loop sees, nor does any record not yet placed read its keys: its predecessors were
+// placed before it.
+bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* found);
 
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them

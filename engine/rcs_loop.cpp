@@ -461,7 +461,7 @@ class IndexedLoop {
     if (keys_only_shift_) {
       continuations_ = std::make_unique<ContinuationKeys>();
       state->continuation_keys = continuations_.get();
-      actual_bounds_ = rcs_actual_bounds(context);
+      out_of_sequence_ = rcs_out_of_sequence(context);
     }
   }
   IndexedLoop(const IndexedLoop&) = delete;
@@ -547,7 +547,7 @@ class IndexedLoop {
     if (continuations_ != nullptr) continuations_->clear();
     rcs_reorder_candidates(context_, state_);
     if (!keys_only_shift_ || rcs_keys_of_own_finish_left(context_)) return;
-    if (rcs_actual_bounds_left(context_, &actual_bounds_)) return;
+    if (rcs_out_of_sequence_left(context_, &out_of_sequence_)) return;
     state_->keys_settled = 1;
     open();
   }
@@ -566,7 +566,7 @@ class IndexedLoop {
   bool starts_projected_ = false;
   std::unique_ptr<StartPropagation> propagation_;
   std::unique_ptr<ContinuationKeys> continuations_;
-  std::vector<int32_t> actual_bounds_;  // records whose keys read keys of actual dates (rcs_actual_bounds)
+  std::vector<int32_t> out_of_sequence_;  // records with a successor placed before them (rcs_out_of_sequence)
 };
 
 bool update_keys_at_step_end(IndexedLoop* loop, double v) { return loop->update_keys_at_step_end(v); }
