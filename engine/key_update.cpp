@@ -63,10 +63,13 @@ int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s, std::span<con
   return stack;
 }
 
+// Whether the run splits activities: under SPLITFLAG, or at TIMENOW under TIMENOWSPLT
+// (activity_trial.cpp).
+bool run_splits(const ProjectContext* c) { return c->options->splitflag || (c->timenowsplt && c->progress_mode); }
+
 // The working duration of a record for its window: what it still holds when it can be split.
 double window_duration(const ProjectContext* c, const ActivityRecord& a) {
-  bool splitting = c->options->splitflag || (c->timenowsplt && c->progress_mode);
-  return splitting && !is_missing(a.split_block.duration_left) ? a.split_block.duration_left : a.duration;
+  return run_splits(c) && !is_missing(a.split_block.duration_left) ? a.split_block.duration_left : a.duration;
 }
 
 void retime_with(ProjectContext* c, ActivityRecord* a) {
@@ -292,10 +295,11 @@ bool counts_work_seconds(const ProjectContext* c) { return interval_counts_work_
 // it, continuation_keys.h): with delay limits where no split can count a delay key in a frame
 // that moves (a finish bound holds it, or no splittable activity has a limit; note_activity), and
 // with progress once the continuations of the activities under way at TIMENOW are placed
-// (rcs_keys_of_own_finish_left, rcs_loop.cpp). TIMENOWSPLT keeps the updates.
+// (rcs_keys_of_own_finish_left, rcs_loop.cpp). So does TIMENOWSPLT, which splits only those
+// activities, once, at TIMENOW, before the loop's main phase.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
-  return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !c->timenowsplt &&
-         !c->req_schedules && c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
+  return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !c->req_schedules &&
+         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {
@@ -417,7 +421,7 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
   // splitting makes continuations while the loop runs, records without a rank in the kept-up
   // forward pass (start_propagation.h)
-  return options_keep_shape(context, state) && !context->options->splitflag;
+  return options_keep_shape(context, state) && !run_splits(context);
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
@@ -448,7 +452,7 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
 }
 
 bool rcs_keys_of_own_finish_left(ProjectContext* context) {
-  if (!context->options->splitflag || !context->progress_mode || context->options->showfloat) return false;
+  if (!run_splits(context) || !context->progress_mode || context->options->showfloat) return false;
   // continuations live in the records after the input's activities
   for (int32_t i = context->activity_count + 1; i <= context->activity_record_count; ++i) {
     const ActivityRecord* a = activity_get(context, i, RECORD_READ);

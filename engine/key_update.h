@@ -49,9 +49,9 @@ struct SchedulerState;
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
 // Whether a key update after the first can only move every key by the same amount: no
-// requirement schedules, alignments, alternates, finish milestones or TIMENOWSPLT; with splitting
-// (SPLITFLAG: a continuation made while the updates are skipped takes its keys at the next
-// skipped one, continuation_keys.h) no splittable activity with a delay limit unless a finish
+// requirement schedules, alignments, alternates or finish milestones; with splitting (SPLITFLAG:
+// a continuation made while the updates are skipped takes its keys at the next skipped one,
+// continuation_keys.h; TIMENOWSPLT splits only before the loop's main phase) no splittable activity with a delay limit unless a finish
 // bound holds the frame (its continuation's delay key is a date counted from the frame at the
 // split); and
 // either a finish bound (the latest finish never moves) or durations and lags of whole or half
@@ -64,8 +64,8 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // literal loop (RunOptions.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
-// Whether a continuation of an activity under way at TIMENOW (progress with SPLITFLAG, SHOWFLOAT
-// off) is not yet placed: its keys are those of its own window, which move with its start and not
+// Whether a continuation of an activity under way at TIMENOW (progress with SPLITFLAG or
+// TIMENOWSPLT, SHOWFLOAT off) is not yet placed: its keys are those of its own window, which move with its start and not
 // with the latest finish, so the updates may settle only once none is left. New ones are made
 // only by the start of such an activity or continuation.
 bool rcs_keys_of_own_finish_left(ProjectContext* context);
@@ -87,7 +87,7 @@ bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* fou
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them
 // (start_propagation.h): no splitting, requirement schedules, alignments, alternates or finish
-// milestones. False in the literal loop.
+// milestones (SPLITFLAG or TIMENOWSPLT count as splitting). False in the literal loop.
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state);
 
 // With the key updates settled, gives continuation segment `segment`, not yet placed, the keys a

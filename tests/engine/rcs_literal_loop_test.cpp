@@ -1225,6 +1225,32 @@ TEST_F(RcsLiteralLoop, AKeyUpdateGivesATaskUnderWayOutOfSequenceItsKeysBeforeIts
   EXPECT_NE(sched.find("seal,walls,2,Pending,,1,,,," + day(9) + "," + day(10)), std::string::npos) << sched;
 }
 
+// TIMENOWSPLT under UPDTSCHED: the activities under way at TIMENOW split there, once, before the
+// loop's main phase, and their rests keep keys of their own window (SHOWFLOAT off), whose finish
+// moves with their starts and not with the latest finish: the key updates settle once the rests
+// are placed. Wide projects with several activities under way, under LFT (where a rest's LF key
+// is its finish) and LST, with REORDER, lags and delay limits.
+TEST_F(RcsLiteralLoop, TimenowSplitUnderUpdtschedGetsTheSameDataSetsBothWays) {
+  std::mt19937 random(20261218);
+  const char* rules[] = {"lft", "lft", "lst"};
+  int through = 0;
+  for (int k = 0; k < 40; ++k) {
+    Wide w;
+    w.progress = true;
+    w.under_way = 4 + k % 3 * 3;
+    w.options = k % 4 == 1 ? "updtsched reorder" : "updtsched";
+    w.plain_links = k % 2 == 0;
+    w.delay = k % 5 == 4 ? 60 : 0;
+    w.rule = rules[k % 3];
+    Project p = wide_project(random, 120, w);
+    p.statements.back() += " timenowsplt";
+    SCOPED_TRACE(testing::Message() << "TIMENOWSPLT, " << w.under_way << " under way (" << w.options << ", rule "
+                                    << w.rule << ", delay " << w.delay << "), round " << k);
+    if (expect_same(p)) ++through;
+  }
+  EXPECT_GE(through, 8);
+}
+
 // Runs on two calendars under UPDTSCHED that end with activities left, stopped at dates spread
 // over the run, by a delay limit or by an activity no level can carry: the kept-up forward pass
 // leaves raises of activities not yet ready aside where they stay under their caps (and, until a
