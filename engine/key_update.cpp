@@ -38,11 +38,11 @@ constexpr int32_t kStackLeft = 156;
 bool is_released(const PrecedenceLink& link) { return (link.lag_flags & LAG_RELEASED) != 0; }
 bool is_lagged(const PrecedenceLink& link) { return (link.lag_flags & LAG_PRESENT) != 0; }
 
-// Whether a running activity waits in the forward pass for predecessors not yet started or
-// finished: an activity under way at TIMENOW out of sequence, whose predecessor over a link not
-// yet released has not finished. Its keys (its own window, SHOWFLOAT off, or from its
-// successors) are read by those predecessors, so the backward pass must reach it first: the
-// forward pass takes it after them, as it takes an unplaced activity after its predecessors.
+// Whether a running activity waits in the forward pass for predecessors: one under way at TIMENOW
+// out of sequence, with a link not yet released from a predecessor not finished. Its keys (its
+// own window, SHOWFLOAT off, or from its successors) are read by those predecessors, so the
+// backward pass must reach it first: the forward pass takes it after them, as it takes an
+// unplaced activity after its predecessors.
 bool waits_for_predecessors(const ActivityRecord& a) { return a.pending_predecessors > 0; }
 
 // The activities the loop holds: running (but those that wait for predecessors), candidates (on
@@ -364,12 +364,12 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   // latest finish. With the updates skipped the origin's key stays in the frame of the last one
   // that ran, so the delay key would differ from the one an update at every event gives.
   if (splits && a.ressched_block.allowed_delay != DBL_MAX) k->split_delay_keys = true;
+  // a link to an activity placed before this one (progress out of sequence) bounds this key by a
+  // fixed date: the loop lets the updates settle only once no such link is left
+  // (rcs_out_of_sequence_left)
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     LagSpec lag = is_lagged(link) ? link_lag(c, link) : LagSpec{};
-    // a link to an activity placed before this one (progress out of sequence) bounds this key by
-    // a fixed one: the loop lets the updates settle only once no such link is left
-    // (rcs_out_of_sequence_left)
     if (std::fabs(lag.lag) > c->tolerance) note_step(c, k, lag.calendar, lag.lag);
     l = link.next_successor_link;
   }

@@ -1209,9 +1209,8 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceUnderUpdtschedGetsTheSameDataSetsBot
 // before drain, both ways.
 TEST_F(RcsLiteralLoop, AKeyUpdateGivesATaskUnderWayOutOfSequenceItsKeysBeforeItsPredecessors) {
   Project p;
-  p.tasks =
-      "act,succ,lag,dur,crew,crane,as\nwalls,,,20,,," + day(0) + "\npour,seal,,6,1,," + day(1) + "\nscaffold,,,5,,1," +
-      day(2) + "\nseal,walls,FF_0,2,1,,\nroof,,,18,,1,\ndrain,fill,,2,1,,\nfill,,,1,,,\n";
+  p.tasks = "act,succ,lag,dur,crew,crane,as\nwalls,,,20,,," + day(0) + "\npour,seal,,6,1,," + day(1) +
+            "\nscaffold,,,5,,1," + day(2) + "\nseal,walls,FF_0,2,1,,\nroof,,,18,,1,\ndrain,fill,,2,1,,\nfill,,,1,,,\n";
   p.avail = "per,crew,crane\n" + day(0) + ",1,1\n";
   p.proc_options =
       "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
