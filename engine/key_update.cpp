@@ -39,25 +39,38 @@ constexpr int32_t kStackLeft = 156;
 bool is_released(const PrecedenceLink& link) { return (link.lag_flags & LAG_RELEASED) != 0; }
 bool is_lagged(const PrecedenceLink& link) { return (link.lag_flags & LAG_PRESENT) != 0; }
 
-// The activities the loop holds: running, candidates (on the list, or `indexed` when the candidate
-// index holds them), waiting, overdue and those released by a predecessor's start in this step
-// (not yet sorted into the other lists), chained into a stack.
+// Whether a running activity waits in the forward pass for predecessors: one under way at TIMENOW
+// out of sequence, with a link not yet released from a predecessor not finished. Its keys (its
+// own window, SHOWFLOAT off, or from its successors) are read by those predecessors, so the
+// backward pass must reach it first: the forward pass takes it after them, as it takes an
+// unplaced activity after its predecessors.
+bool waits_for_predecessors(const ActivityRecord& a) { return a.pending_predecessors > 0; }
+
+// The activities the loop holds: running (but those that wait for predecessors), candidates (on
+// the list, or `indexed` when the candidate index holds them), waiting, overdue and those released
+// by a predecessor's start in this step (not yet sorted into the other lists), chained into a
+// stack.
 int32_t stack_of_lists(ProjectContext* c, const SchedulerState* s, std::span<const int32_t> indexed) {
   int32_t stack = 0;
   auto push = [&](int32_t a) {
     activity_get(c, a, RECORD_MODIFY)->pending_predecessors = stack;
     stack = a;
   };
-  for (int32_t head : {s->running, s->candidates, s->waiting, s->overdue, s->released})
+  for (int32_t a = s->running; a != 0; a = list_next(c, a))
+    if (!waits_for_predecessors(*activity_get(c, a, RECORD_READ))) push(a);
+  for (int32_t head : {s->candidates, s->waiting, s->overdue, s->released})
     for (int32_t a = head; a != 0; a = list_next(c, a)) push(a);
   for (int32_t a : indexed) push(a);
   return stack;
 }
 
+// Whether the run splits activities: under SPLITFLAG, or at TIMENOW under TIMENOWSPLT
+// (activity_trial.cpp).
+bool run_splits(const ProjectContext* c) { return c->options->splitflag || (c->timenowsplt && c->progress_mode); }
+
 // The working duration of a record for its window: what it still holds when it can be split.
 double window_duration(const ProjectContext* c, const ActivityRecord& a) {
-  bool splitting = c->options->splitflag || (c->timenowsplt && c->progress_mode);
-  return splitting && !is_missing(a.split_block.duration_left) ? a.split_block.duration_left : a.duration;
+  return run_splits(c) && !is_missing(a.split_block.duration_left) ? a.split_block.duration_left : a.duration;
 }
 
 void retime_with(ProjectContext* c, ActivityRecord* a) {
@@ -107,16 +120,26 @@ struct Retimed {
   int32_t first_successor_link;
 };
 
+// Whether the forward pass counts `link` down on its successor: not released, and the successor
+// not yet placed (it moves behind the link), or running and waiting for its predecessors
+// (waits_for_predecessors).
+bool counts_down(ProjectContext* c, const PrecedenceLink& link) {
+  if (is_released(link)) return false;
+  uint8_t state = activity_get(c, link.successor, RECORD_READ)->rcs_state;
+  return state == RCS_UNPLACED || state == RCS_IN_PROGRESS;
+}
+
 // Moves the unplaced successors of an activity behind its window; successors whose last open
 // predecessor this was go onto the stack.
 void push_successors(ProjectContext* c, const Retimed& a, int32_t* stack) {
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
-    if (!rcs_link_moves_successor(c, link)) continue;
-    double bound = rcs_successor_bound(c, a.start, a.finish, link);
+    if (!counts_down(c, link)) continue;
+    bool moves = rcs_link_moves_successor(c, link);
+    double bound = moves ? rcs_successor_bound(c, a.start, a.finish, link) : 0;
     WorkRecord succ(c, link.successor);
-    succ->ressched_block.rcs_start = std::fmax(succ->ressched_block.rcs_start, bound);
+    if (moves) succ->ressched_block.rcs_start = std::fmax(succ->ressched_block.rcs_start, bound);
     succ->pending_predecessors -= 1;
     if (succ->pending_predecessors == 0) {
       succ->pending_predecessors = *stack;
@@ -274,10 +297,11 @@ bool counts_work_seconds(const ProjectContext* c) { return interval_counts_work_
 // follows (latest_finish_shift.h), holds (a finish bound) or never reads (no splittable activity
 // has a limit; note_activity), and
 // with progress once the continuations of the activities under way at TIMENOW are placed
-// (rcs_keys_of_own_finish_left, rcs_loop.cpp). TIMENOWSPLT keeps the updates.
+// (rcs_keys_of_own_finish_left, rcs_loop.cpp). So does TIMENOWSPLT, which splits only those
+// activities, once, at TIMENOW, before the loop's main phase.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
-  return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !c->timenowsplt &&
-         !c->req_schedules && c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
+  return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !c->req_schedules &&
+         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {
@@ -343,14 +367,34 @@ void note_activity(ProjectContext* c, KeyShift* k, const ActivityRecord& a) {
   // that ran, so the split counts it from that key moved as far as the latest finish moved since
   // (latest_finish_shift.h), which the loop follows where rcs_latest_finish_shift_serves.
   if (splits && a.ressched_block.allowed_delay != DBL_MAX) k->split_delay_keys = true;
+  // a link to an activity placed before this one (progress out of sequence) bounds this key by a
+  // fixed date: the loop lets the updates settle only once no such link is left
+  // (rcs_out_of_sequence_left)
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     LagSpec lag = is_lagged(link) ? link_lag(c, link) : LagSpec{};
     if (std::fabs(lag.lag) > c->tolerance) note_step(c, k, lag.calendar, lag.lag);
-    // progress out of sequence: this key would be bounded by a fixed one
-    if (keeps_actual_keys(c, *activity_get(c, link.successor, RECORD_READ))) k->real_time = k->work_days = false;
     l = link.next_successor_link;
   }
+}
+
+bool is_unplaced(const ActivityRecord& a) { return a.rcs_state == RCS_UNPLACED || a.rcs_state == RCS_PARTLY_ALLOCATED; }
+
+// Whether `a`, not yet placed (or holding only part of its requirements, a candidate still), has
+// a successor placed before it: progress out of sequence, a successor under way at TIMENOW or
+// finished before it. Such a successor keeps keys of its own window once it finishes (at once
+// with SHOWFLOAT off: of its actual dates), and the key an update gives `a` is then the smaller
+// of the latest finish less a fixed amount and a fixed date, which does not move with the
+// latest finish. An activity not yet placed has no other placed successor: a successor is
+// placed only once its links are released, at its predecessors' start or finish.
+bool precedes_placed_successor(ProjectContext* c, const ActivityRecord& a) {
+  if (!is_unplaced(a) || (a.flags & ACT_SEGMENT) != 0) return false;
+  for (int32_t l = a.first_successor_link; l != 0;) {
+    PrecedenceLink link = link_load(c, l);
+    if (!is_unplaced(*activity_get(c, link.successor, RECORD_READ))) return true;
+    l = link.next_successor_link;
+  }
+  return false;
 }
 
 // Finish keys of milestones are start times, those of other activities finish times: on a
@@ -380,7 +424,7 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
   // splitting makes continuations while the loop runs, records without a rank in the kept-up
   // forward pass (start_propagation.h)
-  return options_keep_shape(context, state) && !context->options->splitflag;
+  return options_keep_shape(context, state) && !run_splits(context);
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
@@ -411,12 +455,37 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
 }
 
 bool rcs_keys_of_own_finish_left(ProjectContext* context) {
-  if (!context->options->splitflag || !context->progress_mode || context->options->showfloat) return false;
+  if (!run_splits(context) || !context->progress_mode || context->options->showfloat) return false;
   // continuations live in the records after the input's activities
   for (int32_t i = context->activity_count + 1; i <= context->activity_record_count; ++i) {
     const ActivityRecord* a = activity_get(context, i, RECORD_READ);
     bool continuation = (a->flags & (ACT_SEGMENT | ACT_CONTINUATION)) == ACT_CONTINUATION;
     if (continuation && (a->flags & ACT_STARTED) != 0 && a->rcs_state == RCS_UNPLACED) return true;
+  }
+  return false;
+}
+
+std::vector<int32_t> rcs_out_of_sequence(ProjectContext* context) {
+  std::vector<int32_t> found;
+  // with a finish bound no key moves at all
+  if (!context->progress_mode || context->finish_bound_set) return found;
+  for (int32_t i = 1; i <= context->activity_record_count; ++i)
+    if (precedes_placed_successor(context, *activity_get(context, i, RECORD_READ))) found.push_back(i);
+  return found;
+}
+
+bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* found) {
+  if (found->empty()) return false;
+  std::erase_if(*found, [context](int32_t i) {
+    return !precedes_placed_successor(context, *activity_get(context, i, RECORD_READ));
+  });
+  if (!found->empty()) return true;
+  // a continuation split off one of them holds its links after the split; continuations live in
+  // the records after the input's activities
+  for (int32_t i = context->activity_count + 1; i <= context->activity_record_count; ++i) {
+    if (!precedes_placed_successor(context, *activity_get(context, i, RECORD_READ))) continue;
+    found->push_back(i);
+    return true;
   }
   return false;
 }

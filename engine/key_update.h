@@ -4,11 +4,15 @@
 // A forward pass over the activities not yet finished, in precedence order, moves the start of
 // every unplaced activity to what its predecessors' current windows allow; a backward pass then
 // sets each one's LS and LF keys like the late times of the critical-path pass, from the keys of
-// its successors and the latest finish of the partial schedule (or the finish bound).
+// its successors and the latest finish of the partial schedule (or the finish bound). An activity
+// under way out of sequence (progress: a predecessor over a link not yet released has not
+// finished) comes in the forward pass after those predecessors, so that the backward pass gives
+// it its keys before they read them.
 //
 // Invariants:
 //  (1) the forward pass borrows ActivityRecord.pending_predecessors as its stack link and counts
-//      down the links not yet released; the key update gives the counts back before it returns
+//      down the links not yet released (to unplaced successors, and to running ones that wait
+//      for their predecessors); the key update gives the counts back before it returns
 //      (to the records its forward pass reached, as rcs_restore_counts would), since finishing an
 //      activity releases its links on those counts;
 //  (2) finished activities keep their keys (their own windows).
@@ -49,33 +53,48 @@ struct SchedulerState;
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
 // Whether a key update after the first can only move every key by the same amount: no
-// requirement schedules, alignments, alternates, finish milestones or TIMENOWSPLT; with splitting
-// (SPLITFLAG: a continuation made while the updates are skipped takes its keys at the next
-// skipped one, continuation_keys.h) no splittable activity with a delay limit in a run with
-// progress or INDEPENDENTALLOC unless a finish bound holds the frame (its continuation's delay key
-// is a date counted from the frame at the split, which elsewhere the loop follows,
-// latest_finish_shift.h); no activity not yet started before a started or finished one (its key
-// would be bounded by actual dates); and
-// either a finish bound (the latest finish never moves) or durations and lags of whole or half
-// units where every step is a plain addition, or all counted on one calendar, in whole days the
-// day index serves (calendar_day_index.h) or in an interval that counts work in seconds (part-day
-// durations), so that each key is the latest finish less an amount of work fixed by the network.
-// Delay limits are allowed: keys do not read them (see the file comment for the starts). On such
-// a calendar the LF keys of milestones (start times) and of longer activities (finish times) can
-// swap places across a day off, so the LFT rule with both kinds keeps the updates. False in the
-// literal loop (RunOptions.rcs_literal_loop).
+// requirement schedules, alignments, alternates or finish milestones; with splitting (SPLITFLAG:
+// a continuation made while the updates are skipped takes its keys at the next skipped one,
+// continuation_keys.h; TIMENOWSPLT splits only before the loop's main phase) no splittable
+// activity with a delay limit in a run with progress or INDEPENDENTALLOC unless a finish bound
+// holds the frame (its continuation's delay key is a date counted from the frame at the split,
+// which elsewhere the loop follows, latest_finish_shift.h); and either a finish bound (the latest
+// finish never moves) or durations and lags of whole or half units where every step is a plain
+// addition, or all counted on one calendar, in whole days the day index serves
+// (calendar_day_index.h) or in an interval that counts work in seconds (part-day durations), so
+// that each key is the latest finish less an amount of work fixed by the network. Delay limits
+// are allowed: keys do not read them (see the file comment for the starts). On such a calendar
+// the LF keys of milestones (start times) and of longer activities (finish times) can swap places
+// across a day off, so the LFT rule with both kinds keeps the updates. With progress the updates
+// settle only once the activities that read keys of their own windows are placed
+// (rcs_keys_of_own_finish_left, rcs_out_of_sequence_left). False in the literal loop
+// (RunOptions.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
-// Whether a continuation of an activity under way at TIMENOW (progress with SPLITFLAG, SHOWFLOAT
-// off) is not yet placed: its keys are those of its own window, which move with its start and not
-// with the latest finish, so the updates may settle only once none is left. New ones are made
-// only by the start of such an activity or continuation.
+// Whether a continuation of an activity under way at TIMENOW (progress with SPLITFLAG or
+// TIMENOWSPLT, SHOWFLOAT off) is not yet placed: its keys are those of its own window, which move
+// with its start and not with the latest finish, so the updates may settle only once none is
+// left. New ones are made only by the start of such an activity or continuation.
 bool rcs_keys_of_own_finish_left(ProjectContext* context);
+
+// The records not yet placed with a successor placed before them (progress out of sequence: an
+// activity under way at TIMENOW, or finished before it, whose predecessor has not started). Once
+// such a successor has finished (SHOWFLOAT off: at once) its keys are its own window, fixed
+// dates, and the keys an update gives its predecessors do not move with the latest finish alone.
+// Found before the loop's main phase; empty without progress or with a finish bound.
+std::vector<int32_t> rcs_out_of_sequence(ProjectContext* context);
+
+// Whether one of `found` (rcs_out_of_sequence), or a continuation split off one of them since (it
+// holds their links after the split), is still not placed: the updates may settle only once none
+// is. Drops from `found` those placed since: once a record is placed the loop reads its keys no
+// more, nor do the keys of a record not yet placed read them (its predecessors were placed
+// before it).
+bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* found);
 
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them
 // (start_propagation.h): no splitting, requirement schedules, alignments, alternates or finish
-// milestones. False in the literal loop.
+// milestones (SPLITFLAG or TIMENOWSPLT count as splitting). False in the literal loop.
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state);
 
 // With the key updates settled, gives continuation segment `segment`, not yet placed, the keys a

@@ -462,6 +462,7 @@ class IndexedLoop {
       continuations_ = std::make_unique<ContinuationKeys>();
       state->continuation_keys = continuations_.get();
       if (rcs_delay_keys_need_shift(context)) continuations_->shift_delay_keys();
+      out_of_sequence_ = rcs_out_of_sequence(context);
     }
   }
   IndexedLoop(const IndexedLoop&) = delete;
@@ -549,6 +550,7 @@ class IndexedLoop {
     if (continuations_ != nullptr) continuations_->clear();
     rcs_reorder_candidates(context_, state_);
     if (!keys_only_shift_ || rcs_keys_of_own_finish_left(context_)) return;
+    if (rcs_out_of_sequence_left(context_, &out_of_sequence_)) return;
     if (LatestFinishShift* shift = continuations_->shift(); shift != nullptr) shift->start(context_, state_);
     state_->keys_settled = 1;
     open();
@@ -568,6 +570,7 @@ class IndexedLoop {
   bool starts_projected_ = false;
   std::unique_ptr<StartPropagation> propagation_;
   std::unique_ptr<ContinuationKeys> continuations_;
+  std::vector<int32_t> out_of_sequence_;  // records with a successor placed before them (rcs_out_of_sequence)
 };
 
 bool update_keys_at_step_end(IndexedLoop* loop, double v) { return loop->update_keys_at_step_end(v); }

@@ -40,11 +40,21 @@
 //              sslags      30 % of the links are start-to-start, with lags of 0 to 3 days
 //                          (SS_0..SS_3 in lag1..lag3), drawn apart from the network so that it
 //                          stays the one of the same seed (in place of the mixed kinds of lags)
+//              progress    progress at TIMENOW, 25 January 2027 (an ACTUAL statement, the columns
+//                          `as` and `rdur`): in the first layer every fourth activity under way
+//                          (an actual start in the first three days, 1 to 6 days left) and the
+//                          one after it finished (an actual start on the first day, none left);
+//                          in the fourth to sixth layers every thirteenth activity under way out
+//                          of sequence (an actual start in the second week, 2 to 8 days left)
+//                          while its predecessors have not started. The others are updated
+//                          automatically (the schedule puts some of them before TIMENOW too)
+//              timenowsplt with progress: the activities under way at TIMENOW split there
+//                          (TIMENOWSPLT on the ACTUAL statement)
 //
 // Writes into DIRECTORY:
 //   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work, parent,
-//                rs, lag1..lag3 and _cal_ with the words that need them (with summaryres a row
-//                per summary)
+//                rs, lag1..lag3, _cal_, as and rdur with the words that need them (with
+//                summaryres a row per summary)
 //   levels.csv   per, r1..r3 (one level row from the start date), and rs; with any of the
 //                other words an obstype column, the attribute rows and the refills
 //   cals.csv     with rescal: calendar 1, Saturday and Sunday off; with twocal or lagcal:
@@ -103,6 +113,8 @@ struct Variant {
   bool two_calendars = false;
   bool lag_calendar = false;
   bool ss_lags = false;
+  bool progress = false;
+  bool timenow_split = false;
   std::string statement_options;
 
   // whether the levels need an OBSTYPE column and attribute rows
@@ -145,6 +157,10 @@ Variant variant_of(const char* options) {
       v.lag_calendar = true;
     } else if (w == "sslags") {
       v.ss_lags = true;
+    } else if (w == "progress") {
+      v.progress = true;
+    } else if (w == "timenowsplt") {
+      v.timenow_split = true;
     } else {
       v.statement_options += (v.statement_options.empty() ? "" : " ") + w;
     }
@@ -152,6 +168,7 @@ Variant variant_of(const char* options) {
   v.summary_res = v.summary_res && v.tree;
   v.lags = v.lags || v.ss_lags;
   v.lag_calendar = v.lag_calendar && v.lags;
+  v.timenow_split = v.timenow_split && v.progress;
   return v;
 }
 
@@ -176,8 +193,9 @@ void write_summaries(FILE* out, const Layers& layers, const Variant& v) {
   const char* empty = v.auxiliary ? (v.driven ? ",,," : ",,") : (v.driven ? ",," : ",");
   const char* lags = v.lags ? ",,," : "";
   const char* calendar = v.two_calendars ? "," : "";
+  const char* progress = v.progress ? ",," : "";
   for (long s = 0; s < summary_count(layers); ++s)
-    std::fprintf(out, "S%07ld,0,,,,,,%s,1%s%s\n", s, empty, lags, calendar);
+    std::fprintf(out, "S%07ld,0,,,,,,%s,1%s%s%s\n", s, empty, lags, calendar, progress);
 }
 
 // The lag of each successor link with the word lags: three in ten get one, of the four kinds in
@@ -217,6 +235,29 @@ void write_duration(FILE* out, long duration, long activity, const Variant& v) {
   }
 }
 
+std::string day_after_start(long days) {
+  using namespace std::chrono;
+  const year_month_day d{sys_days{year{2027} / January / 4} + std::chrono::days{days}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                static_cast<unsigned>(d.day()));
+  return text;
+}
+
+// With progress: the actual start and remaining duration of an activity, from its index and
+// layer alone (not the random stream, so that the network stays that of the same seed).
+void write_progress(FILE* out, long activity, long layer) {
+  if (layer == 0 && activity % 4 == 0) {
+    std::fprintf(out, ",%s,%ld", day_after_start(activity % 3).c_str(), 1 + activity % 6);
+  } else if (layer == 0 && activity % 4 == 1) {
+    std::fprintf(out, ",%s,0", day_after_start(0).c_str());
+  } else if (layer >= 3 && layer <= 5 && activity % 13 == 0) {
+    std::fprintf(out, ",%s,%ld", day_after_start(7 + activity % 5).c_str(), 2 + activity % 7);
+  } else {
+    std::fputs(",,", out);
+  }
+}
+
 bool write_network(const std::filesystem::path& file, const Layers& layers, unsigned long seed, const Variant& v,
                    Loads* loads) {
   FILE* out = std::fopen(file.c_str(), "w");
@@ -230,7 +271,8 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
   std::fputs(v.tree ? ",parent" : "", out);
   std::fputs(v.summary_res ? ",rs" : "", out);
   std::fputs(v.lags ? ",lag1,lag2,lag3" : "", out);
-  std::fputs(v.two_calendars ? ",_cal_\n" : "\n", out);
+  std::fputs(v.two_calendars ? ",_cal_" : "", out);
+  std::fputs(v.progress ? ",as,rdur\n" : "\n", out);
   for (long a = 0; a < layers.activities; ++a) {
     const long duration = 1 + static_cast<long>(g() % 8);
     long successors[3] = {-1, -1, -1};
@@ -259,21 +301,13 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
       write_lags(out, successors, lag_stream, &lag_kind);
     }
     if (v.two_calendars) std::fputs(a % 2 == 1 ? ",2" : ",", out);
+    if (v.progress) write_progress(out, a, layer);
     std::fputc('\n', out);
     for (int r = 0; r < kResources; ++r) loads->unit_days[r] += static_cast<double>(needs[r] * duration);
     loads->consumed += static_cast<double>(v.drawn_once() ? needs[2] : needs[2] * duration);
   }
   if (v.summary_res) write_summaries(out, layers, v);
   return std::fclose(out) == 0;
-}
-
-std::string day_after_start(long days) {
-  using namespace std::chrono;
-  const year_month_day d{sys_days{year{2027} / January / 4} + std::chrono::days{days}};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                static_cast<unsigned>(d.day()));
-  return text;
 }
 
 // One attribute or level row: OBSTYPE, PERIOD, RESID (with auxiliary) and the resources' cells
@@ -365,6 +399,10 @@ bool write_program(const std::filesystem::path& file, const Variant& v) {
   if (v.lags) successors += " / lag=(lag1 lag2 lag3)";
   if (v.lag_calendar) successors += " nlagcal=2";
   const bool calendars = v.res_calendar || v.second_calendar();
+  std::string actual;
+  if (v.progress)
+    actual = std::string("  actual / a_start=as remdur=rdur timenow='25JAN2027'd") +
+             (v.timenow_split ? " timenowsplt" : "") + ";\n";
   std::fprintf(out,
                "/* Width benchmark: a layered network with three resources. */\n"
                "proc zep data=network out=schedule resourcein=levels resourcesched=rsched "
@@ -373,12 +411,13 @@ bool write_program(const std::filesystem::path& file, const Variant& v) {
                "  duration dur;\n"
                "  successor %s;\n"
                "  resource %s / period=per %s;\n"
-               "%s%s%s"
+               "%s%s%s%s"
                "run;\n"
                "%%put &_QXZEP_;\n",
                v.weekdays ? "weekday" : "day", calendars ? " calendar=cals" : "", v.weekdays ? " holidata=hols" : "",
                successors.c_str(), resources.c_str(), options.c_str(), v.tree ? "  project parent;\n" : "",
-               calendars ? "  calid _cal_;\n" : "", v.weekdays ? "  holiday hstart / holifin=hfinish;\n" : "");
+               calendars ? "  calid _cal_;\n" : "", v.weekdays ? "  holiday hstart / holifin=hfinish;\n" : "",
+               actual.c_str());
   return std::fclose(out) == 0;
 }
 

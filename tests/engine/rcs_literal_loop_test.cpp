@@ -1152,6 +1152,149 @@ TEST_F(RcsLiteralLoop, SplittingWithProgressUnderUpdtschedGetsTheSameDataSetsBot
   EXPECT_GE(through, 8);
 }
 
+// Whether layered task `i` (with_progress) is under way at TIMENOW out of sequence: every
+// seventh of the second layer and every eleventh of the third.
+bool out_of_sequence(int i) { return (i >= 50 && i < 100 && i % 7 == 0) || (i >= 100 && i < 150 && i % 11 == 0); }
+
+// Layered tasks (layered_tasks) with progress at TIMENOW ('11MAR2027'd) given by actual starts
+// and remaining durations: every fifth task of the first layer under way and the next one
+// finished, and the tasks out_of_sequence under way for a long time yet while their
+// predecessors may not have started. The keys of those predecessors are bounded by actual
+// dates: with lags, their links to such tasks are finish-to-finish or start-to-finish, which
+// bound them by the tasks' finishes, far after the keys the latest finish gives them at first.
+// With `calendars`, every other task works on calendar 2, which has Mondays off too.
+std::string with_progress(const std::string& tasks, bool calendars) {
+  std::string text;
+  for (size_t at = 0; at < tasks.size();) {
+    size_t end = tasks.find('\n', at);
+    std::string line = tasks.substr(at, end - at);
+    at = end + 1;
+    if (line.starts_with("act,")) {
+      text += line + ",as,rdur" + (calendars ? ",cal" : "") + "\n";
+      continue;
+    }
+    size_t succ = line.find(',') + 1, lag = line.find(',', succ) + 1;
+    int i = std::stoi(line.substr(1, succ - 2));
+    bool lagged = tasks.starts_with("act,succ,lag,");
+    if (lagged && lag < line.size() && line[succ] == 'a' && out_of_sequence(std::stoi(line.substr(succ + 1)))) {
+      size_t lag_end = line.find(',', lag);
+      line = line.substr(0, lag) + (i % 2 == 0 ? "FF_" : "SF_") + std::to_string(i % 3) + line.substr(lag_end);
+    }
+    std::string progress = ",,";
+    if (i < 50 && i % 5 == 0) progress = "," + day(i % 4) + "," + std::to_string(1 + i % 3);
+    if (i < 50 && i % 5 == 1) progress = "," + day(1) + ",0";
+    if (out_of_sequence(i)) progress = "," + day(3 + i % 5) + "," + std::to_string(10 + i % 25);
+    text += line + progress + (calendars ? (i % 2 == 1 ? ",2" : ",") : "") + "\n";
+  }
+  return text;
+}
+
+// UPDTSCHED with progress out of sequence: a task not yet started whose successor is under way
+// or finished at TIMENOW gets keys bounded by that successor's actual dates, which do not move
+// with the latest finish, so the key updates settle only once every such task (and any
+// continuation split off one) is placed. Layered projects on a weekday calendar with holidays,
+// with lags of every kind, on one calendar and on two (lags counted on the second in some),
+// with SPLITFLAG, TIMENOWSPLT, REORDER, LFT, delay limits with and without a finish bound, with
+// and without the automatic update of tasks the schedule puts before TIMENOW. Settling before
+// those tasks are placed parts from the literal loop.
+TEST_F(RcsLiteralLoop, ProgressOutOfSequenceUnderUpdtschedGetsTheSameDataSetsBothWays) {
+  struct Case {
+    uint32_t seed;
+    LayerLags lags;
+    bool calendars;
+    bool tight;  // levels that keep candidates waiting
+    const char* options;
+    const char* actual_options;
+    const char* proc_options = "";
+    const char* lag_calendar = "";
+  };
+  const Case cases[] = {
+      {61, LayerLags::every_kind, false, true, "updtsched", ""},
+      {62, LayerLags::every_kind, false, false, "updtsched reorder", " noautoupdt"},
+      {63, LayerLags::every_kind, false, true, "updtsched splitflag", " noautoupdt"},
+      {64, LayerLags::every_kind, false, true, "updtsched splitflag reorder rule=lft", ""},
+      {65, LayerLags::finish_kinds, false, true, "updtsched", " noautoupdt"},
+      {66, LayerLags::every_kind, false, true, "updtsched", " timenowsplt"},
+      {67, LayerLags::every_kind, false, false, "updtsched reorder", " timenowsplt noautoupdt"},
+      {68, LayerLags::every_kind, false, true, "updtsched rule=lft", " timenowsplt"},
+      {69, LayerLags::every_kind, false, true, "updtsched splitflag delay=40", " noautoupdt", " fbdate='30JUN2027'd"},
+      {70, LayerLags::every_kind, false, true, "updtsched delay=15", " noautoupdt"},
+      {71, LayerLags::every_kind, true, true, "updtsched", " noautoupdt"},
+      {72, LayerLags::every_kind, true, false, "updtsched reorder", "", "", "2"},
+      {73, LayerLags::every_kind, true, true, "updtsched splitflag", " noautoupdt", "", "2"},
+      {74, LayerLags::every_kind, true, true, "updtsched", " timenowsplt noautoupdt"},
+      {75, LayerLags::none, false, true, "updtsched splitflag reorder", " noautoupdt"},
+      {76, LayerLags::every_kind, false, true, "updtsched", " showfloat noautoupdt"},
+  };
+  int through = 0;
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 200, c.lags), c.calendars);
+    std::string proc_options = std::string(c.proc_options) + (c.calendars ? " calendar=cals" : "");
+    Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", c.lags, c.options, proc_options);
+    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
+    if (c.calendars) {
+      p.calendars = "cal,_sat_,_sun_,_mon_\n2,holiday,holiday,holiday\n";
+      p.statements.push_back("calid cal");
+    }
+    if (*c.lag_calendar != '\0') p.statements[1] += std::string(" alagcal=") + c.lag_calendar;
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options
+                                    << c.proc_options << (c.calendars ? ", two calendars" : "") << ")");
+    if (expect_same(p)) ++through;
+  }
+  EXPECT_GE(through, 12);
+}
+
+// A key update counts the keys of a task not yet started from those the same update gives its
+// successors, and so reaches a task under way out of sequence before that task's predecessors:
+// seal, not started, finishes with walls, under way. The forward pass took the tasks under way
+// in the order they started, and reached seal through pour, started after walls: walls came
+// first, and its keys were read before the update gave them, its late finish of the
+// critical-path pass (23 March, not the 25th the update gives it with SHOWFLOAT). Seal then went
+// before drain, both ways.
+TEST_F(RcsLiteralLoop, AKeyUpdateGivesATaskUnderWayOutOfSequenceItsKeysBeforeItsPredecessors) {
+  Project p;
+  p.tasks = "act,succ,lag,dur,crew,crane,as\nwalls,,,20,,," + day(0) + "\npour,seal,,6,1,," + day(1) +
+            "\nscaffold,,,5,,1," + day(2) + "\nseal,walls,FF_0,2,1,,\nroof,,,18,,1,\ndrain,fill,,2,1,,\nfill,,,1,,,\n";
+  p.avail = "per,crew,crane\n" + day(0) + ",1,1\n";
+  p.proc_options =
+      "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
+      "interval=day";
+  p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur",
+                  "resource crew crane / period=per avl updtsched",
+                  "actual / a_start=as timenow='06MAR2027'd showfloat noautoupdt"};
+  EXPECT_TRUE(expect_same(p));
+  std::string sched = work_file("sched.csv");
+  EXPECT_NE(sched.find("drain,fill,2,Pending,,1,,,," + day(7) + "," + day(8)), std::string::npos) << sched;
+  EXPECT_NE(sched.find("seal,walls,2,Pending,,1,,,," + day(9) + "," + day(10)), std::string::npos) << sched;
+}
+
+// TIMENOWSPLT under UPDTSCHED: the activities under way at TIMENOW split there, once, before the
+// loop's main phase, and their rests keep keys of their own window (SHOWFLOAT off), whose finish
+// moves with their starts and not with the latest finish: the key updates settle once the rests
+// are placed. Wide projects with several activities under way, under LFT (where a rest's LF key
+// is its finish) and LST, with REORDER, lags and delay limits.
+TEST_F(RcsLiteralLoop, TimenowSplitUnderUpdtschedGetsTheSameDataSetsBothWays) {
+  std::mt19937 random(20261218);
+  const char* rules[] = {"lft", "lft", "lst"};
+  int through = 0;
+  for (int k = 0; k < 40; ++k) {
+    Wide w;
+    w.progress = true;
+    w.under_way = 4 + k % 3 * 3;
+    w.options = k % 4 == 1 ? "updtsched reorder" : "updtsched";
+    w.plain_links = k % 2 == 0;
+    w.delay = k % 5 == 4 ? 60 : 0;
+    w.rule = rules[k % 3];
+    Project p = wide_project(random, 120, w);
+    p.statements.back() += " timenowsplt";
+    SCOPED_TRACE(testing::Message() << "TIMENOWSPLT, " << w.under_way << " under way (" << w.options << ", rule "
+                                    << w.rule << ", delay " << w.delay << "), round " << k);
+    if (expect_same(p)) ++through;
+  }
+  EXPECT_GE(through, 8);
+}
+
 // Runs on two calendars under UPDTSCHED that end with activities left, stopped at dates spread
 // over the run, by a delay limit or by an activity no level can carry: the kept-up forward pass
 // leaves raises of activities not yet ready aside where they stay under their caps (and, until a
