@@ -245,7 +245,7 @@ constexpr CatalogueEntry kEntries[] = {
     {170, Severity::Note, "The progress data make the durations of some activities fractional."},
     {171, Severity::Note, "The fractional durations are kept as they are."},
     {172, Severity::Note, "The run counts its times in seconds, so INTERVAL=%1"},
-    {173, Severity::Note, "is taken as %1."},
+    {173, Severity::Plain, "      is taken as %1."},  // goes on from 172 in its group
     {174, Severity::Warning, "Both network forms were given; the activity-on-node form (ACTIVITY, SUCCESSOR) is used."},
     {175, Severity::Warning, "The network is in activity-on-node form; the %1 variables are ignored."},
     {176, Severity::Warning, "The network is in activity-on-arc form; the %1 variables are ignored."},
