@@ -170,6 +170,15 @@ const MistakeCase kCases[] = {
       "datetime (2027-03-01T08:30:00), one kind to a column."},
      1,
      {}},
+    // a weekday column left empty in a sheet takes DEFAULT's shift, as a blank value does; it
+    // was once called numeric and ignored, which the planner had not written
+    {"empty_weekday_column_of_calendars_is_no_mistake",
+     {{"tasks.csv", "act,dur,_cal_\nA,7,SITE\n"}, {"cals.csv", "_cal_,_sun_,_sat_\nSITE,holiday,\n"}},
+     "proc zep data=tasks calendar=cals out=o date='01MAR2027'd interval=day;\n"
+     "  activity act; duration dur;\nrun;\n",
+     {"NOTE: PROCEDURE ZEP ended with completion code 0."},
+     0,
+     {"WARNING: The variable _sat_ of the calendar data set is numeric and is ignored."}},
 };
 
 // Every expected line appears in the log, in the order given.
