@@ -170,6 +170,23 @@ const MistakeCase kCases[] = {
       "datetime (2027-03-01T08:30:00), one kind to a column."},
      1,
      {}},
+    // a planner's own letters in a column and a variable name: the header error says what a
+    // name is made of, and the program's error shows the character typed, not its first byte
+    {"letter_of_another_script_in_a_name_is_shown",
+     {{"tasks.csv",
+       "act,dur,Pr\xC3\xBC"
+       "fer\nA,2,1\n"}},
+     "proc zep data=tasks out=o date='01MAR2027'd; activity act; duration dur;\n"
+     "  resource Pr\xC3\xBC"
+     "fer;\nrun;\n",
+     {"ERROR: At line 1, column 15: ./tasks.csv, row 1, column 3: the header names a column badly "
+      "(\"Pr\xC3\xBC"
+      "fer\" is not a valid variable name: a name is 1 to 32 ASCII letters, digits and "
+      "underscores, and does not begin with a digit)",
+      "ERROR: At line 2, column 14: The character \"\xC3\xBC\" (U+00FC) is not valid here: outside quotes, a "
+      "program is written in ASCII."},
+     2,
+     {}},
     // a weekday column left empty in a sheet takes DEFAULT's shift, as a blank value does; it
     // was once called numeric and ignored, which the planner had not written
     {"empty_weekday_column_of_calendars_is_no_mistake",
