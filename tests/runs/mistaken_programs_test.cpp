@@ -170,6 +170,18 @@ const MistakeCase kCases[] = {
       "datetime (2027-03-01T08:30:00), one kind to a column."},
      1,
      {}},
+    // 30 February looks like the dates around it: it is called a date that no calendar has,
+    // not "neither a number nor an ISO 8601 date"
+    {"day_that_no_calendar_has_is_named",
+     {{"tasks.csv", "act,dur,target\nA,2,2027-03-02\nB,1,2027-02-30\n"}},
+     "proc zep data=tasks out=o date='01MAR2027'd; activity act; duration dur; aligndate target; run;\n",
+     {"ERROR: At line 1, column 84: Variable target in data set WORK.TASKS is character, but a numeric variable is "
+      "needed here. Row 3 of ./tasks.csv has \"2027-02-30\" in column 3 (target), which is written as an ISO 8601 "
+      "date but names no day of the calendar. A CSV file without a sidecar has a numeric column only when each "
+      "value in it is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or datetime "
+      "(2027-03-01T08:30:00), one kind to a column."},
+     1,
+     {}},
     // a planner's own letters in a column and a variable name: the header error says what a
     // name is made of, and the program's error shows the character typed, not its first byte
     {"letter_of_another_script_in_a_name_is_shown",
