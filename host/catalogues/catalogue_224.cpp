@@ -330,7 +330,7 @@ constexpr CatalogueEntry kEntries[] = {
      "written."},
     {225, Severity::Warning, "There is not enough memory for the WBS codes; the WBS_CODE variable is not written."},
     {226, Severity::Note, "Some activities are only named as successors or parents; they are given duration 0."},
-    {227, Severity::Error, "RESOURCESCHED= and WORK= need resource variables in a RESOURCE statement."},
+    {227, Severity::Error, "%1 needs resource variables in a RESOURCE statement."},
     {228, Severity::Note, "No resource is limited by RESOURCEIN=; no resource-constrained schedule is computed."},
     {229, Severity::Warning,
      "The RCS and AVL profiles need a resource-constrained schedule; no usage data set is written."},

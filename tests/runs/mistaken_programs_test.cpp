@@ -182,6 +182,14 @@ const MistakeCase kCases[] = {
       "(2027-03-01T08:30:00), one kind to a column."},
      1,
      {}},
+    // the error names the one option given, where it once named WORK= beside it
+    {"resourcesched_without_resource_statement_names_only_it",
+     {{"tasks.csv", "act,dur\nA,2\n"}},
+     "proc zep data=tasks out=o resourcesched=rs date='01MAR2027'd; activity act; duration dur; run;\n",
+     {"ERROR: RESOURCESCHED= needs resource variables in a RESOURCE statement.",
+      "NOTE: PROCEDURE ZEP ended with completion code 1008."},
+     1,
+     {}},
     // a planner's own letters in a column and a variable name: the header error says what a
     // name is made of, and the program's error shows the character typed, not its first byte
     {"letter_of_another_script_in_a_name_is_shown",
