@@ -72,10 +72,14 @@ struct IdSearch {
   bool too_long_noted = false;
 };
 
-// Checks one id variable against those found before. 0 or 1008.
+// Checks one id variable against those found before. An id column left empty in a sheet (all
+// holidays for every calendar, say) has no type of its own yet and takes theirs. 0 or 1008.
 int32_t id_variable_check(QorDataSet* data_set, int32_t number, IdSearch* search) {
   QorVariableAttributes a{};
   if (host_var_attributes(data_set, number, &a) < 0) return EXIT_BAD_DATA;
+  if (search->type != 0 && a.type != search->type && host_var_settle_type(data_set, number, search->type) == 0 &&
+      host_var_attributes(data_set, number, &a) < 0)
+    return EXIT_BAD_DATA;
   if (search->type != 0 && a.type != search->type) {
     message_issue(kCatalogue, MSG_ID_TYPES_DIFFER, {msg_text_n(a.name, a.name_length)});
     return EXIT_BAD_DATA;
@@ -104,6 +108,13 @@ int32_t id_variables_find(CalendarContext* calendar, QorDataSet* data) {
     *s.has_id = *s.variable > 0 ? 1 : 0;
     if (*s.variable == 0) continue;
     ++calendar->id_sources;
+    // Character ids anywhere make them character: an empty column reads as numeric until then.
+    QorVariableAttributes a{};
+    if (host_var_attributes(s.data_set, *s.variable, &a) < 0) return EXIT_BAD_DATA;
+    if (a.type == QOR_VAR_CHARACTER) search.type = QOR_VAR_CHARACTER;
+  }
+  for (const Source& s : sources) {
+    if (*s.variable == 0) continue;
     int32_t rc = id_variable_check(s.data_set, *s.variable, &search);
     if (rc != EXIT_OK) return rc;
   }
