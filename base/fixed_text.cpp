@@ -122,4 +122,13 @@ int32_t text_trimmed_length(const char* buffer, int32_t length) {
   return length;
 }
 
+int32_t text_whole_characters_length(const char* buffer, int32_t length) {
+  if (buffer == nullptr || length < 1) return 0;
+  int32_t start = length - 1;  // where the last character begins
+  while (start > 0 && (static_cast<uint8_t>(buffer[start]) & 0xC0) == 0x80) --start;
+  const auto lead = static_cast<uint8_t>(buffer[start]);
+  const int32_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return start + bytes > length ? start : length;
+}
+
 }  // namespace zep

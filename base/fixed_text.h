@@ -70,4 +70,8 @@ int32_t text_find_byte(const char* buffer, int32_t n, char ch);
 // The length without trailing blanks; 0 for a null buffer or a length below 1.
 int32_t text_trimmed_length(const char* buffer, int32_t length);
 
+// The length of the first `length` bytes less a UTF-8 character that the end cuts short, so
+// that an 8-byte id cut from a longer text outside ASCII keeps whole characters only.
+int32_t text_whole_characters_length(const char* buffer, int32_t length);
+
 }  // namespace zep

@@ -82,6 +82,11 @@ int32_t weekday_variables_find(CalendarContext* calendar, int32_t* variables, bo
     if (variables[w] == 0) continue;
     QorVariableAttributes a{};
     if (host_var_attributes(calendar->calendar_ds, variables[w], &a) < 0) return EXIT_IO;
+    // A weekday column left empty in a sheet has no type of its own yet: it holds texts here.
+    if (a.type != QOR_VAR_CHARACTER &&
+        host_var_settle_type(calendar->calendar_ds, variables[w], QOR_VAR_CHARACTER) == 0 &&
+        host_var_attributes(calendar->calendar_ds, variables[w], &a) < 0)
+      return EXIT_IO;
     if (a.type != QOR_VAR_CHARACTER) {
       message_issue(kCatalogue, MSG_CALENDAR_VARIABLE_TYPE, {msg_text_n(a.name, a.name_length), msg_text("numeric")});
       variables[w] = 0;

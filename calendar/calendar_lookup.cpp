@@ -33,6 +33,14 @@ bool normalise_id_text(char* text, int32_t length) {
   return text_justify_length(text, length, 'L') > 0;
 }
 
+// An id cut to its 8 bytes from a longer text keeps whole characters: the bytes of a letter
+// outside ASCII that the cut splits are blanked, so that the id shows and is written as valid
+// UTF-8, and every reader of ids cuts alike.
+void keep_whole_characters(char* id) {
+  const int32_t whole = text_whole_characters_length(id, kIdBytes);
+  std::memset(id + whole, BLANK, static_cast<size_t>(kIdBytes - whole));
+}
+
 bool same_id(const CalendarContext* calendar, const IdValue& a, const IdValue& b) {
   if (character_ids(calendar)) return std::memcmp(a.text, b.text, kIdBytes) == 0;
   return a.number == b.number;
@@ -56,6 +64,7 @@ bool read_id(const CalendarContext* calendar, QorDataSet* data_set, int32_t vari
     if (host_ds_get_char(data_set, variable, kIdReadBytes, text) < 0) return false;
     *present = normalise_id_text(text, kIdReadBytes);
     std::memcpy(id->text, text, kIdBytes);
+    keep_whole_characters(id->text);
     return true;
   }
   if (host_ds_get_num(data_set, variable, &id->number) < 0) return false;
@@ -102,6 +111,7 @@ CalendarDefinition* calendar_lookup(CalendarContext* calendar, const CalendarIdS
   if (character_ids(calendar)) {
     present = normalise_id_text(calendar->lookup_text, kIdBytes);
     std::memcpy(id.text, calendar->lookup_text, kIdBytes);
+    keep_whole_characters(id.text);
   } else {
     id.number = calendar->lookup_number;
     present = !is_missing(id.number);

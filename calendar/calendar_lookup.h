@@ -2,7 +2,8 @@
 // resources uses, and the find-or-create of the calendar and holiday data readers.
 //
 // Invariants:
-//  (1) numeric ids compare as numbers, character ids as 8 upper-cased, left-justified bytes;
+//  (1) numeric ids compare as numbers, character ids as 8 upper-cased, left-justified bytes
+//      that end on a whole UTF-8 character (the bytes of one the eighth byte splits are blanks);
 //  (2) a missing or blank id means DEFAULT, the head of the list; an id that is not found gives
 //      a warning naming the id and where it came from, and DEFAULT too, so a look-up never
 //      fails;

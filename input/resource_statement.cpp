@@ -104,7 +104,7 @@ void resource_use_check(ProjectContext* c) {
   if (c->resource_count == 0) {
     if (c->resin_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCEIN_WITHOUT_RESOURCES);
     if (c->resout_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCEOUT_WITHOUT_RESOURCES);
-    if (c->work_var_count != 0) fatal(c, kCatalogue, MSG_WORK_WITHOUT_RESOURCES);
+    if (c->work_var_count != 0) fatal(c, kCatalogue, MSG_WORK_WITHOUT_RESOURCES, {msg_text("WORK=")});
   } else if (c->work_var_count != 0) {
     c->work_driven = 1;
   } else if (c->resin_ds == nullptr && c->resout_ds == nullptr && c->rsched_ds == nullptr) {

@@ -565,15 +565,29 @@ void usage_available_levels(Writer& w, bool full) {
 
 // ---- one step ----
 
+// A usage value settled on its own scale. The usage of a consumable resource in rate mode is
+// its rate per time unit of the values: per second in a run counted in seconds, so that 10 a day
+// is 10/86400. Settled on the grid of amounts it would keep six digits of that; it is settled
+// as the rate per duration unit it stands for (10 a day) and brought back, and keeps every digit.
+double usage_settled(const Writer& w, int32_t resource, double value) {
+  const double per_unit = w.c->interval_length * w.c->unit_length;
+  const bool rate = !w.s->cumulative_mode && !w.s->amount_mode;
+  if (!rate || !consumable(w.resources[static_cast<size_t>(resource)].flags) || per_unit == 1.0)
+    return settle_amount(value);
+  return settle_amount(value * per_unit) / per_unit;
+}
+
 // The amounts of the row are settled where they are kept, so that what is written is what a
 // person reads and the sums carried to the next step (cumulative usage, amounts available)
 // carry no rounding of their own forward.
 void amounts_settle(const Writer& w) {
   int32_t n = w.c->resource_count;
-  for (double* block : {w.s->ess_values, w.s->lss_values, w.s->rcs_values, w.s->avl_values}) {
+  for (double* block : {w.s->ess_values, w.s->lss_values, w.s->rcs_values}) {
     if (block == nullptr) continue;
-    for (int32_t i = 0; i < n; ++i) block[i] = settle_amount(block[i]);
+    for (int32_t i = 0; i < n; ++i) block[i] = usage_settled(w, i + 1, block[i]);
   }
+  if (w.s->avl_values == nullptr) return;
+  for (int32_t i = 0; i < n; ++i) w.s->avl_values[i] = settle_amount(w.s->avl_values[i]);
 }
 
 // _TIME_ as written: a time of a run counted in days in whole seconds within the tolerance, as

@@ -369,7 +369,7 @@ void repeated_statements_note(const StatementKinds& kinds) {
 void no_resource_statement(ProjectContext* c, RunOptions& options) {
   if (c->resin_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCEIN_WITHOUT_RESOURCE);
   if (c->resout_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCEOUT_WITHOUT_RESOURCE);
-  if (c->rsched_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCESCHED_WITHOUT_RESOURCE);
+  if (c->rsched_ds != nullptr) fatal(c, kCatalogue, MSG_RESOURCESCHED_WITHOUT_RESOURCE, {msg_text("RESOURCESCHED=")});
   c->found_resource_count = c->resource_count = 0;
   c->obstype_var_count = c->period_var_count = c->actprty_var_count = 0;
   c->resvarsout = options.debugr = options.unschednc = c->infeasdiagnostic = 0;

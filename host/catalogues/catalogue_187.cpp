@@ -23,7 +23,8 @@ constexpr CatalogueEntry kEntries[] = {
      "others; one whose values are all numbers reads as numeric: name the calendars the same way everywhere, or give "
      "that column a sidecar that makes it character."},
     {8, Severity::Warning,
-     "The calendar-id variable %1 is %2 characters long; only its first 8 characters tell calendars apart."},
+     "The calendar-id variable %1 is %2 bytes long; only the first 8 bytes of an id tell calendars apart (a "
+     "letter outside ASCII takes 2 to 4 of them, and one that the eighth byte would cut is left out)."},
     {9, Severity::Warning, "The work-shift data set has no variables or no observations and is not used."},
     {10, Severity::Warning, "The work-shift data set has no numeric variable and is not used."},
     {12, Severity::Error, "Shift %1, observation %2: a time of day must lie from 0 to 86400 seconds (24:00)."},

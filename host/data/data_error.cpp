@@ -16,7 +16,8 @@ const char* what_is_wrong(ErrorKind kind) {
     case ErrorKind::not_found: return "the data set does not exist";
     case ErrorKind::bad_name: return "the name is not valid";
     case ErrorKind::unknown_library: return "the library reference is not assigned";
-    case ErrorKind::text_in_numeric: return "a numeric column holds a value that is not a number";
+    case ErrorKind::text_in_numeric:
+      return "a numeric column holds a value that is neither a number nor a valid date, time or datetime";
     case ErrorKind::number_out_of_range: return "the number is out of range";
     case ErrorKind::value_too_long: return "the value is longer than the column's length";
     case ErrorKind::malformed_quote: return "the quotes of the cell are malformed";

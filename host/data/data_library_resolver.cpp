@@ -13,14 +13,29 @@
 namespace qor::data {
 namespace {
 
+// Whether a cell is written as an ISO 8601 date is (2027-02-30): four digits, "-", two, "-", two.
+bool iso_date_shaped(std::string_view cell) {
+  if (cell.size() != 10 || cell[4] != '-' || cell[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (cell[i] < '0' || cell[i] > '9') return false;
+  return true;
+}
+
+// What a cell that made its column character is: a date that no calendar has (30 February)
+// is named as such, since it looks like the dates the column was meant to hold.
+const char* character_cell_kind(const CharacterCell& cell) {
+  if (cell.mixed) return "is an ISO 8601 value of another kind than those above it";
+  if (iso_date_shaped(cell.value)) return "is written as an ISO 8601 date but names no day of the calendar";
+  return "is neither a number nor an ISO 8601 date";
+}
+
 // "Row 3 of tasks.csv has "4d" in column 3 (dur), ..." and the forms read as numbers.
 std::string character_cell_sentence(const std::string& file, const std::string& name, size_t column,
                                     const CharacterCell& cell) {
   std::string text = "Row " + std::to_string(cell.row) + " of " + file + " has \"";
   text += cell.value;
   text += "\" in column " + std::to_string(column) + " (" + name + "), which ";
-  text += cell.mixed ? "is an ISO 8601 value of another kind than those above it"
-                     : "is neither a number nor an ISO 8601 date";
+  text += character_cell_kind(cell);
   return text +
          ". A CSV file without a sidecar has a numeric column only when each value in it "
          "is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or datetime "

@@ -111,7 +111,9 @@ bool check_header_names(const std::vector<std::string_view>& cells, const std::s
     if (!valid_name(cells[i])) {
       std::string detail(1, '"');  // appended to: GCC 12 warns falsely at -O3 about a prefix
       detail += cells[i];
-      detail += "\" is not a valid variable name";
+      detail +=
+          "\" is not a valid variable name: a name is 1 to 32 ASCII letters, digits and underscores, and does not ";
+      detail += "begin with a digit";
       return fail(error, ErrorKind::bad_header, display, 1, column, std::move(detail));
     }
     if (size_t earlier = names.add(cells[i]); earlier != 0) {

@@ -56,6 +56,10 @@ void ParseDiagnostics::semantic_error(size_t offset, std::string_view text) {
   log::error("At " + where(offset) + ": " + std::string(text));
 }
 
+void ParseDiagnostics::warning(size_t offset, std::string_view text) const {
+  log::warning("At " + where(offset) + ": " + std::string(text));
+}
+
 void ParseDiagnostics::general_error(std::string_view text) {
   if (!count_error(true)) return;
   log::error(text);

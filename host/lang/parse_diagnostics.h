@@ -46,6 +46,8 @@ class ParseDiagnostics {
   void lexical_error(size_t offset, std::string_view text);
   // An error in what a well-formed statement says.
   void semantic_error(size_t offset, std::string_view text);
+  // A warning about what a well-formed statement says; it is no error and counts as none.
+  void warning(size_t offset, std::string_view text) const;
   // An error of the whole parse, not tied to a place (unusable tables, no step).
   void general_error(std::string_view text);
 

@@ -162,6 +162,7 @@ OptionSlot* ParseResultBuilder::proc_slot(int slot) {
 
 void ParseResultBuilder::store_value(int slot, int form) {
   settle();
+  warn_if_given_before(slot_of(slot));
   value_ = PendingValue{slot_of(slot) != nullptr, slot, form};
 }
 
@@ -219,6 +220,7 @@ void ParseResultBuilder::literal_callback(int id, const Token* last) {
 
 void ParseResultBuilder::start_list(int slot, int type) {
   settle();
+  warn_if_given_before(slot_of(slot));
   list_ = PendingList{};
   list_.active = slot_of(slot) != nullptr;
   list_.slot = slot;
@@ -338,6 +340,7 @@ void ParseResultBuilder::finish_list() {
 
 void ParseResultBuilder::start_data_set(int slot, int mode) {
   settle();
+  warn_if_given_before(slot_of(slot));
   data_set_ = PendingDataSet{};
   data_set_.active = slot_of(slot) != nullptr;
   data_set_.slot = slot;
@@ -428,5 +431,15 @@ void* ParseResultBuilder::allocate(size_t bytes) {
 }
 
 size_t ParseResultBuilder::here() const { return last_end_; }
+
+// A value given again replaces the one before, as it always has; the warning says so and where,
+// so that a slip (INTERVAL= twice, two DURATION statements) does not pass unseen.
+void ParseResultBuilder::warn_if_given_before(const OptionSlot* slot) {
+  if (slot == nullptr || !slot->present) return;
+  if (option_name_.empty())
+    diagnostics_.warning(here(), "The " + keyword_ + " statement is given more than once; only the last one is used.");
+  else
+    diagnostics_.warning(here(), option_name_ + "= is given more than once; only the last value is used.");
+}
 
 }  // namespace qor::lang

@@ -31,7 +31,8 @@
 //      step; an option record has slots + 2 slots;
 //  (2) an option slot is marked present only once its value is complete;
 //  (3) a value that cannot be had (unknown variable, bad data set, too long a name) is reported
-//      as a semantic error at its place and left out; the rest of the result is built.
+//      as a semantic error at its place and left out; the rest of the result is built;
+//  (4) a slot given a value again keeps the last one, with a warning at its place.
 // Called on the module thread only; the literal callback is module code and may end the step.
 #pragma once
 
@@ -127,6 +128,7 @@ class ParseResultBuilder : public ParseActions {
   void settle_open_types(size_t first_new, size_t offset);
   std::string data_set_option_name(int slot) const;
   size_t here() const;
+  void warn_if_given_before(const OptionSlot* slot);
 
   const GrammarTables& tables_;
   MemoryPool* pool_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "host/data/missing_value.h"
+#include "host/data/utf8.h"
 #include "host/formats/date_literal.h"
 
 namespace qor::lang {
@@ -48,6 +49,17 @@ Token end_token(const GrammarTables& tables, std::string_view text, bool ended) 
   return make_token(text, text.size(), text.size(), ended ? tables.end_marker() : GRAMMAR_TOKEN_ENDJB);
 }
 
+// The first character of `bytes` when they begin with one in UTF-8, and its code point.
+bool first_utf8_character(std::string_view bytes, std::string_view& character, uint32_t& code_point) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || bytes.size() < length || !data::valid_utf8(bytes.substr(0, length))) return false;
+  code_point = lead & (0x7Fu >> length);
+  for (size_t i = 1; i < length; ++i) code_point = (code_point << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3Fu);
+  character = bytes.substr(0, length);
+  return true;
+}
+
 }  // namespace
 
 Token invalid_character(std::string_view text, size_t begin) {
@@ -58,8 +70,16 @@ Token invalid_character(std::string_view text, size_t begin) {
   Token token = make_token(text, begin, end, 0);
   token.skip = true;
   unsigned char c = static_cast<unsigned char>(text[begin]);
+  std::string_view character;
+  uint32_t code_point = 0;
   if (c >= 0x21 && c < 0x7F) {
     token.error = std::string("The character \"") + static_cast<char>(c) + "\" is not valid here.";
+  } else if (first_utf8_character(token.source, character, code_point)) {
+    // a letter of another script typed into a name, say: shown as the planner typed it
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(code_point));
+    token.error = "The character \"" + std::string(character) + "\" (" + code +
+                  ") is not valid here: outside quotes, a program is written in ASCII.";
   } else {
     char code[8];
     std::snprintf(code, sizeof code, "%02X", c);

@@ -220,5 +220,28 @@ TEST_F(FixedText, TrimmedLength) {
   EXPECT_EQ(text_trimmed_length("AB", 0), 0);
 }
 
+// An 8-byte id cut from a text outside ASCII ends on a whole character.
+TEST_F(FixedText, WholeCharactersLength) {
+  struct Case {
+    const char* text;  // its first 8 bytes are measured
+    int32_t whole;
+  } cases[] = {
+      {"SITE    ", 8},
+      {"B\xC3\xBCrokr\xC3\xA4tie", 7},  // Bürokrätie: the ä begins at the eighth byte
+      {"STRA\xC3\x9F"
+       "E-Ost",
+       8},                                          // STRAßE-O: ß lies whole within
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 6},  // 日本語: the third takes bytes 7 to 9
+      {"\xCE\xA9mega-12", 8},                       // Ωmega-12
+      {"1234567\xF0\x9F\x98\x80", 7},               // a four-byte character at the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(text_whole_characters_length(c.text, 8), c.whole);
+  }
+  EXPECT_EQ(text_whole_characters_length(nullptr, 8), 0);
+  EXPECT_EQ(text_whole_characters_length("\x80\x80", 2), 2);  // no character begins here: as it is
+}
+
 }  // namespace
 }  // namespace zep

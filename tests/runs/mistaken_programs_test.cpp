@@ -170,6 +170,52 @@ const MistakeCase kCases[] = {
       "datetime (2027-03-01T08:30:00), one kind to a column."},
      1,
      {}},
+    // 30 February looks like the dates around it: it is called a date that no calendar has,
+    // not "neither a number nor an ISO 8601 date"
+    {"day_that_no_calendar_has_is_named",
+     {{"tasks.csv", "act,dur,target\nA,2,2027-03-02\nB,1,2027-02-30\n"}},
+     "proc zep data=tasks out=o date='01MAR2027'd; activity act; duration dur; aligndate target; run;\n",
+     {"ERROR: At line 1, column 84: Variable target in data set WORK.TASKS is character, but a numeric variable is "
+      "needed here. Row 3 of ./tasks.csv has \"2027-02-30\" in column 3 (target), which is written as an ISO 8601 "
+      "date but names no day of the calendar. A CSV file without a sidecar has a numeric column only when each "
+      "value in it is a number or an ISO 8601 date (2027-03-01), time (08:30:00) or datetime "
+      "(2027-03-01T08:30:00), one kind to a column."},
+     1,
+     {}},
+    // the error names the one option given, where it once named WORK= beside it
+    {"resourcesched_without_resource_statement_names_only_it",
+     {{"tasks.csv", "act,dur\nA,2\n"}},
+     "proc zep data=tasks out=o resourcesched=rs date='01MAR2027'd; activity act; duration dur; run;\n",
+     {"ERROR: RESOURCESCHED= needs resource variables in a RESOURCE statement.",
+      "NOTE: PROCEDURE ZEP ended with completion code 1008."},
+     1,
+     {}},
+    // a planner's own letters in a column and a variable name: the header error says what a
+    // name is made of, and the program's error shows the character typed, not its first byte
+    {"letter_of_another_script_in_a_name_is_shown",
+     {{"tasks.csv",
+       "act,dur,Pr\xC3\xBC"
+       "fer\nA,2,1\n"}},
+     "proc zep data=tasks out=o date='01MAR2027'd; activity act; duration dur;\n"
+     "  resource Pr\xC3\xBC"
+     "fer;\nrun;\n",
+     {"ERROR: At line 1, column 15: ./tasks.csv, row 1, column 3: the header names a column badly "
+      "(\"Pr\xC3\xBC"
+      "fer\" is not a valid variable name: a name is 1 to 32 ASCII letters, digits and "
+      "underscores, and does not begin with a digit)",
+      "ERROR: At line 2, column 14: The character \"\xC3\xBC\" (U+00FC) is not valid here: outside quotes, a "
+      "program is written in ASCII."},
+     2,
+     {}},
+    // a weekday column left empty in a sheet takes DEFAULT's shift, as a blank value does; it
+    // was once called numeric and ignored, which the planner had not written
+    {"empty_weekday_column_of_calendars_is_no_mistake",
+     {{"tasks.csv", "act,dur,_cal_\nA,7,SITE\n"}, {"cals.csv", "_cal_,_sun_,_sat_\nSITE,holiday,\n"}},
+     "proc zep data=tasks calendar=cals out=o date='01MAR2027'd interval=day;\n"
+     "  activity act; duration dur;\nrun;\n",
+     {"NOTE: PROCEDURE ZEP ended with completion code 0."},
+     0,
+     {"WARNING: The variable _sat_ of the calendar data set is numeric and is ignored."}},
 };
 
 // Every expected line appears in the log, in the order given.

@@ -200,9 +200,11 @@ TEST_F(ProgramRunner, AStatementThatBeginsWithAStrayByteIsAnError) {
       {"hash", "%put before;\n#%put x;\n%put after;\n",
        "ERROR: The character \"#\" is not valid here. (line 2, column 1)"},
       {"letter of another script", "%put before;\n\xC3\xA9%put x;\n%put after;\n",
-       "ERROR: The byte 0xC3 is not valid here. (line 2, column 1)"},
+       "ERROR: The character \"\xC3\xA9\" (U+00E9) is not valid here: outside quotes, a program is written in ASCII. "
+       "(line 2, column 1)"},
       {"mark not at the start", "%put before;\n\xEF\xBB\xBF%put x;\n%put after;\n",
-       "ERROR: The byte 0xEF is not valid here. (line 2, column 1)"},
+       "ERROR: The character \"\xEF\xBB\xBF\" (U+FEFF) is not valid here: outside quotes, a program is written in "
+       "ASCII. (line 2, column 1)"},
       {"NUL before a step",
        std::string("%put before;\n") + '\0' + "proc zep data=t;\n  activity act;\nrun;\n%put after;\n",
        "ERROR: The byte 0x00 is not valid here. (line 2, column 1)"},

@@ -124,7 +124,11 @@ struct ErrorCase {
 TEST(StatementLexer, ReportsBadTextAndAlwaysAdvances) {
   const ErrorCase cases[] = {
       {"@", true, "\"@\""},
-      {"\xC3\xA9t\xC3\xA9", true, "0xC3"},
+      {"\xC3\xA9t\xC3\xA9", true, "\"\xC3\xA9\" (U+00E9)"},  // a character as typed
+      {"\xE6\x97\xA5\xE6\x9C\xAC", true, "\"\xE6\x97\xA5\" (U+65E5)"},
+      {"\xC3"
+       "t",
+       true, "0xC3"},  // a byte that begins no character
       {"1abc", true, "1abc"},
       {"01MAR2027", false, "'01MAR2027'd"},  // a date without its quotes and d: read as the date
       {"31FEB2027", true, "neither a number nor a name"},
