@@ -134,7 +134,7 @@ class DataSetReader {
   std::unique_ptr<ParallelRows> parallel_;  // while rows come from worker threads
   bool pass_started_ = false;               // next() was called since open or rewind
   std::vector<char> observation_;
-  const char* current_ = nullptr;  // observation_, or the row in place, invariant (1)
+  const char* current_ = nullptr;   // observation_, or the row in place, invariant (1)
   int64_t observation_number_ = 0;  // invariant (3)
   int64_t total_ = -2;              // records after the header; -2 until counted
   bool at_end_ = false;

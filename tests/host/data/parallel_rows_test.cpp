@@ -133,7 +133,10 @@ TEST_F(ParallelRowsTest, RowsGivenInPlaceHoldEveryKindOfValue) {
     std::string text = kTexts[i % 4];
     if (i % 7 == 0) text = std::string(150, static_cast<char>('a' + i % 26));
     csv += std::string(kNumbers[i % 5]) + "," + text + ",2027-0" + std::to_string(1 + i % 9) + "-1" +
-           std::to_string(i % 10) + ",\xC3\xA0" "b," + kNumbers[(i + 2) % 5] + "\n";
+           std::to_string(i % 10) +
+           ",\xC3\xA0"
+           "b," +
+           kNumbers[(i + 2) % 5] + "\n";
   }
   const Reading one = same_both_ways(put("kinds", csv, m));
   ASSERT_EQ(one.rows.size(), 300u);
