@@ -67,7 +67,10 @@ bool find_lag_calendar(NetworkReader* reader, const char* id, int32_t length) {
 void report_bad_lag(NetworkReader* reader) {
   reader->bad_lag_seen = 1;
   if (reader->warnings_on) {
-    message_issue(reader->lag_message_catalogue, reader->lag_message, {msg_int(reader->observation_number)});
+    const PendingLag* pending = reader->pending_lag;
+    int32_t length = text_trimmed_length(pending->text, pending->text_length);
+    message_issue(reader->lag_message_catalogue, reader->lag_message,
+                  {msg_int(reader->observation_number), msg_text_n(pending->text, length)});
   }
 }
 

@@ -149,7 +149,7 @@ TEST_F(LagTextTest, Table) {
     EXPECT_EQ(context.reader.bad_lag_seen, c.bad ? 1 : 0);
     EXPECT_EQ(host.has_message(187, 20), c.unknown_calendar);
     if (c.bad) {
-      EXPECT_EQ(host.messages.back().args, std::vector<std::string>{"7"});
+      EXPECT_EQ(host.messages.back().args, (std::vector<std::string>{"7", std::string(c.text)}));
     }
     // the lookup ids are left as the next observation expects them
     EXPECT_TRUE(is_missing(context.calendar.lookup_number));
