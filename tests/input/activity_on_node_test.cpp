@@ -71,7 +71,7 @@ TEST_F(ActivityOnNodeTest, LagsAreStoredOnTheirLinksInIntervalUnits) {
   // an unreadable text gives a plain link and its message
   EXPECT_EQ(run["C"].successors, (std::vector<LinkView>{{"D", 0, 0.0, 0}}));
   EXPECT_EQ(run["C"].flags & ACT_HAS_LAGS, 0u);
-  EXPECT_EQ(messages_of(host, 224, 63), Strings{"3"});
+  EXPECT_EQ(messages_of(host, 224, 63), Strings{"3|XY_2"});
   // FF 2 into C of duration 10 lets C finish before A: a backward lag
   EXPECT_EQ(run.has_backward_lags, 1);
 }

@@ -57,6 +57,8 @@ void TableDataSet::serve(qor::test::FakeHost& host) {
     return 0;
   };
   h.host_transfer_free = [](QorTransfer*) { return 0; };
+  // no row held ahead, unless a test hooked the peek itself
+  if (!h.host_ds_peek) h.host_ds_peek = [](QorDataSet*, int32_t) -> const void* { return nullptr; };
   h.host_ds_read = [this](QorDataSet*) {
     if (rows_read + 1 == read_error_at_row) return static_cast<int32_t>(QOR_DS_READ_ERROR);
     if (rows_read >= static_cast<int32_t>(rows_.size())) return static_cast<int32_t>(QOR_DS_END_OF_DATA);
