@@ -37,7 +37,6 @@ int32_t builder_activity_by_name(NetworkReader* reader, int32_t* index, bool* ad
   uint8_t* name = nullptr;
   int32_t rc = network_lookup_name(reader, reader->activity_names, reader->activity_key_buffer, &name);
   if (rc != EXIT_OK) return rc;
-  reader->current_activity_name = name;
   *added = reader->name_added != 0;
   if (!*added) {
     *index = name_record_number(name);

@@ -106,7 +106,6 @@ struct NetworkReader {
   // ---- name stores ----
   PagedRecordStore* activity_names;  // ProjectContext.activity_names
   uint8_t* activity_key_buffer;      // one activity-name record
-  uint8_t* current_activity_name;    // record found or inserted last
   int32_t activity_key_compare;      // -7 numeric ids, else the key length
   int32_t activity_key_length;       // multiple of 8
   PagedRecordStore* node_names;      // ProjectContext.node_names
