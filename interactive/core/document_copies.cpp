@@ -1,6 +1,6 @@
 // The document's copies of tasks: a single task (its calendar, durations and id) as a subtask of
 // a given parent, a supertask with all its subtasks, and the links among the copied tasks; and
-// the change of a task's calendar.
+// the change of a task's calendar, after which the progress derived on the old one is derived again.
 //
 // During one copy, a source task's ProjectTreeBlock.work_link names its copy (0: not copied);
 // every schedule clears these marks. A link among copied tasks is made once, by whichever of
@@ -16,6 +16,7 @@
 #include "input/link_lags.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "interactive/core/derived_progress.h"
 #include "interactive/core/document_records.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
@@ -125,6 +126,13 @@ int32_t document_set_activity_calendar(ProjectDocument* self, int32_t row) {
   zep::CalendarDefinition* definition =
       zep::calendar_lookup(&calendars, {zep::CalendarIdSource::UNNAMED, 0, nullptr}, &index);
   ActivityRecord* a = activity(self, row);
+  // The progress the window derived on the old calendar (a finish at the start plus the
+  // duration, the work left, and the starts of the tasks that follow) is derived again; the
+  // progress the planner gave stays.
+  if (self->progress && (a->calendar != definition || a->calendar_index != index)) {
+    derived_progress_drop(c);
+    a = activity(self, row);
+  }
   a->calendar = definition;
   a->calendar_index = index;
   if (index >= 0 && c->calendar_table != nullptr) {

@@ -12,6 +12,7 @@
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/run_options_edit.h"
+#include "interactive/core/derived_progress.h"
 #include "interactive/core/document_records.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/menu_items.h"
@@ -103,6 +104,7 @@ int32_t document_enter_progress_mode(ProjectDocument* self) {
   c->finish_offset = 0;
   c->timenow_literal_kind = c->time_unit_kind;
   double earliest = 0;
+  derived_progress_mark_missing(c);
   zep::progress_update_actuals(c, &earliest);
   c->finish_offset = kept_offset;
   document_windows_call(self, &WindowClass::show_progress);

@@ -16,6 +16,7 @@
 #include "base/missing_value.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "interactive/core/derived_progress.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/core/project_document.h"
@@ -105,6 +106,7 @@ Outcome start_edited(ProjectDocument* self, int32_t row) {
   }
   a = activity(self, row);
   a->progress_block.actual_duration = MISSING_VALUE;
+  derived_progress_given(a, ACT_START_DERIVED);
   a->flags |= zep::ACT_STARTED;
   a->flags &= ~zep::ACT_NOT_BEFORE_TIMENOW;
   return Outcome::kept;
@@ -137,6 +139,7 @@ Outcome finish_edited(ProjectDocument* self, int32_t row) {
     a->progress_block.percent_complete = MISSING_VALUE;
   }
   a->flags |= zep::ACT_FINISHED;
+  derived_progress_given(a, ACT_FINISH_DERIVED);
   self->date_line = std::max(self->date_line, finish);
   return Outcome::kept;
 }
@@ -152,6 +155,7 @@ Outcome remaining_edited(ProjectDocument* self, int32_t row) {
   if (remaining >= 0) {
     finish_clear(a);
     a->progress_block.remaining_duration = remaining;
+    derived_progress_given(a, ACT_REMAINING_DERIVED);
     double start = a->progress_block.actual_start;
     if (remaining > 0 && !is_missing(start)) {
       double worked = engine_work_between(c, a, start, self->date_line);
@@ -171,6 +175,7 @@ Outcome percent_edited(ProjectDocument* self, int32_t row) {
     return Outcome::refused;
   }
   a = activity(self, row);
+  derived_progress_given(a, ACT_PERCENT_DERIVED);
   zep::ProgressBlock& p = a->progress_block;
   if (percent == 0) {
     p.actual_start = MISSING_VALUE;

@@ -39,6 +39,7 @@
 #include "input/schedule_dates.h"
 #include "interactive/core/availability_restore.h"
 #include "interactive/core/carried_selection.h"
+#include "interactive/core/derived_progress.h"
 #include "interactive/core/project_tree_levels.h"
 #include "interactive/core/zq_exit.h"
 #include "output/ressched_data_set.h"
@@ -146,8 +147,10 @@ double requirement_work_between(ProjectContext* context, const zep::ActivityReco
 
 // The progress update of a pass works on the exclusive finishes the load's update or an edit
 // left and reads TIMENOW in the run's unit. The finish offset stays as it is: a finish that
-// stands for the end of its day is measured to that day's end with it.
+// stands for the end of its day is measured to that day's end with it. What it fills in where
+// the records hold no value is marked as derived, so that an edit can have it derived again.
 void progress_update(ProjectContext* context) {
+  derived_progress_mark_missing(context);
   context->timenow_literal_kind = context->time_unit_kind;
   double earliest = 0;
   zep::progress_update_again(context, &earliest);
@@ -183,6 +186,8 @@ void engine_load(ProjectContext* context) {
   zep::calendars_finish(context);
   // A combined calendar without working time leaves run state 2 here instead of ending the run.
   if (context->run_state == zep::RUN_RES_INFEASIBLE) zq_exit(context, zep::EXIT_BAD_DATA);
+  // the date preparation runs the first progress update
+  if (context->progress_mode) derived_progress_mark_missing(context);
   if (is_dated(context)) zep::schedule_prepare_dates(context);
   if (context->resource_scheduling) zep::availability_snapshot(context);
   // the scheduling passes after every edit take the amounts as they stand

@@ -23,6 +23,7 @@
 #include "input/precedence_links.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "interactive/core/derived_progress.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/menu_items.h"
@@ -188,6 +189,7 @@ void progress_reset(ProjectDocument* self, ActivityRecord* a) {
       double worked = engine_interval_work_between(c, a, start, self->date_line);
       double left = std::max(zep::work_in_units(c, a->effective_duration - worked, a->calendar), 0.0);
       p.remaining_duration = ((a->flags & zep::ACT_REQ_SCHEDULES) != 0 && left > 0) ? zep::MISSING_VALUE : left;
+      a->flags |= ACT_REMAINING_DERIVED;
       a->flags |= zep::ACT_STARTED;
       a->flags &= ~zep::ACT_NOT_BEFORE_TIMENOW;
       p.actual_start = start;

@@ -11,6 +11,7 @@
 #include "calendar/calendar_arithmetic.h"
 #include "input/activity_record.h"
 #include "input/project_context.h"
+#include "interactive/core/derived_progress.h"
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
 #include "interactive/views/gantt_chart_view.h"
@@ -75,6 +76,7 @@ void record_start(ActivityRecord* activity, double s, double f, double time_now)
   activity->flags &= ~zep::ACT_NOT_BEFORE_TIMENOW;
   clear_progress_values(activity, false);
   activity->progress_block.actual_start = s;
+  derived_progress_given(activity, ACT_START_DERIVED);
   if (f > time_now) activity->flags &= ~zep::ACT_FINISHED;
 }
 
@@ -272,6 +274,7 @@ int32_t actualbar_commit(GanttView* view, int32_t row, GanttBar* bar,
       p.remaining_duration = 0.0;
       activity->duration_given = work;
       p.actual_finish = f;
+      derived_progress_given(activity, ACT_FINISH_DERIVED | ACT_REMAINING_DERIVED);
     }
     p.actual_duration = MISSING_VALUE;
   } else {

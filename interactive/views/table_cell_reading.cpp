@@ -36,13 +36,18 @@ int32_t read_with_informat(const char* name, int32_t length, int32_t decimals, s
   return host_text_to_number(text.data(), static_cast<int64_t>(text.size()), decimals, informat, value);
 }
 
-// A date alone in a DATETIME column: the first second of the day, or in a finish column, where
-// a day typed means the end of that day, the last instant a finish shows: `finish_unit` before
-// midnight.
-bool read_date_alone(const ColumnRecord& column, std::string_view text, double finish_unit, double* value) {
+// A date alone in a DATETIME column: the first second of the day; in a finish column, where a
+// day typed means the end of that day, the last instant a finish shows, `finish_unit` before
+// midnight; in the target of a finish, the midnight itself.
+bool read_date_alone(const ColumnRecord& column, std::string_view text, double finish_unit, DayAlone day_alone,
+                     double* value) {
   double day = zep::MISSING_VALUE;
   if (read_with_informat("DATE", 4, 0, text, &day) != 0 || zep::is_missing(day)) return false;
-  *value = day * QOR_SECONDS_PER_DAY + ((column.flags & COL_FINISH) != 0 ? QOR_SECONDS_PER_DAY - finish_unit : 0);
+  if ((column.flags & COL_FINISH) != 0) day_alone = DayAlone::shown_finish;
+  double into_day = 0;
+  if (day_alone == DayAlone::shown_finish) into_day = QOR_SECONDS_PER_DAY - finish_unit;
+  if (day_alone == DayAlone::finish_target) into_day = QOR_SECONDS_PER_DAY;
+  *value = day * QOR_SECONDS_PER_DAY + into_day;
   return true;
 }
 
@@ -70,11 +75,12 @@ bool date_holdable(const ColumnRecord& column, double value) {
   return column_format_is(column, "DATETIME") ? zep::datetime_is_writable(value) : zep::day_is_writable(value);
 }
 
-bool date_read(const ColumnRecord& column, std::string_view text, double finish_unit, double* value, int32_t* message) {
+bool date_read(const ColumnRecord& column, std::string_view text, double finish_unit, DayAlone day_alone, double* value,
+               int32_t* message) {
   *message = expected_form(column, text);
   const int32_t status = read_with_informat(column.format_name, column.format_length, column.decimals, text, value);
-  bool read =
-      status == 0 || (column_format_is(column, "DATETIME") && read_date_alone(column, text, finish_unit, value));
+  bool read = status == 0 ||
+              (column_format_is(column, "DATETIME") && read_date_alone(column, text, finish_unit, day_alone, value));
   // a date well written that names no day, or one the project cannot hold: saying so beats
   // repeating the expected form
   if (status == kReadOutOfRange || (read && !date_holdable(column, *value))) {
@@ -86,10 +92,10 @@ bool date_read(const ColumnRecord& column, std::string_view text, double finish_
 
 }  // namespace
 
-bool table_cell_read(const ColumnRecord& column, std::string_view text, double finish_unit, double* value,
-                     int32_t* message) {
+bool table_cell_read(const ColumnRecord& column, std::string_view text, double finish_unit, DayAlone day_alone,
+                     double* value, int32_t* message) {
   if ((column.flags & COL_CALENDAR_INTERVAL) != 0 && column.format_length > 0)
-    return date_read(column, text, finish_unit, value, message);
+    return date_read(column, text, finish_unit, day_alone, value, message);
   *message = kLineNotANumber;
   if (read_plain(text, value)) return true;
   return column.format_length > 0 &&

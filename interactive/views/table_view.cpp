@@ -71,6 +71,25 @@ bool adjusted(const ColumnRecord& column, const zep::ActivityRecord& task) {
          !zep::is_missing(task.duration);
 }
 
+// A date typed alone into the Target of a task that takes time and must finish by, on or after
+// it (FLE, FEQ, FGE, MF) stands for the end of that day, the midnight after it, as the batch
+// procedure reads such a target; that is the instant the cell then shows, and typing it again
+// gives the same bounds. A milestone's target, like a start's, is the first second of its day.
+DayAlone day_alone_of(const ColumnRecord& column, const zep::ActivityRecord& task) {
+  const int32_t type = task.align_block.align_type;
+  const bool finish_type =
+      type == zep::ALIGN_FLE || type == zep::ALIGN_FEQ || type == zep::ALIGN_FGE || type == zep::ALIGN_MF;
+  const bool takes_time = task.duration != 0 && !zep::is_missing(task.duration);
+  const bool target = (column.flags & COL_GROUP_ALIGNMENT) != 0 && column.value_type == COLUMN_NUMERIC;
+  return target && finish_type && takes_time ? DayAlone::finish_target : DayAlone::start;
+}
+
+// The same for the current cell; a row about to be appended has no target yet.
+DayAlone current_day_alone(TableView* self, const ColumnRecord& column) {
+  if (self->current_row < 1 || self->current_row > shown_rows(self)) return DayAlone::start;
+  return day_alone_of(column, *tasklist_activity(self->task_list, row_index_at(self, self->current_row)));
+}
+
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
@@ -561,7 +580,8 @@ int32_t tableview_commit_edit(ViewBase* view) {
     const std::string_view text = trim({self->edit_text, static_cast<size_t>(self->edit_length)});
     double value = zep::MISSING_VALUE;
     int32_t unreadable = 0;
-    if (!table_cell_read(*column, text, self->document->context->finish_offset, &value, &unreadable)) {
+    const double finish_unit = self->document->context->finish_offset;
+    if (!table_cell_read(*column, text, finish_unit, current_day_alone(self, *column), &value, &unreadable)) {
       message_line(self, unreadable);
       return 1;
     }

@@ -196,6 +196,61 @@ TEST_F(DocumentActivitiesTest, TheCalendarChoiceChangesTheTasksCalendar) {
             zep::EXIT_OK);
 }
 
+// The progress the window derived on a task's old calendar is derived again on the new one, as
+// reading the tasks afresh on that calendar would; the progress the data gave stays. Tasks A to
+// D started on Friday 5 March and move from the weekday calendar to SEVEN (all week); E, which
+// follows A, was taken to have started when A finished and now starts earlier with it.
+TEST_F(DocumentActivitiesTest, ACalendarChangeDerivesAgainWhatTheWindowDerived) {
+  struct Case {
+    const char* name;
+    int32_t row;             // A, then E as A's successor, then B to D
+    double start;            // days after the project start (Monday 1 March)
+    double finish;           // the same, exclusive; -1: none
+    double remaining;        // -1: none
+    double actual_duration;  // -1: none
+  };
+  const Case cases[] = {
+      {"finish derived from the duration", 1, 4, 7, 0, 3},            // Fri, Sat, Sun
+      {"finish given", 3, 4, 9, 0, 5},                                // Fri to Tue
+      {"remaining work given", 4, 4, -1, 4, -1},                      // kept
+      {"remaining work derived from the duration", 5, 4, -1, 3, -1},  // 7 of 10 days by the 12th
+      {"start derived from the schedule", 2, 7, -1, 1, -1},           // Mon 8 after A, on weekdays
+  };
+  write_data("calendars", "_cal_,_sun_,_sat_\nSEVEN,workday,workday\n");
+  write_data("acts",
+             "ACT,SUCC,DUR,A_START,A_FINISH,REM_DUR\nA,E,3,2027-03-05,,\nB,,3,2027-03-05,2027-03-09,\n"
+             "C,,10,2027-03-05,,4\nD,,10,2027-03-05,,\nE,,5,,,\n");
+  ASSERT_EQ(run("data=acts out=sched date='01MAR2027'd interval=weekday calendar=calendars nodisplay",
+                {"activity act", "successor succ", "duration dur", "actual / timenow='12MAR2027'd"},
+                [&](ProjectDocument* d) {
+                  zep::CalendarContext& calendars = d->context->calendar;
+                  const double start = d->context->project_start;
+                  EXPECT_EQ(activity(d, 1)->progress_block.actual_finish, start + 9);  // Fri, Mon, Tue
+                  EXPECT_EQ(activity(d, 2)->progress_block.actual_start, start + 9);
+                  for (int32_t row : {1, 3, 4, 5}) {
+                    std::memcpy(calendars.lookup_text, "SEVEN   ", 8);
+                    ASSERT_EQ(document_ops(d)->set_activity_calendar(d, row), 0);
+                  }
+                  ASSERT_EQ(document_ops(d)->reschedule(d), 0);
+                  auto expect_value = [](double value, double expected, double origin) {
+                    if (expected < 0) {
+                      EXPECT_TRUE(zep::is_missing(value)) << value;
+                    } else {
+                      EXPECT_EQ(value, origin + expected);
+                    }
+                  };
+                  for (const Case& k : cases) {
+                    SCOPED_TRACE(k.name);
+                    const zep::ProgressBlock& p = activity(d, k.row)->progress_block;
+                    expect_value(p.actual_start, k.start, start);
+                    expect_value(p.actual_finish, k.finish, start);
+                    expect_value(p.remaining_duration, k.remaining, 0);
+                    expect_value(p.actual_duration, k.actual_duration, 0);
+                  }
+                }),
+            zep::EXIT_OK);
+}
+
 TEST_F(DocumentActivitiesTest, AlignmentsBecomeBounds) {
   struct Case {
     const char* name;

@@ -221,6 +221,8 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
     double stored;         // in the task's record; kNoChange when refused
     int32_t message_line;  // catalogue × 1000 + number, 0 for none
     double finish_offset = 1.0;
+    int32_t align_type = 0;  // the task's target type
+    double duration = 5;
   } cases[] = {
       {"B_START", "DATE", "3", kNoChange, 443090},
       {"B_START", "DATE", "09MAR27", kNinthOfMarch, 0},
@@ -234,6 +236,15 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
       {"B_FINISH", "DATETIME", "09MAR27", (kNinthOfMarch + 1) * 86400, 0, 0.01},
       {"B_FINISH", "DATETIME", "09MAR27:08:30", kNinthOfMarch * 86400 + 8.5 * 3600 + 0.01, 0, 0.01},
       {"B_FINISH", "DATETIME", "09MAR27:08:30", kNinthOfMarch * 86400 + 8.5 * 3600 + 1, 0},
+      // the target of a finish typed as a day is its end, the midnight after it, as the batch
+      // procedure reads it; that instant, which the cell then shows, typed gives it again
+      {"ALGNDATE", "DATETIME", "09MAR27", (kNinthOfMarch + 1) * 86400, 0, 1.0, zep::ALIGN_FLE},
+      {"ALGNDATE", "DATETIME", "09MAR27", (kNinthOfMarch + 1) * 86400, 0, 1.0, zep::ALIGN_MF},
+      {"ALGNDATE", "DATETIME", "10MAR27:00:00:00", (kNinthOfMarch + 1) * 86400, 0, 1.0, zep::ALIGN_FLE},
+      // that of a start, of a milestone and of a task without a type is its first second
+      {"ALGNDATE", "DATETIME", "09MAR27", kNinthOfMarch * 86400, 0, 1.0, zep::ALIGN_SLE},
+      {"ALGNDATE", "DATETIME", "09MAR27", kNinthOfMarch * 86400, 0, 1.0, zep::ALIGN_FGE, 0},
+      {"ALGNDATE", "DATETIME", "09MAR27", kNinthOfMarch * 86400, 0},
       {"B_START", "HHMM", "830", kNoChange, 443092},
       {"B_START", "MONYY", "3", kNoChange, 443093},
       // a text that is not a number is not called one
@@ -256,8 +267,12 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
       if (std::string_view(column(n).name, column(n).name_length) == c.column) number = n;
     ASSERT_NE(number, 0);
     column(number).flags |= COL_CALENDAR_INTERVAL;  // as in a project with an interval
-    double& field = std::string_view(c.column) == "B_START" ? act(2).baseline_block.baseline_start
-                                                            : act(2).baseline_block.baseline_finish;
+    const std::string_view name = c.column;
+    double& field = name == "B_START"    ? act(2).baseline_block.baseline_start
+                    : name == "ALGNDATE" ? act(2).align_block.align_date
+                                         : act(2).baseline_block.baseline_finish;
+    act(2).align_block.align_type = c.align_type;
+    act(2).duration = c.duration;
     field = zep::MISSING_VALUE;
     message_lines.clear();
     type_into(number, 2, c.text);
