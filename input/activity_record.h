@@ -60,6 +60,12 @@ inline constexpr uint32_t ACT_SPLIT = 0x20000;
 // Interactive schedules only: the summary's duration_given holds its span, put there for the
 // views and the saved project; no duration was given for it.
 inline constexpr uint32_t ACT_SPAN_AS_DURATION = 0x40000;
+// Interactive schedules only: progress values the window derived rather than the planner gave
+// (interactive/core/derived_progress.h); the engine neither sets nor reads them.
+inline constexpr uint32_t ACT_FINISH_DERIVED = 0x80000;
+inline constexpr uint32_t ACT_REMAINING_DERIVED = 0x100000;
+inline constexpr uint32_t ACT_PERCENT_DERIVED = 0x200000;
+inline constexpr uint32_t ACT_START_DERIVED = 0x400000;
 inline constexpr uint32_t ACT_SUMMARY = 0x1000000;
 inline constexpr uint32_t ACT_ELIGIBLE = 0x2000000;
 inline constexpr uint32_t ACT_HAS_PARENT = 0x4000000;

@@ -26,21 +26,11 @@ struct ProjectContext;
 
 namespace zq {
 
-// The marks, in bits of ActivityRecord.flags that the engine leaves unused
-// (input/activity_record.h).
-inline constexpr uint32_t ACT_START_DERIVED = 0x400000;
-inline constexpr uint32_t ACT_FINISH_DERIVED = 0x80000;
-inline constexpr uint32_t ACT_REMAINING_DERIVED = 0x100000;
-inline constexpr uint32_t ACT_PERCENT_DERIVED = 0x200000;
-inline constexpr uint32_t kEngineActivityFlags =
-    zep::ACT_NO_PREDECESSORS | zep::ACT_NO_SUCCESSORS | zep::ACT_FIXED_ALIGNMENT | zep::ACT_NOT_BEFORE_TIMENOW |
-    zep::ACT_STARTED | zep::ACT_FINISHED | zep::ACT_SPLITTABLE | zep::ACT_CONTINUATION | zep::ACT_OUTPUT_WRITTEN |
-    zep::ACT_SEGMENT | zep::ACT_HAS_LAGS | zep::ACT_SUCCESSORS_RELEASED | zep::ACT_REQ_SCHEDULES |
-    zep::ACT_SEEN_IN_INPUT | zep::ACT_HAS_SPANNING | zep::ACT_FINISH_DAY_END | zep::ACT_SPLIT |
-    zep::ACT_SPAN_AS_DURATION | zep::ACT_SUMMARY | zep::ACT_ELIGIBLE | zep::ACT_HAS_PARENT | zep::ACT_CHILDREN_DONE |
-    zep::ACT_PASS_DONE | zep::ACT_FIXED_CHECKED;
-static_assert(((ACT_START_DERIVED | ACT_FINISH_DERIVED | ACT_REMAINING_DERIVED | ACT_PERCENT_DERIVED) &
-               kEngineActivityFlags) == 0);
+// The marks are bits of ActivityRecord.flags kept for the window (input/activity_record.h).
+using zep::ACT_FINISH_DERIVED;
+using zep::ACT_PERCENT_DERIVED;
+using zep::ACT_REMAINING_DERIVED;
+using zep::ACT_START_DERIVED;
 
 // Marks every missing progress value of every task as derived, before a progress update may
 // fill it in. A record that cannot be reached ends the procedure with 9999.
