@@ -152,24 +152,7 @@ enum class Holidays { None, Normal, Caltest };
 // Finalises the calendar's raw holidays: normal mode through holiday_normalise, CALTEST mode
 // through holiday_finalise on a calendar list of one.
 void finalise(TestCalendar& c, int32_t code, int32_t unit_kind, Holidays mode) {
-  CalendarContext context{};
-  context.interval_code = code;
-  context.unit_kind = unit_kind;
-  context.unit_length = 1.0;
-  if (mode == Holidays::Normal) {
-    holiday_normalise(&context, &c.definition);
-    return;
-  }
-  CalendarEntry entry{};
-  entry.definition = &c.definition;
-  context.calendar_list = &entry;
-  context.calendar_count = 1;
-  context.calendars_on = 1;
-  context.holiday_var_count = 1;
-  context.mode = 2;
-  context.calendar_unit_kind = unit_kind;
-  context.holiday_unit_kind = unit_kind;
-  holiday_finalise(&context);
+  finalise_holidays(c, code, unit_kind, mode == Holidays::Normal ? HolidayFinalise::Normal : HolidayFinalise::Caltest);
 }
 
 // Checks add and duration at one time against the timeline.

@@ -105,28 +105,9 @@ std::vector<Period> random_holidays(Random& r, double grid, double years) {
   return spans;
 }
 
-enum class Finalise { Normal, Caltest };
+using Finalise = HolidayFinalise;
 
-void finalise(TestCalendar& c, int32_t code, Finalise mode) {
-  CalendarContext context{};
-  context.interval_code = code;
-  context.unit_kind = TIME_UNIT_SECONDS;
-  context.unit_length = 1.0;
-  if (mode == Finalise::Normal) {
-    holiday_normalise(&context, &c.definition);
-    return;
-  }
-  CalendarEntry entry{};
-  entry.definition = &c.definition;
-  context.calendar_list = &entry;
-  context.calendar_count = 1;
-  context.calendars_on = 1;
-  context.holiday_var_count = 1;
-  context.mode = 2;
-  context.calendar_unit_kind = TIME_UNIT_SECONDS;
-  context.holiday_unit_kind = TIME_UNIT_SECONDS;
-  holiday_finalise(&context);
-}
+void finalise(TestCalendar& c, int32_t code, Finalise mode) { finalise_holidays(c, code, TIME_UNIT_SECONDS, mode); }
 
 double unit_of(int32_t code, double day_length) {
   switch (code) {

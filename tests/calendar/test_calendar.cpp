@@ -1,6 +1,8 @@
 // Calendars for tests (see test_calendar.h).
 #include "tests/calendar/test_calendar.h"
 
+#include "calendar/holiday_finalise.h"
+
 namespace zep::test {
 
 void TestCalendar::set_holidays(const std::vector<Period>& spans) {
@@ -54,6 +56,27 @@ std::unique_ptr<TestCalendar> monday_to_friday_seconds(const std::vector<Period>
   WeekPeriods week;
   for (int d = 1; d <= 5; ++d) week[d] = day;
   return seconds_calendar(week, day_length);
+}
+
+void finalise_holidays(TestCalendar& c, int32_t code, int32_t unit_kind, HolidayFinalise mode) {
+  CalendarContext context{};
+  context.interval_code = code;
+  context.unit_kind = unit_kind;
+  context.unit_length = 1.0;
+  if (mode == HolidayFinalise::Normal) {
+    holiday_normalise(&context, &c.definition);
+    return;
+  }
+  CalendarEntry entry{};
+  entry.definition = &c.definition;
+  context.calendar_list = &entry;
+  context.calendar_count = 1;
+  context.calendars_on = 1;
+  context.holiday_var_count = 1;
+  context.mode = 2;
+  context.calendar_unit_kind = unit_kind;
+  context.holiday_unit_kind = unit_kind;
+  holiday_finalise(&context);
 }
 
 }  // namespace zep::test

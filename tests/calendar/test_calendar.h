@@ -37,4 +37,11 @@ std::unique_ptr<TestCalendar> monday_to_friday_days();
 // Monday to Friday, the given periods each day, in seconds.
 std::unique_ptr<TestCalendar> monday_to_friday_seconds(const std::vector<Period>& day, double day_length);
 
+// How a test finalises a calendar's raw holidays: as a normal run does (holiday_normalise), or
+// as a CALTEST run does (holiday_finalise on a calendar list of one).
+enum class HolidayFinalise { Normal, Caltest };
+
+// Finalises the holidays of `c` for a run in interval `code` whose calendar counts in `unit_kind`.
+void finalise_holidays(TestCalendar& c, int32_t code, int32_t unit_kind, HolidayFinalise mode);
+
 }  // namespace zep::test
