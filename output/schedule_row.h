@@ -79,6 +79,14 @@ double duration_written(const ProjectContext* context, double duration);
 // of nothing reads as finished.
 void write_pending_progress(ProjectContext* context, const ActivityRecord& act);
 
+// The PCT_COMP and REM_DUR that write_pending_progress writes for `act`, for those that show
+// the row as it will be saved (the window's task table).
+struct PendingProgress {
+  double percent_complete;
+  double remaining_duration;
+};
+PendingProgress pending_progress_written(const ProjectContext* context, const ActivityRecord& act);
+
 // STATUS := `text`, blank-padded.
 void set_row_status(ProjectContext* context, const char* text);
 
