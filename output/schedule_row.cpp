@@ -154,7 +154,8 @@ void row_record_close(ProjectContext* c, int32_t a, const RowRecord& row) {
 
 void row_dates_as_written(ProjectContext* c) {
   bool day_dates = c->time_unit_kind == TIME_UNIT_DAYS && !c->output_datetime;
-  bool second_times = c->time_unit_kind == TIME_UNIT_SECONDS || c->time_unit_kind == TIME_UNIT_TIMES;
+  bool second_times = c->time_unit_kind == TIME_UNIT_SECONDS || c->time_unit_kind == TIME_UNIT_TIMES ||
+                      (c->time_unit_kind == TIME_UNIT_DAYS && c->output_datetime);
   if (!day_dates && !second_times) return;
   const double tol = c->tolerance;  // read once, as in snap_row_dates
   OutValues& v = c->out_values;

@@ -123,8 +123,10 @@ void row_record_close(ProjectContext* context, int32_t activity, const RowRecord
 // interactive procedure's alignment date) as it is written. In a run counted in days whose dates
 // are written as dates: its part of a day in whole seconds within the tolerance
 // (day_date_in_whole_seconds), so that a date part way through a day is written as its whole
-// second. In a run counted in seconds: a time between whole seconds as the fewest decimals of a
-// second within the tolerance (second_time_written). Nothing otherwise.
+// second. In a run counted in seconds, and in one counted in days whose dates are written as
+// datetimes (by then in seconds): a time between whole seconds as the fewest decimals of a second
+// within the tolerance (second_time_written), so that the same instant is written alike whichever
+// unit the run counts in. Nothing otherwise.
 void row_dates_as_written(ProjectContext* context);
 
 // Transfers the filled slots and the carried values of `observation` to OUT= and appends the
