@@ -20,12 +20,12 @@
 #include "input/carried_vars.h"
 #include "input/duration_limit.h"
 #include "input/project_context.h"
-#include "output/schedule_row.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/menu_items.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/window_base.h"
+#include "output/schedule_row.h"
 
 namespace zq {
 namespace {
