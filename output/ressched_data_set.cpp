@@ -317,8 +317,9 @@ void set_requirement_progress(ProjectContext* c, const ActivityRecord& a, const 
 
 // The requirement's dates as written: snapped, in seconds for datetime output, finishes
 // inclusive when the run has an interval and the requirement lasts, and, as the activity's row
-// has them (row_dates_as_written), in a run counted in seconds a time between whole seconds as
-// its fewest decimals, in a run counted in days written as dates a part of a day in whole seconds.
+// has them (row_dates_as_written), in a run counted in seconds or written as datetimes a time
+// between whole seconds as its fewest decimals, in a run counted in days written as dates a part
+// of a day in whole seconds.
 void write_requirement_dates(ProjectContext* c, const ActivityRecord& a) {
   RschedValues& v = c->rsched_values;
   double* dates[] = {&v.e_start, &v.e_finish, &v.l_start, &v.l_finish,
@@ -332,11 +333,11 @@ void write_requirement_dates(ProjectContext* c, const ActivityRecord& a) {
     for (double* d : {&v.e_finish, &v.l_finish, &v.a_finish, &v.s_finish})
       *d = c->output_datetime ? shifted_unless_missing(*d, c->finish_offset) : finish_inclusive(c, *d);
   }
-  if (c->time_unit_kind == TIME_UNIT_SECONDS || c->time_unit_kind == TIME_UNIT_TIMES) {
+  if (c->time_unit_kind == TIME_UNIT_SECONDS || c->time_unit_kind == TIME_UNIT_TIMES || c->output_datetime) {
     for (double* d : dates) *d = second_time_written(*d, c->tolerance);
     return;
   }
-  if (c->time_unit_kind != TIME_UNIT_DAYS || c->output_datetime) return;
+  if (c->time_unit_kind != TIME_UNIT_DAYS) return;
   for (double* d : dates) *d = day_date_in_whole_seconds(*d, c->tolerance);
 }
 

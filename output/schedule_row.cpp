@@ -87,13 +87,17 @@ double remaining_duration_written(const ProjectContext* c, double left, const Ca
   return work_in_units(c, left, calendar);
 }
 
-void write_pending_progress(ProjectContext* c, const ActivityRecord& act) {
-  c->out_pct_comp = c->options->embedded_mode ? MISSING_VALUE : 0.0;
-  c->out_rem_dur = MISSING_VALUE;
+PendingProgress pending_progress_written(const ProjectContext* c, const ActivityRecord& act) {
+  if (!c->options->embedded_mode) return {0.0, MISSING_VALUE};
   bool held = (act.flags & ACT_NOT_BEFORE_TIMENOW) != 0;
-  if (!c->options->embedded_mode || !held || is_missing(act.duration) || row_is_zero(c, act.duration)) return;
-  c->out_pct_comp = 0.0;
-  c->out_rem_dur = remaining_duration_written(c, act.duration, act.calendar);
+  if (!held || is_missing(act.duration) || row_is_zero(c, act.duration)) return {MISSING_VALUE, MISSING_VALUE};
+  return {0.0, remaining_duration_written(c, act.duration, act.calendar)};
+}
+
+void write_pending_progress(ProjectContext* c, const ActivityRecord& act) {
+  const PendingProgress written = pending_progress_written(c, act);
+  c->out_pct_comp = written.percent_complete;
+  c->out_rem_dur = written.remaining_duration;
 }
 
 double duration_written(const ProjectContext* c, double duration) {
@@ -150,7 +154,8 @@ void row_record_close(ProjectContext* c, int32_t a, const RowRecord& row) {
 
 void row_dates_as_written(ProjectContext* c) {
   bool day_dates = c->time_unit_kind == TIME_UNIT_DAYS && !c->output_datetime;
-  bool second_times = c->time_unit_kind == TIME_UNIT_SECONDS || c->time_unit_kind == TIME_UNIT_TIMES;
+  bool second_times = c->time_unit_kind == TIME_UNIT_SECONDS || c->time_unit_kind == TIME_UNIT_TIMES ||
+                      (c->time_unit_kind == TIME_UNIT_DAYS && c->output_datetime);
   if (!day_dates && !second_times) return;
   const double tol = c->tolerance;  // read once, as in snap_row_dates
   OutValues& v = c->out_values;

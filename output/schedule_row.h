@@ -79,6 +79,14 @@ double duration_written(const ProjectContext* context, double duration);
 // of nothing reads as finished.
 void write_pending_progress(ProjectContext* context, const ActivityRecord& act);
 
+// The PCT_COMP and REM_DUR that write_pending_progress writes for `act`, for those that show
+// the row as it will be saved (the window's task table).
+struct PendingProgress {
+  double percent_complete;
+  double remaining_duration;
+};
+PendingProgress pending_progress_written(const ProjectContext* context, const ActivityRecord& act);
+
 // STATUS := `text`, blank-padded.
 void set_row_status(ProjectContext* context, const char* text);
 
@@ -115,8 +123,10 @@ void row_record_close(ProjectContext* context, int32_t activity, const RowRecord
 // interactive procedure's alignment date) as it is written. In a run counted in days whose dates
 // are written as dates: its part of a day in whole seconds within the tolerance
 // (day_date_in_whole_seconds), so that a date part way through a day is written as its whole
-// second. In a run counted in seconds: a time between whole seconds as the fewest decimals of a
-// second within the tolerance (second_time_written). Nothing otherwise.
+// second. In a run counted in seconds, and in one counted in days whose dates are written as
+// datetimes (by then in seconds): a time between whole seconds as the fewest decimals of a second
+// within the tolerance (second_time_written), so that the same instant is written alike whichever
+// unit the run counts in. Nothing otherwise.
 void row_dates_as_written(ProjectContext* context);
 
 // Transfers the filled slots and the carried values of `observation` to OUT= and appends the

@@ -9,8 +9,8 @@
 //      farther from whole ones never move;
 //  (3) the engine keeps finishes exclusive (the first instant after the work); a finish is
 //      written inclusive (input/inclusive_finish.h) only when the run has an interval;
-//  (4) a time of a run counted in seconds moves only when it lies farther than one tolerance
-//      from a whole second, and then by no more than the tolerance.
+//  (4) a time in seconds as written moves only when it lies farther than one tolerance from a
+//      whole second, and then by no more than the tolerance.
 //
 // Called only on the module thread; nothing here fails.
 #pragma once
@@ -66,7 +66,8 @@ inline double day_date_in_whole_seconds(double days, double tol) {
   return day_part_in_whole_seconds(days, day, tol);
 }
 
-// A time of a run counted in seconds (datetimes or times of day) as it is written: one between
+// A time of a run counted in seconds (datetimes or times of day), or of a run counted in days
+// whose dates are written as datetimes (once in seconds), as it is written: one between
 // whole seconds (where the rule puts it: after a share of the work, a part of a minute, an
 // inclusive finish a hundredth before its end) becomes the fewest decimals of a second within
 // tol, so that the rounding of the arithmetic that reached it does not show (08:02:19.2, not

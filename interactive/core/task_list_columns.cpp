@@ -25,6 +25,7 @@
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/window_base.h"
+#include "output/schedule_row.h"
 
 namespace zq {
 namespace {
@@ -233,7 +234,8 @@ void tasklist_set_up_decimals(TaskList* self) {
       ColumnRecord& column = self->columns[c];
       if (column.value_type != COLUMN_NUMERIC || column.format_given != 0) continue;
       double v;
-      if (!tasklist_usage_amount(self, column, a, &v) && !tasklist_actual_duration(self, column, a, &v))
+      if (!tasklist_usage_amount(self, column, a, &v) && !tasklist_actual_duration(self, column, a, &v) &&
+          !tasklist_pending_progress(self, column, a, &v))
         std::memcpy(&v, reinterpret_cast<const char*>(tasklist_activity(self, a)) + column.value_offset, sizeof v);
       if (!zep::is_missing(v) && v != std::floor(v)) {
         column.integer_display = 0;
@@ -359,6 +361,19 @@ bool tasklist_actual_duration(const TaskList* self, const ColumnRecord& column, 
       document->resource_schedule == 0 || (!zep::is_missing(r.rcs_start) && !zep::is_missing(r.rcs_finish));
   double shown = zep::actual_duration_written(c, *task, (task->flags & zep::ACT_FINISHED) != 0 && placed);
   *units = !zep::is_missing(shown) && shown < 0 ? zep::MISSING_VALUE : shown;
+  return true;
+}
+
+bool tasklist_pending_progress(const TaskList* self, const ColumnRecord& column, int32_t row, double* value) {
+  constexpr auto kPercent = static_cast<int32_t>(offsetof(zep::ActivityRecord, progress_block.percent_complete));
+  constexpr auto kRemaining = static_cast<int32_t>(offsetof(zep::ActivityRecord, progress_block.remaining_duration));
+  if (column.value_offset != kPercent && column.value_offset != kRemaining) return false;
+  const zep::ActivityRecord* task = tasklist_activity(self, row);
+  if ((task->flags & (zep::ACT_STARTED | zep::ACT_FINISHED)) != 0) return false;
+  // the schedule leaves both missing for a task not started; the save writes 0 percent and all
+  // of its work left for one held back to the date line, which reopens it held
+  const zep::PendingProgress written = zep::pending_progress_written(self->document->context, *task);
+  *value = column.value_offset == kPercent ? written.percent_complete : written.remaining_duration;
   return true;
 }
 

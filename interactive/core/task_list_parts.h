@@ -75,5 +75,11 @@ bool tasklist_usage_amount(const TaskList* self, const ColumnRecord& column, int
 // finished task without one (finished by the schedule before the date line) its duration, in
 // whole seconds of work as the save gives them; a negative one is missing.
 bool tasklist_actual_duration(const TaskList* self, const ColumnRecord& column, int32_t row, double* units);
+// The value the Percent Complete or Remaining Duration column shows for task `row` when it has
+// neither started nor finished, in *value; false for every other column and for a task under
+// way or done (whose record holds its progress). It is the PCT_COMP or REM_DUR a save writes:
+// missing, except for a task held back to the date line, which shows 0 percent and all of its
+// working duration left.
+bool tasklist_pending_progress(const TaskList* self, const ColumnRecord& column, int32_t row, double* value);
 
 }  // namespace zq

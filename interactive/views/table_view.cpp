@@ -132,6 +132,8 @@ bool cell_number(const TableView* self, const ColumnRecord& column, int32_t row,
     // a Usage column: the amount comes from the task's requirements, not from its record
   } else if (tasklist_actual_duration(list, column, row, value)) {
     // the Actual Duration column: what a save writes, not only what the record holds
+  } else if (tasklist_pending_progress(list, column, row, value)) {
+    // the progress of a task not started: what a save writes, not only what the record holds
   } else if (column.value_offset > 0) {
     std::memcpy(value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof *value);
     if (adjusted(column, *task)) *value = zep::finish_inclusive(self->document->context, *value);

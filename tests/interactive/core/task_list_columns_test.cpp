@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "calendar/calendar_context.h"
+#include "calendar/time_kinds.h"
 #include "input/carried_vars.h"
+#include "input/run_options_edit.h"
 #include "tests/interactive/task_list_fixture.h"
 
 namespace zq {
@@ -264,6 +266,51 @@ TEST_F(TaskListColumnsTest, TheActualDurationIsTheOneASaveWrites) {
   document_.progress = 0;
 }
 
+// The Percent Complete and Remaining Duration columns of a task that has not started show the
+// PCT_COMP and REM_DUR a save writes: nothing, except for a task held back to the date line (all
+// of its work left, 0 percent typed), which shows 0 percent and all of its working duration
+// left, with two decimals for a fraction; nothing still for one without working duration. A
+// task under way or done shows what its record holds.
+TEST_F(TaskListColumnsTest, TheProgressOfATaskNotStartedIsTheOneASaveWrites) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    double duration;
+    bool from_save;  // false: the record's values are shown
+    double percent, remaining;
+  } cases[] = {
+      {"held", zep::ACT_NOT_BEFORE_TIMENOW, 2, true, 0, 2},
+      {"held, part of a day", zep::ACT_NOT_BEFORE_TIMENOW, 2.5, true, 0, 2.5},
+      {"held, no working duration", zep::ACT_NOT_BEFORE_TIMENOW, 0, true, kMissing, kMissing},
+      {"not held", 0, 2, true, kMissing, kMissing},
+      {"under way", zep::ACT_STARTED, 2, false, 0, 0},
+      {"done", zep::ACT_STARTED | zep::ACT_FINISHED, 2, false, 0, 0},
+  };
+  auto same = [](double a, double b) { return zep::is_missing(a) ? zep::is_missing(b) : a == b; };
+  zep::run_options_edit(*context_).embedded_mode = 1;
+  context_->tolerance = zep::TIME_TOLERANCE;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_.progress = 1;
+    make(2);
+    act(1).flags = c.flags;
+    act(1).duration = act(1).duration_given = c.duration;
+    init();
+    const ColumnRecord* percent = column("PCT_COMP");
+    const ColumnRecord* remaining = column("REM_DUR");
+    ASSERT_NE(percent, nullptr);
+    ASSERT_NE(remaining, nullptr);
+    double shown = 1;
+    EXPECT_EQ(tasklist_pending_progress(list, *percent, 1, &shown), c.from_save);
+    EXPECT_TRUE(!c.from_save || same(shown, c.percent)) << shown;
+    EXPECT_EQ(tasklist_pending_progress(list, *remaining, 1, &shown), c.from_save);
+    EXPECT_TRUE(!c.from_save || same(shown, c.remaining)) << shown;
+    EXPECT_FALSE(tasklist_pending_progress(list, *column("Duration"), 1, &shown));
+    EXPECT_EQ(remaining->decimals, c.from_save && c.remaining == 2.5 ? 2 : 0);
+  }
+  document_.progress = 0;
+}
+
 // A schedule may give a column its first fraction after the columns were built (the remaining
 // duration of a task under way, 0.5 of a day): set up again, the column shows two decimals from
 // then on, and never fewer once the fraction is gone.
@@ -273,6 +320,7 @@ TEST_F(TaskListColumnsTest, AFractionAScheduleWorkedOutGivesTheColumnTwoDecimals
   ColumnRecord* remaining = column("REM_DUR");
   ASSERT_NE(remaining, nullptr);
   EXPECT_EQ(remaining->decimals, 0);
+  act(2).flags |= zep::ACT_STARTED;  // under way: its record holds its progress
   act(2).progress_block.remaining_duration = 0.5;
   tasklist_set_up_decimals(list);
   EXPECT_EQ(remaining->decimals, 2);

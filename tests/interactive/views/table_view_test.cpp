@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "input/run_options_edit.h"
 #include "interactive/core/message_dialog.h"
 #include "interactive/views/table_heading_view.h"
 #include "tests/interactive/views/project_window_fixture.h"
@@ -464,6 +465,29 @@ TEST_F(TableViewTest, ATaskFinishedByTheScheduleShowsTheActualDurationASaveWrite
   char buffer[64];
   EXPECT_EQ(tableview_cell_text(table_view(), column(number), 1, buffer, sizeof buffer), "5");
   EXPECT_EQ(tableview_cell_text(table_view(), column(number), 2, buffer, sizeof buffer), ".");
+}
+
+// A task held back to the date line (0 percent typed, or all of its work left) is saved with 0
+// percent and all of its work left, and its Percent Complete and Remaining Duration cells show
+// those, not missing marks; a task that merely has not started shows missing marks, as saved.
+TEST_F(TableViewTest, ATaskHeldBackToTheDateLineShowsTheProgressASaveWrites) {
+  with_progress_and_baseline();
+  zep::run_options_edit(*context_).embedded_mode = 1;
+  open({});
+  int32_t percent = 0, remaining = 0;
+  for (int32_t n = 1; n <= tasks->column_count; ++n) {
+    const std::string_view name(column(n).name, column(n).name_length);
+    if (name == "PCT_COMP") percent = n;
+    if (name == "REM_DUR") remaining = n;
+  }
+  ASSERT_NE(percent, 0);
+  ASSERT_NE(remaining, 0);
+  act(1).flags |= zep::ACT_NOT_BEFORE_TIMENOW;
+  char buffer[64];
+  EXPECT_EQ(tableview_cell_text(table_view(), column(percent), 1, buffer, sizeof buffer), "0");
+  EXPECT_EQ(tableview_cell_text(table_view(), column(remaining), 1, buffer, sizeof buffer), "5");
+  EXPECT_EQ(tableview_cell_text(table_view(), column(percent), 2, buffer, sizeof buffer), ".");
+  EXPECT_EQ(tableview_cell_text(table_view(), column(remaining), 2, buffer, sizeof buffer), ".");
 }
 
 // The row-number column is made wide enough for the largest row number.
