@@ -1311,6 +1311,12 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceBoundedEarlyUnderUpdtschedGetsTheSam
 //    latest start tied with wire's at the first update, where every key bounded by a task under
 //    way is fixed; once hoist waits sand's is in late May: wire goes first. Settling with the tie
 //    would keep the order of the list, sand first.
+//  - Finish keys apart, start keys not: mast, after dig too and bounded by plaster, takes 55 days
+//    of the crane: it holds the latest finish at 4 May at first and pushes it to 14 May. Sand,
+//    with no predecessor, takes 25 days of the crew after frame and finishes 3 days before trim:
+//    its latest finish (1 May) lies after every fixed one (29 April), its latest start (7 April)
+//    before wire's. The rule reads the start keys, so the updates wait, and wire goes first once
+//    sand's key has moved.
 TEST_F(RcsLiteralLoop, EarlySettlingWaitsForKeysThatStillMoveAndForTies) {
   const std::string common = "act,succ,lag,dur,crew,crane,as\nplaster,,,60,,," + day(0) + "\npaint,,,45,,," + day(0) +
                              "\nlift,plaster,FF_0,50,,1,\ndig,hoist,,5,,,\nhoist,plaster,FF_0,50,,1,\n";
@@ -1324,6 +1330,9 @@ TEST_F(RcsLiteralLoop, EarlySettlingWaitsForKeysThatStillMoveAndForTies) {
        "tile,trim,FF_20,2,1,,\ntrim,,,1,,,\n"},
       {"a tie with a key that moves",
        "frame,sand,,15,1,,\nframe,wire,,15,1,,\nsand,trim,FF_15,2,1,,\nwire,paint,FF_0,2,1,,\ntrim,,,1,,,\n"},
+      {"finish keys apart, start keys not",
+       "dig,mast,,5,,,\nmast,plaster,FF_0,55,,1,\nframe,wire,,15,1,,\nsand,trim,FF_3,25,1,,\nwire,paint,FF_0,2,1,,\n"
+       "trim,,,1,,,\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
