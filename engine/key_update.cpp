@@ -397,6 +397,31 @@ bool precedes_placed_successor(ProjectContext* c, const ActivityRecord& a) {
   return false;
 }
 
+// The records whose keys read a successor placed before its predecessors: `found` and, walking
+// the predecessor links, every record not yet placed that precedes one of them.
+std::vector<char> reading_placed_successors(ProjectContext* c, std::span<const int32_t> found) {
+  std::vector<char> reads(static_cast<size_t>(c->activity_record_count) + 1, 0);
+  std::vector<int32_t> todo(found.begin(), found.end());
+  for (int32_t i : todo) reads[i] = 1;
+  while (!todo.empty()) {
+    int32_t a = todo.back();
+    todo.pop_back();
+    for (int32_t l = activity_get(c, a, RECORD_READ)->first_predecessor_link; l != 0;) {
+      PrecedenceLink link = link_load(c, l);
+      l = link.next_predecessor_link;
+      if (reads[link.predecessor] || !is_unplaced(*activity_get(c, link.predecessor, RECORD_READ))) continue;
+      reads[link.predecessor] = 1;
+      todo.push_back(link.predecessor);
+    }
+  }
+  return reads;
+}
+
+// A latest finish far enough past `latest` that every key that follows it moves by at least a
+// step of work on any calendar: a quarter of the date's distance from the origin and a thousand
+// units more (years in days or in seconds).
+double far_later(double latest) { return latest + 0.25 * std::fabs(latest) + 1000; }
+
 // Finish keys of milestones are start times, those of other activities finish times: on a
 // calendar with days off the two meet at a work day's boundary only when no day off lies
 // between, so a shift in work days can make an LF tie of the two kinds unequal, or the reverse.
@@ -419,6 +444,44 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   if (context->finish_bound_set) return !k.own_windows;
   if (k.split_delay_keys && !rcs_latest_finish_shift_serves(context)) return false;
   return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
+}
+
+bool rcs_out_of_sequence_keys_fixed(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found) {
+  bool keys_rule = context->rule == RULE_LST || context->rule == RULE_LFT;
+  if (!keys_rule || run_splits(context) || found.empty()) return false;
+  std::vector<char> reads = reading_placed_successors(context, found);
+  std::vector<int32_t> order;
+  double latest = rcs_project_all_starts(context, state, &order);
+  struct Keys {
+    double ls;
+    double lf;
+  };
+  std::vector<Keys> kept;
+  kept.reserve(order.size());
+  for (int32_t a : order) {
+    const ResourceSchedBlock& b = activity_get(context, a, RECORD_READ)->ressched_block;
+    kept.push_back({b.ls_key, b.lf_key});
+  }
+  for (int32_t a : order) rcs_keys_of(context, far_later(latest), a);
+  bool fixed = true;
+  double highest_fixed = -DBL_MAX;
+  double lowest_moving = DBL_MAX;
+  for (size_t k = 0; k < order.size(); ++k) {
+    ActivityRecord* rec = activity_get(context, order[k], RECORD_MODIFY);
+    if (is_unplaced(*rec) && (rec->flags & ACT_SEGMENT) == 0) {
+      ResourceSchedBlock& b = rec->ressched_block;
+      if (reads[order[k]] && (b.ls_key != kept[k].ls || b.lf_key != kept[k].lf)) fixed = false;
+      double key = context->rule == RULE_LST ? kept[k].ls : kept[k].lf;
+      if (reads[order[k]]) {
+        highest_fixed = std::fmax(highest_fixed, key);
+      } else {
+        lowest_moving = std::fmin(lowest_moving, key);
+      }
+    }
+    rec->ressched_block.ls_key = kept[k].ls;
+    rec->ressched_block.lf_key = kept[k].lf;
+  }
+  return fixed && highest_fixed + state->tol < lowest_moving;
 }
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {

@@ -91,6 +91,21 @@ std::vector<int32_t> rcs_out_of_sequence(ProjectContext* context);
 // before it).
 bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* found);
 
+// Whether the updates may settle while some of `found` (rcs_out_of_sequence_left, just after a key
+// update) are not yet placed. The key an update gives one of them, or one of their predecessors
+// not yet placed, is the smaller of the latest finish less a fixed amount of work and a fixed
+// date their placed successors give it; every other activity not yet placed has the first kind
+// alone. A later latest finish (it never falls: windows only move later, and an activity finishes
+// at the loop's time, at or before every unfinished window's end) moves the first kind up alike
+// and leaves a key at its fixed date there. So the order stays when every key that reads a placed
+// successor is already its fixed date, which an update from a far later latest finish shows by
+// leaving it where it is, and all of them lie strictly below the key of every other activity not
+// yet placed under the first rule (LST or LFT; ties apart, since a tie with a key that moves comes
+// undone). Runs that split keep waiting: the keys their continuations take while the updates are
+// skipped (continuation_keys.h) are counted as keys that shift. Runs a forward pass and a
+// backward pass of its own and gives the keys and counts back as the update left them.
+bool rcs_out_of_sequence_keys_fixed(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found);
+
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them
 // (start_propagation.h): no splitting, requirement schedules, alignments, alternates or finish

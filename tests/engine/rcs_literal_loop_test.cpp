@@ -1162,8 +1162,10 @@ bool out_of_sequence(int i) { return (i >= 50 && i < 100 && i % 7 == 0) || (i >=
 // predecessors may not have started. The keys of those predecessors are bounded by actual
 // dates: with lags, their links to such tasks are finish-to-finish or start-to-finish, which
 // bound them by the tasks' finishes, far after the keys the latest finish gives them at first.
-// With `calendars`, every other task works on calendar 2, which has Mondays off too.
-std::string with_progress(const std::string& tasks, bool calendars) {
+// With `calendars`, every other task works on calendar 2, which has Mondays off too. With
+// `early_bounds` the links keep the lags they have and the tasks out of sequence finish within
+// days: the keys they bound lie below those the latest finish gives the others, or near them.
+std::string with_progress(const std::string& tasks, bool calendars, bool early_bounds = false) {
   std::string text;
   for (size_t at = 0; at < tasks.size();) {
     size_t end = tasks.find('\n', at);
@@ -1176,14 +1178,16 @@ std::string with_progress(const std::string& tasks, bool calendars) {
     size_t succ = line.find(',') + 1, lag = line.find(',', succ) + 1;
     int i = std::stoi(line.substr(1, succ - 2));
     bool lagged = tasks.starts_with("act,succ,lag,");
-    if (lagged && lag < line.size() && line[succ] == 'a' && out_of_sequence(std::stoi(line.substr(succ + 1)))) {
+    if (!early_bounds && lagged && lag < line.size() && line[succ] == 'a' &&
+        out_of_sequence(std::stoi(line.substr(succ + 1)))) {
       size_t lag_end = line.find(',', lag);
       line = line.substr(0, lag) + (i % 2 == 0 ? "FF_" : "SF_") + std::to_string(i % 3) + line.substr(lag_end);
     }
     std::string progress = ",,";
     if (i < 50 && i % 5 == 0) progress = "," + day(i % 4) + "," + std::to_string(1 + i % 3);
     if (i < 50 && i % 5 == 1) progress = "," + day(1) + ",0";
-    if (out_of_sequence(i)) progress = "," + day(3 + i % 5) + "," + std::to_string(10 + i % 25);
+    if (out_of_sequence(i))
+      progress = "," + day(3 + i % 5) + "," + std::to_string(early_bounds ? 1 + i % 4 : 10 + i % 25);
     text += line + progress + (calendars ? (i % 2 == 1 ? ",2" : ",") : "") + "\n";
   }
   return text;
@@ -1243,6 +1247,108 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceUnderUpdtschedGetsTheSameDataSetsBot
     if (expect_same(p)) ++through;
   }
   EXPECT_GE(through, 12);
+}
+
+// UPDTSCHED with progress out of sequence where the keys the tasks under way bound lie early: the
+// key updates settle before those tasks' predecessors are all placed, once each key that reads a
+// placed task is its fixed date and all of them lie strictly below the keys that move with the
+// latest finish. Layered projects as above with the lags kept and short remaining durations, so
+// that some of those keys are fixed and others still move, some at first just below the fixed
+// ones or tied with keys of other tasks: settling while one of them still moves, or with a tie
+// across the two kinds, parts from the literal loop.
+TEST_F(RcsLiteralLoop, ProgressOutOfSequenceBoundedEarlyUnderUpdtschedGetsTheSameDataSetsBothWays) {
+  struct Case {
+    uint32_t seed;
+    LayerLags lags;
+    bool calendars;
+    bool tight;
+    const char* options;
+    const char* actual_options;
+  };
+  const Case cases[] = {
+      {81, LayerLags::every_kind, false, true, "updtsched", ""},
+      {82, LayerLags::every_kind, false, false, "updtsched reorder", " noautoupdt"},
+      {83, LayerLags::none, false, true, "updtsched", " noautoupdt"},
+      {84, LayerLags::finish_kinds, false, true, "updtsched rule=lft", ""},
+      {85, LayerLags::every_kind, false, true, "updtsched delay=15", " noautoupdt"},
+      {86, LayerLags::every_kind, true, true, "updtsched", " noautoupdt"},
+      {87, LayerLags::none, true, false, "updtsched reorder rule=lft", ""},
+      {88, LayerLags::every_kind, false, true, "updtsched", " showfloat noautoupdt"},
+      {89, LayerLags::start_to_start, false, true, "updtsched", ""},
+      {90, LayerLags::every_kind, false, true, "updtsched rule=lft rule2=lst", " noautoupdt"},
+      {91, LayerLags::none, false, true, "updtsched rule=lst rule2=lft", ""},
+      {92, LayerLags::every_kind, false, true, "updtsched", " timenowsplt"},
+  };
+  int through = 0;
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 200, c.lags), c.calendars, true);
+    Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", c.lags, c.options,
+                                        c.calendars ? " calendar=cals" : "");
+    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
+    if (c.calendars) {
+      p.calendars = "cal,_sat_,_sun_,_mon_\n2,holiday,holiday,holiday\n";
+      p.statements.push_back("calid cal");
+    }
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options
+                                    << (c.calendars ? ", two calendars" : "") << ")");
+    if (expect_same(p)) ++through;
+  }
+  EXPECT_GE(through, 10);
+}
+
+// Settling the key updates early, while tasks bounded by tasks under way out of sequence are
+// left: two small projects where it would part from the literal loop. Wire (crew) finishes with
+// paint, under way until 14 April: its keys are fixed (latest start 13 April). Lift and hoist,
+// bounded by plaster (under way until 29 April), share the crane: hoist, after dig, waits for
+// lift and pushes the latest finish from 29 April out to 13 June after the first update, before
+// frame finishes (20 March) and the crew's tasks after it compete.
+//  - A key that still moves: tile also finishes with plaster, and 20 days before trim, which
+//    follows the latest finish. At the first update tile's latest start is 8 April, below wire's
+//    and above none of the others'; once hoist waits it is 18 April: wire goes first. Settling at
+//    the first update, while tile's key still moves, would put tile first.
+//  - A tie with a key that moves: sand, listed before wire, finishes 15 days before trim, its
+//    latest start tied with wire's at the first update, where every key bounded by a task under
+//    way is fixed; once hoist waits sand's is in late May: wire goes first. Settling with the tie
+//    would keep the order of the list, sand first.
+//  - Finish keys apart, start keys not: mast, after dig too and bounded by plaster, takes 55 days
+//    of the crane: it holds the latest finish at 4 May at first and pushes it to 14 May. Sand,
+//    with no predecessor, takes 25 days of the crew after frame and finishes 3 days before trim:
+//    its latest finish (1 May) lies after every fixed one (29 April), its latest start (7 April)
+//    before wire's. The rule reads the start keys, so the updates wait, and wire goes first once
+//    sand's key has moved.
+TEST_F(RcsLiteralLoop, EarlySettlingWaitsForKeysThatStillMoveAndForTies) {
+  const std::string common = "act,succ,lag,dur,crew,crane,as\nplaster,,,60,,," + day(0) + "\npaint,,,45,,," + day(0) +
+                             "\nlift,plaster,FF_0,50,,1,\ndig,hoist,,5,,,\nhoist,plaster,FF_0,50,,1,\n";
+  struct Case {
+    const char* name;
+    std::string tasks;
+  };
+  const Case cases[] = {
+      {"a key that still moves",
+       "frame,wire,,15,1,,\nframe,tile,,15,1,,\nwire,paint,FF_0,2,1,,\ntile,plaster,FF_0,2,1,,\n"
+       "tile,trim,FF_20,2,1,,\ntrim,,,1,,,\n"},
+      {"a tie with a key that moves",
+       "frame,sand,,15,1,,\nframe,wire,,15,1,,\nsand,trim,FF_15,2,1,,\nwire,paint,FF_0,2,1,,\ntrim,,,1,,,\n"},
+      {"finish keys apart, start keys not",
+       "dig,mast,,5,,,\nmast,plaster,FF_0,55,,1,\nframe,wire,,15,1,,\nsand,trim,FF_3,25,1,,\nwire,paint,FF_0,2,1,,\n"
+       "trim,,,1,,,\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p;
+    p.tasks = common + c.tasks;
+    p.avail = "per,crew,crane\n" + day(0) + ",1,1\n";
+    p.proc_options =
+        "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd "
+        "interval=day";
+    p.statements = {"activity act", "successor succ / lag=(lag)", "duration dur",
+                    "resource crew crane / period=per avl updtsched",
+                    "actual / a_start=as timenow='06MAR2027'd noautoupdt"};
+    EXPECT_TRUE(expect_same(p));
+    std::string sched = work_file("sched.csv");
+    EXPECT_NE(sched.find("wire,paint,2,Pending,,1,,,,2027-03-21,2027-03-22"), std::string::npos) << sched;
+  }
 }
 
 // A key update counts the keys of a task not yet started from those the same update gives its
