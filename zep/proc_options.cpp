@@ -229,7 +229,7 @@ void dates_read(ProjectContext* context, RunOptions& options, const StatementNod
 void intper_read(RunOptions& options, const StatementNode* proc) {
   options.intper = number_or(proc, PROC_SLOT_INTPER, 1.0);
   if (!(options.intper > 0.0)) {
-    message_issue(kCatalogue, MSG_INTPER_NOT_POSITIVE);
+    message_issue(kCatalogue, MSG_INTPER_NOT_POSITIVE, {option_place(proc, PROC_SLOT_INTPER)});
     options.intper = 1.0;
   }
 }
