@@ -34,6 +34,19 @@ inline bool option_given(const StatementNode* node, int32_t k) {
 // The number held by slot k. REQUIRES: option_given(node, k) and a numeric option.
 inline double option_number(const StatementNode* node, int32_t k) { return option_slot(node, k)->value.number; }
 
+// Where the value of slot k was written, as a message argument: the message then starts with its
+// line and column. A slot without a known place (not given, a list, an older host) gives a place
+// of line 0, which the message leaves out.
+inline QorMessageArg option_place(const StatementNode* node, int32_t k) {
+  QorMessageArg a{};
+  a.kind = QOR_ARG_PLACE;
+  if (option_given(node, k)) {
+    a.integer = option_slot(node, k)->line;
+    a.length = option_slot(node, k)->column;
+  }
+  return a;
+}
+
 // The data set named by slot k, or null when none was named (or supplied by the host).
 inline QorDataSet* option_data_set(const StatementNode* node, int32_t k) {
   return option_given(node, k) ? option_slot(node, k)->value.data_set : nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "input/pass_records.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/schedule_dates.h"
 
 namespace zep {
 namespace {
@@ -296,6 +298,32 @@ bool run_pass(const Nodes& nodes, bool structural) {
   return true;
 }
 
+// The latest project start from which the project, scheduled on its calendars, finishes by the
+// finish bound: the earliest late start of the activities without predecessors.
+double latest_fitting_start(ProjectContext* context) {
+  double start = DBL_MAX;
+  for (int32_t i = 1; i <= context->activity_count; ++i) {
+    const ActivityRecord* a = activity_get(context, i, RECORD_READ);
+    if ((a->flags & ACT_NO_PREDECESSORS) != 0) start = std::min(start, a->late_start);
+  }
+  return start;
+}
+
+// A project start measured back from the finish bound by the length of the structural schedule
+// (input/schedule_dates.cpp) fits a project on the DEFAULT calendar alone. On other calendars,
+// or across holidays, the project can need more time (it would finish after the bound) or less:
+// the late schedule, computed back from the finish bound on the activities' own calendars, gives
+// the start that fits, and the pass runs again from it. A project whose start fits already keeps
+// its schedule unchanged.
+template <class Pass>
+bool fit_start_to_finish_bound(ProjectContext* context, Pass pass) {
+  double start = latest_fitting_start(context);
+  if (!(start > -DBL_MAX && start < DBL_MAX) || std::fabs(start - context->start_bound) <= context->tolerance)
+    return true;
+  schedule_move_project_start(context, start);
+  return pass();
+}
+
 }  // namespace
 
 void schedule_critical_path_pass(ProjectContext* context, bool structural) {
@@ -303,14 +331,17 @@ void schedule_critical_path_pass(ProjectContext* context, bool structural) {
   // order check shows that without the sweep. A network it cannot show ordered takes the pass,
   // which reports the cycle as always.
   if (structural && !times_read(context, structural) && network_known_ordered(context)) return;
-  bool released = false;
-  PassNodeArray compact = pass_nodes_gather(context);
-  if (compact.block != nullptr) {
-    released = run_pass(CompactNodes{context, compact.nodes}, structural);
+  auto one_pass = [context, structural] {
+    PassNodeArray compact = pass_nodes_gather(context);
+    if (compact.block == nullptr) return run_pass(RecordNodes{context}, structural);
+    bool released = run_pass(CompactNodes{context, compact.nodes}, structural);
     // A batch run's time-constrained pass finds the same lists (pass_nodes.h, invariant (5)).
     pass_nodes_write_back(context, compact, structural && released);
-  } else {
-    released = run_pass(RecordNodes{context}, structural);
+    return released;
+  };
+  bool released = one_pass();
+  if (released && !structural && context->start_from_finish_bound) {
+    released = fit_start_to_finish_bound(context, one_pass);
   }
   if (!released) {
     if (structural) cycle_end(context);

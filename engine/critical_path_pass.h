@@ -45,7 +45,10 @@ struct ProjectContext;
 // Ends the run through zep_exit on a cycle in the structural pass (after naming it; RUN_CYCLE,
 // 1008), on a calendar result that comes out missing ((224, 266), 1008), and when a record
 // cannot be reached (9999). A time-constrained pass that cannot order the network returns with
-// ProjectContext.run_state = RUN_CYCLE and without late times.
+// ProjectContext.run_state = RUN_CYCLE and without late times. A time-constrained pass whose
+// project start was measured back from the finish bound (ProjectContext.start_from_finish_bound)
+// moves that start to the latest one from which the project, on its calendars, finishes by the
+// bound, and runs again from it when it moved.
 // REQUIRES: the predecessor counts are those of the network; with the time-constrained pass,
 // schedule_prepare_dates has run.
 void schedule_critical_path_pass(ProjectContext* context, bool structural);

@@ -56,6 +56,7 @@ void project_context_set_defaults(ProjectContext* context) {
   context->finish_bound = DBL_MAX;
   context->start_bound_set = 0;
   context->finish_bound_set = 0;
+  context->start_from_finish_bound = 0;
   context->unit_length = 1.0;
   context->duration_interval_code = 0;
   context->tolerance = TIME_TOLERANCE;

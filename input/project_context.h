@@ -315,6 +315,7 @@ struct ProjectContext {
   uint8_t arc_form;
   uint8_t start_bound_set;
   uint8_t finish_bound_set;
+  uint8_t start_from_finish_bound;  // the project start was measured back from the finish bound
   uint8_t resource_scheduling;
   uint8_t usage_output;
   uint8_t resources_present;

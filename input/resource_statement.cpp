@@ -343,6 +343,7 @@ int32_t name_lookup(const char* name, const char* const* names, int32_t count) {
 struct NamedOption {
   char name[8];  // blank-padded; all blanks when not given
   bool given;
+  QorMessageArg place;  // where the name was written
 };
 
 NamedOption named_option(const StatementNode* node, int32_t slot) {
@@ -350,6 +351,7 @@ NamedOption named_option(const StatementNode* node, int32_t slot) {
   const char* given = option_name8(node, slot);
   text_copy_padded(given, given != nullptr ? 8 : 0, option.name, 8);
   option.given = given != nullptr;
+  option.place = option_place(node, slot);
   return option;
 }
 
@@ -360,7 +362,7 @@ QorMessageArg name_arg(const NamedOption& option) {
 int32_t rule_code(const NamedOption& option, const char* option_name) {
   int32_t code = name_lookup(option.name, kRuleNames, 7);
   if (code >= 0) return code;
-  message_issue(kCatalogue, MSG_UNKNOWN_RULE, {msg_text(option_name), name_arg(option)});
+  message_issue(kCatalogue, MSG_UNKNOWN_RULE, {msg_text(option_name), name_arg(option), option.place});
   return RULE_LST;
 }
 
@@ -442,7 +444,7 @@ void delay_read(ProjectContext* c, RunOptions& options, const StatementNode* nod
     if (c->resin_ds == nullptr) {
       message_issue(kCatalogue, MSG_NEEDS_RESOURCEIN, {msg_text("DELAY")});
     } else if (c->delay_limit < 0.0) {
-      message_issue(kCatalogue, MSG_NEGATIVE_DELAY);
+      message_issue(kCatalogue, MSG_NEGATIVE_DELAY, {option_place(node, RES_SLOT_DELAY)});
       c->delay_limit = DBL_MAX;
     }
   }
@@ -468,7 +470,9 @@ void usage_limits_read(ProjectContext* c, RunOptions& options, const StatementNo
     if (!usage_output) {
       message_issue(kCatalogue, MSG_MAXOBS_WITHOUT_RESOURCEOUT);
     } else if (options.maxobs < 1) {
-      message_issue(kCatalogue, MSG_SIZE_BELOW_ONE, {msg_text("MAXOBS")});
+      message_issue(
+          kCatalogue, MSG_SIZE_BELOW_ONE,
+          {msg_text("MAXOBS"), msg_double(option_number(node, RES_SLOT_MAXOBS)), option_place(node, RES_SLOT_MAXOBS)});
       options.maxobs = kDefaultMaxObs;
     }
   }
@@ -477,7 +481,8 @@ void usage_limits_read(ProjectContext* c, RunOptions& options, const StatementNo
     if (!usage_output) {
       message_issue(kCatalogue, MSG_STEPSIZE_WITHOUT_RESOURCEOUT);
     } else if (!(c->stepsize > 0.0)) {
-      message_issue(kCatalogue, MSG_SIZE_BELOW_ONE, {msg_text("STEPSIZE")});
+      message_issue(kCatalogue, MSG_SIZE_BELOW_ONE,
+                    {msg_text("STEPSIZE"), msg_double(c->stepsize), option_place(node, RES_SLOT_STEPSIZE)});
       c->stepsize = 1.0;
     }
   }

@@ -531,6 +531,16 @@ double settle_project_start(ProjectContext* c, const ProjectDates& dates) {
   return g;
 }
 
+// Whether the project start is the finish bound moved back by the length of the structural
+// schedule, with nothing else bounding the starts: no alignment dates, START=/FINISH= pair or
+// progress values. That length counts plain units: on calendars other than DEFAULT, and across
+// their holidays, the project can need more (or less) time, and the time-constrained pass moves
+// the start to the latest one that its late schedule allows (engine/critical_path_pass.cpp).
+bool start_from_finish_bound_alone(const ProjectContext* c) {
+  return !c->start_bound_set && c->finish_bound_set && c->aligndate_var_count == 0 && c->start_finish_vars == 0 &&
+         !c->progress_mode;
+}
+
 void seed_activities(ProjectContext* c, double g) {
   bool aligned = c->aligndate_var_count > 0;
   bool seeded_at_start = false;
@@ -609,7 +619,19 @@ void schedule_prepare_dates(ProjectContext* c) {
   }
   if (c->aligndate_var_count > 0) alignment_bounds(c, &dates);
   if (c->progress_mode) progress_update_actuals(c, &dates.actual_start);
-  seed_activities(c, settle_project_start(c, dates));
+  bool from_finish_bound = start_from_finish_bound_alone(c);
+  double g = settle_project_start(c, dates);
+  c->start_from_finish_bound = from_finish_bound && g == dates.start_candidate;
+  seed_activities(c, g);
+}
+
+void schedule_move_project_start(ProjectContext* c, double start) {
+  c->start_bound = start;
+  for (int32_t i = 1; i <= c->activity_count; ++i) {
+    ActivityRecord* a = activity_get(c, i, RECORD_MODIFY);
+    a->early_start = a->ind_early_start = has(*a, ACT_NO_PREDECESSORS) ? start : -DBL_MAX;
+    a->late_finish = a->ind_late_finish = DBL_MAX;
+  }
 }
 
 double alignment_date_as_finish(const ProjectContext* context, double t) {

@@ -77,4 +77,9 @@ double alignment_date_as_finish(const ProjectContext* context, double t);
 // REQUIRES: the structural pass has run (the anchor's times and the project finish count from 0).
 void schedule_prepare_dates(ProjectContext* context);
 
+// Makes `start` the project start of a run whose start was measured back from its finish bound
+// (ProjectContext.start_from_finish_bound): the activities without predecessors are seeded with
+// it again, the others with no start, and every late finish is cleared, as for a new pass.
+void schedule_move_project_start(ProjectContext* context, double start);
+
 }  // namespace zep

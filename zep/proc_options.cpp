@@ -110,7 +110,8 @@ void flags_settle(ProjectContext* context, RunOptions& options, const StatementN
 int32_t size_plus_one(const StatementNode* proc, int32_t slot, const char* name) {
   int32_t value = whole_number(option_number(proc, slot));
   if (value < 1) {
-    message_issue(kCatalogue, MSG_SIZE_BELOW_ONE, {msg_text(name)});
+    message_issue(kCatalogue, MSG_SIZE_BELOW_ONE,
+                  {msg_text(name), msg_double(option_number(proc, slot)), option_place(proc, slot)});
     return 0;
   }
   return value + 1;
@@ -121,7 +122,8 @@ int32_t size_at_least_one(const StatementNode* proc, int32_t slot, const char* n
   if (!option_given(proc, slot)) return 0;
   int32_t value = whole_number(option_number(proc, slot));
   if (value < 1) {
-    message_issue(kCatalogue, MSG_SIZE_BELOW_ONE, {msg_text(name)});
+    message_issue(kCatalogue, MSG_SIZE_BELOW_ONE,
+                  {msg_text(name), msg_double(option_number(proc, slot)), option_place(proc, slot)});
     return 0;
   }
   return value;
@@ -169,7 +171,8 @@ void interval_text_settle(ProjectContext* context, const StatementNode* proc) {
   OptionText given = option_text(proc, PROC_SLOT_INTERVAL);
   if (given.text != nullptr) {
     if (given.length > kIntervalBytes) {
-      fatal(context, kCatalogue, MSG_BAD_INTERVAL, {msg_text_n(given.text, given.length), msg_text("INTERVAL")});
+      fatal(context, kCatalogue, MSG_BAD_INTERVAL,
+            {msg_text_n(given.text, given.length), msg_text("INTERVAL"), option_place(proc, PROC_SLOT_INTERVAL)});
     }
     upcase_copy(given.text, given.length, interval);
     if (given.length == kIntervalBytes && std::memcmp(interval, "WEEKDAYS", 8) == 0) interval[7] = BLANK;
@@ -182,7 +185,8 @@ void interval_text_settle(ProjectContext* context, const StatementNode* proc) {
   }
   context->interval_option_code = interval_code(interval);
   if (context->interval_option_code < 0) {
-    fatal(context, kCatalogue, MSG_BAD_INTERVAL, {msg_text_n(given.text, given.length), msg_text("INTERVAL")});
+    fatal(context, kCatalogue, MSG_BAD_INTERVAL,
+          {msg_text_n(given.text, given.length), msg_text("INTERVAL"), option_place(proc, PROC_SLOT_INTERVAL)});
   }
 }
 
@@ -225,7 +229,7 @@ void dates_read(ProjectContext* context, RunOptions& options, const StatementNod
 void intper_read(RunOptions& options, const StatementNode* proc) {
   options.intper = number_or(proc, PROC_SLOT_INTPER, 1.0);
   if (!(options.intper > 0.0)) {
-    message_issue(kCatalogue, MSG_INTPER_NOT_POSITIVE);
+    message_issue(kCatalogue, MSG_INTPER_NOT_POSITIVE, {option_place(proc, PROC_SLOT_INTPER)});
     options.intper = 1.0;
   }
 }
@@ -237,7 +241,8 @@ void anchor_text_copy(ProjectContext* context, const StatementNode* proc, int32_
                       CountedName* field) {
   OptionText given = option_text(proc, slot);
   if (given.length > kAnchorBytes) {
-    fatal(context, kCatalogue, MSG_VALUE_TOO_LONG, {msg_text(name), msg_int(given.length), msg_int(kAnchorBytes)});
+    fatal(context, kCatalogue, MSG_VALUE_TOO_LONG,
+          {msg_text(name), msg_int(given.length), msg_int(kAnchorBytes), option_place(proc, slot)});
   }
   field->length = static_cast<int16_t>(given.length);
   text_copy_padded(given.text, given.length, field->text, kAnchorBytes);

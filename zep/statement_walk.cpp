@@ -211,7 +211,7 @@ uint8_t baseline_code(const StatementNode* node, int32_t slot, const char* optio
     }
   }
   message_issue(kCatalogue, MSG_UNKNOWN_BASELINE_SCHEDULE,
-                {msg_text(option_name), msg_text_n(name, text_trimmed_length(name, 8))});
+                {msg_text(option_name), msg_text_n(name, text_trimmed_length(name, 8)), option_place(node, slot)});
   return BASELINE_EARLY;
 }
 

@@ -171,7 +171,7 @@ constexpr CatalogueEntry kEntries[] = {
     {122, Severity::Warning, "STEPINT= needs RESOURCEOUT= and is ignored."},
     {123, Severity::Warning, "DELAY= must not be negative; no delay limit is used."},
     {124, Severity::Warning, "MAXOBS= needs RESOURCEOUT= and has no effect."},
-    {125, Severity::Warning, "The value of %1= is too small; its default is used."},
+    {125, Severity::Warning, "The value %2 of %1= is too small; its default is used."},
     {126, Severity::Warning, "STEPSIZE= needs RESOURCEOUT= and has no effect."},
     {127, Severity::Error, "None of the %1 resource variables is a variable of RESOURCEIN=."},
     {128, Severity::Warning,

@@ -192,6 +192,9 @@ void ParseResultBuilder::store_token_value(const Token& token) {
     return;
   }
   slot->present = 1;
+  SourcePosition where = diagnostics_.position(token.position);
+  slot->line = static_cast<uint32_t>(std::max(where.line, 0));
+  slot->column = static_cast<uint16_t>(std::clamp(where.column, 0, 0xFFFF));
 }
 
 void ParseResultBuilder::end_text() {

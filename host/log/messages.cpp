@@ -55,13 +55,20 @@ std::string message_argument_text(const QorMessageArg& arg) {
       size_t end = text.find_last_not_of(' ');
       return end == std::string::npos ? std::string() : text.substr(0, end + 1);
     }
-    default: return "?";
+    default: return "?";  // a place is no value of the text (format_message)
   }
 }
 
 FormattedMessage format_message(int32_t catalogue, int32_t number, int32_t arg_count, const QorMessageArg* args) {
   std::vector<std::string> values;
-  for (int32_t i = 0; i < arg_count && args != nullptr; ++i) values.push_back(message_argument_text(args[i]));
+  std::string place;
+  for (int32_t i = 0; i < arg_count && args != nullptr; ++i) {
+    if (args[i].kind != QOR_ARG_PLACE) {
+      values.push_back(message_argument_text(args[i]));
+    } else if (args[i].integer > 0) {
+      place = "At line " + std::to_string(args[i].integer) + ", column " + std::to_string(args[i].length) + ": ";
+    }
+  }
   const catalogues::CatalogueEntry* entry = catalogues::catalogue_find(catalogue, number);
   if (entry == nullptr) {
     std::string text =
@@ -69,7 +76,7 @@ FormattedMessage format_message(int32_t catalogue, int32_t number, int32_t arg_c
     for (size_t i = 0; i < values.size(); ++i) text += (i == 0 ? ": " : ", ") + values[i];
     return {Severity::Warning, text + "."};
   }
-  std::string text;
+  std::string text = place;
   for (const char* p = entry->text; *p != '\0'; ++p) {
     if (*p == '%' && p[1] == '%') {
       text += '%';

@@ -86,7 +86,9 @@ enum {
   QOR_ARG_INT = 1,    /* `integer` */
   QOR_ARG_DOUBLE = 2, /* `number` */
   QOR_ARG_TEXT = 3,   /* `text`, NUL-ended */
-  QOR_ARG_TEXT_N = 4  /* `text` of `length` bytes */
+  QOR_ARG_TEXT_N = 4, /* `text` of `length` bytes */
+  QOR_ARG_PLACE = 5   /* where in the program: line `integer`, column `length` (line 0: unknown);
+                         not one of the text's %n values: the message starts with the place */
 };
 
 typedef struct QorMessageArg {

@@ -26,7 +26,9 @@ extern "C" {
 /* One option slot (24 bytes). Which fields hold the value depends on the option's form. */
 typedef struct OptionSlot {
   uint8_t present; /* nonzero when the option was given */
-  uint8_t reserved[7];
+  uint8_t reserved1;
+  uint16_t column; /* where a single value was written in the program: its 1-based column */
+  uint32_t line;   /* and line (0: not known, as for a list, a data set or an older host) */
   union {
     double number;        /* a number (dates as days, times and datetimes as seconds) */
     char name[8];         /* an 8-character name, blank-padded */
@@ -97,6 +99,8 @@ typedef struct ParserSession {
 }
 
 static_assert(sizeof(OptionSlot) == 24);
+static_assert(offsetof(OptionSlot, column) == 2);
+static_assert(offsetof(OptionSlot, line) == 4);
 static_assert(offsetof(OptionSlot, value) == 8);
 static_assert(offsetof(OptionSlot, list) == 16);
 static_assert(offsetof(StatementNode, keyword) == 8);

@@ -216,6 +216,31 @@ const MistakeCase kCases[] = {
      {"NOTE: PROCEDURE ZEP ended with completion code 0."},
      0,
      {"WARNING: The variable _sat_ of the calendar data set is numeric and is ignored."}},
+    // option values the procedure refuses after the parse: the message said what was wrong but
+    // not where, while the parser's own errors did
+    {"unknown_interval_says_where",
+     {kTwoActivities},
+     "proc zep data=dl out=o date='01MAR2027'd\n    interval=fortnight; activity act; duration dur; run;\n",
+     {"ERROR: At line 2, column 14: fortnight is not a valid value of the INTERVAL= option."},
+     1,
+     {}},
+    {"size_below_one_says_where_and_the_value",
+     {kTwoActivities},
+     "proc zep data=dl out=o date='01MAR2027'd nacts=0; activity act; duration dur; run;\n",
+     {"WARNING: At line 1, column 48: The value 0 of NACTS= is too small; its default is used.",
+      "NOTE: PROCEDURE ZEP ended with completion code 0."},
+     0,
+     {}},
+    {"resource_option_values_say_where",
+     {kTwoActivities, kOneCrew},
+     "proc zep data=dl out=o resourcein=dlav resourceout=ro date='01MAR2027'd; activity act; duration dur;\n"
+     "  resource crew / period=per rule=bogus\n    delay=-1 maxobs=-3;\nrun;\n",
+     {"WARNING: At line 2, column 35: bogus is not a scheduling rule (RULE=); LST is used.",
+      "WARNING: At line 3, column 11: DELAY= must not be negative; no delay limit is used.",
+      "WARNING: At line 3, column 21: The value -3 of MAXOBS= is too small; its default is used.",
+      "NOTE: PROCEDURE ZEP ended with completion code 0."},
+     0,
+     {}},
 };
 
 // Every expected line appears in the log, in the order given.

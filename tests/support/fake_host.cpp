@@ -47,7 +47,10 @@ QorServiceFn fake_entry(int family, int entry) {
 
 RecordedMessage record(int32_t catalogue, int32_t number, int32_t arg_count, const QorMessageArg* args, bool grouped) {
   RecordedMessage m{catalogue, number, {}, grouped};
-  for (int32_t i = 0; i < arg_count; ++i) m.args.push_back(log::message_argument_text(args[i]));
+  // A place is where the message starts, not one of its values (host/log/messages.h).
+  for (int32_t i = 0; i < arg_count; ++i) {
+    if (args[i].kind != QOR_ARG_PLACE) m.args.push_back(log::message_argument_text(args[i]));
+  }
   return m;
 }
 

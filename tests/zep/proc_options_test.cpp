@@ -49,7 +49,7 @@ const std::vector<Case>& cases() {
        [](BindFixture&, ParseResult& p) { p.number(p.proc(), PROC_SLOT_NNODES, 0); },
        EXIT_OK,
        125,
-       {"NNODES"},
+       {"NNODES", "0"},
        [](const ProjectContext& c) {
          EXPECT_EQ(c.options->nnodes_limit, 0);
          EXPECT_EQ(c.options->nnodesym_limit, 0);
@@ -85,7 +85,7 @@ const std::vector<Case>& cases() {
        [](BindFixture&, ParseResult& p) { p.number(p.proc(), PROC_SLOT_NRESREQ, 0); },
        EXIT_OK,
        125,
-       {"NRESREQ"},
+       {"NRESREQ", "0"},
        [](const ProjectContext& c) { EXPECT_EQ(c.options->nresreq_limit, 0); }},
       {"a huge size hint is held, not overflowed",
        [](BindFixture&, ParseResult& p) { p.number(p.proc(), PROC_SLOT_NNODES, 1e300); },

@@ -44,6 +44,26 @@ TEST(MessageFormat, PutsArgumentsInPlace) {
   EXPECT_NE(m.text.find("observation 7 "), std::string::npos);
 }
 
+QorMessageArg place(int64_t line, int32_t column) {
+  QorMessageArg a{};
+  a.kind = QOR_ARG_PLACE;
+  a.integer = line;
+  a.length = column;
+  return a;
+}
+
+// A place starts the message as the parser's errors start, wherever it stands among the
+// arguments, and is none of the text's values; an unknown place (line 0) is left out.
+TEST(MessageFormat, APlaceStartsTheMessage) {
+  QorMessageArg placed_last[] = {text_n("MAXOBS", 6), number(-3), place(3, 21)};
+  EXPECT_EQ(format_message(224, 125, 3, placed_last).text,
+            "At line 3, column 21: The value -3 of MAXOBS= is too small; its default is used.");
+  QorMessageArg placed_first[] = {place(3, 21), text_n("MAXOBS", 6), number(-3)};
+  EXPECT_EQ(format_message(224, 125, 3, placed_first).text, format_message(224, 125, 3, placed_last).text);
+  QorMessageArg unknown[] = {text_n("MAXOBS", 6), number(-3), place(0, 0)};
+  EXPECT_EQ(format_message(224, 125, 3, unknown).text, "The value -3 of MAXOBS= is too small; its default is used.");
+}
+
 TEST(MessageFormat, UnknownMessagesStillShowTheirArguments) {
   QorMessageArg args[] = {int_arg(5), text_n("AB  ", 4)};
   FormattedMessage m = format_message(224, 99999, 2, args);
