@@ -627,11 +627,7 @@ void schedule_prepare_dates(ProjectContext* c) {
 
 void schedule_move_project_start(ProjectContext* c, double start) {
   c->start_bound = start;
-  for (int32_t i = 1; i <= c->activity_count; ++i) {
-    ActivityRecord* a = activity_get(c, i, RECORD_MODIFY);
-    a->early_start = a->ind_early_start = has(*a, ACT_NO_PREDECESSORS) ? start : -DBL_MAX;
-    a->late_finish = a->ind_late_finish = DBL_MAX;
-  }
+  seed_activities(c, start);  // no alignment dates here (start_from_finish_bound_alone)
 }
 
 double alignment_date_as_finish(const ProjectContext* context, double t) {
