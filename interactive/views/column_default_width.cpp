@@ -117,10 +117,9 @@ int32_t widest_text(QorFont* font, const TaskList* list, const ColumnRecord& col
 
 // The width of the largest row number the row-number column shows (column 1), measured in
 // `font`, after the level marks of the deepest task of a project tree (one per level, every
-// kMarkStep pixels); 0 for other columns. The heading "Row" alone is narrower than a number of
+// kLevelMarkStep pixels); 0 for other columns. The heading "Row" alone is narrower than a number of
 // four digits, and a column too narrow for its numbers shows fill marks instead of them.
 int32_t widest_row_number(QorFont* font, const TaskList* list, const ColumnRecord& column) {
-  constexpr int32_t kMarkStep = 10;
   if (list == nullptr || &column != &list->columns[1]) return 0;
   const int32_t largest = std::max({1, list->row_count, list->sequence_counter});
   char digits[16];
@@ -130,7 +129,7 @@ int32_t widest_row_number(QorFont* font, const TaskList* list, const ColumnRecor
   if (list->rows != nullptr)
     for (int32_t r = list->first_row; r != 0; r = list->rows[r].next)
       deepest = std::max(deepest, tasklist_activity(list, r)->tree_block.level);
-  return kMarkStep * deepest + text_width(font, std::string_view(digits, static_cast<size_t>(length)));
+  return kLevelMarkStep * deepest + text_width(font, std::string_view(digits, static_cast<size_t>(length)));
 }
 
 std::string_view line1(const ColumnRecord& c) { return trimmed(c.heading1, sizeof c.heading1); }

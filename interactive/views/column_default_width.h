@@ -18,6 +18,7 @@ struct ColumnRecord;
 struct TaskList;
 
 inline constexpr int32_t kColumnPadding = 20;  // pixels beside a column's widest text
+inline constexpr int32_t kLevelMarkStep = 10;  // pixels from one level mark of a tree's row number to the next
 
 // The default width in pixels of `column` of `list`, measured in `font`; `wbs_width` is the
 // project's WBS code width.

@@ -16,6 +16,7 @@
 #include "interactive/core/text_utilities.h"
 #include "interactive/core/window_base.h"
 #include "interactive/views/cell_text_fit.h"
+#include "interactive/views/column_default_width.h"
 #include "interactive/views/project_window.h"
 #include "interactive/views/table_view.h"
 
@@ -27,7 +28,6 @@ constexpr int32_t kBlack = 18;
 constexpr int32_t kGrey = 19;
 constexpr int32_t kEditBackground = 22;  // near white
 constexpr int32_t kColumnSlack = 10;     // a column's border lies this far left of its text
-constexpr int32_t kMarkStep = 10;        // level marks of the row number column, one per level
 constexpr int32_t kMarkWidth = 8;
 constexpr int32_t kMarkHeight = 6;
 constexpr int32_t kFilled = 1, kOutline = 0, kInverted = 101;
@@ -68,7 +68,7 @@ bool is_tree_column(const TableView* self, const ColumnRecord& column) {
 
 int32_t level_marks(const TableView* self, const ColumnRecord& column, int32_t row) {
   const zep::ActivityRecord* task = tasklist_activity(self->task_list, row);
-  return std::clamp(task->tree_block.level, 0, std::max(0, (column.width - kColumnSlack) / kMarkStep));
+  return std::clamp(task->tree_block.level, 0, std::max(0, (column.width - kColumnSlack) / kLevelMarkStep));
 }
 
 void draw_level_marks(const TableView* self, const TablePen& pen, const ColumnRecord& column, int32_t row,
@@ -78,7 +78,8 @@ void draw_level_marks(const TableView* self, const TablePen& pen, const ColumnRe
   const int32_t height = std::max(1, static_cast<int32_t>(kMarkHeight * pen.sy));
   const int32_t top = clamp_device(baseline - (kMarkHeight + 2) * pen.sy);
   for (int32_t i = 0; i < marks; ++i)
-    host_gfx_rectangle(pen.surface, pen.x(column.x + kMarkStep * i), top, width, height, parent ? kFilled : kOutline);
+    host_gfx_rectangle(pen.surface, pen.x(column.x + kLevelMarkStep * i), top, width, height,
+                       parent ? kFilled : kOutline);
 }
 
 // The part of the table that the table pane shows: a print leaves out the texts it cuts.
@@ -95,7 +96,7 @@ FittedCellText draw_cell_text(const TableView* self, const TablePen& pen, const 
   const bool tree_column = is_tree_column(self, column);
   const int32_t marks = tree_column ? level_marks(self, column, row) : 0;
   if (marks > 0) draw_level_marks(self, pen, column, row, marks, baseline);
-  const double indent = kMarkStep * marks;
+  const double indent = kLevelMarkStep * marks;
   const CellText kind = tree_column                           ? CellText::ROW_NUMBER
                         : column.value_type != COLUMN_NUMERIC ? CellText::CHARACTERS
                         : typed                               ? CellText::TYPED_NUMBER
