@@ -155,12 +155,12 @@ double lag_free_float_bound(ProjectContext* context, int32_t predecessor, int32_
   if (bounds_nothing(kind, s.summary)) return DBL_MAX;
   double x = 0.0;
   switch (kind) {
-    case LAG_FS: return lag_shift(context, link, early_start, false, true);
-    case LAG_SS: x = lag_shift(context, link, early_start, false, true); break;
+    case LAG_FS: return lag_shift(context, link, early_start, false, false);
+    case LAG_SS: x = lag_shift(context, link, early_start, false, false); break;
     case LAG_SF:
     case LAG_FF:
       x = checked_add_start(context, early_finish, 0.0, s.calendar);
-      x = lag_shift(context, link, x, false, true);
+      x = lag_shift(context, link, x, false, false);
       if (kind == LAG_FF) return x;
       break;
     default: return early_start;

@@ -75,7 +75,11 @@ double lag_backward_time(ProjectContext* context, double duration, const Calenda
                          const PrecedenceLink& link, int32_t requirement_head);
 
 // The latest finish of `predecessor` that keeps the early schedule of `successor` across
-// `link`. `requirement_head` as for lag_backward_time.
+// `link`. `requirement_head` as for lag_backward_time. The lag is taken back with start
+// semantics, as the late pass takes it: of the instants the lag calendar cannot tell apart (the
+// end of its last work before a holiday or weekend and the start of its next work), the latest,
+// since a predecessor on another calendar may still work in that gap without moving the
+// successor, and its free float is counted on its own calendar.
 double lag_free_float_bound(ProjectContext* context, int32_t predecessor, int32_t successor, const PrecedenceLink& link,
                             int32_t requirement_head);
 

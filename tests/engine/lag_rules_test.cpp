@@ -94,5 +94,31 @@ TEST_F(LagRules, FreeFloatBoundOfEachKind) {
             EXIT_OK);
 }
 
+// A lag on a weekday calendar taken back from a Tuesday ends on Monday, the latest instant from
+// which the lag still reaches Tuesday; the end of Friday's work (Saturday) is the same instant to
+// the lag calendar, but a predecessor that works weekends could go on to Monday without moving
+// its successor, so the bound is Monday. The predecessor's own 2 days are plain arithmetic.
+TEST_F(LagRules, FreeFloatBoundTakesTheLatestInstantOfTheLagCalendar) {
+  auto weekdays = monday_to_friday_days();
+  const CalendarDefinition* w = &weekdays->definition;
+  constexpr double kMonday = kFriday + 3, kTuesday = kFriday + 4;
+  struct Case {
+    int32_t kind;
+    double bound;
+  };
+  const Case cases[] = {{LAG_FS, kMonday}, {LAG_SS, kMonday + 2}, {LAG_SF, kMonday + 2}, {LAG_FF, kMonday}};
+  ASSERT_EQ(run({{{2.0}, {0.0}}, {}},
+                [&cases, w](ProjectContext* c) {
+                  ActivityRecord* s = activity_at(c->activities, 2, RECORD_MODIFY);
+                  s->early_start = kTuesday;
+                  s->early_finish = kTuesday;
+                  for (const Case& k : cases) {
+                    SCOPED_TRACE(k.kind);
+                    EXPECT_EQ(lag_free_float_bound(c, 1, 2, link_of(c, k.kind, 1.0, w), -1), k.bound);
+                  }
+                }),
+            EXIT_OK);
+}
+
 }  // namespace
 }  // namespace zep::test

@@ -142,11 +142,12 @@ struct Reference {
         default: return es;
       }
     }
+    // the lag goes back as in the late pass (start semantics): the latest instant it allows
     switch (l.kind) {
-      case LAG_FS: return shift(l, es, false, true);
-      case LAG_SS: return of(l.from).add_finish(shift(l, es, false, true), p);
-      case LAG_SF: return of(l.from).add_finish(shift(l, of(l.to).add_start(ef, 0.0), false, true), p);
-      case LAG_FF: return shift(l, of(l.to).add_start(ef, 0.0), false, true);
+      case LAG_FS: return shift(l, es, false, false);
+      case LAG_SS: return of(l.from).add_finish(shift(l, es, false, false), p);
+      case LAG_SF: return of(l.from).add_finish(shift(l, of(l.to).add_start(ef, 0.0), false, false), p);
+      case LAG_FF: return shift(l, of(l.to).add_start(ef, 0.0), false, false);
       default: return es;
     }
   }
