@@ -39,23 +39,37 @@ std::string formatted(double value, int32_t decimals) {
   return trimmed(buffer, kValueWidth);
 }
 
-// True when `text` reads back, as the network input reads a lag, within the tolerance of `value`
-// once both are multiplied by INTPER= as the input multiplies the lag it reads.
-bool reads_back(const zep::ProjectContext* c, const std::string& text, double value) {
+// The value `text` reads back to as the network input reads a lag, or missing when it does not
+// read as a number.
+double read_back(const std::string& text) {
   double read = zep::MISSING_VALUE;
-  if (host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, &read) != 0) return false;
-  return !zep::is_missing(read) && std::fabs(read - value) * c->options->intper <= c->tolerance;
+  if (host_text_to_number(text.data(), static_cast<int64_t>(text.size()), 0, 0, &read) != 0) return zep::MISSING_VALUE;
+  return read;
 }
 
-// Invariant (2): whole lags without decimals, others with two or as many more as they need.
-// A lag too large for any of them to read back keeps two.
-std::string lag_value_text(const zep::ProjectContext* c, double lag) {
+// How far a text read back may lie from the lag and still count as the lag itself: a few units
+// in the last place of the double, which the division by INTPER= and the unit length that gave
+// `lag` may have moved. The tolerance of time comparisons is far too coarse here: a third of a
+// day written as 0.33333 reads back a third of a second short, and every date after it shows it.
+bool same_lag(double read, double lag) { return std::fabs(read - lag) <= 1e-13 * std::max(1.0, std::fabs(lag)); }
+
+// Invariant (2): whole lags without decimals, others with two or as many more as they need to
+// read back as the lag; when no text of 16 columns does, the one that reads back closest.
+std::string lag_value_text(double lag) {
   if (lag == std::floor(lag)) return formatted(lag, 0);
+  std::string closest = formatted(lag, 2);
+  double closest_distance = HUGE_VAL;
   for (int32_t decimals = 2; decimals <= kSavedLagMostDecimals; ++decimals) {
     std::string text = formatted(lag, decimals);
-    if (reads_back(c, text, lag)) return text;
+    double read = read_back(text);
+    if (zep::is_missing(read)) continue;
+    if (same_lag(read, lag)) return text;
+    if (std::fabs(read - lag) < closest_distance) {
+      closest_distance = std::fabs(read - lag);
+      closest = text;
+    }
   }
-  return formatted(lag, 2);
+  return closest;
 }
 
 // The id of calendar `index` as a lag text names it: a numeric id as a whole number, a
@@ -111,7 +125,7 @@ std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLi
   const bool zero = std::fabs(lag) <= c->tolerance;
   if (!zero || calendar) {
     text += '_';
-    text += zero ? "0" : lag_value_text(c, lag / c->options->intper);
+    text += zero ? "0" : lag_value_text(lag / c->options->intper);
   }
   if (calendar) {
     text += '_';
@@ -141,7 +155,7 @@ SavedLagText saved_lag_text_held(const SavedLagCalendars& calendars, const zep::
     if (zero)
       append(&held, '0');
     else if (!append_plain_whole(&held, lag / c->options->intper))
-      append(&held, lag_value_text(c, lag / c->options->intper));
+      append(&held, lag_value_text(lag / c->options->intper));
   }
   if (calendar) {
     append(&held, '_');

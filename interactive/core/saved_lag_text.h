@@ -7,12 +7,13 @@
 // link has none.
 //
 // Invariants:
-//  (1) the text reads back, with the same INTPER=, to the same link: the same type, a lag equal
-//      to the stored one within the context's tolerance, and the same calendar. So nothing is
-//      ever cut from it: the lag keeps every digit it is written with and the calendar id its
-//      whole length;
+//  (1) the text reads back, with the same INTPER=, to the same link: the same type, the same
+//      lag (to a few units in the last place of the double, whenever 16 columns can hold it: a
+//      lag the planner wrote with up to 13 decimals) and the same calendar. So nothing is ever
+//      cut from it: the lag keeps every digit it is written with and the calendar id its whole
+//      length;
 //  (2) the lag has no decimals when it is whole, two when two are enough, else as many more as
-//      reading it back needs (at most kSavedLagMostDecimals);
+//      reading it back needs (at most kSavedLagMostDecimals, as many as 16 columns hold);
 //  (3) the lag part is at most 16 characters (a number formatted in 16 columns), as is a numeric
 //      calendar id, so a text has at most 36; the LAG variable of the saved project is made long
 //      enough for the longest text of its links;
@@ -39,7 +40,7 @@ struct ProjectDocument;
 
 // The saved LAG variable is never shorter than this, whatever its links hold.
 inline constexpr int32_t kSavedLagTextLeast = 16;
-inline constexpr int32_t kSavedLagMostDecimals = 9;
+inline constexpr int32_t kSavedLagMostDecimals = 14;
 inline constexpr int32_t kSavedLagTextMost = 36;
 
 // The ids of the project's calendars as lag texts name them, each formatted once for all the

@@ -4,6 +4,8 @@
 // the general path (saved_lag_text) gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,32 @@ TEST_P(SavedLagTextTest, HeldTextsEqualTheGeneralOnes) {
     expect_same_texts(d->context);
     ran = true;
   });
+  ASSERT_EQ(code, zep::EXIT_OK);
+  EXPECT_TRUE(ran);
+}
+
+// A fractional lag is written with the digits that read back to the lag itself, not merely to a
+// value within the tolerance of time comparisons (0.33333 for 0.3333333333 moved every date
+// after the link by a third of a second), as far as 16 columns hold them.
+class SavedLagTextDigits : public test::ZqStep {};
+
+TEST_F(SavedLagTextDigits, FractionalLagsReadBackToThemselves) {
+  const double lags[] = {0.1, 2.5, 1.25, 0.3333333333, -0.3333333333, 1.0 / 3, 7.0 / 3, 1234567.123456, 0.000123};
+  write_data("acts", "ACT,SUCC,LAG,DUR\nA,B,SS_2.5,3\nB,,,1\n");
+  bool ran = false;
+  int32_t code = run("data=acts out=sched nodisplay", {"activity act", "successor succ / lag=lag", "duration dur"},
+                     [&](ProjectDocument* d) {
+                       zep::PrecedenceLink link{};
+                       link.lag_flags = zep::LAG_PRESENT | zep::LAG_SS;
+                       for (double lag : lags) {
+                         SCOPED_TRACE(testing::Message() << "lag " << lag);
+                         std::string text = saved_lag_text(d->context, link, lag_of(d->context, lag, -1));
+                         ASSERT_EQ(text.substr(0, 3), "SS_");
+                         EXPECT_LE(text.size(), 3u + 16u);
+                         EXPECT_NEAR(std::stod(text.substr(3)), lag, 1e-13 * std::max(1.0, std::fabs(lag))) << text;
+                       }
+                       ran = true;
+                     });
   ASSERT_EQ(code, zep::EXIT_OK);
   EXPECT_TRUE(ran);
 }

@@ -234,7 +234,7 @@ TEST_F(TaskListOutputTest, LongLagTextsAreSavedWholeAndReadBack) {
       },
       "data=acts " + options, {"activity act", "successor succ / lag=lag", "duration dur"});
   EXPECT_EQ(rows_of("LOGIC", "LAG"), (std::vector<std::string>{"SS_12.50_OVERTIME", "FF_-12.75_OVERTIME",
-                                                               "SF_0.33333_DEFAULT", "SS_123456.125_OVERTIME"}));
+                                                               "SF_0.3333333_DEFAULT", "SS_123456.125_OVERTIME"}));
   EXPECT_NE(metadata().find("\"qor:length\": 22"), std::string::npos) << metadata();
 
   std::vector<SavedLink> after;
@@ -245,7 +245,7 @@ TEST_F(TaskListOutputTest, LongLagTextsAreSavedWholeAndReadBack) {
   for (size_t i = 0; i < after.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(after[i].flags, before[i].flags);
-    EXPECT_NEAR(after[i].lag, before[i].lag, zep::TIME_TOLERANCE);
+    EXPECT_DOUBLE_EQ(after[i].lag, before[i].lag);
     EXPECT_EQ(after[i].calendar_index, before[i].calendar_index);
   }
 }
