@@ -108,13 +108,13 @@ constexpr CatalogueEntry kEntries[] = {
      "Type a date and time like 01MAR2027:08:30, or a date like 01MAR2027; a number alone is "
      "not read as a date."},
     {92, Severity::Plain, "Type a time of day like 8:30; a number alone is not read as a time."},
-    {93, Severity::Plain, "Type a month like MAR2027; a number alone is not read as a month."},
+    {93, Severity::Plain, "Type a month like MAR2027 or a date like 15MAR2027; a number alone is not read as a month."},
     {94, Severity::Plain, "That is not read as a date. Type a date like 01MAR2027 or 2027-03-01."},
     {95, Severity::Plain,
      "That is not read as a date. Type a date and time like 01MAR2027:08:30, or a date "
      "like 01MAR2027."},
     {96, Severity::Plain, "That is not read as a time of day. Type a time like 8:30."},
-    {97, Severity::Plain, "That is not read as a month. Type a month like MAR2027."},
+    {97, Severity::Plain, "That is not read as a month or a date. Type a month like MAR2027 or a date like 15MAR2027."},
     {110, Severity::Plain,
      "The project could not be saved: %1. The window stays open with every edit; "
      "remove the cause and close the window again."},

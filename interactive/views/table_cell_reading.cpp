@@ -78,7 +78,10 @@ bool date_holdable(const ColumnRecord& column, double value) {
 bool date_read(const ColumnRecord& column, std::string_view text, double finish_unit, DayAlone day_alone, double* value,
                int32_t* message) {
   *message = expected_form(column, text);
-  const int32_t status = read_with_informat(column.format_name, column.format_length, column.decimals, text, value);
+  int32_t status = read_with_informat(column.format_name, column.format_length, column.decimals, text, value);
+  // a month column shows a day's month, but the day itself is what the data hold and what the
+  // batch procedure schedules by (a target on 15 March): a whole date is read there too
+  if (status != 0 && column_format_is(column, "MONYY")) status = read_with_informat("DATE", 4, 0, text, value);
   bool read = status == 0 ||
               (column_format_is(column, "DATETIME") && read_date_alone(column, text, finish_unit, day_alone, value));
   // a date well written that names no day, or one the project cannot hold: saying so beats

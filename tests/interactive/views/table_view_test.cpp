@@ -248,6 +248,11 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
       {"ALGNDATE", "DATETIME", "09MAR27", kNinthOfMarch * 86400, 0},
       {"B_START", "HHMM", "830", kNoChange, 443092},
       {"B_START", "MONYY", "3", kNoChange, 443093},
+      // a month column shows the month of a day: a month typed is its first day, and a whole
+      // date the day itself, as the data hold it
+      {"B_START", "MONYY", "MAR2027", test::kFirstOfMarch2027, 0},
+      {"B_START", "MONYY", "09MAR2027", kNinthOfMarch, 0},
+      {"B_START", "MONYY", "2027-03-09", kNinthOfMarch, 0},
       // a text that is not a number is not called one
       {"B_START", "DATE", "3MARCH", kNoChange, 443094},
       {"B_START", "DATETIME", "09MAR27x", kNoChange, 443095},
