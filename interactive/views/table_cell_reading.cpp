@@ -55,6 +55,12 @@ bool is_time_of_day(const ColumnRecord& column) {
   return column_format_is(column, "TIME") || column_format_is(column, "HHMM");
 }
 
+// A column of dates in days shown by a coarser form than the day (MONYY, YYQ, YYMMDD of a
+// year's project), which its informat alone may not read back to the day.
+bool shows_days_coarser(const ColumnRecord& column) {
+  return !column_format_is(column, "DATE") && !column_format_is(column, "DATETIME") && !is_time_of_day(column);
+}
+
 // The message naming the form a date column expects, told a number alone from any other text
 // that does not read.
 int32_t expected_form(const ColumnRecord& column, std::string_view text) {
@@ -79,9 +85,10 @@ bool date_read(const ColumnRecord& column, std::string_view text, double finish_
                int32_t* message) {
   *message = expected_form(column, text);
   int32_t status = read_with_informat(column.format_name, column.format_length, column.decimals, text, value);
-  // a month column shows a day's month, but the day itself is what the data hold and what the
-  // batch procedure schedules by (a target on 15 March): a whole date is read there too
-  if (status != 0 && column_format_is(column, "MONYY")) status = read_with_informat("DATE", 4, 0, text, value);
+  // a column of months, quarters or years shows a day's month, quarter or year, but the day
+  // itself is what the data hold and what the batch procedure schedules by (a target on
+  // 15 March): a whole date is read there too, as the message of a refusal asks for
+  if (status != 0 && shows_days_coarser(column)) status = read_with_informat("DATE", 4, 0, text, value);
   bool read = status == 0 ||
               (column_format_is(column, "DATETIME") && read_date_alone(column, text, finish_unit, day_alone, value));
   // a date well written that names no day, or one the project cannot hold: saying so beats

@@ -2,8 +2,9 @@
 //
 // Invariants:
 //  (1) a date column (a column shown in the project's date format) takes only the forms its
-//      format's informat reads, in a MONYY column also a whole date (15MAR2027, 2027-03-15: the
-//      day, which the column shows as its month), and in a DATETIME column also a date alone (its first second;
+//      format's informat reads, in a column of months, quarters or years (MONYY, YYQ, YYMMDD)
+//      also a whole date (15MAR2027, 2027-03-15: the day, which the column shows by its month,
+//      quarter or year), and in a DATETIME column also a date alone (its first second;
 //      in a finish column the last instant a finish shows, one finish unit before the next
 //      midnight; in the target of a finish, the next midnight, the instant by which the work
 //      ends, as the batch procedure reads a finish target given as a date): a bare number there

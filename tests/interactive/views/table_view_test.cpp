@@ -253,6 +253,8 @@ TEST_F(TableViewTest, ADateCellTakesDatesAndRefusesANumberAlone) {
       {"B_START", "MONYY", "MAR2027", test::kFirstOfMarch2027, 0},
       {"B_START", "MONYY", "09MAR2027", kNinthOfMarch, 0},
       {"B_START", "MONYY", "2027-03-09", kNinthOfMarch, 0},
+      {"B_START", "YYQ", "09MAR2027", kNinthOfMarch, 0},
+      {"B_START", "YYMMDD", "09MAR2027", kNinthOfMarch, 0},
       // a text that is not a number is not called one
       {"B_START", "DATE", "3MARCH", kNoChange, 443094},
       {"B_START", "DATETIME", "09MAR27x", kNoChange, 443095},
