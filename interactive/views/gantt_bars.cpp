@@ -15,6 +15,7 @@
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
 #include "interactive/views/gantt_chart_view.h"
+#include "interactive/views/time_scale.h"
 
 namespace zq {
 
@@ -84,6 +85,20 @@ void record_start(ActivityRecord* activity, double s, double f, double time_now)
 // negative duration.
 int32_t stretched_units(const GanttBar* bar, const GanttView* view) {
   return std::max(whole_units(bar->drag_width, view->pixels_per_unit), 0);
+}
+
+// The work, in duration units as the data give them, of a bar from `from` stretched to `units`
+// whole units of the chart. A chart that counts the months, quarters or years the run counts its
+// durations in stretches the bar by that many of them: the span of as many average units (365/12
+// days a month) measured back by the run's month arithmetic gives a fraction instead (2 months
+// from 31 January measured to 2 April, 2 1/30). Any other chart stretches the bar over the span
+// of the units, whose work on the task's calendar is the duration.
+double stretched_work(zep::ProjectContext* context, const ActivityRecord* activity, const GanttView* view, double from,
+                      int32_t units) {
+  double interval_work = interval_is_monthly(view->interval) && view->interval == context->calendar.interval_code
+                             ? units
+                             : engine_interval_work_between(context, activity, from, from + units * view->unit_factor);
+  return engine_whole_units(context, activity, interval_work / context->unit_length);
 }
 
 }  // namespace
@@ -234,9 +249,7 @@ int32_t earlybar_commit(GanttView* view, int32_t row, GanttBar* bar) {
         record_start(activity, s, f, document->date_line);
     }
   } else {
-    int32_t n = stretched_units(bar, view);
-    double stretched = engine_work_between(context, activity, bar->start, bar->start + n * view->unit_factor);
-    activity->duration_given = engine_whole_units(context, activity, stretched);
+    activity->duration_given = stretched_work(context, activity, view, bar->start, stretched_units(bar, view));
     activity->flags &= ~zep::ACT_SPAN_AS_DURATION;
     if ((activity->flags & zep::ACT_REQ_SCHEDULES) != 0)
       activity->duration = activity->duration_given * context->unit_length;
@@ -262,8 +275,7 @@ int32_t actualbar_commit(GanttView* view, int32_t row, GanttBar* bar,
   if (bar->drag_x == bar->x) {
     double rcs = document->resource_schedule != 0 ? activity->ressched_block.rcs_start : MISSING_VALUE;
     double b = present(p.actual_start) ? p.actual_start : present(rcs) ? rcs : activity->early_start;
-    double end = b + stretched_units(bar, view) * view->unit_factor;
-    double work = engine_whole_units(context, activity, engine_work_between(context, activity, b, end));
+    double work = stretched_work(context, activity, view, b, stretched_units(bar, view));
     double f = engine_add_duration(context, activity, b, work);
     if (f > document->date_line && !confirm_past_timenow()) return ganttview_commit(view) != 0 ? 1 : 0;
     p.actual_start = b;

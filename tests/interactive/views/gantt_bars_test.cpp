@@ -273,6 +273,34 @@ TEST_F(GanttBarsTest, StretchingAnEarlyBarSetsTheDurationAndNeverBelowZero) {
   }
 }
 
+// In a chart of the months the run counts in, a bar stretched to two whole months from 31
+// January lasts two months: the span of two average months (to 2 April) measured back by the
+// month arithmetic would be 2 1/30. The early and the actual bar alike.
+TEST_F(GanttBarsTest, StretchingABarInAMonthChartGivesWholeMonths) {
+  constexpr double kThirtyFirstOfJanuary2027 = 24531.0 - 29;
+  context_->calendar.interval_code = zep::INTERVAL_MONTH;
+  view.interval = zep::INTERVAL_MONTH;
+  view.unit_factor = 365.0 / 12.0;
+  view.origin_date = kThirtyFirstOfJanuary2027;
+  for (bool actual : {false, true}) {
+    SCOPED_TRACE(actual ? "actual bar" : "early bar");
+    act(1).early_start = kThirtyFirstOfJanuary2027, act(1).duration_given = 1;
+    act(1).flags = 0;
+    act(1).progress_block.actual_start = actual ? kThirtyFirstOfJanuary2027 : zep::MISSING_VALUE;
+    act(1).progress_block.actual_finish = zep::MISSING_VALUE;
+    document->progress = actual ? 1 : 0;
+    document->date_line = kThirtyFirstOfJanuary2027 + 400;
+    GanttBar b = bar(kThirtyFirstOfJanuary2027, kThirtyFirstOfJanuary2027 + 28);
+    b.drag_width = 20;  // two months at 10 pixels a month
+    view.pending_changed_row = 1;
+    if (actual)
+      actualbar_commit(&view, 1, &b, [] { return true; });
+    else
+      earlybar_commit(&view, 1, &b);
+    EXPECT_EQ(act(1).duration_given, 2.0);
+  }
+}
+
 TEST_F(GanttBarsTest, AnUndraggedBarCommitsNothing) {
   GanttBar b = bar(104, 107);
   EXPECT_EQ(earlybar_commit(&view, 1, &b), 0);
