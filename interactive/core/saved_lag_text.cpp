@@ -47,37 +47,40 @@ double read_back(const std::string& text) {
   return read;
 }
 
-// How far a text read back may lie from the lag and still count as the lag itself: a few units
-// in the last place of the double, which the division by INTPER= and the unit length that gave
-// `lag` may have moved. The tolerance of time comparisons is far too coarse here: a third of a
+// How far a text read back may lie from a number and still count as the number itself: a few
+// units in the last place of the double, which the division by INTPER= and the unit length that
+// gave a lag may have moved. The tolerance of time comparisons is far too coarse here: a third of a
 // day written as 0.33333 reads back a third of a second short, and every date after it shows it.
-bool same_lag(double read, double lag) { return std::fabs(read - lag) <= 1e-13 * std::max(1.0, std::fabs(lag)); }
+bool same_number(double read, double value) {
+  return std::fabs(read - value) <= 1e-13 * std::max(1.0, std::fabs(value));
+}
 
-// Invariant (2): whole lags without decimals, others with two or as many more as they need to
-// read back as the lag; when no text of 16 columns does, the one that reads back closest.
-std::string lag_value_text(double lag) {
-  if (lag == std::floor(lag)) return formatted(lag, 0);
-  std::string closest = formatted(lag, 2);
+// Invariant (2): whole numbers without decimals, others with two or as many more as they need to
+// read back as the number; when no text of 16 columns does, the one that reads back closest.
+// Lags and numeric calendar ids are written so.
+std::string number_text(double value) {
+  if (value == std::floor(value)) return formatted(value, 0);
+  std::string closest = formatted(value, 2);
   double closest_distance = HUGE_VAL;
   for (int32_t decimals = 2; decimals <= kSavedLagMostDecimals; ++decimals) {
-    std::string text = formatted(lag, decimals);
+    std::string text = formatted(value, decimals);
     double read = read_back(text);
     if (zep::is_missing(read)) continue;
-    if (same_lag(read, lag)) return text;
-    if (std::fabs(read - lag) < closest_distance) {
-      closest_distance = std::fabs(read - lag);
+    if (same_number(read, value)) return text;
+    if (std::fabs(read - value) < closest_distance) {
+      closest_distance = std::fabs(read - value);
       closest = text;
     }
   }
   return closest;
 }
 
-// The id of calendar `index` as a lag text names it: a numeric id as a whole number, a
-// character id as its characters without trailing blanks.
+// The id of calendar `index` as a lag text names it: a numeric id as its digits (1.5 stays 1.5,
+// not the 2 of another calendar), a character id as its characters without trailing blanks.
 std::string calendar_id_text(const zep::ProjectContext* c, int32_t index) {
   const zep::IdValue* id = c->calendar_table[index].id;
   if (id == nullptr) return {};
-  if (c->calendar.id_type == QOR_VAR_NUMERIC) return formatted(id->number, 0);
+  if (c->calendar.id_type == QOR_VAR_NUMERIC) return number_text(id->number);
   return trimmed(id->text, sizeof id->text);
 }
 
@@ -101,7 +104,7 @@ void append(SavedLagText* held, const std::string& text) { append(held, text.dat
 
 void append(SavedLagText* held, char c) { append(held, &c, 1); }
 
-// A plain whole lag's digits, as lag_value_text formats them; false for any other lag.
+// A plain whole lag's digits, as number_text formats them; false for any other lag.
 bool append_plain_whole(SavedLagText* held, double lag) {
   if (lag != std::floor(lag) || std::fabs(lag) >= kPlainWholeLimit) return false;
   char digits[24];
@@ -125,7 +128,7 @@ std::string saved_lag_text(const zep::ProjectContext* c, const zep::PrecedenceLi
   const bool zero = std::fabs(lag) <= c->tolerance;
   if (!zero || calendar) {
     text += '_';
-    text += zero ? "0" : lag_value_text(lag / c->options->intper);
+    text += zero ? "0" : number_text(lag / c->options->intper);
   }
   if (calendar) {
     text += '_';
@@ -155,7 +158,7 @@ SavedLagText saved_lag_text_held(const SavedLagCalendars& calendars, const zep::
     if (zero)
       append(&held, '0');
     else if (!append_plain_whole(&held, lag / c->options->intper))
-      append(&held, lag_value_text(lag / c->options->intper));
+      append(&held, number_text(lag / c->options->intper));
   }
   if (calendar) {
     append(&held, '_');

@@ -45,7 +45,7 @@ std::string calendar_listed_name(const zep::CalendarContext& calendars, const ze
     name = trimmed(std::string_view(display_name, static_cast<size_t>(calendars.calname_length)));
   } else if (id != nullptr && calendars.id_type == 1) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.0f", id->number);
+    std::snprintf(buffer, sizeof buffer, "%.15g", id->number);
     name = buffer;
   } else if (id != nullptr) {
     name = trimmed(std::string_view(id->text, sizeof id->text));

@@ -27,7 +27,7 @@ std::string whole_or_two_decimals(double value);
 std::optional<double> read_entry_number(std::string_view text, bool empty_is_zero);
 
 // The name a calendar is listed under: its display name when the calendars carry names, else
-// its id (a whole number for numeric ids, the 8 characters otherwise), trimmed.
+// its id (the digits of a numeric id, 1.5 as 1.5; the 8 characters otherwise), trimmed.
 std::string calendar_listed_name(const zep::CalendarContext& calendars, const zep::IdValue* id,
                                  const char* display_name, int32_t index);
 

@@ -11,6 +11,8 @@
 
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
+#include "input/link_lags.h"
+#include "input/record_access.h"
 #include "interactive/core/saved_lag_text.h"
 #include "tests/interactive/core/zq_step_fixture.h"
 
@@ -112,6 +114,27 @@ TEST_F(SavedLagTextDigits, FractionalLagsReadBackToThemselves) {
                          EXPECT_LE(text.size(), 3u + 16u);
                          EXPECT_NEAR(std::stod(text.substr(3)), lag, 1e-13 * std::max(1.0, std::fabs(lag))) << text;
                        }
+                       ran = true;
+                     });
+  ASSERT_EQ(code, zep::EXIT_OK);
+  EXPECT_TRUE(ran);
+}
+
+// A numeric calendar id is written with the digits that read back to it: 1.5 rounded to 2
+// named another calendar, and the lag counted on it once the project was read back.
+TEST_F(SavedLagTextDigits, NumericCalendarIdsKeepTheirDigits) {
+  write_data("acts", "ACT,SUCC,LAG,DUR\nA,B,FS_1_1.5,3\nB,,,1\n");
+  write_data("cals", "_CAL_,_SUN_,_SAT_\n1.5,workday,workday\n2,holiday,holiday\n-3,workday,workday\n");
+  bool ran = false;
+  int32_t code = run("data=acts out=sched nodisplay calendar=cals date='01MAR2027'd interval=day",
+                     {"activity act", "successor succ / lag=lag", "duration dur"}, [&](ProjectDocument* d) {
+                       const SavedLagCalendars calendars = saved_lag_calendars(d->context);
+                       EXPECT_NE(std::find(calendars.ids.begin(), calendars.ids.end(), "1.50"), calendars.ids.end());
+                       EXPECT_NE(std::find(calendars.ids.begin(), calendars.ids.end(), "2"), calendars.ids.end());
+                       EXPECT_NE(std::find(calendars.ids.begin(), calendars.ids.end(), "-3"), calendars.ids.end());
+                       const zep::PrecedenceLink* read = zep::link_at(d->context->links, 1, zep::RECORD_READ);
+                       ASSERT_NE(read, nullptr);
+                       EXPECT_EQ(saved_lag_text(d->context, *read, zep::link_lag(d->context, *read)), "FS_1_1.50");
                        ran = true;
                      });
   ASSERT_EQ(code, zep::EXIT_OK);

@@ -91,6 +91,9 @@ TEST_F(EditLagTest, TheLagCalendarIsListedByNameOrId) {
   context_->calendar.id_type = 1;
   ids[1].number = 42;
   EXPECT_EQ(texts_of(link(zep::LAG_PRESENT | zep::LAG_SS, 0, nullptr, 1), 1, 2).calendar, "42");
+  // a numeric id that is not whole keeps its digits: 1.5 is not listed as 2, another calendar
+  ids[2].number = 1.5;
+  EXPECT_EQ(texts_of(link(zep::LAG_PRESENT | zep::LAG_SS, 0, nullptr, 2), 1, 2).calendar, "1.5");
 }
 
 struct EntriesCase {
