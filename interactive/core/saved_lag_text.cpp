@@ -59,7 +59,9 @@ bool same_number(double read, double value) {
 // read back as the number; when no text of 16 columns does, the one that reads back closest.
 // Lags and numeric calendar ids are written so.
 std::string number_text(double value) {
-  if (value == std::floor(value)) return formatted(value, 0);
+  // a whole number a division left a unit in the last place off (3 lags of a tenth of a day
+  // over INTPER=0.1) is written whole too: 3, not 3.00
+  if (same_number(std::round(value), value)) return formatted(std::round(value), 0);
   std::string closest = formatted(value, 2);
   double closest_distance = HUGE_VAL;
   for (int32_t decimals = 2; decimals <= kSavedLagMostDecimals; ++decimals) {

@@ -120,6 +120,22 @@ TEST_F(SavedLagTextDigits, FractionalLagsReadBackToThemselves) {
   EXPECT_TRUE(ran);
 }
 
+// A whole lag over a fractional INTPER= comes back from the division a unit in the last place
+// off; it is written whole all the same: FS_3_0 (on the DEFAULT calendar), not FS_3.00_0.
+TEST_F(SavedLagTextDigits, WholeLagsOverAFractionalPeriodAreWrittenWhole) {
+  write_data("acts", "ACT,SUCC,LAG,DUR\nA,B,FS_3,10\nB,,,1\n");
+  bool ran = false;
+  int32_t code = run("data=acts out=sched nodisplay date='01MAR2027'd interval=weekday intper=0.1",
+                     {"activity act", "successor succ / lag=lag", "duration dur"}, [&](ProjectDocument* d) {
+                       const zep::PrecedenceLink* read = zep::link_at(d->context->links, 1, zep::RECORD_READ);
+                       ASSERT_NE(read, nullptr);
+                       EXPECT_EQ(saved_lag_text(d->context, *read, zep::link_lag(d->context, *read)), "FS_3_0");
+                       ran = true;
+                     });
+  ASSERT_EQ(code, zep::EXIT_OK);
+  EXPECT_TRUE(ran);
+}
+
 // A numeric calendar id is written with the digits that read back to it: 1.5 rounded to 2
 // named another calendar, and the lag counted on it once the project was read back.
 TEST_F(SavedLagTextDigits, NumericCalendarIdsKeepTheirDigits) {
