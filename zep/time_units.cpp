@@ -330,9 +330,6 @@ bool other_date_kind(int32_t kind, int32_t interval_kind) {
 
 void comparison_checks(ProjectContext* c) {
   if (!c->baseline_compare) return;
-  if (!c->options->embedded_mode &&
-      (other_date_kind(c->bstart_kind, c->interval_kind) || other_date_kind(c->bfinish_kind, c->interval_kind)))
-    message_issue(kCatalogue, MSG_BASELINE_OTHER_DATE_KIND);
   for (const char* name : {"S_VAR", "F_VAR"}) {
     if (host_ds_find_variable(c->data_ds, name, 5) > 0)
       message_issue(kCatalogue, MSG_COMPARE_VARIABLE_EXISTS, {msg_text(name)});
@@ -713,6 +710,16 @@ void kinds_follow_unit(ProjectContext* c) {
   dates_follow_unit(c);
 }
 
+// Baseline dates of the other kind than the run's times (dates in a run of seconds, datetimes
+// in a run of days) are compared as they are, which the planner is told. Only the settled unit
+// tells: a run whose fractional durations move it to seconds compares datetimes as datetimes.
+void comparison_kind_check(ProjectContext* c) {
+  if (!c->baseline_compare || c->options->embedded_mode) return;
+  int32_t kind = unit_value_kind(c->time_unit_kind);
+  if (other_date_kind(c->bstart_kind, kind) || other_date_kind(c->bfinish_kind, kind))
+    message_issue(kCatalogue, MSG_BASELINE_OTHER_DATE_KIND);
+}
+
 void stopdate_follow_unit(ProjectContext* c) {
   if (!c->stopdate_given) return;
   int32_t kind = c->stopdate_literal_kind;
@@ -790,6 +797,7 @@ void time_unit_finalise(ProjectContext* c) {
   period_kind_settle(c);
   availability_dates_follow_unit(c);
   kinds_follow_unit(c);
+  comparison_kind_check(c);
   stopdate_follow_unit(c);
   rescale_durations(c, c->unit_length);
 }

@@ -339,7 +339,6 @@ TEST_F(TimeUnits, ComparisonNotes) {
   variables.add(FakeVariables::handle(1), 8, "F_VAR", "");
   step.context.baseline_compare = 1;
   ASSERT_EQ(setup(), EXIT_OK);
-  EXPECT_TRUE(host.has_message(224, 191));
   EXPECT_EQ(args(189), std::vector<std::string>{"F_VAR"});
 }
 
@@ -421,6 +420,36 @@ class TimeUnitsFinal : public TimeUnits {
   std::vector<double> durations_;
   std::function<void(ProjectContext*)> inspect_;
 };
+
+// Baseline dates of the other kind than the run's settled times are noted: the note follows
+// the unit the run counts in, which fractional durations may move to seconds after the
+// interval said days.
+TEST_F(TimeUnitsFinal, BaselineKindsAreComparedWithTheSettledUnit) {
+  struct Case {
+    int32_t interval;
+    const char* baseline_format;
+    bool fractional;
+    bool noted;
+  } cases[] = {
+      {INTERVAL_DAY, "DATETIME", false, true},   // datetimes in a run of days
+      {INTERVAL_DAY, "DATETIME", true, false},   // the run counts seconds: datetimes fit
+      {INTERVAL_WEEKDAY, "DATETIME", true, false},
+      {INTERVAL_WEEKDAY, "DATE", true, true},    // dates in a run of seconds
+      {INTERVAL_DAY, "DATE", false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.interval << " " << k.baseline_format << " " << k.fractional);
+    host.messages.clear();
+    prepare(step.context, INTERVAL_BLANK);
+    interval(k.interval);
+    date(10, VALUE_KIND_DATE);
+    variable(6, "B_START", k.baseline_format, &step.context.bstart_vars, &step.context.bstart_var_count);
+    step.context.baseline_compare = 1;
+    step.context.fractional_durations = k.fractional ? 1 : 0;
+    ASSERT_EQ(finalise({1.5}), EXIT_OK);
+    EXPECT_EQ(host.has_message(224, 191), k.noted);
+  }
+}
 
 TEST_F(TimeUnitsFinal, MonthWithFractionalDurationsCountsDays) {
   interval(INTERVAL_MONTH);
