@@ -431,10 +431,9 @@ TEST_F(TimeUnitsFinal, BaselineKindsAreComparedWithTheSettledUnit) {
     bool fractional;
     bool noted;
   } cases[] = {
-      {INTERVAL_DAY, "DATETIME", false, true},   // datetimes in a run of days
-      {INTERVAL_DAY, "DATETIME", true, false},   // the run counts seconds: datetimes fit
-      {INTERVAL_WEEKDAY, "DATETIME", true, false},
-      {INTERVAL_WEEKDAY, "DATE", true, true},    // dates in a run of seconds
+      {INTERVAL_DAY, "DATETIME", false, true},  // datetimes in a run of days
+      {INTERVAL_DAY, "DATETIME", true, false},  // the run counts seconds: datetimes fit
+      {INTERVAL_WEEKDAY, "DATETIME", true, false}, {INTERVAL_WEEKDAY, "DATE", true, true},  // dates in a run of seconds
       {INTERVAL_DAY, "DATE", false, false},
   };
   for (const Case& k : cases) {
