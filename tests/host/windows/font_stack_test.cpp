@@ -21,10 +21,13 @@ int unknown_glyphs(const FontSpec& font, FontDevice device, const std::string& t
 }
 
 TEST(FontStack, EveryLetterOfATypedNameHasAGlyph) {
-  const std::string texts[] = {"Prüfung Übergabe", "Éclairage Ωmega", "日本語",   "工程表 ハ",  "공정표 검사",
-                               "배선 Kabel 3층",   "Kabel 🔌 neu",     "Lampen 💡", "Schlüssel 🔑",
-                               "งานวางแผน ทดสอบ",  "ติดตั้ง ท่อ 2",      "परियोजना योजना", "क्षेत्र परीक्षण 3",
-                               "Cafe\u0301 re\u0301sume\u0301"};
+  const std::string texts[] = {"Prüfung Übergabe", "Éclairage Ωmega",
+                               "日本語",           "工程表 ハ",
+                               "공정표 검사",      "배선 Kabel 3층",
+                               "Kabel 🔌 neu",      "Lampen 💡",
+                               "Schlüssel 🔑",      "งานวางแผน ทดสอบ",
+                               "ติดตั้ง ท่อ 2",        "परियोजना योजना",
+                               "क्षेत्र परीक्षण 3",    "Cafe\u0301 re\u0301sume\u0301"};
   const FontSpec specs[] = {FontStack::cell_font(), FontStack::default_font(), FontSpec{"DejaVu Serif", 12, 700, 1}};
   for (const std::string& text : texts)
     for (const FontSpec& font : specs)
