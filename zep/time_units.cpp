@@ -487,8 +487,11 @@ void time_of_day_rows(ProjectContext* c, bool fractional) {
   }
 }
 
-// WEEK, MONTH, QTR, YEAR: whole durations keep the interval, fractional ones count days.
+// WEEK, MONTH, QTR, YEAR: whole durations keep the interval, fractional ones count days. Either
+// way the durations, floats and lags written are in the interval given, which the label names
+// (DAY, the default, would have a reader take a float of 0.5 for half a day, not half a week).
 void calendar_unit_row(ProjectContext* c, bool fractional, double days, const char* format, int16_t width) {
+  std::memcpy(c->unit_label, interval_name(c->interval_option_code), sizeof c->unit_label);
   if (fractional) {
     finer_interval(c, INTERVAL_DAY, days);
     return;

@@ -266,11 +266,17 @@ void key(TableView* self, int32_t action) {
     case QOR_ACTION_RETURN: leave_cell(self, 1, 0); break;
     case QOR_ACTION_LEFT:
     case QOR_ACTION_BACK_TAB:
-      if (self->editing == 0 || action == QOR_ACTION_BACK_TAB) leave_cell(self, 0, -1);
+      if (self->editing == 0 || action == QOR_ACTION_BACK_TAB)
+        leave_cell(self, 0, -1);
+      else
+        typed(self, action);  // the host moved the caret: the cell is drawn with it
       break;
     case QOR_ACTION_RIGHT:
     case QOR_ACTION_TAB:
-      if (self->editing == 0 || action == QOR_ACTION_TAB) leave_cell(self, 0, 1);
+      if (self->editing == 0 || action == QOR_ACTION_TAB)
+        leave_cell(self, 0, 1);
+      else
+        typed(self, action);
       break;
     case QOR_ACTION_PAGE_UP:
     case QOR_ACTION_CTRL_PAGE_UP: window_class(self->window)->scroll(self->window, SCROLL_PAGE_UP); break;

@@ -2,12 +2,24 @@
 #include "tests/input/table_data_set.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "base/missing_value.h"
 #include "qor/data_set.h"
 
 namespace zep::test {
+
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
 
 double missing() { return MISSING_VALUE; }
 
@@ -76,6 +88,21 @@ void TableDataSet::serve(qor::test::FakeHost& host) {
     return 0;
   };
   h.host_ds_close = [](QorDataSet*, int32_t) { return 0; };
+  // names are found as the host finds them: trailing blanks ignored, any case
+  h.host_ds_find_variable = [this](QorDataSet*, const char* name, int32_t length) {
+    if (name == nullptr || length < 0) return -1;
+    std::string_view wanted(name, static_cast<size_t>(length));
+    while (!wanted.empty() && wanted.back() == ' ') wanted.remove_suffix(1);
+    for (size_t k = 0; k < columns_.size(); ++k)
+      if (same_name(columns_[k].name, wanted)) return static_cast<int32_t>(k + 1);
+    return 0;
+  };
+  // every column of a table has its type: it settles only to that one
+  h.host_var_settle_type = [this](QorDataSet*, int32_t variable, int32_t type) {
+    if (variable < 1 || variable > static_cast<int32_t>(columns_.size())) return -1;
+    const bool numeric = columns_[static_cast<size_t>(variable - 1)].numeric;
+    return type == (numeric ? QOR_VAR_NUMERIC : QOR_VAR_CHARACTER) ? 0 : -1;
+  };
 }
 
 }  // namespace zep::test

@@ -93,6 +93,20 @@ TEST_F(ProgramRunner, StepsEndAtRunQuitNextProcOrTheEnd) {
   EXPECT_EQ(count, 4u) << out.log;
 }
 
+// A null statement (a lone ";") is no statement at all: after a PROC statement, on a line of its
+// own inside a step, after RUN and among global statements.
+TEST_F(ProgramRunner, NullStatementsAreSkippedInAndBetweenSteps) {
+  std::ofstream(dir_ / "a.csv") << "act,dur\na,2\n";
+  for (const char* procedure : {"zep data=a out=o", "zq data=a out=o nodisplay"}) {
+    Outcome out =
+        run(std::string(";\nproc ") + procedure + ";;\n;\n  activity act; ; duration dur;;\nrun;;\n%put done;;\n");
+    EXPECT_EQ(out.status, 0) << out.log;
+    EXPECT_TRUE(contains(out.log, "ended with completion code 0.")) << out.log;
+    EXPECT_TRUE(contains(out.log, "done")) << out.log;
+    EXPECT_FALSE(contains(out.log, "ERROR")) << out.log;
+  }
+}
+
 TEST_F(ProgramRunner, ProgramsThatCannotRun) {
   Outcome unknown = run("proc nosuchproc; run;\n");
   EXPECT_EQ(unknown.status, 2) << unknown.log;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "host/windows/model/text_clusters.h"
 #include "host/windows/model/utf8_text.h"
 
 namespace qor::windows {
@@ -41,11 +42,11 @@ void cell_text(Canvas& c, int32_t x, int32_t top, const std::string& text, uint3
 
 // What an entry of `cells` cells shows of its text: all of a text of at most that many
 // characters, else the end that fits `room` pixels, as an entry scrolled to its caret at the
-// end shows it (characters drop whole from the front).
+// end shows it (letters drop whole from the front, never leaving a mark without its letter).
 std::string text_end_fitting(Canvas& c, const std::string& text, int32_t cells, int32_t room) {
   if (utf8_characters(text).size() <= static_cast<size_t>(std::max(1, cells))) return text;
   size_t from = 0;
-  while (from < text.size() && c.text_width(text.substr(from)) > room) from = utf8_next(text, from);
+  while (from < text.size() && c.text_width(text.substr(from)) > room) from = cluster_next(text, from);
   return text.substr(from);
 }
 

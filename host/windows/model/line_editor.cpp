@@ -6,6 +6,7 @@
 
 #include "qor/window_events.h"
 
+#include "host/windows/model/text_clusters.h"
 #include "host/windows/model/utf8_text.h"
 
 namespace qor::windows {
@@ -28,7 +29,8 @@ struct Line {
     sel_start = caret;
     sel_length = 0;
   }
-  // Types `s` character by character at the caret. A character that the buffer has no room
+  // Types `s` character by character at the caret; in overwrite mode a letter replaces the letter
+  // at the caret and a mark joins the letter typed before it. A character that the buffer has no room
   // for is not typed, nor any after it: a part of one is never stored.
   void put(std::string_view s) {
     if (sel_length > 0) erase_selection();
@@ -37,28 +39,29 @@ struct Line {
       const std::string_view c = s.substr(i, next - i);
       i = next;
       const auto at = static_cast<size_t>(caret);
-      const size_t replaced = !insert && at < text.size() ? utf8_next(text, at) - at : 0;
+      const bool replaces = !insert && at < text.size() && !joins_previous_letter(c);
+      const size_t replaced = replaces ? cluster_next(text, at) - at : 0;
       if (text.size() - replaced + c.size() > static_cast<size_t>(capacity)) break;
       text.replace(at, replaced, c);
       caret += static_cast<int32_t>(c.size());
     }
     collapse();
   }
-  // The caret moved one character left (-1) or right (+1).
+  // The caret moved one letter left (-1) or right (+1).
   int32_t stepped(int32_t step) const {
     const auto at = static_cast<size_t>(caret);
-    return static_cast<int32_t>(step < 0 ? utf8_previous(text, at) : utf8_next(text, at));
+    return static_cast<int32_t>(step < 0 ? cluster_previous(text, at) : cluster_next(text, at));
   }
-  // Grows the selection by one character toward `step` (-1 left, +1 right) from the caret.
+  // Grows the selection by one letter toward `step` (-1 left, +1 right) from the caret.
   void extend(int32_t step) {
     int32_t anchor = sel_length == 0 ? caret : (caret == sel_start ? sel_start + sel_length : sel_start);
     caret = stepped(step);
     sel_start = std::min(anchor, caret);
     sel_length = std::abs(anchor - caret);
   }
-  // Offsets from the module lie on character boundaries from here on.
+  // Offsets from the module lie on letter boundaries from here on.
   int32_t boundary(int32_t offset) const {
-    return static_cast<int32_t>(utf8_boundary(text, static_cast<size_t>(offset)));
+    return static_cast<int32_t>(cluster_boundary(text, static_cast<size_t>(offset)));
   }
 };
 
@@ -125,8 +128,8 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
     case QOR_ACTION_BACKSPACE:
       if (l.sel_length > 0)
         l.erase_selection();
-      else if (l.caret > 0) {
-        const int32_t start = l.stepped(-1);
+      else if (l.caret > 0) {  // the last character typed: a mark goes, its letter stays
+        const auto start = static_cast<int32_t>(utf8_previous(l.text, static_cast<size_t>(l.caret)));
         l.text.erase(start, l.caret - start);
         l.caret = start;
       }

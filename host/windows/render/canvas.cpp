@@ -339,11 +339,13 @@ LineMetrics Canvas::font_metrics() { return fonts_.metrics(state_.font, device()
 
 int32_t Canvas::text_width(std::string_view text) { return fonts_.text_width(state_.font, device(), text); }
 
+// The layout's own baseline goes on `at`: a text with letters from a fallback font whose line is
+// taller than the font's own (Thai, Devanagari) would otherwise sit below its neighbours.
 void Canvas::text(PxPoint at, std::string_view text) {
   bool invert = state_.raster_op == kRasterInvert;
-  int32_t ascent = font_metrics().ascent;
   FontStack::LayoutPtr layout = fonts_.layout(state_.font, device(), !invert, text);
   PangoLayout* l = layout.get();
+  const auto ascent = static_cast<int32_t>(std::lround(pango_layout_get_baseline(l) / double(PANGO_SCALE)));
   if (!invert) {
     cairo_t* cr = begin(surface_, PxPoint{});
     set_colour(cr, state_.colour);

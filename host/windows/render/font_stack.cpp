@@ -15,11 +15,21 @@ constexpr const char* kFontFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bol
                                       "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf",     "DejaVuSerif-Bold.ttf"};
 // Letters the DejaVu files lack are drawn from these, when installed: Chinese and Japanese
 // (fonts-droid-fallback), Korean (fonts-nanum: its one regular Gothic file; bold is drawn
-// emboldened, as with the others) and emoji and other symbols (fonts-symbola). Without them,
-// and for scripts none holds, such letters show as boxes with their code; no other font of the
-// machine is ever used.
+// emboldened, as with the others), Thai (fonts-arundina: drawn to match DejaVu, in the same three
+// families, regular and bold), Devanagari (fonts-lohit-deva) and emoji and other symbols
+// (fonts-symbola). Pango shapes each run of a script with its font, so combining marks (Thai
+// vowels and tones, Devanagari vowel signs, a Latin accent written after its letter) sit on their
+// base letter without a width of their own. Without these files, and for scripts none holds,
+// such letters show as boxes with their code; no other font of the machine is ever used.
 constexpr const char* kFallbackFiles[] = {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
                                           "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                                          "/usr/share/fonts/truetype/arundina/ArundinaSans.ttf",
+                                          "/usr/share/fonts/truetype/arundina/ArundinaSans-Bold.ttf",
+                                          "/usr/share/fonts/truetype/arundina/ArundinaSansMono.ttf",
+                                          "/usr/share/fonts/truetype/arundina/ArundinaSansMono-Bold.ttf",
+                                          "/usr/share/fonts/truetype/arundina/ArundinaSerif.ttf",
+                                          "/usr/share/fonts/truetype/arundina/ArundinaSerif-Bold.ttf",
+                                          "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf",
                                           "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"};
 constexpr double kScreenDpi = 96.0;
 constexpr double kPrinterDpi = 300.0;

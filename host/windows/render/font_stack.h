@@ -1,5 +1,5 @@
 // The pinned fonts: a private fontconfig configuration holding only the six files of the
-// DejaVu core package (and, for the letters they lack, three fallback files when installed), one
+// DejaVu core package (and, for the letters they lack, the fallback files when installed), one
 // PangoCairo font map at 96 dpi and fixed rendering options, so that text measures and draws
 // alike on every machine.
 //

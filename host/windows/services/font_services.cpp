@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "host/runtime/services.h"
-#include "host/windows/model/utf8_text.h"
+#include "host/windows/model/text_clusters.h"
 #include "host/windows/services/adapter_support.h"
 
 namespace qor::svc {
@@ -142,7 +142,7 @@ int32_t host_text_fit(QorFont* font, const char* text, int32_t length, int32_t c
   std::string_view all = text_of(text, length);
   if (caret < 0 || static_cast<size_t>(caret) >= all.size()) return w->fonts().text_width(f->spec, f->device, " ");
   const auto at = static_cast<size_t>(caret);
-  return w->fonts().text_width(f->spec, f->device, all.substr(at, windows::utf8_next(all, at) - at));
+  return w->fonts().text_width(f->spec, f->device, all.substr(at, windows::cluster_next(all, at) - at));
 }
 
 int32_t host_font_list(int32_t list, QorFontList** names) {

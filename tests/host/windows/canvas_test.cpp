@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace qor::windows {
@@ -286,6 +287,20 @@ TEST(Canvas, TextExtentIsTheDrawnWidthAndCellsAreWholeDigits) {
   canvas.state().font = FontStack::cell_font();
   EXPECT_EQ(canvas.text_width("0123456789"), 10 * fonts().cell_size().width);
   EXPECT_EQ(fonts().cell_size().height, canvas.font_metrics().height());
+}
+
+// Letters from a fallback font with a taller line (Thai, Devanagari) keep the text on the
+// baseline asked for: the Latin letters before them are drawn exactly where they are without them.
+TEST(Canvas, LettersFromATallerFallbackFontKeepTheBaseline) {
+  const int32_t latin_width = Canvas(fonts(), 10, 10).text_width("Hx");
+  for (const char* script : {"งาน", "योजना"}) {
+    Canvas alone(fonts(), 120, 40), mixed(fonts(), 120, 40);
+    alone.text({4, 24}, "Hx");
+    mixed.text({4, 24}, std::string("Hx") + script);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 4 + latin_width - 1; ++x)
+        ASSERT_EQ(mixed.pixel(x, y), alone.pixel(x, y)) << script << " at " << x << "," << y;
+  }
 }
 
 }  // namespace

@@ -141,6 +141,40 @@ TEST(LineEditor, EditsWholeCharacters) {
   EXPECT_EQ(buffer[e.length], '\0');
 }
 
+// A letter is a character with the combining marks written after it: the caret steps over the
+// whole letter and never stands between a letter and its mark ("e\u0301" is e with an acute
+// accent typed after it, "กิ" a Thai letter with a vowel above it, "कि" a Devanagari letter with
+// a vowel sign); Delete takes the whole letter, BackSpace the last mark typed.
+TEST(LineEditor, StepsOverCombiningMarksWithTheirLetter) {
+  const EditCase cases[] = {
+      {"e\u0301x", 0, 0, 0, "Right", "e\u0301x", 3},
+      {"e\u0301x", 3, 3, 0, "Left", "e\u0301x", 0},
+      {"e\u0301x", 0, 0, 0, "Delete", "x", 0},
+      {"e\u0301x", 3, 3, 0, "BackSpace", "ex", 1},
+      {"e\u0301x", 1, 1, 0, "Delete", "x", 0},  // a caret before the mark is at its letter's start
+      {"e\u0301", 3, 3, 0, "\u0302", "e\u0301\u0302", 5},
+      {"กิน", 0, 0, 0, "Right", "กิน", 6},
+      {"กิน", 9, 9, 0, "Left", "กิน", 6},
+      {"กิน", 6, 6, 0, "Left", "กิน", 0},
+      {"कि", 0, 0, 0, "Shift+Right", "कि", 6},
+      {"कि", 6, 6, 0, "BackSpace", "क", 3},
+  };
+  for (const EditCase& c : cases) expect_edit(c);
+  // In overwrite mode a letter replaces the whole letter at the caret, and a mark typed after it
+  // joins it instead of replacing the next one.
+  char buffer[16] = "e\u0301xy";
+  QorEntryRecord e{};
+  e.buffer = buffer;
+  e.capacity = 15;
+  e.length = 5;
+  std::string clipboard;
+  edit_line(e, 0, *parse_key("a"), "a", clipboard);
+  EXPECT_EQ(std::string(buffer, e.length), "axy");
+  edit_line(e, 0, *parse_key("\u0308"), "\u0308", clipboard);
+  EXPECT_EQ(std::string(buffer, e.length), "a\u0308xy");
+  EXPECT_EQ(e.caret, 3);
+}
+
 // Typed text becomes one key per character, any character a key of its own.
 TEST(Keys, TypedTextIsOneCharacterKeyPerCharacter) {
   std::vector<KeyStroke> keys = typed_keys("Ü é€");

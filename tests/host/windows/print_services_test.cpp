@@ -220,6 +220,9 @@ TEST_F(WindowServices, ScreenFontsArePinnedAndMeasuredAsTheyAreDrawn) {
   // the caret's whole UTF-8 character; a sequence cut short by the text's end is measured as far as it goes
   EXPECT_EQ(host_text_fit(nullptr, "a\303\251b", 4, 1), host_text_extent(nullptr, "\303\251", 2));
   EXPECT_EQ(host_text_fit(nullptr, "a\xE2\x82", 3, 1), host_text_extent(nullptr, "\xE2\x82", 2));
+  // the caret's letter with the marks written after it: a Devanagari vowel sign has a width of its own
+  EXPECT_EQ(host_text_fit(nullptr, "xका", 7, 1), host_text_extent(nullptr, "का", 6));
+  EXPECT_GT(host_text_extent(nullptr, "का", 6), host_text_extent(nullptr, "क", 3));
   EXPECT_EQ(host_text_extent(nullptr, nullptr, 4), 0);
 }
 

@@ -115,6 +115,28 @@ TEST_F(TableViewTest, ADurationTypedForASummaryIsGivenNoLongerItsSpan) {
   EXPECT_EQ(act(1).flags & zep::ACT_SPAN_AS_DURATION, 0u);
 }
 
+// While a cell is edited, Left and Right move only the caret (the host's line editor moves it)
+// and the cell is drawn again with the caret in its new place; Tab still leaves the cell.
+TEST_F(TableViewTest, CaretKeysWhileEditingDrawTheCellAgain) {
+  open({});
+  type_into(tasks->duration_column, 2, "12");
+  TableView* t = table_view();
+  ASSERT_EQ(t->editing, 1);
+  const int32_t texts_before =
+      static_cast<int32_t>(std::count(host_.calls.begin(), host_.calls.end(), "host_gfx_text"));
+  for (int32_t action : {QOR_ACTION_LEFT, QOR_ACTION_RIGHT}) {
+    host_.calls.clear();
+    t->entry->caret = action == QOR_ACTION_LEFT ? 1 : 2;
+    t->entry->action = action;
+    int32_t event = 1009;
+    view_class(t)->handle_event(t, &event);
+    EXPECT_EQ(t->current_column, tasks->duration_column) << action;
+    EXPECT_EQ(t->editing, 1) << action;
+    EXPECT_GT(std::count(host_.calls.begin(), host_.calls.end(), "host_gfx_text"), 0) << action;
+  }
+  EXPECT_GT(texts_before, 0);
+}
+
 TEST_F(TableViewTest, AContextClickMakesTheCellUnderThePointerCurrent) {
   std::vector<std::string> items;
   open_at_cell(0, 3, [&](int32_t, int32_t y) {
