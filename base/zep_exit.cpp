@@ -68,7 +68,6 @@ bool destroy_work_arrays(ProjectContext* context) {
   ok &= destroy_array(context->link_lags);
   ok &= destroy_array(context->requirements);
   ok &= destroy_array(context->activity_index);
-  ok &= destroy_array(context->held_duration_warnings);
   ok &= destroy_array(context->node_table);
   ok &= destroy_array(context->avail_snapshot);
   ok &= destroy_array(context->reader.node_lists);

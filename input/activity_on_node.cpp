@@ -16,7 +16,6 @@
 #include "calendar/calendar_lookup.h"
 #include "input/lag_text.h"
 #include "input/link_lags.h"
-#include "input/missing_duration_warnings.h"
 #include "input/network_builder.h"
 #include "input/network_reader.h"
 #include "input/precedence_links.h"
@@ -320,7 +319,6 @@ void network_read_activity_on_node(ProjectContext* context, CalendarContext* cal
   int32_t starts = 0;
   int32_t ends = 0;
   int32_t rc = network_build_from_successors(reader);
-  if (rc == EXIT_OK) missing_duration_warnings_issue(context);
   if (rc == EXIT_OK) rc = input_complete(reader, &starts, &ends);
   if (rc != EXIT_OK) zep_exit(context, rc);
   if (context->read_layout.successor_only_seen) {

@@ -5,7 +5,6 @@
 
 #include "base/exit_codes.h"
 #include "base/host_access.h"
-#include "input/missing_duration_warnings.h"
 #include "input/name_stores.h"
 #include "input/network_reader.h"
 #include "input/record_access.h"
@@ -68,7 +67,6 @@ int32_t builder_find_activity(NetworkReader* reader) {
 int32_t builder_settle_activity(NetworkReader* reader) {
   if (!reader->activity_added && reader->repeated_activity != nullptr) reader->repeated_activity(reader);
   if (reader->callback_status != 0) return reader->callback_status;
-  if (reader->duration_warning_held) missing_duration_warning_hold(reader);
   if (reader->activity_index == nullptr) return EXIT_OK;
   auto* slot = static_cast<int32_t*>(windowed_array_append(reader->activity_index, RECORD_MODIFY));
   if (slot == nullptr) return EXIT_INTERNAL;

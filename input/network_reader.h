@@ -64,8 +64,7 @@ struct NetworkReader {
   ActivityFn finish_observation;         // apply the observation to its activity
   AfterLinkFn after_link;                // may be null
   // ---- the input ----
-  int32_t observation_number;     // 1-based; argument of every per-observation message
-  uint8_t duration_warning_held;  // the observation's missing-duration warning waits for the tree
+  int32_t observation_number;  // 1-based; argument of every per-observation message
   ProjectContext* context;
   QorDataSet* data_ds;        // DATA=
   WindowedArray* activities;  // ActivityRecords

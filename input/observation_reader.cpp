@@ -18,7 +18,6 @@
 #include "input/carried_vars.h"
 #include "input/duration_limit.h"
 #include "input/fractional_duration.h"
-#include "input/missing_duration_warnings.h"
 #include "input/network_reader.h"
 #include "input/observation_copies.h"
 #include "input/project_context.h"
@@ -134,16 +133,11 @@ void duration_refuse(ProjectContext* c, int32_t message, std::initializer_list<Q
 
 // Negative durations and durations too large for exact date arithmetic are refused; the rest
 // are scaled by INTPER= and noted when fractional.
-void duration_settle(NetworkReader* reader) {
-  ProjectContext* c = reader->context;
-  const int32_t observation = reader->observation_number;
+void duration_settle(ProjectContext* c, int32_t observation) {
   double& duration = c->cur_duration;
   if (is_missing(duration)) {
     bool work_missing = c->options->embedded_mode == 0 || is_missing(c->obs_work);
-    if (c->options->suppressobswarn || !work_missing) return;
-    if (missing_duration_warnings_wait(c))
-      reader->duration_warning_held = 1;
-    else
+    if (!c->options->suppressobswarn && work_missing)
       message_issue(kCatalogue, kDurationMissing, {msg_int(observation)});
     return;
   }
@@ -241,12 +235,11 @@ int32_t reader_read_observation(NetworkReader* reader) {
   if (status < 0) zep_exit(c, EXIT_IO);  // invariant (1): never the end of the data
   if (status != QOR_DS_READ_OK) return 0;
   reader->observation_number += 1;
-  reader->duration_warning_held = 0;
   c->obs_work = MISSING_VALUE;
   void* copy = observation_copies_slot(c);
   if (host_ds_transfer_in(static_cast<QorTransfer*>(c->obs_reader), copy) < 0) zep_exit(c, EXIT_IO);
   if (copy != nullptr) observation_copies_commit(c);
-  if (c->duration_var_count > 0) duration_settle(reader);
+  if (c->duration_var_count > 0) duration_settle(c, reader->observation_number);
   name_lookups_prefetch(reader);
   return 1;
 }

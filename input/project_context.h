@@ -392,12 +392,11 @@ struct ProjectContext {
   ObsResourceValues obs_resource_values;
   int32_t activity_record_size;  // 160 to 504 by features, plus the carried values in interactive mode
   ActivityLayout activity_layout;
-  WindowedArray* links;                   // PrecedenceLinks
-  WindowedArray* link_lags;               // LagSpecs of the lagged links (input/link_lags.h)
-  int32_t link_record_size;               // 24
-  WindowedArray* activity_index;          // observation -> activity number (with ACTIVITY variables)
-  WindowedArray* held_duration_warnings;  // input/missing_duration_warnings.h, or null
-  WindowedArray* node_table;              // node table (arc form)
+  WindowedArray* links;           // PrecedenceLinks
+  WindowedArray* link_lags;       // LagSpecs of the lagged links (input/link_lags.h)
+  int32_t link_record_size;       // 24
+  WindowedArray* activity_index;  // observation -> activity number (with ACTIVITY variables)
+  WindowedArray* node_table;      // node table (arc form)
   // ---- current observation values and work variables ----
   double out_algndate;   // ALGNDATE slot / alignment date of the observation
   char out_algntype[8];  // ALGNTYPE slot / alignment type text

@@ -40,14 +40,6 @@ void PrintTo(const MistakeCase& c, std::ostream* out) { *out << c.name; }
 
 const InputFile kTwoActivities{"dl.csv", "act,dur,crew\nA,2,1\nB,2,1\n"};
 const InputFile kOneCrew{"dlav.csv", "per,crew\n2027-03-01,1\n"};
-// A project tree whose summaries (proj, design, build) name no duration, and one task (d2,
-// observation 4) that names none either.
-const InputFile kTreeWithoutLeafDuration{
-    "tree.csv",
-    "act,dur,succ,parent\nproj,,,\ndesign,,,proj\nd1,3,d2,design\nd2,,b1,design\nbuild,,,proj\nb1,4,,build\n"};
-const std::string kSummaryWarnings[] = {"WARNING: Observation 1 has no duration.",
-                                        "WARNING: Observation 2 has no duration.",
-                                        "WARNING: Observation 5 has no duration."};
 
 const MistakeCase kCases[] = {
     // the stop's warning gives the reason; a note that nothing more could be scheduled from
@@ -249,24 +241,6 @@ const MistakeCase kCases[] = {
       "NOTE: PROCEDURE ZEP ended with completion code 0."},
      0,
      {}},
-    // a summary's span comes from its children: only the task that has none and no duration
-    // (observation 4) is warned about, in ZEP and in ZQ alike; its parent, the summary above it
-    // and the one beside it are not
-    {"tree_warns_only_a_task_without_duration",
-     {kTreeWithoutLeafDuration},
-     "proc zep data=tree out=o date='01MAR2027'd; activity act; duration dur; successor succ;\n"
-     "  parent parent;\nrun;\n",
-     {"WARNING: Observation 4 has no duration.", "WARNING: The network has several start and end activities.",
-      "WARNING: These activities have no duration and are given duration 0:", "  d2"},
-     0,
-     {kSummaryWarnings[0], kSummaryWarnings[1], kSummaryWarnings[2]}},
-    {"tree_warns_only_a_task_without_duration_interactive",
-     {kTreeWithoutLeafDuration},
-     "proc zq data=tree out=o date='01MAR2027'd nodisplay; activity act; duration dur; successor succ;\n"
-     "  parent parent;\nrun;\n",
-     {"WARNING: Observation 4 has no duration.", "NOTE: PROCEDURE ZQ ended with completion code 0."},
-     0,
-     {kSummaryWarnings[0], kSummaryWarnings[1], kSummaryWarnings[2]}},
 };
 
 // Every expected line appears in the log, in the order given.
