@@ -324,6 +324,13 @@ void derive_without_dates(Derivation& v, DeriveNotes* notes) {
     p.actual_duration = MISSING_VALUE;
     return;
   }
+  if (!has_remaining && is_zero(c, p.percent_complete) && is_zero(c, v.d)) {
+    // 0 percent of a task without duration: none of it has happened, although none of it is
+    // left either. It has not started, as 0 percent says of any other task (a save writes a
+    // task without duration held back to TIMENOW so); taken as done it would finish at TIMENOW,
+    // perhaps before its predecessors.
+    return not_before_timenow(v, v.d);
+  }
   if (!has_remaining) {
     p.remaining_duration = (1.0 - p.percent_complete / 100.0) * v.d;
   } else if (!has_percent) {

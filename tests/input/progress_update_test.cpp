@@ -178,6 +178,29 @@ TEST_F(ProgressUpdate, CompleteMilestoneWithoutDates) {
   EXPECT_DOUBLE_EQ(at(2).early_start, 20.0);
 }
 
+// A zero-duration activity without dates: 0 percent complete says it has not started (it waits
+// for TIMENOW, whatever AUTOUPDT says), 100 percent or nothing left that it is done at TIMENOW.
+TEST_F(ProgressUpdate, MilestoneWithoutDatesByItsProgressValues) {
+  struct Case {
+    const char* name;
+    Progress given;
+    bool done;
+  };
+  const Case cases[] = {
+      {"0 percent", {.percent = 0.0}, false},
+      {"100 percent", {.percent = 100.0}, true},
+      {"nothing left", {.remaining = 0.0}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_EQ(update({{{0.0}}, {}}, [&k](ProjectContext* c) { give(c, 1, k.given); }), EXIT_OK);
+    EXPECT_EQ(flagged(1, ACT_STARTED | ACT_FINISHED), k.done);
+    EXPECT_EQ(flagged(1, ACT_NOT_BEFORE_TIMENOW), !k.done);
+    EXPECT_EQ(is_missing(progress(1).actual_finish), !k.done);
+    EXPECT_DOUBLE_EQ(at(1).duration, 0.0);
+  }
+}
+
 TEST_F(ProgressUpdate, FractionalDurationInARunInDays) {
   ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.actual_start = 10.0, .remaining = 2.5}); }),
             EXIT_OK);

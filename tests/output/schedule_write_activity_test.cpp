@@ -210,8 +210,9 @@ TEST_F(ScheduleWriteActivity, ProgressAgainstTimenow) {
 // procedure writes 0 percent for every such task. The interactive save leaves both missing, so
 // that a task read back is scheduled as its predecessors allow, but gives a task held back to
 // TIMENOW 0 percent and all of its working duration left (3 days where 3 were said to remain of
-// a task planned for 2), which read back hold it there again with that duration; not a task
-// without working duration, which either value would read back as finished.
+// a task planned for 2), which read back hold it there again with that duration. A held task
+// without working duration gets 0 percent and no remaining duration, which read back hold it
+// too, where 0 left of nothing would read as finished.
 TEST_F(ScheduleWriteActivity, ProgressOfAPendingTask) {
   struct Case {
     const char* name;
@@ -229,7 +230,7 @@ TEST_F(ScheduleWriteActivity, ProgressOfAPendingTask) {
       {"interactive", 1, false, 2, 2, none, none},
       {"interactive, held", 1, true, 2, 2, 0, 2},
       {"interactive, held with more left than planned", 1, true, 2, 3, 0, 3},
-      {"interactive, held without duration", 1, true, 0, 0, none, none},
+      {"interactive, held without duration", 1, true, 0, 0, 0, none},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
