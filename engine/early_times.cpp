@@ -41,12 +41,24 @@ void finishes_after_starts(ProjectContext* context, Node* activity) {
                                    : finish_after(context, activity, activity->ind_early_start);
 }
 
-// A started activity. Returns whether its requirements may extend its early finish.
+// A finish milestone done, as a saved schedule marks it (FINMILE_ACTUAL_DAY_END): its actual
+// dates stand at the end of the work before it (input/progress_update.h).
+template <class Node>
+bool finish_milestone_done(const ProjectContext* context, const Node* activity) {
+  const auto& progress = activity->progress_block;
+  return (activity->milestone_flags & FINMILE_ACTUAL_DAY_END) != 0 && has(activity, ACT_FINISHED) &&
+         is_zero(context, activity->duration) && same_time(progress.actual_start, progress.actual_finish);
+}
+
+// A started activity. Returns whether its requirements may extend its early finish. A finish
+// milestone done stays one, so that its row shows the day it ended and the successors without
+// duration it starts are finish milestones too; any other loses the marks.
 template <class Node>
 bool started_times(ProjectContext* context, Node* activity) {
   const auto& progress = activity->progress_block;
   activity->early_start = activity->ind_early_start = progress.actual_start;
   activity->milestone_flags &= ~(FINMILE_EARLY | FINMILE_LATE);
+  if (finish_milestone_done(context, activity)) activity->milestone_flags |= FINMILE_EARLY | FINMILE_LATE;
   if (has(activity, ACT_FINISHED)) {
     activity->early_finish = activity->ind_early_finish = progress.actual_finish;
     return false;

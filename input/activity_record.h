@@ -79,6 +79,9 @@ inline constexpr uint32_t FINMILE_ACTUAL = 2;
 inline constexpr uint32_t FINMILE_RCS = 4;
 inline constexpr uint32_t FINMILE_BASELINE = 8;
 inline constexpr uint32_t FINMILE_LATE = 16;
+// Read with an AFINMILE of 1 (a saved schedule, ReadLayout.afinmile): the actual dates of the
+// zero-duration activity name the end of their day, where the finish milestone happened.
+inline constexpr uint32_t FINMILE_ACTUAL_DAY_END = 32;
 
 // ---- ActivityRecord.rcs_state (RCS_*) ----
 inline constexpr uint8_t RCS_UNPLACED = 0;

@@ -102,6 +102,43 @@ double snap_finish(ProjectContext* c, const ActivityRecord& a, double finish) {
   return checked_add_start(c, finish, 0.0, a.calendar);
 }
 
+// ---- finish milestones done ----
+
+// A finish milestone a saved schedule marked done (FINMILE_ACTUAL_DAY_END): without duration,
+// with its dates on one day. The row shows that day, but the milestone happened at its end, where
+// the work before it ended, as a finish milestone's early times stand.
+bool finish_milestone_done(const ProjectContext* c, const ActivityRecord& a) {
+  const ProgressBlock& p = a.progress_block;
+  bool one_day = !present(p.actual_start) || !present(p.actual_finish) || p.actual_start == p.actual_finish;
+  return (a.milestone_flags & FINMILE_ACTUAL_DAY_END) != 0 && c->calendar.interval_code != 0 &&
+         a.duration_given == 0.0 && is_zero(c, a.duration) && one_day;
+}
+
+// A date of such a milestone, of kind `kind`, as the instant at the end of its day in the run's
+// unit: the midnight after a date of a run in seconds, and otherwise the date read as an
+// inclusive finish (a datetime of a run in days taken as its day first).
+double day_end_in_run_unit(const ProjectContext* c, double v, int32_t kind) {
+  if (c->time_unit_kind == TIME_UNIT_SECONDS && kind == VALUE_KIND_DATE) return (v + 1.0) * QOR_SECONDS_PER_DAY;
+  if (c->time_unit_kind == TIME_UNIT_DAYS && kind == VALUE_KIND_DATETIME) v = std::floor(v / QOR_SECONDS_PER_DAY);
+  return finish_exclusive(c, v);
+}
+
+// Both dates at the end of their day, then snapped as finishes, onto the end of the work before
+// them, where a finish milestone stays (engine/early_times.cpp); dates an earlier update brought
+// to the run's unit are only snapped again.
+void finish_milestone_to_run_unit(ProjectContext* c, ActivityRecord* a, FinishForm form) {
+  ProgressBlock& p = a->progress_block;
+  if (form == FinishForm::given) {
+    if (present(p.actual_start)) p.actual_start = day_end_in_run_unit(c, p.actual_start, c->astart_kind);
+    if (present(p.actual_finish)) p.actual_finish = day_end_in_run_unit(c, p.actual_finish, c->afinish_kind);
+  }
+  if (c->options->fixastart) return;
+  if (present(p.actual_start)) p.actual_start = checked_add_finish(c, p.actual_start, 0.0, a->calendar);
+  if (present(p.actual_finish)) p.actual_finish = checked_add_finish(c, p.actual_finish, 0.0, a->calendar);
+}
+
+// ---- actual dates ----
+
 // Finishes as the data gave them are brought to the run's unit and made exclusive; finishes
 // already exclusive stay where they are. Both are then snapped onto the calendar.
 //
@@ -113,6 +150,7 @@ double snap_finish(ProjectContext* c, const ActivityRecord& a, double finish) {
 // made exclusive the same way.
 void actual_dates_to_run_unit(ProjectContext* c, int32_t activity, ActivityRecord* a, FinishForm form,
                               UpdateNotes* notes) {
+  if (finish_milestone_done(c, *a)) return finish_milestone_to_run_unit(c, a, form);
   ProgressBlock& p = a->progress_block;
   bool has_start = present(p.actual_start);
   bool has_finish = present(p.actual_finish);
@@ -323,6 +361,13 @@ void derive_without_dates(Derivation& v, DeriveNotes* notes) {
     if (!c->options->autoupdt) v.a->flags |= ACT_NOT_BEFORE_TIMENOW;
     p.actual_duration = MISSING_VALUE;
     return;
+  }
+  if (!has_remaining && is_zero(c, p.percent_complete) && is_zero(c, v.d)) {
+    // 0 percent of a task without duration: none of it has happened, although none of it is
+    // left either. It has not started, as 0 percent says of any other task (a save writes a
+    // task without duration held back to TIMENOW so); taken as done it would finish at TIMENOW,
+    // perhaps before its predecessors.
+    return not_before_timenow(v, v.d);
   }
   if (!has_remaining) {
     p.remaining_duration = (1.0 - p.percent_complete / 100.0) * v.d;

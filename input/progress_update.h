@@ -8,7 +8,9 @@
 // Remaining durations are given and kept in duration units and worked on in interval units
 // (times ProjectContext.unit_length); actual finishes are exclusive once updated, also that of an
 // activity without duration whose actual dates span time: its finish stands for the end of the
-// day it names (ACT_FINISH_DAY_END), and only the written rows show that day.
+// day it names (ACT_FINISH_DAY_END), and only the written rows show that day. 0 percent complete
+// without actual dates says that an activity has not started, also of one without duration
+// (of which nothing is left either): it may not start before TIMENOW.
 //
 // Invariants (after progress_update_actuals):
 //  (1) ProjectContext.timenow is a finite time in the run's unit;

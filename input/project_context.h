@@ -126,6 +126,8 @@ struct ReadLayout {
   uint8_t all_obs_aligned;       // every observation so far had an alignment date
   int32_t segment_no_var;        // numeric SEGMT_NO of DATA= (a saved schedule), 0 none
   double segment_no;             // its value in the current observation
+  int32_t afinmile_var;          // numeric AFINMILE of DATA= (a saved schedule), 0 none
+  double afinmile;               // its value in the current observation
   MemoryPool* name_pool;         // pool of both name stores
   uint8_t* activity_key_buffer;  // one activity-name record
   uint8_t* node_key_buffer;      // one node-name record

@@ -55,13 +55,23 @@ int32_t variables_read(const ProjectContext* c) {
          c->aligntype_var_count + c->astart_var_count + c->afinish_var_count + c->remdur_var_count +
          c->pctcomp_var_count + c->start_finish_vars + c->resource_count + c->actprty_var_count +
          c->maxnsegmt_var_count + c->minsegmtdur_var_count + c->actdelay_var_count + c->bstart_var_count +
-         c->bfinish_var_count + present(c->read_layout.segment_no_var);
+         c->bfinish_var_count + present(c->read_layout.segment_no_var) + present(c->read_layout.afinmile_var);
 }
 
 // A numeric SEGMT_NO of DATA=: the data are a saved schedule, whose split activities have one
 // row per segment after their own. 0 when there is none.
 int32_t segment_no_variable(ProjectContext* context) {
   int32_t number = host_ds_find_variable(context->data_ds, "SEGMT_NO", 8);
+  if (number <= 0) return 0;
+  return attributes_of(context, number).type == QOR_VAR_NUMERIC ? number : 0;
+}
+
+// A numeric AFINMILE of DATA= when finish milestones are kept (SETFINISHMILESTONE) and actual
+// dates are read: the data are a saved schedule, which marks the finish milestones among its
+// activities done. 0 when there is none or it is not read.
+int32_t afinmile_variable(ProjectContext* context) {
+  if (!context->options->setfinishmilestone || context->astart_var_count + context->afinish_var_count == 0) return 0;
+  int32_t number = host_ds_find_variable(context->data_ds, "AFINMILE", 8);
   if (number <= 0) return 0;
   return attributes_of(context, number).type == QOR_VAR_NUMERIC ? number : 0;
 }
@@ -229,6 +239,8 @@ void values_bind(ProjectContext* c, const int32_t* variables, int32_t n) {
   ReadLayout& layout = c->read_layout;
   layout.segment_no = MISSING_VALUE;
   if (layout.segment_no_var > 0) bind(c, layout.segment_no_var, &layout.segment_no, kNumberBytes);
+  layout.afinmile = MISSING_VALUE;
+  if (layout.afinmile_var > 0) bind(c, layout.afinmile_var, &layout.afinmile, kNumberBytes);
   if (host_transfer_free(transfer_of(c)) != 0) zep_exit(c, EXIT_IO);
 }
 
@@ -236,6 +248,7 @@ void values_bind(ProjectContext* c, const int32_t* variables, int32_t n) {
 
 void read_layout_build(ProjectContext* context) {
   context->read_layout.segment_no_var = segment_no_variable(context);
+  context->read_layout.afinmile_var = afinmile_variable(context);
   int32_t count = variables_read(context);
   ReadLayout& layout = context->read_layout;
   layout.read_var_count = count;

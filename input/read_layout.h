@@ -69,7 +69,9 @@ inline const ReadSlot& read_slot(const ProjectContext* context, ReadSlotRole rol
 // and progress values (activity_input_bind_vars) when they exist, the resource part
 // (activity_input_bind_resource_vars) with resource variables, the baseline dates
 // (activity_input_bind_baseline_vars) when baselines are kept, and a numeric SEGMT_NO of DATA=
-// (ReadLayout.segment_no), which marks the segment rows of a saved schedule. Ends the run
+// (ReadLayout.segment_no), which marks the segment rows of a saved schedule, and with
+// SETFINISHMILESTONE and actual dates a numeric AFINMILE (ReadLayout.afinmile), which marks its
+// finish milestones done. Ends the run
 // through zep_exit: 1008 with message (224, 33) for id variables of different types, 1016 when
 // the work pool has no room, 1020 when the transfer list cannot be made or bound.
 void read_layout_build(ProjectContext* context);

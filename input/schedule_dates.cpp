@@ -607,6 +607,9 @@ void activity_read_progress(ProjectContext* c, ActivityRecord* activity, int32_t
   take_first(c, obs.actual_finish, &p.actual_finish, !is_missing(p.actual_finish), observation, "actual finish");
   take_remaining(c, &p, obs.remaining_duration, observation);
   take_percent(c, &p, obs.percent_complete, observation);
+  const double afinmile = c->read_layout.afinmile;
+  if (c->read_layout.afinmile_var > 0 && !is_missing(afinmile) && afinmile != 0)
+    activity->milestone_flags |= FINMILE_ACTUAL_DAY_END;
 }
 
 void schedule_prepare_dates(ProjectContext* c) {

@@ -60,7 +60,9 @@ void activity_read_alignment(ProjectContext* context, ActivityRecord* activity, 
 // observation to `activity`'s ProgressBlock: a negative remaining duration (82), one too large
 // for exact date arithmetic (50) or a percent outside 0..100 (83) is not stored; a remaining
 // duration of 0 (95) or a percent of 100 (96) without dates is reported whatever
-// SUPPRESSOBSWARN says.
+// SUPPRESSOBSWARN says. An AFINMILE of the observation other than 0 (ReadLayout.afinmile) marks
+// the activity FINMILE_ACTUAL_DAY_END: a saved schedule wrote its actual dates as the day at
+// whose end the finish milestone happened.
 // REQUIRES: progress mode or interactive mode (the ProgressBlock is set up).
 void activity_read_progress(ProjectContext* context, ActivityRecord* activity, int32_t observation);
 

@@ -89,8 +89,8 @@ double remaining_duration_written(const ProjectContext* c, double left, const Ca
 
 PendingProgress pending_progress_written(const ProjectContext* c, const ActivityRecord& act) {
   if (!c->options->embedded_mode) return {0.0, MISSING_VALUE};
-  bool held = (act.flags & ACT_NOT_BEFORE_TIMENOW) != 0;
-  if (!held || is_missing(act.duration) || row_is_zero(c, act.duration)) return {MISSING_VALUE, MISSING_VALUE};
+  if ((act.flags & ACT_NOT_BEFORE_TIMENOW) == 0) return {MISSING_VALUE, MISSING_VALUE};
+  if (is_missing(act.duration) || row_is_zero(c, act.duration)) return {0.0, MISSING_VALUE};
   return {0.0, remaining_duration_written(c, act.duration, act.calendar)};
 }
 

@@ -75,8 +75,9 @@ double duration_written(const ProjectContext* context, double duration);
 // TIMENOW (`ACT_NOT_BEFORE_TIMENOW`: all of its work left as of TIMENOW, 0 percent typed, or no
 // automatic update): it has 0 percent and all of its working duration left, which read back
 // hold it back to TIMENOW again with that duration, so that the save reopens with the schedule
-// that was saved. A held task without working duration keeps both missing: 0 percent or 0 left
-// of nothing reads as finished.
+// that was saved. A held task without working duration has 0 percent and no remaining duration:
+// 0 percent of nothing reads as not started (input/progress_update.h), where 0 left of nothing
+// reads as finished.
 void write_pending_progress(ProjectContext* context, const ActivityRecord& act);
 
 // The PCT_COMP and REM_DUR that write_pending_progress writes for `act`, for those that show

@@ -72,11 +72,14 @@ void write_times(ProjectContext* c, const ActivityRecord& act) {
   }
 }
 
-// An activity whose early start lies before TIMENOW has started, and it has finished once
-// TIMENOW reaches its early finish.
+// An activity whose early start lies before TIMENOW has started, and a started one has finished
+// once TIMENOW reaches its early finish. An activity that has not started has not finished: a
+// zero-duration activity at TIMENOW is still to come, as the critical-path pass and the progress
+// update (which drops an actual start at TIMENOW) take it, so that its row reads back as written.
 void infer_progress(const ProjectContext* c, ActivityRecord* act) {
   if ((act->flags & ACT_STARTED) == 0 && c->timenow > act->early_start) act->flags |= ACT_STARTED;
-  if ((act->flags & ACT_FINISHED) == 0 && c->timenow + c->tolerance >= act->early_finish) act->flags |= ACT_FINISHED;
+  if ((act->flags & (ACT_STARTED | ACT_FINISHED)) == ACT_STARTED && c->timenow + c->tolerance >= act->early_finish)
+    act->flags |= ACT_FINISHED;
 }
 
 // Writes the finishes inclusive (header, step 3) and gives the slots it moved.

@@ -10,7 +10,7 @@
 //       and the names of the activity and its parent;
 //   (2) the early, late and independent times of the record; in progress mode an activity whose
 //       early start lies before TIMENOW counts as started (and as finished once TIMENOW reaches
-//       its early finish), in the record too;
+//       its early finish; one not started has not finished), in the record too;
 //   (3) finishes written inclusive: finish minus the finish offset when the run has an interval,
 //       except for zero-duration activities, whose dates move only when they are finish
 //       milestones (SETFINISHMILESTONE: EFINMILE, LFINMILE); in interactive mode B_FINISH too,

@@ -10,8 +10,11 @@
 //  (3) a new sibling's WBS number is one above the largest number among its siblings.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
+
+#include "qor/time_values.h"
 
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
@@ -181,6 +184,23 @@ void alignment_set(ActivityRecord* a, int32_t type, const char* text) {
   std::memcpy(a->align_block.align_text, text, sizeof a->align_block.align_text);
 }
 
+// The target date of a task whose type turns from a start into a finish, or back, naming the same
+// day. In a run counted in seconds a whole day stands for its first second in a start target and
+// for the midnight after it in the target of a finish of a task that takes time (the reader's and
+// the table's rule, input/schedule_dates.h): a day kept as it was would name the day before or
+// after as the other kind, so it moves to the instant that typing the day again gives. A
+// milestone's target, any other instant, and every date of a run in days stay.
+double day_kept_across_type(const ProjectContext* c, const ActivityRecord& a, int32_t from, int32_t to, double date) {
+  if (zep::is_missing(date) || c->time_unit_kind != zep::TIME_UNIT_SECONDS || c->calendar.interval_code == 0)
+    return date;
+  if (zep::is_missing(a.effective_duration) || a.effective_duration == 0) return date;
+  const bool was_start = from == 0 || start_based(from);
+  if (was_start == (to == 0 || start_based(to))) return date;
+  double day = std::round(date / QOR_SECONDS_PER_DAY);
+  if (std::fabs(date - day * QOR_SECONDS_PER_DAY) > c->tolerance) return date;
+  return (was_start ? day + 1 : day - 1) * QOR_SECONDS_PER_DAY;
+}
+
 }  // namespace
 
 int32_t document_insert_activity(ProjectDocument* self, int32_t row, int32_t mode) {
@@ -261,8 +281,12 @@ int32_t document_apply_alignment(ProjectDocument* self, int32_t row) {
     c->out_algndate = zep::MISSING_VALUE;
     alignment_set(a, 0, "   ");
   } else {
+    if (c->obs_align_code >= 0) {
+      a->align_block.align_date =
+          day_kept_across_type(c, *a, a->align_block.align_type, c->obs_align_code, a->align_block.align_date);
+      alignment_set(a, c->obs_align_code, c->out_algntype);
+    }
     c->out_algndate = a->align_block.align_date;
-    if (c->obs_align_code >= 0) alignment_set(a, c->obs_align_code, c->out_algntype);
   }
   std::memset(c->out_algntype, ' ', sizeof c->out_algntype);
   c->obs_align_code = -1;

@@ -64,8 +64,10 @@ void finish_clear(ActivityRecord* a) {
   a->flags &= ~zep::ACT_FINISHED;
 }
 
+// An actual date typed names its day as the table shows it: a finish milestone read as done at
+// the end of its day is no longer one.
 void milestone_clear(const ProjectContext* c, ActivityRecord* a) {
-  if (c->options->setfinishmilestone) a->milestone_flags &= ~zep::FINMILE_ACTUAL;
+  if (c->options->setfinishmilestone) a->milestone_flags &= ~(zep::FINMILE_ACTUAL | zep::FINMILE_ACTUAL_DAY_END);
 }
 
 Outcome start_edited(ProjectDocument* self, int32_t row) {

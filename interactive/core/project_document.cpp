@@ -269,7 +269,9 @@ void segments_include(ProjectDocument* self, int32_t segment, RangeScan& scan) {
   }
 }
 
-// The progress an activity shows in progress mode once the schedule is known.
+// The progress an activity shows in progress mode once the schedule is known. One that has not
+// started has not finished either: a task without duration at the date line is still to come,
+// as the critical-path pass and a save read back take it.
 void progress_from_schedule(ProjectDocument* self, ActivityRecord* a) {
   ProjectContext* c = self->context;
   zep::ProgressBlock& p = a->progress_block;
@@ -280,7 +282,8 @@ void progress_from_schedule(ProjectDocument* self, ActivityRecord* a) {
       a->milestone_flags |= zep::FINMILE_ACTUAL;
     }
   }
-  if ((a->flags & zep::ACT_FINISHED) == 0 && a->early_finish <= c->timenow + c->tolerance) {
+  bool started_only = (a->flags & (zep::ACT_STARTED | zep::ACT_FINISHED)) == zep::ACT_STARTED;
+  if (started_only && a->early_finish <= c->timenow + c->tolerance) {
     a->flags |= zep::ACT_FINISHED;
     p.actual_finish = a->early_finish;
   }

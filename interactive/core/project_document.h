@@ -197,7 +197,8 @@ int32_t document_undo_last_edit(ProjectDocument* self);
 // with its WBS code. delete_activity: unlinks the task from its parent and its links and leaves
 // an empty task at its index; 1 when refused (a supertask, or the project summary).
 // delete_supertask: deletes every subtask, then the task (never the project summary).
-// apply_alignment: the task's bounds from its edited alignment date and type. 0.
+// apply_alignment: the task's bounds from its edited alignment date and type; a type turned from
+// a start into a finish, or back, keeps the day its date names. 0.
 int32_t document_insert_activity(ProjectDocument* self, int32_t row, int32_t mode);
 int32_t document_delete_activity(ProjectDocument* self, int32_t row);
 int32_t document_delete_supertask(ProjectDocument* self, int32_t row);

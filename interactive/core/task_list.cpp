@@ -9,8 +9,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "qor/host_calls.h"
+
+#include "base/windowed_array.h"
 #include "input/activity_record.h"
+#include "input/project_context.h"
 #include "interactive/core/column_record.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list_parts.h"
@@ -21,6 +26,36 @@ namespace zq {
 namespace {
 
 constexpr int32_t GROWTH = 10;  // entries added when a table grows (invariant (5))
+
+// The order in which the table first shows the tasks: the order in which the input named them
+// (the activity index), except for a saved project (DATA= with OBS_TYPE), whose SCHEDULE rows are
+// in the order its table showed them: there the order of the observations describing the tasks.
+// An activity is numbered when it is first named, and a saved row names its parent, which may be
+// shown further down, so that the order of naming would move the parent up. Tasks only named
+// follow in the order they were named. Without an activity index (no ACTIVITY variable) the order
+// of naming.
+bool saved_project(const zep::ProjectContext& context) {
+  return context.data_ds != nullptr && host_ds_find_variable(context.data_ds, "OBS_TYPE", 8) > 0;
+}
+
+std::vector<int32_t> first_order(const ProjectDocument* document, int32_t n) {
+  std::vector<int32_t> order;
+  order.reserve(static_cast<size_t>(n));
+  std::vector<bool> placed(static_cast<size_t>(n) + 1, false);
+  zep::WindowedArray* index = document->context->activity_index;
+  const bool described = index != nullptr && saved_project(*document->context);
+  const int32_t observations = described ? index->count + 1 : 0;
+  for (int32_t k = 0; k < observations; ++k) {
+    const auto* entry = static_cast<const int32_t*>(zep::windowed_array_get(index, k, zep::WA_READ));
+    const int32_t a = entry != nullptr ? *entry : 0;
+    if (a < 1 || a > n || placed[static_cast<size_t>(a)]) continue;
+    placed[static_cast<size_t>(a)] = true;
+    order.push_back(a);
+  }
+  for (int32_t a = 1; a <= n; ++a)
+    if (!placed[static_cast<size_t>(a)]) order.push_back(a);
+  return order;
+}
 
 RootClass* root_class(RootObject* object) {
   return registry_prototype(object->class_record->registry, RegistryWord::root_object)->class_record;
@@ -132,10 +167,12 @@ int32_t tasklist_init(TaskList* self, ProjectDocument* document) {
   if (self->rows == nullptr) return 1;
   self->row_capacity = n + GROWTH;
   self->row_count = self->sequence_counter = n;
-  self->first_row = n > 0 ? 1 : 0;
-  for (int32_t i = 1; i <= n; ++i) {
-    self->rows[i].next = i < n ? i + 1 : 0;
-    self->rows[i].number = i;
+  const std::vector<int32_t> order = first_order(document, n);
+  self->first_row = n > 0 ? order.front() : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    RowEntry& row = self->rows[order[static_cast<size_t>(i)]];
+    row.next = i + 1 < n ? order[static_cast<size_t>(i) + 1] : 0;
+    row.number = i + 1;
   }
   self->dirty = 1;
   self->links = table_alloc<LinkEntry>(self, document->link_count + GROWTH);

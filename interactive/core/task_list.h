@@ -5,7 +5,8 @@
 // object system (registry word 20), derived from `RootObject`.
 //
 // Row and link indices are the activity and link indices of the engine's arrays, reached through
-// the project document.
+// the project document. The table first shows the tasks in the order the input named them; a
+// saved project in the order of its rows, so that it reopens in the order it was saved in.
 //
 // Invariants:
 //  (1) the display chain starts at `first_row` and follows RowEntry.next to 0; it holds

@@ -178,6 +178,51 @@ TEST_F(ProgressUpdate, CompleteMilestoneWithoutDates) {
   EXPECT_DOUBLE_EQ(at(2).early_start, 20.0);
 }
 
+// A zero-duration activity without dates: 0 percent complete says it has not started (it waits
+// for TIMENOW, whatever AUTOUPDT says), 100 percent or nothing left that it is done at TIMENOW.
+TEST_F(ProgressUpdate, MilestoneWithoutDatesByItsProgressValues) {
+  struct Case {
+    const char* name;
+    Progress given;
+    bool done;
+  };
+  const Case cases[] = {
+      {"0 percent", {.percent = 0.0}, false},
+      {"100 percent", {.percent = 100.0}, true},
+      {"nothing left", {.remaining = 0.0}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_EQ(update({{{0.0}}, {}}, [&k](ProjectContext* c) { give(c, 1, k.given); }), EXIT_OK);
+    EXPECT_EQ(flagged(1, ACT_STARTED | ACT_FINISHED), k.done);
+    EXPECT_EQ(flagged(1, ACT_NOT_BEFORE_TIMENOW), !k.done);
+    EXPECT_EQ(is_missing(progress(1).actual_finish), !k.done);
+    EXPECT_DOUBLE_EQ(at(1).duration, 0.0);
+  }
+}
+
+// A zero-duration activity done on day 15: a saved schedule marks a finish milestone
+// (FINMILE_ACTUAL_DAY_END), done at the end of that day, the instant 16; without the mark it is
+// done at the start of the day.
+TEST_F(ProgressUpdate, FinishMilestoneDoneIsAtTheEndOfItsDay) {
+  for (bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "marked" : "not marked");
+    ASSERT_EQ(update({{{0.0}}, {}},
+                     [marked](ProjectContext* c) {
+                       give(c, 1, {.actual_start = 15.0, .actual_finish = 15.0});
+                       if (marked)
+                         activity_at(c->activities, 1, RECORD_MODIFY)->milestone_flags |= FINMILE_ACTUAL_DAY_END;
+                     }),
+              EXIT_OK);
+    double instant = marked ? 16.0 : 15.0;
+    EXPECT_DOUBLE_EQ(progress(1).actual_start, instant);
+    EXPECT_DOUBLE_EQ(progress(1).actual_finish, instant);
+    EXPECT_DOUBLE_EQ(at(1).duration, 0.0);
+    EXPECT_TRUE(flagged(1, ACT_STARTED | ACT_FINISHED));
+    EXPECT_FALSE(flagged(1, ACT_FINISH_DAY_END));
+  }
+}
+
 TEST_F(ProgressUpdate, FractionalDurationInARunInDays) {
   ASSERT_EQ(update({{{2.0}}, {}}, [](ProjectContext* c) { give(c, 1, {.actual_start = 10.0, .remaining = 2.5}); }),
             EXIT_OK);

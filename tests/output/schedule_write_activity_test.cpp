@@ -167,9 +167,9 @@ TEST_F(ScheduleWriteActivity, ProgressAgainstTimenow) {
         c->timenow = 12;
       },
       [](ProjectContext* c) {
-        add_activities(c, 3, [](int32_t i, ActivityRecord& r) {
-          double es[] = {10, 5, 20};
-          double d[] = {4, 3, 2};
+        add_activities(c, 5, [](int32_t i, ActivityRecord& r) {
+          double es[] = {10, 5, 20, 12, 11};
+          double d[] = {4, 3, 2, 0, 0};
           r.duration = r.effective_duration = r.duration_given = d[i - 1];
           r.early_start = r.ind_early_start = es[i - 1];
           r.early_finish = r.ind_early_finish = es[i - 1] + d[i - 1];
@@ -177,8 +177,8 @@ TEST_F(ScheduleWriteActivity, ProgressAgainstTimenow) {
           r.late_finish = r.ind_late_finish = r.early_finish + 1;
         });
       },
-      {1, 2, 3});
-  ASSERT_EQ(out.numbers.size(), 3u);
+      {1, 2, 3, 4, 5});
+  ASSERT_EQ(out.numbers.size(), 5u);
   EXPECT_EQ(out.text(0, "STATUS"), "In Progress");
   EXPECT_EQ(out.number(0, "A_START"), 10);
   EXPECT_TRUE(is_missing(out.number(0, "A_FINISH")));
@@ -195,14 +195,24 @@ TEST_F(ScheduleWriteActivity, ProgressAgainstTimenow) {
   EXPECT_TRUE(is_missing(out.number(2, "A_START")));
   EXPECT_EQ(out.number(2, "PCT_COMP"), 0);
   EXPECT_EQ(out.number(2, "T_FLOAT"), 1);
+
+  // Without duration: at TIMENOW still to come (an actual start there would be dropped when the
+  // row is read back), before it done, with both actual dates.
+  EXPECT_EQ(out.text(3, "STATUS"), "Pending");
+  EXPECT_TRUE(is_missing(out.number(3, "A_START")));
+  EXPECT_TRUE(is_missing(out.number(3, "A_FINISH")));
+  EXPECT_EQ(out.text(4, "STATUS"), "Completed");
+  EXPECT_EQ(out.number(4, "A_START"), 11);
+  EXPECT_EQ(out.number(4, "A_FINISH"), 11);
 }
 
 // PCT_COMP and REM_DUR of a task that has not started (TIMENOW 12, early start 20). The batch
 // procedure writes 0 percent for every such task. The interactive save leaves both missing, so
 // that a task read back is scheduled as its predecessors allow, but gives a task held back to
 // TIMENOW 0 percent and all of its working duration left (3 days where 3 were said to remain of
-// a task planned for 2), which read back hold it there again with that duration; not a task
-// without working duration, which either value would read back as finished.
+// a task planned for 2), which read back hold it there again with that duration. A held task
+// without working duration gets 0 percent and no remaining duration, which read back hold it
+// too, where 0 left of nothing would read as finished.
 TEST_F(ScheduleWriteActivity, ProgressOfAPendingTask) {
   struct Case {
     const char* name;
@@ -220,7 +230,7 @@ TEST_F(ScheduleWriteActivity, ProgressOfAPendingTask) {
       {"interactive", 1, false, 2, 2, none, none},
       {"interactive, held", 1, true, 2, 2, 0, 2},
       {"interactive, held with more left than planned", 1, true, 2, 3, 0, 3},
-      {"interactive, held without duration", 1, true, 0, 0, none, none},
+      {"interactive, held without duration", 1, true, 0, 0, 0, none},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

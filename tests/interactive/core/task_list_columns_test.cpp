@@ -269,8 +269,8 @@ TEST_F(TaskListColumnsTest, TheActualDurationIsTheOneASaveWrites) {
 // The Percent Complete and Remaining Duration columns of a task that has not started show the
 // PCT_COMP and REM_DUR a save writes: nothing, except for a task held back to the date line (all
 // of its work left, 0 percent typed), which shows 0 percent and all of its working duration
-// left, with two decimals for a fraction; nothing still for one without working duration. A
-// task under way or done shows what its record holds.
+// left, with two decimals for a fraction; 0 percent and no remaining duration for one without
+// working duration. A task under way or done shows what its record holds.
 TEST_F(TaskListColumnsTest, TheProgressOfATaskNotStartedIsTheOneASaveWrites) {
   struct Case {
     const char* name;
@@ -281,7 +281,7 @@ TEST_F(TaskListColumnsTest, TheProgressOfATaskNotStartedIsTheOneASaveWrites) {
   } cases[] = {
       {"held", zep::ACT_NOT_BEFORE_TIMENOW, 2, true, 0, 2},
       {"held, part of a day", zep::ACT_NOT_BEFORE_TIMENOW, 2.5, true, 0, 2.5},
-      {"held, no working duration", zep::ACT_NOT_BEFORE_TIMENOW, 0, true, kMissing, kMissing},
+      {"held, no working duration", zep::ACT_NOT_BEFORE_TIMENOW, 0, true, 0, kMissing},
       {"not held", 0, 2, true, kMissing, kMissing},
       {"under way", zep::ACT_STARTED, 2, false, 0, 0},
       {"done", zep::ACT_STARTED | zep::ACT_FINISHED, 2, false, 0, 0},
