@@ -94,8 +94,14 @@ CalendarDayIndex* index_of(CalendarContext& run_calendar, const CalendarDefiniti
   if (pool == nullptr) return nullptr;
   CalendarDayIndex*& list = run_calendar.day_indexes;
   if (list != nullptr && list->pool != pool) list = nullptr;  // its memory went with that pool
-  for (CalendarDayIndex* index = list; index != nullptr; index = index->next)
-    if (built_from(index, definition)) return index;
+  for (CalendarDayIndex** link = &list; *link != nullptr; link = &(*link)->next) {
+    CalendarDayIndex* index = *link;
+    if (!built_from(index, definition)) continue;
+    *link = index->next;  // to the front: the next step is most often on the same calendar
+    index->next = list;
+    list = index;
+    return index;
+  }
   return new_index(run_calendar, definition);
 }
 
@@ -130,9 +136,14 @@ bool fill(CalendarDayIndex* index, int64_t first_day, int64_t day_count) {
   return true;
 }
 
+// Whether the range holds the days [lo, hi].
+bool covers(const CalendarDayIndex* index, int64_t lo, int64_t hi) {
+  return index->work_before != nullptr && lo >= index->first_day && hi < index->first_day + index->day_count;
+}
+
 // Makes the range hold the days [lo, hi]; false when it cannot.
 bool cover(CalendarDayIndex* index, int64_t lo, int64_t hi) {
-  if (index->work_before != nullptr && lo >= index->first_day && hi < index->first_day + index->day_count) return true;
+  if (covers(index, lo, hi)) return true;
   int64_t first = lo - kFirstSpan / 8;
   int64_t last = hi + kFirstSpan;
   if (index->work_before != nullptr) {
@@ -145,24 +156,38 @@ bool cover(CalendarDayIndex* index, int64_t lo, int64_t hi) {
   return fill(index, first, last - first);
 }
 
+bool interval_in_days(const CalendarContext& run_calendar) {
+  return run_calendar.interval_code == INTERVAL_DAY || run_calendar.interval_code == INTERVAL_WEEKDAY;
+}
+
 // The usable index of `calendar` for a step of the run's interval, or null.
 CalendarDayIndex* usable_index(CalendarContext& run_calendar, const CalendarDefinition* calendar) {
-  int32_t code = run_calendar.interval_code;
-  if (calendar == nullptr || (code != INTERVAL_DAY && code != INTERVAL_WEEKDAY)) return nullptr;
+  if (calendar == nullptr || !interval_in_days(run_calendar)) return nullptr;
   CalendarDayIndex* index = index_of(run_calendar, calendar);
   return index != nullptr && index->usable ? index : nullptr;
+}
+
+// The work day W(day) + amount, less one for a finish (invariant 2), as a day; false when the
+// range does not hold both days.
+bool look_up(const CalendarDayIndex* index, int64_t day, int64_t amount, bool finish, double* result) {
+  if (!covers(index, day, day)) return false;
+  int64_t target = index->work_before[day - index->first_day] + amount - (finish ? 1 : 0);
+  if (target < 0 || target >= index->work_count) return false;
+  *result = static_cast<double>(index->first_day + index->work_days[target] + (finish ? 1 : 0));
+  return true;
 }
 
 }  // namespace
 
 bool day_index_add(CalendarContext& run_calendar, double a, double work, const CalendarDefinition* calendar,
                    int32_t flags, double* result) {
-  if (!is_whole(a) || !is_whole(work)) return false;
+  if (!interval_in_days(run_calendar) || !is_whole(a) || !is_whole(work)) return false;
   CalendarDayIndex* index = usable_index(run_calendar, calendar);
   if (index == nullptr) return false;
   auto day = static_cast<int64_t>(a);
   auto amount = static_cast<int64_t>(work);
   bool finish = (flags & CALENDAR_FINISH) != 0;
+  if (look_up(index, day, amount, finish, result)) return true;
   if (!cover(index, day, day)) return false;
   // grows the range toward the work day sought until it lies inside, or cannot grow further
   for (;;) {
@@ -183,7 +208,7 @@ bool day_index_serves(CalendarContext& run_calendar, const CalendarDefinition* c
 
 bool day_index_duration(CalendarContext& run_calendar, double a, double b, const CalendarDefinition* calendar,
                         double* result) {
-  if (!is_whole(a) || !is_whole(b)) return false;
+  if (!interval_in_days(run_calendar) || !is_whole(a) || !is_whole(b)) return false;
   CalendarDayIndex* index = usable_index(run_calendar, calendar);
   if (index == nullptr) return false;
   auto lo = static_cast<int64_t>(std::min(a, b));

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <concepts>
 #include <cstdint>
 
@@ -65,7 +66,7 @@ double checked_work(Run* run, double a, double b, const CalendarDefinition* cale
 }
 
 // True for -DBL_MAX and DBL_MAX, the "no bound" values of the passes.
-bool is_unbounded(double t);
+inline bool is_unbounded(double t) { return t == DBL_MAX || t == -DBL_MAX; }
 
 // True when a and b are the same value to the bit. The steps above depend on nothing but their
 // arguments, so a step taken for one of two such times gives the other's result too: the
