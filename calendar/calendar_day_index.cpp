@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/host_access.h"
 #include "calendar/calendar_arithmetic.h"
@@ -67,9 +68,7 @@ bool holidays_on_whole_days(const CalendarDefinition* definition) {
 bool built_from(const CalendarDayIndex* index, const CalendarDefinition* definition) {
   if (index->definition != definition) return false;
   if (index->holidays != definition->holidays || index->holiday_count != definition->holiday_count) return false;
-  for (int32_t w = 0; w < WEEKDAY_COUNT; ++w)
-    if (index->days[w] != definition->days[w]) return false;
-  return true;
+  return std::memcmp(index->days, definition->days, sizeof index->days) == 0;
 }
 
 CalendarDayIndex* new_index(CalendarContext& run_calendar, const CalendarDefinition* definition) {
@@ -87,21 +86,25 @@ CalendarDayIndex* new_index(CalendarContext& run_calendar, const CalendarDefinit
   return index;
 }
 
+// The index of `definition` that the list holds, or null: the path of nearly every step.
+CalendarDayIndex* listed_index(const CalendarContext& run_calendar, const CalendarDefinition* definition) {
+  CalendarDayIndex* list = run_calendar.day_indexes;
+  if (list == nullptr || list->pool != run_calendar.pool) return nullptr;
+  for (CalendarDayIndex* index = list; index != nullptr; index = index->next)
+    if (built_from(index, definition)) return index;
+  return nullptr;
+}
+
 // The index of `definition`, made when there is none yet; null without a pool block.
 CalendarDayIndex* index_of(CalendarContext& run_calendar, const CalendarDefinition* definition) {
+  if (CalendarDayIndex* index = listed_index(run_calendar, definition)) return index;
   MemoryPool*& pool = run_calendar.pool;
   if (pool == nullptr) pool = host_pool_create(0, 1024, 2);
   if (pool == nullptr) return nullptr;
   CalendarDayIndex*& list = run_calendar.day_indexes;
   if (list != nullptr && list->pool != pool) list = nullptr;  // its memory went with that pool
-  for (CalendarDayIndex** link = &list; *link != nullptr; link = &(*link)->next) {
-    CalendarDayIndex* index = *link;
-    if (!built_from(index, definition)) continue;
-    *link = index->next;  // to the front: the next step is most often on the same calendar
-    index->next = list;
-    list = index;
-    return index;
-  }
+  for (CalendarDayIndex* index = list; index != nullptr; index = index->next)
+    if (built_from(index, definition)) return index;
   return new_index(run_calendar, definition);
 }
 
