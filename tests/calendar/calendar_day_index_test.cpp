@@ -160,5 +160,41 @@ TEST_F(CalendarDayIndexTest, FollowsAChangeOfHolidays) {
   });
 }
 
+// The passes step on several calendars in turn; each step must take its own calendar's index, and
+// a calendar whose weekday now points at another pattern must get a new one.
+TEST_F(CalendarDayIndexTest, TakesEachCalendarsOwnIndexWhenStepsAlternate) {
+  std::mt19937 random(8);
+  std::vector<std::unique_ptr<TestCalendar>> calendars;
+  for (int n = 0; n < 3; ++n) calendars.push_back(random_day_calendar(random, INTERVAL_WEEKDAY));
+  calendars.push_back(monday_to_friday_days());
+  auto every_day = day_calendar({true, true, true, true, true, true, true});
+  auto agree = [&](ProjectContext* c, const char* when) {
+    SCOPED_TRACE(when);
+    for (double a = -40; a <= 60; a += 1) {
+      for (size_t n = 0; n < calendars.size(); ++n) {
+        const CalendarDefinition* d = &calendars[n]->definition;
+        for (int32_t flags : {CALENDAR_START, CALENDAR_FINISH}) {
+          double got = 0.0;
+          ASSERT_TRUE(day_index_add(c->calendar, a, 3, d, flags, &got));
+          ASSERT_EQ(got, calendar_add_with_holidays(INTERVAL_WEEKDAY, a, 3, d, holidays_of(d), flags))
+              << "calendar " << n << " a " << a << " flags " << flags;
+        }
+        double span = 0.0;
+        ASSERT_TRUE(day_index_duration(c->calendar, a, a + 9, d, &span));
+        ASSERT_EQ(span, calendar_duration_with_holidays(INTERVAL_WEEKDAY, a, a + 9, d, holidays_of(d)))
+            << "calendar " << n << " a " << a;
+      }
+    }
+  };
+  run(INTERVAL_WEEKDAY, [&](ProjectContext* c) {
+    agree(c, "as built");
+    // the week without holidays gets a whole work day on Saturday
+    CalendarDefinition& d = calendars.back()->definition;
+    d.week_work += 1;
+    d.days[6] = every_day->definition.days[6];
+    agree(c, "with Saturday worked");
+  });
+}
+
 }  // namespace
 }  // namespace zep::test
