@@ -6,8 +6,6 @@
 #include "calendar/calendar_day_index.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "base/host_access.h"
 #include "calendar/calendar_arithmetic.h"
@@ -15,31 +13,10 @@
 #include "calendar/interval_code.h"
 
 namespace zep {
-
-struct CalendarDayIndex {
-  MemoryPool* pool;                      // the calendar pool the arrays come from
-  const CalendarDefinition* definition;  // what the index was built from (invariant 3)
-  const DayPattern* days[WEEKDAY_COUNT];
-  const HolidayEntry* holidays;
-  int32_t holiday_count;
-  bool usable;                // the calendar fits the index at all
-  bool works[WEEKDAY_COUNT];  // weekday is a whole work day
-  int64_t first_day;          // day of work_before[0]
-  int32_t day_count;          // days covered
-  int32_t* work_before;       // day_count + 1 entries (invariant 1)
-  int32_t* work_days;         // work_count entries: offset of each work day
-  int32_t work_count;
-  CalendarDayIndex* next;
-};
-
 namespace {
 
 constexpr int64_t kFirstSpan = 4096;  // days of a first range (about eleven years)
 constexpr int64_t kLongestSpan = int64_t{1} << 21;
-constexpr double kLargestWhole = 0x1p40;  // whole values beyond this are left to the general code
-
-// Whole and small enough for the index; false for missing values and the unbounded ones.
-bool is_whole(double v) { return std::fabs(v) < kLargestWhole && static_cast<double>(static_cast<int64_t>(v)) == v; }
 
 void* pool_block(MemoryPool* pool, int64_t bytes) { return host_pool_allocate(pool, bytes, QOR_ALLOC_MAY_FAIL); }
 
@@ -60,15 +37,9 @@ bool read_week(CalendarDayIndex* index) {
 bool holidays_on_whole_days(const CalendarDefinition* definition) {
   for (int32_t i = 0; i < definition->holiday_count; ++i) {
     const HolidayEntry& h = definition->holidays[i];
-    if (!is_whole(h.start) || !is_whole(h.end) || h.end < h.start) return false;
+    if (!day_index_whole(h.start) || !day_index_whole(h.end) || h.end < h.start) return false;
   }
   return true;
-}
-
-bool built_from(const CalendarDayIndex* index, const CalendarDefinition* definition) {
-  if (index->definition != definition) return false;
-  if (index->holidays != definition->holidays || index->holiday_count != definition->holiday_count) return false;
-  return std::memcmp(index->days, definition->days, sizeof index->days) == 0;
 }
 
 CalendarDayIndex* new_index(CalendarContext& run_calendar, const CalendarDefinition* definition) {
@@ -86,25 +57,16 @@ CalendarDayIndex* new_index(CalendarContext& run_calendar, const CalendarDefinit
   return index;
 }
 
-// The index of `definition` that the list holds, or null: the path of nearly every step.
-CalendarDayIndex* listed_index(const CalendarContext& run_calendar, const CalendarDefinition* definition) {
-  CalendarDayIndex* list = run_calendar.day_indexes;
-  if (list == nullptr || list->pool != run_calendar.pool) return nullptr;
-  for (CalendarDayIndex* index = list; index != nullptr; index = index->next)
-    if (built_from(index, definition)) return index;
-  return nullptr;
-}
-
 // The index of `definition`, made when there is none yet; null without a pool block.
 CalendarDayIndex* index_of(CalendarContext& run_calendar, const CalendarDefinition* definition) {
-  if (CalendarDayIndex* index = listed_index(run_calendar, definition)) return index;
+  if (CalendarDayIndex* index = day_index_listed(run_calendar, definition)) return index;
   MemoryPool*& pool = run_calendar.pool;
   if (pool == nullptr) pool = host_pool_create(0, 1024, 2);
   if (pool == nullptr) return nullptr;
   CalendarDayIndex*& list = run_calendar.day_indexes;
   if (list != nullptr && list->pool != pool) list = nullptr;  // its memory went with that pool
   for (CalendarDayIndex* index = list; index != nullptr; index = index->next)
-    if (built_from(index, definition)) return index;
+    if (day_index_built_from(index, definition)) return index;
   return new_index(run_calendar, definition);
 }
 
@@ -139,14 +101,9 @@ bool fill(CalendarDayIndex* index, int64_t first_day, int64_t day_count) {
   return true;
 }
 
-// Whether the range holds the days [lo, hi].
-bool covers(const CalendarDayIndex* index, int64_t lo, int64_t hi) {
-  return index->work_before != nullptr && lo >= index->first_day && hi < index->first_day + index->day_count;
-}
-
 // Makes the range hold the days [lo, hi]; false when it cannot.
 bool cover(CalendarDayIndex* index, int64_t lo, int64_t hi) {
-  if (covers(index, lo, hi)) return true;
+  if (day_index_covers(index, lo, hi)) return true;
   int64_t first = lo - kFirstSpan / 8;
   int64_t last = hi + kFirstSpan;
   if (index->work_before != nullptr) {
@@ -159,38 +116,24 @@ bool cover(CalendarDayIndex* index, int64_t lo, int64_t hi) {
   return fill(index, first, last - first);
 }
 
-bool interval_in_days(const CalendarContext& run_calendar) {
-  return run_calendar.interval_code == INTERVAL_DAY || run_calendar.interval_code == INTERVAL_WEEKDAY;
-}
-
 // The usable index of `calendar` for a step of the run's interval, or null.
 CalendarDayIndex* usable_index(CalendarContext& run_calendar, const CalendarDefinition* calendar) {
-  if (calendar == nullptr || !interval_in_days(run_calendar)) return nullptr;
+  if (calendar == nullptr || !day_index_interval(run_calendar)) return nullptr;
   CalendarDayIndex* index = index_of(run_calendar, calendar);
   return index != nullptr && index->usable ? index : nullptr;
-}
-
-// The work day W(day) + amount, less one for a finish (invariant 2), as a day; false when the
-// range does not hold both days.
-bool look_up(const CalendarDayIndex* index, int64_t day, int64_t amount, bool finish, double* result) {
-  if (!covers(index, day, day)) return false;
-  int64_t target = index->work_before[day - index->first_day] + amount - (finish ? 1 : 0);
-  if (target < 0 || target >= index->work_count) return false;
-  *result = static_cast<double>(index->first_day + index->work_days[target] + (finish ? 1 : 0));
-  return true;
 }
 
 }  // namespace
 
 bool day_index_add(CalendarContext& run_calendar, double a, double work, const CalendarDefinition* calendar,
                    int32_t flags, double* result) {
-  if (!interval_in_days(run_calendar) || !is_whole(a) || !is_whole(work)) return false;
+  if (!day_index_interval(run_calendar) || !day_index_whole(a) || !day_index_whole(work)) return false;
   CalendarDayIndex* index = usable_index(run_calendar, calendar);
   if (index == nullptr) return false;
   auto day = static_cast<int64_t>(a);
   auto amount = static_cast<int64_t>(work);
   bool finish = (flags & CALENDAR_FINISH) != 0;
-  if (look_up(index, day, amount, finish, result)) return true;
+  if (day_index_look_up(index, day, amount, finish, result)) return true;
   if (!cover(index, day, day)) return false;
   // grows the range toward the work day sought until it lies inside, or cannot grow further
   for (;;) {
@@ -211,7 +154,7 @@ bool day_index_serves(CalendarContext& run_calendar, const CalendarDefinition* c
 
 bool day_index_duration(CalendarContext& run_calendar, double a, double b, const CalendarDefinition* calendar,
                         double* result) {
-  if (!interval_in_days(run_calendar) || !is_whole(a) || !is_whole(b)) return false;
+  if (!day_index_interval(run_calendar) || !day_index_whole(a) || !day_index_whole(b)) return false;
   CalendarDayIndex* index = usable_index(run_calendar, calendar);
   if (index == nullptr) return false;
   auto lo = static_cast<int64_t>(std::min(a, b));

@@ -35,7 +35,9 @@ double add(CalendarContext& run_calendar, ProjectContext* run, double t, double 
   if (is_unbounded(t)) return t;  // invariant (1)
   // the day index answers only in day units, the tables only in seconds: never both for a run
   double indexed;
-  if (day_index_add(run_calendar, t, work, calendar, flags, &indexed)) return indexed;
+  if (day_index_add_at_hand(run_calendar, t, work, calendar, flags, &indexed) ||
+      day_index_add(run_calendar, t, work, calendar, flags, &indexed))
+    return indexed;
   const CalendarTables* tables = calendar_tables(run_calendar, calendar);
   return checked(run, calendar_add_with_holidays(run_calendar.interval_code, t, work, calendar, holidays_of(calendar),
                                                  flags, tables));

@@ -74,8 +74,12 @@ TEST_F(CalendarDayIndexTest, AgreesWithTheHolidayArithmeticOnWholeDays) {
           for (int32_t flags : {CALENDAR_START, CALENDAR_FINISH}) {
             double got = 0.0;
             ASSERT_TRUE(day_index_add(c->calendar, a, work, d, flags, &got)) << a << " " << work;
-            ASSERT_EQ(got, calendar_add_with_holidays(code, a, work, d, holidays_of(d), flags))
-                << "calendar " << n << " a " << a << " work " << work << " flags " << flags;
+            double expected = calendar_add_with_holidays(code, a, work, d, holidays_of(d), flags);
+            ASSERT_EQ(got, expected) << "calendar " << n << " a " << a << " work " << work << " flags " << flags;
+            // the range now holds the answer: the inline path gives it as well
+            double at_hand = 0.0;
+            ASSERT_TRUE(day_index_add_at_hand(c->calendar, a, work, d, flags, &at_hand));
+            ASSERT_EQ(at_hand, expected) << "calendar " << n << " a " << a << " work " << work << " flags " << flags;
           }
         }
         for (double b = a - 40; b <= a + 40; b += 1) {
@@ -138,6 +142,7 @@ TEST_F(CalendarDayIndexTest, DeclinesWhatItCannotAnswerExactly) {
     run(k.code, [&](ProjectContext* c) {
       double got = 0.0;
       EXPECT_FALSE(day_index_add(c->calendar, k.a, k.work, k.calendar, CALENDAR_START, &got));
+      EXPECT_FALSE(day_index_add_at_hand(c->calendar, k.a, k.work, k.calendar, CALENDAR_START, &got));
       EXPECT_FALSE(day_index_duration(c->calendar, k.a, k.a + k.work, k.calendar, &got));
     });
   }
@@ -157,6 +162,11 @@ TEST_F(CalendarDayIndexTest, FollowsAChangeOfHolidays) {
     // the checked step of the passes goes through the index as well
     EXPECT_EQ(checked_add_finish(c, monday, 5, d), monday + 9);
     EXPECT_EQ(checked_work(c, monday, monday + 14, d), 8.0);
+    // one holiday less in the same array: only the count tells the change
+    calendar->set_holidays({{monday, monday + 1}});
+    ASSERT_EQ(d->holidays, calendar->holidays.data());
+    EXPECT_EQ(checked_add_finish(c, monday, 5, d), monday + 8);
+    EXPECT_EQ(checked_work(c, monday, monday + 14, d), 9.0);
   });
 }
 
