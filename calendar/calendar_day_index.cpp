@@ -6,7 +6,6 @@
 #include "calendar/calendar_day_index.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/host_access.h"
 #include "calendar/calendar_arithmetic.h"
@@ -14,31 +13,10 @@
 #include "calendar/interval_code.h"
 
 namespace zep {
-
-struct CalendarDayIndex {
-  MemoryPool* pool;                      // the calendar pool the arrays come from
-  const CalendarDefinition* definition;  // what the index was built from (invariant 3)
-  const DayPattern* days[WEEKDAY_COUNT];
-  const HolidayEntry* holidays;
-  int32_t holiday_count;
-  bool usable;                // the calendar fits the index at all
-  bool works[WEEKDAY_COUNT];  // weekday is a whole work day
-  int64_t first_day;          // day of work_before[0]
-  int32_t day_count;          // days covered
-  int32_t* work_before;       // day_count + 1 entries (invariant 1)
-  int32_t* work_days;         // work_count entries: offset of each work day
-  int32_t work_count;
-  CalendarDayIndex* next;
-};
-
 namespace {
 
 constexpr int64_t kFirstSpan = 4096;  // days of a first range (about eleven years)
 constexpr int64_t kLongestSpan = int64_t{1} << 21;
-constexpr double kLargestWhole = 0x1p40;  // whole values beyond this are left to the general code
-
-// Whole and small enough for the index; false for missing values and the unbounded ones.
-bool is_whole(double v) { return std::fabs(v) < kLargestWhole && static_cast<double>(static_cast<int64_t>(v)) == v; }
 
 void* pool_block(MemoryPool* pool, int64_t bytes) { return host_pool_allocate(pool, bytes, QOR_ALLOC_MAY_FAIL); }
 
@@ -59,16 +37,8 @@ bool read_week(CalendarDayIndex* index) {
 bool holidays_on_whole_days(const CalendarDefinition* definition) {
   for (int32_t i = 0; i < definition->holiday_count; ++i) {
     const HolidayEntry& h = definition->holidays[i];
-    if (!is_whole(h.start) || !is_whole(h.end) || h.end < h.start) return false;
+    if (!day_index_whole(h.start) || !day_index_whole(h.end) || h.end < h.start) return false;
   }
-  return true;
-}
-
-bool built_from(const CalendarDayIndex* index, const CalendarDefinition* definition) {
-  if (index->definition != definition) return false;
-  if (index->holidays != definition->holidays || index->holiday_count != definition->holiday_count) return false;
-  for (int32_t w = 0; w < WEEKDAY_COUNT; ++w)
-    if (index->days[w] != definition->days[w]) return false;
   return true;
 }
 
@@ -89,13 +59,14 @@ CalendarDayIndex* new_index(CalendarContext& run_calendar, const CalendarDefinit
 
 // The index of `definition`, made when there is none yet; null without a pool block.
 CalendarDayIndex* index_of(CalendarContext& run_calendar, const CalendarDefinition* definition) {
+  if (CalendarDayIndex* index = day_index_listed(run_calendar, definition)) return index;
   MemoryPool*& pool = run_calendar.pool;
   if (pool == nullptr) pool = host_pool_create(0, 1024, 2);
   if (pool == nullptr) return nullptr;
   CalendarDayIndex*& list = run_calendar.day_indexes;
   if (list != nullptr && list->pool != pool) list = nullptr;  // its memory went with that pool
   for (CalendarDayIndex* index = list; index != nullptr; index = index->next)
-    if (built_from(index, definition)) return index;
+    if (day_index_built_from(index, definition)) return index;
   return new_index(run_calendar, definition);
 }
 
@@ -132,7 +103,7 @@ bool fill(CalendarDayIndex* index, int64_t first_day, int64_t day_count) {
 
 // Makes the range hold the days [lo, hi]; false when it cannot.
 bool cover(CalendarDayIndex* index, int64_t lo, int64_t hi) {
-  if (index->work_before != nullptr && lo >= index->first_day && hi < index->first_day + index->day_count) return true;
+  if (day_index_covers(index, lo, hi)) return true;
   int64_t first = lo - kFirstSpan / 8;
   int64_t last = hi + kFirstSpan;
   if (index->work_before != nullptr) {
@@ -147,8 +118,7 @@ bool cover(CalendarDayIndex* index, int64_t lo, int64_t hi) {
 
 // The usable index of `calendar` for a step of the run's interval, or null.
 CalendarDayIndex* usable_index(CalendarContext& run_calendar, const CalendarDefinition* calendar) {
-  int32_t code = run_calendar.interval_code;
-  if (calendar == nullptr || (code != INTERVAL_DAY && code != INTERVAL_WEEKDAY)) return nullptr;
+  if (calendar == nullptr || !day_index_interval(run_calendar)) return nullptr;
   CalendarDayIndex* index = index_of(run_calendar, calendar);
   return index != nullptr && index->usable ? index : nullptr;
 }
@@ -157,12 +127,13 @@ CalendarDayIndex* usable_index(CalendarContext& run_calendar, const CalendarDefi
 
 bool day_index_add(CalendarContext& run_calendar, double a, double work, const CalendarDefinition* calendar,
                    int32_t flags, double* result) {
-  if (!is_whole(a) || !is_whole(work)) return false;
+  if (!day_index_interval(run_calendar) || !day_index_whole(a) || !day_index_whole(work)) return false;
   CalendarDayIndex* index = usable_index(run_calendar, calendar);
   if (index == nullptr) return false;
   auto day = static_cast<int64_t>(a);
   auto amount = static_cast<int64_t>(work);
   bool finish = (flags & CALENDAR_FINISH) != 0;
+  if (day_index_look_up(index, day, amount, finish, result)) return true;
   if (!cover(index, day, day)) return false;
   // grows the range toward the work day sought until it lies inside, or cannot grow further
   for (;;) {
@@ -183,7 +154,7 @@ bool day_index_serves(CalendarContext& run_calendar, const CalendarDefinition* c
 
 bool day_index_duration(CalendarContext& run_calendar, double a, double b, const CalendarDefinition* calendar,
                         double* result) {
-  if (!is_whole(a) || !is_whole(b)) return false;
+  if (!day_index_interval(run_calendar) || !day_index_whole(a) || !day_index_whole(b)) return false;
   CalendarDayIndex* index = usable_index(run_calendar, calendar);
   if (index == nullptr) return false;
   auto lo = static_cast<int64_t>(std::min(a, b));

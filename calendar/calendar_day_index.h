@@ -23,14 +23,89 @@
 // Called only on the module thread.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
+#include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_context.h"
+#include "calendar/interval_code.h"
 
 namespace zep {
 
+// Laid out here so that the steps' common case (day_index_add_at_hand) reads it inline.
+struct CalendarDayIndex {
+  MemoryPool* pool;                      // the calendar pool the arrays come from
+  const CalendarDefinition* definition;  // what the index was built from (invariant 3)
+  const DayPattern* days[WEEKDAY_COUNT];
+  const HolidayEntry* holidays;
+  int32_t holiday_count;
+  bool usable;                // the calendar fits the index at all
+  bool works[WEEKDAY_COUNT];  // weekday is a whole work day
+  int64_t first_day;          // day of work_before[0]
+  int32_t day_count;          // days covered
+  int32_t* work_before;       // day_count + 1 entries (invariant 1)
+  int32_t* work_days;         // work_count entries: offset of each work day
+  int32_t work_count;
+  CalendarDayIndex* next;
+};
+
 // Each function reads the run's interval and calendar pool from `run_calendar` and keeps the
 // indexes it builds in its list (CalendarContext.day_indexes).
+
+// Whole and small enough for the index; false for missing values and the unbounded ones.
+inline bool day_index_whole(double v) {
+  return std::fabs(v) < 0x1p40 && static_cast<double>(static_cast<int64_t>(v)) == v;
+}
+
+// Whether the run's interval is one the index serves.
+inline bool day_index_interval(const CalendarContext& run_calendar) {
+  return run_calendar.interval_code == INTERVAL_DAY || run_calendar.interval_code == INTERVAL_WEEKDAY;
+}
+
+// Whether `index` was built from `definition` as it stands (invariant 3).
+inline bool day_index_built_from(const CalendarDayIndex* index, const CalendarDefinition* definition) {
+  if (index->definition != definition) return false;
+  if (index->holidays != definition->holidays || index->holiday_count != definition->holiday_count) return false;
+  return std::memcmp(index->days, definition->days, sizeof index->days) == 0;
+}
+
+// The index of `definition` that the list holds, or null.
+inline CalendarDayIndex* day_index_listed(const CalendarContext& run_calendar, const CalendarDefinition* definition) {
+  CalendarDayIndex* list = run_calendar.day_indexes;
+  if (list == nullptr || list->pool != run_calendar.pool) return nullptr;
+  for (CalendarDayIndex* index = list; index != nullptr; index = index->next)
+    if (day_index_built_from(index, definition)) return index;
+  return nullptr;
+}
+
+// Whether the range holds the days [lo, hi].
+inline bool day_index_covers(const CalendarDayIndex* index, int64_t lo, int64_t hi) {
+  return index->work_before != nullptr && lo >= index->first_day && hi < index->first_day + index->day_count;
+}
+
+// The work day W(day) + amount, less one for a finish (invariant 2), as a day; false when the
+// range does not hold both days.
+inline bool day_index_look_up(const CalendarDayIndex* index, int64_t day, int64_t amount, bool finish,
+                              double* result) {
+  if (!day_index_covers(index, day, day)) return false;
+  int64_t target = index->work_before[day - index->first_day] + amount - (finish ? 1 : 0);
+  if (target < 0 || target >= index->work_count) return false;
+  *result = static_cast<double>(index->first_day + index->work_days[target] + (finish ? 1 : 0));
+  return true;
+}
+
+// day_index_add where the index is built and its range holds the answer already, as nearly every
+// step of a run finds it; false otherwise, where day_index_add may still answer.
+inline bool day_index_add_at_hand(const CalendarContext& run_calendar, double a, double work,
+                                  const CalendarDefinition* calendar, int32_t flags, double* result) {
+  if (calendar == nullptr || !day_index_interval(run_calendar) || !day_index_whole(a) || !day_index_whole(work))
+    return false;
+  const CalendarDayIndex* index = day_index_listed(run_calendar, calendar);
+  return index != nullptr && index->usable &&
+         day_index_look_up(index, static_cast<int64_t>(a), static_cast<int64_t>(work), (flags & CALENDAR_FINISH) != 0,
+                           result);
+}
 
 // Sets *result to a plus `work` days on `calendar` with `flags` (CALENDAR_START or
 // CALENDAR_FINISH) and returns true when the index can answer; false otherwise.

@@ -7,8 +7,6 @@
 // Uses only services reached through the service root.
 #include "calendar/checked_calendar.h"
 
-#include <cfloat>
-
 #include "base/exit_codes.h"
 #include "base/host_access.h"
 #include "base/missing_value.h"
@@ -35,17 +33,17 @@ double checked(ProjectContext* run, double result) {
 double add(CalendarContext& run_calendar, ProjectContext* run, double t, double work,
            const CalendarDefinition* calendar, int32_t flags) {
   if (is_unbounded(t)) return t;  // invariant (1)
-  // a run has tables (in seconds) or day indexes (in days), never both
-  const CalendarTables* tables = calendar_tables(run_calendar, calendar);
+  // the day index answers only in day units, the tables only in seconds: never both for a run
   double indexed;
-  if (tables == nullptr && day_index_add(run_calendar, t, work, calendar, flags, &indexed)) return indexed;
+  if (day_index_add_at_hand(run_calendar, t, work, calendar, flags, &indexed) ||
+      day_index_add(run_calendar, t, work, calendar, flags, &indexed))
+    return indexed;
+  const CalendarTables* tables = calendar_tables(run_calendar, calendar);
   return checked(run, calendar_add_with_holidays(run_calendar.interval_code, t, work, calendar, holidays_of(calendar),
                                                  flags, tables));
 }
 
 }  // namespace
-
-bool is_unbounded(double t) { return t == DBL_MAX || t == -DBL_MAX; }
 
 double checked_add_start(CalendarContext& run_calendar, ProjectContext* run, double t, double work,
                          const CalendarDefinition* calendar) {
@@ -59,9 +57,9 @@ double checked_add_finish(CalendarContext& run_calendar, ProjectContext* run, do
 
 double checked_work(CalendarContext& run_calendar, ProjectContext* run, double a, double b,
                     const CalendarDefinition* calendar) {
-  const CalendarTables* tables = calendar_tables(run_calendar, calendar);
   double indexed;
-  if (tables == nullptr && day_index_duration(run_calendar, a, b, calendar, &indexed)) return indexed;
+  if (day_index_duration(run_calendar, a, b, calendar, &indexed)) return indexed;
+  const CalendarTables* tables = calendar_tables(run_calendar, calendar);
   return checked(
       run, calendar_duration_with_holidays(run_calendar.interval_code, a, b, calendar, holidays_of(calendar), tables));
 }

@@ -17,10 +17,12 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <concepts>
 #include <cstdint>
 
 #include "calendar/calendar_context.h"
+#include "calendar/calendar_day_index.h"
 
 namespace zep {
 
@@ -46,15 +48,21 @@ double checked_work(CalendarContext& run_calendar, ProjectContext* run, double a
 // The same steps on the run's record, as the layers above hold it: they take its calendar
 // context. Templates, so that the record's layout is read where the layers above include its
 // header, never in this layer.
+// The day index's answer, where it is at hand, is taken here without a call: the passes step in
+// whole days far more often than anything else.
 template <class Run>
 requires std::same_as<Run, ProjectContext>
 double checked_add_start(Run* run, double t, double work, const CalendarDefinition* calendar) {
+  double indexed;
+  if (day_index_add_at_hand(run->calendar, t, work, calendar, CALENDAR_START, &indexed)) return indexed;
   return checked_add_start(run->calendar, run, t, work, calendar);
 }
 
 template <class Run>
 requires std::same_as<Run, ProjectContext>
 double checked_add_finish(Run* run, double t, double work, const CalendarDefinition* calendar) {
+  double indexed;
+  if (day_index_add_at_hand(run->calendar, t, work, calendar, CALENDAR_FINISH, &indexed)) return indexed;
   return checked_add_finish(run->calendar, run, t, work, calendar);
 }
 
@@ -65,7 +73,7 @@ double checked_work(Run* run, double a, double b, const CalendarDefinition* cale
 }
 
 // True for -DBL_MAX and DBL_MAX, the "no bound" values of the passes.
-bool is_unbounded(double t);
+inline bool is_unbounded(double t) { return t == DBL_MAX || t == -DBL_MAX; }
 
 // True when a and b are the same value to the bit. The steps above depend on nothing but their
 // arguments, so a step taken for one of two such times gives the other's result too: the

@@ -74,8 +74,12 @@ TEST_F(CalendarDayIndexTest, AgreesWithTheHolidayArithmeticOnWholeDays) {
           for (int32_t flags : {CALENDAR_START, CALENDAR_FINISH}) {
             double got = 0.0;
             ASSERT_TRUE(day_index_add(c->calendar, a, work, d, flags, &got)) << a << " " << work;
-            ASSERT_EQ(got, calendar_add_with_holidays(code, a, work, d, holidays_of(d), flags))
-                << "calendar " << n << " a " << a << " work " << work << " flags " << flags;
+            double expected = calendar_add_with_holidays(code, a, work, d, holidays_of(d), flags);
+            ASSERT_EQ(got, expected) << "calendar " << n << " a " << a << " work " << work << " flags " << flags;
+            // the range now holds the answer: the inline path gives it as well
+            double at_hand = 0.0;
+            ASSERT_TRUE(day_index_add_at_hand(c->calendar, a, work, d, flags, &at_hand));
+            ASSERT_EQ(at_hand, expected) << "calendar " << n << " a " << a << " work " << work << " flags " << flags;
           }
         }
         for (double b = a - 40; b <= a + 40; b += 1) {
@@ -138,6 +142,7 @@ TEST_F(CalendarDayIndexTest, DeclinesWhatItCannotAnswerExactly) {
     run(k.code, [&](ProjectContext* c) {
       double got = 0.0;
       EXPECT_FALSE(day_index_add(c->calendar, k.a, k.work, k.calendar, CALENDAR_START, &got));
+      EXPECT_FALSE(day_index_add_at_hand(c->calendar, k.a, k.work, k.calendar, CALENDAR_START, &got));
       EXPECT_FALSE(day_index_duration(c->calendar, k.a, k.a + k.work, k.calendar, &got));
     });
   }
@@ -157,6 +162,47 @@ TEST_F(CalendarDayIndexTest, FollowsAChangeOfHolidays) {
     // the checked step of the passes goes through the index as well
     EXPECT_EQ(checked_add_finish(c, monday, 5, d), monday + 9);
     EXPECT_EQ(checked_work(c, monday, monday + 14, d), 8.0);
+    // one holiday less in the same array: only the count tells the change
+    calendar->set_holidays({{monday, monday + 1}});
+    ASSERT_EQ(d->holidays, calendar->holidays.data());
+    EXPECT_EQ(checked_add_finish(c, monday, 5, d), monday + 8);
+    EXPECT_EQ(checked_work(c, monday, monday + 14, d), 9.0);
+  });
+}
+
+// The passes step on several calendars in turn; each step must take its own calendar's index, and
+// a calendar whose weekday now points at another pattern must get a new one.
+TEST_F(CalendarDayIndexTest, TakesEachCalendarsOwnIndexWhenStepsAlternate) {
+  std::mt19937 random(8);
+  std::vector<std::unique_ptr<TestCalendar>> calendars;
+  for (int n = 0; n < 3; ++n) calendars.push_back(random_day_calendar(random, INTERVAL_WEEKDAY));
+  calendars.push_back(monday_to_friday_days());
+  auto every_day = day_calendar({true, true, true, true, true, true, true});
+  auto agree = [&](ProjectContext* c, const char* when) {
+    SCOPED_TRACE(when);
+    for (double a = -40; a <= 60; a += 1) {
+      for (size_t n = 0; n < calendars.size(); ++n) {
+        const CalendarDefinition* d = &calendars[n]->definition;
+        for (int32_t flags : {CALENDAR_START, CALENDAR_FINISH}) {
+          double got = 0.0;
+          ASSERT_TRUE(day_index_add(c->calendar, a, 3, d, flags, &got));
+          ASSERT_EQ(got, calendar_add_with_holidays(INTERVAL_WEEKDAY, a, 3, d, holidays_of(d), flags))
+              << "calendar " << n << " a " << a << " flags " << flags;
+        }
+        double span = 0.0;
+        ASSERT_TRUE(day_index_duration(c->calendar, a, a + 9, d, &span));
+        ASSERT_EQ(span, calendar_duration_with_holidays(INTERVAL_WEEKDAY, a, a + 9, d, holidays_of(d)))
+            << "calendar " << n << " a " << a;
+      }
+    }
+  };
+  run(INTERVAL_WEEKDAY, [&](ProjectContext* c) {
+    agree(c, "as built");
+    // the week without holidays gets a whole work day on Saturday
+    CalendarDefinition& d = calendars.back()->definition;
+    d.week_work += 1;
+    d.days[6] = every_day->definition.days[6];
+    agree(c, "with Saturday worked");
   });
 }
 
