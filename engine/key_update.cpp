@@ -564,10 +564,11 @@ double rcs_continuation_ls_key(ProjectContext* context, double latest, int32_t s
   return keyed.ressched_block.ls_key;
 }
 
-void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {
+double rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {
   state->counts_valid = 0;
   double latest = 0;
   restore_counts_along(context, state, forward(context, state, indexed, &latest), nullptr);
+  return latest;
 }
 
 double rcs_project_all_starts(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* order) {

@@ -56,9 +56,9 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // requirement schedules, alignments, alternates or finish milestones; with splitting (SPLITFLAG:
 // a continuation made while the updates are skipped takes its keys at the next skipped one,
 // continuation_keys.h; TIMENOWSPLT splits only before the loop's main phase) no splittable
-// activity with a delay limit in a run with progress or INDEPENDENTALLOC unless a finish bound
-// holds the frame (its continuation's delay key is a date counted from the frame at the split,
-// which elsewhere the loop follows, latest_finish_shift.h); and either a finish bound (the latest
+// activity with a delay limit unless a finish bound holds the frame or the loop follows it (its
+// continuation's delay key is a date counted from the frame at the split, latest_finish_shift.h);
+// and either a finish bound (the latest
 // finish never moves) or durations and lags of whole or half units where every step is a plain
 // addition, or all counted on one calendar, in whole days the day index serves
 // (calendar_day_index.h) or in an interval that counts work in seconds (part-day durations), so
@@ -125,8 +125,9 @@ double rcs_continuation_ls_key(ProjectContext* context, double latest, int32_t s
 // The forward pass of a key update alone, as a skipped update would have run it: the starts of
 // the activities not yet ready rise to what their predecessors' current windows allow, and a
 // delay past a limit is noted; the keys stay. `indexed` are the candidates the candidate index
-// holds (each caught up to the last move), which are not on the list. Gives the counts back.
-void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed);
+// holds (each caught up to the last move), which are not on the list. Gives the counts back and
+// the latest finish of the pass.
+double rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed);
 
 // The forward pass of a key update alone, over every unfinished activity, with the counts given
 // back: gives the latest finish and fills `order` with the activities in the reverse of the

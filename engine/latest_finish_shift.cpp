@@ -7,6 +7,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/zep_exit.h"
 #include "calendar/checked_calendar.h"
 #include "engine/key_update.h"
 #include "engine/scheduler_lists.h"
@@ -17,6 +20,9 @@
 
 namespace zep {
 namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kShiftParted = 349;
 
 // The least LS key on top.
 bool later_key(const auto& a, const auto& b) { return a.ls_key > b.ls_key; }
@@ -30,13 +36,12 @@ bool rcs_delay_keys_need_shift(const ProjectContext* context) {
   return context->options->splitflag && limits && !context->finish_bound_set;
 }
 
-bool rcs_latest_finish_shift_serves(const ProjectContext* context) {
-  return !context->progress_mode && !context->independentalloc;
-}
+bool rcs_latest_finish_shift_serves(const ProjectContext* context) { return context->options->splitflag != 0; }
 
 void LatestFinishShift::start(ProjectContext* context, const SchedulerState* state) {
   greatest_ = at_update_ = 0;
   latest_ = state->keys_latest;
+  calendar_ = context->activity_record_count > 0 ? activity_get(context, 1, RECORD_READ)->calendar : nullptr;
   least_ls_.clear();
   for (int32_t a = state->candidates; a != 0; a = list_next(context, a)) candidate(context, a);
 }
@@ -105,6 +110,14 @@ void LatestFinishShift::skipped_update(ProjectContext* context, double time) {
   const CalendarDefinition* calendar = nullptr;
   if (time != DBL_MAX && least_candidate(context, &ls_key, &calendar)) note(context, ls_key, time, calendar);
   at_update_ = greatest_;
+}
+
+void LatestFinishShift::check(ProjectContext* context, double latest) const {
+  if (!is_bounded(latest)) return;  // no activity left
+  double shift = checked_work(context, latest_, latest, calendar_);
+  if (std::fabs(shift - at_update_) <= context->tolerance) return;
+  message_issue(kCatalogue, kShiftParted);
+  zep_exit(context, EXIT_INTERNAL);
 }
 
 double LatestFinishShift::key_at_last_update(ProjectContext* context, double lf_key,

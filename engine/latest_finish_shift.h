@@ -26,7 +26,9 @@
 //    origin's segment is measured against the LS key of its own even before it is given that.
 // A term once reached stays within E: E never falls while activities are left (every one of them
 // ends at or after the loop's time, which only moves on), so the shift is the greatest term seen
-// since the updates settled, and it is exact when every term that rises is seen.
+// since the updates settled, and it is exact when every term that rises is seen. The loop checks
+// both where it runs a forward pass anyway: E never falls (latest_finish_rise.h), and E of a
+// skipped update whose forward pass it runs lies the shift past keys_latest (check).
 //
 // Invariants:
 //  (1) `greatest_` is the greatest term noted since start(); `at_update_` its value at the last
@@ -36,7 +38,8 @@
 //      record while the record is not placed and holds the same continuation or activity
 //      (`stamps_`); keys only rise, so an entry whose record's key rose is made again on top;
 //  (3) `origin_keys_` marks the records of the continuations that still hold their origin's keys;
-//      `latest_` is keys_latest.
+//      `latest_` is keys_latest, and `calendar_` that of the first activity, which the keys of a
+//      run that settles share or count on alike (key_update.h).
 //
 // Called only on the module thread.
 #pragma once
@@ -54,9 +57,15 @@ struct SchedulerState;
 // ACTDELAY=) and no finish bound.
 bool rcs_delay_keys_need_shift(const ProjectContext* context);
 
-// Whether the shift can be kept in the run: no progress at TIMENOW (continuations of activities
-// under way keep keys of their own windows) and no INDEPENDENTALLOC (a candidate holding part of
-// its requirements does not move with the others).
+// Whether the loop follows the shift in the run: under SPLITFLAG, which rcs_delay_keys_need_shift
+// asks for (TIMENOWSPLT alone splits only activities under way at TIMENOW, once, before the
+// loop's main phase). With progress at TIMENOW the updates settle only once the continuations of
+// activities under way, which keep keys of their own windows, and the records with a successor
+// placed before them are placed (key_update.h); from then on every unplaced record's keys follow
+// E as without progress, and the records placed before count towards E with windows that no
+// longer move, within the E of the update the shift starts from. INDEPENDENTALLOC, under which a
+// candidate holding part of its requirements does not move with the others, is turned off with
+// splitting when the options are read.
 bool rcs_latest_finish_shift_serves(const ProjectContext* context);
 
 class LatestFinishShift {
@@ -84,6 +93,11 @@ class LatestFinishShift {
   // continuations made since took their keys: the shift of its E.
   void skipped_update(ProjectContext* context, double time);
 
+  // Checks `latest`, E of the forward pass of the last skipped update where the loop ran it, against
+  // the shift: they part only where a term was missed or wrong, which ends the run with message
+  // (224, 349) and 9999.
+  void check(ProjectContext* context, double latest) const;
+
   // `lf_key`, an LF key in the frame of the last update that ran, as the last skipped update would
   // have counted it: shifted by that update's shift on `calendar`.
   double key_at_last_update(ProjectContext* context, double lf_key, const CalendarDefinition* calendar) const;
@@ -106,6 +120,7 @@ class LatestFinishShift {
   double greatest_ = 0;
   double at_update_ = 0;
   double latest_ = 0;
+  const CalendarDefinition* calendar_ = nullptr;  // the calendar E's work is counted on
   std::vector<Entry> least_ls_;
   std::vector<uint32_t> stamps_;
   std::vector<uint8_t> origin_keys_;
