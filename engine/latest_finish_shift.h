@@ -23,7 +23,12 @@
 //    the segment, so its term is its origin's; the keys of its own, given at the next update, are
 //    never tighter than those, and only lower its term. Its origin's keys may be bound by a
 //    start-to-start link that stays with the origin, so a start of its own later than its
-//    origin's segment is measured against the LS key of its own even before it is given that.
+//    origin's segment is measured against the LS key of its own even before it is given that;
+//  - a continuation of an activity under way at TIMENOW keeps keys of its own window (its LS key
+//    the actual start, its LF key its window's finish): its term is measured against the LS key
+//    an update would count for it from its successors (rcs_ls_key_from_successors), and a split
+//    of it counts the delay key from its window's finish as the last update retimed it, the
+//    start it is placed at.
 // A term once reached stays within E: E never falls while activities are left (every one of them
 // ends at or after the loop's time, which only moves on), so the shift is the greatest term seen
 // since the updates settled, and it is exact when every term that rises is seen. The loop checks
@@ -49,6 +54,7 @@
 
 namespace zep {
 
+struct ActivityRecord;
 struct CalendarDefinition;
 struct ProjectContext;
 struct SchedulerState;
@@ -59,13 +65,12 @@ bool rcs_delay_keys_need_shift(const ProjectContext* context);
 
 // Whether the loop follows the shift in the run: under SPLITFLAG, which rcs_delay_keys_need_shift
 // asks for (TIMENOWSPLT alone splits only activities under way at TIMENOW, once, before the
-// loop's main phase). With progress at TIMENOW the updates settle only once the continuations of
-// activities under way, which keep keys of their own windows, and the records with a successor
-// placed before them are placed (key_update.h); from then on every unplaced record's keys follow
-// E as without progress, and the records placed before count towards E with windows that no
-// longer move, within the E of the update the shift starts from. INDEPENDENTALLOC, under which a
-// candidate holding part of its requirements does not move with the others, is turned off with
-// splitting when the options are read.
+// loop's main phase). With progress at TIMENOW the updates settle only once the records with a
+// successor placed before them are placed (key_update.h), and the continuations of activities
+// under way are placed or keep the candidates' order (own_window_keys.h); the records placed
+// before count towards E with windows that no longer move, within the E of the update the shift
+// starts from. INDEPENDENTALLOC, under which a candidate holding part of its requirements does
+// not move with the others, is turned off with splitting when the options are read.
 bool rcs_latest_finish_shift_serves(const ProjectContext* context);
 
 class LatestFinishShift {
@@ -98,9 +103,10 @@ class LatestFinishShift {
   // (224, 349) and 9999.
   void check(ProjectContext* context, double latest) const;
 
-  // `lf_key`, an LF key in the frame of the last update that ran, as the last skipped update would
-  // have counted it: shifted by that update's shift on `calendar`.
-  double key_at_last_update(ProjectContext* context, double lf_key, const CalendarDefinition* calendar) const;
+  // The LF key of record `record`, `a`, as the last update, run or skipped, left it: its key in the
+  // frame of the last update that ran, shifted by the last skipped update's shift on its
+  // calendar; for a continuation of an activity under way at TIMENOW the finish of its own window.
+  double key_at_last_update(ProjectContext* context, int32_t record, const ActivityRecord& a);
 
  private:
   struct Entry {
@@ -109,9 +115,13 @@ class LatestFinishShift {
     uint32_t stamp;
   };
 
+  // Whether `a` keeps keys of its own window (started, SHOWFLOAT off): a continuation of an
+  // activity under way at TIMENOW.
+  static bool keeps_own_window(const ProjectContext* context, const ActivityRecord& a);
   uint32_t stamp_of(int32_t record);
   uint8_t& flag_of(int32_t record);
-  // The LS key the term of `record` is measured from: its own.
+  // The LS key the term of `record` is measured from: its own, counted from its successors where
+  // it keeps keys of its own window.
   double ls_key_of(ProjectContext* context, int32_t record, double ls_key);
   void note(ProjectContext* context, double ls_key, double start, const CalendarDefinition* calendar);
   // The least LS key among the candidates that stand, and its calendar; false when none.

@@ -26,6 +26,7 @@
 #include "engine/key_update.h"
 #include "engine/latest_finish_rise.h"
 #include "engine/link_release.h"
+#include "engine/own_window_keys.h"
 #include "engine/profile_marks.h"
 #include "engine/refill_watch.h"
 #include "engine/resting_summaries.h"
@@ -553,8 +554,8 @@ class IndexedLoop {
     rise_.check(context_, state_, state_->keys_latest);
     if (continuations_ != nullptr) continuations_->clear();
     rcs_reorder_candidates(context_, state_);
-    if (!keys_only_shift_ || rcs_keys_of_own_finish_left(context_)) return;
-    if (out_of_sequence_waits()) return;
+    if (!keys_only_shift_ || out_of_sequence_waits()) return;
+    if (rcs_keys_of_own_finish_left(context_) && !rcs_own_window_keys_stay_first(context_, state_)) return;
     if (LatestFinishShift* shift = continuations_->shift(); shift != nullptr) shift->start(context_, state_);
     state_->keys_settled = 1;
     open();

@@ -1287,6 +1287,39 @@ TEST_F(RcsLiteralLoop, SplittingWithProgressAndDelayLimitsWithoutFinishBoundGets
   EXPECT_GE(stopped, 12);  // most runs end at a delay limit, about half of them after the updates settled
 }
 
+// Splitting under UPDTSCHED with progress and a finish bound before the tasks left can finish:
+// the continuations of the tasks under way keep their actual starts as LS keys, and the keys that
+// follow the latest finish lie below some of them at first. The key updates settle before those
+// continuations are placed only once every such fixed key lies strictly below the others
+// (own_window_keys.h); settling while one of them does not parts from the literal loop in the
+// first four projects.
+TEST_F(RcsLiteralLoop, SplittingWithProgressUnderAnEarlyFinishBoundGetsTheSameDataSetsBothWays) {
+  struct Case {
+    uint32_t seed;
+    LayerLags lags;
+    const char* options;
+    const char* bound;
+    const char* actual_options;
+  };
+  const Case cases[] = {
+      {320, LayerLags::none, "updtsched splitflag", " fbdate='15MAR2027'd", ""},
+      {322, LayerLags::finish_kinds, "updtsched splitflag", " fbdate='01APR2027'd", " noautoupdt"},
+      {344, LayerLags::none, "updtsched splitflag", " fbdate='15MAR2027'd", ""},
+      {346, LayerLags::finish_kinds, "updtsched splitflag", " fbdate='01APR2027'd", " noautoupdt"},
+      {330, LayerLags::finish_kinds, "updtsched splitflag reorder", " fbdate='20MAR2027'd", ""},
+      {336, LayerLags::none, "updtsched splitflag reorder rule=lft", " fbdate='20MAR2027'd", " noautoupdt"},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 200, c.lags, c.seed % 5 == 0), false);
+    Project p = weekday_layered_project(tasks, c.seed % 4 < 2 ? "12,10,8" : "20,16,12", c.lags, c.options, c.bound);
+    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << c.bound << ";" << c.actual_options
+                                    << ")");
+    EXPECT_TRUE(expect_same(p));
+  }
+}
+
 // UPDTSCHED with progress out of sequence where the keys the tasks under way bound lie early: the
 // key updates settle before those tasks' predecessors are all placed, once each key that reads a
 // placed task is its fixed date and all of them lie strictly below the keys that move with the
