@@ -229,7 +229,7 @@ ActivityRecord continuation_of(ProjectContext* c, const SchedulerState* s, const
   block.lf_key = a.ressched_block.lf_key;
   block.ls_key = checked_add_start(c, block.lf_key, -rest, w);
   // a date: counted from the keys as the last key update, run or skipped, left them
-  double delay_from = checked_add_start(c, lf_key_for_delay(c, s, a), -rest, w);
+  double delay_from = checked_add_start(c, lf_key_for_delay(c, s, origin, a), -rest, w);
   block.delay_key = block.allowed_delay == DBL_MAX
                         ? a.ressched_block.delay_key
                         : checked_add_start(c, delay_from, c->unit_length * block.allowed_delay, w);

@@ -41,10 +41,10 @@ LatestFinishShift* rcs_latest_finish_shift(const SchedulerState* state) {
   return state->continuation_keys->shift();
 }
 
-double lf_key_for_delay(ProjectContext* context, const SchedulerState* state, const ActivityRecord& origin) {
+double lf_key_for_delay(ProjectContext* context, const SchedulerState* state, int32_t index,
+                        const ActivityRecord& origin) {
   LatestFinishShift* shift = rcs_latest_finish_shift(state);
-  double lf_key = origin.ressched_block.lf_key;
-  return shift == nullptr ? lf_key : shift->key_at_last_update(context, lf_key, origin.calendar);
+  return shift == nullptr ? origin.ressched_block.lf_key : shift->key_at_last_update(context, index, origin);
 }
 
 bool ContinuationKeys::give_keys(ProjectContext* context, const SchedulerState* state) {

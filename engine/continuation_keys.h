@@ -101,9 +101,10 @@ class ContinuationKeys {
 // skipped; null when they are not, or the run needs none.
 LatestFinishShift* rcs_latest_finish_shift(const SchedulerState* state);
 
-// The LF key of `origin` from which a continuation split off it counts its delay key: the one
-// the last key update, run or skipped, gave it (`lf_key` is its key in the frame of the last one
-// that ran).
-double lf_key_for_delay(ProjectContext* context, const SchedulerState* state, const ActivityRecord& origin);
+// The LF key of `origin`, record `index`, from which a continuation split off it counts its delay
+// key: the one the last key update, run or skipped, gave it (its stored key is that of the last
+// one that ran).
+double lf_key_for_delay(ProjectContext* context, const SchedulerState* state, int32_t index,
+                        const ActivityRecord& origin);
 
 }  // namespace zep

@@ -564,10 +564,25 @@ double rcs_continuation_ls_key(ProjectContext* context, double latest, int32_t s
   return keyed.ressched_block.ls_key;
 }
 
-void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {
+double rcs_ls_key_from_successors(ProjectContext* context, double latest, int32_t record) {
+  ActivityRecord keyed = activity_load(context, record);
+  keyed.flags &= ~(ACT_STARTED | ACT_FINISHED);
+  set_keys(context, &keyed, latest);
+  return keyed.ressched_block.ls_key;
+}
+
+double rcs_own_window_lf_key(ProjectContext* context, const ActivityRecord& a) {
+  ActivityRecord window = a;
+  window.rcs_state = RCS_UNPLACED;
+  retime_with(context, &window);
+  return window.ressched_block.rcs_finish;
+}
+
+double rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed) {
   state->counts_valid = 0;
   double latest = 0;
   restore_counts_along(context, state, forward(context, state, indexed, &latest), nullptr);
+  return latest;
 }
 
 double rcs_project_all_starts(ProjectContext* context, SchedulerState* state, std::vector<int32_t>* order) {

@@ -44,6 +44,7 @@
 
 namespace zep {
 
+struct ActivityRecord;
 struct PrecedenceLink;
 struct ProjectContext;
 struct SchedulerState;
@@ -56,9 +57,9 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // requirement schedules, alignments, alternates or finish milestones; with splitting (SPLITFLAG:
 // a continuation made while the updates are skipped takes its keys at the next skipped one,
 // continuation_keys.h; TIMENOWSPLT splits only before the loop's main phase) no splittable
-// activity with a delay limit in a run with progress or INDEPENDENTALLOC unless a finish bound
-// holds the frame (its continuation's delay key is a date counted from the frame at the split,
-// which elsewhere the loop follows, latest_finish_shift.h); and either a finish bound (the latest
+// activity with a delay limit unless a finish bound holds the frame or the loop follows it (its
+// continuation's delay key is a date counted from the frame at the split, latest_finish_shift.h);
+// and either a finish bound (the latest
 // finish never moves) or durations and lags of whole or half units where every step is a plain
 // addition, or all counted on one calendar, in whole days the day index serves
 // (calendar_day_index.h) or in an interval that counts work in seconds (part-day durations), so
@@ -66,15 +67,17 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // are allowed: keys do not read them (see the file comment for the starts). On such a calendar
 // the LF keys of milestones (start times) and of longer activities (finish times) can swap places
 // across a day off, so the LFT rule with both kinds keeps the updates. With progress the updates
-// settle only once the activities that read keys of their own windows are placed
-// (rcs_keys_of_own_finish_left, rcs_out_of_sequence_left). False in the literal loop
+// settle only once the activities that read keys of their own windows are placed or keep the
+// order (rcs_keys_of_own_finish_left, own_window_keys.h, rcs_out_of_sequence_left). False in the
+// literal loop
 // (RunOptions.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
 // Whether a continuation of an activity under way at TIMENOW (progress with SPLITFLAG or
 // TIMENOWSPLT, SHOWFLOAT off) is not yet placed: its keys are those of its own window, which move
 // with its start and not with the latest finish, so the updates may settle only once none is
-// left. New ones are made only by the start of such an activity or continuation.
+// left, or once their keys keep the candidates' order (own_window_keys.h). New ones are made only
+// by the start of such an activity or continuation.
 bool rcs_keys_of_own_finish_left(ProjectContext* context);
 
 // The records not yet placed with a successor placed before them (progress out of sequence: an
@@ -122,11 +125,22 @@ void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, 
 // `latest`, without giving it.
 double rcs_continuation_ls_key(ProjectContext* context, double latest, int32_t segment);
 
+// The LS key a key update from the latest finish `latest` would give record `record` if it had
+// not started: from its successors' keys, whatever its progress. A continuation of an activity
+// under way at TIMENOW keeps keys of its own window instead; the work from this key to its start
+// is how far its window lies behind the latest finish (latest_finish_shift.h).
+double rcs_ls_key_from_successors(ProjectContext* context, double latest, int32_t record);
+
+// The LF key a key update's forward pass and set_keys give `a`, started and not yet placed, from
+// its stored start: the finish of its window.
+double rcs_own_window_lf_key(ProjectContext* context, const ActivityRecord& a);
+
 // The forward pass of a key update alone, as a skipped update would have run it: the starts of
 // the activities not yet ready rise to what their predecessors' current windows allow, and a
 // delay past a limit is noted; the keys stay. `indexed` are the candidates the candidate index
-// holds (each caught up to the last move), which are not on the list. Gives the counts back.
-void rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed);
+// holds (each caught up to the last move), which are not on the list. Gives the counts back and
+// the latest finish of the pass.
+double rcs_project_starts(ProjectContext* context, SchedulerState* state, std::span<const int32_t> indexed);
 
 // The forward pass of a key update alone, over every unfinished activity, with the counts given
 // back: gives the latest finish and fills `order` with the activities in the reverse of the

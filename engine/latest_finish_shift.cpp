@@ -7,6 +7,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/exit_codes.h"
+#include "base/host_access.h"
+#include "base/zep_exit.h"
 #include "calendar/checked_calendar.h"
 #include "engine/key_update.h"
 #include "engine/scheduler_lists.h"
@@ -17,6 +20,9 @@
 
 namespace zep {
 namespace {
+
+constexpr int32_t kCatalogue = 224;
+constexpr int32_t kShiftParted = 349;
 
 // The least LS key on top.
 bool later_key(const auto& a, const auto& b) { return a.ls_key > b.ls_key; }
@@ -30,13 +36,12 @@ bool rcs_delay_keys_need_shift(const ProjectContext* context) {
   return context->options->splitflag && limits && !context->finish_bound_set;
 }
 
-bool rcs_latest_finish_shift_serves(const ProjectContext* context) {
-  return !context->progress_mode && !context->independentalloc;
-}
+bool rcs_latest_finish_shift_serves(const ProjectContext* context) { return context->options->splitflag != 0; }
 
 void LatestFinishShift::start(ProjectContext* context, const SchedulerState* state) {
   greatest_ = at_update_ = 0;
   latest_ = state->keys_latest;
+  calendar_ = context->activity_record_count > 0 ? activity_get(context, 1, RECORD_READ)->calendar : nullptr;
   least_ls_.clear();
   for (int32_t a = state->candidates; a != 0; a = list_next(context, a)) candidate(context, a);
 }
@@ -57,7 +62,13 @@ uint8_t& LatestFinishShift::flag_of(int32_t record) {
   return origin_keys_[static_cast<size_t>(record)];
 }
 
+bool LatestFinishShift::keeps_own_window(const ProjectContext* context, const ActivityRecord& a) {
+  return (a.flags & ACT_STARTED) != 0 && !context->options->showfloat;
+}
+
 double LatestFinishShift::ls_key_of(ProjectContext* context, int32_t record, double ls_key) {
+  if (keeps_own_window(context, *activity_get(context, record, RECORD_READ)))
+    return rcs_ls_key_from_successors(context, latest_, record);
   return flag_of(record) != 0 ? rcs_continuation_ls_key(context, latest_, record) : ls_key;
 }
 
@@ -70,7 +81,8 @@ void LatestFinishShift::candidate(ProjectContext* context, int32_t record) {
   double ls_key = ls_key_of(context, record, activity_get(context, record, RECORD_READ)->ressched_block.ls_key);
   const ActivityRecord* a = activity_get(context, record, RECORD_READ);
   note(context, ls_key, a->ressched_block.rcs_start, a->calendar);
-  least_ls_.push_back(Entry{a->ressched_block.ls_key, record, stamp_of(record)});
+  double heap_key = keeps_own_window(context, *a) ? ls_key : a->ressched_block.ls_key;
+  least_ls_.push_back(Entry{heap_key, record, stamp_of(record)});
   std::push_heap(least_ls_.begin(), least_ls_.end(), later_key<Entry, Entry>);
 }
 
@@ -88,8 +100,9 @@ bool LatestFinishShift::least_candidate(ProjectContext* context, double* ls_key,
     bool stands = top.stamp == stamp_of(top.record) && (a->flags & ACT_SEGMENT) == 0 && a->rcs_state == RCS_UNPLACED;
     if (!stands) continue;
     // a key that rose since the entry was made goes back in at its new place
-    bool current = a->ressched_block.ls_key == top.ls_key;
-    top.ls_key = a->ressched_block.ls_key;
+    double ls_key_now = keeps_own_window(context, *a) ? ls_key_of(context, top.record, 0) : a->ressched_block.ls_key;
+    bool current = ls_key_now == top.ls_key;
+    top.ls_key = ls_key_now;
     least_ls_.push_back(top);
     std::push_heap(least_ls_.begin(), least_ls_.end(), later_key<Entry, Entry>);
     if (!current) continue;
@@ -107,10 +120,21 @@ void LatestFinishShift::skipped_update(ProjectContext* context, double time) {
   at_update_ = greatest_;
 }
 
-double LatestFinishShift::key_at_last_update(ProjectContext* context, double lf_key,
-                                             const CalendarDefinition* calendar) const {
+void LatestFinishShift::check(ProjectContext* context, double latest) const {
+  if (!is_bounded(latest)) return;  // no activity left
+  double shift = checked_work(context, latest_, latest, calendar_);
+  if (std::fabs(shift - at_update_) <= context->tolerance) return;
+  message_issue(kCatalogue, kShiftParted);
+  zep_exit(context, EXIT_INTERNAL);
+}
+
+double LatestFinishShift::key_at_last_update(ProjectContext* context, int32_t record, const ActivityRecord& a) {
+  double lf_key = a.ressched_block.lf_key;
+  // a window of its own, as the last update, run or skipped, retimed it; one made since holds its
+  // origin's key
+  if (keeps_own_window(context, a)) return flag_of(record) != 0 ? lf_key : rcs_own_window_lf_key(context, a);
   if (at_update_ == 0 || !is_bounded(lf_key)) return lf_key;
-  return checked_add_finish(context, lf_key, at_update_, calendar);
+  return checked_add_finish(context, lf_key, at_update_, a.calendar);
 }
 
 }  // namespace zep

@@ -23,10 +23,17 @@
 //    the segment, so its term is its origin's; the keys of its own, given at the next update, are
 //    never tighter than those, and only lower its term. Its origin's keys may be bound by a
 //    start-to-start link that stays with the origin, so a start of its own later than its
-//    origin's segment is measured against the LS key of its own even before it is given that.
+//    origin's segment is measured against the LS key of its own even before it is given that;
+//  - a continuation of an activity under way at TIMENOW keeps keys of its own window (its LS key
+//    the actual start, its LF key its window's finish): its term is measured against the LS key
+//    an update would count for it from its successors (rcs_ls_key_from_successors), and a split
+//    of it counts the delay key from its window's finish as the last update retimed it, the
+//    start it is placed at.
 // A term once reached stays within E: E never falls while activities are left (every one of them
 // ends at or after the loop's time, which only moves on), so the shift is the greatest term seen
-// since the updates settled, and it is exact when every term that rises is seen.
+// since the updates settled, and it is exact when every term that rises is seen. The loop checks
+// both where it runs a forward pass anyway: E never falls (latest_finish_rise.h), and E of a
+// skipped update whose forward pass it runs lies the shift past keys_latest (check).
 //
 // Invariants:
 //  (1) `greatest_` is the greatest term noted since start(); `at_update_` its value at the last
@@ -36,7 +43,8 @@
 //      record while the record is not placed and holds the same continuation or activity
 //      (`stamps_`); keys only rise, so an entry whose record's key rose is made again on top;
 //  (3) `origin_keys_` marks the records of the continuations that still hold their origin's keys;
-//      `latest_` is keys_latest.
+//      `latest_` is keys_latest, and `calendar_` that of the first activity, which the keys of a
+//      run that settles share or count on alike (key_update.h).
 //
 // Called only on the module thread.
 #pragma once
@@ -46,6 +54,7 @@
 
 namespace zep {
 
+struct ActivityRecord;
 struct CalendarDefinition;
 struct ProjectContext;
 struct SchedulerState;
@@ -54,9 +63,14 @@ struct SchedulerState;
 // ACTDELAY=) and no finish bound.
 bool rcs_delay_keys_need_shift(const ProjectContext* context);
 
-// Whether the shift can be kept in the run: no progress at TIMENOW (continuations of activities
-// under way keep keys of their own windows) and no INDEPENDENTALLOC (a candidate holding part of
-// its requirements does not move with the others).
+// Whether the loop follows the shift in the run: under SPLITFLAG, which rcs_delay_keys_need_shift
+// asks for (TIMENOWSPLT alone splits only activities under way at TIMENOW, once, before the
+// loop's main phase). With progress at TIMENOW the updates settle only once the records with a
+// successor placed before them are placed (key_update.h), and the continuations of activities
+// under way are placed or keep the candidates' order (own_window_keys.h); the records placed
+// before count towards E with windows that no longer move, within the E of the update the shift
+// starts from. INDEPENDENTALLOC, under which a candidate holding part of its requirements does
+// not move with the others, is turned off with splitting when the options are read.
 bool rcs_latest_finish_shift_serves(const ProjectContext* context);
 
 class LatestFinishShift {
@@ -84,9 +98,15 @@ class LatestFinishShift {
   // continuations made since took their keys: the shift of its E.
   void skipped_update(ProjectContext* context, double time);
 
-  // `lf_key`, an LF key in the frame of the last update that ran, as the last skipped update would
-  // have counted it: shifted by that update's shift on `calendar`.
-  double key_at_last_update(ProjectContext* context, double lf_key, const CalendarDefinition* calendar) const;
+  // Checks `latest`, E of the forward pass of the last skipped update where the loop ran it, against
+  // the shift: they part only where a term was missed or wrong, which ends the run with message
+  // (224, 349) and 9999.
+  void check(ProjectContext* context, double latest) const;
+
+  // The LF key of record `record`, `a`, as the last update, run or skipped, left it: its key in the
+  // frame of the last update that ran, shifted by the last skipped update's shift on its
+  // calendar; for a continuation of an activity under way at TIMENOW the finish of its own window.
+  double key_at_last_update(ProjectContext* context, int32_t record, const ActivityRecord& a);
 
  private:
   struct Entry {
@@ -95,9 +115,13 @@ class LatestFinishShift {
     uint32_t stamp;
   };
 
+  // Whether `a` keeps keys of its own window (started, SHOWFLOAT off): a continuation of an
+  // activity under way at TIMENOW.
+  static bool keeps_own_window(const ProjectContext* context, const ActivityRecord& a);
   uint32_t stamp_of(int32_t record);
   uint8_t& flag_of(int32_t record);
-  // The LS key the term of `record` is measured from: its own.
+  // The LS key the term of `record` is measured from: its own, counted from its successors where
+  // it keeps keys of its own window.
   double ls_key_of(ProjectContext* context, int32_t record, double ls_key);
   void note(ProjectContext* context, double ls_key, double start, const CalendarDefinition* calendar);
   // The least LS key among the candidates that stand, and its calendar; false when none.
@@ -106,6 +130,7 @@ class LatestFinishShift {
   double greatest_ = 0;
   double at_update_ = 0;
   double latest_ = 0;
+  const CalendarDefinition* calendar_ = nullptr;  // the calendar E's work is counted on
   std::vector<Entry> least_ls_;
   std::vector<uint32_t> stamps_;
   std::vector<uint8_t> origin_keys_;

@@ -24,7 +24,9 @@
 #include "engine/holder_catch_up.h"
 #include "engine/infeasibility_report.h"
 #include "engine/key_update.h"
+#include "engine/latest_finish_rise.h"
 #include "engine/link_release.h"
+#include "engine/own_window_keys.h"
 #include "engine/profile_marks.h"
 #include "engine/refill_watch.h"
 #include "engine/resting_summaries.h"
@@ -517,7 +519,9 @@ class IndexedLoop {
     if (delays_->least_unstarted(context_) > v + state_->tol) return;
     std::vector<int32_t> indexed;
     if (state_->candidate_index != nullptr) indexed = state_->candidate_index->all_in_order(context_);
-    rcs_project_starts(context_, state_, indexed);
+    double latest = rcs_project_starts(context_, state_, indexed);
+    rise_.check(context_, state_, latest);
+    if (LatestFinishShift* shift = rcs_latest_finish_shift(state_); shift != nullptr) shift->check(context_, latest);
     starts_projected_ = true;
   }
 
@@ -547,10 +551,11 @@ class IndexedLoop {
     rcs_candidates_to_list(context_, state_);  // the update walks the lists
     rcs_update_keys(context_, state_);
     if (state_->stop) return;
+    rise_.check(context_, state_, state_->keys_latest);
     if (continuations_ != nullptr) continuations_->clear();
     rcs_reorder_candidates(context_, state_);
-    if (!keys_only_shift_ || rcs_keys_of_own_finish_left(context_)) return;
-    if (out_of_sequence_waits()) return;
+    if (!keys_only_shift_ || out_of_sequence_waits()) return;
+    if (rcs_keys_of_own_finish_left(context_) && !rcs_own_window_keys_stay_first(context_, state_)) return;
     if (LatestFinishShift* shift = continuations_->shift(); shift != nullptr) shift->start(context_, state_);
     state_->keys_settled = 1;
     open();
@@ -579,6 +584,7 @@ class IndexedLoop {
   bool keys_only_shift_;
   std::unique_ptr<CandidateIndex> index_;
   std::unique_ptr<DelayWatch> delays_;
+  LatestFinishRise rise_;
   bool starts_projected_ = false;
   std::unique_ptr<StartPropagation> propagation_;
   std::unique_ptr<ContinuationKeys> continuations_;

@@ -48,6 +48,9 @@
 //                          of sequence (an actual start in the second week, 2 to 8 days left)
 //                          while its predecessors have not started. The others are updated
 //                          automatically (the schedule puts some of them before TIMENOW too)
+//              insequence  with progress: none of the fourth to sixth layers is under way
+//                          (progress only in sequence: every activity under way or finished
+//                          has all its predecessors finished)
 //              timenowsplt with progress: the activities under way at TIMENOW split there
 //                          (TIMENOWSPLT on the ACTUAL statement)
 //
@@ -114,6 +117,7 @@ struct Variant {
   bool lag_calendar = false;
   bool ss_lags = false;
   bool progress = false;
+  bool in_sequence = false;  // with progress: no activity under way out of sequence
   bool timenow_split = false;
   std::string statement_options;
 
@@ -159,6 +163,8 @@ Variant variant_of(const char* options) {
       v.ss_lags = true;
     } else if (w == "progress") {
       v.progress = true;
+    } else if (w == "insequence") {
+      v.in_sequence = true;
     } else if (w == "timenowsplt") {
       v.timenow_split = true;
     } else {
@@ -246,12 +252,12 @@ std::string day_after_start(long days) {
 
 // With progress: the actual start and remaining duration of an activity, from its index and
 // layer alone (not the random stream, so that the network stays that of the same seed).
-void write_progress(FILE* out, long activity, long layer) {
+void write_progress(FILE* out, long activity, long layer, bool in_sequence) {
   if (layer == 0 && activity % 4 == 0) {
     std::fprintf(out, ",%s,%ld", day_after_start(activity % 3).c_str(), 1 + activity % 6);
   } else if (layer == 0 && activity % 4 == 1) {
     std::fprintf(out, ",%s,0", day_after_start(0).c_str());
-  } else if (layer >= 3 && layer <= 5 && activity % 13 == 0) {
+  } else if (!in_sequence && layer >= 3 && layer <= 5 && activity % 13 == 0) {
     std::fprintf(out, ",%s,%ld", day_after_start(7 + activity % 5).c_str(), 2 + activity % 7);
   } else {
     std::fputs(",,", out);
@@ -301,7 +307,7 @@ bool write_network(const std::filesystem::path& file, const Layers& layers, unsi
       write_lags(out, successors, lag_stream, &lag_kind);
     }
     if (v.two_calendars) std::fputs(a % 2 == 1 ? ",2" : ",", out);
-    if (v.progress) write_progress(out, a, layer);
+    if (v.progress) write_progress(out, a, layer, v.in_sequence);
     std::fputc('\n', out);
     for (int r = 0; r < kResources; ++r) loads->unit_days[r] += static_cast<double>(needs[r] * duration);
     loads->consumed += static_cast<double>(v.drawn_once() ? needs[2] : needs[2] * duration);

@@ -460,6 +460,11 @@ constexpr CatalogueEntry kEntries[] = {
      "larger figure (--memsize or OPTIONS MEMSIZE= sets the figure)."},
     {346, Severity::Error, "The resource variable %1 of RESOURCEIN= holds text; its values must be numbers."},
     {347, Severity::Error, "The project attribute data set (PROJECT=) needs %1 as a %2 variable."},
+    {348, Severity::Error,
+     "Internal error: the latest finish of the resource-constrained key updates fell while activities were left."},
+    {349, Severity::Error,
+     "Internal error: the latest finish of a skipped resource-constrained key update parted from the one its delay "
+     "keys were counted from."},
 };
 
 }  // namespace

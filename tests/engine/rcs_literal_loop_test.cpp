@@ -149,6 +149,8 @@ class RcsLiteralLoop : public RcsRun {
     Outputs literal = run_once(p, true);
     Outputs indexed = run_once(p, false);
     EXPECT_EQ(literal.code, indexed.code) << literal.log;
+    // a check of the loop that failed (an internal error) is a fault even where both ways fail
+    EXPECT_NE(indexed.code, EXIT_INTERNAL) << indexed.log;
     EXPECT_EQ(literal.sched, indexed.sched);
     EXPECT_EQ(literal.rsched, indexed.rsched);
     EXPECT_EQ(literal.usage, indexed.usage);
@@ -1247,6 +1249,75 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceUnderUpdtschedGetsTheSameDataSetsBot
     if (expect_same(p)) ++through;
   }
   EXPECT_GE(through, 12);
+}
+
+// Splitting under UPDTSCHED with progress at TIMENOW and delay limits, no finish bound: the key
+// updates settle once the continuations of the tasks under way and the tasks with a successor
+// placed before them are placed, and from then on a continuation split off counts its delay key
+// from its origin's LF key moved as far as the latest finish moved since the last update that ran
+// (latest_finish_shift.h). Layered projects (with_progress), most with start-to-start lags, the
+// others with lags of each kind or none, half days, REORDER, LFT, TIMENOWSPLT beside SPLITFLAG
+// and INDEPENDENTALLOC (which splitting turns off), limits of 20 to 50 days and one no run
+// reaches. Counting the delay keys in the frame of the last update that ran, or a day short of
+// the shift, or a day past it, parts from the literal loop; leaving a term out is caught by the
+// loop's own check of the shift, where it runs a forward pass before a stop may come.
+TEST_F(RcsLiteralLoop, SplittingWithProgressAndDelayLimitsWithoutFinishBoundGetsTheSameDataSetsBothWays) {
+  const LayerLags lags[] = {LayerLags::none, LayerLags::start_to_start, LayerLags::finish_kinds, LayerLags::every_kind};
+  const int limits[] = {20, 25, 30, 30, 100000, 35, 40, 50};
+  const char* options[] = {"updtsched splitflag", "updtsched splitflag reorder", "updtsched splitflag rule=lft",
+                           "updtsched splitflag independentalloc"};
+  const char* actual_options[] = {"", " noautoupdt", " timenowsplt", " timenowsplt noautoupdt"};
+  int through = 0, stopped = 0;
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    std::mt19937 random(80 + seed);
+    LayerLags l = seed % 2 == 0 ? LayerLags::start_to_start : lags[seed / 2 % 4];
+    std::string resource_options = std::string(options[seed / 3 % 4]) + " delay=" + std::to_string(limits[seed % 8]);
+    const char* actual = actual_options[seed / 4 % 4];
+    std::string tasks = with_progress(layered_tasks(random, 250 + 50 * (seed % 3), l, seed % 5 == 0), false);
+    Project p = weekday_layered_project(tasks, seed % 3 == 0 ? "12,10,8" : "20,16,12", l, resource_options);
+    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + actual);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (" << resource_options << ";" << actual << ")");
+    if (expect_same(p)) {
+      ++through;
+    } else if (compared_output_) {
+      ++stopped;
+    }
+  }
+  EXPECT_GE(through, 3);
+  EXPECT_GE(stopped, 12);  // most runs end at a delay limit, about half of them after the updates settled
+}
+
+// Splitting under UPDTSCHED with progress and a finish bound before the tasks left can finish:
+// the continuations of the tasks under way keep their actual starts as LS keys, and the keys that
+// follow the latest finish lie below some of them at first. The key updates settle before those
+// continuations are placed only once every such fixed key lies strictly below the others
+// (own_window_keys.h); settling while one of them does not parts from the literal loop in the
+// first four projects.
+TEST_F(RcsLiteralLoop, SplittingWithProgressUnderAnEarlyFinishBoundGetsTheSameDataSetsBothWays) {
+  struct Case {
+    uint32_t seed;
+    LayerLags lags;
+    const char* options;
+    const char* bound;
+    const char* actual_options;
+  };
+  const Case cases[] = {
+      {320, LayerLags::none, "updtsched splitflag", " fbdate='15MAR2027'd", ""},
+      {322, LayerLags::finish_kinds, "updtsched splitflag", " fbdate='01APR2027'd", " noautoupdt"},
+      {344, LayerLags::none, "updtsched splitflag", " fbdate='15MAR2027'd", ""},
+      {346, LayerLags::finish_kinds, "updtsched splitflag", " fbdate='01APR2027'd", " noautoupdt"},
+      {330, LayerLags::finish_kinds, "updtsched splitflag reorder", " fbdate='20MAR2027'd", ""},
+      {336, LayerLags::none, "updtsched splitflag reorder rule=lft", " fbdate='20MAR2027'd", " noautoupdt"},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 200, c.lags, c.seed % 5 == 0), false);
+    Project p = weekday_layered_project(tasks, c.seed % 4 < 2 ? "12,10,8" : "20,16,12", c.lags, c.options, c.bound);
+    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << c.bound << ";" << c.actual_options
+                                    << ")");
+    EXPECT_TRUE(expect_same(p));
+  }
 }
 
 // UPDTSCHED with progress out of sequence where the keys the tasks under way bound lie early: the
