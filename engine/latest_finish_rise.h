@@ -9,7 +9,8 @@
 // either had no unfinished successor (then E was the loop's time, and every window left ends at or
 // after it) or released its links, which raise its successors' starts as far as its window did.
 // A fall is a fault in the loop, not a case to fall back from: it ends the run with message
-// (224, 348) and 9999.
+// (224, 348) and 9999. The loop checks it where its updates may settle, and the literal loop at
+// every update, so that the tests comparing the two check the argument on every project.
 //
 // Invariant: `last_` is the greatest E seen so far (-DBL_MAX before the first).
 //
