@@ -76,6 +76,28 @@ QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_
 
 namespace {
 
+// The write-back of `table` made again from the version of its data set there now, which
+// another run stored after the step read the data set: that run's rows stay, this step's
+// changes are applied to them (KeyedTable::apply_changes_to). Null with `error` otherwise.
+std::unique_ptr<DataSetWriter> remake_update(const KeyedTable& table, const DataSetLocation& location,
+                                             const std::string& display, DataError& error) {
+  StoredVersion version;
+  if (!open_stored_version(location, version, error)) return nullptr;
+  std::unique_ptr<KeyedTable> current = KeyedTable::load(location, version, error);
+  if (current == nullptr || !table.apply_changes_to(*current, display, error)) return nullptr;
+  std::unique_ptr<DataSetWriter> writer = current->write_back(location, error);
+  if (writer == nullptr) return nullptr;
+  if (!writer->finish()) {
+    error = writer->error();
+    return nullptr;
+  }
+  writer->made_from(version.csv);
+  log::note("The data set " + display +
+            " was replaced by another run after this step read it: this step's changes are applied to "
+            "that version.");
+  return writer;
+}
+
 void log_outcome(const OutputOutcome& o, int32_t code) {
   switch (o.kind) {
     case OutputOutcome::Kind::committed:
@@ -200,7 +222,7 @@ bool finish_output(QorDataSet& ds) {
   Registry& r = registry();
   DataError error;
   if (ds.table != nullptr) {
-    std::unique_ptr<KeyedTable> table = std::move(ds.table);
+    std::shared_ptr<const KeyedTable> table = std::move(ds.table);
     if (!table->modified()) return true;
     std::unique_ptr<DataSetWriter> writer = table->write_back(ds.location, error);
     if (writer == nullptr || !writer->finish()) {
@@ -209,7 +231,11 @@ bool finish_output(QorDataSet& ds) {
       r.output_lost = ds.lost = true;
       return false;
     }
-    r.pending.add(std::move(writer), ds.name, true);
+    writer->made_from(ds.stored_file);
+    r.pending.add(std::move(writer), ds.name, true,
+                  [table, location = ds.location, display = ds.name.display()](DataError& error) {
+                    return remake_update(*table, location, display, error);
+                  });
     return true;
   }
   if (ds.role != DataSetRole::output || ds.output_finished || ds.writer == nullptr) return true;

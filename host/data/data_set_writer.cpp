@@ -189,9 +189,12 @@ bool DataSetWriter::commit() {
     return failed(ErrorKind::bad_request, 0, 0, "the new version is not finished");
   }
   std::string reason;
-  switch (replace_as_one({{temp_csv_, target_.csv}, {temp_sidecar_, target_.sidecar}}, reason)) {
+  FileReplacement csv{temp_csv_, target_.csv, {}};
+  if (made_from_ != nullptr) csv.made_from = made_from_->identity();
+  switch (replace_as_one({csv, {temp_sidecar_, target_.sidecar, {}}}, reason)) {
     case ReplaceOutcome::replaced: break;
     case ReplaceOutcome::kept_previous: return failed(ErrorKind::file_replace, 0, 0, reason);
+    case ReplaceOutcome::superseded: superseded_ = true; return failed(ErrorKind::file_replace, 0, 0, reason);
     case ReplaceOutcome::left_unfinished:
       // The journal names the temporaries now: they are recovery's, not to be removed.
       temp_csv_.clear();

@@ -7,10 +7,15 @@
 //  (2) end_step() leaves no pending output and no temporary file behind, whatever the code.
 //  (3) An output that cannot be finished or committed is reported and does not stop the others;
 //      the step then ends with kCodeOutputFailed (data_set_handle.h).
+//  (4) An update whose data set another run replaced after the step read it is made again from
+//      the version there now (a few times at most, should the data set keep changing), so the
+//      other run's version is never lost silently: it ends committed with both runs' changes,
+//      or failed.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +44,15 @@ struct OutputOutcome {
 
 class PendingOutputs {
  public:
+  // Makes an update's write-back again, finished, from the version of its data set there now;
+  // null with `error` when it cannot.
+  using Remake = std::function<std::unique_ptr<DataSetWriter>(DataError& error)>;
+
   // Adds an output of the running step. `name` becomes the most recently created data set when
   // it is committed (unless `is_update`, the write-back of a data set opened for update).
-  void add(std::unique_ptr<DataSetWriter> writer, DataSetName name, bool is_update);
+  // `remake`, for an update whose writer commits only over the version it was made from
+  // (DataSetWriter::made_from), makes it again when another run replaced that version.
+  void add(std::unique_ptr<DataSetWriter> writer, DataSetName name, bool is_update, Remake remake = nullptr);
 
   bool empty() const { return pending_.empty(); }
 
@@ -58,7 +69,9 @@ class PendingOutputs {
     std::unique_ptr<DataSetWriter> writer;
     DataSetName name;
     bool is_update;
+    Remake remake;
   };
+  static bool commit(Pending& p, DataError& error);
   std::vector<Pending> pending_;
 };
 
