@@ -25,8 +25,12 @@ bool PendingOutputs::commit(Pending& p, DataError& error) {
     if ((w.finished() || w.finish()) && w.commit()) return true;
     error = w.error();
     if (!w.superseded() || p.remake == nullptr || remade == kMaxRemakes) return false;
-    std::unique_ptr<DataSetWriter> again = p.remake(error);
-    if (again == nullptr) return false;
+    DataError remade_error;
+    std::unique_ptr<DataSetWriter> again = p.remake(remade_error);
+    if (again == nullptr) {
+      error = remade_error;
+      return false;
+    }
     p.writer = std::move(again);
   }
 }
