@@ -378,13 +378,17 @@ bool rename_in_order(const std::vector<FileReplacement>& files, size_t& replaced
 }
 
 // True when a target that names the version it was made from is another file now (another
-// run replaced it, or rewrote it in place); `reason` then names it.
+// run replaced it, or rewrote it in place), or one that must be new exists; `reason` then
+// names it.
 bool superseded(const std::vector<FileReplacement>& files, std::string& reason) {
   for (const FileReplacement& f : files) {
     if (!f.made_from.has_value()) continue;
     FileIdentity now;
-    if (identity_of(f.target, now) && now == *f.made_from) continue;
-    reason = f.target.string() + " was replaced by another run after this step read it";
+    const bool known = identity_of(f.target, now) || errno == ENOENT;
+    if (known && now == *f.made_from) continue;
+    reason =
+        f.target.string() + (*f.made_from == FileIdentity{} ? " was made by another run meanwhile"
+                                                            : " was replaced by another run after this step read it");
     return true;
   }
   return false;

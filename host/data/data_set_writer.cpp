@@ -191,6 +191,7 @@ bool DataSetWriter::commit() {
   std::string reason;
   FileReplacement csv{temp_csv_, target_.csv, {}};
   if (made_from_ != nullptr) csv.made_from = made_from_->identity();
+  if (must_be_new_) csv.made_from = FileIdentity{};
   switch (replace_as_one({csv, {temp_sidecar_, target_.sidecar, {}}}, reason)) {
     case ReplaceOutcome::replaced: break;
     case ReplaceOutcome::kept_previous: return failed(ErrorKind::file_replace, 0, 0, reason);
@@ -204,6 +205,31 @@ bool DataSetWriter::commit() {
       return failed(ErrorKind::file_replace, 0, 0, reason);
   }
   state_ = State::committed;
+  return true;
+}
+
+bool DataSetWriter::retarget(const DataSetLocation& target) {
+  if (!superseded_) return failed(ErrorKind::bad_request, 0, 0, "the new version was not superseded");
+  error_ = DataError{};
+  superseded_ = false;
+  // A temporary made new for the target (temporary_file.h) that the CSV file's temporary then
+  // replaces: its lock, held by csv_hold_, moves with it.
+  std::filesystem::path moved;
+  const int fd = create_temporary(target.csv, ".tmp", moved);
+  if (fd < 0) return failed(ErrorKind::file_open, 0, 0, system_reason(target.csv));
+  sys_close(fd);
+  if (sys_rename(temp_csv_.c_str(), moved.c_str()) != 0) {
+    const std::string reason = system_reason(target.csv);
+    sys_unlink(moved.c_str());
+    return failed(ErrorKind::file_replace, 0, 0, reason);
+  }
+  temp_csv_ = moved;
+  sys_unlink(temp_sidecar_.c_str());
+  temp_sidecar_.clear();
+  sidecar_hold_.release();
+  target_ = target;
+  if (!write_sidecar_file()) return false;
+  state_ = State::finished;
   return true;
 }
 

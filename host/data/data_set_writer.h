@@ -70,8 +70,17 @@ class DataSetWriter {
   // the new one was made from (an update's write-back); the writer holds it open until then.
   void made_from(std::shared_ptr<const SharedFile> version) { made_from_ = std::move(version); }
 
+  // Makes commit() replace nothing: the target must not exist then (a generated name, which
+  // another run may take meanwhile).
+  void must_be_new() { must_be_new_ = true; }
+
   // Replaces the target with the new version. REQUIRES: finish() succeeded.
   bool commit();
+
+  // Makes a new version whose commit was superseded the new version of `target`, in the same
+  // folder: its CSV temporary is moved to a temporary of that target, its sidecar written
+  // anew. REQUIRES: superseded(). False (FAILED) when a file cannot be moved or written.
+  bool retarget(const DataSetLocation& target);
 
   // True when commit() failed because the target was no longer the version of made_from():
   // nothing changed, and the change can be made again from the version there now.
@@ -126,6 +135,7 @@ class DataSetWriter {
   size_t max_row_bytes_ = 0;                     // the most one row can take in buffer_
   bool label_from_option_ = false;               // LABEL= was given
   std::shared_ptr<const SharedFile> made_from_;  // null, or the version the target must still be
+  bool must_be_new_ = false;
   bool superseded_ = false;
   int64_t rows_ = 0;
   State state_ = State::writing;

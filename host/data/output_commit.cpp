@@ -26,12 +26,10 @@ bool PendingOutputs::commit(Pending& p, DataError& error) {
     error = w.error();
     if (!w.superseded() || p.remake == nullptr || remade == kMaxRemakes) return false;
     DataError remade_error;
-    std::unique_ptr<DataSetWriter> again = p.remake(remade_error);
-    if (again == nullptr) {
+    if (!p.remake(p.writer, p.name, remade_error)) {
       error = remade_error;
       return false;
     }
-    p.writer = std::move(again);
   }
 }
 
@@ -43,7 +41,7 @@ std::vector<OutputOutcome> PendingOutputs::end_step(int code, DataLibrary& libra
   std::vector<OutputOutcome> outcomes;
   const bool keep = step_code_keeps_outputs(code);
   for (Pending& p : pending_) {
-    OutputOutcome outcome{OutputOutcome::Kind::discarded, p.writer->target().display, 0, 0, {}};
+    OutputOutcome outcome{OutputOutcome::Kind::discarded, "", 0, 0, {}};
     if (keep) {
       const bool ok = commit(p, outcome.error);
       outcome.kind = ok ? OutputOutcome::Kind::committed : OutputOutcome::Kind::failed;
@@ -51,6 +49,7 @@ std::vector<OutputOutcome> PendingOutputs::end_step(int code, DataLibrary& libra
     } else {
       p.writer->discard();
     }
+    outcome.data_set = p.writer->target().display;  // a generated name may have changed
     outcome.rows = p.writer->rows_written();
     outcome.variables = static_cast<int>(p.writer->stored_meta().variables.size());
     outcomes.push_back(std::move(outcome));

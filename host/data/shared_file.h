@@ -23,7 +23,8 @@
 namespace qor::data {
 
 // What tells one version of a file from another: every replacement renames a new file in (a
-// new inode), and a rewrite in place changes the time of change or the size.
+// new inode), and a rewrite in place changes the time of change or the size. The default
+// identity stands for no file.
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
