@@ -7,7 +7,7 @@
 namespace qor::data {
 namespace {
 
-// How many times an update is made again while other runs keep replacing its data set.
+// How many times an output is made again while other runs keep superseding it.
 constexpr int kMaxRemakes = 5;
 
 }  // namespace
@@ -22,7 +22,10 @@ void PendingOutputs::add(std::unique_ptr<DataSetWriter> writer, DataSetName name
 bool PendingOutputs::commit(Pending& p, DataError& error) {
   for (int remade = 0;; ++remade) {
     DataSetWriter& w = *p.writer;
-    if ((w.finished() || w.finish()) && w.commit()) return true;
+    if ((w.finished() || w.finish()) && w.commit()) {
+      error = DataError{};
+      return true;
+    }
     error = w.error();
     if (!w.superseded() || p.remake == nullptr || remade == kMaxRemakes) return false;
     DataError remade_error;
