@@ -6,6 +6,7 @@
 //   WRITING -> FINISHED [finish] -> COMMITTED [commit]
 //   WRITING or FINISHED -> DISCARDED [discard, or destruction without commit]
 //   any failure -> FAILED (sticky: later calls fail with the first error; commit refuses)
+//   FAILED by a superseded commit -> FINISHED [retarget]
 //
 // Invariants:
 //  (1) The target files are touched only by commit(), which replaces the CSV and the sidecar
@@ -82,8 +83,9 @@ class DataSetWriter {
   // anew. REQUIRES: superseded(). False (FAILED) when a file cannot be moved or written.
   bool retarget(const DataSetLocation& target);
 
-  // True when commit() failed because the target was no longer the version of made_from():
-  // nothing changed, and the change can be made again from the version there now.
+  // True when commit() failed because the target was no longer the version of made_from(), or
+  // existed after must_be_new(): nothing changed, and the change can be made again (from the
+  // version there now, or under another name).
   bool superseded() const { return superseded_; }
 
   // Removes the temporary files; the target keeps its previous version.
