@@ -118,6 +118,27 @@ bool rename_generated_output(DataSetWriter& writer, DataSetName& name, DataError
   return true;
 }
 
+// The input of `output`'s step that `output` replaces (DATA=plan OUT=plan), or null.
+const QorDataSet* input_replaced_by(const QorDataSet& output) {
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(output.location.csv, ec);
+  for (const auto& h : registry().handles) {
+    if (h->owner_step != output.owner_step || h->role != DataSetRole::input || h->stored_file == nullptr) continue;
+    if (std::filesystem::weakly_canonical(h->location.csv, ec) == target) return h.get();
+  }
+  return nullptr;
+}
+
+// An output made from the version of its target that its step read, which another run replaced
+// meanwhile: the step's version still replaces it, as the program asks, but the log says so.
+bool replace_other_runs_version(DataSetWriter& writer, const DataSetName& name) {
+  log::warning("The data set " + name.display() +
+               " was replaced by another run after this step read it: this step's version, made from the one "
+               "it read, replaces that run's.");
+  writer.replace_any_version();
+  return true;
+}
+
 void log_outcome(const OutputOutcome& o, int32_t code) {
   switch (o.kind) {
     case OutputOutcome::Kind::committed:
@@ -269,6 +290,14 @@ bool finish_output(QorDataSet& ds) {
     ds.writer.reset();
     r.output_lost = ds.lost = true;
     return false;
+  }
+  if (const QorDataSet* input = input_replaced_by(ds); input != nullptr) {
+    ds.writer->made_from(input->stored_file);
+    r.pending.add(std::move(ds.writer), ds.name, false,
+                  [](std::unique_ptr<DataSetWriter>& w, DataSetName& name, DataError&) {
+                    return replace_other_runs_version(*w, name);
+                  });
+    return true;
   }
   if (!ds.generated_name) {
     r.pending.add(std::move(ds.writer), ds.name, false);

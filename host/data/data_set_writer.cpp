@@ -233,6 +233,15 @@ bool DataSetWriter::retarget(const DataSetLocation& target) {
   return true;
 }
 
+void DataSetWriter::replace_any_version() {
+  if (!superseded_) return;
+  made_from_.reset();
+  must_be_new_ = false;
+  superseded_ = false;
+  error_ = DataError{};
+  state_ = State::finished;
+}
+
 void DataSetWriter::discard() {
   parallel_.reset();  // the threads write to fd_
   if (fd_ >= 0) {

@@ -6,7 +6,7 @@
 //   WRITING -> FINISHED [finish] -> COMMITTED [commit]
 //   WRITING or FINISHED -> DISCARDED [discard, or destruction without commit]
 //   any failure -> FAILED (sticky: later calls fail with the first error; commit refuses)
-//   FAILED by a superseded commit -> FINISHED [retarget]
+//   FAILED by a superseded commit -> FINISHED [retarget, replace_any_version]
 //
 // Invariants:
 //  (1) The target files are touched only by commit(), which replaces the CSV and the sidecar
@@ -82,6 +82,10 @@ class DataSetWriter {
   // folder: its CSV temporary is moved to a temporary of that target, its sidecar written
   // anew. REQUIRES: superseded(). False (FAILED) when a file cannot be moved or written.
   bool retarget(const DataSetLocation& target);
+
+  // Makes a new version whose commit was superseded commit over whatever the target holds.
+  // REQUIRES: superseded().
+  void replace_any_version();
 
   // True when commit() failed because the target was no longer the version of made_from(), or
   // existed after must_be_new(): nothing changed, and the change can be made again (from the

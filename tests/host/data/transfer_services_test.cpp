@@ -347,6 +347,40 @@ TEST_F(TransferServicesTest, AGeneratedNameTakenByAnotherRunMeanwhileIsLeftToIt)
   });
 }
 
+// A step that reads a data set and writes it anew (DATA=plan OUT=plan) while another run
+// replaces it: the step's version replaces that run's, as the program asks, and the log says so.
+TEST_F(TransferServicesTest, AnOutputThatReplacesAnotherRunsVersionOfItsInputSaysSo) {
+  for (const bool other_run : {false, true}) {
+    SCOPED_TRACE(other_run ? "another run replaced it" : "alone");
+    put_file("plan.csv", "ACT\nDig\n");
+    const int32_t code = step([&] {
+      QorDataSet* in = named("plan", DataSetRole::input);
+      QorDataSet* out = named("plan", DataSetRole::output);
+      ASSERT_EQ(svc::host_ds_open(in), 0);
+      QorTransfer* def = svc::host_out_define_begin(out, 1, 0);
+      const int32_t all[] = {1};
+      ASSERT_EQ(svc::host_out_copy_variables(def, in, 1, all), 0);
+      ASSERT_EQ(svc::host_out_define_end(def), 0);
+      while (svc::host_ds_read(in) == QOR_DS_READ_OK) {
+        ASSERT_EQ(svc::host_ds_transfer_out(def, nullptr), 0);
+        ASSERT_EQ(svc::host_ds_append(out), 0);
+      }
+      if (other_run) {
+        put_file("other.csv", "ACT\nPour\n");
+        std::filesystem::rename(work_.path() / "other.csv", work_.path() / "plan.csv");
+      }
+      ASSERT_EQ(svc::host_ds_close(out, 0), 0);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(file("plan.csv"), "ACT\nDig\n");
+  }
+  EXPECT_EQ(count(log_text(),
+                  "The data set WORK.PLAN was replaced by another run after this step read it: this "
+                  "step's version, made from the one it read, replaces that run's."),
+            1u)
+      << log_text();
+}
+
 TEST_F(TransferServicesTest, OutputMayNameItsOwnInputAndDefaultsFollowIt) {
   int32_t code = step([] {
     QorDataSet* in = named("acts", DataSetRole::input);
