@@ -377,6 +377,23 @@ bool rename_in_order(const std::vector<FileReplacement>& files, size_t& replaced
   return sync_path(folder_of(files), O_DIRECTORY, reason);
 }
 
+// True when a target that names the version it was made from is another file now (another
+// run replaced it, or rewrote it in place), or one that must be new exists; `reason` then
+// names it.
+bool superseded(const std::vector<FileReplacement>& files, std::string& reason) {
+  for (const FileReplacement& f : files) {
+    if (!f.made_from.has_value()) continue;
+    FileIdentity now;
+    const bool known = identity_of(f.target, now) || errno == ENOENT;
+    if (known && now == *f.made_from) continue;
+    reason =
+        f.target.string() + (*f.made_from == FileIdentity{} ? " was made by another run meanwhile"
+                                                            : " was replaced by another run after this step read it");
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool target_is_replaceable(const std::filesystem::path& target, std::string& reason) {
@@ -407,6 +424,7 @@ ReplaceOutcome replace_as_one(const std::vector<FileReplacement>& files, std::st
   std::vector<pid_t> owners_left;
   if (!roll_forward_all(folder_of(files), lock.held(), ignored, owners_left, reason))
     return ReplaceOutcome::kept_previous;
+  if (superseded(files, reason)) return ReplaceOutcome::superseded;
   std::vector<Previous> previous;
   if (!keep_previous_versions(files, previous, reason)) return ReplaceOutcome::kept_previous;
   std::filesystem::path journal;

@@ -13,6 +13,12 @@
 // that dead processes left half done there have been finished: two writers of one data set
 // replace its pair one after the other, never interleaved, and a record left by a dead writer
 // is never rolled forward over a newer pair.
+// A replacement made from the version it read (an update) names that version's identity: when
+// the target is another file by the time the lock is held (another run replaced it since), the
+// replacement changes nothing and says so, so that the caller can apply its change again to
+// the version there now instead of losing that version silently. A replacement that must make
+// a new file (a generated name) names no file, and changes nothing when another run has made
+// one under that name meanwhile.
 // When a rename of step 3 fails, the targets already replaced get their backups back (or are
 // removed when there was no previous version), the last replaced first, so the failure leaves
 // the previous version. Before a target is given back, its new version takes its temporary's
@@ -44,14 +50,20 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "host/data/shared_file.h"
 
 namespace qor::data {
 
 struct FileReplacement {
   std::filesystem::path temporary;  // the new version, a temporary beside the target
   std::filesystem::path target;     // the file it replaces (need not exist)
+  // When set, the target is replaced only while it is still this file (the version the new
+  // one was made from), or, for the default identity, only while there is none.
+  std::optional<FileIdentity> made_from = std::nullopt;
 };
 
 // Whether `target` could be replaced by a rename: false with `reason` ("<target>: <system's
@@ -64,6 +76,7 @@ enum class ReplaceOutcome {
   kept_previous,    // every target is as it was; the temporaries are the caller's to remove
   left_unfinished,  // the journal stands for the temporaries, which the caller must leave:
                     // the folder's next recovery finishes the replacement
+  superseded,       // as kept_previous: a target is not (or no longer) what `made_from` says
 };
 
 // Replaces every target by its temporary as one change (invariants 1, 2). All files are in

@@ -76,6 +76,69 @@ QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_
 
 namespace {
 
+// The write-back of `table` made again, in `writer`, from the version of its data set there
+// now, which another run stored after the step read the data set: that run's rows stay, this
+// step's changes are applied to them (KeyedTable::apply_changes_to). False with `error`
+// otherwise.
+bool remake_update(const KeyedTable& table, const DataSetLocation& location, const std::string& display,
+                   std::unique_ptr<DataSetWriter>& writer, DataError& error) {
+  StoredVersion version;
+  if (!open_stored_version(location, version, error)) return false;
+  std::unique_ptr<KeyedTable> current = KeyedTable::load(location, version, error);
+  if (current == nullptr || !table.apply_changes_to(*current, display, error)) return false;
+  std::unique_ptr<DataSetWriter> again = current->write_back(location, error);
+  if (again == nullptr) return false;
+  if (!again->finish()) {
+    error = again->error();
+    return false;
+  }
+  again->made_from(version.csv);
+  writer = std::move(again);
+  log::note("The data set " + display +
+            " was replaced by another run after this step read it: this step's changes are applied to "
+            "that version.");
+  return true;
+}
+
+// A generated output moved to the next free generated name, another run having taken its name
+// (both chose it while neither had committed yet): `writer` then writes that name's files.
+bool rename_generated_output(DataSetWriter& writer, DataSetName& name, DataError& error) {
+  const std::string taken = name.display();
+  DataSetName next = session_library().new_output_name();
+  DataSetLocation location;
+  if (!session_library().locate(next, false, location, error)) return false;
+  if (!writer.retarget(location)) {
+    error = writer.error();
+    return false;
+  }
+  writer.must_be_new();
+  name = next;
+  log::note("Another run created a data set named " + taken + " meanwhile: this step's data set is named " +
+            next.display() + ".");
+  return true;
+}
+
+// The input of `output`'s step that `output` replaces (DATA=plan OUT=plan), or null.
+const QorDataSet* input_replaced_by(const QorDataSet& output) {
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(output.location.csv, ec);
+  for (const auto& h : registry().handles) {
+    if (h->owner_step != output.owner_step || h->role != DataSetRole::input || h->stored_file == nullptr) continue;
+    if (std::filesystem::weakly_canonical(h->location.csv, ec) == target) return h.get();
+  }
+  return nullptr;
+}
+
+// An output made from the version of its target that its step read, which another run replaced
+// meanwhile: the step's version still replaces it, as the program asks, but the log says so.
+bool replace_other_runs_version(DataSetWriter& writer, const DataSetName& name) {
+  log::warning("The data set " + name.display() +
+               " was replaced by another run after this step read it: this step's version, made from the one "
+               "it read, replaces that run's.");
+  writer.replace_any_version();
+  return true;
+}
+
 void log_outcome(const OutputOutcome& o, int32_t code) {
   switch (o.kind) {
     case OutputOutcome::Kind::committed:
@@ -138,7 +201,9 @@ QorDataSet* default_input_data_set(DataError& error) {
 }
 
 QorDataSet* default_output_data_set(DataError& error) {
-  return data_set_for_name(session_library().new_output_name(), "", DataSetRole::output, error);
+  QorDataSet* ds = data_set_for_name(session_library().new_output_name(), "", DataSetRole::output, error);
+  if (ds != nullptr) ds->generated_name = true;
+  return ds;
 }
 
 QorDataSet* live_data_set(QorDataSet* p, const char* service) {
@@ -200,7 +265,7 @@ bool finish_output(QorDataSet& ds) {
   Registry& r = registry();
   DataError error;
   if (ds.table != nullptr) {
-    std::unique_ptr<KeyedTable> table = std::move(ds.table);
+    std::shared_ptr<const KeyedTable> table = std::move(ds.table);
     if (!table->modified()) return true;
     std::unique_ptr<DataSetWriter> writer = table->write_back(ds.location, error);
     if (writer == nullptr || !writer->finish()) {
@@ -209,7 +274,12 @@ bool finish_output(QorDataSet& ds) {
       r.output_lost = ds.lost = true;
       return false;
     }
-    r.pending.add(std::move(writer), ds.name, true);
+    writer->made_from(ds.stored_file);
+    r.pending.add(
+        std::move(writer), ds.name, true,
+        [table, location = ds.location](std::unique_ptr<DataSetWriter>& w, DataSetName& name, DataError& error) {
+          return remake_update(*table, location, name.display(), w, error);
+        });
     return true;
   }
   if (ds.role != DataSetRole::output || ds.output_finished || ds.writer == nullptr) return true;
@@ -221,7 +291,23 @@ bool finish_output(QorDataSet& ds) {
     r.output_lost = ds.lost = true;
     return false;
   }
-  r.pending.add(std::move(ds.writer), ds.name, false);
+  if (const QorDataSet* input = input_replaced_by(ds); input != nullptr) {
+    ds.writer->made_from(input->stored_file);
+    r.pending.add(std::move(ds.writer), ds.name, false,
+                  [](std::unique_ptr<DataSetWriter>& w, DataSetName& name, DataError&) {
+                    return replace_other_runs_version(*w, name);
+                  });
+    return true;
+  }
+  if (!ds.generated_name) {
+    r.pending.add(std::move(ds.writer), ds.name, false);
+    return true;
+  }
+  ds.writer->must_be_new();
+  r.pending.add(std::move(ds.writer), ds.name, false,
+                [](std::unique_ptr<DataSetWriter>& w, DataSetName& name, DataError& error) {
+                  return rename_generated_output(*w, name, error);
+                });
   return true;
 }
 

@@ -102,7 +102,10 @@ struct QorDataSet {
   std::string type;                                  // host_ds_set_attribute code 21
   std::string label;                                 // code 22
   bool output_finished = false;
-  bool lost = false;             // finishing it failed: the step ends with 1020
+  bool lost = false;  // finishing it failed: the step ends with 1020
+  // Its name was generated (WORK.DATAn): another run may take it meanwhile, and the output
+  // then takes the next free one rather than replace that run's data set.
+  bool generated_name = false;
   qor::data::DataError failure;  // the error that failed its writing, if one did
 };
 

@@ -189,9 +189,13 @@ bool DataSetWriter::commit() {
     return failed(ErrorKind::bad_request, 0, 0, "the new version is not finished");
   }
   std::string reason;
-  switch (replace_as_one({{temp_csv_, target_.csv}, {temp_sidecar_, target_.sidecar}}, reason)) {
+  FileReplacement csv{temp_csv_, target_.csv, {}};
+  if (made_from_ != nullptr) csv.made_from = made_from_->identity();
+  if (must_be_new_) csv.made_from = FileIdentity{};
+  switch (replace_as_one({csv, {temp_sidecar_, target_.sidecar, {}}}, reason)) {
     case ReplaceOutcome::replaced: break;
     case ReplaceOutcome::kept_previous: return failed(ErrorKind::file_replace, 0, 0, reason);
+    case ReplaceOutcome::superseded: superseded_ = true; return failed(ErrorKind::file_replace, 0, 0, reason);
     case ReplaceOutcome::left_unfinished:
       // The journal names the temporaries now: they are recovery's, not to be removed.
       temp_csv_.clear();
@@ -202,6 +206,40 @@ bool DataSetWriter::commit() {
   }
   state_ = State::committed;
   return true;
+}
+
+bool DataSetWriter::retarget(const DataSetLocation& target) {
+  if (!superseded_) return failed(ErrorKind::bad_request, 0, 0, "the new version was not superseded");
+  error_ = DataError{};
+  superseded_ = false;
+  // A temporary made new for the target (temporary_file.h) that the CSV file's temporary then
+  // replaces: its lock, held by csv_hold_, moves with it.
+  std::filesystem::path moved;
+  const int fd = create_temporary(target.csv, ".tmp", moved);
+  if (fd < 0) return failed(ErrorKind::file_open, 0, 0, system_reason(target.csv));
+  sys_close(fd);
+  if (sys_rename(temp_csv_.c_str(), moved.c_str()) != 0) {
+    const std::string reason = system_reason(target.csv);
+    sys_unlink(moved.c_str());
+    return failed(ErrorKind::file_replace, 0, 0, reason);
+  }
+  temp_csv_ = moved;
+  sys_unlink(temp_sidecar_.c_str());
+  temp_sidecar_.clear();
+  sidecar_hold_.release();
+  target_ = target;
+  if (!write_sidecar_file()) return false;
+  state_ = State::finished;
+  return true;
+}
+
+void DataSetWriter::replace_any_version() {
+  if (!superseded_) return;
+  made_from_.reset();
+  must_be_new_ = false;
+  superseded_ = false;
+  error_ = DataError{};
+  state_ = State::finished;
 }
 
 void DataSetWriter::discard() {

@@ -6,6 +6,7 @@
 //   WRITING -> FINISHED [finish] -> COMMITTED [commit]
 //   WRITING or FINISHED -> DISCARDED [discard, or destruction without commit]
 //   any failure -> FAILED (sticky: later calls fail with the first error; commit refuses)
+//   FAILED by a superseded commit -> FINISHED [retarget, replace_any_version]
 //
 // Invariants:
 //  (1) The target files are touched only by commit(), which replaces the CSV and the sidecar
@@ -35,6 +36,7 @@
 #include "host/data/library.h"
 #include "host/data/parallel_writes.h"
 #include "host/data/row_encoder.h"
+#include "host/data/shared_file.h"
 #include "host/data/temporary_file.h"
 #include "host/data/variable.h"
 
@@ -65,8 +67,30 @@ class DataSetWriter {
   // the temporary sidecar, invariant (3).
   bool finish();
 
+  // Makes commit() replace the target only while its CSV file is still `version`, the version
+  // the new one was made from (an update's write-back); the writer holds it open until then.
+  void made_from(std::shared_ptr<const SharedFile> version) { made_from_ = std::move(version); }
+
+  // Makes commit() replace nothing: the target must not exist then (a generated name, which
+  // another run may take meanwhile).
+  void must_be_new() { must_be_new_ = true; }
+
   // Replaces the target with the new version. REQUIRES: finish() succeeded.
   bool commit();
+
+  // Makes a new version whose commit was superseded the new version of `target`, in the same
+  // folder: its CSV temporary is moved to a temporary of that target, its sidecar written
+  // anew. REQUIRES: superseded(). False (FAILED) when a file cannot be moved or written.
+  bool retarget(const DataSetLocation& target);
+
+  // Makes a new version whose commit was superseded commit over whatever the target holds.
+  // REQUIRES: superseded().
+  void replace_any_version();
+
+  // True when commit() failed because the target was no longer the version of made_from(), or
+  // existed after must_be_new(): nothing changed, and the change can be made again (from the
+  // version there now, or under another name).
+  bool superseded() const { return superseded_; }
 
   // Removes the temporary files; the target keeps its previous version.
   void discard();
@@ -112,10 +136,13 @@ class DataSetWriter {
   std::unique_ptr<char[]> buffer_;
   size_t buffer_size_ = 0;
   size_t used_ = 0;
-  size_t prepared_ = 0;             // the pages of buffer_ below this byte were made present
-  int64_t flushed_ = 0;             // bytes handed to fd_
-  size_t max_row_bytes_ = 0;        // the most one row can take in buffer_
-  bool label_from_option_ = false;  // LABEL= was given
+  size_t prepared_ = 0;                          // the pages of buffer_ below this byte were made present
+  int64_t flushed_ = 0;                          // bytes handed to fd_
+  size_t max_row_bytes_ = 0;                     // the most one row can take in buffer_
+  bool label_from_option_ = false;               // LABEL= was given
+  std::shared_ptr<const SharedFile> made_from_;  // null, or the version the target must still be
+  bool must_be_new_ = false;
+  bool superseded_ = false;
   int64_t rows_ = 0;
   State state_ = State::writing;
   DataError error_;

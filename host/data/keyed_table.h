@@ -13,11 +13,15 @@
 //  (2) A selection is fixed when it is made: rows appended later are not part of it.
 //  (3) modified() is true once a row was replaced or appended, and only then is there anything
 //      to write back.
+//  (4) Every key of a row replaced (before and after) or appended under the index is a changed
+//      key; a change made without an index, or before the index was changed, cannot be told by
+//      key, and apply_changes_to() refuses it.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +88,13 @@ class KeyedTable {
   // Writes every row to a new version of `target` (not yet committed). Null with `error`.
   std::unique_ptr<DataSetWriter> write_back(const DataSetLocation& target, DataError& error) const;
 
+  // Gives `current`, a later version of the data set this table was loaded from, this table's
+  // changes, so that a write-back keeps what another run stored meanwhile: the rows of each
+  // changed key (invariant 4) take the place of current's rows of that key (where the first of
+  // them stands, else at the end); every other row of current stays. False with `error`
+  // (naming `display`) when the changes cannot be told by key or current's variables differ.
+  bool apply_changes_to(KeyedTable& current, const std::string& display, DataError& error) const;
+
  private:
   // The table of every observation `reader` gives (null when it could not be opened).
   static std::unique_ptr<KeyedTable> read_all(std::unique_ptr<DataSetReader> reader, const DataSetMeta& meta,
@@ -94,6 +105,8 @@ class KeyedTable {
   std::string key_of_row(size_t row) const;
   std::string padded_key(std::string_view key) const;
   void index_row(size_t row);
+  void note_changed_key(size_t row);
+  void append_rows_of_key(const std::string& key, std::vector<char>& rows) const;
 
   DataSetMeta meta_;
   ObservationLayout layout_;
@@ -106,6 +119,8 @@ class KeyedTable {
   size_t next_selected_ = 0;
   int64_t last_read_ = -1;  // row of the last successful read_next
   bool modified_ = false;
+  std::set<std::string> changed_keys_;  // invariant (4)
+  bool unkeyed_change_ = false;         // a change not told by key, invariant (4)
 };
 
 }  // namespace qor::data

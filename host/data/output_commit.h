@@ -7,10 +7,16 @@
 //  (2) end_step() leaves no pending output and no temporary file behind, whatever the code.
 //  (3) An output that cannot be finished or committed is reported and does not stop the others;
 //      the step then ends with kCodeOutputFailed (data_set_handle.h).
+//  (4) An output whose commit was superseded by another run (an update whose data set that run
+//      replaced after the step read it; a generated name that run took meanwhile) is made again
+//      (a few times at most, should the data set keep changing), so the other run's version is
+//      never lost silently: the output ends committed beside it or with both runs' changes, or
+//      failed.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +45,18 @@ struct OutputOutcome {
 
 class PendingOutputs {
  public:
+  // Makes an output whose commit was superseded (`writer`, DataSetWriter::superseded()) again,
+  // finished, in `writer`: an update's write-back from the version of its data set there now,
+  // a generated name's output under another name, which it sets in `name`. False with `error`
+  // when it cannot; `writer` then stays a writer that failed.
+  using Remake = std::function<bool(std::unique_ptr<DataSetWriter>& writer, DataSetName& name, DataError& error)>;
+
   // Adds an output of the running step. `name` becomes the most recently created data set when
   // it is committed (unless `is_update`, the write-back of a data set opened for update).
-  void add(std::unique_ptr<DataSetWriter> writer, DataSetName name, bool is_update);
+  // `remake`, for a writer that commits only over the version it was made from or only where
+  // there is no file (DataSetWriter::made_from, must_be_new), makes it again when another run
+  // replaced that version or made that file.
+  void add(std::unique_ptr<DataSetWriter> writer, DataSetName name, bool is_update, Remake remake = nullptr);
 
   bool empty() const { return pending_.empty(); }
 
@@ -58,7 +73,9 @@ class PendingOutputs {
     std::unique_ptr<DataSetWriter> writer;
     DataSetName name;
     bool is_update;
+    Remake remake;
   };
+  static bool commit(Pending& p, DataError& error);
   std::vector<Pending> pending_;
 };
 

@@ -7,6 +7,26 @@
 #include "host/data/system_calls.h"
 
 namespace qor::data {
+namespace {
+
+FileIdentity identity_from(const struct stat& st) {
+  return {st.st_dev, st.st_ino, static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+bool identity_of(const std::filesystem::path& path, FileIdentity& identity) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  identity = identity_from(st);
+  return true;
+}
+
+SharedFile::SharedFile(int fd) : fd_(fd) {
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0) identity_ = identity_from(st);
+}
 
 std::shared_ptr<const SharedFile> SharedFile::open(const std::filesystem::path& path) {
   const int fd = sys_open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -211,6 +211,51 @@ TEST_F(CommitJournalTest, AWriterThatCannotHaveTheLockLeavesThePairWhole) {
   EXPECT_EQ(slurp(sidecar()), "old sidecar");
 }
 
+// A replacement made from the version it read goes ahead only while the target is still that
+// version: whatever another run did to it since, the target keeps what that run left and the
+// temporaries stay the caller's, to be made again from the version there now.
+TEST_F(CommitJournalTest, AReplacementOfAVersionReplacedSinceChangesNothing) {
+  struct Case {
+    const char* name;
+    void (*meanwhile)(const std::filesystem::path& csv);
+    const char* csv_after;
+  } cases[] = {
+      {"untouched", [](const std::filesystem::path&) {}, "new csv"},
+      {"replaced by a rename",
+       [](const std::filesystem::path& csv) {
+         std::ofstream(csv.string() + ".other", std::ios::binary) << "other csv";
+         std::filesystem::rename(csv.string() + ".other", csv);
+       },
+       "other csv"},
+      {"rewritten in place",
+       [](const std::filesystem::path& csv) { std::ofstream(csv, std::ios::binary) << "other, longer csv"; },
+       "other, longer csv"},
+      {"removed", [](const std::filesystem::path& csv) { std::filesystem::remove(csv); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(csv(), "old csv");
+    put(sidecar(), "old sidecar");
+    std::shared_ptr<const SharedFile> read = SharedFile::open(csv());
+    ASSERT_NE(read, nullptr);
+    c.meanwhile(csv());
+    std::vector<FileReplacement> files = new_pair();
+    files[0].made_from = read->identity();
+    std::string reason;
+    const ReplaceOutcome outcome = replace_as_one(files, reason);
+    const bool untouched = std::string(c.name) == "untouched";
+    EXPECT_EQ(outcome, untouched ? ReplaceOutcome::replaced : ReplaceOutcome::superseded);
+    EXPECT_EQ(slurp(csv()), c.csv_after);
+    EXPECT_EQ(slurp(sidecar()), untouched ? "new sidecar" : "old sidecar");
+    if (untouched) continue;
+    EXPECT_NE(reason.find(csv().string() + " was replaced by another run"), std::string::npos) << reason;
+    for (const FileReplacement& f : files) {
+      EXPECT_TRUE(std::filesystem::exists(f.temporary));
+      std::filesystem::remove(f.temporary);
+    }
+  }
+}
+
 // A writer killed between its renames, then another writer's whole replacement: the dead
 // writer's record is finished before the newer pair goes in, never over it.
 TEST_F(CommitJournalTest, ARecordLeftBehindNeverRollsOverANewerPair) {

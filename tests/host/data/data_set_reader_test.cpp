@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
+#include <set>
 
+#include "host/data/commit_journal.h"
 #include "host/data/data_set_writer.h"
 #include "host/data/missing_value.h"
 #include "host/data/sidecar.h"
@@ -260,6 +265,67 @@ TEST_F(ReaderTest, AReaderReadsTheVersionItOpenedWhateverIsCommittedMeanwhile) {
     ASSERT_NE(reader, nullptr) << describe(e);
     EXPECT_EQ(column(*reader, 1).front(), 6000000);
   }
+}
+
+// Writes a version of `loc` with `rows` rows of one text column `t` of `length` bytes, each
+// `fill` repeated; false when it cannot be committed.
+bool commit_text_version(const DataSetLocation& loc, int rows, int32_t length, char fill) {
+  DataSetMeta meta;
+  meta.variables = {{"t", VarType::character, length, "", {}, {}}};
+  DataError e;
+  auto writer = DataSetWriter::create(loc, meta, {}, e);
+  if (writer == nullptr) return false;
+  const std::string observation(static_cast<size_t>(length), fill);
+  for (int i = 0; i < rows; ++i) {
+    if (!writer->write(observation.data())) return false;
+  }
+  return writer->finish() && writer->commit();
+}
+
+void pause_between_renames(size_t files_replaced) {
+  if (files_replaced == 1) ::usleep(1000);
+}
+
+// Another process replaces the data set over and over, between two versions whose row count and
+// text length differ, pausing between its two renames; every read, whenever it falls, gives one
+// whole version: never an error, a row of the other version, or a text cut to the other length.
+TEST_F(ReaderTest, EveryReadDuringReplacementsGivesOneWholeVersion) {
+  constexpr int kReplacements = 60;
+  const DataSetLocation loc = put("race", "");
+  ASSERT_TRUE(commit_text_version(loc, 3, 4, 'a'));
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    set_replace_step_hook(pause_between_renames);
+    bool ok = true;
+    for (int i = 0; i < kReplacements; ++i) {
+      ok = (i % 2 == 0 ? commit_text_version(loc, 5, 24, 'b') : commit_text_version(loc, 3, 4, 'a')) && ok;
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int reads = 0, whole = 0;
+  for (int status = 0; ::waitpid(writer, &status, WNOHANG) == 0 || reads < 10; ++reads) {
+    DataError e;
+    StoredVersion version;
+    ASSERT_TRUE(open_stored_version(loc, version, e)) << describe(e);
+    auto reader = DataSetReader::open(loc, version, {}, e);
+    ASSERT_NE(reader, nullptr) << describe(e);
+    const int32_t length = reader->meta().variables.at(0).length;
+    std::set<std::string> texts;
+    int rows = 0;
+    while (reader->next() == DataSetReader::ReadResult::row) {
+      texts.insert(std::string(reader->observation(), static_cast<size_t>(length)));
+      ++rows;
+    }
+    ASSERT_TRUE(reader->error().ok()) << describe(reader->error());
+    const bool old_version = length == 4 && rows == 3 && texts == std::set<std::string>{"aaaa"};
+    const bool new_version = length == 24 && rows == 5 && texts == std::set<std::string>{std::string(24, 'b')};
+    if (old_version || new_version) ++whole;
+  }
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(whole, reads);
 }
 
 }  // namespace

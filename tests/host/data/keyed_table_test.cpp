@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/data/data_set_reader.h"
 #include "host/data/missing_value.h"
 #include "host/data/output_commit.h"
 #include "host/data/sidecar.h"
+#include "tests/host/data/file_text.h"
 #include "tests/host/data/temp_directory.h"
 
 namespace qor::data {
@@ -145,6 +147,96 @@ TEST_F(KeyedTableTest, WriteBackGoesThroughTheCommitRule) {
     EXPECT_EQ(again->get_number(3), code == 0 ? 14.0 : 10.0);
     EXPECT_EQ(again->row_count(), 3);
   }
+}
+
+// The changes of a table loaded from one version, given to a later version that another run
+// stored: by key, that version's other rows stay where they are.
+TEST_F(KeyedTableTest, ChangesAreAppliedByKeyToALaterVersion) {
+  const std::string later = "PROJATTR,PRATCVAL,PRATNVAL\nFN_FNM,Serif,\nFN_PSZ,,11\nGV_BRA,,5\nTV_CN17,tag,\n";
+  auto put = [&](KeyedTable& t, const char* key, double v) {
+    const bool found = read_key(t, key) == 0;
+    ASSERT_TRUE(t.put_text(1, key));
+    ASSERT_TRUE(t.put_number(3, v));
+    if (found) {
+      ASSERT_TRUE(t.replace());
+    } else {
+      t.append();
+    }
+  };
+  struct Case {
+    const char* name;
+    bool indexed;  // the index is made before the change
+    std::function<void(KeyedTable&)> change;
+    const char* result;  // the later version with the changes, or empty when they are refused
+  } cases[] = {
+      {"replaced and appended keys", true,
+       [&](KeyedTable& t) {
+         put(t, "FN_PSZ", 12);
+         put(t, "TA_INC", 3);
+       },
+       "PROJATTR,PRATCVAL,PRATNVAL\nFN_FNM,Serif,\nFN_PSZ,,12\nGV_BRA,,5\nTV_CN17,tag,\nTA_INC,,3\n"},
+      {"a key given another name", true,
+       [&](KeyedTable& t) {
+         ASSERT_EQ(read_key(t, "GV_BRA"), 0);
+         ASSERT_TRUE(t.put_text(1, "GV_NEW"));
+         ASSERT_TRUE(t.replace());
+       },
+       "PROJATTR,PRATCVAL,PRATNVAL\nFN_FNM,Serif,\nFN_PSZ,,11\nTV_CN17,tag,\nGV_NEW,,1\n"},
+      {"a row appended before the index", false,
+       [&](KeyedTable& t) {
+         DataError e;
+         t.append();
+         ASSERT_TRUE(t.create_index(1, 8, e));
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataError e;
+    StoredVersion version;
+    ASSERT_TRUE(open_stored_version(loc_, version, e)) << describe(e);
+    auto mine = KeyedTable::load(loc_, version, e);
+    ASSERT_NE(mine, nullptr) << describe(e);
+    if (c.indexed) {
+      ASSERT_TRUE(mine->create_index(1, 8, e));
+    }
+    c.change(*mine);
+
+    DataSetLocation other{dir_.path() / "later.csv", dir_.path() / "later.csv-metadata.json", "WORK.LATER"};
+    std::ofstream(other.csv) << later;
+    std::ofstream(other.sidecar) << write_sidecar(meta_, "later.csv");
+    ASSERT_TRUE(open_stored_version(other, version, e)) << describe(e);
+    auto current = KeyedTable::load(other, version, e);
+    ASSERT_NE(current, nullptr) << describe(e);
+    const bool applied = mine->apply_changes_to(*current, "WORK.ATTR", e);
+    EXPECT_EQ(applied, *c.result != '\0') << describe(e);
+    if (!applied) {
+      EXPECT_NE(describe(e).find("not made by key"), std::string::npos) << describe(e);
+      continue;
+    }
+    auto writer = current->write_back(other, e);
+    ASSERT_NE(writer, nullptr) << describe(e);
+    ASSERT_TRUE(writer->finish() && writer->commit()) << describe(writer->error());
+    EXPECT_EQ(slurp(other.csv), c.result);
+  }
+}
+
+TEST_F(KeyedTableTest, ChangesAreNotAppliedToOtherColumns) {
+  auto mine = load();
+  ASSERT_EQ(read_key(*mine, "FN_PSZ"), 0);
+  ASSERT_TRUE(mine->put_number(3, 12));
+  ASSERT_TRUE(mine->replace());
+  DataSetMeta wider = meta_;
+  wider.variables[1].length = 300;
+  std::ofstream(loc_.sidecar) << write_sidecar(wider, "attr.csv");
+  DataError e;
+  StoredVersion version;
+  ASSERT_TRUE(open_stored_version(loc_, version, e)) << describe(e);
+  auto current = KeyedTable::load(loc_, version, e);
+  ASSERT_NE(current, nullptr) << describe(e);
+  EXPECT_FALSE(mine->apply_changes_to(*current, "WORK.ATTR", e));
+  EXPECT_NE(describe(e).find("WORK.ATTR"), std::string::npos) << describe(e);
+  EXPECT_NE(describe(e).find("with other variables"), std::string::npos) << describe(e);
 }
 
 TEST_F(KeyedTableTest, IndexNeedsACharacterKey) {

@@ -310,6 +310,77 @@ TEST_F(TransferServicesTest, AWriteFailureIsLoggedOnceAndFailsTheStep) {
   EXPECT_EQ(count(log_text(), "File too large"), 1u) << log_text();
 }
 
+// Two runs in one folder both generate WORK.DATA1 before either has committed it: the second
+// to commit takes the next free name and its next step reads its own data, while the first
+// run's data set stays.
+TEST_F(TransferServicesTest, AGeneratedNameTakenByAnotherRunMeanwhileIsLeftToIt) {
+  int32_t code = step([this] {
+    DataError e;
+    QorDataSet* out = default_output_data_set(e);
+    ASSERT_NE(out, nullptr) << describe(e);
+    ASSERT_EQ(out->name.display(), "WORK.DATA1");
+    QorTransfer* def = svc::host_out_define_begin(out, 1, 0);
+    static double x = 2.5;
+    auto a = attributes("NEW", QOR_VAR_NUMERIC, 8);
+    svc::host_out_add_variable(def, &a, &x);
+    svc::host_out_define_end(def);
+    svc::host_ds_transfer_out(def, nullptr);
+    ASSERT_EQ(svc::host_ds_append(out), 0);
+    put_file("data1.csv", "OTHER\n7\n");  // the other run commits its WORK.DATA1
+    ASSERT_EQ(svc::host_ds_close(out, 0), 0);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(file("data1.csv"), "OTHER\n7\n");
+  EXPECT_EQ(file("data2.csv"), "NEW\n2.5\n");
+  EXPECT_NE(file("data2.csv-metadata.json").find("\"url\": \"data2.csv\""), std::string::npos);
+  EXPECT_EQ(count(log_text(),
+                  "Another run created a data set named WORK.DATA1 meanwhile: this step's data set is "
+                  "named WORK.DATA2."),
+            1u)
+      << log_text();
+  EXPECT_EQ(count(log_text(), "The data set WORK.DATA2 has 1 observations"), 1u) << log_text();
+  step([] {
+    DataError e;
+    QorDataSet* in = default_input_data_set(e);
+    ASSERT_NE(in, nullptr) << describe(e);
+    EXPECT_EQ(in->name.display(), "WORK.DATA2");
+  });
+}
+
+// A step that reads a data set and writes it anew (DATA=plan OUT=plan) while another run
+// replaces it: the step's version replaces that run's, as the program asks, and the log says so.
+TEST_F(TransferServicesTest, AnOutputThatReplacesAnotherRunsVersionOfItsInputSaysSo) {
+  for (const bool other_run : {false, true}) {
+    SCOPED_TRACE(other_run ? "another run replaced it" : "alone");
+    put_file("plan.csv", "ACT\nDig\n");
+    const int32_t code = step([&] {
+      QorDataSet* in = named("plan", DataSetRole::input);
+      QorDataSet* out = named("plan", DataSetRole::output);
+      ASSERT_EQ(svc::host_ds_open(in), 0);
+      QorTransfer* def = svc::host_out_define_begin(out, 1, 0);
+      const int32_t all[] = {1};
+      ASSERT_EQ(svc::host_out_copy_variables(def, in, 1, all), 0);
+      ASSERT_EQ(svc::host_out_define_end(def), 0);
+      while (svc::host_ds_read(in) == QOR_DS_READ_OK) {
+        ASSERT_EQ(svc::host_ds_transfer_out(def, nullptr), 0);
+        ASSERT_EQ(svc::host_ds_append(out), 0);
+      }
+      if (other_run) {
+        put_file("other.csv", "ACT\nPour\n");
+        std::filesystem::rename(work_.path() / "other.csv", work_.path() / "plan.csv");
+      }
+      ASSERT_EQ(svc::host_ds_close(out, 0), 0);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(file("plan.csv"), "ACT\nDig\n");
+  }
+  EXPECT_EQ(count(log_text(),
+                  "The data set WORK.PLAN was replaced by another run after this step read it: this "
+                  "step's version, made from the one it read, replaces that run's."),
+            1u)
+      << log_text();
+}
+
 TEST_F(TransferServicesTest, OutputMayNameItsOwnInputAndDefaultsFollowIt) {
   int32_t code = step([] {
     QorDataSet* in = named("acts", DataSetRole::input);

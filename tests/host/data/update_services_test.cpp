@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/data/missing_value.h"
+#include "host/data/output_commit.h"
 #include "tests/host/data/step_fixture.h"
 
 namespace qor::data {
@@ -96,6 +97,59 @@ TEST_F(UpdateServicesTest, ChangesAreDiscardedWhenTheStepFails) {
       },
       1020);
   EXPECT_EQ(file("attr.csv"), before);
+}
+
+// Another run stores a version of the settings while a step has them open for update (two
+// windows on one settings data set): the step's write-back keeps that run's rows and applies
+// its own changes by key to them, or, when it cannot, fails and leaves that run's version.
+TEST_F(UpdateServicesTest, AnUpdateKeepsWhatAnotherRunStoredMeanwhile) {
+  const std::string header = "PROJATTR,PRATCVAL,PRATNVAL\n";
+  const std::string other_rows = "FN_FNM,Serif,\nFN_PSZ,,11\nGV_BRA,,1\nTV_CN17,tag,\n";
+  const std::string sidecar = file("attr.csv-metadata.json");
+  std::string wider = sidecar;
+  wider.replace(wider.find("200"), 3, "300");
+  struct Case {
+    const char* name;
+    bool renamed_in;  // the other run's version is renamed over the files (else written in place)
+    std::string other_sidecar;
+    int32_t code;
+    std::string result;  // attr.csv after the step
+  } cases[] = {
+      {"renamed in", true, sidecar, 0, header + "FN_FNM,Serif,\nFN_PSZ,,12\nGV_BRA,,1\nTV_CN17,tag,\nTA_INC,,3\n"},
+      {"written in place", false, sidecar, 0,
+       header + "FN_FNM,Serif,\nFN_PSZ,,12\nGV_BRA,,1\nTV_CN17,tag,\nTA_INC,,3\n"},
+      {"with a longer column", true, wider, kCodeOutputFailed, header + other_rows},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_file("attr.csv", header + "FN_FNM,Sans,\nFN_PSZ,,10\nGV_BRA,,1\n");
+    put_file("attr.csv-metadata.json", sidecar);
+    const int32_t code = step([&] {
+      QorDataSetIndex* index = nullptr;
+      QorDataSet* ds = open_settings(&index);
+      write_number(ds, index, "FN_PSZ  ", 12);
+      write_number(ds, index, "TA_INC  ", 3);
+      if (c.renamed_in) {
+        put_file("other.csv", header + other_rows);
+        put_file("other.json", c.other_sidecar);
+        std::filesystem::rename(work_.path() / "other.json", work_.path() / "attr.csv-metadata.json");
+        std::filesystem::rename(work_.path() / "other.csv", work_.path() / "attr.csv");
+      } else {
+        put_file("attr.csv", header + other_rows);
+      }
+      EXPECT_EQ(svc::host_ds_close(ds, 0), 0);
+    });
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(file("attr.csv"), c.result);
+  }
+  const std::string log = log_text();
+  auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("this step's changes are applied to that version"), 2u) << log;
+  EXPECT_EQ(count("another run replaced it after this step read it with other variables"), 1u) << log;
 }
 
 TEST_F(UpdateServicesTest, UpdateNeedsAnOpenDataSetWithoutOptions) {
