@@ -60,6 +60,7 @@ QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_
     if (!open_stored_version(ds->location, version, error)) return nullptr;
     ds->stored = std::move(version.meta);
     ds->stored_file = std::move(version.csv);
+    ds->stored_records = version.records;
     if (!project_variables(ds->stored, ds->options, name.display(), ds->visible, source, error)) return nullptr;
     ds->layout = layout_of(ds->visible);
     for (const std::string& sentence : unknown_format_names(ds->stored, name.display())) {
@@ -187,7 +188,7 @@ bool settle_variable_type(QorDataSet& ds, int variable, VarType type) {
   return ds.reader != nullptr;
 }
 
-StoredVersion stored_version(const QorDataSet& ds) { return {ds.stored, ds.stored_file}; }
+StoredVersion stored_version(const QorDataSet& ds) { return {ds.stored, ds.stored_file, ds.stored_records}; }
 
 const char* current_observation(const QorDataSet& ds) {
   if (ds.table != nullptr) return ds.table->current_row();
