@@ -244,6 +244,21 @@ TEST_F(DataSetServicesTest, ClearObservationAndInvalidHandles) {
   EXPECT_NE(log_text().find("host_ds_close: the data-set handle is not valid"), std::string::npos);
 }
 
+// The live handles are kept in address order: with several open, each is taken and an address
+// inside one of them is not.
+TEST_F(DataSetServicesTest, EveryLiveHandleAmongSeveralIsTaken) {
+  step([] {
+    std::vector<QorDataSet*> handles;
+    for (int i = 0; i < 6; ++i) handles.push_back(named(i % 2 == 0 ? "acts" : "acts(drop=dur)", DataSetRole::input));
+    ASSERT_EQ(live_data_set_count(), handles.size());
+    for (QorDataSet* ds : handles) {
+      EXPECT_EQ(attribute(ds, QOR_DS_ATTR_VARIABLES), ds == handles[1] || ds == handles[3] || ds == handles[5] ? 2 : 3);
+      int32_t count = 0;
+      EXPECT_LT(svc::host_ds_variable_count(reinterpret_cast<QorDataSet*>(reinterpret_cast<char*>(ds) + 8), &count), 0);
+    }
+  });
+}
+
 TEST_F(DataSetServicesTest, HandlesEndWithTheirStep) {
   QorDataSet* kept = nullptr;
   step([&] { kept = named("acts", DataSetRole::input); });
