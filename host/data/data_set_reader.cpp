@@ -131,7 +131,7 @@ bool read_stored_version(const DataSetLocation& location, StoredVersion& version
   StoredVersion result;
   const bool read = pair.sidecar == nullptr
                         ? infer_meta(pair.csv, location.csv.string(), result.meta, error, &result.records)
-                                            : read_checked_sidecar(pair, location, result.meta, error);
+                        : read_checked_sidecar(pair, location, result.meta, error);
   if (!read) return false;
   result.csv = std::move(pair.csv);
   version = std::move(result);

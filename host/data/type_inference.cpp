@@ -131,8 +131,8 @@ bool infer_meta(const std::filesystem::path& csv, const std::string& display, Da
   return infer_meta(std::move(file), display, meta, error);
 }
 
-bool infer_meta(std::shared_ptr<const SharedFile> csv, const std::string& display, DataSetMeta& meta,
-                DataError& error, int64_t* records) {
+bool infer_meta(std::shared_ptr<const SharedFile> csv, const std::string& display, DataSetMeta& meta, DataError& error,
+                int64_t* records) {
   meta = DataSetMeta{};
   if (records != nullptr) *records = -1;
   CsvScanner scanner;

@@ -232,7 +232,12 @@ TEST_F(ActivityOnNodeTest, ActivitiesAreCompletedWhicheverWayTheLinksAreSettled)
        1,
        3,
        true},
-      {"no lag, one start and one end", {row("A", 2, "B", "", "", ""), row("B", 1, "", "", "", "")}, 3 * 8, 0, 0, false},
+      {"no lag, one start and one end",
+       {row("A", 2, "B", "", "", ""), row("B", 1, "", "", "", "")},
+       3 * 8,
+       0,
+       0,
+       false},
       {"no link at all", {row("A", 2, "", "", "", ""), row("B", MISSING_VALUE, "", "", "", "")}, 0, 0, 1, false},
   };
   for (const Case& c : cases) {
