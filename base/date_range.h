@@ -31,4 +31,11 @@ inline bool datetime_is_writable(double seconds) {
   return !is_missing(seconds) && day_is_writable(std::floor(seconds / QOR_SECONDS_PER_DAY));
 }
 
+// Whether a computed date can be written: a missing one is written as missing, any other must
+// lie in the range; `seconds` when times are datetimes, else days.
+inline bool computed_date_writable(double value, bool seconds) {
+  if (is_missing(value)) return true;
+  return seconds ? datetime_is_writable(value) : day_is_writable(value);
+}
+
 }  // namespace zep

@@ -221,8 +221,8 @@ void place_slot(KeySlot* table, int32_t mask, KeySlot slot) {
 // one); the slots are taken over by their tags, without reading any record.
 int32_t key_table_resize(PagedRecordStore* store, int64_t capacity) {
   if (capacity > std::numeric_limits<int32_t>::max()) return STORE_NO_MEMORY;
-  auto* table = static_cast<KeySlot*>(
-      host_pool_allocate(store->pool, capacity * int64_t{sizeof(KeySlot)}, kAllocFlags | QOR_ALLOC_ZERO));
+  auto* table = static_cast<KeySlot*>(host_pool_allocate(store->pool, capacity * int64_t{sizeof(KeySlot)},
+                                                         kAllocFlags | QOR_ALLOC_ZERO | QOR_ALLOC_RANDOM_ACCESS));
   if (table == nullptr) return STORE_NO_MEMORY;
   if (store->key_table != nullptr) {
     int64_t former = int64_t{store->key_table_mask} + 1;

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/date_range.h"
 #include "base/exit_codes.h"
 #include "base/zep_exit.h"
 #include "engine/early_times.h"
@@ -201,12 +202,30 @@ void prefetch_popped_later(const RecordNodes& nodes, const PushOrder& order, int
   if (at >= kLinksAhead) nodes.prefetch_links_of(order.indices[static_cast<size_t>(at - kLinksAhead)]);
 }
 
+// Whether the range check after the pass can take the dates of this sweep as they are: the dates
+// of a batch run's time-constrained pass stay as its sweeps leave them (the check follows it
+// directly), except those of summaries, which the project tree's steps change after their own
+// visit.
+bool sweep_vouches_for_dates(const ProjectContext* context, bool structural) {
+  return !structural && context->options->embedded_mode == 0 && !has_tree(context);
+}
+
+// The early and late dates of a finished activity, all writable (base/date_range.h).
+template <class Node>
+bool dates_writable(const Node& node, bool seconds) {
+  return computed_date_writable(node.early_start, seconds) & computed_date_writable(node.early_finish, seconds) &
+         computed_date_writable(node.late_start, seconds) & computed_date_writable(node.late_finish, seconds);
+}
+
 template <class Nodes>
 void backward_sweep(const Nodes& nodes, bool structural, const PushOrder* order) {
   ProjectContext* context = nodes.context;
   if (!structural && context->finish_bound_set) {
     context->project_finish = context->project_finish_independent = context->finish_bound;
   }
+  const bool vouch = sweep_vouches_for_dates(context, structural);
+  const bool seconds = context->time_unit_kind == TIME_UNIT_SECONDS;
+  bool writable = true;
   for (int32_t n = 0; n < context->activity_count; ++n) {
     int32_t index = context->processed_top;
     if (index == 0) zep_exit(context, EXIT_INTERNAL);  // invariant (1) broken
@@ -220,6 +239,7 @@ void backward_sweep(const Nodes& nodes, bool structural, const PushOrder* order)
     nodes.prefetch_backward(context->processed_top);
     node.processed_link = 0;
     schedule_late_times(nodes, &node, structural);
+    if (vouch) writable = writable & dates_writable(node, seconds);
     store_copy(nodes, index, copy);
     recount_successors(nodes, node);
     if constexpr (is_record_node<typename Nodes::Node>) {
@@ -227,6 +247,7 @@ void backward_sweep(const Nodes& nodes, bool structural, const PushOrder* order)
     }
   }
   context->processed_top = 0;
+  context->pass_dates_writable = vouch && writable ? 1 : 0;
 }
 
 // Gives every activity the predecessor count the set-up found and takes it off the processed
@@ -269,6 +290,7 @@ bool times_read(const ProjectContext* context, bool structural) {
 // records and links, reached in the reverse order); when the counts cannot be kept it runs.
 template <class Nodes>
 bool run_pass(const Nodes& nodes, bool structural) {
+  nodes.context->pass_dates_writable = 0;  // until a backward sweep vouches for the new dates
   SavedCounts saved;
   if (!late_times_read(nodes.context, structural)) {
     try {

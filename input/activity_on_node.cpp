@@ -137,30 +137,33 @@ int32_t links_complete(NetworkReader* reader, int32_t first_link, bool* lags) {
   return EXIT_OK;
 }
 
-// Completes every activity and its links, and counts the start and end activities on the way:
-// the pass over the records is the same (neither count changes here). Only the links of an
-// activity marked ACT_HAS_LAGS (as its links with a lag were made, successor_link) have anything
-// to settle: the others are not reached, since the links of one activity lie far from those of
-// the next in activity order.
-int32_t input_complete(NetworkReader* reader, int32_t* starts, int32_t* ends) {
+// The start and end activities, counted while the activities are completed.
+struct StartsAndEnds {
+  int32_t starts;
+  int32_t ends;
+};
+
+// Completes activity `a` and its links, and counts it among the start and end activities:
+// the same pass over the records serves both (neither count changes here). It runs right after
+// the activity's predecessors are counted, in the settling of the links (SettledActivityFn of
+// precedence_links.h), so that the records are gone over once after the input. Only the links
+// of an activity marked ACT_HAS_LAGS (as its links with a lag were made, successor_link) have
+// anything to settle: the others are not reached, since the links of one activity lie far from
+// those of the next in activity order.
+int32_t activity_complete(NetworkReader* reader, int32_t a, ActivityRecord* activity, void* state) {
   ProjectContext* c = reader->context;
-  *starts = *ends = 0;
-  for (int32_t a = 1; a <= c->activity_count; ++a) {
-    ActivityRecord* activity = activity_at(reader->activities, a, RECORD_MODIFY);
-    if (activity == nullptr) return EXIT_INTERNAL;
-    if (activity->pending_predecessors == 0) ++*starts;
-    if (activity->first_successor_link == 0) ++*ends;
-    if (is_missing(activity->duration)) activity->duration = 0.0;
-    if ((activity->flags & ACT_SEEN_IN_INPUT) == 0) c->read_layout.successor_only_seen = 1;
-    if ((activity->flags & ACT_HAS_LAGS) == 0) continue;
-    bool lags = false;
-    int32_t rc = links_complete(reader, activity->first_successor_link, &lags);
-    if (rc != EXIT_OK) return rc;
-    if (!lags) continue;
-    activity = activity_at(reader->activities, a, RECORD_MODIFY);  // the successors moved the window
-    if (activity == nullptr) return EXIT_INTERNAL;
-    activity->flags |= ACT_HAS_LAGS;
-  }
+  auto* counts = static_cast<StartsAndEnds*>(state);
+  if (activity->pending_predecessors == 0) ++counts->starts;
+  if (activity->first_successor_link == 0) ++counts->ends;
+  if (is_missing(activity->duration)) activity->duration = 0.0;
+  if ((activity->flags & ACT_SEEN_IN_INPUT) == 0) c->read_layout.successor_only_seen = 1;
+  if ((activity->flags & ACT_HAS_LAGS) == 0) return EXIT_OK;
+  bool lags = false;
+  int32_t rc = links_complete(reader, activity->first_successor_link, &lags);
+  if (rc != EXIT_OK || !lags) return rc;
+  activity = activity_at(reader->activities, a, RECORD_MODIFY);  // the successors moved the window
+  if (activity == nullptr) return EXIT_INTERNAL;
+  activity->flags |= ACT_HAS_LAGS;
   return EXIT_OK;
 }
 
@@ -275,7 +278,7 @@ int32_t observation_build(NetworkReader* reader) {
 
 }  // namespace
 
-int32_t network_build_from_successors(NetworkReader* reader) {
+int32_t network_build_from_successors(NetworkReader* reader, SettledActivityFn then, void* state) {
   reader->status = 0;
   reader->callback_status = 0;
   // The successors of an observation lie anywhere among the records, the predecessor is the
@@ -287,7 +290,9 @@ int32_t network_build_from_successors(NetworkReader* reader) {
     if (!reader->activity_key(reader)) continue;  // the slot has reported it
     rc = observation_build(reader);
   }
-  int32_t settled = network_settle_successor_side(reader);
+  // the activities of a network read with a fault are not completed
+  bool complete = rc == EXIT_OK && reader->status == EXIT_OK;
+  int32_t settled = network_settle_successor_side(reader, complete ? then : nullptr, state);
   if (rc != EXIT_OK) return rc;
   return settled != EXIT_OK ? settled : reader->status;
 }
@@ -316,16 +321,14 @@ void network_read_activity_on_node(ProjectContext* context, CalendarContext* cal
   anchor_options_check(context);
   default_lag_calendar_settle(context, calendars);
   reader->observation_number = 0;
-  int32_t starts = 0;
-  int32_t ends = 0;
-  int32_t rc = network_build_from_successors(reader);
-  if (rc == EXIT_OK) rc = input_complete(reader, &starts, &ends);
+  StartsAndEnds counts{0, 0};
+  int32_t rc = network_build_from_successors(reader, activity_complete, &counts);
   if (rc != EXIT_OK) zep_exit(context, rc);
   if (context->read_layout.successor_only_seen) {
     message_issue(kCatalogue, context->project_var_count > 0 ? kOnlyMentionedWithTree : kOnlyMentioned);
   }
   if (context->aligndate_var_count > 0 && context->read_layout.all_obs_aligned) message_issue(kCatalogue, kAllAligned);
-  network_report_start_end(starts, ends);
+  network_report_start_end(counts.starts, counts.ends);
 }
 
 }  // namespace zep

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "input/precedence_links.h"
+
 namespace zep {
 
 struct CalendarContext;
@@ -27,10 +29,13 @@ struct ProjectContext;
 // REQUIRES: network_read_input has filled the reader and reserved element 0 of both arrays.
 void network_read_activity_on_node(ProjectContext* context, CalendarContext* calendars);
 
-// Turns the observations into activity records and links through the reader's slots. Returns
-// 0; the reader's status (1008) when some observation had no activity key (every observation
-// is still read, so that each one is reported); a callback status; 1016, 1020 or 9999.
-int32_t network_build_from_successors(NetworkReader* reader);
+// Turns the observations into activity records and links through the reader's slots, then
+// settles the successor side of the links; when every observation was read without a fault,
+// `then` completes each activity within that settling (precedence_links.h). Returns 0; the
+// reader's status (1008) when some observation had no activity key (every observation is still
+// read, so that each one is reported); a callback status or the code `then` returned; 1016,
+// 1020 or 9999.
+int32_t network_build_from_successors(NetworkReader* reader, SettledActivityFn then = nullptr, void* state = nullptr);
 
 // Warns when the network has more than one activity without predecessors (`starts`) or
 // without successors (`ends`), or both: (573, 2), (573, 3) or (573, 1). The activity-on-node

@@ -85,7 +85,8 @@ struct SuccessorSide {
 // The successor side of the deferred links gathered in `sides` (one per activity) while the
 // links are walked in order, then written into the records in activity order: the records are
 // reached once each, sequentially, instead of once per link anywhere in the array.
-int32_t settle_by_table(NetworkReader* reader, int32_t last, SuccessorSide* sides) {
+int32_t settle_by_table(NetworkReader* reader, int32_t last, SuccessorSide* sides, SettledActivityFn then,
+                        void* state) {
   for (int32_t l = 1; l <= last; ++l) {
     PrecedenceLink* link = link_at(reader->links, l, RECORD_MODIFY | WA_SEQUENTIAL);
     if (link == nullptr) return EXIT_INTERNAL;
@@ -99,30 +100,50 @@ int32_t settle_by_table(NetworkReader* reader, int32_t last, SuccessorSide* side
   int32_t count = windowed_array_count(reader->activities);
   for (int32_t a = 1; a <= count; ++a) {
     const SuccessorSide& side = sides[a];
-    if (side.pending_predecessors == 0) continue;
+    if (side.pending_predecessors == 0 && then == nullptr) continue;
     ActivityRecord* record = activity_at(reader->activities, a, RECORD_MODIFY | WA_SEQUENTIAL);
     if (record == nullptr) return EXIT_INTERNAL;
     record->pending_predecessors += side.pending_predecessors;
-    if (reader->keep_predecessor_lists) record->first_predecessor_link = side.first_predecessor_link;
+    if (reader->keep_predecessor_lists && side.pending_predecessors != 0) {
+      record->first_predecessor_link = side.first_predecessor_link;
+    }
+    if (then == nullptr) continue;
+    int32_t rc = then(reader, a, record, state);
+    if (rc != EXIT_OK) return rc;
+  }
+  return EXIT_OK;
+}
+
+// Gives every activity to `then` in activity order.
+int32_t each_activity(NetworkReader* reader, SettledActivityFn then, void* state) {
+  int32_t count = windowed_array_count(reader->activities);
+  for (int32_t a = 1; a <= count; ++a) {
+    ActivityRecord* record = activity_at(reader->activities, a, RECORD_MODIFY | WA_SEQUENTIAL);
+    if (record == nullptr) return EXIT_INTERNAL;
+    int32_t rc = then(reader, a, record, state);
+    if (rc != EXIT_OK) return rc;
   }
   return EXIT_OK;
 }
 
 }  // namespace
 
-int32_t network_settle_successor_side(NetworkReader* reader) {
+int32_t network_settle_successor_side(NetworkReader* reader, SettledActivityFn then, void* state) {
   int32_t from = reader->deferred_links_from;
   reader->deferred_links_from = 0;
   int32_t last = windowed_array_count(reader->links);
-  if (from == 0 || last < from) return EXIT_OK;
+  if (from == 0 || last < from) return then == nullptr ? EXIT_OK : each_activity(reader, then, state);
   if (from != 1) return EXIT_INTERNAL;
   MemoryPool* pool = reader->context->work_pool;
   int64_t bytes = (int64_t{windowed_array_count(reader->activities)} + 1) * int64_t{sizeof(SuccessorSide)};
   auto* sides = pool == nullptr
                     ? nullptr
                     : static_cast<SuccessorSide*>(host_pool_allocate(pool, bytes, QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO));
-  if (sides == nullptr) return settle_by_links(reader, from, last);
-  int32_t rc = settle_by_table(reader, last, sides);
+  if (sides == nullptr) {
+    int32_t rc = settle_by_links(reader, from, last);
+    return rc != EXIT_OK || then == nullptr ? rc : each_activity(reader, then, state);
+  }
+  int32_t rc = settle_by_table(reader, last, sides, then, state);
   host_pool_free(pool, sides, 0, 0);
   return rc;
 }

@@ -24,7 +24,13 @@
 
 namespace zep {
 
+struct ActivityRecord;
 struct NetworkReader;
+
+// A step over every activity once the successor side is settled (network_settle_successor_side):
+// activity `activity`, its record, and the caller's state. Returns 0 or an exit code, which ends
+// the steps.
+using SettledActivityFn = int32_t (*)(NetworkReader* reader, int32_t activity, ActivityRecord* record, void* state);
 
 // Adds a link from the reader's current activity to its current successor, first in the
 // predecessor's successor list and, with predecessor lists on, first in the successor's
@@ -36,9 +42,11 @@ int32_t network_add_link(NetworkReader* reader, int32_t* link = nullptr);
 // before the deferral began) on their successors' predecessor lists and counts them in their
 // pending_predecessors (invariant (1)), then ends the deferral. The successors' records are
 // reached in one sequential pass over the activities when the work pool can spare a small table
-// (two numbers per activity), else one by one in link order. Returns 0, or 9999 when a record
-// cannot be reached.
-int32_t network_settle_successor_side(NetworkReader* reader);
+// (two numbers per activity), else one by one in link order. With `then`, every activity is
+// given to it in activity order once its own successor side is settled: within that pass when
+// there is one, so that the records are gone over once, else after the links. Returns 0, 9999
+// when a record cannot be reached, or the first code `then` returned.
+int32_t network_settle_successor_side(NetworkReader* reader, SettledActivityFn then = nullptr, void* state = nullptr);
 
 // The reduced form used by the summary expansion: the new link goes last in the predecessor's
 // successor list and only the successor's pending_predecessors is raised (no predecessor list,

@@ -518,6 +518,11 @@ struct ProjectContext {
   int32_t ready_changed;   // released or inserted since the sweep began
   int32_t pass_remaining;  // activities not yet released in the pass
   int32_t processed_top;   // top of the processed stack, 0 = empty
+  // The backward sweep of the batch run's last time-constrained pass found the early and late
+  // dates of every activity writable (base/date_range.h) as it finished them, and nothing has
+  // changed them since: the range check (output/schedule_date_range.h) then skips its pass over
+  // the records, and clears this.
+  uint8_t pass_dates_writable;
   uint8_t requirement_cut_noted;
   uint8_t summary_holdings;
   uint8_t work_driven;

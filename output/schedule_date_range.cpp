@@ -34,8 +34,7 @@ struct DatedValue {
 };
 
 bool writable(const ProjectContext* c, double v) {
-  if (is_missing(v)) return true;
-  return c->time_unit_kind == TIME_UNIT_SECONDS ? datetime_is_writable(v) : day_is_writable(v);
+  return computed_date_writable(v, c->time_unit_kind == TIME_UNIT_SECONDS);
 }
 
 // The first observation that describes activity a; 0 when none does (an activity named only as
@@ -99,10 +98,14 @@ bool early_and_late_writable(ProjectContext* context) {
 // The early dates of all activities come first: a late date out of range follows from an early
 // one (the project finish), and the activity whose own early date is out of range is the one
 // the user has to look at. Runs whose dates are all in range (nearly all) pass over the records
-// once; only a run with a date out of range searches them kind by kind for the one to report.
+// once, or not at all when the time-constrained pass that ran just before saw every date
+// writable as it finished each activity (ProjectContext.pass_dates_writable); only a run with a
+// date out of range searches them kind by kind for the one to report.
 void schedule_dates_check(ProjectContext* context, bool scheduled) {
+  const bool seen_writable = context->pass_dates_writable != 0;
+  context->pass_dates_writable = 0;  // it speaks for the records as the pass left them only
   if (context->calendar.interval_code == 0 || context->time_unit_kind == TIME_UNIT_TIMES) return;
-  if (!scheduled && early_and_late_writable(context)) return;
+  if (!scheduled && (seen_writable || early_and_late_writable(context))) return;
   int32_t first = scheduled ? 2 : 0, last = scheduled ? 2 : 1;  // early and late dates were checked before
   for (int32_t kind = first; kind <= last; ++kind) {
     for (int32_t a = 1; a <= context->activity_count; ++a) {

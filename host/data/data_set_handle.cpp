@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <unordered_set>
 
 #include "host/data/commit_journal.h"
+#include "host/data/live_pointers.h"
 #include "host/data/temporary_file.h"
 
 #include "host/data/output_commit.h"
@@ -22,8 +22,8 @@ namespace {
 
 struct Registry {
   std::vector<std::unique_ptr<QorDataSet>> handles;
-  std::unordered_set<const QorDataSet*> live;
-  std::unordered_set<const QorTransfer*> live_transfers;
+  LivePointers<QorDataSet> live;
+  LivePointers<QorTransfer> live_transfers;
   PendingOutputs pending;
   bool output_lost = false;  // an output of the running step could not be finished
   std::unique_ptr<DataLibrary> library;
@@ -60,6 +60,7 @@ QorDataSet* data_set_for_name(const DataSetName& name, std::string_view options_
     if (!open_stored_version(ds->location, version, error)) return nullptr;
     ds->stored = std::move(version.meta);
     ds->stored_file = std::move(version.csv);
+    ds->stored_records = version.records;
     if (!project_variables(ds->stored, ds->options, name.display(), ds->visible, source, error)) return nullptr;
     ds->layout = layout_of(ds->visible);
     for (const std::string& sentence : unknown_format_names(ds->stored, name.display())) {
@@ -206,15 +207,25 @@ QorDataSet* default_output_data_set(DataError& error) {
   return ds;
 }
 
+namespace {
+
+// The refusal of a handle that is not live, kept out of line: the checks run for every
+// observation read or written, and their usual path then saves no registers for it.
+[[gnu::cold, gnu::noinline]] void refuse_handle(const char* service, const char* what) {
+  log::error(std::string(service) + ": the " + what + " is not valid.");
+}
+
+}  // namespace
+
 QorDataSet* live_data_set(QorDataSet* p, const char* service) {
-  if (p != nullptr && registry().live.count(p) != 0) return p;
-  log::error(std::string(service) + ": the data-set handle is not valid.");
+  if (p != nullptr && registry().live.contains(p)) return p;
+  refuse_handle(service, "data-set handle");
   return nullptr;
 }
 
 QorTransfer* live_transfer(QorTransfer* p, const char* service) {
-  if (p != nullptr && registry().live_transfers.count(p) != 0) return p;
-  log::error(std::string(service) + ": the transfer list is not valid.");
+  if (p != nullptr && registry().live_transfers.contains(p)) return p;
+  refuse_handle(service, "transfer list");
   return nullptr;
 }
 
@@ -252,7 +263,7 @@ bool settle_variable_type(QorDataSet& ds, int variable, VarType type) {
   return ds.reader != nullptr;
 }
 
-StoredVersion stored_version(const QorDataSet& ds) { return {ds.stored, ds.stored_file}; }
+StoredVersion stored_version(const QorDataSet& ds) { return {ds.stored, ds.stored_file, ds.stored_records}; }
 
 const char* current_observation(const QorDataSet& ds) {
   if (ds.table != nullptr) return ds.table->current_row();

@@ -85,6 +85,8 @@ struct QorDataSet {
   qor::data::DataSetMeta stored;  // the variables in the file
   // The CSV file `stored` was read with, held open: every read of the step reads this version.
   std::shared_ptr<const qor::data::SharedFile> stored_file;
+  // The data records of stored_file when its inference counted them, else -1.
+  int64_t stored_records = -1;
   qor::data::DataSetMeta visible;                    // invariant (2)
   qor::data::ObservationLayout layout;               // of visible
   std::unique_ptr<qor::data::DataSetReader> reader;  // from host_ds_open

@@ -129,8 +129,9 @@ bool read_stored_version(const DataSetLocation& location, StoredVersion& version
   OpenedPair pair;
   if (!open_pair(location, pair, error)) return false;
   StoredVersion result;
-  const bool read = pair.sidecar == nullptr ? infer_meta(pair.csv, location.csv.string(), result.meta, error)
-                                            : read_checked_sidecar(pair, location, result.meta, error);
+  const bool read = pair.sidecar == nullptr
+                        ? infer_meta(pair.csv, location.csv.string(), result.meta, error, &result.records)
+                        : read_checked_sidecar(pair, location, result.meta, error);
   if (!read) return false;
   result.csv = std::move(pair.csv);
   version = std::move(result);
@@ -165,6 +166,7 @@ std::unique_ptr<DataSetReader> DataSetReader::open(const DataSetLocation& locati
   reader->scanner_.open(stored.csv, location.csv.string());
   std::vector<std::string_view> header;
   if (!read_header(reader->scanner_, header, error)) return nullptr;
+  if (stored.records >= 0) reader->total_ = stored.records;  // the same open file: no second count
   return reader;
 }
 

@@ -55,6 +55,7 @@ namespace qor::data {
 struct StoredVersion {
   DataSetMeta meta;                       // the stored variables
   std::shared_ptr<const SharedFile> csv;  // the CSV file they were checked against
+  int64_t records = -1;                   // data records of `csv` when the inference counted them, else -1
 };
 
 // Opens the version of a data set that is there now and reads its stored variables: from its

@@ -47,9 +47,10 @@ int64_t input_observations(QorDataSet& ds, bool exact) {
     return exact ? ds.reader->available_observations() : ds.reader->observation_count();
   }
   if (!exact && ds.options.limits_rows()) return -1;
-  int64_t total = 0;
+  int64_t total = ds.stored_records;
   DataError error;
-  if (ds.stored_file == nullptr || !data::count_data_records(*ds.stored_file, ds.location.csv.string(), total, error))
+  if (total < 0 &&
+      (ds.stored_file == nullptr || !data::count_data_records(*ds.stored_file, ds.location.csv.string(), total, error)))
     return -1;
   const int64_t last = ds.options.obs >= 0 ? std::min(total, ds.options.obs) : total;
   return std::max<int64_t>(0, last - ds.options.firstobs + 1);

@@ -131,9 +131,10 @@ bool infer_meta(const std::filesystem::path& csv, const std::string& display, Da
   return infer_meta(std::move(file), display, meta, error);
 }
 
-bool infer_meta(std::shared_ptr<const SharedFile> csv, const std::string& display, DataSetMeta& meta,
-                DataError& error) {
+bool infer_meta(std::shared_ptr<const SharedFile> csv, const std::string& display, DataSetMeta& meta, DataError& error,
+                int64_t* records) {
   meta = DataSetMeta{};
+  if (records != nullptr) *records = -1;
   CsvScanner scanner;
   scanner.open(std::move(csv), display);
   CsvScanner::Result r = scanner.next(error);
@@ -147,11 +148,17 @@ bool infer_meta(std::shared_ptr<const SharedFile> csv, const std::string& displa
   DataSetMeta result;
   // A bad record ends the evidence and is left to the reader (see the header).
   DataError bad_record;
-  while (scanner.next_row(names.size(), bad_record) == CsvScanner::Result::record) {
+  int64_t rows = 0;
+  CsvScanner::Result row;
+  while ((row = scanner.next_row(names.size(), bad_record)) == CsvScanner::Result::record) {
     for (size_t i = 0; i < names.size(); ++i) {
       observe(evidence[i], scanner.cells()[i]);
     }
+    ++rows;
   }
+  // next_row gives every line the count takes as a record (a blank line before a record of a
+  // one-column file as an empty cell) and drops the blank lines at the end, as the count does
+  if (records != nullptr && row == CsvScanner::Result::end) *records = rows;
   for (size_t i = 0; i < names.size(); ++i) {
     result.variables.push_back(decide(names[i], evidence[i]));
   }

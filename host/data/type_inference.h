@@ -53,7 +53,10 @@ bool character_cell(const std::filesystem::path& csv, size_t column, CharacterCe
 // or unreadable header; `meta` is then empty.
 bool infer_meta(const std::filesystem::path& csv, const std::string& display, DataSetMeta& meta, DataError& error);
 
-// The same for a CSV file already open (shared_file.h).
-bool infer_meta(std::shared_ptr<const SharedFile> csv, const std::string& display, DataSetMeta& meta, DataError& error);
+// The same for a CSV file already open (shared_file.h). When `records` is given it is set to
+// the number of data records (count_data_records' count, csv_scanner.h) if the inference read
+// every one of them, else to -1: a bad record ends the inference before the end of the file.
+bool infer_meta(std::shared_ptr<const SharedFile> csv, const std::string& display, DataSetMeta& meta, DataError& error,
+                int64_t* records = nullptr);
 
 }  // namespace qor::data

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "host/log/log.h"
+#include "host/runtime/huge_page_blocks.h"
 #include "host/runtime/services.h"
 #include "host/runtime/session.h"
 
@@ -29,7 +30,10 @@ int64_t& total_in_use() {
 // that a free gives their memory back to the system at once; a mapping is zero-filled by the
 // system. They are not marked for huge pages: where the system compacts memory for such a
 // request at the first touch, a machine whose memory is filled by the file cache spent several
-// times the run's own time in that compaction.
+// times the run's own time in that compaction, and where it need not, the first touch of a
+// huge page costs this machine's virtualised memory several times what the page walks of a
+// block read in order cost. Only blocks the module reaches at random, all over them, ask for
+// huge pages, and get them only when the system has them free (huge_page_blocks.h).
 constexpr size_t kMappedBlockBytes = size_t{8} << 20;
 
 bool is_mapped_size(int64_t size) { return static_cast<size_t>(size) >= kMappedBlockBytes; }
@@ -39,8 +43,9 @@ bool is_mapped_size(int64_t size) { return static_cast<size_t>(size) >= kMappedB
 // as much. Smaller ones have few pages and are left to calloc.
 constexpr size_t kPreparedClearBytes = size_t{64} << 10;
 
-void* allocate_block(size_t bytes, bool zero_fill) {
+void* allocate_block(size_t bytes, bool zero_fill, bool random_access) {
   if (bytes >= kMappedBlockBytes) {
+    if (random_access) return map_random_access_block(bytes);
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
   }
@@ -75,10 +80,10 @@ void pool_destroy(MemoryPool* pool) {
   delete pool;
 }
 
-void* pool_allocate(MemoryPool* pool, int64_t size, bool zero_fill) {
+void* pool_allocate(MemoryPool* pool, int64_t size, bool zero_fill, bool random_access) {
   if (pool == nullptr || size < 0) return nullptr;
   size_t bytes = size == 0 ? 1 : static_cast<size_t>(size);
-  void* block = allocate_block(bytes, zero_fill);
+  void* block = allocate_block(bytes, zero_fill, random_access);
   if (block == nullptr) return nullptr;
   pool->blocks.emplace(block, size);
   pool->bytes_in_use += size;
@@ -120,7 +125,7 @@ MemoryPool* host_pool_create(int64_t initial, int64_t increment, int32_t kind) {
 }
 
 void* host_pool_allocate(MemoryPool* pool, int64_t size, uint32_t flags) {
-  return runtime::pool_allocate(pool, size, (flags & QOR_ALLOC_ZERO) != 0);
+  return runtime::pool_allocate(pool, size, (flags & QOR_ALLOC_ZERO) != 0, (flags & QOR_ALLOC_RANDOM_ACCESS) != 0);
 }
 
 int32_t host_pool_free(MemoryPool* pool, void* block, int64_t size, int32_t mode) {

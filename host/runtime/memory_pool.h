@@ -22,7 +22,9 @@ namespace qor::runtime {
 
 MemoryPool* pool_create(int64_t owner_step);
 void pool_destroy(MemoryPool* pool);
-void* pool_allocate(MemoryPool* pool, int64_t size, bool zero_fill);
+// `random_access`: the block is reached at random all over it; a large one may get huge pages
+// (huge_page_blocks.h).
+void* pool_allocate(MemoryPool* pool, int64_t size, bool zero_fill, bool random_access = false);
 // False when the block is not one of the pool's live blocks (nothing is freed then).
 bool pool_free(MemoryPool* pool, void* block);
 

@@ -100,11 +100,14 @@ typedef struct QorMessageArg {
 } QorMessageArg;
 
 /* Memory allocation flags. ZERO asks for zero-filled memory; MAY_FAIL allows a null result
- * that the caller handles (it then reports the failure and ends with 1016). */
+ * that the caller handles (it then reports the failure and ends with 1016); RANDOM_ACCESS says
+ * that the block will be reached at random, all over it (a hash table), so that the host may back
+ * a large one with huge pages. */
 enum {
   QOR_ALLOC_ZERO = 0x1000,
   QOR_ALLOC_CONTEXT = 0x3006, /* zero-filled record of a run */
-  QOR_ALLOC_MAY_FAIL = 0x2000
+  QOR_ALLOC_MAY_FAIL = 0x2000,
+  QOR_ALLOC_RANDOM_ACCESS = 0x4000
 };
 
 #ifdef __cplusplus

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/exit_codes.h"
+#include "base/missing_value.h"
 #include "calendar/calendar_context.h"
 #include "engine/network_checks.h"
 #include "host/runtime/services.h"
@@ -207,6 +208,60 @@ TEST_F(ActivityOnNodeTest, LinkListsAreThoseOfLinksAddedOneByOne) {
       EXPECT_EQ(run[e.name].predecessors, e.predecessors);
       EXPECT_EQ(run[e.name].pending_predecessors, e.pending);
       EXPECT_EQ(run[e.name].successor_count, static_cast<int32_t>(e.successors.size()));
+    }
+  }
+}
+
+// The completion of the activities (missing durations to 0, lags in interval units, backward
+// lags, successors never described, the start and end counts) runs within the settling of the
+// links: it must give the same network whether the links are settled through the table or, when
+// the work pool refuses it, one link at a time, and also when there is no link to settle.
+TEST_F(ActivityOnNodeTest, ActivitiesAreCompletedWhicheverWayTheLinksAreSettled) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Cell>> rows;
+    int64_t table_bytes;  // the settling table of the case (none without links)
+    uint8_t backward;
+    int32_t start_end_message;  // 573's message number, 0 none
+    bool successor_only;        // message 224/93
+  };
+  const Case cases[] = {
+      {"lags, a missing duration, a successor never described",
+       {row("A", MISSING_VALUE, "B", "C", "FF_2", ""), row("B", 5, "D", "", "SS_1", "")},
+       5 * 8,
+       1,
+       3,
+       true},
+      {"no lag, one start and one end",
+       {row("A", 2, "B", "", "", ""), row("B", 1, "", "", "", "")},
+       3 * 8,
+       0,
+       0,
+       false},
+      {"no link at all", {row("A", 2, "", "", "", ""), row("B", MISSING_VALUE, "", "", "", "")}, 0, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<ActivityView> by_table;
+    for (bool refuse_table : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (refuse_table ? ", one link at a time" : ", table"));
+      host.messages.clear();
+      host.hooks.host_pool_allocate = [&](MemoryPool* pool, int64_t size, uint32_t flags) -> void* {
+        const uint32_t table_flags = QOR_ALLOC_MAY_FAIL | QOR_ALLOC_ZERO;
+        if (refuse_table && size == c.table_bytes && (flags & table_flags) == table_flags) return nullptr;
+        return qor::svc::host_pool_allocate(pool, size, flags);
+      };
+      NetworkRun run = lag_run(c.rows);
+      run_network(host, run);
+      ASSERT_EQ(run.code, EXIT_OK) << run.status;
+      EXPECT_EQ(run.has_backward_lags, c.backward);
+      for (int32_t m = 1; m <= 3; ++m) EXPECT_EQ(messages_of(host, 573, m).size(), m == c.start_end_message ? 1u : 0u);
+      EXPECT_EQ(messages_of(host, 224, 93).size(), c.successor_only ? 1u : 0u);
+      for (const ActivityView& a : run.activities) EXPECT_FALSE(is_missing(a.duration)) << a.name;
+      if (!refuse_table) {
+        by_table = run.activities;
+      } else {
+        EXPECT_EQ(run.activities, by_table);
+      }
     }
   }
 }

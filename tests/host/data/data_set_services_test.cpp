@@ -90,6 +90,36 @@ TEST_F(DataSetServicesTest, OptionsShapeWhatTheProcedureSees) {
   });
 }
 
+// Without a sidecar the observations are counted by the inference's read of the file; the
+// options narrow that count as they narrow a counted one, before and after the reader opens, and
+// a bad record (which ends the inference early) leaves the file to be counted as before.
+TEST_F(DataSetServicesTest, CountsAnInputWithoutSidecar) {
+  put_file("plain.csv", "A,B\n1,x\n2,y\n3,z\n\n");
+  put_file("short.csv", "A,B\n1,x\n2\n3,z\n");
+  struct Case {
+    const char* spec;
+    int64_t observations;  // QOR_DS_ATTR_OBSERVATIONS, opened or not
+    int64_t usable;
+  };
+  const Case cases[] = {
+      {"plain", 3, 1},
+      {"plain(obs=2)", -1, 1},
+      {"plain(firstobs=4)", -1, 0},
+      {"short", 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    step([&c] {
+      QorDataSet* ds = named(c.spec, DataSetRole::input);
+      EXPECT_EQ(attribute(ds, QOR_DS_ATTR_OBSERVATIONS), c.observations);
+      EXPECT_EQ(attribute(ds, QOR_DS_ATTR_USABLE), c.usable);
+      ASSERT_EQ(svc::host_ds_open(ds), 0);
+      EXPECT_EQ(attribute(ds, QOR_DS_ATTR_OBSERVATIONS), c.observations);
+      EXPECT_EQ(attribute(ds, QOR_DS_ATTR_USABLE), c.usable);
+    });
+  }
+}
+
 TEST_F(DataSetServicesTest, ReadsTellEndOfDataFromErrors) {
   put_bad("N\n1\nabc\n2\n");
   step([] {
@@ -212,6 +242,21 @@ TEST_F(DataSetServicesTest, ClearObservationAndInvalidHandles) {
     EXPECT_EQ(svc::host_transfer_create(reinterpret_cast<QorDataSet*>(&fake), 1), nullptr);
   });
   EXPECT_NE(log_text().find("host_ds_close: the data-set handle is not valid"), std::string::npos);
+}
+
+// The live handles are kept in address order: with several open, each is taken and an address
+// inside one of them is not.
+TEST_F(DataSetServicesTest, EveryLiveHandleAmongSeveralIsTaken) {
+  step([] {
+    std::vector<QorDataSet*> handles;
+    for (int i = 0; i < 6; ++i) handles.push_back(named(i % 2 == 0 ? "acts" : "acts(drop=dur)", DataSetRole::input));
+    ASSERT_EQ(live_data_set_count(), handles.size());
+    for (QorDataSet* ds : handles) {
+      EXPECT_EQ(attribute(ds, QOR_DS_ATTR_VARIABLES), ds == handles[1] || ds == handles[3] || ds == handles[5] ? 2 : 3);
+      int32_t count = 0;
+      EXPECT_LT(svc::host_ds_variable_count(reinterpret_cast<QorDataSet*>(reinterpret_cast<char*>(ds) + 8), &count), 0);
+    }
+  });
 }
 
 TEST_F(DataSetServicesTest, HandlesEndWithTheirStep) {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "host/data/csv_scanner.h"
 #include "host/data/data_set_reader.h"
 #include "tests/host/data/temp_directory.h"
 
@@ -177,6 +178,42 @@ TEST_F(TypeInferenceTest, CharacterCellIsTheFirstThatKeepsTheColumnFromBeingNume
     EXPECT_EQ(cell.row, c.row);
     EXPECT_EQ(cell.value, c.value);
     EXPECT_EQ(cell.mixed, c.mixed);
+  }
+}
+
+// The inference reads every record of a good file, so the observation count is taken from it
+// instead of a second read of the file: it must be the count itself, and unknown (-1) when a
+// bad record ended the inference early.
+TEST_F(TypeInferenceTest, CountsTheRecordsItReadAsTheRecordCountDoes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool counted;  // false: a bad record ends the inference
+  };
+  const Case cases[] = {
+      {"header only", "a,b\n", true},
+      {"two rows", "a,b\n1,2\n3,4\n", true},
+      {"no final line end", "a,b\n1,2\n3,4", true},
+      {"one column, blank lines inside and at the end", "a\n1\n\n2\n\n\n", true},
+      {"one column, blank lines only", "a\n\n\n", true},
+      {"one column, a line of blanks", "a\n1\n  \n2\n", true},
+      {"quoted line ends", "a,b\n\"x\ny\",1\n\"p\r\nq\",2\r\n", true},
+      {"CRLF and a lone CR", "a\r\n1\r\n2\r3\r\n", true},
+      {"blank line inside, two columns", "a,b\n1,2\n\n3,4\n", false},
+      {"short record", "a,b\n1,x\n3\n4,y\n", false},
+      {"unclosed quote", "a,b\n1,2\n3,\"x\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path p = dir_.path() / "count.csv";
+    std::ofstream(p, std::ios::binary) << c.bytes;
+    DataSetMeta meta;
+    DataError error;
+    int64_t records = -2;
+    ASSERT_TRUE(infer_meta(SharedFile::open(p), "count.csv", meta, error, &records)) << describe(error);
+    int64_t count = -1;
+    ASSERT_TRUE(count_data_records(p, "count.csv", count, error)) << describe(error);
+    EXPECT_EQ(records, c.counted ? count : -1);
   }
 }
 

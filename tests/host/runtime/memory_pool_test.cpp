@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "host/runtime/huge_page_blocks.h"
 #include "host/runtime/services.h"
 #include "host/runtime/session.h"
 
@@ -66,20 +67,27 @@ TEST(MemoryPool, AvailableMemoryFollowsTheFigureAndWhatPoolsHold) {
 
 // Blocks of several megabytes are mapped on their own: they must be zero-filled when asked,
 // writable to their last byte, counted, and given back by a free as by the pool's destruction.
+// Those reached at random start on a 2 MiB boundary besides, so that huge pages can back them.
 TEST(MemoryPool, LargeBlocksAreZeroFilledCountedAndGivenBack) {
   const int64_t before = pools_bytes_in_use();
   MemoryPool* pool = svc::host_pool_create(0, 0, 2);
   const int64_t sizes[] = {(int64_t{8} << 20) - 1, int64_t{8} << 20, (int64_t{24} << 20) + 3};
-  for (int64_t size : sizes) {
-    auto* block = static_cast<unsigned char*>(svc::host_pool_allocate(pool, size, QOR_ALLOC_CONTEXT));
-    ASSERT_NE(block, nullptr) << size;
-    EXPECT_EQ(block[0], 0) << size;
-    EXPECT_EQ(block[size / 2], 0) << size;
-    EXPECT_EQ(block[size - 1], 0) << size;
-    block[size - 1] = 0xAB;
-    EXPECT_EQ(pools_bytes_in_use(), before + size);
-    EXPECT_EQ(svc::host_pool_free(pool, block, 0, 4), 0);
-    EXPECT_EQ(pools_bytes_in_use(), before);
+  for (uint32_t flags : {uint32_t{QOR_ALLOC_CONTEXT}, uint32_t{QOR_ALLOC_CONTEXT | QOR_ALLOC_RANDOM_ACCESS}}) {
+    for (int64_t size : sizes) {
+      SCOPED_TRACE(testing::Message() << "size " << size << ", flags " << flags);
+      auto* block = static_cast<unsigned char*>(svc::host_pool_allocate(pool, size, flags));
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(block[0], 0);
+      EXPECT_EQ(block[size / 2], 0);
+      EXPECT_EQ(block[size - 1], 0);
+      block[0] = block[size - 1] = 0xAB;
+      if ((flags & QOR_ALLOC_RANDOM_ACCESS) != 0 && size >= int64_t{8} << 20) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kHugePageBytes, 0u);
+      }
+      EXPECT_EQ(pools_bytes_in_use(), before + size);
+      EXPECT_EQ(svc::host_pool_free(pool, block, 0, 4), 0);
+      EXPECT_EQ(pools_bytes_in_use(), before);
+    }
   }
   ASSERT_NE(svc::host_pool_allocate(pool, int64_t{16} << 20, 0x2000), nullptr);
   svc::host_pool_destroy(pool);  // unmaps the block it still holds
