@@ -549,23 +549,24 @@ class IndexedLoop {
     if (state_->stop) return;
     if (continuations_ != nullptr) continuations_->clear();
     rcs_reorder_candidates(context_, state_);
-    if (!keys_only_shift_ || rcs_keys_of_own_finish_left(context_)) return;
-    if (out_of_sequence_waits()) return;
+    if (!keys_only_shift_ || fixed_keys_wait()) return;
     if (LatestFinishShift* shift = continuations_->shift(); shift != nullptr) shift->start(context_, state_);
     state_->keys_settled = 1;
     open();
   }
 
-  // Whether the updates still wait, just after one, for the records with a successor placed
-  // before them: some are not yet placed, and their keys do not yet keep the order for good
-  // (rcs_out_of_sequence_keys_fixed). That check costs about an update of its own, so it runs at
+  // Whether the updates still wait, just after one, for the records whose keys do not follow the
+  // latest finish: those with a successor placed before them, and the rests of the activities
+  // under way at TIMENOW. Some are not yet placed, and their keys do not yet keep the order for
+  // good (rcs_fixed_keys_stay_first). That check costs about an update of its own, so it runs at
   // the first update that waits and then at the second, fourth, eighth and so on: the updates
   // settle at most twice as late as they could.
-  bool out_of_sequence_waits() {
-    if (!rcs_out_of_sequence_left(context_, &out_of_sequence_)) return false;
+  bool fixed_keys_wait() {
+    bool out_of_sequence = rcs_out_of_sequence_left(context_, &out_of_sequence_);
+    if (!out_of_sequence && !rcs_keys_of_own_finish_left(context_)) return false;
     ++waited_updates_;
     if ((waited_updates_ & (waited_updates_ - 1)) != 0) return true;
-    return !rcs_out_of_sequence_keys_fixed(context_, state_, out_of_sequence_);
+    return !rcs_fixed_keys_stay_first(context_, state_, out_of_sequence_, continuations_->shift() != nullptr);
   }
 
   // Opens the index when the run allows it now, with the candidates of the list.
@@ -583,7 +584,7 @@ class IndexedLoop {
   std::unique_ptr<StartPropagation> propagation_;
   std::unique_ptr<ContinuationKeys> continuations_;
   std::vector<int32_t> out_of_sequence_;  // records with a successor placed before them (rcs_out_of_sequence)
-  int32_t waited_updates_ = 0;            // key updates that waited for out_of_sequence_
+  int32_t waited_updates_ = 0;            // key updates that waited for records of fixed keys
 };
 
 bool update_keys_at_step_end(IndexedLoop* loop, double v) { return loop->update_keys_at_step_end(v); }
