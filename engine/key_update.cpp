@@ -471,14 +471,19 @@ bool rules_read_fixed_keys(const ProjectContext* c, bool rests) {
 }
 
 // Whether placed record `s` may still take in its continuation, not yet placed, by a merge
-// (activity_start.h): its window, and the keys of its own window, would then grow.
-bool may_take_continuation(ProjectContext* c, int32_t s) {
-  for (int32_t l = activity_get(c, s, RECORD_READ)->first_successor_link; l != 0;) {
+// (activity_start.h): its window, and the keys of its own window, would then grow. A continuation
+// merges when it starts where `s` ends; once its start has moved past that (it waited), it never
+// comes back: the loop's time and the starts of candidates only move later.
+bool may_take_continuation(ProjectContext* c, const SchedulerState* state, int32_t s) {
+  const ActivityRecord* origin = activity_get(c, s, RECORD_READ);
+  double finish = origin->ressched_block.rcs_finish;
+  for (int32_t l = origin->first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
     const ActivityRecord* n = activity_get(c, link.successor, RECORD_READ);
     bool continuation = (n->flags & (ACT_SEGMENT | ACT_CONTINUATION)) == ACT_CONTINUATION;
-    if (continuation && n->split_block.origin == s && n->rcs_state == RCS_UNPLACED) return true;
+    if (!continuation || n->split_block.origin != s || n->rcs_state != RCS_UNPLACED) continue;
+    if (n->ressched_block.rcs_start <= finish + state->tol) return true;
   }
   return false;
 }
@@ -491,14 +496,14 @@ bool reads_successor_finish(const PrecedenceLink& link) {
 }
 
 // Whether a record of `member` reads the LF key of a placed successor whose window may still grow.
-bool reads_a_window_that_may_grow(ProjectContext* c, const std::vector<char>& member) {
+bool reads_a_window_that_may_grow(ProjectContext* c, const SchedulerState* state, const std::vector<char>& member) {
   for (int32_t i = 1; i <= c->activity_record_count; ++i) {
     if (member[i] == 0) continue;
     for (int32_t l = activity_get(c, i, RECORD_READ)->first_successor_link; l != 0;) {
       PrecedenceLink link = link_load(c, l);
       l = link.next_successor_link;
       if (!reads_successor_finish(link) || is_unplaced(*activity_get(c, link.successor, RECORD_READ))) continue;
-      if (may_take_continuation(c, link.successor)) return true;
+      if (may_take_continuation(c, state, link.successor)) return true;
     }
   }
   return false;
@@ -516,21 +521,32 @@ bool may_split_with_fixed_keys(ProjectContext* c, const std::vector<char>& membe
 // The LF key a rest split off `a` takes from the latest finish `latest` and the keys of the
 // successors it holds after the split (all but the start-to-start and start-to-finish lags). Those
 // links bound it whatever the rest's duration, and every later rest holds the same ones, so it
-// bounds the LS and LF keys of all of them.
-double continuation_finish_key(ProjectContext* c, int32_t a, double latest) {
+// bounds the LS and LF keys of all of them. `bounded`: one of those successors is placed or has
+// fixed keys (in `member`), so the key may be a fixed date; otherwise it follows the latest finish
+// alone, as every key outside `member` does.
+struct ContinuationFinish {
+  double key;
+  bool bounded;
+};
+
+ContinuationFinish continuation_finish_key(ProjectContext* c, const std::vector<char>& member, int32_t a,
+                                           double latest) {
   const ActivityRecord& rec = *activity_get(c, a, RECORD_READ);
   double m = latest;
+  bool bounded = false;
   for (int32_t l = rec.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
     if (rcs_link_stays_with_segment(rec, link)) continue;
-    const ResourceSchedBlock& succ = activity_get(c, link.successor, RECORD_READ)->ressched_block;
-    double bound = is_lagged(link) ? lag_backward_time(c, window_duration(c, rec), rec.calendar, succ.ls_key,
-                                                       succ.lf_key, link.successor, link, -1)
-                                   : succ.ls_key;
+    const ActivityRecord& succ = *activity_get(c, link.successor, RECORD_READ);
+    if (member[link.successor] != 0 || !is_unplaced(succ)) bounded = true;
+    const ResourceSchedBlock& keys = succ.ressched_block;
+    double bound = is_lagged(link) ? lag_backward_time(c, window_duration(c, rec), rec.calendar, keys.ls_key,
+                                                       keys.lf_key, link.successor, link, -1)
+                                   : keys.ls_key;
     m = std::fmin(m, bound);
   }
-  return checked_add_finish(c, m, 0, rec.calendar);
+  return {checked_add_finish(c, m, 0, rec.calendar), bounded};
 }
 
 // The first rule's keys of the fixed records and of the others, and whether the fixed ones stayed.
@@ -547,6 +563,42 @@ struct FixedKeyBounds {
     }
   }
 };
+
+// Notes the keys of the rests record `a` (may_split_with_fixed_keys) would give while the updates
+// are skipped, from their finish key `finish` in the frame of the update and `far` from the far
+// later latest finish. A bounded one must be a fixed date, below every key that moves; one that
+// follows the latest finish alone moves like the others and must lie above every fixed key:
+// under LST from its start key, no earlier than the finish key less all of `a`'s duration.
+void note_rests(ProjectContext* c, const ActivityRecord& a, ContinuationFinish finish, double far,
+                FixedKeyBounds* bounds) {
+  if (finish.bounded) {
+    if (finish.key != far) bounds->fixed = false;
+    bounds->note(true, finish.key);
+    return;
+  }
+  double key = c->rule == RULE_LST ? checked_add_start(c, finish.key, -window_duration(c, a), a.calendar) : finish.key;
+  bounds->note(false, key);
+}
+
+// Whether the candidates on the list keep their order in the candidate index the settled updates
+// open: it puts continuations first among equal keys (candidate_index.h), as the list does for
+// those inserted while their keys were equal, but the list keeps the order keys had before they
+// met, and the rests' keys meet others' when an update gives them their actual start.
+bool candidates_in_index_order(ProjectContext* c, const SchedulerState* s) {
+  bool after_plain = false;  // the one before is no continuation
+  double first = 0, second = 0;
+  for (int32_t e = s->candidates; e != 0; e = list_next(c, e)) {
+    const ActivityRecord& a = *activity_get(c, e, RECORD_READ);
+    bool continuation = (a.flags & ACT_CONTINUATION) != 0;
+    double m = priority_key(c, a, false), t = c->rule2 == RULE_NONE ? 0.0 : priority_key(c, a, true);
+    bool tie = std::fabs(m - first) <= s->tol && std::fabs(t - second) <= s->tol;
+    if (continuation && after_plain && tie) return false;
+    after_plain = !continuation;
+    first = m;
+    second = t;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -569,7 +621,8 @@ bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, s
   FixedKeyRecords records = fixed_key_records(context, found);
   if (!rules_read_fixed_keys(context, records.rests) || records.rest_delay_limit) return false;
   bool splits = run_splits(context);
-  if (splits && (delay_keys_shift || reads_a_window_that_may_grow(context, records.member))) return false;
+  if (splits && (delay_keys_shift || reads_a_window_that_may_grow(context, state, records.member))) return false;
+  if (!candidates_in_index_order(context, state)) return false;
   std::vector<int32_t> order;
   double latest = rcs_project_all_starts(context, state, &order);
   double far = far_later(latest);
@@ -588,7 +641,7 @@ bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, s
   for (size_t k = 0; k < order.size(); ++k) {
     rcs_keys_of(context, far, order[k]);
     if (splits && may_split_with_fixed_keys(context, records.member, order[k]))
-      kept[k].continuation_lf = continuation_finish_key(context, order[k], far);
+      kept[k].continuation_lf = continuation_finish_key(context, records.member, order[k], far).key;
   }
   FixedKeyBounds bounds;
   for (size_t k = 0; k < order.size(); ++k) {
@@ -601,12 +654,10 @@ bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, s
     }
     rec->ressched_block.ls_key = kept[k].ls;
     rec->ressched_block.lf_key = kept[k].lf;
-    // its successors have their keys back: the rest's finish key in the frame of the update
-    if (splits && may_split_with_fixed_keys(context, records.member, order[k])) {
-      double lf = continuation_finish_key(context, order[k], latest);
-      if (lf != kept[k].continuation_lf) bounds.fixed = false;
-      bounds.note(true, lf);
-    }
+    // its successors have their keys back: the rests' finish key in the frame of the update
+    if (splits && may_split_with_fixed_keys(context, records.member, order[k]))
+      note_rests(context, *rec, continuation_finish_key(context, records.member, order[k], latest),
+                 kept[k].continuation_lf, &bounds);
   }
   return bounds.fixed && bounds.highest_fixed + state->tol < bounds.lowest_moving;
 }

@@ -1352,6 +1352,39 @@ TEST_F(RcsLiteralLoop, ProgressWithSplittingSettlesBeforeRestsAndBoundedTasksAre
   EXPECT_GE(through, 70);
 }
 
+// As above on projects of 400 tasks, where the cases the checks keep apart come up: a rest whose
+// key meets that of a task before it on the list (its actual start; the candidate index would
+// put the rest first), a task under way whose rest starts where it ends and merges into it while
+// tasks not yet placed read its finish over finish-to-finish or start-to-finish lags, and ties
+// of rests' start keys broken by LFT second.
+TEST_F(RcsLiteralLoop, ProgressWithSplittingOnLargerProjectsSettlesWhereTheOrderStays) {
+  struct Case {
+    uint32_t seed;
+    LayerLags lags;
+    bool early_bounds;
+    const char* options;
+    const char* actual_options;
+    const char* levels;
+  };
+  const Case cases[] = {
+      {204, LayerLags::every_kind, true, "updtsched splitflag", "", "12,10,8"},
+      {201, LayerLags::none, false, "updtsched splitflag", "", "20,16,12"},
+      {204, LayerLags::every_kind, true, "updtsched", " timenowsplt", "12,10,8"},
+      {200, LayerLags::every_kind, false, "updtsched splitflag", "", "12,10,8"},
+      {201, LayerLags::finish_kinds, false, "updtsched splitflag reorder", " noautoupdt", "20,16,12"},
+      {202, LayerLags::none, false, "updtsched splitflag rule=lst rule2=lft", " noautoupdt", "12,10,8"},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 400, c.lags), false, c.early_bounds);
+    Project p = weekday_layered_project(tasks, c.levels, c.lags, c.options);
+    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options
+                                    << (c.early_bounds ? ", early bounds" : "") << ")");
+    EXPECT_TRUE(expect_same(p));
+  }
+}
+
 // Settling the key updates early, while tasks bounded by tasks under way out of sequence are
 // left: two small projects where it would part from the literal loop. Wire (crew) finishes with
 // paint, under way until 14 April: its keys are fixed (latest start 13 April). Lift and hoist,
