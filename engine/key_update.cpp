@@ -440,8 +440,9 @@ bool is_unplaced_rest(const ActivityRecord& a) {
 }
 
 // The records not yet placed whose keys do not follow the latest finish: those that read a
-// successor placed before them (reading_placed_successors) and the rests of the activities under
-// way at TIMENOW.
+// successor placed before them (reading_placed_successors, from `found` and the continuations
+// split off such records, which hold their links after the split) and the rests of the
+// activities under way at TIMENOW.
 struct FixedKeyRecords {
   std::vector<char> member;
   bool rests = false;             // a rest is among them
@@ -449,15 +450,19 @@ struct FixedKeyRecords {
 };
 
 FixedKeyRecords fixed_key_records(ProjectContext* c, std::span<const int32_t> found) {
-  FixedKeyRecords records{reading_placed_successors(c, found)};
-  if (c->options->showfloat) return records;
+  std::vector<int32_t> reading(found.begin(), found.end());
+  std::vector<int32_t> rests;
   // continuations live in the records after the input's activities
   for (int32_t i = c->activity_count + 1; i <= c->activity_record_count; ++i) {
     const ActivityRecord* a = activity_get(c, i, RECORD_READ);
-    if (!is_unplaced_rest(*a)) continue;
+    if (precedes_placed_successor(c, *a)) reading.push_back(i);
+    if (is_unplaced_rest(*a) && !c->options->showfloat) rests.push_back(i);
+  }
+  FixedKeyRecords records{reading_placed_successors(c, reading)};
+  for (int32_t i : rests) {
     records.member[i] = 1;
     records.rests = true;
-    if (a->ressched_block.allowed_delay != DBL_MAX) records.rest_delay_limit = true;
+    if (activity_get(c, i, RECORD_READ)->ressched_block.allowed_delay != DBL_MAX) records.rest_delay_limit = true;
   }
   return records;
 }
@@ -580,26 +585,6 @@ void note_rests(ProjectContext* c, const ActivityRecord& a, ContinuationFinish f
   bounds->note(false, key);
 }
 
-// Whether the candidates on the list keep their order in the candidate index the settled updates
-// open: it puts continuations first among equal keys (candidate_index.h), as the list does for
-// those inserted while their keys were equal, but the list keeps the order keys had before they
-// met, and the rests' keys meet others' when an update gives them their actual start.
-bool candidates_in_index_order(ProjectContext* c, const SchedulerState* s) {
-  bool after_plain = false;  // the one before is no continuation
-  double first = 0, second = 0;
-  for (int32_t e = s->candidates; e != 0; e = list_next(c, e)) {
-    const ActivityRecord& a = *activity_get(c, e, RECORD_READ);
-    bool continuation = (a.flags & ACT_CONTINUATION) != 0;
-    double m = priority_key(c, a, false), t = c->rule2 == RULE_NONE ? 0.0 : priority_key(c, a, true);
-    bool tie = std::fabs(m - first) <= s->tol && std::fabs(t - second) <= s->tol;
-    if (continuation && after_plain && tie) return false;
-    after_plain = !continuation;
-    first = m;
-    second = t;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
@@ -622,7 +607,6 @@ bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, s
   if (!rules_read_fixed_keys(context, records.rests) || records.rest_delay_limit) return false;
   bool splits = run_splits(context);
   if (splits && (delay_keys_shift || reads_a_window_that_may_grow(context, state, records.member))) return false;
-  if (!candidates_in_index_order(context, state)) return false;
   std::vector<int32_t> order;
   double latest = rcs_project_all_starts(context, state, &order);
   double far = far_later(latest);
@@ -783,6 +767,22 @@ void rcs_keys_of(ProjectContext* context, double latest, int32_t activity) {
   if (context->finish_bound_set) latest = context->finish_bound;
   WorkRecord rec(context, activity);
   if (rec->rcs_state != RCS_FINISHED) set_keys(context, &*rec, latest);
+}
+
+bool rcs_candidates_in_index_order(ProjectContext* context, const SchedulerState* state) {
+  bool after_plain = false;  // the one before is no continuation
+  double first = 0, second = 0;
+  for (int32_t e = state->candidates; e != 0; e = list_next(context, e)) {
+    const ActivityRecord& a = *activity_get(context, e, RECORD_READ);
+    bool continuation = (a.flags & ACT_CONTINUATION) != 0;
+    double m = priority_key(context, a, false), t = context->rule2 == RULE_NONE ? 0.0 : priority_key(context, a, true);
+    bool tie = std::fabs(m - first) <= state->tol && std::fabs(t - second) <= state->tol;
+    if (continuation && after_plain && tie) return false;
+    after_plain = !continuation;
+    first = m;
+    second = t;
+  }
+  return true;
 }
 
 void rcs_restore_counts(ProjectContext* context, SchedulerState* state) {

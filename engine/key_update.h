@@ -177,6 +177,13 @@ bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window,
 // successors', unless it has finished.
 void rcs_keys_of(ProjectContext* context, double latest, int32_t activity);
 
+// Whether the candidates on the list keep their order in a candidate index: it puts
+// continuations first among equal keys (candidate_index.h), as the list does for those inserted
+// while their keys were equal, but the list keeps the order keys had before they met, and a key
+// update can make a continuation's key meet others' (the rests of the activities under way at
+// TIMENOW take their actual start).
+bool rcs_candidates_in_index_order(ProjectContext* context, const SchedulerState* state);
+
 // Gives every unfinished record back the count of its predecessors whose links are not yet
 // released, after a key update borrowed the counts; sets SchedulerState.counts_valid.
 void rcs_restore_counts(ProjectContext* context, SchedulerState* state);

@@ -485,6 +485,7 @@ class IndexedLoop {
       if (LatestFinishShift* shift = rcs_latest_finish_shift(state_); shift != nullptr)
         shift->skipped_update(context_, v);
       project_starts_if_a_stop_may_follow(v);
+      if (index_waits_) open();
       return sorted;
     }
     if (propagation_ != nullptr) return keys_from_propagation();
@@ -569,8 +570,12 @@ class IndexedLoop {
     return !rcs_fixed_keys_stay_first(context_, state_, out_of_sequence_, continuations_->shift() != nullptr);
   }
 
-  // Opens the index when the run allows it now, with the candidates of the list.
+  // Opens the index when the run allows it now, with the candidates of the list. With the updates
+  // settled it waits, the candidates staying on the list, while the list holds a tie in an order
+  // the index does not keep (rcs_candidates_in_index_order): a later time step opens it.
   void open() {
+    index_waits_ = state_->keys_settled && !rcs_candidates_in_index_order(context_, state_);
+    if (index_waits_) return;
     index_ = candidate_index_open(context_, state_);
     if (index_ != nullptr) rcs_candidates_to_index(context_, state_, index_.get());
   }
@@ -585,6 +590,7 @@ class IndexedLoop {
   std::unique_ptr<ContinuationKeys> continuations_;
   std::vector<int32_t> out_of_sequence_;  // records with a successor placed before them (rcs_out_of_sequence)
   int32_t waited_updates_ = 0;            // key updates that waited for records of fixed keys
+  bool index_waits_ = false;              // the updates settled, the index not yet opened
 };
 
 bool update_keys_at_step_end(IndexedLoop* loop, double v) { return loop->update_keys_at_step_end(v); }
