@@ -536,7 +536,8 @@ struct ContinuationFinish {
 
 ContinuationFinish continuation_finish_key(ProjectContext* c, const std::vector<char>& member, int32_t a,
                                            double latest) {
-  const ActivityRecord& rec = *activity_get(c, a, RECORD_READ);
+  // a copy: reaching the successors may move a spilled array's window
+  ActivityRecord rec = activity_load(c, a);
   double m = latest;
   bool bounded = false;
   for (int32_t l = rec.first_successor_link; l != 0;) {
@@ -574,14 +575,15 @@ struct FixedKeyBounds {
 // later latest finish. A bounded one must be a fixed date, below every key that moves; one that
 // follows the latest finish alone moves like the others and must lie above every fixed key:
 // under LST from its start key, no earlier than the finish key less all of `a`'s duration.
-void note_rests(ProjectContext* c, const ActivityRecord& a, ContinuationFinish finish, double far,
-                FixedKeyBounds* bounds) {
+void note_rests(ProjectContext* c, int32_t a, ContinuationFinish finish, double far, FixedKeyBounds* bounds) {
   if (finish.bounded) {
     if (finish.key != far) bounds->fixed = false;
     bounds->note(true, finish.key);
     return;
   }
-  double key = c->rule == RULE_LST ? checked_add_start(c, finish.key, -window_duration(c, a), a.calendar) : finish.key;
+  ActivityRecord rec = activity_load(c, a);
+  double key =
+      c->rule == RULE_LST ? checked_add_start(c, finish.key, -window_duration(c, rec), rec.calendar) : finish.key;
   bounds->note(false, key);
 }
 
@@ -640,7 +642,7 @@ bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, s
     rec->ressched_block.lf_key = kept[k].lf;
     // its successors have their keys back: the rests' finish key in the frame of the update
     if (splits && may_split_with_fixed_keys(context, records.member, order[k]))
-      note_rests(context, *rec, continuation_finish_key(context, records.member, order[k], latest),
+      note_rests(context, order[k], continuation_finish_key(context, records.member, order[k], latest),
                  kept[k].continuation_lf, &bounds);
   }
   return bounds.fixed && bounds.highest_fixed + state->tol < bounds.lowest_moving;
