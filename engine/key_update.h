@@ -95,27 +95,30 @@ std::vector<int32_t> rcs_out_of_sequence(ProjectContext* context);
 bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* found);
 
 // Whether the updates may settle, just after a key update, while records whose keys do not follow
-// the latest finish are left: some of `found` (rcs_out_of_sequence_left) or their predecessors not
-// yet placed, and the rests of the activities under way at TIMENOW (rcs_keys_of_own_finish_left).
-// The key an update gives one of the first kind is the smaller of the latest finish less a fixed
-// amount of work and a fixed date their placed successors give it; a rest's LS key is its actual
-// start; every other activity not yet placed has the first kind alone. A later latest finish (it
-// never falls: windows only move later, and an activity finishes at the loop's time, at or before
-// every unfinished window's end) moves the first kind up alike and leaves a fixed date there. So
-// the order stays when every key of those records is already its fixed date, which an update from
-// a far later latest finish shows by leaving it where it is, and all of them lie strictly below
-// the key of every other activity not yet placed under the first rule (LST or LFT; ties apart,
-// since a tie with a key that moves comes undone). A rest's LF key moves with its start, so with
-// rests left the first rule must be LST and the second not LFT, and no rest may have a delay
-// limit (its rest's delay key is counted from that LF key).
+// the latest finish are left: some of `found` (rcs_out_of_sequence_left), the continuations split
+// off such records (which hold their links), their predecessors not yet placed, and the rests of
+// the activities under way at TIMENOW (rcs_keys_of_own_finish_left). The key an update gives one
+// of the first kind is the smaller of the latest finish less a fixed amount of work and a fixed
+// date their placed successors give it; a rest's LS key is its actual start; every other activity
+// not yet placed has the first kind alone. A later latest finish (it never falls: windows only
+// move later, and an activity finishes at the loop's time, at or before every unfinished window's
+// end) moves the first kind up alike and leaves a fixed date there. So the order stays when every
+// key of those records is already its fixed date, which an update from a far later latest finish
+// shows by leaving it where it is, and all of them lie strictly below the key of every other
+// activity not yet placed under the first rule (LST or LFT; ties apart, since a tie with a key
+// that moves comes undone). A rest's LF key moves with its start, so with rests left the first
+// rule must be LST and the second not LFT, and no rest may have a delay limit (its rest's delay
+// key is counted from that LF key).
 // Where the run splits, a record of the first kind that splits while the updates are skipped
-// gives its rests keys bounded by the placed successors they keep (all links but the
-// start-to-start and start-to-finish lags): the LF key those give must be fixed and below every
-// other key too. A placed successor whose continuation may still merge into it would move the
-// keys it gives (its window grows), so none may be read; and delay keys counted from LF keys that
-// shift with the latest finish (`delay_keys_shift`, latest_finish_shift.h) would count fixed ones
-// wrong. Runs a forward pass and a backward pass of its own and gives the keys and counts back as
-// the update left them.
+// gives its rests keys from the links they keep (all but the start-to-start and start-to-finish
+// lags): where one of those reaches a placed or fixed record, the LF key they give must be a fixed
+// date below every key that moves; otherwise the rests' keys follow the latest finish alone and
+// must lie above every fixed key. A placed successor whose continuation may still merge into it
+// would move the LF key it gives (its window grows), so no finish-to-finish or start-to-finish
+// lag of a fixed record may read one; and delay keys counted from LF keys that shift with the
+// latest finish (`delay_keys_shift`, latest_finish_shift.h) would count fixed ones wrong. Runs a
+// forward pass and a backward pass of its own and gives the keys and counts back as the update
+// left them.
 bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
                                bool delay_keys_shift);
 
