@@ -265,11 +265,9 @@ void split(ProjectContext* c, SchedulerState* s, int32_t index, double rest, int
 
 void split_links(ProjectContext* c, const ActivityRecord& s_record, std::vector<int32_t>* stays,
                  std::vector<int32_t>* moves) {
-  bool lags = (s_record.flags & ACT_HAS_LAGS) != 0;
   for (int32_t l = s_record.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
-    bool start_type = (link.lag_flags & LAG_PRESENT) != 0 && (link.lag_flags & (LAG_SS | LAG_SF)) != 0;
-    (lags && start_type ? stays : moves)->push_back(l);
+    (rcs_link_stays_with_segment(s_record, link) ? stays : moves)->push_back(l);
     l = link.next_successor_link;
   }
 }
@@ -308,6 +306,11 @@ void place_in_tree(ProjectContext* c, ActivityRecord* s_record, ActivityRecord* 
 }
 
 }  // namespace
+
+bool rcs_link_stays_with_segment(const ActivityRecord& split, const PrecedenceLink& link) {
+  bool start_type = (link.lag_flags & LAG_PRESENT) != 0 && (link.lag_flags & (LAG_SS | LAG_SF)) != 0;
+  return (split.flags & ACT_HAS_LAGS) != 0 && start_type;
+}
 
 void rcs_link_segment(ProjectContext* context, SchedulerState* state, int32_t segment, int32_t split) {
   ActivityRecord s_record = activity_load(context, split);

@@ -33,8 +33,14 @@
 
 namespace zep {
 
+struct ActivityRecord;
+struct PrecedenceLink;
 struct ProjectContext;
 struct SchedulerState;
+
+// Whether successor link `link` of `split` stays with it when it splits (invariant (2)): a
+// start-to-start or start-to-finish lag. Every other link goes to the continuation.
+bool rcs_link_stays_with_segment(const ActivityRecord& split, const PrecedenceLink& link);
 
 // Places the trial activity *activity (the trial group still describes its trial). When a
 // continuation is merged into its origin, *activity becomes the origin.

@@ -18,6 +18,7 @@
 #include "calendar/calendar_day_index.h"
 #include "calendar/checked_calendar.h"
 #include "calendar/interval_code.h"
+#include "engine/activity_start.h"
 #include "engine/lag_rules.h"
 #include "engine/latest_finish_shift.h"
 #include "engine/requirement_windows.h"
@@ -430,6 +431,162 @@ bool lf_keys_of_one_kind(const ProjectContext* c, const KeyShift& k) {
   return !lf_read || !(k.milestones && k.spans);
 }
 
+// A rest of an activity under way at TIMENOW, not yet placed (the continuations split off it
+// inherit its started flag): with SHOWFLOAT off its keys are its own window, LS its actual start
+// (a fixed date) and LF its projected finish, which moves with its start.
+bool is_unplaced_rest(const ActivityRecord& a) {
+  constexpr uint32_t kRest = ACT_SEGMENT | ACT_CONTINUATION | ACT_STARTED;
+  return (a.flags & kRest) == (ACT_CONTINUATION | ACT_STARTED) && a.rcs_state == RCS_UNPLACED;
+}
+
+// The records not yet placed whose keys do not follow the latest finish: those that read a
+// successor placed before them (reading_placed_successors, from `found` and the continuations
+// split off such records, which hold their links after the split) and the rests of the
+// activities under way at TIMENOW.
+struct FixedKeyRecords {
+  std::vector<char> member;
+  bool rests = false;             // a rest is among them
+  bool rest_delay_limit = false;  // one of them has a delay limit
+};
+
+FixedKeyRecords fixed_key_records(ProjectContext* c, std::span<const int32_t> found) {
+  std::vector<int32_t> reading(found.begin(), found.end());
+  std::vector<int32_t> rests;
+  // continuations live in the records after the input's activities
+  for (int32_t i = c->activity_count + 1; i <= c->activity_record_count; ++i) {
+    const ActivityRecord* a = activity_get(c, i, RECORD_READ);
+    if (precedes_placed_successor(c, *a)) reading.push_back(i);
+    if (is_unplaced_rest(*a) && !c->options->showfloat) rests.push_back(i);
+  }
+  FixedKeyRecords records{reading_placed_successors(c, reading)};
+  for (int32_t i : rests) {
+    records.member[i] = 1;
+    records.rests = true;
+    if (activity_get(c, i, RECORD_READ)->ressched_block.allowed_delay != DBL_MAX) records.rest_delay_limit = true;
+  }
+  return records;
+}
+
+// Whether the rules read only keys of the fixed records that stay where they are. A rest's LF
+// key moves with its start (the literal loop's updates follow it, skipped ones would not), so
+// with rests left only LST may decide, and LFT may not break its ties.
+bool rules_read_fixed_keys(const ProjectContext* c, bool rests) {
+  if (rests) return c->rule == RULE_LST && c->rule2 != RULE_LFT;
+  return c->rule == RULE_LST || c->rule == RULE_LFT;
+}
+
+// Whether placed record `s` may still take in its continuation, not yet placed, by a merge
+// (activity_start.h): its window, and the keys of its own window, would then grow. A continuation
+// merges when it starts where `s` ends; once its start has moved past that (it waited), it never
+// comes back: the loop's time and the starts of candidates only move later.
+bool may_take_continuation(ProjectContext* c, const SchedulerState* state, int32_t s) {
+  const ActivityRecord* origin = activity_get(c, s, RECORD_READ);
+  double finish = origin->ressched_block.rcs_finish;
+  for (int32_t l = origin->first_successor_link; l != 0;) {
+    PrecedenceLink link = link_load(c, l);
+    l = link.next_successor_link;
+    const ActivityRecord* n = activity_get(c, link.successor, RECORD_READ);
+    bool continuation = (n->flags & (ACT_SEGMENT | ACT_CONTINUATION)) == ACT_CONTINUATION;
+    if (!continuation || n->split_block.origin != s || n->rcs_state != RCS_UNPLACED) continue;
+    if (n->ressched_block.rcs_start <= finish + state->tol) return true;
+  }
+  return false;
+}
+
+// Whether `link` bounds its predecessor by its successor's LF key: a finish-to-finish or
+// start-to-finish lag (lag_rules.h). Every other link reads the LS key, which a started
+// activity's window keeps at its actual start.
+bool reads_successor_finish(const PrecedenceLink& link) {
+  return is_lagged(link) && (link.lag_flags & (LAG_FF | LAG_SF)) != 0;
+}
+
+// Whether a record of `member` reads the LF key of a placed successor whose window may still grow.
+bool reads_a_window_that_may_grow(ProjectContext* c, const SchedulerState* state, const std::vector<char>& member) {
+  for (int32_t i = 1; i <= c->activity_record_count; ++i) {
+    if (member[i] == 0) continue;
+    for (int32_t l = activity_get(c, i, RECORD_READ)->first_successor_link; l != 0;) {
+      PrecedenceLink link = link_load(c, l);
+      l = link.next_successor_link;
+      if (!reads_successor_finish(link) || is_unplaced(*activity_get(c, link.successor, RECORD_READ))) continue;
+      if (may_take_continuation(c, state, link.successor)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether record `a` of `member`, not started, may split while the updates are skipped: its rests
+// take keys of their own then (continuation_keys.h), bounded by the same placed successors.
+bool may_split_with_fixed_keys(ProjectContext* c, const std::vector<char>& member, int32_t a) {
+  if (member[a] == 0) return false;
+  const ActivityRecord* rec = activity_get(c, a, RECORD_READ);
+  constexpr uint32_t kSplitsUnstarted = ACT_SPLITTABLE | ACT_STARTED | ACT_SEGMENT;
+  return is_unplaced(*rec) && (rec->flags & kSplitsUnstarted) == ACT_SPLITTABLE;
+}
+
+// The LF key a rest split off `a` takes from the latest finish `latest` and the keys of the
+// successors it holds after the split (all but the start-to-start and start-to-finish lags). Those
+// links bound it whatever the rest's duration, and every later rest holds the same ones, so it
+// bounds the LS and LF keys of all of them. `bounded`: one of those successors is placed or has
+// fixed keys (in `member`), so the key may be a fixed date; otherwise it follows the latest finish
+// alone, as every key outside `member` does.
+struct ContinuationFinish {
+  double key;
+  bool bounded;
+};
+
+ContinuationFinish continuation_finish_key(ProjectContext* c, const std::vector<char>& member, int32_t a,
+                                           double latest) {
+  // a copy: reaching the successors may move a spilled array's window
+  ActivityRecord rec = activity_load(c, a);
+  double m = latest;
+  bool bounded = false;
+  for (int32_t l = rec.first_successor_link; l != 0;) {
+    PrecedenceLink link = link_load(c, l);
+    l = link.next_successor_link;
+    if (rcs_link_stays_with_segment(rec, link)) continue;
+    const ActivityRecord& succ = *activity_get(c, link.successor, RECORD_READ);
+    if (member[link.successor] != 0 || !is_unplaced(succ)) bounded = true;
+    const ResourceSchedBlock& keys = succ.ressched_block;
+    double bound = is_lagged(link) ? lag_backward_time(c, window_duration(c, rec), rec.calendar, keys.ls_key,
+                                                       keys.lf_key, link.successor, link, -1)
+                                   : keys.ls_key;
+    m = std::fmin(m, bound);
+  }
+  return {checked_add_finish(c, m, 0, rec.calendar), bounded};
+}
+
+// The first rule's keys of the fixed records and of the others, and whether the fixed ones stayed.
+struct FixedKeyBounds {
+  bool fixed = true;
+  double highest_fixed = -DBL_MAX;
+  double lowest_moving = DBL_MAX;
+
+  void note(bool member, double key) {
+    if (member) {
+      highest_fixed = std::fmax(highest_fixed, key);
+    } else {
+      lowest_moving = std::fmin(lowest_moving, key);
+    }
+  }
+};
+
+// Notes the keys of the rests record `a` (may_split_with_fixed_keys) would give while the updates
+// are skipped, from their finish key `finish` in the frame of the update and `far` from the far
+// later latest finish. A bounded one must be a fixed date, below every key that moves; one that
+// follows the latest finish alone moves like the others and must lie above every fixed key:
+// under LST from its start key, no earlier than the finish key less all of `a`'s duration.
+void note_rests(ProjectContext* c, int32_t a, ContinuationFinish finish, double far, FixedKeyBounds* bounds) {
+  if (finish.bounded) {
+    if (finish.key != far) bounds->fixed = false;
+    bounds->note(true, finish.key);
+    return;
+  }
+  ActivityRecord rec = activity_load(c, a);
+  double key =
+      c->rule == RULE_LST ? checked_add_start(c, finish.key, -window_duration(c, rec), rec.calendar) : finish.key;
+  bounds->note(false, key);
+}
+
 }  // namespace
 
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
@@ -446,42 +603,49 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }
 
-bool rcs_out_of_sequence_keys_fixed(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found) {
-  bool keys_rule = context->rule == RULE_LST || context->rule == RULE_LFT;
-  if (!keys_rule || run_splits(context) || found.empty()) return false;
-  std::vector<char> reads = reading_placed_successors(context, found);
+bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
+                               bool delay_keys_shift) {
+  FixedKeyRecords records = fixed_key_records(context, found);
+  if (!rules_read_fixed_keys(context, records.rests) || records.rest_delay_limit) return false;
+  bool splits = run_splits(context);
+  if (splits && (delay_keys_shift || reads_a_window_that_may_grow(context, state, records.member))) return false;
   std::vector<int32_t> order;
   double latest = rcs_project_all_starts(context, state, &order);
+  double far = far_later(latest);
   struct Keys {
     double ls;
     double lf;
+    double continuation_lf;  // of a rest split off it, for a record that may split
   };
   std::vector<Keys> kept;
   kept.reserve(order.size());
   for (int32_t a : order) {
     const ResourceSchedBlock& b = activity_get(context, a, RECORD_READ)->ressched_block;
-    kept.push_back({b.ls_key, b.lf_key});
+    kept.push_back({b.ls_key, b.lf_key, 0});
   }
-  for (int32_t a : order) rcs_keys_of(context, far_later(latest), a);
-  bool fixed = true;
-  double highest_fixed = -DBL_MAX;
-  double lowest_moving = DBL_MAX;
+  // each record comes after its successors, whose keys are then those of the far latest finish
+  for (size_t k = 0; k < order.size(); ++k) {
+    rcs_keys_of(context, far, order[k]);
+    if (splits && may_split_with_fixed_keys(context, records.member, order[k]))
+      kept[k].continuation_lf = continuation_finish_key(context, records.member, order[k], far).key;
+  }
+  FixedKeyBounds bounds;
   for (size_t k = 0; k < order.size(); ++k) {
     ActivityRecord* rec = activity_get(context, order[k], RECORD_MODIFY);
     if (is_unplaced(*rec) && (rec->flags & ACT_SEGMENT) == 0) {
-      ResourceSchedBlock& b = rec->ressched_block;
-      if (reads[order[k]] && (b.ls_key != kept[k].ls || b.lf_key != kept[k].lf)) fixed = false;
-      double key = context->rule == RULE_LST ? kept[k].ls : kept[k].lf;
-      if (reads[order[k]]) {
-        highest_fixed = std::fmax(highest_fixed, key);
-      } else {
-        lowest_moving = std::fmin(lowest_moving, key);
-      }
+      const ResourceSchedBlock& b = rec->ressched_block;
+      bool member = records.member[order[k]] != 0;
+      if (member && (b.ls_key != kept[k].ls || b.lf_key != kept[k].lf)) bounds.fixed = false;
+      bounds.note(member, context->rule == RULE_LST ? kept[k].ls : kept[k].lf);
     }
     rec->ressched_block.ls_key = kept[k].ls;
     rec->ressched_block.lf_key = kept[k].lf;
+    // its successors have their keys back: the rests' finish key in the frame of the update
+    if (splits && may_split_with_fixed_keys(context, records.member, order[k]))
+      note_rests(context, order[k], continuation_finish_key(context, records.member, order[k], latest),
+                 kept[k].continuation_lf, &bounds);
   }
-  return fixed && highest_fixed + state->tol < lowest_moving;
+  return bounds.fixed && bounds.highest_fixed + state->tol < bounds.lowest_moving;
 }
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
@@ -522,8 +686,7 @@ bool rcs_keys_of_own_finish_left(ProjectContext* context) {
   // continuations live in the records after the input's activities
   for (int32_t i = context->activity_count + 1; i <= context->activity_record_count; ++i) {
     const ActivityRecord* a = activity_get(context, i, RECORD_READ);
-    bool continuation = (a->flags & (ACT_SEGMENT | ACT_CONTINUATION)) == ACT_CONTINUATION;
-    if (continuation && (a->flags & ACT_STARTED) != 0 && a->rcs_state == RCS_UNPLACED) return true;
+    if (is_unplaced_rest(*a)) return true;
   }
   return false;
 }
@@ -621,6 +784,22 @@ void rcs_keys_of(ProjectContext* context, double latest, int32_t activity) {
   if (context->finish_bound_set) latest = context->finish_bound;
   WorkRecord rec(context, activity);
   if (rec->rcs_state != RCS_FINISHED) set_keys(context, &*rec, latest);
+}
+
+bool rcs_candidates_in_index_order(ProjectContext* context, const SchedulerState* state) {
+  bool after_plain = false;  // the one before is no continuation
+  double first = 0, second = 0;
+  for (int32_t e = state->candidates; e != 0; e = list_next(context, e)) {
+    const ActivityRecord& a = *activity_get(context, e, RECORD_READ);
+    bool continuation = (a.flags & ACT_CONTINUATION) != 0;
+    double m = priority_key(context, a, false), t = context->rule2 == RULE_NONE ? 0.0 : priority_key(context, a, true);
+    bool tie = std::fabs(m - first) <= state->tol && std::fabs(t - second) <= state->tol;
+    if (continuation && after_plain && tie) return false;
+    after_plain = !continuation;
+    first = m;
+    second = t;
+  }
+  return true;
 }
 
 void rcs_restore_counts(ProjectContext* context, SchedulerState* state) {

@@ -67,17 +67,18 @@ void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 // are allowed: keys do not read them (see the file comment for the starts). On such a calendar
 // the LF keys of milestones (start times) and of longer activities (finish times) can swap places
 // across a day off, so the LFT rule with both kinds keeps the updates. With progress the updates
-// settle only once the activities that read keys of their own windows are placed or keep the
-// order (rcs_keys_of_own_finish_left, own_window_keys.h, rcs_out_of_sequence_left). False in the
-// literal loop
+// settle only once the activities that read keys of their own windows are placed
+// (rcs_keys_of_own_finish_left, rcs_out_of_sequence_left), or their keys keep the order for good
+// (rcs_fixed_keys_stay_first, own_window_keys.h). False in the literal loop
 // (RunOptions.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
 // Whether a continuation of an activity under way at TIMENOW (progress with SPLITFLAG or
 // TIMENOWSPLT, SHOWFLOAT off) is not yet placed: its keys are those of its own window, which move
 // with its start and not with the latest finish, so the updates may settle only once none is
-// left, or once their keys keep the candidates' order (own_window_keys.h). New ones are made only
-// by the start of such an activity or continuation.
+// left, or once their LS keys, which alone the rules may then read, keep the order for good
+// (rcs_fixed_keys_stay_first, own_window_keys.h). New ones are made only by the start of such an
+// activity or continuation.
 bool rcs_keys_of_own_finish_left(ProjectContext* context);
 
 // The records not yet placed with a successor placed before them (progress out of sequence: an
@@ -94,20 +95,33 @@ std::vector<int32_t> rcs_out_of_sequence(ProjectContext* context);
 // before it).
 bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* found);
 
-// Whether the updates may settle while some of `found` (rcs_out_of_sequence_left, just after a key
-// update) are not yet placed. The key an update gives one of them, or one of their predecessors
-// not yet placed, is the smaller of the latest finish less a fixed amount of work and a fixed
-// date their placed successors give it; every other activity not yet placed has the first kind
-// alone. A later latest finish (it never falls: windows only move later, and an activity finishes
-// at the loop's time, at or before every unfinished window's end) moves the first kind up alike
-// and leaves a key at its fixed date there. So the order stays when every key that reads a placed
-// successor is already its fixed date, which an update from a far later latest finish shows by
-// leaving it where it is, and all of them lie strictly below the key of every other activity not
-// yet placed under the first rule (LST or LFT; ties apart, since a tie with a key that moves comes
-// undone). Runs that split keep waiting: the keys their continuations take while the updates are
-// skipped (continuation_keys.h) are counted as keys that shift. Runs a forward pass and a
-// backward pass of its own and gives the keys and counts back as the update left them.
-bool rcs_out_of_sequence_keys_fixed(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found);
+// Whether the updates may settle, just after a key update, while records whose keys do not follow
+// the latest finish are left: some of `found` (rcs_out_of_sequence_left), the continuations split
+// off such records (which hold their links), their predecessors not yet placed, and the rests of
+// the activities under way at TIMENOW (rcs_keys_of_own_finish_left). The key an update gives one
+// of the first kind is the smaller of the latest finish less a fixed amount of work and a fixed
+// date their placed successors give it; a rest's LS key is its actual start; every other activity
+// not yet placed has the first kind alone. A later latest finish (it never falls: windows only
+// move later, and an activity finishes at the loop's time, at or before every unfinished window's
+// end) moves the first kind up alike and leaves a fixed date there. So the order stays when every
+// key of those records is already its fixed date, which an update from a far later latest finish
+// shows by leaving it where it is, and all of them lie strictly below the key of every other
+// activity not yet placed under the first rule (LST or LFT; ties apart, since a tie with a key
+// that moves comes undone). A rest's LF key moves with its start, so with rests left the first
+// rule must be LST and the second not LFT, and no rest may have a delay limit (its rest's delay
+// key is counted from that LF key).
+// Where the run splits, a record of the first kind that splits while the updates are skipped
+// gives its rests keys from the links they keep (all but the start-to-start and start-to-finish
+// lags): where one of those reaches a placed or fixed record, the LF key they give must be a fixed
+// date below every key that moves; otherwise the rests' keys follow the latest finish alone and
+// must lie above every fixed key. A placed successor whose continuation may still merge into it
+// would move the LF key it gives (its window grows), so no finish-to-finish or start-to-finish
+// lag of a fixed record may read one; and delay keys counted from LF keys that shift with the
+// latest finish (`delay_keys_shift`, latest_finish_shift.h) would count fixed ones wrong. Runs a
+// forward pass and a backward pass of its own and gives the keys and counts back as the update
+// left them.
+bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
+                               bool delay_keys_shift);
 
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them
@@ -177,6 +191,13 @@ bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window,
 // its unfinished successors; activities finished since left in or out): sets its keys from its
 // successors', unless it has finished.
 void rcs_keys_of(ProjectContext* context, double latest, int32_t activity);
+
+// Whether the candidates on the list keep their order in a candidate index: it puts
+// continuations first among equal keys (candidate_index.h), as the list does for those inserted
+// while their keys were equal, but the list keeps the order keys had before they met, and a key
+// update can make a continuation's key meet others' (the rests of the activities under way at
+// TIMENOW take their actual start).
+bool rcs_candidates_in_index_order(ProjectContext* context, const SchedulerState* state);
 
 // Gives every unfinished record back the count of its predecessors whose links are not yet
 // released, after a key update borrowed the counts; sets SchedulerState.counts_valid.

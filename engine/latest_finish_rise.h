@@ -4,7 +4,7 @@
 // Settling the key updates relies on it: the shift of E followed for the delay keys is the
 // greatest term seen since the updates settled (latest_finish_shift.h), and with progress out of
 // sequence the keys bounded by fixed dates stay below those that follow E
-// (rcs_out_of_sequence_keys_fixed, key_update.h). It holds because every unfinished activity ends
+// (rcs_fixed_keys_stay_first, key_update.h). It holds because every unfinished activity ends
 // at or after the loop's time, which only moves on: an activity that finishes there and gave E
 // either had no unfinished successor (then E was the loop's time, and every window left ends at or
 // after it) or released its links, which raise its successors' starts as far as its window did.

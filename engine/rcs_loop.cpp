@@ -487,6 +487,7 @@ class IndexedLoop {
       if (LatestFinishShift* shift = rcs_latest_finish_shift(state_); shift != nullptr)
         shift->skipped_update(context_, v);
       project_starts_if_a_stop_may_follow(v);
+      if (index_waits_) open();
       return sorted;
     }
     if (propagation_ != nullptr) return keys_from_propagation();
@@ -556,27 +557,35 @@ class IndexedLoop {
     if (keys_only_shift_ || context_->options->rcs_literal_loop) rise_.check(context_, state_, state_->keys_latest);
     if (continuations_ != nullptr) continuations_->clear();
     rcs_reorder_candidates(context_, state_);
-    if (!keys_only_shift_ || out_of_sequence_waits()) return;
-    if (rcs_keys_of_own_finish_left(context_) && !rcs_own_window_keys_stay_first(context_, state_)) return;
+    if (!keys_only_shift_ || fixed_keys_wait()) return;
     if (LatestFinishShift* shift = continuations_->shift(); shift != nullptr) shift->start(context_, state_);
     state_->keys_settled = 1;
     open();
   }
 
-  // Whether the updates still wait, just after one, for the records with a successor placed
-  // before them: some are not yet placed, and their keys do not yet keep the order for good
-  // (rcs_out_of_sequence_keys_fixed). That check costs about an update of its own, so it runs at
+  // Whether the updates still wait, just after one, for the records whose keys do not follow the
+  // latest finish: those with a successor placed before them, and the rests of the activities
+  // under way at TIMENOW. Some are not yet placed, and their keys do not yet keep the order for
+  // good (rcs_fixed_keys_stay_first). That check costs about an update of its own, so it runs at
   // the first update that waits and then at the second, fourth, eighth and so on: the updates
   // settle at most twice as late as they could.
-  bool out_of_sequence_waits() {
-    if (!rcs_out_of_sequence_left(context_, &out_of_sequence_)) return false;
+  // With only rests left, their keys may keep the order by the cheaper check of their own (it
+  // also holds where the delay keys follow the latest finish's shift, which the other refuses).
+  bool fixed_keys_wait() {
+    bool out_of_sequence = rcs_out_of_sequence_left(context_, &out_of_sequence_);
+    if (!out_of_sequence && !rcs_keys_of_own_finish_left(context_)) return false;
+    if (!out_of_sequence && rcs_own_window_keys_stay_first(context_, state_)) return false;
     ++waited_updates_;
     if ((waited_updates_ & (waited_updates_ - 1)) != 0) return true;
-    return !rcs_out_of_sequence_keys_fixed(context_, state_, out_of_sequence_);
+    return !rcs_fixed_keys_stay_first(context_, state_, out_of_sequence_, continuations_->shift() != nullptr);
   }
 
-  // Opens the index when the run allows it now, with the candidates of the list.
+  // Opens the index when the run allows it now, with the candidates of the list. With the updates
+  // settled it waits, the candidates staying on the list, while the list holds a tie in an order
+  // the index does not keep (rcs_candidates_in_index_order): a later time step opens it.
   void open() {
+    index_waits_ = state_->keys_settled && !rcs_candidates_in_index_order(context_, state_);
+    if (index_waits_) return;
     index_ = candidate_index_open(context_, state_);
     if (index_ != nullptr) rcs_candidates_to_index(context_, state_, index_.get());
   }
@@ -591,7 +600,8 @@ class IndexedLoop {
   std::unique_ptr<StartPropagation> propagation_;
   std::unique_ptr<ContinuationKeys> continuations_;
   std::vector<int32_t> out_of_sequence_;  // records with a successor placed before them (rcs_out_of_sequence)
-  int32_t waited_updates_ = 0;            // key updates that waited for out_of_sequence_
+  int32_t waited_updates_ = 0;            // key updates that waited for records of fixed keys
+  bool index_waits_ = false;              // the updates settled, the index not yet opened
 };
 
 bool update_keys_at_step_end(IndexedLoop* loop, double v) { return loop->update_keys_at_step_end(v); }

@@ -1368,6 +1368,94 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceBoundedEarlyUnderUpdtschedGetsTheSam
   EXPECT_GE(through, 10);
 }
 
+// SPLITFLAG and TIMENOWSPLT with progress out of sequence under UPDTSCHED: the rests of the tasks
+// under way at TIMENOW keep their actual start as LS key, and the key updates settle while rests
+// and tasks bounded by tasks under way are left, once all those keys lie below every key that
+// moves with the latest finish. A rest's LF key moves with its start, so under LFT, or LST with
+// LFT second, or where a rest has a delay limit, the updates wait for the rests; a bounded task
+// that splits gives its rests keys from the links they keep, which must be fixed and below the
+// others too; and a task under way whose rest may still merge into it moves the keys its
+// finish-to-finish and start-to-finish links give. Layered projects as above, with long and short
+// remaining durations, lags of every kind or none, LST and LFT, both orders of the two, REORDER,
+// delay limits, two calendars.
+TEST_F(RcsLiteralLoop, ProgressWithSplittingSettlesBeforeRestsAndBoundedTasksArePlaced) {
+  struct Case {
+    LayerLags lags;
+    bool early_bounds;
+    bool calendars;
+    const char* options;
+    const char* actual_options;
+  };
+  const Case cases[] = {
+      {LayerLags::every_kind, true, false, "updtsched splitflag", ""},
+      {LayerLags::finish_kinds, true, false, "updtsched splitflag reorder", " noautoupdt"},
+      {LayerLags::none, true, false, "updtsched splitflag", " noautoupdt"},
+      {LayerLags::finish_kinds, false, false, "updtsched splitflag", ""},
+      {LayerLags::every_kind, true, false, "updtsched", " timenowsplt"},
+      {LayerLags::finish_kinds, true, false, "updtsched reorder", " timenowsplt noautoupdt"},
+      {LayerLags::every_kind, true, false, "updtsched splitflag rule=lft", ""},
+      {LayerLags::every_kind, true, false, "updtsched splitflag rule=lst rule2=lft", " noautoupdt"},
+      {LayerLags::every_kind, true, false, "updtsched rule=lft rule2=lst", " timenowsplt"},
+      {LayerLags::every_kind, true, false, "updtsched rule=lst rule2=lft", " timenowsplt"},
+      {LayerLags::every_kind, true, false, "updtsched splitflag delay=20", ""},
+      {LayerLags::finish_kinds, true, false, "updtsched delay=10", " timenowsplt noautoupdt"},
+      {LayerLags::every_kind, true, true, "updtsched splitflag", " noautoupdt"},
+      {LayerLags::finish_kinds, true, false, "updtsched splitflag", " timenowsplt"},
+  };
+  int through = 0;
+  for (uint32_t seed = 101; seed < 107; ++seed) {
+    for (const Case& c : cases) {
+      std::mt19937 random(seed);
+      std::string tasks = with_progress(layered_tasks(random, 200, c.lags), c.calendars, c.early_bounds);
+      Project p = weekday_layered_project(tasks, seed % 2 == 0 ? "12,10,8" : "20,16,12", c.lags, c.options,
+                                          c.calendars ? " calendar=cals" : "");
+      p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
+      if (c.calendars) {
+        p.calendars = "cal,_sat_,_sun_,_mon_\n2,holiday,holiday,holiday\n";
+        p.statements.push_back("calid cal");
+      }
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " (" << c.options << ";" << c.actual_options
+                                      << (c.early_bounds ? ", early bounds" : "")
+                                      << (c.calendars ? ", two calendars" : "") << ")");
+      if (expect_same(p)) ++through;
+    }
+  }
+  EXPECT_GE(through, 70);
+}
+
+// As above on projects of 400 tasks, where the cases the checks keep apart come up: a rest whose
+// key meets that of a task before it on the list (its actual start; the candidate index would
+// put the rest first), a task under way whose rest starts where it ends and merges into it while
+// tasks not yet placed read its finish over finish-to-finish or start-to-finish lags, and ties
+// of rests' start keys broken by LFT second.
+TEST_F(RcsLiteralLoop, ProgressWithSplittingOnLargerProjectsSettlesWhereTheOrderStays) {
+  struct Case {
+    uint32_t seed;
+    LayerLags lags;
+    bool early_bounds;
+    const char* options;
+    const char* actual_options;
+    const char* levels;
+  };
+  const Case cases[] = {
+      {204, LayerLags::every_kind, true, "updtsched splitflag", "", "12,10,8"},
+      {201, LayerLags::none, false, "updtsched splitflag", "", "20,16,12"},
+      {204, LayerLags::every_kind, true, "updtsched", " timenowsplt", "12,10,8"},
+      {200, LayerLags::every_kind, false, "updtsched splitflag", "", "12,10,8"},
+      {201, LayerLags::finish_kinds, false, "updtsched splitflag reorder", " noautoupdt", "20,16,12"},
+      {202, LayerLags::none, false, "updtsched splitflag rule=lst rule2=lft", " noautoupdt", "12,10,8"},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 400, c.lags), false, c.early_bounds);
+    Project p = weekday_layered_project(tasks, c.levels, c.lags, c.options);
+    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options
+                                    << (c.early_bounds ? ", early bounds" : "") << ")");
+    EXPECT_TRUE(expect_same(p));
+  }
+}
+
 // Settling the key updates early, while tasks bounded by tasks under way out of sequence are
 // left: two small projects where it would part from the literal loop. Wire (crew) finishes with
 // paint, under way until 14 April: its keys are fixed (latest start 13 April). Lift and hoist,
