@@ -93,6 +93,15 @@ void index_insert(ProjectContext* context, const SchedulerState* state, Candidat
                 a.ressched_block.delay_key);
 }
 
+// True when a candidate with keys m, t stays behind the last one that stayed in the reorder's
+// walk (keys i, l): keys after it, or equal to them unless REORDER turns ties round (a
+// continuation is never passed).
+bool stays_after(const SchedulerState* s, double m, double t, double i, double l, bool last_continues) {
+  bool tie = std::fabs(m - i) <= s->tol;
+  return (m > i && !tie) || (tie && t > l + s->tol) ||
+         (tie && std::fabs(t - l) <= s->tol && (last_continues || !s->reorder));
+}
+
 // What inserting `activity` among the candidates records besides its place on the list: the
 // latest-finish shift's entry, the earliest try, and a partly allocated candidate's windows
 // opened from now. Gives the record as it is now.
@@ -165,7 +174,7 @@ struct Place {
   int32_t activity;
 };
 
-// The reorder by sorting, which gives the walk's order (reorder_by_insertion) when the keys of
+// The reorder by sorting, which gives the walk's order (rcs_reorder_by_insertion) when the keys of
 // any two candidates are equal or apart. Then goes_before and the walk's test of staying compare
 // key pairs exactly, and by induction the visited part of the list stays sorted by key pair and
 // ends with the last candidate that stayed (`kept`): one that does not stay has keys at most
@@ -185,6 +194,12 @@ bool reorder_by_sorting(ProjectContext* context, SchedulerState* state) {
         KeyedCandidate{e, priority_key(context, *a, false), priority_key(context, *a, true), is_continuation(*a), 0});
     e = a->ressched_block.list_link;
   }
+  bool in_order = true;
+  for (size_t i = 1; i < list.size() && in_order; ++i) {
+    const KeyedCandidate& last = list[i - 1];
+    in_order = stays_after(state, list[i].first, list[i].second, last.first, last.second, last.continues);
+  }
+  if (in_order) return true;  // the walk takes nothing out
   if (!rank_key_classes(&list, state->tol)) return false;
   std::vector<bool> rest_begun(list.size(), false);
   std::vector<Place> places;
@@ -308,11 +323,8 @@ void rcs_reorder_by_insertion(ProjectContext* context, SchedulerState* state) {
     bool stays = kept == 0;
     if (!stays) {
       ActivityRecord last = activity_load(context, kept);
-      double m = priority_key(context, a, false), i = priority_key(context, last, false);
-      double t = priority_key(context, a, true), l = priority_key(context, last, true);
-      bool tie = std::fabs(m - i) <= state->tol;
-      stays = (m > i && !tie) || (tie && t > l + state->tol) ||
-              (tie && std::fabs(t - l) <= state->tol && (is_continuation(last) || !state->reorder));
+      stays = stays_after(state, priority_key(context, a, false), priority_key(context, a, true),
+                          priority_key(context, last, false), priority_key(context, last, true), is_continuation(last));
     }
     if (stays) {
       kept = e;
