@@ -86,43 +86,45 @@ Result reordered(ProjectContext* c, const Drawn& d, bool reorder_option,
   return r;
 }
 
+const KeyShape kShapes[] = {
+    {"exact ties a day apart", 1.0, 0.0},
+    {"ties a day apart, some within the tolerance", 1.0, kTol},
+    {"ties a day apart, some a hair more than the tolerance", 1.0, 1.5 * kTol},
+    {"levels one tolerance apart", kTol, 0.0},
+    {"levels half a tolerance apart", 0.5 * kTol, 0.0},
+    {"levels just over a tolerance apart", 1.01 * kTol, 0.0},
+};
+constexpr int kCandidates = 24;
+constexpr int kRounds = 40;
+
+// Each shape, without a second rule and with LFT, without and with REORDER: kRounds random lists.
+void compare_on_random_lists(ProjectContext* c) {
+  std::mt19937 random(20261216);
+  c->rule = RULE_LST;
+  for (const KeyShape& shape : kShapes) {
+    for (int32_t rule2 : {RULE_NONE, RULE_LFT}) {
+      c->rule2 = rule2;
+      for (bool reorder_option : {false, true}) {
+        for (int round = 0; round < kRounds; ++round) {
+          Drawn d = draw(random, kCandidates, shape);
+          Result walk = reordered(c, d, reorder_option, rcs_reorder_by_insertion);
+          Result sorted = reordered(c, d, reorder_option, rcs_reorder_candidates);
+          SCOPED_TRACE(testing::Message()
+                       << shape.name << ", rule2 " << rule2 << ", reorder " << reorder_option << ", round " << round);
+          ASSERT_EQ(sorted.list, walk.list);
+          ASSERT_EQ(sorted.earliest_candidate, walk.earliest_candidate);
+        }
+      }
+    }
+  }
+}
+
 class CandidateList : public NetworkTest {};
 
 TEST_F(CandidateList, ReorderGivesTheWalksOrderOnRandomListsWithKeysNearTheTolerance) {
-  const KeyShape shapes[] = {
-      {"exact ties a day apart", 1.0, 0.0},
-      {"ties a day apart, some within the tolerance", 1.0, kTol},
-      {"ties a day apart, some a hair more than the tolerance", 1.0, 1.5 * kTol},
-      {"levels one tolerance apart", kTol, 0.0},
-      {"levels half a tolerance apart", 0.5 * kTol, 0.0},
-      {"levels just over a tolerance apart", 1.01 * kTol, 0.0},
-  };
-  const int32_t rules[] = {RULE_NONE, RULE_LFT};
-  const int n = 24;
   TestNetwork network;
-  network.activities.resize(n, TestActivity{1.0, nullptr});
-  std::mt19937 random(20261216);
-  ASSERT_EQ(run(network,
-                [&](ProjectContext* c) {
-                  c->rule = RULE_LST;
-                  for (const KeyShape& shape : shapes) {
-                    for (int32_t rule2 : rules) {
-                      for (bool reorder_option : {false, true}) {
-                        c->rule2 = rule2;
-                        for (int round = 0; round < 40; ++round) {
-                          Drawn d = draw(random, n, shape);
-                          Result walk = reordered(c, d, reorder_option, rcs_reorder_by_insertion);
-                          Result sorted = reordered(c, d, reorder_option, rcs_reorder_candidates);
-                          ASSERT_EQ(sorted.list, walk.list)
-                              << shape.name << ", rule2 " << rule2 << ", reorder " << reorder_option << ", round "
-                              << round;
-                          ASSERT_EQ(sorted.earliest_candidate, walk.earliest_candidate) << shape.name;
-                        }
-                      }
-                    }
-                  }
-                }),
-            EXIT_OK);
+  network.activities.resize(kCandidates, TestActivity{1.0, nullptr});
+  EXPECT_EQ(run(network, compare_on_random_lists), EXIT_OK);
 }
 
 }  // namespace
