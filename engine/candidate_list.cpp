@@ -3,6 +3,7 @@
 // Uses only services reached through the service root.
 #include "engine/candidate_list.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -92,6 +93,148 @@ void index_insert(ProjectContext* context, const SchedulerState* state, Candidat
                 a.ressched_block.delay_key);
 }
 
+// True when a candidate with keys m, t stays behind the last one that stayed in the reorder's
+// walk (keys i, l): keys after it, or equal to them unless REORDER turns ties round (a
+// continuation is never passed).
+bool stays_after(const SchedulerState* s, double m, double t, double i, double l, bool last_continues) {
+  bool tie = std::fabs(m - i) <= s->tol;
+  return (m > i && !tie) || (tie && t > l + s->tol) ||
+         (tie && std::fabs(t - l) <= s->tol && (last_continues || !s->reorder));
+}
+
+// What inserting `activity` among the candidates records besides its place on the list: the
+// latest-finish shift's entry, the earliest try, and a partly allocated candidate's windows
+// opened from now. Gives the record as it is now.
+ActivityRecord note_candidate(ProjectContext* context, SchedulerState* state, int32_t activity) {
+  ActivityRecord a = activity_load(context, activity);
+  if (LatestFinishShift* shift = rcs_latest_finish_shift(state); shift != nullptr) shift->candidate(context, activity);
+  state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, state->now));
+  if (a.rcs_state == RCS_PARTLY_ALLOCATED) activity_store(context, activity, a);
+  return a;
+}
+
+// A candidate as the reorder sees it: its two keys, whether it is a continuation, and the rank
+// of its key pair among the distinct pairs of the list.
+struct KeyedCandidate {
+  int32_t activity;
+  double first;
+  double second;
+  bool continues;
+  int32_t key_class;
+};
+
+// For keys a < b: true when every comparison the reorder and goes_before make finds them apart
+// (b > a + tol and b - a > tol; rounding is monotone, so a pair apart keeps any key beyond it
+// apart too).
+bool keys_apart(double a, double b, double tol) { return b > a + tol && b - a > tol; }
+
+// Ranks the key pairs of `list` (equal pairs share a rank, ranks rise with the pairs); false when
+// a key is not finite or two first keys, or two second keys under equal first keys, are neither
+// equal nor apart: there the tolerance makes ties that are no equivalence, and only the walk
+// itself tells the order.
+bool rank_key_classes(std::vector<KeyedCandidate>* list, double tol) {
+  if (!(tol >= 0.0) || !std::isfinite(tol)) return false;
+  std::vector<int32_t> order(list->size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const KeyedCandidate& k = (*list)[i];
+    if (!std::isfinite(k.first) || !std::isfinite(k.second)) return false;
+    order[i] = static_cast<int32_t>(i);
+  }
+  auto pair_less = [&](int32_t x, int32_t y) {
+    const KeyedCandidate& a = (*list)[static_cast<size_t>(x)];
+    const KeyedCandidate& b = (*list)[static_cast<size_t>(y)];
+    return a.first < b.first || (a.first == b.first && a.second < b.second);
+  };
+  std::sort(order.begin(), order.end(), pair_less);
+  int32_t rank = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    KeyedCandidate& k = (*list)[static_cast<size_t>(order[i])];
+    if (i > 0) {
+      const KeyedCandidate& before = (*list)[static_cast<size_t>(order[i - 1])];
+      if (before.first != k.first) {
+        if (!keys_apart(before.first, k.first, tol)) return false;
+        ++rank;
+      } else if (before.second != k.second) {
+        if (!keys_apart(before.second, k.second, tol)) return false;
+        ++rank;
+      }
+    }
+    k.key_class = rank;
+  }
+  return true;
+}
+
+// Where a candidate ends up: its key class; within it, the leading run of continuations (part 0)
+// or the rest, which begins with one that is not (part 1); within a part, those inserted at its
+// front (negative order, the latest first) before those appended at its back.
+struct Place {
+  int32_t key_class;
+  int32_t part;
+  int64_t order;
+  int32_t activity;
+};
+
+// The reorder by sorting, which gives the walk's order (rcs_reorder_by_insertion) when the keys of
+// any two candidates are equal or apart. Then goes_before and the walk's test of staying compare
+// key pairs exactly, and by induction the visited part of the list stays sorted by key pair and
+// ends with the last candidate that stayed (`kept`): one that does not stay has keys at most
+// kept's (and is no continuation when kept's are equal), so its insertion goes before kept,
+// never reads the part not yet visited, and the candidates are visited in the list's order.
+// The insertion puts a continuation before every candidate of equal keys, another candidate
+// before the first of equal keys that is not a continuation; one that stays joins the back of
+// its keys' class. Each class is thus a run of continuations followed by the rest, both grown
+// only at their ends. False, with nothing changed, when the keys are not all equal or apart or
+// a candidate taken out goes last (goes_last): that insertion appends it behind the part not yet
+// visited, to be visited again.
+bool reorder_by_sorting(ProjectContext* context, SchedulerState* state) {
+  std::vector<KeyedCandidate> list;
+  for (int32_t e = state->candidates; e != 0;) {
+    const ActivityRecord* a = activity_get(context, e, RECORD_READ);
+    list.push_back(
+        KeyedCandidate{e, priority_key(context, *a, false), priority_key(context, *a, true), is_continuation(*a), 0});
+    e = a->ressched_block.list_link;
+  }
+  bool in_order = true;
+  for (size_t i = 1; i < list.size() && in_order; ++i) {
+    const KeyedCandidate& last = list[i - 1];
+    in_order = stays_after(state, list[i].first, list[i].second, last.first, last.second, last.continues);
+  }
+  if (in_order) return true;  // the walk takes nothing out
+  if (!rank_key_classes(&list, state->tol)) return false;
+  std::vector<bool> rest_begun(list.size(), false);
+  std::vector<Place> places;
+  places.reserve(list.size());
+  std::vector<int32_t> moved;
+  const KeyedCandidate* kept = nullptr;
+  int64_t count = 0;
+  for (const KeyedCandidate& e : list) {
+    auto cls = static_cast<size_t>(e.key_class);
+    bool stays = kept == nullptr || e.key_class > kept->key_class ||
+                 (e.key_class == kept->key_class && (kept->continues || !state->reorder));
+    if (stays) {
+      bool leading = e.continues && !rest_begun[cls];
+      if (!leading) rest_begun[cls] = true;
+      places.push_back(Place{e.key_class, leading ? 0 : 1, ++count, e.activity});
+      kept = &e;
+    } else {
+      if (!e.continues) rest_begun[cls] = true;
+      places.push_back(Place{e.key_class, e.continues ? 0 : 1, -++count, e.activity});
+      moved.push_back(e.activity);
+    }
+  }
+  for (int32_t e : moved)
+    if (goes_last(context, activity_load(context, e))) return false;
+  for (int32_t e : moved) note_candidate(context, state, e);
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    if (a.key_class != b.key_class) return a.key_class < b.key_class;
+    return a.part != b.part ? a.part < b.part : a.order < b.order;
+  });
+  state->candidates = places.empty() ? 0 : places.front().activity;
+  for (size_t i = 0; i < places.size(); ++i)
+    list_set_next(context, places[i].activity, i + 1 < places.size() ? places[i + 1].activity : 0);
+  return true;
+}
+
 }  // namespace
 
 bool rcs_has_candidates(const SchedulerState* state) {
@@ -99,10 +242,7 @@ bool rcs_has_candidates(const SchedulerState* state) {
 }
 
 void rcs_insert_candidate(ProjectContext* context, SchedulerState* state, int32_t activity) {
-  ActivityRecord a = activity_load(context, activity);
-  if (LatestFinishShift* shift = rcs_latest_finish_shift(state); shift != nullptr) shift->candidate(context, activity);
-  state->earliest_candidate = std::fmin(state->earliest_candidate, earliest_try(context, &a, state->now));
-  if (a.rcs_state == RCS_PARTLY_ALLOCATED) activity_store(context, activity, a);
+  ActivityRecord a = note_candidate(context, state, activity);
   double m = priority_key(context, a, false);
   double t = priority_key(context, a, true);
   // a continuation's keys are new: when they come too close to others the run goes on the list
@@ -172,6 +312,10 @@ void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state) {
     state->candidate_index->reverse_ties();
     return;
   }
+  if (!reorder_by_sorting(context, state)) rcs_reorder_by_insertion(context, state);
+}
+
+void rcs_reorder_by_insertion(ProjectContext* context, SchedulerState* state) {
   int32_t kept = 0;
   for (int32_t e = state->candidates; e != 0;) {
     ActivityRecord a = activity_load(context, e);
@@ -179,11 +323,8 @@ void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state) {
     bool stays = kept == 0;
     if (!stays) {
       ActivityRecord last = activity_load(context, kept);
-      double m = priority_key(context, a, false), i = priority_key(context, last, false);
-      double t = priority_key(context, a, true), l = priority_key(context, last, true);
-      bool tie = std::fabs(m - i) <= state->tol;
-      stays = (m > i && !tie) || (tie && t > l + state->tol) ||
-              (tie && std::fabs(t - l) <= state->tol && (is_continuation(last) || !state->reorder));
+      stays = stays_after(state, priority_key(context, a, false), priority_key(context, a, true),
+                          priority_key(context, last, false), priority_key(context, last, true), is_continuation(last));
     }
     if (stays) {
       kept = e;

@@ -39,8 +39,15 @@ void rcs_route_ready(ProjectContext* context, SchedulerState* state, int32_t act
 // (a parked one in the index when it is next visited). Nothing happens for DBL_MAX.
 void rcs_move_candidates(ProjectContext* context, SchedulerState* state, double time);
 
-// REORDER or key updates: candidates out of key order are taken out and inserted again.
+// REORDER or key updates: candidates out of key order are taken out and inserted again, as
+// rcs_reorder_by_insertion does; sorted in n log n when the keys of any two candidates are
+// equal or more than the tolerance apart and none taken out goes behind every other.
 void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state);
+
+// The list's walk that rcs_reorder_candidates follows: each candidate whose keys go before those
+// of the last one that stayed is taken out and inserted again (rcs_insert_candidate), a walk
+// from the head per candidate.
+void rcs_reorder_by_insertion(ProjectContext* context, SchedulerState* state);
 
 // Puts the candidates of the index on the list, in order and caught up with the moves, and
 // stops using the index.
