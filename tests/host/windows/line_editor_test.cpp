@@ -20,6 +20,15 @@ struct EditCase {
 };
 
 // Runs one key on an entry of 16 bytes holding `before` and checks the text and caret after it.
+// An entry editing `buffer`, which holds `length` bytes and has room for `capacity`.
+QorEntryRecord entry_over(char* buffer, int32_t capacity, int32_t length) {
+  QorEntryRecord e{};
+  e.buffer = buffer;
+  e.capacity = capacity;
+  e.length = length;
+  return e;
+}
+
 void expect_edit(const EditCase& c) {
   char buffer[16] = {};
   std::strcpy(buffer, c.before);
@@ -60,10 +69,7 @@ TEST(LineEditor, KeysEditTheBufferAndCaret) {
 
 TEST(LineEditor, OverwriteModeFullBufferAndClipboard) {
   char buffer[4] = {'a', 'b', 'c', 0};
-  QorEntryRecord e{};
-  e.buffer = buffer;
-  e.capacity = 3;
-  e.length = 3;
+  QorEntryRecord e = entry_over(buffer, 3, 3);
   e.caret = 1;
   std::string clipboard;
   KeyStroke insert = *parse_key("Insert");
@@ -84,10 +90,7 @@ TEST(LineEditor, OverwriteModeFullBufferAndClipboard) {
 
 TEST(LineEditor, FieldsOutOfRangeAreClampedNotTrusted) {
   char buffer[8] = "abc";
-  QorEntryRecord e{};
-  e.buffer = buffer;
-  e.capacity = 8;
-  e.length = 500;
+  QorEntryRecord e = entry_over(buffer, 8, 500);
   e.caret = -7;
   e.selection_start = 90;
   e.selection_length = 90;
@@ -122,10 +125,7 @@ TEST(LineEditor, EditsWholeCharacters) {
   for (const EditCase& c : cases) expect_edit(c);
   // Shift+Right selects a whole character; overwrite mode replaces a whole character.
   char buffer[8] = "Ωb";
-  QorEntryRecord e{};
-  e.buffer = buffer;
-  e.capacity = 6;
-  e.length = 3;
+  QorEntryRecord e = entry_over(buffer, 6, 3);
   std::string clipboard;
   edit_line(e, 11, *parse_key("Shift+Right"), "", clipboard);
   EXPECT_EQ(e.selection_start, 0);
@@ -163,10 +163,7 @@ TEST(LineEditor, StepsOverCombiningMarksWithTheirLetter) {
   // In overwrite mode a letter replaces the whole letter at the caret, and a mark typed after it
   // joins it instead of replacing the next one.
   char buffer[16] = "e\u0301xy";
-  QorEntryRecord e{};
-  e.buffer = buffer;
-  e.capacity = 15;
-  e.length = 5;
+  QorEntryRecord e = entry_over(buffer, 15, 5);
   std::string clipboard;
   edit_line(e, 0, *parse_key("a"), "a", clipboard);
   EXPECT_EQ(std::string(buffer, e.length), "axy");
