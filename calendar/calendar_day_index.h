@@ -86,8 +86,7 @@ inline bool day_index_covers(const CalendarDayIndex* index, int64_t lo, int64_t 
 
 // The work day W(day) + amount, less one for a finish (invariant 2), as a day; false when the
 // range does not hold both days.
-inline bool day_index_look_up(const CalendarDayIndex* index, int64_t day, int64_t amount, bool finish,
-                              double* result) {
+inline bool day_index_look_up(const CalendarDayIndex* index, int64_t day, int64_t amount, bool finish, double* result) {
   if (!day_index_covers(index, day, day)) return false;
   int64_t target = index->work_before[day - index->first_day] + amount - (finish ? 1 : 0);
   if (target < 0 || target >= index->work_count) return false;

@@ -2,8 +2,8 @@
 // host's hooks for the data services the activity input uses (variable attributes, finding a
 // variable by name, settling a variable's type, the input transfer list, reading observations,
 // none held ahead for a peek unless the test hooks one, the observation count), so that no call
-// reaches the real host's data services with the table's handle. A read error can be injected at any row, and the host's observation count
-// can be made "unknown".
+// reaches the real host's data services with the table's handle. A read error can be injected at any row, and the
+// host's observation count can be made "unknown".
 //
 // Only one TableDataSet may serve a FakeHost at a time; it must outlive the runs that read it.
 #pragma once
