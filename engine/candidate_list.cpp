@@ -316,6 +316,11 @@ void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state) {
 }
 
 void rcs_reorder_by_insertion(ProjectContext* context, SchedulerState* state) {
+  // A candidate that goes last is appended behind the part not yet visited: the walk ends with
+  // the list's last candidate as it began, so none is visited twice. Visiting one again would
+  // only append it in place once more; two of them would keep swapping places for ever.
+  int32_t last_of_walk = state->candidates;
+  for (int32_t e = last_of_walk; e != 0; e = list_next(context, e)) last_of_walk = e;
   int32_t kept = 0;
   for (int32_t e = state->candidates; e != 0;) {
     ActivityRecord a = activity_load(context, e);
@@ -332,7 +337,7 @@ void rcs_reorder_by_insertion(ProjectContext* context, SchedulerState* state) {
       list_unlink(context, &state->candidates, kept, e);
       rcs_insert_candidate(context, state, e);
     }
-    e = next;
+    e = e == last_of_walk ? 0 : next;
   }
 }
 

@@ -46,7 +46,8 @@ void rcs_reorder_candidates(ProjectContext* context, SchedulerState* state);
 
 // The list's walk that rcs_reorder_candidates follows: each candidate whose keys go before those
 // of the last one that stayed is taken out and inserted again (rcs_insert_candidate), a walk
-// from the head per candidate.
+// from the head per candidate. Each candidate of the list as it was is visited once: those that
+// go last are appended in the order they are taken out.
 void rcs_reorder_by_insertion(ProjectContext* context, SchedulerState* state);
 
 // Puts the candidates of the index on the list, in order and caught up with the moves, and
