@@ -8,7 +8,11 @@
 //      a run counted in days, the last second of work in a run counted in seconds;
 //  (2) in a run counted in days, a finish part way through a day is the instant its work ends
 //      in both forms: less a whole day it would name the day before at the same time of day;
-//  (3) finish_inclusive and finish_exclusive undo each other; a missing value stays missing.
+//  (3) finish_inclusive and finish_exclusive undo each other; a missing value stays missing;
+//  (4) written beside its start, a finish is never before it: in a run counted in seconds or
+//      times of day, work shorter than the finish offset (a hundredth of an hour is 36 seconds,
+//      a ten-thousandth 0.36) is written finishing at its start, the second it lies in. Whole
+//      seconds of work are at least the offset and are written as in (1).
 //
 // Called only on the module thread; nothing here fails.
 #pragma once
@@ -33,6 +37,13 @@ inline double finish_inclusive(const ProjectContext* c, double exclusive) {
 // The exclusive finish of an inclusive finish.
 inline double finish_exclusive(const ProjectContext* c, double inclusive) {
   return is_missing(inclusive) || finish_within_day(c, inclusive) ? inclusive : inclusive + c->finish_offset;
+}
+
+// The inclusive finish of work from `start` to `exclusive`, never before its start (invariant 4).
+inline double finish_inclusive_after(const ProjectContext* c, double start, double exclusive) {
+  double inclusive = finish_inclusive(c, exclusive);
+  if (c->time_unit_kind == TIME_UNIT_DAYS || is_missing(start) || is_missing(inclusive)) return inclusive;
+  return exclusive > start && inclusive < start ? start : inclusive;
 }
 
 }  // namespace zep

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
@@ -18,6 +19,7 @@
 #include "calendar/holiday_arithmetic.h"
 #include "engine/work_in_units.h"
 #include "input/activity_record.h"
+#include "input/inclusive_finish.h"
 #include "input/project_context.h"
 #include "input/requirements.h"
 #include "input/resource_records.h"
@@ -330,8 +332,9 @@ void write_requirement_dates(ProjectContext* c, const ActivityRecord& a) {
   }
   double length = is_missing(v.duration) ? a.effective_duration : v.duration;
   if (c->calendar.interval_code != 0 && !is_missing(length) && length > c->tolerance) {
-    for (double* d : {&v.e_finish, &v.l_finish, &v.a_finish, &v.s_finish})
-      *d = c->output_datetime ? shifted_unless_missing(*d, c->finish_offset) : finish_inclusive(c, *d);
+    for (auto [start, d] : {std::pair{v.e_start, &v.e_finish}, std::pair{v.l_start, &v.l_finish},
+                            std::pair{v.a_start, &v.a_finish}, std::pair{v.s_start, &v.s_finish}})
+      *d = c->output_datetime ? shifted_unless_missing(*d, c->finish_offset) : finish_inclusive_after(c, start, *d);
   }
   if (c->time_unit_kind == TIME_UNIT_SECONDS || c->time_unit_kind == TIME_UNIT_TIMES || c->output_datetime) {
     for (double* d : dates) *d = second_time_written(*d, c->tolerance);

@@ -41,11 +41,17 @@ void shift_row_dates(ProjectContext* c, uint32_t slots, double offset) {
     if ((slots & slot_bit(i)) != 0) *date_slot(c, i) = shifted_unless_missing(*date_slot(c, i), offset);
 }
 
+// A finish moved alone is written no earlier than its start, the slot before it; a finish moved
+// with its start (a finish milestone) moves by the offset as the start does.
 void row_finishes_inclusive(ProjectContext* c, uint32_t slots, bool undo) {
   for (int32_t i = 0; i < kRowDateSlots; ++i) {
     if ((slots & slot_bit(i)) == 0) continue;
     double* d = date_slot(c, i);
-    *d = undo ? finish_exclusive(c, *d) : finish_inclusive(c, *d);
+    bool alone = i % 2 == 1 && (slots & slot_bit(i - 1)) == 0;
+    if (undo)
+      *d = finish_exclusive(c, *d);
+    else
+      *d = alone ? finish_inclusive_after(c, *date_slot(c, i - 1), *d) : finish_inclusive(c, *d);
   }
 }
 

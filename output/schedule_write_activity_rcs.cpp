@@ -310,7 +310,7 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
   c->out_s_start = c->options->unschedmiss && !s.placed ? MISSING_VALUE : s.start;
   c->out_s_finish = c->options->unschedmiss && !s.finished ? MISSING_VALUE : s.finish;
   bool inclusive = c->calendar.interval_code != 0;
-  if (inclusive) c->out_s_finish = finish_inclusive(c, c->out_s_finish);
+  if (inclusive) c->out_s_finish = finish_inclusive_after(c, c->out_s_start, c->out_s_finish);
   c->out_s_start = snap_time_value(c->out_s_start, c->tolerance);
   c->out_s_finish = snap_time_value(c->out_s_finish, c->tolerance);
   std::memset(v.out_delay_r, BLANK, sizeof v.out_delay_r);

@@ -71,6 +71,25 @@ bool adjusted(const ColumnRecord& column, const zep::ActivityRecord& task) {
          !zep::is_missing(task.duration);
 }
 
+// The start paired with the finish held at `finish_offset` in a task's record, which a finish
+// is never shown before (input/inclusive_finish.h). A baseline finish has none: OUT= carries it
+// as it was read.
+double start_beside(const zep::ActivityRecord& task, int32_t finish_offset) {
+  using zep::ActivityRecord;
+  static constexpr std::pair<size_t, size_t> kPairs[] = {
+      {offsetof(ActivityRecord, early_finish), offsetof(ActivityRecord, early_start)},
+      {offsetof(ActivityRecord, late_finish), offsetof(ActivityRecord, late_start)},
+      {offsetof(ActivityRecord, progress_block.actual_finish), offsetof(ActivityRecord, progress_block.actual_start)},
+      {offsetof(ActivityRecord, ressched_block.rcs_finish), offsetof(ActivityRecord, ressched_block.rcs_start)}};
+  for (auto [finish, start] : kPairs) {
+    if (finish != static_cast<size_t>(finish_offset)) continue;
+    double value = 0;
+    std::memcpy(&value, reinterpret_cast<const char*>(&task) + start, sizeof value);
+    return value;
+  }
+  return zep::MISSING_VALUE;
+}
+
 // A date typed alone into the Target of a task that takes time and must finish by, on or after
 // it (FLE, FEQ, FGE, MF) stands for the end of that day, the midnight after it, as the batch
 // procedure reads such a target; that is the instant the cell then shows, and typing it again
@@ -136,7 +155,8 @@ bool cell_number(const TableView* self, const ColumnRecord& column, int32_t row,
     // the progress of a task not started: what a save writes, not only what the record holds
   } else if (column.value_offset > 0) {
     std::memcpy(value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof *value);
-    if (adjusted(column, *task)) *value = zep::finish_inclusive(self->document->context, *value);
+    if (adjusted(column, *task))
+      *value = zep::finish_inclusive_after(self->document->context, start_beside(*task, column.value_offset), *value);
   } else {
     return false;
   }

@@ -1,5 +1,6 @@
 // Tests the alignment date the saved project writes when a run counted in days writes its dates as
-// datetimes: read back as a datetime, each must give the bounds the day gave.
+// datetimes: read back as a datetime, each must give the bounds the day gave; and the finishes
+// made inclusive in a row, never before their starts unless moved with them.
 #include "output/schedule_row.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,28 @@ TEST(AlignDateInSeconds, TheInstantTheDateStandsFor) {
   }
   c->out_algndate = MISSING_VALUE;
   EXPECT_TRUE(is_missing(align_date_in_seconds(c.get(), ActivityRecord{})));
+}
+
+// In a run counted in seconds, 0.36 seconds of work finishes at its start in every pair of the row
+// (early, late, independent, resource-constrained); a finish milestone, whose start moves with its
+// finish, moves both by the offset.
+TEST(RowFinishesInclusive, AFinishMovedAloneStaysAtItsStart) {
+  auto c = std::make_unique<ProjectContext>();
+  c->calendar.interval_code = INTERVAL_DTHOUR;
+  c->time_unit_kind = TIME_UNIT_SECONDS;
+  c->finish_offset = 1;
+  c->tolerance = TIME_TOLERANCE;
+  for (int32_t slot = kES; slot < kRowDateSlots; slot += 2) {
+    *row_date(c.get(), slot) = 100;
+    *row_date(c.get(), slot + 1) = 100.36;
+  }
+  uint32_t finishes = kCpmFinishes | slot_bit(kSF);
+  row_finishes_inclusive(c.get(), finishes);
+  for (int32_t slot = kEF; slot < kRowDateSlots; slot += 2) EXPECT_EQ(*row_date(c.get(), slot), 100) << slot;
+  *row_date(c.get(), kES) = *row_date(c.get(), kEF) = 100;
+  row_finishes_inclusive(c.get(), slot_bit(kES) | slot_bit(kEF));
+  EXPECT_EQ(*row_date(c.get(), kES), 99);
+  EXPECT_EQ(*row_date(c.get(), kEF), 99);
 }
 
 }  // namespace

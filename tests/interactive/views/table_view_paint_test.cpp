@@ -196,27 +196,30 @@ TEST_F(TableViewPaintTest, AFinishShowsTheLastDayOfItsWork) {
 // In a run of seconds with fractional durations OUT= writes a finish a hundredth of a second
 // before the exclusive one the engine keeps; the table shows the same instant (to the second in
 // the default width), never a whole second before it, which would put the finish of a task of
-// a quarter second before its start.
+// a quarter second before its start. Where the offset is a whole second (fractional hours), work
+// shorter than it shows finishing at its start, as OUT= writes it, and longer work a second
+// before its end.
 TEST_F(TableViewPaintTest, AFinishInHundredthsOfASecondShowsAsWritten) {
-  project("DATETIME", 0, 30, zep::INTERVAL_DTSECOND);
-  open({});
-  context_->time_unit_kind = zep::TIME_UNIT_SECONDS;
-  context_->finish_offset = 0.01;
   const double eight = test::kFirstOfMarch2027 * 86400 + 8 * 3600;
   struct Case {
+    double offset;
     int32_t task;
     double start, finish;  // seconds after 08:00, exclusive finish
     const char* shown;
-  } cases[] = {{1, 0, 2.5, "01MAR27:08:00:02"}, {2, 2.5, 5.5, "01MAR27:08:00:05"}, {3, 5.5, 5.75, "01MAR27:08:00:05"}};
+  } cases[] = {{0.01, 1, 0, 2.5, "01MAR27:08:00:02"},   {0.01, 2, 2.5, 5.5, "01MAR27:08:00:05"},
+               {0.01, 3, 5.5, 5.75, "01MAR27:08:00:05"}, {1, 1, 0, 0.36, "01MAR27:08:00:00"},
+               {1, 2, 4.64, 5, "01MAR27:08:00:04"},      {1, 3, 5, 3605, "01MAR27:09:00:04"}};
+  project("DATETIME", 0, 30, zep::INTERVAL_DTSECOND);
+  open({});
+  context_->time_unit_kind = zep::TIME_UNIT_SECONDS;
+  for (const char* name : {"E_FINISH", "L_FINISH"}) column(column_named(name)).flags |= COL_CALENDAR_INTERVAL;
   for (const Case& c : cases) {
+    context_->finish_offset = c.offset;
     act(c.task).early_start = act(c.task).late_start = eight + c.start;
     act(c.task).early_finish = act(c.task).late_finish = eight + c.finish;
-  }
-  for (const char* name : {"E_FINISH", "L_FINISH"}) column(column_named(name)).flags |= COL_CALENDAR_INTERVAL;
-  repaint();
-  for (const Case& c : cases) {
+    repaint();
     for (const char* name : {"E_FINISH", "L_FINISH"}) {
-      SCOPED_TRACE(std::string(name) + " of task " + std::to_string(c.task));
+      SCOPED_TRACE(std::string(name) + " of task " + std::to_string(c.task) + ", offset " + std::to_string(c.offset));
       const ColumnRecord& finish = column(column_named(name));
       std::vector<std::string> shown;
       for (const test::DrawnText& t : texts) {
