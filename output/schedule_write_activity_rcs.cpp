@@ -167,20 +167,6 @@ void write_slip(ProjectContext* c, const ActivityRecord& act) {
   set_resource_name(c, v.out_suppl_r, b.supplementary_resource);
 }
 
-// A finish milestone done by TIMENOW stands at the end of the work before it in the
-// resource-constrained schedule too: the scheduler places a started activity at its actual
-// start and leaves it without FINMILE_RCS, but that start is the instant the early pass kept as
-// a finish milestone's (FINMILE_EARLY on a started activity, engine/early_times.cpp). Marked,
-// its row writes S_START, S_FINISH and A_START on the day of that work with SFINMILE and
-// AFINMILE, as the plain writer does, so that the row reads back as the same instant.
-void mark_done_finish_milestone(const ProjectContext* c, ActivityRecord* act) {
-  if (!c->options->setfinishmilestone || !row_is_zero(c, act->effective_duration)) return;
-  const bool started = (act->flags & ACT_STARTED) != 0;
-  const bool early_milestone = (act->milestone_flags & FINMILE_EARLY) != 0;
-  if (started && early_milestone && std::fabs(act->ressched_block.rcs_start - act->early_start) <= c->tolerance)
-    act->milestone_flags |= FINMILE_RCS;
-}
-
 // Finishes written inclusive; gives the slots it moved.
 uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   if (c->calendar.interval_code == 0) return 0;
@@ -346,6 +332,15 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
 
 }  // namespace
 
+bool schedule_resource_finish_milestone(const ProjectContext* context, const ActivityRecord& act) {
+  if (!context->options->setfinishmilestone || !row_is_zero(context, act.effective_duration)) return false;
+  if ((act.milestone_flags & FINMILE_RCS) != 0) return true;
+  const bool started = (act.flags & ACT_STARTED) != 0;
+  const bool early_milestone = (act.milestone_flags & FINMILE_EARLY) != 0;
+  return started && early_milestone &&
+         std::fabs(act.ressched_block.rcs_start - act.early_start) <= context->tolerance;
+}
+
 void schedule_write_activity_rcs(ProjectContext* context, const void* observation, int32_t activity) {
   ActivityRecord act = fetch_activity_copy(context, activity);
   if (context->options->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
@@ -364,7 +359,7 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
   bool split = segments.size() >= 2;
   schedule_fill_usage(context, usage_list(act), split);
   if (context->options->slipinf) write_slip(context, act);
-  mark_done_finish_milestone(context, &act);
+  if (schedule_resource_finish_milestone(context, act)) act.milestone_flags |= FINMILE_RCS;
   uint32_t shifted = make_inclusive(context, act);
   snap_row_dates(context, kRowDateSlots);
   if (schedule_out_has_progress(context)) write_progress(context, &act);

@@ -30,6 +30,7 @@
 #include "interactive/core/window_base.h"
 #include "interactive/views/character_cell_text.h"
 #include "interactive/views/table_cell_reading.h"
+#include "output/schedule_write_activity_rcs.h"
 
 namespace zq {
 namespace {
@@ -70,15 +71,17 @@ int32_t row_index_at(TableView* self, int32_t position) {
 // A finish milestone (SETFINISHMILESTONE) happens at the end of the work before it: OUT= writes
 // both its dates of that schedule on the day of that work (output/schedule_write_activity.cpp,
 // output/schedule_write_activity_rcs.cpp), where the engine keeps the next day's midnight, so
-// its start and finish columns of the schedule the milestone flag names are shown the same way.
-bool finish_milestone_date(const ColumnRecord& column, const zep::ActivityRecord& task) {
+// its start and finish columns of the schedule the milestone flag names are shown the same way;
+// the resource-constrained ones as that writer tells them, a milestone done included.
+bool finish_milestone_date(const ProjectDocument& document, const ColumnRecord& column,
+                           const zep::ActivityRecord& task) {
+  if ((column.flags & COL_RESOURCE_DATE) != 0) return zep::schedule_resource_finish_milestone(document.context, task);
   struct Kind {
     uint32_t column_flag;
     uint32_t milestone_flag;
   };
   static constexpr Kind kKinds[] = {{COL_EARLY, zep::FINMILE_EARLY},
                                     {COL_LATE, zep::FINMILE_LATE},
-                                    {COL_RESOURCE_DATE, zep::FINMILE_RCS},
                                     {COL_GROUP_PROGRESS, zep::FINMILE_ACTUAL}};
   for (const Kind& kind : kKinds)
     if ((column.flags & kind.column_flag) != 0 && (task.milestone_flags & kind.milestone_flag) != 0) return true;
@@ -89,7 +92,7 @@ bool adjusted(const ProjectDocument& document, const ColumnRecord& column, const
   if ((column.flags & COL_CALENDAR_INTERVAL) == 0) return false;
   const bool takes_time = task.duration != 0 && !zep::is_missing(task.duration);
   if ((column.flags & COL_FINISH) != 0 && takes_time) return true;
-  return document.setfinishmilestone != 0 && !takes_time && finish_milestone_date(column, task);
+  return document.setfinishmilestone != 0 && !takes_time && finish_milestone_date(document, column, task);
 }
 
 // A date typed alone into the Target of a task that takes time and must finish by, on or after
