@@ -337,8 +337,7 @@ bool schedule_resource_finish_milestone(const ProjectContext* context, const Act
   if ((act.milestone_flags & FINMILE_RCS) != 0) return true;
   const bool started = (act.flags & ACT_STARTED) != 0;
   const bool early_milestone = (act.milestone_flags & FINMILE_EARLY) != 0;
-  return started && early_milestone &&
-         std::fabs(act.ressched_block.rcs_start - act.early_start) <= context->tolerance;
+  return started && early_milestone && std::fabs(act.ressched_block.rcs_start - act.early_start) <= context->tolerance;
 }
 
 void schedule_write_activity_rcs(ProjectContext* context, const void* observation, int32_t activity) {

@@ -80,9 +80,8 @@ bool finish_milestone_date(const ProjectDocument& document, const ColumnRecord& 
     uint32_t column_flag;
     uint32_t milestone_flag;
   };
-  static constexpr Kind kKinds[] = {{COL_EARLY, zep::FINMILE_EARLY},
-                                    {COL_LATE, zep::FINMILE_LATE},
-                                    {COL_GROUP_PROGRESS, zep::FINMILE_ACTUAL}};
+  static constexpr Kind kKinds[] = {
+      {COL_EARLY, zep::FINMILE_EARLY}, {COL_LATE, zep::FINMILE_LATE}, {COL_GROUP_PROGRESS, zep::FINMILE_ACTUAL}};
   for (const Kind& kind : kKinds)
     if ((column.flags & kind.column_flag) != 0 && (task.milestone_flags & kind.milestone_flag) != 0) return true;
   return false;
