@@ -332,6 +332,14 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
 
 }  // namespace
 
+bool schedule_resource_finish_milestone(const ProjectContext* context, const ActivityRecord& act) {
+  if (!context->options->setfinishmilestone || !row_is_zero(context, act.effective_duration)) return false;
+  if ((act.milestone_flags & FINMILE_RCS) != 0) return true;
+  const bool started = (act.flags & ACT_STARTED) != 0;
+  const bool early_milestone = (act.milestone_flags & FINMILE_EARLY) != 0;
+  return started && early_milestone && std::fabs(act.ressched_block.rcs_start - act.early_start) <= context->tolerance;
+}
+
 void schedule_write_activity_rcs(ProjectContext* context, const void* observation, int32_t activity) {
   ActivityRecord act = fetch_activity_copy(context, activity);
   if (context->options->collapse && (act.flags & ACT_OUTPUT_WRITTEN) != 0) return;
@@ -350,6 +358,7 @@ void schedule_write_activity_rcs(ProjectContext* context, const void* observatio
   bool split = segments.size() >= 2;
   schedule_fill_usage(context, usage_list(act), split);
   if (context->options->slipinf) write_slip(context, act);
+  if (schedule_resource_finish_milestone(context, act)) act.milestone_flags |= FINMILE_RCS;
   uint32_t shifted = make_inclusive(context, act);
   snap_row_dates(context, kRowDateSlots);
   if (schedule_out_has_progress(context)) write_progress(context, &act);

@@ -13,7 +13,10 @@
 //   (4) SLIPINF: R_DELAY is the work time from the activity's first try to its scheduled start,
 //       DELAY_R the resource that kept it waiting, SUPPL_R the one whose supplementary level it
 //       used;
-//   (5) an activity split into two or more segments gets, after its own row, one row per
+//   (5) a finish milestone done by TIMENOW (see schedule_resource_finish_milestone) is written
+//       as a finish milestone of the resource-constrained schedule: S_START, S_FINISH and
+//       A_START on the day of the work before it, SFINMILE and AFINMILE 1;
+//   (6) an activity split into two or more segments gets, after its own row, one row per
 //       segment (SEGMT_NO 1, 2, ...; consecutive records of one segment number are one segment,
 //       segments of zero length are left out), each followed by its RESOURCESCHED= rows.
 //
@@ -27,9 +30,18 @@
 
 namespace zep {
 
+struct ActivityRecord;
 struct ProjectContext;
 
 inline constexpr char STATUS_INFEASIBLE[] = "Infeasible";
+
+// Whether the resource-constrained dates of `act` are those of a finish milestone, at the end
+// of the work before it (SETFINISHMILESTONE, no duration): the scheduler marked it
+// (FINMILE_RCS), or it is done and stands where the early pass kept it as a finish milestone.
+// The scheduler places a started activity at its actual start and leaves it unmarked, but that
+// start is the instant the early pass kept as a finish milestone's (FINMILE_EARLY on a started
+// activity, engine/early_times.cpp).
+bool schedule_resource_finish_milestone(const ProjectContext* context, const ActivityRecord& act);
 
 // Writes the rows of activity `activity` (see the file comment). Ends the run through zep_exit
 // as the plain writer does. REQUIRES: OUT= is defined (and RESOURCESCHED= when open); the

@@ -30,6 +30,7 @@
 #include "interactive/core/window_base.h"
 #include "interactive/views/character_cell_text.h"
 #include "interactive/views/table_cell_reading.h"
+#include "output/schedule_write_activity_rcs.h"
 
 namespace zq {
 namespace {
@@ -66,9 +67,31 @@ int32_t row_index_at(TableView* self, int32_t position) {
 // keeps, except a finish part way through a day of a run in days, which is the instant its work
 // ends. A day typed alone into a finish of a run in seconds means the last instant a finish
 // shows that day (table_cell_reading.h), so it is kept as the next midnight.
-bool adjusted(const ColumnRecord& column, const zep::ActivityRecord& task) {
-  return (column.flags & COL_FINISH) != 0 && (column.flags & COL_CALENDAR_INTERVAL) != 0 && task.duration != 0 &&
-         !zep::is_missing(task.duration);
+//
+// A finish milestone (SETFINISHMILESTONE) happens at the end of the work before it: OUT= writes
+// both its dates of that schedule on the day of that work (output/schedule_write_activity.cpp,
+// output/schedule_write_activity_rcs.cpp), where the engine keeps the next day's midnight, so
+// its start and finish columns of the schedule the milestone flag names are shown the same way;
+// the resource-constrained ones as that writer tells them, a milestone done included.
+bool finish_milestone_date(const ProjectDocument& document, const ColumnRecord& column,
+                           const zep::ActivityRecord& task) {
+  if ((column.flags & COL_RESOURCE_DATE) != 0) return zep::schedule_resource_finish_milestone(document.context, task);
+  struct Kind {
+    uint32_t column_flag;
+    uint32_t milestone_flag;
+  };
+  static constexpr Kind kKinds[] = {
+      {COL_EARLY, zep::FINMILE_EARLY}, {COL_LATE, zep::FINMILE_LATE}, {COL_GROUP_PROGRESS, zep::FINMILE_ACTUAL}};
+  for (const Kind& kind : kKinds)
+    if ((column.flags & kind.column_flag) != 0 && (task.milestone_flags & kind.milestone_flag) != 0) return true;
+  return false;
+}
+
+bool adjusted(const ProjectDocument& document, const ColumnRecord& column, const zep::ActivityRecord& task) {
+  if ((column.flags & COL_CALENDAR_INTERVAL) == 0) return false;
+  const bool takes_time = task.duration != 0 && !zep::is_missing(task.duration);
+  if ((column.flags & COL_FINISH) != 0 && takes_time) return true;
+  return document.setfinishmilestone != 0 && !takes_time && finish_milestone_date(document, column, task);
 }
 
 // The start paired with the finish held at `finish_offset` in a task's record, which a finish
@@ -155,7 +178,7 @@ bool cell_number(const TableView* self, const ColumnRecord& column, int32_t row,
     // the progress of a task not started: what a save writes, not only what the record holds
   } else if (column.value_offset > 0) {
     std::memcpy(value, reinterpret_cast<const char*>(task) + column.value_offset, sizeof *value);
-    if (adjusted(column, *task))
+    if (adjusted(*self->document, column, *task))
       *value = zep::finish_inclusive_after(self->document->context, start_beside(*task, column.value_offset), *value);
   } else {
     return false;
@@ -390,7 +413,7 @@ void write_value(TableView* self, ColumnRecord* column, zep::ActivityRecord* tas
   char* field = reinterpret_cast<char*>(task) + column->value_offset;
   if (column->value_type == COLUMN_NUMERIC) {
     double value = self->entered_value;
-    if (adjusted(*column, *task)) value = zep::finish_exclusive(document->context, value);
+    if (adjusted(*document, *column, *task)) value = zep::finish_exclusive(document->context, value);
     std::memcpy(field, &value, sizeof value);
     // a duration typed for a summary is given, no longer the span it showed
     if (column->value_offset == offsetof(zep::ActivityRecord, duration_given))

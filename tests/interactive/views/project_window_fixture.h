@@ -119,6 +119,9 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
   // The project is in progress mode and has a baseline: the table shows those columns too.
   void with_progress_and_baseline() { progress_and_baseline_ = true; }
 
+  // A resource-constrained schedule is computed: the table shows its dates too.
+  void with_resource_schedule() { resource_schedule_ = true; }
+
   // Registers the classes and makes the document and the window (not yet opened).
   void make_window() {
     registry_.context = &main_;
@@ -153,6 +156,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
     document->range_end = (kFirstOfMarch2027 + last_day_) * day;
     document->interval_option_code = interval_option_;
     document->progress = document->baseline_shown = progress_and_baseline_ ? 1 : 0;
+    document->resource_schedule = resource_schedule_ ? 1 : 0;
     ASSERT_EQ(clone_object(prototype_of<ProjectWindow>(&registry_, RegistryWord::project_window), &window), 0);
     window->document = document;
     if (task_count_ > 0) make_tasks();
@@ -284,6 +288,7 @@ class ProjectWindowFixture : public qor::windows::WindowServices {
   int32_t task_count_ = 0;
   bool gantt_chart_ = false;
   bool progress_and_baseline_ = false;
+  bool resource_schedule_ = false;
   std::vector<zep::ActivityRecord> activities_;
   std::vector<zep::PrecedenceLink> links_;
   zep::ActivityRecord saved_{};

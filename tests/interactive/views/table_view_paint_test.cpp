@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/runtime/services.h"
+#include "input/run_options_edit.h"
 #include "interactive/core/task_list_parts.h"
 #include "tests/interactive/views/project_window_fixture.h"
 
@@ -193,6 +194,103 @@ TEST_F(TableViewPaintTest, AFinishShowsTheLastDayOfItsWork) {
   }
 }
 
+// A finish milestone (SETFINISHMILESTONE) happens at the end of the work before it: the engine
+// keeps the midnight after that work, Saturday 6 March, and OUT= writes Friday 5 March for the
+// start and the finish of each schedule whose milestone flag the task has. The table shows
+// what OUT= writes: the flagged schedules on Friday, the others, and all of them without
+// SETFINISHMILESTONE, on Saturday.
+TEST_F(TableViewPaintTest, AFinishMilestoneShowsTheDayItHappened) {
+  project("DATE", 0, 30, zep::INTERVAL_WEEK);
+  with_progress_and_baseline();
+  open({});
+  const char* const kDateColumns[] = {"E_START", "E_FINISH", "L_START", "L_FINISH", "A_START", "A_FINISH"};
+  struct Case {
+    uint8_t setfinishmilestone;
+    uint32_t milestone_flags;
+    std::vector<std::string> shown;  // in the order of kDateColumns
+  } cases[] = {
+      {1,
+       zep::FINMILE_EARLY | zep::FINMILE_LATE | zep::FINMILE_ACTUAL,
+       {"05MAR27", "05MAR27", "05MAR27", "05MAR27", "05MAR27", "05MAR27"}},
+      {1, zep::FINMILE_EARLY, {"05MAR27", "05MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27"}},
+      {1, zep::FINMILE_LATE, {"06MAR27", "06MAR27", "05MAR27", "05MAR27", "06MAR27", "06MAR27"}},
+      {1, zep::FINMILE_ACTUAL, {"06MAR27", "06MAR27", "06MAR27", "06MAR27", "05MAR27", "05MAR27"}},
+      {1, 0, {"06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27"}},
+      {0,
+       zep::FINMILE_EARLY | zep::FINMILE_LATE | zep::FINMILE_ACTUAL,
+       {"06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27"}},
+  };
+  zep::ActivityRecord& milestone = act(2);
+  milestone.duration = milestone.duration_given = 0;
+  milestone.early_start = milestone.early_finish = test::kFirstOfMarch2027 + 5;
+  milestone.late_start = milestone.late_finish = test::kFirstOfMarch2027 + 5;
+  milestone.progress_block.actual_start = milestone.progress_block.actual_finish = test::kFirstOfMarch2027 + 5;
+  for (const char* name : kDateColumns) column(column_named(name)).flags |= COL_CALENDAR_INTERVAL;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("SETFINISHMILESTONE " + std::to_string(c.setfinishmilestone) + ", flags " +
+                 std::to_string(c.milestone_flags));
+    document->setfinishmilestone = c.setfinishmilestone;
+    milestone.milestone_flags = c.milestone_flags;
+    repaint();
+    std::vector<std::string> shown;
+    for (const char* name : kDateColumns) {
+      const ColumnRecord& date = column(column_named(name));
+      for (const test::DrawnText& t : texts) {
+        const int32_t x = t.x + window->table_image_origin.x;
+        if (t.surface == window->table_image && t.y == baseline_of(2) && x >= date.x && x < date.x + date.width)
+          shown.push_back(t.text);
+      }
+    }
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
+// The resource-constrained dates of a finish milestone show as the writer gives them: on the
+// day of the work before it when the scheduler marked it, and when it is done where the early
+// pass kept it as a finish milestone (the scheduler places a started activity at its actual
+// start without the mark); a milestone placed later, or not one, shows its own day.
+TEST_F(TableViewPaintTest, AResourceConstrainedFinishMilestoneShowsTheDayItHappened) {
+  project("DATE", 0, 30, zep::INTERVAL_WEEK);
+  with_resource_schedule();
+  open({});
+  zep::run_options_edit(*context_).setfinishmilestone = 1;
+  document->setfinishmilestone = 1;
+  struct Case {
+    uint32_t flags;
+    uint32_t milestone_flags;
+    double scheduled;  // days from 01MAR2027, the exclusive instant the scheduler gave
+    const char* shown;
+  } cases[] = {
+      {0, zep::FINMILE_RCS, 5, "05MAR27"},
+      {zep::ACT_STARTED | zep::ACT_FINISHED, zep::FINMILE_EARLY, 5, "05MAR27"},
+      {zep::ACT_STARTED | zep::ACT_FINISHED, zep::FINMILE_EARLY, 7, "08MAR27"},
+      {0, zep::FINMILE_EARLY, 5, "06MAR27"},
+      {zep::ACT_STARTED | zep::ACT_FINISHED, 0, 5, "06MAR27"},
+  };
+  zep::ActivityRecord& milestone = act(2);
+  milestone.duration = milestone.duration_given = milestone.effective_duration = 0;
+  milestone.early_start = milestone.early_finish = test::kFirstOfMarch2027 + 5;
+  for (const char* name : {"S_START", "S_FINISH"}) column(column_named(name)).flags |= COL_CALENDAR_INTERVAL;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("flags " + std::to_string(c.flags) + ", milestone flags " + std::to_string(c.milestone_flags) +
+                 ", scheduled on day " + std::to_string(c.scheduled));
+    milestone.flags = c.flags;
+    milestone.milestone_flags = c.milestone_flags;
+    milestone.ressched_block.rcs_start = milestone.ressched_block.rcs_finish = test::kFirstOfMarch2027 + c.scheduled;
+    repaint();
+    std::vector<std::string> shown;
+    for (const char* name : {"S_START", "S_FINISH"}) {
+      const ColumnRecord& date = column(column_named(name));
+      for (const test::DrawnText& t : texts) {
+        const int32_t x = t.x + window->table_image_origin.x;
+        if (t.surface == window->table_image && t.y == baseline_of(2) && x >= date.x && x < date.x + date.width)
+          shown.push_back(t.text);
+      }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{c.shown, c.shown}));
+  }
+}
+
 // In a run of seconds with fractional durations OUT= writes a finish a hundredth of a second
 // before the exclusive one the engine keeps; the table shows the same instant (to the second in
 // the default width), never a whole second before it, which would put the finish of a task of
@@ -206,7 +304,7 @@ TEST_F(TableViewPaintTest, AFinishInHundredthsOfASecondShowsAsWritten) {
     int32_t task;
     double start, finish;  // seconds after 08:00, exclusive finish
     const char* shown;
-  } cases[] = {{0.01, 1, 0, 2.5, "01MAR27:08:00:02"},   {0.01, 2, 2.5, 5.5, "01MAR27:08:00:05"},
+  } cases[] = {{0.01, 1, 0, 2.5, "01MAR27:08:00:02"},    {0.01, 2, 2.5, 5.5, "01MAR27:08:00:05"},
                {0.01, 3, 5.5, 5.75, "01MAR27:08:00:05"}, {1, 1, 0, 0.36, "01MAR27:08:00:00"},
                {1, 2, 4.64, 5, "01MAR27:08:00:04"},      {1, 3, 5, 3605, "01MAR27:09:00:04"}};
   project("DATETIME", 0, 30, zep::INTERVAL_DTSECOND);
