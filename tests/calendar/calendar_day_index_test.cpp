@@ -15,7 +15,6 @@
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/checked_calendar.h"
 #include "calendar/holiday_arithmetic.h"
-#include "calendar/holiday_finalise.h"
 #include "calendar/interval_code.h"
 #include "input/project_context.h"
 #include "tests/calendar/module_step.h"
@@ -41,26 +40,11 @@ std::unique_ptr<TestCalendar> random_day_calendar(std::mt19937& random, int32_t 
     spans.push_back({start, start + std::uniform_int_distribution<int>(1, 6)(random)});
   }
   calendar->set_holidays(spans);
-  CalendarContext context{};
-  context.interval_code = code;
-  context.unit_kind = TIME_UNIT_DAYS;
-  context.unit_length = 1.0;
-  holiday_normalise(&context, &calendar->definition);
+  finalise_holidays(*calendar, code, TIME_UNIT_DAYS, HolidayFinalise::Normal);
   return calendar;
 }
 
-class CalendarDayIndexTest : public ::testing::Test {
- protected:
-  // Runs `body` in a module step whose run works in `code`.
-  void run(int32_t code, const std::function<void(ProjectContext*)>& body) {
-    step.context.calendar.interval_code = code;
-    ASSERT_EQ(step.run(body), 0);
-    ASSERT_TRUE(step.returned);
-  }
-
-  qor::test::FakeHost host;
-  ModuleStep step{host};
-};
+using CalendarDayIndexTest = ModuleStepTest;
 
 TEST_F(CalendarDayIndexTest, AgreesWithTheHolidayArithmeticOnWholeDays) {
   std::mt19937 random(21);

@@ -177,14 +177,8 @@ double random_seconds(Random& r, const TestCalendar& c, const Times& times, doub
   }
 }
 
-class CalendarTablesTest : public ::testing::Test {
+class CalendarTablesTest : public ModuleStepTest {
  protected:
-  void run(int32_t code, const std::function<void(ProjectContext*)>& body) {
-    step.context.calendar.interval_code = code;
-    ASSERT_EQ(step.run(body), 0);
-    ASSERT_TRUE(step.returned);
-  }
-
   // Steps on `c` in interval `code` with and without its tables, `cases` of them.
   void compare(Random& r, TestCalendar& c, int32_t code, int cases) {
     const CalendarDefinition* d = &c.definition;
@@ -214,9 +208,6 @@ class CalendarTablesTest : public ::testing::Test {
       }
     });
   }
-
-  qor::test::FakeHost host;
-  ModuleStep step{host};
 };
 
 const int32_t kCodes[] = {INTERVAL_WORKDAY, INTERVAL_DTSECOND, INTERVAL_DTMINUTE,

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "calendar/holiday_finalise.h"
 #include "calendar/interval_code.h"
 #include "input/project_context.h"
 #include "tests/calendar/module_step.h"
@@ -32,25 +31,11 @@ std::unique_ptr<TestCalendar> week_of(int mask, const std::vector<Period>& holid
   for (int w = 0; w < 7; ++w) works[static_cast<size_t>(w)] = ((mask >> w) & 1) != 0;
   auto calendar = day_calendar(works);
   calendar->set_holidays(holidays);
-  CalendarContext context{};
-  context.interval_code = code;
-  context.unit_kind = TIME_UNIT_DAYS;
-  context.unit_length = 1.0;
-  holiday_normalise(&context, &calendar->definition);
+  finalise_holidays(*calendar, code, TIME_UNIT_DAYS, HolidayFinalise::Normal);
   return calendar;
 }
 
-class CheckedCalendarTest : public ::testing::Test {
- protected:
-  void run(int32_t code, const std::function<void(ProjectContext*)>& body) {
-    step.context.calendar.interval_code = code;
-    ASSERT_EQ(step.run(body), 0);
-    ASSERT_TRUE(step.returned);
-  }
-
-  qor::test::FakeHost host;
-  ModuleStep step{host};
-};
+using CheckedCalendarTest = ModuleStepTest;
 
 // Monday to Friday with Wednesday kMonday + 2 a holiday: a zero finish step goes back to the end
 // of the last work before the time, and forward from none.

@@ -3,6 +3,8 @@
 // zep_exit can be tested like code that returns.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -34,6 +36,20 @@ class ModuleStep {
   static ModuleStep* current_;
   qor::test::FakeHost& host_;
   std::function<void(ProjectContext*)> body_;
+};
+
+// A test whose cases run module code in a step whose run works in a given interval.
+class ModuleStepTest : public ::testing::Test {
+ protected:
+  // Runs `body` in a module step whose run works in `code`; the body must return.
+  void run(int32_t code, const std::function<void(ProjectContext*)>& body) {
+    step.context.calendar.interval_code = code;
+    ASSERT_EQ(step.run(body), 0);
+    ASSERT_TRUE(step.returned);
+  }
+
+  qor::test::FakeHost host;
+  ModuleStep step{host};
 };
 
 // Fake data sets that only describe their variables: name and display format by number.
