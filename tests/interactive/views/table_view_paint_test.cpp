@@ -65,6 +65,18 @@ class TableViewPaintTest : public test::ProjectWindowFixture {
            window->table_image_origin.y;
   }
 
+  // The texts drawn in the cell of column `name` on the row at `position`.
+  std::vector<std::string> texts_in(const char* name, int32_t position) {
+    const ColumnRecord& cell = column(column_named(name));
+    std::vector<std::string> shown;
+    for (const test::DrawnText& t : texts) {
+      const int32_t x = t.x + window->table_image_origin.x;
+      if (t.surface == window->table_image && t.y == baseline_of(position) && x >= cell.x && x < cell.x + cell.width)
+        shown.push_back(t.text);
+    }
+    return shown;
+  }
+
   std::vector<DrawnRectangle> rectangles_on(QorSurface* surface, int32_t fill) const {
     std::vector<DrawnRectangle> out;
     for (const DrawnRectangle& r : rectangles)
@@ -181,15 +193,7 @@ TEST_F(TableViewPaintTest, AFinishShowsTheLastDayOfItsWork) {
   for (const Case& c : cases) {
     for (const char* name : {"E_FINISH", "L_FINISH"}) {
       SCOPED_TRACE(std::string(name) + " of task " + std::to_string(c.task));
-      const ColumnRecord& finish = column(column_named(name));
-      std::vector<std::string> shown;
-      for (const test::DrawnText& t : texts) {
-        const int32_t x = t.x + window->table_image_origin.x;
-        if (t.surface == window->table_image && t.y == baseline_of(c.task) && x >= finish.x &&
-            x < finish.x + finish.width)
-          shown.push_back(t.text);
-      }
-      EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+      EXPECT_EQ(texts_in(name, c.task), std::vector<std::string>{c.shown});
     }
   }
 }
@@ -234,12 +238,8 @@ TEST_F(TableViewPaintTest, AFinishMilestoneShowsTheDayItHappened) {
     repaint();
     std::vector<std::string> shown;
     for (const char* name : kDateColumns) {
-      const ColumnRecord& date = column(column_named(name));
-      for (const test::DrawnText& t : texts) {
-        const int32_t x = t.x + window->table_image_origin.x;
-        if (t.surface == window->table_image && t.y == baseline_of(2) && x >= date.x && x < date.x + date.width)
-          shown.push_back(t.text);
-      }
+      std::vector<std::string> cell = texts_in(name, 2);
+      shown.insert(shown.end(), cell.begin(), cell.end());
     }
     EXPECT_EQ(shown, c.shown);
   }
@@ -280,12 +280,8 @@ TEST_F(TableViewPaintTest, AResourceConstrainedFinishMilestoneShowsTheDayItHappe
     repaint();
     std::vector<std::string> shown;
     for (const char* name : {"S_START", "S_FINISH"}) {
-      const ColumnRecord& date = column(column_named(name));
-      for (const test::DrawnText& t : texts) {
-        const int32_t x = t.x + window->table_image_origin.x;
-        if (t.surface == window->table_image && t.y == baseline_of(2) && x >= date.x && x < date.x + date.width)
-          shown.push_back(t.text);
-      }
+      std::vector<std::string> cell = texts_in(name, 2);
+      shown.insert(shown.end(), cell.begin(), cell.end());
     }
     EXPECT_EQ(shown, (std::vector<std::string>{c.shown, c.shown}));
   }
@@ -318,15 +314,7 @@ TEST_F(TableViewPaintTest, AFinishInHundredthsOfASecondShowsAsWritten) {
     repaint();
     for (const char* name : {"E_FINISH", "L_FINISH"}) {
       SCOPED_TRACE(std::string(name) + " of task " + std::to_string(c.task) + ", offset " + std::to_string(c.offset));
-      const ColumnRecord& finish = column(column_named(name));
-      std::vector<std::string> shown;
-      for (const test::DrawnText& t : texts) {
-        const int32_t x = t.x + window->table_image_origin.x;
-        if (t.surface == window->table_image && t.y == baseline_of(c.task) && x >= finish.x &&
-            x < finish.x + finish.width)
-          shown.push_back(t.text);
-      }
-      EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+      EXPECT_EQ(texts_in(name, c.task), std::vector<std::string>{c.shown});
     }
   }
 }
