@@ -1195,6 +1195,15 @@ std::string with_progress(const std::string& tasks, bool calendars, bool early_b
   return text;
 }
 
+// The ACTUAL statement of a project whose tasks with_progress gave, TIMENOW 11 March 2027, with
+// `actual_options`; with `calendars` the second calendar those tasks name, Mondays off.
+void add_progress(Project& p, const std::string& actual_options, bool calendars) {
+  p.statements.push_back("actual / a_start=as remdur=rdur timenow='11MAR2027'd" + actual_options);
+  if (!calendars) return;
+  p.calendars = "cal,_sat_,_sun_,_mon_\n2,holiday,holiday,holiday\n";
+  p.statements.push_back("calid cal");
+}
+
 // UPDTSCHED with progress out of sequence: a task not yet started whose successor is under way
 // or finished at TIMENOW gets keys bounded by that successor's actual dates, which do not move
 // with the latest finish, so the key updates settle only once every such task (and any
@@ -1238,11 +1247,7 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceUnderUpdtschedGetsTheSameDataSetsBot
     std::string tasks = with_progress(layered_tasks(random, 200, c.lags), c.calendars);
     std::string proc_options = std::string(c.proc_options) + (c.calendars ? " calendar=cals" : "");
     Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", c.lags, c.options, proc_options);
-    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
-    if (c.calendars) {
-      p.calendars = "cal,_sat_,_sun_,_mon_\n2,holiday,holiday,holiday\n";
-      p.statements.push_back("calid cal");
-    }
+    add_progress(p, c.actual_options, c.calendars);
     if (*c.lag_calendar != '\0') p.statements[1] += std::string(" alagcal=") + c.lag_calendar;
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options
                                     << c.proc_options << (c.calendars ? ", two calendars" : "") << ")");
@@ -1275,7 +1280,7 @@ TEST_F(RcsLiteralLoop, SplittingWithProgressAndDelayLimitsWithoutFinishBoundGets
     const char* actual = actual_options[seed / 4 % 4];
     std::string tasks = with_progress(layered_tasks(random, 250 + 50 * (seed % 3), l, seed % 5 == 0), false);
     Project p = weekday_layered_project(tasks, seed % 3 == 0 ? "12,10,8" : "20,16,12", l, resource_options);
-    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + actual);
+    add_progress(p, actual, false);
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (" << resource_options << ";" << actual << ")");
     if (expect_same(p)) {
       ++through;
@@ -1313,7 +1318,7 @@ TEST_F(RcsLiteralLoop, SplittingWithProgressUnderAnEarlyFinishBoundGetsTheSameDa
     std::mt19937 random(c.seed);
     std::string tasks = with_progress(layered_tasks(random, 200, c.lags, c.seed % 5 == 0), false);
     Project p = weekday_layered_project(tasks, c.seed % 4 < 2 ? "12,10,8" : "20,16,12", c.lags, c.options, c.bound);
-    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
+    add_progress(p, c.actual_options, false);
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << c.bound << ";" << c.actual_options
                                     << ")");
     EXPECT_TRUE(expect_same(p));
@@ -1356,11 +1361,7 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceBoundedEarlyUnderUpdtschedGetsTheSam
     std::string tasks = with_progress(layered_tasks(random, 200, c.lags), c.calendars, true);
     Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", c.lags, c.options,
                                         c.calendars ? " calendar=cals" : "");
-    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
-    if (c.calendars) {
-      p.calendars = "cal,_sat_,_sun_,_mon_\n2,holiday,holiday,holiday\n";
-      p.statements.push_back("calid cal");
-    }
+    add_progress(p, c.actual_options, c.calendars);
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options
                                     << (c.calendars ? ", two calendars" : "") << ")");
     if (expect_same(p)) ++through;
@@ -1409,11 +1410,7 @@ TEST_F(RcsLiteralLoop, ProgressWithSplittingSettlesBeforeRestsAndBoundedTasksAre
       std::string tasks = with_progress(layered_tasks(random, 200, c.lags), c.calendars, c.early_bounds);
       Project p = weekday_layered_project(tasks, seed % 2 == 0 ? "12,10,8" : "20,16,12", c.lags, c.options,
                                           c.calendars ? " calendar=cals" : "");
-      p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
-      if (c.calendars) {
-        p.calendars = "cal,_sat_,_sun_,_mon_\n2,holiday,holiday,holiday\n";
-        p.statements.push_back("calid cal");
-      }
+      add_progress(p, c.actual_options, c.calendars);
       SCOPED_TRACE(testing::Message() << "seed " << seed << " (" << c.options << ";" << c.actual_options
                                       << (c.early_bounds ? ", early bounds" : "")
                                       << (c.calendars ? ", two calendars" : "") << ")");
@@ -1449,7 +1446,7 @@ TEST_F(RcsLiteralLoop, ProgressWithSplittingOnLargerProjectsSettlesWhereTheOrder
     std::mt19937 random(c.seed);
     std::string tasks = with_progress(layered_tasks(random, 400, c.lags), false, c.early_bounds);
     Project p = weekday_layered_project(tasks, c.levels, c.lags, c.options);
-    p.statements.push_back(std::string("actual / a_start=as remdur=rdur timenow='11MAR2027'd") + c.actual_options);
+    add_progress(p, c.actual_options, false);
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options
                                     << (c.early_bounds ? ", early bounds" : "") << ")");
     EXPECT_TRUE(expect_same(p));
