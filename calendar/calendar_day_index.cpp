@@ -24,14 +24,14 @@ void* pool_block(MemoryPool* pool, int64_t bytes) { return host_pool_allocate(po
 bool read_week(CalendarDayIndex* index) {
   int32_t work_days = 0;
   for (int32_t w = 0; w < WEEKDAY_COUNT; ++w) {
-    const DayPattern* p = day_pattern(index->definition, w);
+    const DayPattern* p = day_pattern(index->source.definition, w);
     bool whole = p->period_count == 1 && p->work == 1.0;
     bool off = p->period_count == 0 && p->work == 0.0;
     if (!whole && !off) return false;
     index->works[w] = whole;
     work_days += whole ? 1 : 0;
   }
-  return work_days > 0 && index->definition->week_work == work_days;
+  return work_days > 0 && index->source.definition->week_work == work_days;
 }
 
 bool holidays_on_whole_days(const CalendarDefinition* definition) {
@@ -47,10 +47,7 @@ CalendarDayIndex* new_index(CalendarContext& run_calendar, const CalendarDefinit
   if (index == nullptr) return nullptr;
   *index = CalendarDayIndex{};
   index->pool = run_calendar.pool;
-  index->definition = definition;
-  for (int32_t w = 0; w < WEEKDAY_COUNT; ++w) index->days[w] = definition->days[w];
-  index->holidays = definition->holidays;
-  index->holiday_count = definition->holiday_count;
+  index->source = calendar_stamp(definition);
   index->usable = read_week(index) && holidays_on_whole_days(definition);
   index->next = run_calendar.day_indexes;
   run_calendar.day_indexes = index;
@@ -79,8 +76,8 @@ bool fill(CalendarDayIndex* index, int64_t first_day, int64_t day_count) {
     if (days != nullptr) host_pool_free(index->pool, days, 0, 0);
     return false;
   }
-  const HolidayEntry* h = index->holidays;
-  const HolidayEntry* h_end = h + index->holiday_count;
+  const HolidayEntry* h = index->source.holidays;
+  const HolidayEntry* h_end = h + index->source.holiday_count;
   int32_t weekday = weekday_of_day(static_cast<double>(first_day));
   int32_t count = 0;
   for (int64_t i = 0; i < day_count; ++i) {

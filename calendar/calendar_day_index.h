@@ -25,21 +25,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/calendar_context.h"
+#include "calendar/calendar_stamp.h"
 #include "calendar/interval_code.h"
 
 namespace zep {
 
 // Laid out here so that the steps' common case (day_index_add_at_hand) reads it inline.
 struct CalendarDayIndex {
-  MemoryPool* pool;                      // the calendar pool the arrays come from
-  const CalendarDefinition* definition;  // what the index was built from (invariant 3)
-  const DayPattern* days[WEEKDAY_COUNT];
-  const HolidayEntry* holidays;
-  int32_t holiday_count;
+  MemoryPool* pool;           // the calendar pool the arrays come from
+  CalendarStamp source;       // what the index was built from (invariant 3)
   bool usable;                // the calendar fits the index at all
   bool works[WEEKDAY_COUNT];  // weekday is a whole work day
   int64_t first_day;          // day of work_before[0]
@@ -65,9 +62,7 @@ inline bool day_index_interval(const CalendarContext& run_calendar) {
 
 // Whether `index` was built from `definition` as it stands (invariant 3).
 inline bool day_index_built_from(const CalendarDayIndex* index, const CalendarDefinition* definition) {
-  if (index->definition != definition) return false;
-  if (index->holidays != definition->holidays || index->holiday_count != definition->holiday_count) return false;
-  return std::memcmp(index->days, definition->days, sizeof index->days) == 0;
+  return calendar_stamp_holds(index->source, definition);
 }
 
 // The index of `definition` that the list holds, or null.

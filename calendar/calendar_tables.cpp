@@ -5,6 +5,7 @@
 #include "calendar/calendar_tables.h"
 
 #include "base/host_access.h"
+#include "calendar/calendar_stamp.h"
 #include "calendar/holiday_day_hints.h"
 #include "calendar/holiday_work_index.h"
 #include "calendar/interval_code.h"
@@ -14,23 +15,16 @@ namespace zep {
 
 struct CalendarTableEntry {
   CalendarTables tables;
-  MemoryPool* pool;                      // the calendar pool the tables come from
-  const CalendarDefinition* definition;  // what the tables were built from (invariant 1)
-  const DayPattern* days[WEEKDAY_COUNT];
-  double week_work;
-  const HolidayEntry* holidays;
-  int32_t holiday_count;
+  MemoryPool* pool;      // the calendar pool the tables come from
+  CalendarStamp source;  // what the tables were built from (invariant 1)
+  double week_work;      // and its week's total
   CalendarTableEntry* next;
 };
 
 namespace {
 
 bool built_from(const CalendarTableEntry* entry, const CalendarDefinition* definition) {
-  if (entry->definition != definition || entry->week_work != definition->week_work) return false;
-  if (entry->holidays != definition->holidays || entry->holiday_count != definition->holiday_count) return false;
-  for (int32_t w = 0; w < WEEKDAY_COUNT; ++w)
-    if (entry->days[w] != definition->days[w]) return false;
-  return true;
+  return calendar_stamp_holds(entry->source, definition) && entry->week_work == definition->week_work;
 }
 
 CalendarTableEntry* new_entry(CalendarContext& run_calendar, const CalendarDefinition* definition) {
@@ -39,11 +33,8 @@ CalendarTableEntry* new_entry(CalendarContext& run_calendar, const CalendarDefin
   if (entry == nullptr) return nullptr;
   *entry = CalendarTableEntry{};
   entry->pool = run_calendar.pool;
-  entry->definition = definition;
-  for (int32_t w = 0; w < WEEKDAY_COUNT; ++w) entry->days[w] = definition->days[w];
+  entry->source = calendar_stamp(definition);
   entry->week_work = definition->week_work;
-  entry->holidays = definition->holidays;
-  entry->holiday_count = definition->holiday_count;
   entry->tables.week = work_week_table_build(run_calendar.pool, definition);
   entry->tables.holidays = holiday_day_hints_build(run_calendar.pool, holidays_of(definition));
   if (entry->tables.week != nullptr)
