@@ -57,6 +57,49 @@ std::vector<int32_t> first_order(const ProjectDocument* document, int32_t n) {
   return order;
 }
 
+const zep::ActivityRecord& record_of(const ProjectDocument* document, int32_t index) {
+  return *reinterpret_cast<const zep::ActivityRecord*>(reinterpret_cast<const char*>(document->activities) +
+                                                       static_cast<int64_t>(index) * document->activity_record_size);
+}
+
+// Puts the children of each parent, within the places the order gives them, in the order of
+// their WBS codes (the order their own rows came in, input/project_tree.h). A child named as a
+// successor before its own row is numbered early but coded late; listed in the order of naming,
+// it would be saved ahead of a sibling with a smaller code, and the saved rows, read again, would
+// code the two the other way round. Every other task keeps its place. An order that would not hold
+// every task once (child lists that disagree with the parents their children name, which the
+// input never builds) stays as it was.
+void siblings_in_code_order(const ProjectDocument* document, std::vector<int32_t>& order) {
+  const size_t n = order.size();
+  const std::vector<int32_t> kept = order;
+  std::vector<int32_t> first_in_code(n + 1, 0);
+  std::vector<int32_t> next_in_code(n + 1, 0);
+  for (int32_t p = 1; p <= static_cast<int32_t>(n); ++p) {
+    // the list of a parent runs from its last child read to its first; pushing reverses it
+    for (int32_t child = record_of(document, p).tree_block.first_child; child >= 1 && child <= static_cast<int32_t>(n);
+         child = record_of(document, child).tree_block.next_sibling) {
+      next_in_code[static_cast<size_t>(child)] = first_in_code[static_cast<size_t>(p)];
+      first_in_code[static_cast<size_t>(p)] = child;
+    }
+  }
+  for (int32_t& a : order) {
+    const zep::ActivityRecord& record = record_of(document, a);
+    if ((record.flags & zep::ACT_HAS_PARENT) == 0) continue;
+    const auto p = static_cast<size_t>(record.tree_block.parent);
+    if (p < 1 || p > n || first_in_code[p] == 0) continue;
+    a = first_in_code[p];
+    first_in_code[p] = next_in_code[static_cast<size_t>(a)];
+  }
+  std::vector<bool> seen(n + 1, false);
+  for (int32_t a : order) {
+    if (seen[static_cast<size_t>(a)]) {
+      order = kept;
+      return;
+    }
+    seen[static_cast<size_t>(a)] = true;
+  }
+}
+
 RootClass* root_class(RootObject* object) {
   return registry_prototype(object->class_record->registry, RegistryWord::root_object)->class_record;
 }
@@ -167,7 +210,8 @@ int32_t tasklist_init(TaskList* self, ProjectDocument* document) {
   if (self->rows == nullptr) return 1;
   self->row_capacity = n + GROWTH;
   self->row_count = self->sequence_counter = n;
-  const std::vector<int32_t> order = first_order(document, n);
+  std::vector<int32_t> order = first_order(document, n);
+  if (document->context->project_var_count > 0) siblings_in_code_order(document, order);
   self->first_row = n > 0 ? order.front() : 0;
   for (int32_t i = 0; i < n; ++i) {
     RowEntry& row = self->rows[order[static_cast<size_t>(i)]];
