@@ -19,6 +19,7 @@
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/missing_value.h"
+#include "input/inclusive_finish.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/schedule_dates.h"
@@ -179,6 +180,13 @@ bool start_based(int32_t type) {
   return type == zep::ALIGN_SGE || type == zep::ALIGN_SEQ || type == zep::ALIGN_SLE || type == zep::ALIGN_MS;
 }
 
+// The exclusive finish that a finish target `date` names (input/schedule_dates.h, the reader's
+// rule): in a run in days the end of the day for a task that takes time; the date itself for a
+// milestone and in a run in seconds.
+double target_finish(const ProjectContext* c, double date, bool takes_time) {
+  return takes_time && c->calendar.interval_code != 0 ? zep::alignment_date_as_finish(c, date) : date;
+}
+
 void alignment_set(ActivityRecord* a, int32_t type, const char* text) {
   a->align_block.align_type = type;
   std::memcpy(a->align_block.align_text, text, sizeof a->align_block.align_text);
@@ -193,7 +201,7 @@ void alignment_set(ActivityRecord* a, int32_t type, const char* text) {
 double day_kept_across_type(const ProjectContext* c, const ActivityRecord& a, int32_t from, int32_t to, double date) {
   if (zep::is_missing(date) || c->time_unit_kind != zep::TIME_UNIT_SECONDS || c->calendar.interval_code == 0)
     return date;
-  if (zep::is_missing(a.effective_duration) || a.effective_duration == 0) return date;
+  if (!document_task_takes_time(*c, a)) return date;
   const bool was_start = from == 0 || start_based(from);
   if (was_start == (to == 0 || start_based(to))) return date;
   double day = std::round(date / QOR_SECONDS_PER_DAY);
@@ -312,7 +320,7 @@ int32_t document_apply_alignment(ProjectDocument* self, int32_t row) {
     finish = date;
     // the reader's rule (input/schedule_dates.h): a day of a run in days is its last day of
     // work, a datetime the instant by which the work ends
-    if (a->effective_duration != 0 && c->calendar.interval_code != 0) finish = zep::alignment_date_as_finish(c, finish);
+    finish = target_finish(c, finish, document_task_takes_time(*c, *a));
     start = engine_add_duration(c, a, finish, -a->duration_given);
   }
   a = activity(self, row);
@@ -322,6 +330,31 @@ int32_t document_apply_alignment(ProjectDocument* self, int32_t row) {
   if (bounded_finish) a->align_block.finish_bound = finish;
   if (type == zep::ALIGN_MS || type == zep::ALIGN_MF) a->flags |= zep::ACT_FIXED_ALIGNMENT;
   return 0;
+}
+
+bool document_task_takes_time(const ProjectContext& context, const ActivityRecord& a) {
+  // as the pass settles them (project_document.cpp): the given duration, lengthened by
+  // requirements with durations of their own
+  double work = std::max(a.duration_given, 0.0) * context.unit_length;
+  if ((a.flags & zep::ACT_REQ_SCHEDULES) != 0 && !zep::is_missing(a.effective_duration))
+    work = std::max(work, a.effective_duration);
+  return !zep::is_missing(work) && work > context.tolerance;
+}
+
+bool alignment_follows_duration(int32_t type) { return type != 0 && type != zep::ALIGN_SGE; }
+
+void document_keep_target_instant(const ProjectContext& context, ActivityRecord& a, bool took_time) {
+  const int32_t type = a.align_block.align_type;
+  const double date = a.align_block.align_date;
+  if (zep::is_missing(date) || type == 0 || start_based(type)) return;
+  const bool takes_time = document_task_takes_time(context, a);
+  if (takes_time == took_time) return;
+  const double instant = target_finish(&context, date, took_time);
+  // the date of a task's target is the instant less the finish offset where a day stands for
+  // its end; a milestone's is the instant
+  const bool day_ends =
+      takes_time && context.calendar.interval_code != 0 && context.time_unit_kind == zep::TIME_UNIT_DAYS;
+  a.align_block.align_date = day_ends ? zep::finish_inclusive(&context, instant) : instant;
 }
 
 }  // namespace zq

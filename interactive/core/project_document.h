@@ -204,6 +204,19 @@ int32_t document_delete_activity(ProjectDocument* self, int32_t row);
 int32_t document_delete_supertask(ProjectDocument* self, int32_t row);
 int32_t document_apply_alignment(ProjectDocument* self, int32_t row);
 
+// Whether the work of `a`, as the next pass counts it from its given duration (requirements
+// with their own durations may lengthen it), is more than nothing: a finish target of a task
+// that takes time names the end of its day, a milestone's the start of it.
+bool document_task_takes_time(const zep::ProjectContext& context, const zep::ActivityRecord& a);
+// Whether a new duration moves a bound of an alignment of this type: every type but SGE (and
+// none) has one worked out from the duration.
+bool alignment_follows_duration(int32_t type);
+// After the duration of task `a` changed from one that `took_time` (document_task_takes_time
+// before the change): a finish target of a run in days keeps naming the same instant when the
+// task turns into a milestone or back, its date moving by the finish offset (the end of a day of
+// work is the start of the next one). Any other target stays.
+void document_keep_target_instant(const zep::ProjectContext& context, zep::ActivityRecord& a, bool took_time);
+
 // Requirements (document_requirements.cpp). update_requirements: after a requirement value or
 // the work of task `row` changed in its record, its requirement list is read again from the
 // record's values and its durations settled; 1 when the change leaves a combined calendar

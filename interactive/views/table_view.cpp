@@ -426,7 +426,10 @@ void write_value(TableView* self, ColumnRecord* column, zep::ActivityRecord* tas
 }
 
 // The document hooks of a rescheduling column, in their fixed order. False when one failed.
-bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityRecord& task) {
+// `took_time`: whether the task's work was more than nothing before the edit. A new duration
+// moves the bounds the alignment worked out from the old one, and a task turned into a
+// milestone or back keeps its finish target on the instant it named.
+bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityRecord& task, bool took_time) {
   // read before any hook: a hook may move the document's records, and `task` with them
   const int32_t type = task.align_block.align_type;
   ProjectDocument* document = self->document;
@@ -442,8 +445,10 @@ bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityR
     }
   } else if ((column.flags & COL_GROUP_SCHEDULE) != 0) {
     ok &= ops->apply_activity_edit(document, row) == 0;
-    if (type == zep::ALIGN_FLE || type == zep::ALIGN_FEQ || type == zep::ALIGN_MF)
+    if (alignment_follows_duration(type)) {
+      document_keep_target_instant(*document->context, *tasklist_activity(self->task_list, row), took_time);
       ok &= ops->apply_alignment(document, row) == 0;
+    }
   }
   if ((column.flags & COL_GROUP_PROGRESS) != 0) ok &= ops->apply_activity_edit(document, row) == 0;
   return ok;
@@ -665,8 +670,9 @@ int32_t tableview_commit(ViewBase* view) {
   }
   self->current_row_index = row_index_at(self, self->current_row);
   zep::ActivityRecord* task = tasklist_activity(self->task_list, self->current_row_index);
+  const bool took_time = document_task_takes_time(*self->document->context, *task);
   write_value(self, column, task);
-  if ((column->flags & COL_RESCHEDULES) == 0 || !run_hooks(self, *column, *task)) {
+  if ((column->flags & COL_RESCHEDULES) == 0 || !run_hooks(self, *column, *task, took_time)) {
     self->window->redraw_requested = 1;
     // the appended tasks need a schedule even when the value itself does not
     if (appended) view_commit(self);

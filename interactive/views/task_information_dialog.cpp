@@ -101,10 +101,6 @@ void collect_requirements(const ProjectDocument* d, const zep::ActivityRecord* a
             [](const TaskInfoRequirement& a, const TaskInfoRequirement& b) { return a.name < b.name; });
 }
 
-bool reapplies_alignment(int32_t align_type) {
-  return align_type == zep::ALIGN_FLE || align_type == zep::ALIGN_FEQ || align_type == zep::ALIGN_MF;
-}
-
 // A whole-number duration column shows 2 decimals once a duration is fractional.
 void widen_duration_column(TaskList* tasks, double duration) {
   if (tasks == nullptr || tasks->columns == nullptr || tasks->duration_column <= 0) return;
@@ -195,14 +191,20 @@ int32_t apply_task_duration(GanttView* view, int32_t row, double duration) {
   if (document->saved_activity != nullptr)
     std::memcpy(static_cast<void*>(document->saved_activity), activity,
                 static_cast<size_t>(document->activity_record_size));
+  const bool took_time = document_task_takes_time(*document->context, *activity);
   activity->duration_given = duration;
   activity->flags &= ~zep::ACT_SPAN_AS_DURATION;
   widen_duration_column(view->task_list, duration);
   ProjectDocumentClass* ops = document_ops(document);
   bool refused = ops->apply_activity_edit(document, row) != 0;
-  // the edit may have moved the document's records: fetch the task again
-  if (!refused && reapplies_alignment(ganttview_activity(view, row)->align_block.align_type))
+  // the edit may have moved the document's records: fetch the task again. A new duration moves
+  // the bounds the alignment worked out from the old one (a task turned into a milestone or
+  // back keeps its finish target on the instant it named).
+  zep::ActivityRecord* edited = ganttview_activity(view, row);
+  if (!refused && alignment_follows_duration(edited->align_block.align_type)) {
+    document_keep_target_instant(*document->context, *edited, took_time);
     refused = ops->apply_alignment(document, row) != 0;
+  }
   if (refused) {
     // nothing is left pending for the chart's next commit
     view->pending_changed_row = 0;

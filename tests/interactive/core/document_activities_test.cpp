@@ -314,5 +314,52 @@ TEST_F(DocumentActivitiesTest, FinishTargetsOfARunInSecondsKeepTheReadersBounds)
             zep::EXIT_OK);
 }
 
+// A finish target of a run in days names the end of its day for a task that takes time and the
+// start of it for a milestone: a new duration that turns one into the other moves the date by a
+// day so that it names the same instant, which the reader then gives as the same bound. A
+// duration that keeps the kind, a start target and a run in seconds (whose targets are instants)
+// keep the date. The date once stayed, naming a day later or earlier than the bound it had.
+TEST_F(DocumentActivitiesTest, AFinishTargetKeepsItsInstantWhenATaskBecomesAMilestoneOrBack) {
+  constexpr double kMarch4 = 24534;
+  struct Case {
+    const char* name;
+    bool in_seconds;  // a run in seconds: its first task takes part of a day
+    int32_t type;
+    double duration_before;
+    double duration_after;
+    double date_before;  // in the run's unit
+    double date_after;
+  };
+  const Case cases[] = {
+      {"milestone by 5 March typed 2 days", false, zep::ALIGN_FLE, 0, 2, kMarch4 + 1, kMarch4},
+      {"milestone on 5 March typed 2 days", false, zep::ALIGN_FEQ, 0, 2, kMarch4 + 1, kMarch4},
+      {"mandatory finish milestone typed 1 day", false, zep::ALIGN_MF, 0, 1, kMarch4 + 1, kMarch4},
+      {"task by 4 March typed 0", false, zep::ALIGN_FLE, 2, 0, kMarch4, kMarch4 + 1},
+      {"task not before 4 March typed 0", false, zep::ALIGN_FGE, 2, 0, kMarch4, kMarch4 + 1},
+      {"task typed another duration", false, zep::ALIGN_FLE, 2, 3, kMarch4, kMarch4},
+      {"milestone typed 0 again", false, zep::ALIGN_FEQ, 0, 0, kMarch4, kMarch4},
+      {"start target", false, zep::ALIGN_SEQ, 0, 2, kMarch4, kMarch4},
+      {"instant of a run in seconds", true, zep::ALIGN_FLE, 0, 2, (kMarch4 + 1) * 86400, (kMarch4 + 1) * 86400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_data("acts", c.in_seconds ? "ACT,SUCC,DUR\nA,B,1.5\nB,,2\n" : "ACT,SUCC,DUR\nA,B,1\nB,,2\n");
+    ASSERT_EQ(run("data=acts out=sched date='01MAR2027'd interval=day nodisplay",
+                  {"activity act", "successor succ", "duration dur"},
+                  [&](ProjectDocument* d) {
+                    zep::ActivityRecord* b = activity(d, 2);
+                    b->align_block.align_type = c.type;
+                    b->align_block.align_date = c.date_before;
+                    b->duration_given = c.duration_before;
+                    const bool took_time = document_task_takes_time(*d->context, *b);
+                    EXPECT_EQ(took_time, c.duration_before > 0);
+                    b->duration_given = c.duration_after;
+                    document_keep_target_instant(*d->context, *b, took_time);
+                    EXPECT_EQ(b->align_block.align_date, c.date_after);
+                  }),
+              zep::EXIT_OK);
+  }
+}
+
 }  // namespace
 }  // namespace zq

@@ -211,15 +211,16 @@ TEST_F(ApplyDurationTest, AColumnWithItsOwnFormatOrAWholeDurationKeepsItsDecimal
   EXPECT_EQ(columns_[1].integer_display, 1);
 }
 
-TEST_F(ApplyDurationTest, FinishAlignmentsAreAppliedAgainButAStartAlignmentIsNot) {
+// Every bound worked out from the old duration moves with the new one: a finish's start, a
+// start's finish (SEQ, SLE, MS once kept theirs, a 4-day task fixed on a 2-day span); SGE and a
+// task without a target have none.
+TEST_F(ApplyDurationTest, AlignmentsWithBoundsOfTheDurationAreAppliedAgain) {
   struct Case {
     int32_t align_type;
     bool applied;
-  } cases[] = {{zep::ALIGN_FLE, true},
-               {zep::ALIGN_FEQ, true},
-               {zep::ALIGN_MF, true},
-               {zep::ALIGN_MS, false},
-               {zep::ALIGN_SGE, false}};
+  } cases[] = {{zep::ALIGN_FLE, true}, {zep::ALIGN_FEQ, true},  {zep::ALIGN_MF, true},
+               {zep::ALIGN_FGE, true}, {zep::ALIGN_MS, true},   {zep::ALIGN_SEQ, true},
+               {zep::ALIGN_SLE, true}, {zep::ALIGN_SGE, false}, {0, false}};
   for (const Case& c : cases) {
     test::call_log.clear();
     act(2).align_block.align_type = c.align_type;
