@@ -39,6 +39,9 @@ double* row_date(ProjectContext* c, int32_t slot) { return date_slot(c, slot); }
 void shift_row_dates(ProjectContext* c, uint32_t slots, double offset) {
   for (int32_t i = 0; i < kRowDateSlots; ++i)
     if ((slots & slot_bit(i)) != 0) *date_slot(c, i) = shifted_unless_missing(*date_slot(c, i), offset);
+  OutValues& v = c->out_values;
+  if ((slots & kBaselineStart) != 0) v.out_b_start = shifted_unless_missing(v.out_b_start, offset);
+  if ((slots & kBaselineFinish) != 0) v.out_b_finish = shifted_unless_missing(v.out_b_finish, offset);
 }
 
 // A finish moved alone is written no earlier than its start, the slot before it; a finish moved
@@ -53,6 +56,18 @@ void row_finishes_inclusive(ProjectContext* c, uint32_t slots, bool undo) {
     else
       *d = alone ? finish_inclusive_after(c, *date_slot(c, i - 1), *d) : finish_inclusive(c, *d);
   }
+  OutValues& v = c->out_values;
+  if ((slots & kBaselineStart) != 0)
+    v.out_b_start = undo ? finish_exclusive(c, v.out_b_start) : finish_inclusive(c, v.out_b_start);
+  if ((slots & kBaselineFinish) != 0)
+    v.out_b_finish = undo ? finish_exclusive(c, v.out_b_finish) : finish_inclusive(c, v.out_b_finish);
+}
+
+uint32_t row_baseline_slots(const ProjectContext* c, const ActivityRecord& act, bool finishes_move) {
+  if (!c->options->embedded_mode || !c->baseline_active) return 0;
+  if (finishes_move) return kBaselineFinish;
+  const bool milestone = c->options->setfinishmilestone && (act.milestone_flags & FINMILE_BASELINE) != 0;
+  return milestone ? kBaselineStart | kBaselineFinish : 0;
 }
 
 double align_date_in_seconds(const ProjectContext* c, const ActivityRecord& act) {

@@ -28,14 +28,29 @@ inline constexpr uint32_t kCpmFinishes = slot_bit(kEF) | slot_bit(kLF) | slot_bi
 inline constexpr uint32_t kEarlyDates = slot_bit(kES) | slot_bit(kEF) | slot_bit(kIES) | slot_bit(kIEF);
 inline constexpr uint32_t kLateDates = slot_bit(kLS) | slot_bit(kLF) | slot_bit(kILS) | slot_bit(kILF);
 
+// The baseline dates of a row of the interactive procedure, which keeps its baseline as internal
+// times like its schedule (finishes exclusive), as two more bits of a slot set: B_FINISH moves
+// with the finishes of a task that takes time; B_START and B_FINISH move with the dates of a
+// finish milestone whose baseline was taken from a schedule in which it is one
+// (FINMILE_BASELINE), both then written on the day of the work before it, as the batch procedure
+// writes such a baseline.
+inline constexpr uint32_t kBaselineFinish = slot_bit(kRowDateSlots);
+inline constexpr uint32_t kBaselineStart = slot_bit(kRowDateSlots + 1);
+
+// The baseline slots of the row of `act` in the interactive procedure's rows (none in a batch
+// run or without a baseline): B_FINISH when the row's finishes move as those of work
+// (`finishes_move`), else both for a finish milestone with FINMILE_BASELINE under
+// SETFINISHMILESTONE.
+uint32_t row_baseline_slots(const ProjectContext* context, const ActivityRecord& act, bool finishes_move);
+
 // The OUT= value slot of date `slot` (0 <= slot < kRowDateSlots).
 double* row_date(ProjectContext* context, int32_t slot);
 
-// Moves each date of `slots` by `offset`; a missing date stays missing.
+// Moves each date of `slots` (the baseline's too) by `offset`; a missing date stays missing.
 void shift_row_dates(ProjectContext* context, uint32_t slots, double offset);
 
-// Writes each date of `slots` as an inclusive finish (input/inclusive_finish.h), or
-// with `undo` takes it back to the exclusive finish.
+// Writes each date of `slots` (the baseline's too) as an inclusive finish
+// (input/inclusive_finish.h), or with `undo` takes it back to the exclusive finish.
 void row_finishes_inclusive(ProjectContext* context, uint32_t slots, bool undo = false);
 
 // The saved project's alignment date of `act` (OUT= slot) when dates are written as datetimes in

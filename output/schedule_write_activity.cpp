@@ -28,25 +28,6 @@
 namespace zep {
 namespace {
 
-// B_FINISH, moved with the finishes in interactive mode, where the baseline is kept as internal
-// times (finishes exclusive) like the schedule itself: for tasks that take time, and for those
-// without duration whose actual finish stands for the end of its day.
-constexpr uint32_t kBaselineFinish = slot_bit(kRowDateSlots);
-
-void shift_slots(ProjectContext* c, uint32_t slots, double offset) {
-  shift_row_dates(c, slots, offset);
-  OutValues& v = c->out_values;
-  if ((slots & kBaselineFinish) != 0) v.out_b_finish = shifted_unless_missing(v.out_b_finish, offset);
-}
-
-// The finishes of `slots` written inclusive, or with `undo` taken back to exclusive finishes.
-void finishes_inclusive(ProjectContext* c, uint32_t slots, bool undo) {
-  row_finishes_inclusive(c, slots, undo);
-  OutValues& v = c->out_values;
-  if ((slots & kBaselineFinish) == 0) return;
-  v.out_b_finish = undo ? finish_exclusive(c, v.out_b_finish) : finish_inclusive(c, v.out_b_finish);
-}
-
 void write_tree_values(ProjectContext* c, const ActivityRecord& act) {
   bool summary = (act.flags & ACT_SUMMARY) != 0;
   c->out_proj_dur = summary ? work_in_units(c, act.duration, act.calendar) : MISSING_VALUE;
@@ -87,8 +68,7 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   if (c->calendar.interval_code == 0) return 0;
   uint32_t slots = 0;
   if (!row_is_zero(c, act.effective_duration)) {
-    slots = kCpmFinishes;
-    if (c->options->embedded_mode && c->baseline_active) slots |= kBaselineFinish;
+    slots = kCpmFinishes | row_baseline_slots(c, act, true);
   } else if (c->options->setfinishmilestone) {
     if ((act.milestone_flags & FINMILE_EARLY) != 0) {
       slots |= kEarlyDates;
@@ -98,12 +78,13 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
       slots |= kLateDates;
       c->out_milestone_flags.lfinmile = 1;
     }
+    slots |= row_baseline_slots(c, act, false);
   } else if (!row_is_zero(c, act.duration) && finish_exclusive_without_duration(act)) {
-    slots = kCpmFinishes;
-    bool day_end = (act.flags & ACT_FINISH_DAY_END) != 0;
-    if (c->options->embedded_mode && c->baseline_active && day_end) slots |= kBaselineFinish;
+    // the baseline finish of such a task moves only where its actual finish ends a day
+    if ((act.flags & ACT_FINISH_DAY_END) != 0) slots |= row_baseline_slots(c, act, true);
+    slots |= kCpmFinishes;
   }
-  finishes_inclusive(c, slots, false);
+  row_finishes_inclusive(c, slots);
   return slots;
 }
 
@@ -169,14 +150,14 @@ void write_floats(ProjectContext* c, int32_t a, const ActivityRecord& act) {
 void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t shifted) {
   double fo = c->finish_offset;
   OutValues& v = c->out_values;
-  finishes_inclusive(c, shifted, true);
+  row_finishes_inclusive(c, shifted, true);
   row_dates_to_seconds(c, kCpmDateSlots);
   if (c->options->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
   if (c->options->embedded_mode && c->baseline_active) {
     v.out_b_start = day_time_in_seconds(v.out_b_start, c->tolerance);
     v.out_b_finish = day_time_in_seconds(v.out_b_finish, c->tolerance);
   }
-  shift_slots(c, shifted, fo);
+  shift_row_dates(c, shifted, fo);
   v.out_t_float = day_span_in_whole_seconds(v.out_t_float, c->tolerance);
   v.out_f_float = day_span_in_whole_seconds(v.out_f_float, c->tolerance);
   if (!is_missing(v.out_a_start)) v.out_a_start = v.out_e_start;

@@ -172,7 +172,7 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   if (c->calendar.interval_code == 0) return 0;
   uint32_t slots = 0;
   if (!row_is_zero(c, act.effective_duration)) {
-    slots = kFinishes;
+    slots = kFinishes | row_baseline_slots(c, act, true);
   } else if (c->options->setfinishmilestone) {
     OutMilestoneFlags& m = c->out_milestone_flags;
     if ((act.milestone_flags & FINMILE_EARLY) != 0) {
@@ -187,8 +187,10 @@ uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
       slots |= kScheduledDates;
       m.sfinmile = 1;
     }
+    slots |= row_baseline_slots(c, act, false);
   } else if (!row_is_zero(c, act.duration) && finish_exclusive_without_duration(act)) {
-    slots = kFinishes;
+    if ((act.flags & ACT_FINISH_DAY_END) != 0) slots |= row_baseline_slots(c, act, true);
+    slots |= kFinishes;
   }
   row_finishes_inclusive(c, slots);
   return slots;
@@ -265,15 +267,20 @@ void write_progress(ProjectContext* c, ActivityRecord* act) {
 }
 
 // Dates in seconds although the run counts days (as the plain writer does).
+// The interactive procedure's baseline, internal times like the schedule, is converted with it.
 void convert_to_datetimes(ProjectContext* c, const ActivityRecord& act, uint32_t shifted) {
   row_finishes_inclusive(c, shifted, true);
   row_dates_to_seconds(c, kRowDateSlots);
+  OutValues& v = c->out_values;
+  if (c->options->embedded_mode && c->baseline_active) {
+    v.out_b_start = day_time_in_seconds(v.out_b_start, c->tolerance);
+    v.out_b_finish = day_time_in_seconds(v.out_b_finish, c->tolerance);
+  }
   shift_row_dates(c, shifted, c->finish_offset);
   if (c->options->embedded_mode) c->out_algndate = align_date_in_seconds(c, act);
-  OutValues& v = c->out_values;
   if (!is_missing(v.out_a_start)) v.out_a_start = c->out_s_start;
   if (!is_missing(v.out_a_finish)) v.out_a_finish = c->out_s_finish;
-  if (c->baseline_active) schedule_baseline_to_datetimes(c, &act);
+  if (c->baseline_active && !c->options->embedded_mode) schedule_baseline_to_datetimes(c, &act);
 }
 
 // The list a row's usage slots show: what the scheduler allocated, else what was requested.

@@ -71,7 +71,8 @@ int32_t row_index_at(TableView* self, int32_t position) {
 // A finish milestone (SETFINISHMILESTONE) happens at the end of the work before it: OUT= writes
 // both its dates of that schedule on the day of that work (output/schedule_write_activity.cpp,
 // output/schedule_write_activity_rcs.cpp), where the engine keeps the next day's midnight, so
-// its start and finish columns of the schedule the milestone flag names are shown the same way;
+// its start and finish columns of the schedule the milestone flag names are shown the same way
+// (the baseline's when it was taken from a schedule in which the task is a finish milestone);
 // the resource-constrained ones as that writer tells them, a milestone done included.
 bool finish_milestone_date(const ProjectDocument& document, const ColumnRecord& column,
                            const zep::ActivityRecord& task) {
@@ -80,8 +81,10 @@ bool finish_milestone_date(const ProjectDocument& document, const ColumnRecord& 
     uint32_t column_flag;
     uint32_t milestone_flag;
   };
-  static constexpr Kind kKinds[] = {
-      {COL_EARLY, zep::FINMILE_EARLY}, {COL_LATE, zep::FINMILE_LATE}, {COL_GROUP_PROGRESS, zep::FINMILE_ACTUAL}};
+  static constexpr Kind kKinds[] = {{COL_EARLY, zep::FINMILE_EARLY},
+                                    {COL_LATE, zep::FINMILE_LATE},
+                                    {COL_GROUP_PROGRESS, zep::FINMILE_ACTUAL},
+                                    {COL_GROUP_BASELINE, zep::FINMILE_BASELINE}};
   for (const Kind& kind : kKinds)
     if ((column.flags & kind.column_flag) != 0 && (task.milestone_flags & kind.milestone_flag) != 0) return true;
   return false;

@@ -200,35 +200,43 @@ TEST_F(TableViewPaintTest, AFinishShowsTheLastDayOfItsWork) {
 
 // A finish milestone (SETFINISHMILESTONE) happens at the end of the work before it: the engine
 // keeps the midnight after that work, Saturday 6 March, and OUT= writes Friday 5 March for the
-// start and the finish of each schedule whose milestone flag the task has. The table shows
-// what OUT= writes: the flagged schedules on Friday, the others, and all of them without
-// SETFINISHMILESTONE, on Saturday.
+// start and the finish of each schedule whose milestone flag the task has, the baseline's when
+// it was taken from a schedule in which the task is one. The table shows what OUT= writes: the
+// flagged schedules on Friday, the others, and all of them without SETFINISHMILESTONE, on
+// Saturday. The baseline of such a milestone was once shown, and saved, on Saturday.
 TEST_F(TableViewPaintTest, AFinishMilestoneShowsTheDayItHappened) {
   project("DATE", 0, 30, zep::INTERVAL_WEEK);
   with_progress_and_baseline();
   open({});
-  const char* const kDateColumns[] = {"E_START", "E_FINISH", "L_START", "L_FINISH", "A_START", "A_FINISH"};
+  const char* const kDateColumns[] = {"E_START", "E_FINISH", "L_START", "L_FINISH",
+                                      "A_START", "A_FINISH", "B_START", "B_FINISH"};
   struct Case {
     uint8_t setfinishmilestone;
     uint32_t milestone_flags;
     std::vector<std::string> shown;  // in the order of kDateColumns
   } cases[] = {
       {1,
-       zep::FINMILE_EARLY | zep::FINMILE_LATE | zep::FINMILE_ACTUAL,
-       {"05MAR27", "05MAR27", "05MAR27", "05MAR27", "05MAR27", "05MAR27"}},
-      {1, zep::FINMILE_EARLY, {"05MAR27", "05MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27"}},
-      {1, zep::FINMILE_LATE, {"06MAR27", "06MAR27", "05MAR27", "05MAR27", "06MAR27", "06MAR27"}},
-      {1, zep::FINMILE_ACTUAL, {"06MAR27", "06MAR27", "06MAR27", "06MAR27", "05MAR27", "05MAR27"}},
-      {1, 0, {"06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27"}},
+       zep::FINMILE_EARLY | zep::FINMILE_LATE | zep::FINMILE_ACTUAL | zep::FINMILE_BASELINE,
+       {"05MAR27", "05MAR27", "05MAR27", "05MAR27", "05MAR27", "05MAR27", "05MAR27", "05MAR27"}},
+      {1, zep::FINMILE_EARLY, {"05MAR27", "05MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27"}},
+      {1, zep::FINMILE_LATE, {"06MAR27", "06MAR27", "05MAR27", "05MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27"}},
+      {1,
+       zep::FINMILE_ACTUAL,
+       {"06MAR27", "06MAR27", "06MAR27", "06MAR27", "05MAR27", "05MAR27", "06MAR27", "06MAR27"}},
+      {1,
+       zep::FINMILE_BASELINE,
+       {"06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "05MAR27", "05MAR27"}},
+      {1, 0, {"06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27"}},
       {0,
-       zep::FINMILE_EARLY | zep::FINMILE_LATE | zep::FINMILE_ACTUAL,
-       {"06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27"}},
+       zep::FINMILE_EARLY | zep::FINMILE_LATE | zep::FINMILE_ACTUAL | zep::FINMILE_BASELINE,
+       {"06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27", "06MAR27"}},
   };
   zep::ActivityRecord& milestone = act(2);
   milestone.duration = milestone.duration_given = 0;
   milestone.early_start = milestone.early_finish = test::kFirstOfMarch2027 + 5;
   milestone.late_start = milestone.late_finish = test::kFirstOfMarch2027 + 5;
   milestone.progress_block.actual_start = milestone.progress_block.actual_finish = test::kFirstOfMarch2027 + 5;
+  milestone.baseline_block.baseline_start = milestone.baseline_block.baseline_finish = test::kFirstOfMarch2027 + 5;
   for (const char* name : kDateColumns) column(column_named(name)).flags |= COL_CALENDAR_INTERVAL;
   for (const Case& c : cases) {
     SCOPED_TRACE("SETFINISHMILESTONE " + std::to_string(c.setfinishmilestone) + ", flags " +
