@@ -249,13 +249,19 @@ int32_t earlybar_commit(GanttView* view, int32_t row, GanttBar* bar) {
         record_start(activity, s, f, document->date_line);
     }
   } else {
+    const bool took_time = document_task_takes_time(*context, *activity);
     activity->duration_given = stretched_work(context, activity, view, bar->start, stretched_units(bar, view));
     activity->flags &= ~zep::ACT_SPAN_AS_DURATION;
     if ((activity->flags & zep::ACT_REQ_SCHEDULES) != 0)
       activity->duration = activity->duration_given * context->unit_length;
-    if ((activity->flags & zep::ACT_FIXED_ALIGNMENT) == zep::ACT_FIXED_ALIGNMENT)
-      activity->align_block.finish_bound =
-          engine_add_duration(context, activity, activity->align_block.start_bound, activity->duration_given);
+    // the bounds of the target move with the new duration as for one typed (a fixed start's
+    // finish, a fixed finish's start, SEQ's finish, FGE's start, ...), so that the saved target
+    // gives the schedule the chart shows
+    if (alignment_follows_duration(activity->align_block.align_type)) {
+      document_keep_target_instant(*context, *activity, took_time);
+      document_ops(document)->apply_alignment(document, row);
+      activity = ganttview_activity(view, row);
+    }
     if (document->progress != 0) {
       activity->flags &= ~zep::ACT_FINISHED;
       clear_progress_values(activity, false);
