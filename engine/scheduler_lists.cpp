@@ -79,10 +79,8 @@ void rcs_retime(ProjectContext* context, ActivityRecord* activity, double start)
   const CalendarDefinition* w = activity->calendar;
   bool milestone = context->options->setfinishmilestone && (activity->milestone_flags & FINMILE_RCS) != 0;
   if (milestone) {
-    if ((activity->flags & ACT_FIXED_ALIGNMENT) != 0) {
+    if ((activity->flags & (ACT_STARTED | ACT_FIXED_ALIGNMENT)) != 0) {
       milestone = false;
-    } else if ((activity->flags & ACT_STARTED) != 0) {
-      milestone = rcs_started_finish_milestone(context, *activity);
     } else if (context->aligndate_var_count > 0 && activity->align_block.start_bound >= start) {
       start = activity->align_block.start_bound;
       milestone = false;

@@ -47,15 +47,14 @@ bool duration_is_zero(const ProjectContext* context, double duration);
 // Whether `activity`, started by TIMENOW, is a finish milestone of the resource-constrained
 // schedule (SETFINISHMILESTONE, no duration): the scheduler places a started activity at its
 // actual start, and that start is the instant the early pass kept as a finish milestone's
-// (FINMILE_EARLY on a started activity, engine/early_times.cpp). Such a milestone keeps
-// FINMILE_RCS, so that a successor without duration that it starts is a finish milestone too.
+// (FINMILE_EARLY on a started activity, engine/early_times.cpp). Such a milestone is marked
+// (FINMILE_RCS) when the run is set up (rcs_setup.cpp), so that a successor without duration
+// that it starts is a finish milestone too, and its row is written as one.
 bool rcs_started_finish_milestone(const ProjectContext* context, const ActivityRecord& activity);
 
 // Moves the activity's S to `start` (a finish-milestone adjustment first when
 // SETFINISHMILESTONE marks it a resource-constrained finish milestone), snaps it into work time
-// and sets F from its duration (invariant (2)). A started or fixed activity loses FINMILE_RCS,
-// unless it is a started finish milestone (rcs_started_finish_milestone). The record is a copy;
-// the caller stores it.
+// and sets F from its duration (invariant (2)). The record is a copy; the caller stores it.
 void rcs_retime(ProjectContext* context, ActivityRecord* activity, double start);
 
 // The first (second = false) or second priority key of an activity under the run's rules.
