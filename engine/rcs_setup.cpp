@@ -83,6 +83,20 @@ void start_from_early_times(ActivityRecord* a) {
 
 bool is_started(const ActivityRecord& a) { return (a.flags & ACT_STARTED) != 0; }
 
+// S starts at the early start, and so does the finish-milestone mark: an activity without
+// duration that the early pass keeps at the end of the work before it (FINMILE_EARLY) starts as a
+// finish milestone of the resource-constrained schedule, until a link released in the main phase
+// says otherwise (link_release.cpp). The successors of activities placed before the main phase
+// (fixed, or under way at TIMENOW) get no bound from them, so this is the only mark they get; a
+// started activity keeps it as rcs_started_finish_milestone allows.
+void seed_finish_milestone(const ProjectContext* c, ActivityRecord* a) {
+  a->milestone_flags &= ~FINMILE_RCS;
+  if (!c->options->setfinishmilestone || (a->flags & (ACT_SUMMARY | ACT_FIXED_ALIGNMENT)) != 0) return;
+  if (!duration_is_zero(c, a->duration) || (a->milestone_flags & FINMILE_EARLY) == 0) return;
+  if (is_started(*a) && !rcs_started_finish_milestone(c, *a)) return;
+  a->milestone_flags |= FINMILE_RCS;
+}
+
 // The latest allowed start; an activity that could not even start at its earliest start ends
 // the run.
 void settle_delay(ProjectContext* c, SchedulerState* s, ActivityRecord* a) {
@@ -175,6 +189,7 @@ void classify_one(ProjectContext* c, SchedulerState* s, int32_t i, Classificatio
   classify_summary(c, &a, found);
   reset_pass_flags(c, &a);
   start_from_early_times(&a);
+  seed_finish_milestone(c, &a);
   if (c->req_schedules) requirement_windows_start(c, a);
   if (c->f_float_out) {
     double free_float = activity_compute_floats(c, i, a.calendar, holidays_of(a.calendar));

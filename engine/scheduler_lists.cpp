@@ -66,6 +66,14 @@ bool duration_is_zero(const ProjectContext* context, double duration) {
   return is_missing(duration) || std::fabs(duration) <= context->tolerance;
 }
 
+bool rcs_started_finish_milestone(const ProjectContext* context, const ActivityRecord& activity) {
+  if (!context->options->setfinishmilestone || !duration_is_zero(context, activity.duration)) return false;
+  const bool started = (activity.flags & ACT_STARTED) != 0;
+  const bool early_milestone = (activity.milestone_flags & FINMILE_EARLY) != 0;
+  return started && early_milestone &&
+         std::fabs(activity.ressched_block.rcs_start - activity.early_start) <= context->tolerance;
+}
+
 void rcs_retime(ProjectContext* context, ActivityRecord* activity, double start) {
   ResourceSchedBlock& block = activity->ressched_block;
   const CalendarDefinition* w = activity->calendar;

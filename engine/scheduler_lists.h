@@ -44,6 +44,14 @@ void list_insert_by_dates(ProjectContext* context, int32_t* head, int32_t activi
 // True when a duration is missing or within the tolerance of 0.
 bool duration_is_zero(const ProjectContext* context, double duration);
 
+// Whether `activity`, started by TIMENOW, is a finish milestone of the resource-constrained
+// schedule (SETFINISHMILESTONE, no duration): the scheduler places a started activity at its
+// actual start, and that start is the instant the early pass kept as a finish milestone's
+// (FINMILE_EARLY on a started activity, engine/early_times.cpp). Such a milestone is marked
+// (FINMILE_RCS) when the run is set up (rcs_setup.cpp), so that a successor without duration
+// that it starts is a finish milestone too, and its row is written as one.
+bool rcs_started_finish_milestone(const ProjectContext* context, const ActivityRecord& activity);
+
 // Moves the activity's S to `start` (a finish-milestone adjustment first when
 // SETFINISHMILESTONE marks it a resource-constrained finish milestone), snaps it into work time
 // and sets F from its duration (invariant (2)). The record is a copy; the caller stores it.

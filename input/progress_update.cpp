@@ -82,12 +82,13 @@ double start_in_run_unit(const ProjectContext* c, double v) {
 // The actual finish in the run's unit: first the unit, then the finish offset in that unit for
 // a finish made exclusive (`exclusive`) or one that stands for the end of its day (`day_end`). A
 // finish given as a date in a run in seconds names its whole day: made exclusive it is the
-// midnight after that day; otherwise it stands for the end of that day's work.
-double finish_in_run_unit(const ProjectContext* c, double v, bool exclusive, bool day_end, ActivityRecord* a) {
+// midnight after that day, standing for the end of its day it is the end of that day's work; an
+// instant (an activity without duration done at its start, or given only its finish) stays at
+// the start of that day, as its start does and as it stays in a run in days.
+double finish_in_run_unit(const ProjectContext* c, double v, bool exclusive, bool day_end) {
   if (c->time_unit_kind == TIME_UNIT_SECONDS && c->afinish_kind == VALUE_KIND_DATE) {
     if (exclusive) return (v + 1.0) * QOR_SECONDS_PER_DAY;
-    a->flags |= ACT_FINISH_DAY_END;
-    return c->calendar.day_end + v * QOR_SECONDS_PER_DAY;
+    return day_end ? c->calendar.day_end + v * QOR_SECONDS_PER_DAY : v * QOR_SECONDS_PER_DAY;
   }
   if (c->time_unit_kind == TIME_UNIT_DAYS && c->afinish_kind == VALUE_KIND_DATETIME)
     v = std::floor(v / QOR_SECONDS_PER_DAY);
@@ -160,7 +161,7 @@ void actual_dates_to_run_unit(ProjectContext* c, int32_t activity, ActivityRecor
   bool day_end = dated && !finish_exclusive && !instant && (form == FinishForm::given || !has(*a, ACT_FINISH_DAY_END));
   if (has_start) p.actual_start = start_in_run_unit(c, p.actual_start);
   if (has_finish && form == FinishForm::given) {
-    p.actual_finish = finish_in_run_unit(c, p.actual_finish, finish_exclusive, day_end, a);
+    p.actual_finish = finish_in_run_unit(c, p.actual_finish, finish_exclusive, day_end);
   } else if (day_end) {
     p.actual_finish += c->finish_offset;
   }

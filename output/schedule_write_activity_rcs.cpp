@@ -17,6 +17,7 @@
 #include "base/missing_value.h"
 #include "calendar/calendar_arithmetic.h"
 #include "calendar/holiday_arithmetic.h"
+#include "engine/scheduler_lists.h"
 #include "engine/work_in_units.h"
 #include "input/progress_update.h"
 #include "input/project_context.h"
@@ -341,10 +342,7 @@ void write_segment_row(ProjectContext* c, const void* observation, const Segment
 
 bool schedule_resource_finish_milestone(const ProjectContext* context, const ActivityRecord& act) {
   if (!context->options->setfinishmilestone || !row_is_zero(context, act.effective_duration)) return false;
-  if ((act.milestone_flags & FINMILE_RCS) != 0) return true;
-  const bool started = (act.flags & ACT_STARTED) != 0;
-  const bool early_milestone = (act.milestone_flags & FINMILE_EARLY) != 0;
-  return started && early_milestone && std::fabs(act.ressched_block.rcs_start - act.early_start) <= context->tolerance;
+  return (act.milestone_flags & FINMILE_RCS) != 0 || rcs_started_finish_milestone(context, act);
 }
 
 void schedule_write_activity_rcs(ProjectContext* context, const void* observation, int32_t activity) {

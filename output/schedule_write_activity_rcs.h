@@ -37,10 +37,8 @@ inline constexpr char STATUS_INFEASIBLE[] = "Infeasible";
 
 // Whether the resource-constrained dates of `act` are those of a finish milestone, at the end
 // of the work before it (SETFINISHMILESTONE, no duration): the scheduler marked it
-// (FINMILE_RCS), or it is done and stands where the early pass kept it as a finish milestone.
-// The scheduler places a started activity at its actual start and leaves it unmarked, but that
-// start is the instant the early pass kept as a finish milestone's (FINMILE_EARLY on a started
-// activity, engine/early_times.cpp).
+// (FINMILE_RCS), or it is started and stands where the early pass kept it as a finish milestone
+// (engine/scheduler_lists.h, rcs_started_finish_milestone).
 bool schedule_resource_finish_milestone(const ProjectContext* context, const ActivityRecord& act);
 
 // Writes the rows of activity `activity` (see the file comment). Ends the run through zep_exit

@@ -518,20 +518,31 @@ int32_t point_after(const Writer& w, const ResourceFacts& facts, int32_t point) 
   return point == -1 ? facts.head : point_at(w, point).next;
 }
 
+// The calendar whose work time the availability of a resource is counted in: its own, else
+// DEFAULT's, on which the activities that name no calendar work and their usage is counted (null
+// without calendars: plain arithmetic). So a resource without a calendar of its own offers
+// nothing over a weekend in which nothing can use it, not its level times the days of rest.
+const CalendarDefinition* availability_calendar(const Writer& w, const ResourceFacts& facts) {
+  if (facts.calendar != nullptr) return facts.calendar;
+  const CalendarEntry* list = w.c->calendar.calendar_list;
+  return list != nullptr ? list->definition : nullptr;
+}
+
 // The availability over [period_end, next_end] in usage units, each stretch weighted by the
 // level in force.
 double available_amount(const Writer& w, const ResourceFacts& facts, double level, int32_t next) {
+  const CalendarDefinition* calendar = availability_calendar(w, facts);
   double from = w.s->period_end;
   double total = 0;
   while (next != -1) {
     AvailabilityPoint p = point_at(w, next);
     if (p.date > w.s->next_end + w.tol) break;
-    total += level * duration_on(w.c, facts.calendar, from, p.date) / w.c->usage_unit_length;
+    total += level * duration_on(w.c, calendar, from, p.date) / w.c->usage_unit_length;
     from = p.date;
     level = p.level;
     next = p.next;
   }
-  return total + level * duration_on(w.c, facts.calendar, from, w.s->next_end) / w.c->usage_unit_length;
+  return total + level * duration_on(w.c, calendar, from, w.s->next_end) / w.c->usage_unit_length;
 }
 
 void usage_available_levels(Writer& w, bool full) {
