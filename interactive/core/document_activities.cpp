@@ -1,6 +1,7 @@
 // The document's activity edits: insert a task (as a sibling, a subtask or a top-level task,
 // with its WBS code), delete a task or a supertask with all its subtasks, and carry an edited
-// alignment into the task's bounds. Each only changes records; the caller reschedules.
+// alignment into the task's bounds (again after a duration changed). Each only changes records;
+// the caller reschedules.
 //
 // Invariants:
 //  (1) rows are activity indices; a deleted task keeps its index as an empty task outside
@@ -271,6 +272,11 @@ int32_t document_delete_supertask(ProjectDocument* self, int32_t row) {
   }
   if (row != self->summary_activity) document_delete_activity(self, row);
   return 0;
+}
+
+bool document_alignment_follows_duration(const ActivityRecord& task) {
+  const int32_t type = task.align_block.align_type;
+  return !zep::is_missing(task.align_block.align_date) && type != 0 && type != zep::ALIGN_SGE;
 }
 
 int32_t document_apply_alignment(ProjectDocument* self, int32_t row) {

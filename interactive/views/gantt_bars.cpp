@@ -253,13 +253,12 @@ int32_t earlybar_commit(GanttView* view, int32_t row, GanttBar* bar) {
     activity->flags &= ~zep::ACT_SPAN_AS_DURATION;
     if ((activity->flags & zep::ACT_REQ_SCHEDULES) != 0)
       activity->duration = activity->duration_given * context->unit_length;
-    if ((activity->flags & zep::ACT_FIXED_ALIGNMENT) == zep::ACT_FIXED_ALIGNMENT)
-      activity->align_block.finish_bound =
-          engine_add_duration(context, activity, activity->align_block.start_bound, activity->duration_given);
     if (document->progress != 0) {
       activity->flags &= ~zep::ACT_FINISHED;
       clear_progress_values(activity, false);
     }
+    // the target's bounds follow the new duration, as the saved project read back gives them
+    if (document_alignment_follows_duration(*activity)) document_ops(document)->apply_alignment(document, row);
   }
   return ganttview_commit(view) != 0 ? 1 : 0;
 }

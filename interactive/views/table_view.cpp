@@ -428,7 +428,7 @@ void write_value(TableView* self, ColumnRecord* column, zep::ActivityRecord* tas
 // The document hooks of a rescheduling column, in their fixed order. False when one failed.
 bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityRecord& task) {
   // read before any hook: a hook may move the document's records, and `task` with them
-  const int32_t type = task.align_block.align_type;
+  const bool realign = document_alignment_follows_duration(task);
   ProjectDocument* document = self->document;
   ProjectDocumentClass* ops = document_ops(document);
   const int32_t row = self->current_row_index;
@@ -442,8 +442,7 @@ bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityR
     }
   } else if ((column.flags & COL_GROUP_SCHEDULE) != 0) {
     ok &= ops->apply_activity_edit(document, row) == 0;
-    if (type == zep::ALIGN_FLE || type == zep::ALIGN_FEQ || type == zep::ALIGN_MF)
-      ok &= ops->apply_alignment(document, row) == 0;
+    if (realign) ok &= ops->apply_alignment(document, row) == 0;
   }
   if ((column.flags & COL_GROUP_PROGRESS) != 0) ok &= ops->apply_activity_edit(document, row) == 0;
   return ok;

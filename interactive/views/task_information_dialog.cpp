@@ -101,10 +101,6 @@ void collect_requirements(const ProjectDocument* d, const zep::ActivityRecord* a
             [](const TaskInfoRequirement& a, const TaskInfoRequirement& b) { return a.name < b.name; });
 }
 
-bool reapplies_alignment(int32_t align_type) {
-  return align_type == zep::ALIGN_FLE || align_type == zep::ALIGN_FEQ || align_type == zep::ALIGN_MF;
-}
-
 // A whole-number duration column shows 2 decimals once a duration is fractional.
 void widen_duration_column(TaskList* tasks, double duration) {
   if (tasks == nullptr || tasks->columns == nullptr || tasks->duration_column <= 0) return;
@@ -201,7 +197,7 @@ int32_t apply_task_duration(GanttView* view, int32_t row, double duration) {
   ProjectDocumentClass* ops = document_ops(document);
   bool refused = ops->apply_activity_edit(document, row) != 0;
   // the edit may have moved the document's records: fetch the task again
-  if (!refused && reapplies_alignment(ganttview_activity(view, row)->align_block.align_type))
+  if (!refused && document_alignment_follows_duration(*ganttview_activity(view, row)))
     refused = ops->apply_alignment(document, row) != 0;
   if (refused) {
     // nothing is left pending for the chart's next commit
