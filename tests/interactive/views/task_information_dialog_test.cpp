@@ -218,9 +218,9 @@ TEST_F(ApplyDurationTest, TargetsWhoseBoundsFollowTheDurationAreAppliedAgain) {
     int32_t align_type;
     bool dated;
     bool applied;
-  } cases[] = {{zep::ALIGN_FLE, true, true}, {zep::ALIGN_FEQ, true, true}, {zep::ALIGN_MF, true, true},
-               {zep::ALIGN_FGE, true, true}, {zep::ALIGN_MS, true, true},  {zep::ALIGN_SEQ, true, true},
-               {zep::ALIGN_SLE, true, true}, {zep::ALIGN_SGE, true, false}, {0, true, false},
+  } cases[] = {{zep::ALIGN_FLE, true, true},  {zep::ALIGN_FEQ, true, true},  {zep::ALIGN_MF, true, true},
+               {zep::ALIGN_FGE, true, true},  {zep::ALIGN_MS, true, true},   {zep::ALIGN_SEQ, true, true},
+               {zep::ALIGN_SLE, true, true},  {zep::ALIGN_SGE, true, false}, {0, true, false},
                {zep::ALIGN_FGE, false, false}};
   for (const Case& c : cases) {
     test::call_log.clear();
