@@ -203,10 +203,10 @@ int32_t document_insert_activity(ProjectDocument* self, int32_t row, int32_t mod
 int32_t document_delete_activity(ProjectDocument* self, int32_t row);
 int32_t document_delete_supertask(ProjectDocument* self, int32_t row);
 int32_t document_apply_alignment(ProjectDocument* self, int32_t row);
-// True when the bounds of the task's target are its date plus or minus its duration: every
-// target type but SGE, whose start bound is the date alone. After a change of the duration such
-// a target is applied again, so that the bounds follow the new duration as the reader's do when
-// the saved project is read back (input/schedule_dates.h).
+// True when the bounds of the task's target are its date plus or minus its duration, counted on
+// its calendar: every target type but SGE, whose start bound is the date alone. After a change
+// of the duration or of the calendar such a target is applied again, so that the bounds follow
+// the task as the reader's do when the saved project is read back (input/schedule_dates.h).
 bool document_alignment_follows_duration(const zep::ActivityRecord& task);
 
 // Requirements (document_requirements.cpp). update_requirements: after a requirement value or
