@@ -439,15 +439,15 @@ bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityR
     if (ops->set_activity_calendar(document, row) != 0) {
       dialog_notice(ZQ_CATALOGUE, kNoticeTitle, kNoticeCalendarRefused, nullptr, 0);
       ok = false;
-    } else if (realign) {
-      // the target's duration is counted again on the task's new calendar
-      ok &= ops->apply_alignment(document, row) == 0;
     }
   } else if ((column.flags & COL_GROUP_SCHEDULE) != 0) {
     ok &= ops->apply_activity_edit(document, row) == 0;
-    if (realign) ok &= ops->apply_alignment(document, row) == 0;
   }
   if ((column.flags & COL_GROUP_PROGRESS) != 0) ok &= ops->apply_activity_edit(document, row) == 0;
+  // A duration, a calendar, work or progress that gives the task a new duration changes what
+  // the target's bounds count: the target is applied again, as the saved project read back
+  // applies it. An edited target has just been applied.
+  if (realign && (column.flags & COL_GROUP_ALIGNMENT) == 0) ok &= ops->apply_alignment(document, row) == 0;
   return ok;
 }
 
