@@ -22,6 +22,7 @@
 #include "base/missing_value.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/requirement_steps.h"
 #include "input/schedule_dates.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/engine_bridge.h"
@@ -327,6 +328,9 @@ int32_t document_apply_alignment(ProjectDocument* self, int32_t row) {
   if (bounded_start) a->align_block.start_bound = start;
   if (bounded_finish) a->align_block.finish_bound = finish;
   if (type == zep::ALIGN_MS || type == zep::ALIGN_MF) a->flags |= zep::ACT_FIXED_ALIGNMENT;
+  // requirements longer than the task (work-driven ones) widen the bounds as the reader widens
+  // them (input/schedule_dates.h), so that the saved project reads back with the same bounds
+  if ((a->flags & zep::ACT_REQ_SCHEDULES) != 0) zep::requirements_widen_alignment(c, a, start, finish);
   return 0;
 }
 
