@@ -1,6 +1,7 @@
 // The document's activity edits: insert a task (as a sibling, a subtask or a top-level task,
 // with its WBS code), delete a task or a supertask with all its subtasks, and carry an edited
-// alignment into the task's bounds. Each only changes records; the caller reschedules.
+// alignment into the task's bounds (again after a duration changed). Each only changes records;
+// the caller reschedules.
 //
 // Invariants:
 //  (1) rows are activity indices; a deleted task keeps its index as an empty task outside
@@ -22,6 +23,7 @@
 #include "input/inclusive_finish.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
+#include "input/requirement_steps.h"
 #include "input/schedule_dates.h"
 #include "interactive/core/document_windows.h"
 #include "interactive/core/engine_bridge.h"
@@ -281,6 +283,11 @@ int32_t document_delete_supertask(ProjectDocument* self, int32_t row) {
   return 0;
 }
 
+bool document_alignment_follows_duration(const ActivityRecord& task) {
+  const int32_t type = task.align_block.align_type;
+  return !zep::is_missing(task.align_block.align_date) && type != 0 && type != zep::ALIGN_SGE;
+}
+
 int32_t document_apply_alignment(ProjectDocument* self, int32_t row) {
   ProjectContext* c = self->context;
   ActivityRecord* a = activity(self, row);
@@ -329,6 +336,9 @@ int32_t document_apply_alignment(ProjectDocument* self, int32_t row) {
   if (bounded_start) a->align_block.start_bound = start;
   if (bounded_finish) a->align_block.finish_bound = finish;
   if (type == zep::ALIGN_MS || type == zep::ALIGN_MF) a->flags |= zep::ACT_FIXED_ALIGNMENT;
+  // requirements longer than the task (work-driven ones) widen the bounds as the reader widens
+  // them (input/schedule_dates.h), so that the saved project reads back with the same bounds
+  if ((a->flags & zep::ACT_REQ_SCHEDULES) != 0) zep::requirements_widen_alignment(c, a, start, finish);
   return 0;
 }
 
@@ -340,8 +350,6 @@ bool document_task_takes_time(const ProjectContext& context, const ActivityRecor
     work = std::max(work, a.effective_duration);
   return !zep::is_missing(work) && work > context.tolerance;
 }
-
-bool alignment_follows_duration(int32_t type) { return type != 0 && type != zep::ALIGN_SGE; }
 
 void document_keep_target_instant(const ProjectContext& context, ActivityRecord& a, bool took_time) {
   const int32_t type = a.align_block.align_type;

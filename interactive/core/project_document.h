@@ -203,14 +203,16 @@ int32_t document_insert_activity(ProjectDocument* self, int32_t row, int32_t mod
 int32_t document_delete_activity(ProjectDocument* self, int32_t row);
 int32_t document_delete_supertask(ProjectDocument* self, int32_t row);
 int32_t document_apply_alignment(ProjectDocument* self, int32_t row);
+// True when the bounds of the task's target are its date plus or minus its duration, counted on
+// its calendar: every target type but SGE, whose start bound is the date alone. After a change
+// of the duration or of the calendar such a target is applied again, so that the bounds follow
+// the task as the reader's do when the saved project is read back (input/schedule_dates.h).
+bool document_alignment_follows_duration(const zep::ActivityRecord& task);
 
 // Whether the work of `a`, as the next pass counts it from its given duration (requirements
 // with their own durations may lengthen it), is more than nothing: a finish target of a task
 // that takes time names the end of its day, a milestone's the start of it.
 bool document_task_takes_time(const zep::ProjectContext& context, const zep::ActivityRecord& a);
-// Whether a new duration moves a bound of an alignment of this type: every type but SGE (and
-// none) has one worked out from the duration.
-bool alignment_follows_duration(int32_t type);
 // After the duration of task `a` changed from one that `took_time` (document_task_takes_time
 // before the change): a finish target of a run in days keeps naming the same instant when the
 // task turns into a milestone or back, its date moving by the finish offset (the end of a day of

@@ -257,7 +257,7 @@ int32_t earlybar_commit(GanttView* view, int32_t row, GanttBar* bar) {
     // the bounds of the target move with the new duration as for one typed (a fixed start's
     // finish, a fixed finish's start, SEQ's finish, FGE's start, ...), so that the saved target
     // gives the schedule the chart shows
-    if (alignment_follows_duration(activity->align_block.align_type)) {
+    if (document_alignment_follows_duration(*activity)) {
       document_keep_target_instant(*context, *activity, took_time);
       document_ops(document)->apply_alignment(document, row);
       activity = ganttview_activity(view, row);
@@ -295,6 +295,8 @@ int32_t actualbar_commit(GanttView* view, int32_t row, GanttBar* bar,
       derived_progress_given(activity, ACT_FINISH_DERIVED | ACT_REMAINING_DERIVED);
     }
     p.actual_duration = MISSING_VALUE;
+    // the work stretched to the task's end may be its new duration, which its target counts
+    if (document_alignment_follows_duration(*activity)) document_ops(document)->apply_alignment(document, row);
   } else {
     int32_t n = whole_units(bar->drag_x - bar->x, view->pixels_per_unit);
     double s = zep::calendar_add(view->interval, bar->start, n, nullptr, zep::CALENDAR_START);

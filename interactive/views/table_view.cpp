@@ -434,7 +434,7 @@ void write_value(TableView* self, ColumnRecord* column, zep::ActivityRecord* tas
 // milestone or back keeps its finish target on the instant it named.
 bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityRecord& task, bool took_time) {
   // read before any hook: a hook may move the document's records, and `task` with them
-  const int32_t type = task.align_block.align_type;
+  const bool realign = document_alignment_follows_duration(task);
   ProjectDocument* document = self->document;
   ProjectDocumentClass* ops = document_ops(document);
   const int32_t row = self->current_row_index;
@@ -448,12 +448,15 @@ bool run_hooks(TableView* self, const ColumnRecord& column, const zep::ActivityR
     }
   } else if ((column.flags & COL_GROUP_SCHEDULE) != 0) {
     ok &= ops->apply_activity_edit(document, row) == 0;
-    if (alignment_follows_duration(type)) {
-      document_keep_target_instant(*document->context, *tasklist_activity(self->task_list, row), took_time);
-      ok &= ops->apply_alignment(document, row) == 0;
-    }
   }
   if ((column.flags & COL_GROUP_PROGRESS) != 0) ok &= ops->apply_activity_edit(document, row) == 0;
+  // A duration, a calendar, work or progress that gives the task a new duration changes what
+  // the target's bounds count: the target is applied again, as the saved project read back
+  // applies it. An edited target has just been applied.
+  if (realign && (column.flags & COL_GROUP_ALIGNMENT) == 0) {
+    document_keep_target_instant(*document->context, *tasklist_activity(self->task_list, row), took_time);
+    ok &= ops->apply_alignment(document, row) == 0;
+  }
   return ok;
 }
 

@@ -201,7 +201,7 @@ int32_t apply_task_duration(GanttView* view, int32_t row, double duration) {
   // the bounds the alignment worked out from the old one (a task turned into a milestone or
   // back keeps its finish target on the instant it named).
   zep::ActivityRecord* edited = ganttview_activity(view, row);
-  if (!refused && alignment_follows_duration(edited->align_block.align_type)) {
+  if (!refused && document_alignment_follows_duration(*edited)) {
     document_keep_target_instant(*document->context, *edited, took_time);
     refused = ops->apply_alignment(document, row) != 0;
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <functional>
@@ -298,6 +299,44 @@ TEST_F(GanttBarsTest, StretchingABarInAMonthChartGivesWholeMonths) {
     else
       earlybar_commit(&view, 1, &b);
     EXPECT_EQ(act(1).duration_given, 2.0);
+  }
+}
+
+// A stretch gives the task a new duration: a target whose bounds count it (every type but SGE)
+// is applied again, as the saved project read back applies it. The early bar, and the actual
+// bar stretched to the task's end.
+TEST_F(GanttBarsTest, StretchingABarAppliesATargetThatCountsTheDurationAgain) {
+  struct Case {
+    int32_t align_type;
+    bool dated;
+    bool applied;
+  } cases[] = {{zep::ALIGN_FGE, true, true},
+               {zep::ALIGN_MS, true, true},
+               {zep::ALIGN_SGE, true, false},
+               {zep::ALIGN_FGE, false, false}};
+  for (bool actual : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(actual ? "actual bar, " : "early bar, ") + std::to_string(c.align_type) +
+                   (c.dated ? " dated" : " without a date"));
+      call_log.clear();
+      document->progress = actual ? 1 : 0;
+      document->date_line = 120;
+      act(1).early_start = 102, act(1).duration_given = 3;
+      act(1).flags = 0;
+      act(1).progress_block.actual_start = actual ? 102.0 : zep::MISSING_VALUE;
+      act(1).align_block.align_type = c.align_type;
+      act(1).align_block.align_date = c.dated ? 110.0 : zep::MISSING_VALUE;
+      GanttBar b = bar(102, 105);
+      b.drag_width = 60;  // to day 108
+      view.pending_changed_row = 1;
+      if (actual)
+        actualbar_commit(&view, 1, &b, [] { return true; });
+      else
+        earlybar_commit(&view, 1, &b);
+      EXPECT_EQ(act(1).duration_given, 6.0);
+      const bool applied = std::find(call_log.begin(), call_log.end(), "document:apply_alignment 1") != call_log.end();
+      EXPECT_EQ(applied, c.applied);
+    }
   }
 }
 

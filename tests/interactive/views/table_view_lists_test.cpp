@@ -165,6 +165,36 @@ TEST_F(TableViewListsTest, ALongCalendarListIsOfferedPageByPage) {
   }
 }
 
+// A target whose bounds count the task's duration on its calendar is applied again on the new
+// calendar, as the saved project read back gives it; an SGE target, or none, is left alone.
+TEST_F(TableViewListsTest, ACalendarChosenForATaskWithATargetAppliesTheTargetAgain) {
+  struct Case {
+    int32_t align_type;
+    bool dated;
+    Calls calls;
+  } cases[] = {
+      {zep::ALIGN_FGE, true, {"set_activity_calendar 1", "apply_alignment 1", "reschedule"}},
+      {zep::ALIGN_MS, true, {"set_activity_calendar 1", "apply_alignment 1", "reschedule"}},
+      {zep::ALIGN_SGE, true, {"set_activity_calendar 1", "reschedule"}},
+      {zep::ALIGN_FGE, false, {"set_activity_calendar 1", "reschedule"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.align_type) + (c.dated ? " dated" : " without a date"));
+    with_calendars(3);
+    open_with([&] {
+      const int32_t calendar = column_named("Calendar");
+      return std::vector<std::string>{at_cell("context_click", calendar, 1), R"({"choose": 2})",
+                                      R"({"command": 3001})"};
+    });
+    act(1).calendar_id.number = 0;
+    act(1).align_block.align_type = c.align_type;
+    act(1).align_block.align_date = c.dated ? 10.0 : zep::MISSING_VALUE;
+    run();
+    EXPECT_EQ(act(1).calendar_id.number, 101);
+    EXPECT_EQ(test::document_calls, c.calls);
+  }
+}
+
 TEST_F(TableViewListsTest, ARefusedTypedAlignmentOffersTheListAndTakesTheChoice) {
   struct Case {
     std::vector<std::string> answer;  // what follows the typed text in the script

@@ -211,23 +211,25 @@ TEST_F(ApplyDurationTest, AColumnWithItsOwnFormatOrAWholeDurationKeepsItsDecimal
   EXPECT_EQ(columns_[1].integer_display, 1);
 }
 
-// Every bound worked out from the old duration moves with the new one: a finish's start, a
-// start's finish (SEQ, SLE, MS once kept theirs, a 4-day task fixed on a 2-day span); SGE and a
-// task without a target have none.
-TEST_F(ApplyDurationTest, AlignmentsWithBoundsOfTheDurationAreAppliedAgain) {
+// Every target but SGE has bounds of its date plus or minus the duration: the saved project read
+// back gives them for the new duration, so the dialog applies the target again.
+TEST_F(ApplyDurationTest, TargetsWhoseBoundsFollowTheDurationAreAppliedAgain) {
   struct Case {
     int32_t align_type;
+    bool dated;
     bool applied;
-  } cases[] = {{zep::ALIGN_FLE, true}, {zep::ALIGN_FEQ, true},  {zep::ALIGN_MF, true},
-               {zep::ALIGN_FGE, true}, {zep::ALIGN_MS, true},   {zep::ALIGN_SEQ, true},
-               {zep::ALIGN_SLE, true}, {zep::ALIGN_SGE, false}, {0, false}};
+  } cases[] = {{zep::ALIGN_FLE, true, true},  {zep::ALIGN_FEQ, true, true},  {zep::ALIGN_MF, true, true},
+               {zep::ALIGN_FGE, true, true},  {zep::ALIGN_MS, true, true},   {zep::ALIGN_SEQ, true, true},
+               {zep::ALIGN_SLE, true, true},  {zep::ALIGN_SGE, true, false}, {0, true, false},
+               {zep::ALIGN_FGE, false, false}};
   for (const Case& c : cases) {
     test::call_log.clear();
     act(2).align_block.align_type = c.align_type;
+    act(2).align_block.align_date = c.dated ? 10.0 : zep::MISSING_VALUE;
     apply_task_duration(&view, 2, 5);
     bool applied =
         std::find(test::call_log.begin(), test::call_log.end(), "document:apply_alignment 2") != test::call_log.end();
-    EXPECT_EQ(applied, c.applied) << c.align_type;
+    EXPECT_EQ(applied, c.applied) << c.align_type << (c.dated ? " dated" : " without a date");
   }
 }
 
