@@ -3,12 +3,14 @@
 // Character text starts at the column's x and loses letters from its end while it is wider
 // than the column width less 10; letters are dropped whole (a UTF-8 sequence is never split, nor
 // a letter drawn of several characters: a conjunct, a letter with its vowel sign, a flag), so no
-// glyph is clipped and no cut text shows another letter than the one written. A number ends 20 pixels left of the
-// column's right border; when it is wider than the width less 10 it is shown as a fill mark instead, as many "*" as the
-// room takes, starting at the column's x: its leading digits alone would read as another number (10000 cut to 1000). A
-// row number after the level marks of a project tree starts at its x like character text, but too wide it is a fill
-// mark like any number (row 10 cut to 1 would name another task). Text being typed into a numeric cell is placed as a
-// number but, too wide, is cut like character text: it is not a value yet, and the caret needs its characters.
+// glyph is clipped and no cut text shows another letter than the one written. A number ends 20
+// pixels left of the column's right border; when it is wider than the width less 10 it is shown
+// as a fill mark instead, as many "*" as the room takes, starting at the column's x: its leading
+// digits alone would read as another number (10000 cut to 1000). A row number after the level
+// marks of a project tree starts at its x like character text, but too wide it is a fill mark
+// like any number (row 10 cut to 1 would name another task). Text being typed into a numeric
+// cell is placed as a number but, too wide, is cut like character text: it is not a value yet,
+// and the caret needs its characters.
 #pragma once
 
 #include <cstddef>

@@ -261,12 +261,12 @@ void leave_cell(TableView* self, int32_t rows, int32_t columns) {
 }
 
 // Typing: the entry's text becomes the pending edit of the current cell. A character column's
-// text is cut to the column's length, which is all it can store, between two letters (neither a
+// text is cut to the column's length, which is all it can store, between two letters: neither a
 // part of a UTF-8 character nor a consonant without the rest of its conjunct or a letter without
-// its vowel sign is kept; see text_letters.h). A numeric text is never cut:
-// its display width says how many characters the cell shows, not how many a value may take
-// (15MAR2027 in a DATE7. column), and reading what is left after a cut would store another
-// value; commit_edit reads the whole text or refuses it.
+// its vowel sign is kept, but for a first letter longer than the column (text_letters.h). A
+// numeric text is never cut: its display width says how many characters the cell shows, not how
+// many a value may take (15MAR2027 in a DATE7. column), and reading what is left after a cut
+// would store another value; commit_edit reads the whole text or refuses it.
 void typed(TableView* self, int32_t action) {
   ColumnRecord* column = tableview_column(self, self->current_column);
   if (column == nullptr || (column->flags & COL_EDITABLE) == 0 || self->entry == nullptr) {
