@@ -435,6 +435,12 @@ void set_label(ProjectContext* c, const char* label) {
   text_copy_padded(label, static_cast<int32_t>(std::strlen(label)), c->unit_label, sizeof c->unit_label);
 }
 
+// The label names the interval the durations, floats and lags written are counted in: the
+// interval given, also where fractional durations move the run to a finer one.
+void label_given_interval(ProjectContext* c) {
+  std::memcpy(c->unit_label, interval_name(c->interval_option_code), sizeof c->unit_label);
+}
+
 void set_unit_length(ProjectContext* c, double length) {
   c->unit_length = length;
   c->usage_unit_length = length;
@@ -459,6 +465,8 @@ void finer_interval(ProjectContext* c, int32_t finer, double unit_length) {
   set_unit_length(c, unit_length);
 }
 
+// Times of day: a run in MINUTE or HOUR writes times of day and durations in its interval, so
+// the label names that interval; DAY, the default, would call them days.
 void time_of_day_rows(ProjectContext* c, bool fractional) {
   switch (c->interval_option_code) {
     case INTERVAL_SECOND:
@@ -467,6 +475,7 @@ void time_of_day_rows(ProjectContext* c, bool fractional) {
       set_label(c, fractional ? "" : "SECOND");
       return;
     case INTERVAL_MINUTE:
+      label_given_interval(c);
       if (fractional) {
         set_format(c, "TIME", 8);
         finer_interval(c, INTERVAL_SECOND, 60.0);
@@ -476,6 +485,7 @@ void time_of_day_rows(ProjectContext* c, bool fractional) {
       }
       return;
     default:  // HOUR
+      label_given_interval(c);
       if (fractional) {
         set_format(c, "TIME", 8);
         finer_interval(c, INTERVAL_MINUTE, 60.0);
@@ -491,7 +501,7 @@ void time_of_day_rows(ProjectContext* c, bool fractional) {
 // way the durations, floats and lags written are in the interval given, which the label names
 // (DAY, the default, would have a reader take a float of 0.5 for half a day, not half a week).
 void calendar_unit_row(ProjectContext* c, bool fractional, double days, const char* format, int16_t width) {
-  std::memcpy(c->unit_label, interval_name(c->interval_option_code), sizeof c->unit_label);
+  label_given_interval(c);
   if (fractional) {
     finer_interval(c, INTERVAL_DAY, days);
     return;
@@ -501,19 +511,23 @@ void calendar_unit_row(ProjectContext* c, bool fractional, double days, const ch
 }
 
 // DTWEEK .. DTYEAR: whole durations keep the interval (measured in seconds of work); fractional
-// ones count work days, and DTDAY then has its own label and interval length (a work day in
-// seconds, not 1: the usage output measures in it).
+// ones count work days, and DTDAY then has its own interval length (a work day in seconds, not
+// 1: the usage output measures in it). Either way the dates are written as datetimes, which the
+// label DTSECOND says.
 void datetime_unit_row(ProjectContext* c, bool fractional, double days) {
   double day_length = c->calendar.day_length;
+  set_label(c, "DTSECOND");
   if (fractional) {
     finer_interval(c, INTERVAL_DTDAY, days);
-    set_label(c, "DTSECOND");
     c->interval_length = day_length;
   } else {
     c->interval_length = days * day_length;
   }
 }
 
+// DAY and WEEKDAY: a run that stays in days keeps the label DAY, WEEKDAY too (its durations are
+// days of work on a five-day week, as DAY's are days of work on its calendar); one that moved
+// to seconds writes datetimes.
 void day_rows(ProjectContext* c) {
   if (c->time_unit_kind != TIME_UNIT_SECONDS) return;
   set_format(c, "DATETIME", 16);
@@ -522,6 +536,8 @@ void day_rows(ProjectContext* c) {
   c->interval_length = c->calendar.day_length;
 }
 
+// The datetime intervals of a day or less, and WORKDAY: the dates are written as datetimes, which
+// the label DTSECOND says, but for DTSECOND with fractional durations, which has no label.
 void datetime_rows(ProjectContext* c, bool fractional) {
   double day_length = c->calendar.day_length;
   switch (c->interval_option_code) {
@@ -533,12 +549,14 @@ void datetime_rows(ProjectContext* c, bool fractional) {
       set_label(c, fractional ? "" : "DTSECOND");
       return;
     case INTERVAL_DTMINUTE:
+      set_label(c, "DTSECOND");
       if (fractional)
         finer_interval(c, INTERVAL_DTSECOND, 60.0);
       else
         c->interval_length = 60.0;
       return;
     case INTERVAL_DTHOUR:
+      set_label(c, "DTSECOND");
       if (fractional) {
         finer_interval(c, INTERVAL_DTMINUTE, 60.0);
         c->interval_length = 60.0;

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "interactive/core/text_utilities.h"
-
 namespace zq {
 namespace {
 
@@ -17,7 +15,7 @@ constexpr std::string_view kFillMark = "********************************";
 }  // namespace
 
 FittedCellText fit_cell_text(std::string_view text, CellText kind, double column_x, double width, double scale,
-                             const TextMeasure& measure) {
+                             const TextMeasure& measure, const LetterStart& letter_start) {
   const double room = (width - kColumnSlack) * scale;
   double measured = text.empty() ? 0.0 : measure(text);
   if (kind == CellText::ROW_NUMBER && measured <= room) return {text, column_x * scale, measured};
@@ -28,7 +26,7 @@ FittedCellText fit_cell_text(std::string_view text, CellText kind, double column
     measured = text.empty() ? 0.0 : measure(text);
   }
   while (!text.empty() && measured > room) {
-    text = text.substr(0, utf8_cut_length(text, text.size() - 1));
+    text = text.substr(0, letter_start(text, text.size() - 1));
     measured = text.empty() ? 0.0 : measure(text);
   }
   return {text, column_x * scale, measured};

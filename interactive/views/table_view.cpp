@@ -26,10 +26,10 @@
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
-#include "interactive/core/text_utilities.h"
 #include "interactive/core/window_base.h"
 #include "interactive/views/character_cell_text.h"
 #include "interactive/views/table_cell_reading.h"
+#include "interactive/views/text_letters.h"
 #include "output/schedule_write_activity_rcs.h"
 
 namespace zq {
@@ -151,14 +151,14 @@ std::string_view formatted_number(const ColumnRecord& column, double value, int3
 
 void put_in_entry(TableView* self, std::string_view text) {
   std::memset(self->edit_text, ' ', sizeof self->edit_text);
-  const auto length = static_cast<int32_t>(utf8_cut_length(text, kEditTextLength));
+  const auto length = static_cast<int32_t>(letter_cut_length(text, kEditTextLength));
   std::memcpy(self->edit_text, text.data(), static_cast<size_t>(length));
   self->edit_length = length;
   QorEntryRecord* entry = self->entry;
   if (entry == nullptr || entry->buffer == nullptr) return;
   std::memset(entry->buffer, 0, static_cast<size_t>(entry->capacity));
-  const auto kept = static_cast<int32_t>(
-      utf8_cut_length(text.substr(0, static_cast<size_t>(length)), static_cast<size_t>(std::max(0, entry->capacity))));
+  const auto kept = static_cast<int32_t>(letter_cut_length(text.substr(0, static_cast<size_t>(length)),
+                                                           static_cast<size_t>(std::max(0, entry->capacity))));
   std::memcpy(entry->buffer, text.data(), static_cast<size_t>(kept));
   entry->length = kept;
   entry->caret = entry->length;
@@ -264,11 +264,12 @@ void leave_cell(TableView* self, int32_t rows, int32_t columns) {
 }
 
 // Typing: the entry's text becomes the pending edit of the current cell. A character column's
-// text is cut to the column's length, which is all it can store, between two characters (a
-// part of a UTF-8 character is never kept). A numeric text is never cut:
-// its display width says how many characters the cell shows, not how many a value may take
-// (15MAR2027 in a DATE7. column), and reading what is left after a cut would store another
-// value; commit_edit reads the whole text or refuses it.
+// text is cut to the column's length, which is all it can store, between two letters: neither a
+// part of a UTF-8 character nor a consonant without the rest of its conjunct or a letter without
+// its vowel sign is kept, but for a first letter longer than the column (text_letters.h). A
+// numeric text is never cut: its display width says how many characters the cell shows, not how
+// many a value may take (15MAR2027 in a DATE7. column), and reading what is left after a cut
+// would store another value; commit_edit reads the whole text or refuses it.
 void typed(TableView* self, int32_t action) {
   ColumnRecord* column = tableview_column(self, self->current_column);
   if (column == nullptr || (column->flags & COL_EDITABLE) == 0 || self->entry == nullptr) {
@@ -281,7 +282,7 @@ void typed(TableView* self, int32_t action) {
   if (limit > 0 && entry->length > limit) {
     if (action == QOR_ACTION_CHARACTER) message_line(self, kLineTooLong);
     const auto kept = static_cast<int32_t>(
-        utf8_cut_length({entry->buffer, static_cast<size_t>(entry->length)}, static_cast<size_t>(limit)));
+        letter_cut_length({entry->buffer, static_cast<size_t>(entry->length)}, static_cast<size_t>(limit)));
     entry->length = kept;
     entry->caret = std::min(entry->caret, kept);
     entry->selection_start = std::min(entry->selection_start, kept);

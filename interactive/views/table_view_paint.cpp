@@ -13,12 +13,12 @@
 #include "interactive/core/project_document.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
-#include "interactive/core/text_utilities.h"
 #include "interactive/core/window_base.h"
 #include "interactive/views/cell_text_fit.h"
 #include "interactive/views/column_default_width.h"
 #include "interactive/views/project_window.h"
 #include "interactive/views/table_view.h"
+#include "interactive/views/text_letters.h"
 
 namespace zq {
 namespace {
@@ -102,7 +102,7 @@ FittedCellText draw_cell_text(const TableView* self, const TablePen& pen, const 
                         : typed                               ? CellText::TYPED_NUMBER
                                                               : CellText::NUMBER;
   const FittedCellText fitted =
-      fit_cell_text(text, kind, column.x + indent, column.width - indent, pen.sx, pen.measure);
+      fit_cell_text(text, kind, column.x + indent, column.width - indent, pen.sx, pen.measure, letter_start);
   if (shown != nullptr &&
       !text_printed_whole(fitted.x / pen.sx, (fitted.x + fitted.width) / pen.sx, shown->offset, shown->width))
     return fitted;
@@ -165,7 +165,8 @@ void draw_current_cell(TableView* self, const TablePen& pen, const ColumnRecord&
   const int32_t width =
       entry->insert_mode != 0 || entry->caret >= drawn
           ? kCaretWidth
-          : static_cast<int32_t>(x_at(static_cast<int32_t>(utf8_next_offset(fitted.text, entry->caret))) - caret);
+          : static_cast<int32_t>(
+                x_at(static_cast<int32_t>(letter_end(fitted.text, static_cast<size_t>(entry->caret)))) - caret);
   if (caret + width <= (column.x + column.width - kColumnSlack) * pen.sx)
     host_gfx_rectangle(pen.surface, clamp_device(caret - pen.left), text_top, std::max(1, width), self->text_height,
                        kInverted);

@@ -15,6 +15,11 @@
 //   expected/M.columns     what the sidecar of M says: its type, its label and per variable the
 //                          name, type and length, label and format (column_summary below).
 //
+// Updating expected files: run with QOR_UPDATE_EXPECTED=1 in the environment (for example
+// `QOR_UPDATE_EXPECTED=1 ctest -R ScheduleRun`) to have each expected M.csv and M.columns that a
+// case already holds rewritten with what its run gave; nothing else under expected/ is written
+// or added. Review the change of every rewritten file with git diff before it is committed.
+//
 // Invariants of every case:
 //  (1) the run happens in a fresh temporary copy, never in the source tree;
 //  (2) after the run the copy holds the input files and, new, exactly the expected data sets
@@ -24,7 +29,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +130,16 @@ std::vector<std::string> case_names() {
   return names;
 }
 
+bool updating_expected() {
+  const char* update = std::getenv("QOR_UPDATE_EXPECTED");
+  return update != nullptr && *update != '\0';
+}
+
+// Rewrites an expected file with what the run gave, when updating and the run gave it.
+void update_expected(const fs::path& file, bool given, const std::string& actual) {
+  if (updating_expected() && given) std::ofstream(file, std::ios::binary) << actual;
+}
+
 // The expected data sets and sidecars are in `work` as expected, and nothing else is new there
 // (invariant (2)); `before` lists what the folder held before the run.
 void expect_outputs(const fs::path& work, const fs::path& expected, const std::set<std::string>& before) {
@@ -138,9 +155,11 @@ void expect_outputs(const fs::path& work, const fs::path& expected, const std::s
     allowed.insert(sidecar);
     if (ext == ".csv") {
       required.insert(member + ".csv");
+      update_expected(entry.path(), fs::exists(work / name), read_file(work / name));
       EXPECT_EQ(read_file(work / name), read_file(entry.path())) << "data set " << member;
     } else {
       required.insert(sidecar);
+      update_expected(entry.path(), fs::exists(work / sidecar), column_summary(read_file(work / sidecar)));
       EXPECT_EQ(column_summary(read_file(work / sidecar)), read_file(entry.path())) << "sidecar of " << member;
     }
   }

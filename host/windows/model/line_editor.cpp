@@ -30,8 +30,9 @@ struct Line {
     sel_length = 0;
   }
   // Types `s` character by character at the caret; in overwrite mode a letter replaces the letter
-  // at the caret and a mark joins the letter typed before it. A character that the buffer has no room
-  // for is not typed, nor any after it: a part of one is never stored.
+  // at the caret, and a character that joins the letter typed before it (a mark, a consonant after
+  // a virama) is added to that letter. A character that the buffer has no room for is not typed,
+  // nor any after it: a part of one is never stored.
   void put(std::string_view s) {
     if (sel_length > 0) erase_selection();
     for (size_t i = 0; i < s.size();) {
@@ -39,7 +40,7 @@ struct Line {
       const std::string_view c = s.substr(i, next - i);
       i = next;
       const auto at = static_cast<size_t>(caret);
-      const bool replaces = !insert && at < text.size() && !joins_previous_letter(c);
+      const bool replaces = !insert && at < text.size() && !joins_previous_letter(text, at, c);
       const size_t replaced = replaces ? cluster_next(text, at) - at : 0;
       if (text.size() - replaced + c.size() > static_cast<size_t>(capacity)) break;
       text.replace(at, replaced, c);
@@ -129,7 +130,7 @@ void edit_line(QorEntryRecord& entry, int32_t action, const KeyStroke& key, std:
       if (l.sel_length > 0)
         l.erase_selection();
       else if (l.caret > 0) {  // the last character typed: a mark goes, its letter stays
-        const auto start = static_cast<int32_t>(utf8_previous(l.text, static_cast<size_t>(l.caret)));
+        const auto start = static_cast<int32_t>(backspace_start(l.text, static_cast<size_t>(l.caret)));
         l.text.erase(start, l.caret - start);
         l.caret = start;
       }

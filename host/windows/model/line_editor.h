@@ -6,11 +6,12 @@
 // before use. After an edit the bytes past the text are zero, the caret lies in [0, length] and
 // the selection inside the text.
 //
-// The text is UTF-8 and edited by letter (text_clusters.h: a character with its combining marks):
-// the caret moves, Delete erases, the selection grows and overwrite mode replaces one whole
-// letter; BackSpace erases the last character, so that a mark typed after its letter can be taken
-// back alone. A character that does not fit the buffer is not typed at all. Caret and selection
-// offsets that the module puts inside a letter are moved to its start.
+// The text is UTF-8 and edited by letter (text_clusters.h: a character with its combining marks,
+// a conjunct, a flag): the caret moves, Delete erases, the selection grows and overwrite mode
+// replaces one whole letter; BackSpace erases the last character, so that a mark or a consonant
+// typed after its letter can be taken back alone, but a whole flag. A character that does not
+// fit the buffer is not typed at all. Caret and selection offsets that the module puts inside a
+// letter are moved to its start.
 #pragma once
 
 #include <string>

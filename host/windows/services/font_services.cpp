@@ -145,6 +145,20 @@ int32_t host_text_fit(QorFont* font, const char* text, int32_t length, int32_t c
   return w->fonts().text_width(f->spec, f->device, all.substr(at, windows::cluster_next(all, at) - at));
 }
 
+int32_t host_text_letter_start(const char* text, int32_t length, int32_t at) {
+  std::string_view all = text_of(text, length);
+  if (at <= 0) return 0;
+  if (static_cast<size_t>(at) >= all.size()) return static_cast<int32_t>(all.size());
+  return static_cast<int32_t>(windows::cluster_boundary(all, static_cast<size_t>(at)));
+}
+
+int32_t host_text_letter_end(const char* text, int32_t length, int32_t at) {
+  std::string_view all = text_of(text, length);
+  if (static_cast<size_t>(std::max(0, at)) >= all.size()) return static_cast<int32_t>(all.size());
+  return static_cast<int32_t>(
+      windows::cluster_next(all, windows::cluster_boundary(all, static_cast<size_t>(std::max(0, at)))));
+}
+
 int32_t host_font_list(int32_t list, QorFontList** names) {
   if (names == nullptr || list < 0 || list > 10) return kFailed;
   *names = make_list(list == kPrinterList);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/windows/model/frame.h"
 
@@ -29,12 +31,12 @@ QorEntryRecord entry_over(char* buffer, int32_t capacity, int32_t length) {
   return e;
 }
 
-void expect_edit(const EditCase& c) {
-  char buffer[16] = {};
-  std::strcpy(buffer, c.before);
+void expect_edit(const EditCase& c, int32_t capacity = 16) {
+  std::vector<char> buffer(static_cast<size_t>(capacity) + 1, '\0');
+  std::strcpy(buffer.data(), c.before);
   QorEntryRecord e{};
-  e.buffer = buffer;
-  e.capacity = sizeof buffer;
+  e.buffer = buffer.data();
+  e.capacity = capacity;
   e.length = static_cast<int32_t>(std::strlen(c.before));
   e.caret = c.caret;
   e.selection_start = c.sel_start;
@@ -43,7 +45,7 @@ void expect_edit(const EditCase& c) {
   KeyStroke key = *parse_key(c.key);
   std::string clipboard;
   edit_line(e, table_key(key)->action, key, key.character(), clipboard);
-  EXPECT_EQ(std::string(buffer, e.length), c.after) << c.before << " + " << c.key;
+  EXPECT_EQ(std::string(buffer.data(), e.length), c.after) << c.before << " + " << c.key;
   EXPECT_EQ(e.caret, c.caret_after) << c.before << " + " << c.key;
   EXPECT_EQ(buffer[e.length], '\0') << c.before << " + " << c.key;
 }
@@ -170,6 +172,35 @@ TEST(LineEditor, StepsOverCombiningMarksWithTheirLetter) {
   edit_line(e, 0, *parse_key("\u0308"), "\u0308", clipboard);
   EXPECT_EQ(std::string(buffer, e.length), "a\u0308xy");
   EXPECT_EQ(e.caret, 3);
+}
+
+// Names in scripts whose letters are several characters: a Devanagari conjunct ("क्ष", a
+// consonant, a virama and a consonant) with its vowel sign, a flag of two regional indicators and
+// a Hangul syllable written as jamo are each one letter to the caret, Delete and the selection;
+// BackSpace takes back the last character typed, but a flag whole.
+TEST(LineEditor, StepsOverConjunctsFlagsAndJamoAsOneLetter) {
+  const EditCase cases[] = {
+      {"क्षेत्र", 0, 0, 0, "Right", "क्षेत्र", 12},
+      {"क्षेत्र", 21, 21, 0, "Left", "क्षेत्र", 12},
+      {"क्षेत्र", 0, 0, 0, "Delete", "त्र", 0},
+      {"क्षेत्र", 6, 6, 0, "Delete", "त्र", 0},  // a caret inside the conjunct is at its start
+      {"क्षेत्र", 21, 21, 0, "BackSpace", "क्षेत्", 18},
+      {"क्षेत्र", 0, 0, 0, "Shift+Right", "क्षेत्र", 12},
+      {"🇩🇪🇫🇷", 0, 0, 0, "Right", "🇩🇪🇫🇷", 8},
+      {"🇩🇪🇫🇷", 16, 16, 0, "BackSpace", "🇩🇪", 8},
+      {"🇩🇪🇫🇷", 8, 8, 0, "Delete", "🇩🇪", 8},
+      {"\u1112\u1161\u11ABx", 0, 0, 0, "Right", "\u1112\u1161\u11ABx", 9},
+      {"\u1112\u1161\u11ABx", 9, 9, 0, "BackSpace", "\u1112\u1161x", 6},
+  };
+  for (const EditCase& c : cases) expect_edit(c, 32);
+  // In overwrite mode the consonant typed after a virama joins the conjunct being typed instead
+  // of replacing the next letter.
+  char buffer[32] = "abcd";
+  QorEntryRecord e = entry_over(buffer, 31, 4);
+  std::string clipboard;
+  for (const char* c : {"क", "्", "ष"}) edit_line(e, 0, *parse_key(c), c, clipboard);
+  EXPECT_EQ(std::string(buffer, e.length), "क्षbcd");
+  EXPECT_EQ(e.caret, 9);
 }
 
 // Typed text becomes one key per character, any character a key of its own.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "tests/host/windows/window_test_support.h"
 
@@ -222,8 +223,26 @@ TEST_F(WindowServices, ScreenFontsArePinnedAndMeasuredAsTheyAreDrawn) {
   EXPECT_EQ(host_text_fit(nullptr, "a\xE2\x82", 3, 1), host_text_extent(nullptr, "\xE2\x82", 2));
   // the caret's letter with the marks written after it: a Devanagari vowel sign has a width of its own
   EXPECT_EQ(host_text_fit(nullptr, "xका", 7, 1), host_text_extent(nullptr, "का", 6));
+  EXPECT_EQ(host_text_fit(nullptr, "xक्ष", 10, 1), host_text_extent(nullptr, "क्ष", 9));  // a conjunct
   EXPECT_GT(host_text_extent(nullptr, "का", 6), host_text_extent(nullptr, "क", 3));
   EXPECT_EQ(host_text_extent(nullptr, nullptr, 4), 0);
+}
+
+// The letters a module cuts its texts between: a conjunct with its vowel sign and a flag are one
+// letter each, an offset inside one belongs to its start, offsets outside the text are clamped.
+TEST_F(WindowServices, LettersOfATextAreWhatTheCaretStepsOver) {
+  const std::string text = "क्षेत्र🇩🇪x";  // 21 bytes of Devanagari, 8 of flag, then x
+  struct Case {
+    int32_t at, start, end;
+  } cases[] = {{0, 0, 12},   {5, 0, 12},   {12, 12, 21}, {20, 12, 21}, {21, 21, 29},
+               {25, 21, 29}, {29, 29, 30}, {30, 30, 30}, {99, 30, 30}, {-1, 0, 12}};
+  const auto length = static_cast<int32_t>(text.size());
+  for (const Case& c : cases) {
+    EXPECT_EQ(host_text_letter_start(text.data(), length, c.at), c.start) << c.at;
+    EXPECT_EQ(host_text_letter_end(text.data(), length, c.at), c.end) << c.at;
+  }
+  EXPECT_EQ(host_text_letter_start(nullptr, 4, 2), 0);
+  EXPECT_EQ(host_text_letter_end(nullptr, 4, 2), 0);
 }
 
 TEST_F(WindowServices, SnapshotsWritePanesAndTheComposedFrame) {

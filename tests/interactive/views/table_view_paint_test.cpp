@@ -389,6 +389,42 @@ TEST_F(TableViewPaintTest, TextColumnsStartWideEnoughForTheirValues) {
   }
 }
 
+// A name cut to its column loses whole letters from its end: never the vowel sign alone of its
+// last letter ("कमला" cut to "कमल" would name another person, and "गुप्ता" cut to "गुप्त" too, a
+// conjunct without its vowel sign), nor half a flag.
+TEST_F(TableViewPaintTest, ANameCutToItsColumnKeepsWholeLetters) {
+  open({});
+  ColumnRecord& codes = column(column_named("E_START"));
+  codes.value_type = COLUMN_CHARACTER;
+  codes.flags |= COL_POINTER_VALUE;
+  codes.value_offset = static_cast<int32_t>(offsetof(zep::ActivityRecord, wbs_block));
+  codes.value_length = sizeof(zep::WbsCodeBlock);
+  document->wbs_code_length = 60;
+  struct Case {
+    std::string value;
+    std::string shown;  // in a column one pixel too narrow for the value
+  } cases[] = {{"कमला", "कम"}, {"गुप्ता", "गु"}, {"ab🇩🇪", "ab"}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const int32_t room = width_of(c.value) - 1;
+    // dropping characters instead would leave a part of the last letter
+    std::string characters_cut = c.value;
+    while (!characters_cut.empty() && width_of(characters_cut) > room) {
+      while ((static_cast<unsigned char>(characters_cut.back()) & 0xC0) == 0x80 && characters_cut.size() > 1)
+        characters_cut.pop_back();
+      characters_cut.pop_back();
+    }
+    ASSERT_NE(characters_cut, c.shown);
+    for (int32_t i = 1; i <= 3; ++i) act(i).wbs_block = {c.value.data(), static_cast<int32_t>(c.value.size())};
+    class_of<TaskListClass>(tasks)->layout(tasks);
+    codes.width = room + 10;
+    class_of<TaskListClass>(tasks)->layout(tasks);
+    repaint();
+    const std::vector<std::string> row = texts_at(window->table_image, baseline_of(3));
+    EXPECT_NE(std::find(row.begin(), row.end(), c.shown), row.end()) << ::testing::PrintToString(row);
+  }
+}
+
 // With a project tree the row number column starts with a mark per level, filled for a task
 // with subtasks, as many as the column has room for; the number follows them.
 TEST_F(TableViewPaintTest, TheRowNumberColumnShowsTheTreeLevels) {

@@ -454,6 +454,35 @@ TEST_F(TableViewTest, CommittingTheLoadedTextUntouchedChangesNothing) {
   }
 }
 
+// A name typed longer than its character column stores is cut between letters, never leaving a
+// vowel sign off its letter ("कमला" cut to 10 bytes would keep "कमल", another name) or half a
+// flag; a first letter longer than the column keeps the characters of it that fit.
+TEST_F(TableViewTest, ANameTypedTooLongIsCutBetweenLetters) {
+  struct Case {
+    std::string typed;
+    int32_t length;  // of the column
+    std::string kept;
+  } cases[] = {
+      {"कमला", 10, "कम"},
+      {"ab🇩🇪", 9, "ab"},
+      {"क्षेत्र", 8, "क्"},
+      {"Prüfung", 3, "Pr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    open({});
+    const int32_t number = to_front("E_START");
+    ASSERT_NE(number, 0);
+    column(number).value_type = COLUMN_CHARACTER;
+    column(number).value_length = c.length;
+    column(number).flags |= COL_EDITABLE;
+    type_into(number, 1, c.typed);
+    const TableView* t = table_view();
+    EXPECT_EQ(std::string(t->entry->buffer, static_cast<size_t>(t->entry->length)), c.kept);
+    EXPECT_EQ(std::string(t->edit_text, static_cast<size_t>(t->edit_length)), c.kept);
+  }
+}
+
 // An untouched text is one the user did not change, however it came back: a value typed over
 // it and then deleted leaves the record as it was; a different text is written.
 TEST_F(TableViewTest, OnlyATextThatDiffersFromTheLoadedOneIsWritten) {
