@@ -19,29 +19,15 @@ namespace {
 // links start: the queue gives the order long before the release.
 constexpr size_t kLinksAhead = 8;
 
-// The copies the check counts down, indexed by activity (element 0 unused), and the queue of
-// activities whose counts have reached zero, released in queue order.
-struct OrderCopies {
-  std::vector<int32_t> counts;
-  std::vector<int32_t> first_links;
-  std::vector<int32_t> queue;
-};
-
 // Takes the counts and list heads from the records, in array order, and queues the activities
 // without predecessors. False when an activity is not eligible or is a summary (invariant (2)).
 bool copies_fill(ProjectContext* context, OrderCopies* copies) {
   const int32_t count = context->activity_count;
-  copies->counts.resize(static_cast<size_t>(count) + 1);
-  copies->first_links.resize(static_cast<size_t>(count) + 1);
-  copies->queue.reserve(static_cast<size_t>(count));
-  for (int32_t a = 1; a <= count; ++a) {
-    const ActivityRecord* record = activity_get(context, a, RECORD_READ);
-    if ((record->flags & ACT_ELIGIBLE) == 0 || (record->flags & ACT_SUMMARY) != 0) return false;
-    copies->counts[static_cast<size_t>(a)] = record->pending_predecessors;
-    copies->first_links[static_cast<size_t>(a)] = record->first_successor_link;
-    if (record->pending_predecessors == 0) copies->queue.push_back(a);
+  if (!order_copies_reserve(copies, count)) return false;
+  for (int32_t a = 1; a <= count && copies->answers; ++a) {
+    order_copies_take(copies, a, *activity_get(context, a, RECORD_READ));
   }
-  return true;
+  return copies->answers;
 }
 
 void prefetch_first_link(ProjectContext* context, const OrderCopies& copies, size_t place) {
@@ -71,14 +57,40 @@ int64_t release_in_order(ProjectContext* context, OrderCopies* copies) {
 
 }  // namespace
 
-bool network_known_ordered(ProjectContext* context) {
-  OrderCopies copies;
+bool order_copies_reserve(OrderCopies* copies, int32_t count) {
   try {
-    if (!copies_fill(context, &copies)) return false;
+    copies->counts.resize(static_cast<size_t>(count) + 1);
+    copies->first_links.resize(static_cast<size_t>(count) + 1);
+    copies->queue.reserve(static_cast<size_t>(count));
   } catch (const std::bad_alloc&) {
+    *copies = OrderCopies{};
     return false;
   }
-  return release_in_order(context, &copies) == context->activity_count;
+  copies->taken = 0;
+  copies->answers = true;
+  return true;
+}
+
+void order_copies_take(OrderCopies* copies, int32_t activity, const ActivityRecord& record) {
+  if (!copies->answers) return;
+  if (activity != copies->taken + 1 || (record.flags & ACT_ELIGIBLE) == 0 || (record.flags & ACT_SUMMARY) != 0) {
+    copies->answers = false;
+    return;
+  }
+  copies->taken = activity;
+  copies->counts[static_cast<size_t>(activity)] = record.pending_predecessors;
+  copies->first_links[static_cast<size_t>(activity)] = record.first_successor_link;
+  if (record.pending_predecessors == 0) copies->queue.push_back(activity);
+}
+
+bool network_known_ordered(ProjectContext* context) {
+  OrderCopies copies;
+  return copies_fill(context, &copies) && release_in_order(context, &copies) == context->activity_count;
+}
+
+bool network_known_ordered(ProjectContext* context, OrderCopies* copies) {
+  if (!copies->answers || copies->taken != context->activity_count) return false;
+  return release_in_order(context, copies) == context->activity_count;
 }
 
 }  // namespace zep
