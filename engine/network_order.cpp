@@ -55,6 +55,32 @@ int64_t release_in_order(ProjectContext* context, OrderCopies* copies) {
   return static_cast<int64_t>(copies->queue.size());
 }
 
+// Whether every link of the array rises: its successor has no successors of its own, or the
+// head of the successor's list lies after the head of the predecessor's. A list head is one
+// number per activity, so along any path through activities with successors the heads rise
+// strictly and the path can never come back to where it started: the network has no cycle.
+// Each link goes to the head of its predecessor's list as the rows are read, so a network whose
+// rows come in precedence order passes, and the links are read once in array order instead of
+// along the lists in release order. Links on no list only ask for more; a link that names no
+// activity of the network fails (the release then finds it).
+bool links_rise(ProjectContext* context, const OrderCopies& copies) {
+  const int32_t count = context->activity_count;
+  const int32_t links = windowed_array_count(context->links);
+  for (int32_t l = 1; l <= links; ++l) {
+    const PrecedenceLink link = link_load(context, l);
+    if (link.predecessor < 1 || link.predecessor > count || link.successor < 1 || link.successor > count) return false;
+    const int32_t head = copies.first_links[static_cast<size_t>(link.successor)];
+    if (head != 0 && head <= copies.first_links[static_cast<size_t>(link.predecessor)]) return false;
+  }
+  return true;
+}
+
+// The answer of copies that cover the network: the links rise, or the release reaches every
+// activity.
+bool ordered(ProjectContext* context, OrderCopies* copies) {
+  return links_rise(context, *copies) || release_in_order(context, copies) == context->activity_count;
+}
+
 }  // namespace
 
 bool order_copies_reserve(OrderCopies* copies, int32_t count) {
@@ -85,12 +111,12 @@ void order_copies_take(OrderCopies* copies, int32_t activity, const ActivityReco
 
 bool network_known_ordered(ProjectContext* context) {
   OrderCopies copies;
-  return copies_fill(context, &copies) && release_in_order(context, &copies) == context->activity_count;
+  return copies_fill(context, &copies) && ordered(context, &copies);
 }
 
 bool network_known_ordered(ProjectContext* context, OrderCopies* copies) {
   if (!copies->answers || copies->taken != context->activity_count) return false;
-  return release_in_order(context, copies) == context->activity_count;
+  return ordered(context, copies);
 }
 
 }  // namespace zep

@@ -40,6 +40,10 @@ std::vector<OrderCase> order_cases() {
       {"a cycle after the start", {{{1.0}, {1.0}, {1.0}, {1.0}}, {{1, 2}, {2, 3}, {3, 4}, {3, 2}}}, 0, 0, false},
       {"a cycle beside an ordered part", {{{1.0}, {1.0}, {1.0}, {1.0}}, {{1, 2}, {3, 4}, {4, 3}}}, 0, 0, false},
       {"an activity its own successor", {{{1.0}, {1.0}}, {{1, 2}, {2, 2}}}, 0, 0, false},
+      // links given in precedence order but for the last, which closes a cycle
+      {"a cycle closed by the last link", {{{1.0}, {1.0}, {1.0}}, {{1, 2}, {2, 3}, {3, 1}}}, 0, 0, false},
+      // no cycle, but a link given after its successor's own links
+      {"links out of precedence order", {{{1.0}, {1.0}, {1.0}}, {{2, 3}, {1, 2}}}, 0, 0, true},
       {"an activity not eligible", diamond, 0, ACT_ELIGIBLE, false},
       {"a summary", diamond, ACT_SUMMARY, 0, false},
   };
