@@ -3,7 +3,9 @@
 // nothing reads (engine/critical_path_pass.cpp) is only this question; the check answers it on
 // compact copies of the predecessor counts and successor-list heads (4 bytes an activity each)
 // and a queue, so that it reaches the records once each in array order and the links once each,
-// instead of the records of every successor the sweep raises.
+// instead of the records of every successor the sweep raises. The links are read in array order
+// when every link rises to a later successor-list head (no cycle can then exist), and along the
+// lists in release order otherwise.
 //
 // Invariants:
 //  (1) the records and links are left as they were: the counts are counted down in the copies;
