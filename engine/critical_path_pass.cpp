@@ -97,8 +97,16 @@ struct SavedCounts {
   std::vector<int32_t> counts;
 };
 
+// The plain seeds that the date preparation left to the set-up (input/schedule_dates.h), which
+// reaches every record anyway; only the record way takes them (the compact way's gather reads
+// the seeds, so they are given before it).
+struct SetUpSeeds {
+  bool given;    // the set-up gives them
+  double start;  // the project start
+};
+
 template <class Nodes>
-void pass_set_up(const Nodes& nodes, SavedCounts* saved) {
+void pass_set_up(const Nodes& nodes, SavedCounts* saved, SetUpSeeds seeds) {
   ProjectContext* context = nodes.context;
   context->project_finish = context->project_finish_independent = -DBL_MAX;
   context->ready_head = 0;
@@ -106,6 +114,9 @@ void pass_set_up(const Nodes& nodes, SavedCounts* saved) {
   const bool save = !saved->counts.empty();
   for (int32_t i = 1; i <= context->activity_count; ++i) {
     auto* node = nodes.at(i, RECORD_MODIFY);
+    if constexpr (is_record_node<typename Nodes::Node>) {
+      if (seeds.given) activity_seed_plain(node, seeds.start);
+    }
     if (save) saved->counts[static_cast<size_t>(i)] = node->pending_predecessors;
     node->processed_link = 0;
     node->flags &= ~ACT_PASS_DONE;
@@ -289,7 +300,7 @@ bool times_read(const ProjectContext* context, bool structural) {
 // instead of running the backward sweep, which takes as long as the forward one (the same
 // records and links, reached in the reverse order); when the counts cannot be kept it runs.
 template <class Nodes>
-bool run_pass(const Nodes& nodes, bool structural) {
+bool run_pass(const Nodes& nodes, bool structural, SetUpSeeds seeds) {
   nodes.context->pass_dates_writable = 0;  // until a backward sweep vouches for the new dates
   SavedCounts saved;
   if (!late_times_read(nodes.context, structural)) {
@@ -299,7 +310,7 @@ bool run_pass(const Nodes& nodes, bool structural) {
       saved.counts.clear();
     }
   }
-  pass_set_up(nodes, &saved);
+  pass_set_up(nodes, &saved, seeds);
   if (!saved.counts.empty()) {
     if (forward_sweep(nodes, structural, nullptr) == SweepEnd::STUCK) return false;
     restore_counts(nodes, saved);
@@ -346,17 +357,20 @@ bool fit_start_to_finish_bound(ProjectContext* context, Pass pass) {
   return pass();
 }
 
-}  // namespace
-
-void schedule_critical_path_pass(ProjectContext* context, bool structural) {
-  // A structural pass whose times nothing reads only shows that the network can be ordered; the
-  // order check shows that without the sweep. A network it cannot show ordered takes the pass,
-  // which reports the cycle as always.
-  if (structural && !times_read(context, structural) && network_known_ordered(context)) return;
-  auto one_pass = [context, structural] {
+// One pass, and the second one that a project start fitted to the finish bound takes (seeded
+// by the move of the start); a structural pass that cannot order the network reports the cycle
+// and ends the run. `seeds_left`: the date preparation left the plain seeds to the first pass.
+void passes_run(ProjectContext* context, bool structural, bool seeds_left) {
+  auto one_pass = [context, structural, &seeds_left] {
+    if (seeds_left && pass_nodes_possible(context)) {
+      schedule_seed_plain(context);
+      seeds_left = false;
+    }
     PassNodeArray compact = pass_nodes_gather(context);
-    if (compact.block == nullptr) return run_pass(RecordNodes{context}, structural);
-    bool released = run_pass(CompactNodes{context, compact.nodes}, structural);
+    const SetUpSeeds seeds{seeds_left, context->start_bound};
+    seeds_left = false;
+    if (compact.block == nullptr) return run_pass(RecordNodes{context}, structural, seeds);
+    bool released = run_pass(CompactNodes{context, compact.nodes}, structural, seeds);
     // A batch run's time-constrained pass finds the same lists (pass_nodes.h, invariant (5)).
     pass_nodes_write_back(context, compact, structural && released);
     return released;
@@ -369,6 +383,27 @@ void schedule_critical_path_pass(ProjectContext* context, bool structural) {
     if (structural) cycle_end(context);
     context->run_state = RUN_CYCLE;  // the caller decides; the counts stay as they are
   }
+}
+
+}  // namespace
+
+// A structural pass whose times nothing reads only shows that the network can be ordered; the
+// order check shows that without the sweep. A network it cannot show ordered takes the pass,
+// which reports the cycle as always.
+void schedule_critical_path_pass(ProjectContext* context, bool structural) {
+  if (structural && structural_pass_only_orders(context) && network_known_ordered(context)) return;
+  passes_run(context, structural, false);
+}
+
+void schedule_time_constrained_pass(ProjectContext* context) {
+  passes_run(context, false, schedule_prepare_dates(context, SeedsBy::PASS));
+}
+
+bool structural_pass_only_orders(const ProjectContext* context) { return !times_read(context, true); }
+
+void schedule_structural_pass(ProjectContext* context, OrderCopies* copies) {
+  if (structural_pass_only_orders(context) && network_known_ordered(context, copies)) return;
+  passes_run(context, true, false);
 }
 
 bool time_constrained_pass_follows(const ProjectContext* context) {

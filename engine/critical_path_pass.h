@@ -38,6 +38,7 @@
 
 namespace zep {
 
+struct OrderCopies;
 struct ProjectContext;
 
 // Runs one pass over activities 1..activity_count from the early starts found in the records
@@ -52,6 +53,21 @@ struct ProjectContext;
 // REQUIRES: the predecessor counts are those of the network; with the time-constrained pass,
 // schedule_prepare_dates has run.
 void schedule_critical_path_pass(ProjectContext* context, bool structural);
+
+// The date preparation (schedule_prepare_dates, input/schedule_dates.h) and the time-constrained
+// pass after it, as schedule_critical_path_pass(context, false) after the preparation; the
+// pass's set-up gives the plain seeds that the preparation leaves to it, so that the records
+// are gone over once for both. Ends the run as the two do.
+// REQUIRES: the structural pass has run.
+void schedule_time_constrained_pass(ProjectContext* context);
+
+// Whether the structural pass of this run is only the order check: nothing reads its times.
+bool structural_pass_only_orders(const ProjectContext* context);
+
+// The structural pass, given the order check's copies already taken of every activity of the
+// network as it stands (engine/network_order.h): a network they show ordered takes no pass; any
+// other, or copies that do not answer, take it as schedule_critical_path_pass(context, true).
+void schedule_structural_pass(ProjectContext* context, OrderCopies* copies);
 
 // Whether the batch driver runs the time-constrained pass after the structural one: DATE= or
 // FBDATE= is given, or ALIGNDATE, progress or START=/FINISH= variables exist.

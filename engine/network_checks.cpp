@@ -9,6 +9,7 @@
 #include "base/paged_record_store.h"
 #include "base/zep_exit.h"
 #include "engine/critical_path_pass.h"
+#include "engine/network_order.h"
 #include "input/activity_report.h"
 #include "input/network_reader.h"
 #include "input/precedence_links.h"
@@ -134,6 +135,7 @@ void tree_flags_set(ProjectContext* c, int32_t a, ActivityRecord* record) {
 struct ClassifyState {
   bool announced;        // a missing duration was met (and announced)
   bool summary_cleared;  // a summary's requirements lost their durations
+  OrderCopies* copies;   // the order check's copies, taken of each classified record; or null
 };
 
 // A missing duration becomes the resource-driven one when there is one, else 0; the first one
@@ -166,6 +168,7 @@ int32_t activity_classify(ProjectContext* c, int32_t a, ClassifyState* state) {
   if (c->project_var_count > 0) tree_flags_set(c, a, record);
   if (record->pending_predecessors == 0) record->flags |= ACT_NO_PREDECESSORS;
   if (record->first_successor_link == 0) record->flags |= ACT_NO_SUCCESSORS;
+  if (state->copies != nullptr) order_copies_take(state->copies, a, *record);
   if ((record->flags & ACT_SUMMARY) != 0) {
     if (c->req_schedules && requirements_summary_clear(c, record)) state->summary_cleared = true;
     return EXIT_OK;
@@ -208,7 +211,7 @@ void network_close_name_stores(ProjectContext* c) {
   if (c->node_table != nullptr && windowed_array_destroy(&c->node_table) == EXIT_IO) zep_exit(c, EXIT_IO);
 }
 
-void network_classify_activities(ProjectContext* c) {
+void network_classify_activities(ProjectContext* c, OrderCopies* copies) {
   c->tree_root = 0;
   c->tree_max_children = 0;
   RemovedLinks removed{false, 0, 0};
@@ -216,7 +219,7 @@ void network_classify_activities(ProjectContext* c) {
   if (c->project_var_count > 0) {
     for (int32_t a = 1; rc == EXIT_OK && a <= c->activity_count; ++a) rc = summary_links_remove_from(c, a, &removed);
   }
-  ClassifyState state{false, false};
+  ClassifyState state{false, false, copies != nullptr && copies->answers ? copies : nullptr};
   for (int32_t a = 1; rc == EXIT_OK && a <= c->activity_count; ++a) rc = activity_classify(c, a, &state);
   if (rc == EXIT_OK) rc = removed_links_report(c, removed);
   if (rc != EXIT_OK) zep_exit(c, rc);
@@ -224,13 +227,17 @@ void network_classify_activities(ProjectContext* c) {
   if (c->arc_form && c->read_layout.successor_only_seen) message_issue(kCatalogue, kOnlyMentionedArcs);
 }
 
+// When the structural pass is only the order check, the classification takes the check's copies
+// as it goes, so that the records are gone over once for both.
 void network_finish_input(ProjectContext* context) {
-  network_classify_activities(context);
+  OrderCopies copies;
+  if (structural_pass_only_orders(context)) order_copies_reserve(&copies, context->activity_count);
+  network_classify_activities(context, &copies);
   if (context->project_var_count > 0) project_tree_finish(context, true);
   if (context->addallact && !context->read_layout.successor_only_seen && !context->read_layout.root_added) {
     context->addallact = 0;  // nothing to add
   }
-  schedule_critical_path_pass(context, true);
+  schedule_structural_pass(context, &copies);
 }
 
 }  // namespace zep

@@ -22,6 +22,7 @@
 
 namespace zep {
 
+struct OrderCopies;
 struct ProjectContext;
 
 // Runs the post-input pass. Ends the run through zep_exit on a precedence cycle (run state
@@ -40,7 +41,8 @@ void network_close_name_stores(ProjectContext* context);
 // The auxiliary requirements, structural flags, durations, effective durations and requirement
 // duration kinds of every activity, and the removal of the links of invariant (3), with their
 // messages. Ends the run through zep_exit with 9999
-// when a record cannot be reached, or with the status of a failed activity report.
-void network_classify_activities(ProjectContext* context);
+// when a record cannot be reached, or with the status of a failed activity report. With reserved
+// order-check copies (engine/network_order.h) it takes each activity's copy once classified.
+void network_classify_activities(ProjectContext* context, OrderCopies* copies = nullptr);
 
 }  // namespace zep

@@ -15,13 +15,15 @@ namespace {
 constexpr uint32_t kRecordOnly = ACT_REQ_SCHEDULES | ACT_HAS_SPANNING;
 constexpr int32_t kLinkLoadsAhead = 32;
 
+}  // namespace
+
 // The compact array is worth its copy only while the records are in memory (a spilled array
 // keeps the memory figure for its windows) and larger than the nodes: records that hold the base
 // block alone are denser than the nodes, and the array beside them would more than double the
 // memory the pass holds. A resource-constrained run keeps to the records as well: its passes are
 // a small part of the run, while the array would be its peak (192 bytes per activity beside the
 // records, the links and the requirements).
-bool compact_way_possible(const ProjectContext* context) {
+bool pass_nodes_possible(const ProjectContext* context) {
   const WindowedArray* records = context->activities;
   if (context->project_var_count > 0 || records == nullptr || (records->flags & WA_RESIDENT) == 0) return false;
   if (context->options->embedded_mode != 0 || context->resource_scheduling) return false;  // invariant (2)
@@ -29,6 +31,8 @@ bool compact_way_possible(const ProjectContext* context) {
   if (held <= static_cast<int32_t>(sizeof(PassNode))) return false;
   return records->count == context->activity_count;
 }
+
+namespace {
 
 int64_t compact_bytes(const ProjectContext* context) {
   return (static_cast<int64_t>(context->activity_count) + 1) * static_cast<int64_t>(sizeof(PassNode)) +
@@ -161,7 +165,7 @@ void hold_all_successors(ProjectContext* context, PassNode* nodes) {
 
 PassNodeArray pass_nodes_gather(ProjectContext* context) {
   void* kept = take_kept_block(context);
-  if (!compact_way_possible(context)) {
+  if (!pass_nodes_possible(context)) {
     if (kept != nullptr) free_block(kept);
     return PassNodeArray{nullptr, nullptr};
   }

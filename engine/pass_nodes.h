@@ -242,6 +242,9 @@ struct PassNodeArray {
   PassNode* nodes;
 };
 
+// Whether the pass may take the compact way (invariant (2)); the record way serves it otherwise.
+bool pass_nodes_possible(const ProjectContext* context);
+
 // A compact array of activities 1..activity_count filled from their records, or one without a
 // block when the record way must serve the run (invariant (2)). Takes the kept array when there
 // is one (invariant (5)): it is reused when it has as many nodes, else freed.

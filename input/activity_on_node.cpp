@@ -137,6 +137,13 @@ int32_t links_complete(NetworkReader* reader, int32_t first_link, bool* lags) {
   return EXIT_OK;
 }
 
+// Whether settling the links of another activity could change anything: with INTPER=1 every lag
+// stays as it was read (a product with 1 is the number itself), and once a backward lag is
+// noted the rest of the links can only note it again. In a network whose finish-bound lags are
+// mostly shorter than their successors, that skips the loads of nearly every lagged link, its
+// lag and its successor's record.
+bool links_left_to_settle(const ProjectContext* c) { return c->options->intper != 1.0 || !c->has_backward_lags; }
+
 // The start and end activities, counted while the activities are completed.
 struct StartsAndEnds {
   int32_t starts;
@@ -157,7 +164,7 @@ int32_t activity_complete(NetworkReader* reader, int32_t a, ActivityRecord* acti
   if (activity->first_successor_link == 0) ++counts->ends;
   if (is_missing(activity->duration)) activity->duration = 0.0;
   if ((activity->flags & ACT_SEEN_IN_INPUT) == 0) c->read_layout.successor_only_seen = 1;
-  if ((activity->flags & ACT_HAS_LAGS) == 0) return EXIT_OK;
+  if ((activity->flags & ACT_HAS_LAGS) == 0 || !links_left_to_settle(c)) return EXIT_OK;
   bool lags = false;
   int32_t rc = links_complete(reader, activity->first_successor_link, &lags);
   if (rc != EXIT_OK || !lags) return rc;

@@ -555,10 +555,10 @@ void seed_activities(ProjectContext* c, double g) {
         seeded_at_start = true;
       }
       a->early_start = a->ind_early_start = align.start_bound;
+      a->late_finish = a->ind_late_finish = DBL_MAX;
     } else {
-      a->early_start = a->ind_early_start = start_activity ? g : -DBL_MAX;
+      activity_seed_plain(a, g);
     }
-    a->late_finish = a->ind_late_finish = DBL_MAX;
   }
   if (seeded_at_start) message_issue(kCatalogue, kStartActivitiesAtProjectStart);
 }
@@ -612,7 +612,12 @@ void activity_read_progress(ProjectContext* c, ActivityRecord* activity, int32_t
     activity->milestone_flags |= FINMILE_ACTUAL_DAY_END;
 }
 
-void schedule_prepare_dates(ProjectContext* c) {
+void activity_seed_plain(ActivityRecord* activity, double start) {
+  activity->early_start = activity->ind_early_start = has(*activity, ACT_NO_PREDECESSORS) ? start : -DBL_MAX;
+  activity->late_finish = activity->ind_late_finish = DBL_MAX;
+}
+
+bool schedule_prepare_dates(ProjectContext* c, SeedsBy seeds) {
   ProjectDates dates{0.0, ALIGN_SGE, DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
   project_bounds(c, &dates);
   if (c->start_finish_vars != 0) {
@@ -625,8 +630,12 @@ void schedule_prepare_dates(ProjectContext* c) {
   bool from_finish_bound = start_from_finish_bound_alone(c);
   double g = settle_project_start(c, dates);
   c->start_from_finish_bound = from_finish_bound && g == dates.start_candidate;
+  if (seeds == SeedsBy::PASS && c->aligndate_var_count == 0) return true;
   seed_activities(c, g);
+  return false;
 }
+
+void schedule_seed_plain(ProjectContext* c) { seed_activities(c, c->start_bound); }
 
 void schedule_move_project_start(ProjectContext* c, double start) {
   c->start_bound = start;

@@ -29,7 +29,9 @@
 //      a run in days) is brought to the run's unit as the last instant of its day before the
 //      finish offset makes it exclusive, so a finish never loses or gains part of a day;
 //  (3) schedule_prepare_dates either sets ProjectContext.start_bound to a finite project start
-//      and seeds every activity, or ends the run with (224, 79) and 1008.
+//      and seeds every activity (or leaves the plain seeds of a run without alignment dates to
+//      the pass's set-up, when the caller asks: activity_seed_plain), or ends the run with
+//      (224, 79) and 1008.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -73,11 +75,26 @@ void activity_read_progress(ProjectContext* context, ActivityRecord* activity, i
 // schedule_prepare_dates read them.
 double alignment_date_as_finish(const ProjectContext* context, double t);
 
-// Prepares the dates of the time-constrained pass (see the file comment). Ends the run with
-// (224, 79) and 1008 when no project start can be found, with (224, 266) and 1008 when the
-// calendar arithmetic fails, and with 9999 when a record cannot be reached.
+// Who gives the activities their seeds: the date preparation itself, or the set-up of the pass
+// that follows it directly, which reaches every record anyway.
+enum class SeedsBy { PREPARATION, PASS };
+
+// Prepares the dates of the time-constrained pass (see the file comment). With SeedsBy::PASS
+// and no alignment dates, the seeds are left to the pass and the result is true: it must give
+// every activity activity_seed_plain(record, ProjectContext.start_bound) before anything reads
+// its early start or late finish. Ends the run with (224, 79) and 1008 when no project start can
+// be found, with (224, 266) and 1008 when the calendar arithmetic fails, and with 9999 when a
+// record cannot be reached.
 // REQUIRES: the structural pass has run (the anchor's times and the project finish count from 0).
-void schedule_prepare_dates(ProjectContext* context);
+bool schedule_prepare_dates(ProjectContext* context, SeedsBy seeds = SeedsBy::PREPARATION);
+
+// Gives every activity activity_seed_plain(record, ProjectContext.start_bound): the seeds that
+// schedule_prepare_dates left to a pass which cannot give them in its set-up.
+void schedule_seed_plain(ProjectContext* context);
+
+// The seed of an activity in a run without alignment dates: the project start for an activity
+// without predecessors, no start for the others, and no late finish.
+void activity_seed_plain(ActivityRecord* activity, double start);
 
 // Makes `start` the project start of a run whose start was measured back from its finish bound
 // (ProjectContext.start_from_finish_bound): the activities without predecessors are seeded with

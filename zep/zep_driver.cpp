@@ -45,7 +45,6 @@
 #include "input/requirements.h"
 #include "input/resource_records.h"
 #include "input/run_options_edit.h"
-#include "input/schedule_dates.h"
 #include "output/ressched_data_set.h"
 #include "output/schedule_date_range.h"
 #include "output/schedule_define_out.h"
@@ -111,8 +110,7 @@ void time_constrained_pass(ProjectContext* context) {
     pass_nodes_release_kept(context);  // the structural pass kept them for this pass alone
     return;
   }
-  schedule_prepare_dates(context);
-  schedule_critical_path_pass(context, false);
+  schedule_time_constrained_pass(context);
   schedule_end_on_cycle(context);
 }
 

@@ -7,12 +7,14 @@
 #include <cfloat>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/exit_codes.h"
 #include "calendar/interval_code.h"
 #include "input/record_access.h"
 #include "input/run_options_edit.h"
+#include "input/schedule_dates.h"
 #include "tests/calendar/test_calendar.h"
 #include "tests/engine/network_fixture.h"
 
@@ -412,6 +414,72 @@ TEST_P(UnreadTimes, CycleIsNamedAndEndsTheRun) {
 // Windows of one record (the record way, the arrays spilling) and of the whole network (the
 // compact way).
 INSTANTIATE_TEST_SUITE_P(Ways, UnreadTimes, ::testing::Values(1, 64));
+
+// The time-constrained pass whose set-up gives the seeds the date preparation left to it finds
+// what the preparation's own seeds give: from DATE=, and from FBDATE= alone (the start fitted to
+// the finish bound, the second pass seeded by the move of the start); on the record way, spilled
+// or not, and where the compact way is open (progress blocks), which takes the seeds first.
+class SeedsBySetUp : public CriticalPathPass, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  std::vector<ActivityRecord> timed_records(const TestNetwork& n, const std::function<void(ProjectContext*)>& setup,
+                                            bool by_set_up) {
+    EXPECT_EQ(run(
+                  n,
+                  [&](ProjectContext* c) {
+                    setup(c);
+                    schedule_critical_path_pass(c, true);
+                    if (by_set_up) {
+                      schedule_time_constrained_pass(c);
+                    } else {
+                      schedule_prepare_dates(c);
+                      schedule_critical_path_pass(c, false);
+                    }
+                  },
+                  GetParam()),
+              EXIT_OK);
+    return records;
+  }
+};
+
+TEST_P(SeedsBySetUp, GiveWhatThePreparationsSeedsGive) {
+  struct Dates {
+    const char* name;
+    std::function<void(ProjectContext*)> setup;
+  };
+  const std::vector<Dates> dates = {
+      {"DATE=",
+       [](ProjectContext* c) {
+         run_options_edit(*c).date_given = 1;
+         c->project_start = 10.0;
+       }},
+      {"FBDATE= alone",
+       [](ProjectContext* c) {
+         run_options_edit(*c).fbdate_given = 1;
+         c->finish_before_date = 40.0;
+       }},
+      {"DATE= with progress blocks",
+       [](ProjectContext* c) {
+         use_progress_blocks(c);
+         run_options_edit(*c).date_given = 1;
+         c->project_start = 10.0;
+       }},
+  };
+  for (const Dates& d : dates) {
+    for (const UnreadTimesCase& k : unread_times_cases()) {
+      SCOPED_TRACE(std::string(d.name) + ": " + k.name);
+      std::vector<ActivityRecord> want = timed_records(k.network, d.setup, false);
+      std::vector<ActivityRecord> got = timed_records(k.network, d.setup, true);
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 1; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        expect_same_pass_fields(got[i], want[i]);
+        EXPECT_EQ(got[i].early_start, want[i].early_start);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SeedsBySetUp, ::testing::Values(1, 64));
 
 // Every run that reads the structural times before the time-constrained pass, or has no such
 // pass, gets them: the early times from the forward sweep, and the late times from the backward

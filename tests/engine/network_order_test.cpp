@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/exit_codes.h"
+#include "engine/network_checks.h"
 #include "input/record_access.h"
 #include "tests/engine/network_fixture.h"
 
@@ -39,6 +40,10 @@ std::vector<OrderCase> order_cases() {
       {"a cycle after the start", {{{1.0}, {1.0}, {1.0}, {1.0}}, {{1, 2}, {2, 3}, {3, 4}, {3, 2}}}, 0, 0, false},
       {"a cycle beside an ordered part", {{{1.0}, {1.0}, {1.0}, {1.0}}, {{1, 2}, {3, 4}, {4, 3}}}, 0, 0, false},
       {"an activity its own successor", {{{1.0}, {1.0}}, {{1, 2}, {2, 2}}}, 0, 0, false},
+      // links given in precedence order but for the last, which closes a cycle
+      {"a cycle closed by the last link", {{{1.0}, {1.0}, {1.0}}, {{1, 2}, {2, 3}, {3, 1}}}, 0, 0, false},
+      // no cycle, but a link given after its successor's own links
+      {"links out of precedence order", {{{1.0}, {1.0}, {1.0}}, {{2, 3}, {1, 2}}}, 0, 0, true},
       {"an activity not eligible", diamond, 0, ACT_ELIGIBLE, false},
       {"a summary", diamond, ACT_SUMMARY, 0, false},
   };
@@ -68,6 +73,65 @@ TEST_P(NetworkOrder, AnswersAsTheSweepEndsAndLeavesTheRecords) {
     for (size_t i = 1; i < records.size(); ++i) {
       EXPECT_EQ(std::memcmp(&records[i], &before[i], sizeof(ActivityRecord)), 0) << "activity " << i;
     }
+  }
+}
+
+// The classification takes the copies as it goes when the structural pass is only the check; the
+// answer from those copies is the check's own, for every case above.
+TEST_P(NetworkOrder, CopiesTakenByTheClassificationAnswerAsTheCheck) {
+  for (const OrderCase& k : order_cases()) {
+    SCOPED_TRACE(k.name);
+    bool ordered = !k.ordered;
+    ASSERT_EQ(run(
+                  k.network,
+                  [&](ProjectContext* c) {
+                    if (c->activity_count >= 2) {
+                      ActivityRecord* a = activity_at(c->activities, 2, RECORD_MODIFY);
+                      a->flags = (a->flags | k.flags_of_2_set) & ~k.flags_of_2_cleared;
+                    }
+                    OrderCopies copies;
+                    ASSERT_TRUE(order_copies_reserve(&copies, c->activity_count));
+                    network_classify_activities(c, &copies);
+                    ordered = network_known_ordered(c, &copies);
+                  },
+                  GetParam()),
+              EXIT_OK);
+    EXPECT_EQ(ordered, k.ordered);
+  }
+}
+
+// Copies that do not cover the network as it stands give no answer: never reserved, some
+// activity not taken, or taken out of activity order.
+TEST_P(NetworkOrder, CopiesOfPartOfTheNetworkDoNotAnswer) {
+  const TestNetwork chain{{{1.0}, {1.0}, {1.0}}, {{1, 2}, {2, 3}}};
+  struct Partial {
+    const char* name;
+    bool reserve;
+    std::vector<int32_t> taken;
+  };
+  const std::vector<Partial> partials = {
+      {"never reserved", false, {1, 2, 3}},
+      {"the last activity not taken", true, {1, 2}},
+      {"an activity skipped", true, {1, 3}},
+      {"taken out of order", true, {2, 1, 3}},
+  };
+  for (const Partial& k : partials) {
+    SCOPED_TRACE(k.name);
+    bool ordered = true;
+    ASSERT_EQ(run(
+                  chain,
+                  [&](ProjectContext* c) {
+                    OrderCopies copies;
+                    if (k.reserve) {
+                      ASSERT_TRUE(order_copies_reserve(&copies, c->activity_count));
+                    }
+                    for (int32_t a : k.taken)
+                      order_copies_take(&copies, a, *activity_at(c->activities, a, RECORD_READ));
+                    ordered = network_known_ordered(c, &copies);
+                  },
+                  GetParam()),
+              EXIT_OK);
+    EXPECT_FALSE(ordered);
   }
 }
 

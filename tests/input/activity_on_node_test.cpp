@@ -91,6 +91,25 @@ TEST_F(ActivityOnNodeTest, BackwardLags) {
   }
 }
 
+// Once a backward lag is noted the completion reaches no more links where that changes nothing
+// (INTPER=1); the lags of later activities are still brought to interval units otherwise.
+TEST_F(ActivityOnNodeTest, LagsAfterABackwardLagAreInIntervalUnits) {
+  for (double intper : {1.0, 2.0, 0.5}) {
+    SCOPED_TRACE(intper);
+    NetworkRun run =
+        lag_run({row("A", 1, "B", "", "SS_-1", ""), row("B", 5, "C", "", "FF_1", ""),
+                 row("C", 2, "D", "E", "SS_2", "FF_3"), row("D", 1, "", "", "", ""), row("E", 4, "", "", "", "")});
+    run.configure = [intper](ProjectContext* c) { zep::run_options_edit(*c).intper = intper; };
+    run_network(host, run);
+    ASSERT_EQ(run.code, EXIT_OK);
+    EXPECT_EQ(run.has_backward_lags, 1);
+    EXPECT_EQ(run["A"].successors, (std::vector<LinkView>{{"B", kSS, -1.0 * intper, -1}}));
+    EXPECT_EQ(run["B"].successors, (std::vector<LinkView>{{"C", kFF, 1.0 * intper, -1}}));
+    EXPECT_EQ(run["C"].successors, (std::vector<LinkView>{{"E", kFF, 3.0 * intper, -1}, {"D", kSS, 2.0 * intper, -1}}));
+    EXPECT_NE(run["C"].flags & ACT_HAS_LAGS, 0u);
+  }
+}
+
 TEST_F(ActivityOnNodeTest, SuccessorWithoutLagVariableGivesPlainLinks) {
   NetworkRun run =
       lag_run({row("A", 1, "B", "C", "SS_3", "SS_3"), row("B", 1, "", "", "", ""), row("C", 1, "", "", "", "")}, 1);
