@@ -603,12 +603,13 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }
 
-bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
-                               bool delay_keys_shift) {
+FixedKeysCheck rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
+                                         bool delay_keys_shift) {
   FixedKeyRecords records = fixed_key_records(context, found);
-  if (!rules_read_fixed_keys(context, records.rests) || records.rest_delay_limit) return false;
+  if (!rules_read_fixed_keys(context, records.rests) || records.rest_delay_limit) return {false, false};
   bool splits = run_splits(context);
-  if (splits && (delay_keys_shift || reads_a_window_that_may_grow(context, state, records.member))) return false;
+  if (splits && (delay_keys_shift || reads_a_window_that_may_grow(context, state, records.member)))
+    return {false, false};
   std::vector<int32_t> order;
   double latest = rcs_project_all_starts(context, state, &order);
   double far = far_later(latest);
@@ -645,7 +646,20 @@ bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, s
       note_rests(context, order[k], continuation_finish_key(context, records.member, order[k], latest),
                  kept[k].continuation_lf, &bounds);
   }
-  return bounds.fixed && bounds.highest_fixed + state->tol < bounds.lowest_moving;
+  bool first = bounds.fixed && bounds.highest_fixed + state->tol < bounds.lowest_moving;
+  return {first, bounds.fixed && !splits && !context->options->showfloat};
+}
+
+bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, std::span<const int32_t> found) {
+  FixedKeyRecords records = fixed_key_records(context, found);
+  FixedKeyBounds bounds;
+  for (int32_t i = 1; i <= context->activity_record_count; ++i) {
+    const ActivityRecord* a = activity_get(context, i, RECORD_READ);
+    if (!is_unplaced(*a) || (a->flags & ACT_SEGMENT) != 0) continue;
+    const ResourceSchedBlock& b = a->ressched_block;
+    bounds.note(records.member[i] != 0, context->rule == RULE_LST ? b.ls_key : b.lf_key);
+  }
+  return bounds.highest_fixed + state->tol < bounds.lowest_moving;
 }
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {

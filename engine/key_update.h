@@ -120,8 +120,27 @@ bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* fou
 // latest finish (`delay_keys_shift`, latest_finish_shift.h) would count fixed ones wrong. Runs a
 // forward pass and a backward pass of its own and gives the keys and counts back as the update
 // left them.
-bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
+struct FixedKeysCheck {
+  bool stay_first;  // the order stays for good: the updates may settle
+  // Every key of those records is already its fixed date, in a run that neither splits nor shows
+  // floats: at every later update they still are (see rcs_fixed_keys_first).
+  bool fixed_for_good;
+};
+FixedKeysCheck rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
                                bool delay_keys_shift);
+
+// Whether, just after a key update, the keys of the records rcs_fixed_keys_stay_first takes as
+// fixed (from `found`, rcs_out_of_sequence_left) lie strictly below, under the first rule, the key
+// of every other record not yet placed, read from the update's keys alone. Asked only once a
+// check after an earlier update found them fixed for good; it then answers as that check would.
+// Such a key is the smaller of a fixed date and the latest finish less a fixed amount of work, and
+// the update showed the fixed date the smaller; the latest finish never falls, so every later
+// update leaves it. Nothing else that key reads changes in a run that neither splits nor shows
+// floats: the windows of the placed records stay, no record not yet placed gains a placed
+// successor (its links are released only when it starts), and the records only leave the set as
+// they are placed. So the keys those records have are their fixed dates still, and only the
+// order remains to be seen.
+bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, std::span<const int32_t> found);
 
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them

@@ -571,13 +571,19 @@ class IndexedLoop {
   // settle at most twice as late as they could.
   // With only rests left, their keys may keep the order by the cheaper check of their own (it
   // also holds where the delay keys follow the latest finish's shift, which the other refuses).
+  // Once a check found those keys fixed for good, only their order is left to see, which a walk
+  // over the update's keys shows (rcs_fixed_keys_first): at every update from then on.
   bool fixed_keys_wait() {
     bool out_of_sequence = rcs_out_of_sequence_left(context_, &out_of_sequence_);
     if (!out_of_sequence && !rcs_keys_of_own_finish_left(context_)) return false;
     if (!out_of_sequence && rcs_own_window_keys_stay_first(context_, state_)) return false;
+    if (fixed_for_good_) return !rcs_fixed_keys_first(context_, state_, out_of_sequence_);
     ++waited_updates_;
     if ((waited_updates_ & (waited_updates_ - 1)) != 0) return true;
-    return !rcs_fixed_keys_stay_first(context_, state_, out_of_sequence_, continuations_->shift() != nullptr);
+    FixedKeysCheck check =
+        rcs_fixed_keys_stay_first(context_, state_, out_of_sequence_, continuations_->shift() != nullptr);
+    fixed_for_good_ = check.fixed_for_good;
+    return !check.stay_first;
   }
 
   // Opens the index when the run allows it now, with the candidates of the list. With the updates
@@ -601,6 +607,7 @@ class IndexedLoop {
   std::unique_ptr<ContinuationKeys> continuations_;
   std::vector<int32_t> out_of_sequence_;  // records with a successor placed before them (rcs_out_of_sequence)
   int32_t waited_updates_ = 0;            // key updates that waited for records of fixed keys
+  bool fixed_for_good_ = false;           // a check found the keys of those records fixed for good
   bool index_waits_ = false;              // the updates settled, the index not yet opened
 };
 

@@ -1369,6 +1369,50 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceBoundedEarlyUnderUpdtschedGetsTheSam
   EXPECT_GE(through, 10);
 }
 
+// Progress out of sequence under UPDTSCHED with half days: the keys the tasks under way bound are
+// fixed dates from the first key update on, while a key that moves with the latest finish still
+// lies below the highest of them and passes it updates later. Once they are found fixed, each
+// later update looks only at their order, and the updates settle at the first one where they
+// lie strictly below every key that moves, not at the next of the spaced full checks. Settling
+// while a moving key lies below or level with a fixed one parts from the literal loop. Layered
+// projects with every other task half a day longer, lags of every kind, finish kinds or none,
+// tight and loose levels, LST and LFT, REORDER, delay limits, SHOWFLOAT.
+TEST_F(RcsLiteralLoop, ProgressOutOfSequenceWithHalfDaysSettlesWhereTheFixedKeysComeFirst) {
+  struct Case {
+    uint32_t seed;
+    LayerLags lags;
+    bool early_bounds;
+    const char* levels;
+    const char* options;
+    const char* actual_options;
+  };
+  const Case cases[] = {
+      {611, LayerLags::every_kind, true, "12,10,8", "updtsched", ""},
+      {851, LayerLags::every_kind, true, "12,10,8", "updtsched", ""},
+      {111, LayerLags::every_kind, true, "12,10,8", "updtsched", ""},
+      {332, LayerLags::every_kind, false, "12,10,8", "updtsched", ""},
+      {643, LayerLags::every_kind, true, "9,8,7", "updtsched", " noautoupdt"},
+      {1133, LayerLags::every_kind, true, "9,8,7", "updtsched", " noautoupdt"},
+      {1006, LayerLags::every_kind, true, "12,10,8", "updtsched delay=20", " noautoupdt"},
+      {409, LayerLags::every_kind, false, "9,8,7", "updtsched rule=lst rule2=lft", ""},
+      {509, LayerLags::every_kind, false, "9,8,7", "updtsched rule=lst rule2=lft", ""},
+      {104, LayerLags::finish_kinds, true, "12,10,8", "updtsched rule=lft", ""},
+      {105, LayerLags::none, true, "9,8,7", "updtsched reorder", ""},
+      {107, LayerLags::start_to_start, true, "20,16,12", "updtsched", ""},
+      {108, LayerLags::every_kind, true, "12,10,8", "updtsched", " showfloat"},
+  };
+  int through = 0;
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 250, c.lags, true), false, c.early_bounds);
+    Project p = weekday_layered_project(tasks, c.levels, c.lags, c.options);
+    add_progress(p, c.actual_options, false);
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options << ")");
+    if (expect_same(p)) ++through;
+  }
+  EXPECT_GE(through, 10);
+}
+
 // SPLITFLAG and TIMENOWSPLT with progress out of sequence under UPDTSCHED: the rests of the tasks
 // under way at TIMENOW keep their actual start as LS key, and the key updates settle while rests
 // and tasks bounded by tasks under way are left, once all those keys lie below every key that
