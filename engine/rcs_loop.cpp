@@ -454,7 +454,10 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
 class IndexedLoop {
  public:
   IndexedLoop(ProjectContext* context, SchedulerState* state)
-      : context_(context), state_(state), keys_only_shift_(rcs_keys_only_shift(context, state)) {
+      : context_(context),
+        state_(state),
+        keys_only_shift_(rcs_keys_only_shift(context, state)),
+        keys_stay_with_latest_(keys_only_shift_ && rcs_keys_stay_while_latest_stays(context, state)) {
     open();
     if (state->update_keys && !keys_only_shift_ && rcs_keys_follow_latest_finish(context, state)) {
       propagation_ = std::make_unique<StartPropagation>(context->activity_record_count);
@@ -550,7 +553,12 @@ class IndexedLoop {
   // the index.
   void update_keys() {
     rcs_candidates_to_list(context_, state_);  // the update walks the lists
-    rcs_update_keys(context_, state_);
+    if (keyed_latest_.has_value()) {
+      rcs_update_keys_unless_latest_stays(context_, state_, *keyed_latest_);
+    } else {
+      rcs_update_keys(context_, state_);
+    }
+    if (keys_stay_with_latest_) keyed_latest_ = state_->keys_latest;
     if (state_->stop) return;
     // checked where settling relies on it, and in the literal loop, which the tests compare
     // against: a run whose updates never settle does not read E's rise
@@ -599,6 +607,8 @@ class IndexedLoop {
   ProjectContext* context_;
   SchedulerState* state_;
   bool keys_only_shift_;
+  bool keys_stay_with_latest_;          // rcs_keys_stay_while_latest_stays, with the updates settling
+  std::optional<double> keyed_latest_;  // the latest finish of the last update, where they stay with it
   std::unique_ptr<CandidateIndex> index_;
   std::unique_ptr<DelayWatch> delays_;
   LatestFinishRise rise_;

@@ -1374,9 +1374,12 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceBoundedEarlyUnderUpdtschedGetsTheSam
 // lies below the highest of them and passes it updates later. Once they are found fixed, each
 // later update looks only at their order, and the updates settle at the first one where they
 // lie strictly below every key that moves, not at the next of the spaced full checks. Settling
-// while a moving key lies below or level with a fixed one parts from the literal loop. Layered
-// projects with every other task half a day longer, lags of every kind, finish kinds or none,
-// tight and loose levels, LST and LFT, REORDER, delay limits, SHOWFLOAT.
+// while a moving key lies below or level with a fixed one parts from the literal loop. The
+// updates before find the same latest finish for many time steps and leave the keys as they
+// are, but under SHOWFLOAT, where a task under way that finishes changes the keys its
+// predecessors read. Layered projects with every other task half a day longer, lags of every
+// kind, finish kinds or none, tight and loose levels, LST and LFT, REORDER, delay limits,
+// SHOWFLOAT.
 TEST_F(RcsLiteralLoop, ProgressOutOfSequenceWithHalfDaysSettlesWhereTheFixedKeysComeFirst) {
   struct Case {
     uint32_t seed;
