@@ -698,12 +698,11 @@ bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, 
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
   // splitting makes continuations while the loop runs, records without a rank in the kept-up
-  // forward pass (start_propagation.h)
-  return options_keep_shape(context, state) && !run_splits(context);
-}
-
-bool rcs_keys_stay_while_latest_stays(ProjectContext* context, const SchedulerState* state) {
-  return rcs_keys_follow_latest_finish(context, state) && !context->options->showfloat;
+  // forward pass (start_propagation.h); under SHOWFLOAT a task under way at TIMENOW takes its
+  // keys from its successors until it finishes and its own window then, which changes the keys of
+  // its predecessors not yet placed (progress out of sequence) while the latest finish stays
+  bool keys_change_at_finish = context->options->showfloat && context->progress_mode;
+  return options_keep_shape(context, state) && !run_splits(context) && !keys_change_at_finish;
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {

@@ -53,22 +53,10 @@ struct SchedulerState;
 // error: message (224, 154) or (224, 156) and 9999.
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
-// Whether, between two key updates from the same latest finish, no key changes that the loop
-// reads or that a record not yet placed reads: the run's keys follow the latest finish alone
-// (rcs_keys_follow_latest_finish) but for fixed dates that the tasks under way at TIMENOW give
-// their predecessors, and SHOWFLOAT is off. A key reads its successors' keys, the latest finish,
-// and the record's own window once it is under way at TIMENOW; the loop makes no record (no
-// splitting), and a record placed since the last update reads the same successors. A record that
-// finishes takes keys of its own window (rcs_loop.cpp); the only placed records whose keys a record
-// not yet placed reads are tasks under way at TIMENOW, whose keys are that window already (their
-// actual start, at which they were placed, and their finish). Under SHOWFLOAT their keys come
-// from their successors until they finish, so a finish changes them. False in the literal loop.
-bool rcs_keys_stay_while_latest_stays(ProjectContext* context, const SchedulerState* state);
-
-// A key update in a run of rcs_keys_stay_while_latest_stays, after one that counted the keys from
-// the latest finish `keyed_latest`. Where the forward pass finds that latest finish again every key
-// would come out as it stands, and the backward pass only gives the counts back (the kept-up
-// forward pass skips it alike, start_propagation.h).
+// A key update in a run of rcs_keys_follow_latest_finish whose updates may settle, after one that
+// counted the keys from the latest finish `keyed_latest`. Where the forward pass finds that latest
+// finish again every key would come out as it stands, and the backward pass only gives the counts
+// back, as the kept-up forward pass skips it (start_propagation.h).
 void rcs_update_keys_unless_latest_stays(ProjectContext* context, SchedulerState* state, double keyed_latest);
 
 // Whether a key update after the first can only move every key by the same amount: no
@@ -162,8 +150,16 @@ bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, 
 
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them
-// (start_propagation.h): no splitting, requirement schedules, alignments, alternates or finish
-// milestones (SPLITFLAG or TIMENOWSPLT count as splitting). False in the literal loop.
+// (start_propagation.h, rcs_update_keys_unless_latest_stays): no splitting, requirement
+// schedules, alignments, alternates or finish milestones (SPLITFLAG or TIMENOWSPLT count as
+// splitting). With progress out of sequence the keys that the tasks under way at TIMENOW bound
+// are fixed dates besides: a key reads its successors' keys, the latest finish and, for a task
+// under way, its own window (its actual start, at which it was placed, and its finish), which it
+// keeps when it finishes (rcs_loop.cpp); the loop makes no record, and one placed since the last
+// update reads the same successors. Under SHOWFLOAT with progress a task under way takes its keys
+// from its successors until it finishes and its own window then: a finish changes the keys of its
+// predecessors not yet placed while the latest finish stays, so no such run qualifies. False in
+// the literal loop.
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state);
 
 // With the key updates settled, gives continuation segment `segment`, not yet placed, the keys a

@@ -457,7 +457,7 @@ class IndexedLoop {
       : context_(context),
         state_(state),
         keys_only_shift_(rcs_keys_only_shift(context, state)),
-        keys_stay_with_latest_(keys_only_shift_ && rcs_keys_stay_while_latest_stays(context, state)) {
+        keys_stay_with_latest_(keys_only_shift_ && rcs_keys_follow_latest_finish(context, state)) {
     open();
     if (state->update_keys && !keys_only_shift_ && rcs_keys_follow_latest_finish(context, state)) {
       propagation_ = std::make_unique<StartPropagation>(context->activity_record_count);
@@ -607,7 +607,7 @@ class IndexedLoop {
   ProjectContext* context_;
   SchedulerState* state_;
   bool keys_only_shift_;
-  bool keys_stay_with_latest_;          // rcs_keys_stay_while_latest_stays, with the updates settling
+  bool keys_stay_with_latest_;          // rcs_keys_follow_latest_finish, with the updates settling
   std::optional<double> keyed_latest_;  // the latest finish of the last update, where they stay with it
   std::unique_ptr<CandidateIndex> index_;
   std::unique_ptr<DelayWatch> delays_;

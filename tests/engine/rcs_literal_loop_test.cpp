@@ -1256,6 +1256,38 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceUnderUpdtschedGetsTheSameDataSetsBot
   EXPECT_GE(through, 12);
 }
 
+// SHOWFLOAT with progress out of sequence under UPDTSCHED: a task under way at TIMENOW takes its
+// keys from its successors until it finishes and its own window then, so a finish changes the keys
+// of its predecessors not yet placed while the latest finish stays where it was. On two calendars
+// the kept-up forward pass counted the keys again only when the latest finish moved and parted
+// from the literal loop in all the two-calendar rows; on one calendar the key updates that find
+// the latest finish of the one before leave the keys likewise. Layered projects with lags of every
+// kind, tasks out of sequence finishing within days or weeks, tight and loose levels.
+TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhenATaskUnderWayFinishes) {
+  struct Case {
+    uint32_t seed;
+    bool calendars;
+    bool tight;
+    bool early_bounds;
+    const char* actual_options;
+  };
+  const Case cases[] = {
+      {300, true, true, true, " showfloat noautoupdt"}, {301, true, false, true, " showfloat"},
+      {305, true, false, true, " showfloat"},           {306, true, true, false, " showfloat noautoupdt"},
+      {310, true, true, false, " showfloat"},           {311, true, false, false, " showfloat"},
+      {108, false, true, true, " showfloat"},           {302, false, true, false, " showfloat noautoupdt"},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 200, LayerLags::every_kind), c.calendars, c.early_bounds);
+    Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", LayerLags::every_kind, "updtsched",
+                                        c.calendars ? " calendar=cals" : "");
+    add_progress(p, c.actual_options, c.calendars);
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << (c.calendars ? ", two calendars" : ""));
+    EXPECT_TRUE(expect_same(p));
+  }
+}
+
 // Splitting under UPDTSCHED with progress at TIMENOW and delay limits, no finish bound: the key
 // updates settle once the continuations of the tasks under way and the tasks with a successor
 // placed before them are placed, and from then on a continuation split off counts its delay key
