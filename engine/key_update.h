@@ -133,7 +133,7 @@ struct FixedKeysCheck {
   bool fixed_for_good;
 };
 FixedKeysCheck rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
-                               bool delay_keys_shift);
+                                         bool delay_keys_shift);
 
 // Whether, just after a key update, the keys of the records rcs_fixed_keys_stay_first takes as
 // fixed (from `found`, rcs_out_of_sequence_left) lie strictly below, under the first rule, the key
