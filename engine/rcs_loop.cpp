@@ -541,7 +541,8 @@ class IndexedLoop {
   }
 
   // The starts as the key update's forward pass leaves them; the keys counted again only when
-  // the latest finish moved: the keys the loop reads, the candidates', follow it alone.
+  // the latest finish moved, or a task under way at TIMENOW finished under SHOWFLOAT: the keys
+  // the loop reads, the candidates', follow nothing else (rcs_keys_follow_latest_finish).
   bool keys_from_propagation() {
     propagation_->project(context_, state_);
     bool under_way_finished = rcs_under_way_finished(context_, &under_way_);
@@ -551,9 +552,10 @@ class IndexedLoop {
     return true;
   }
 
-  // Recomputes the keys and puts the candidates in their new order. When later updates could
-  // only shift every key alike (key_update.h), this one is the last, and the candidates go into
-  // the index.
+  // Recomputes the keys and puts the candidates in their new order; where they follow the latest
+  // finish alone but for fixed dates, only when it moved since the last update (or a task under
+  // way finished under SHOWFLOAT). When later updates could only shift every key alike
+  // (key_update.h), this one is the last, and the candidates go into the index.
   void update_keys() {
     rcs_candidates_to_list(context_, state_);  // the update walks the lists
     if (keyed_latest_.has_value() && !rcs_under_way_finished(context_, &under_way_)) {
