@@ -698,24 +698,11 @@ bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, 
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
   // splitting makes continuations while the loop runs, records without a rank in the kept-up
-  // forward pass (start_propagation.h)
-  return options_keep_shape(context, state) && !run_splits(context);
-}
-
-std::vector<int32_t> rcs_keyed_by_successors_while_under_way(ProjectContext* context) {
-  std::vector<int32_t> tasks;
-  if (!context->options->showfloat || !context->progress_mode) return tasks;
-  for (int32_t i = 1; i <= context->activity_record_count; ++i) {
-    const ActivityRecord* a = activity_get(context, i, RECORD_READ);
-    if ((a->flags & ACT_STARTED) != 0 && a->rcs_state != RCS_FINISHED) tasks.push_back(i);
-  }
-  return tasks;
-}
-
-bool rcs_under_way_finished(ProjectContext* context, std::vector<int32_t>* tasks) {
-  size_t before = tasks->size();
-  std::erase_if(*tasks, [&](int32_t a) { return activity_get(context, a, RECORD_READ)->rcs_state == RCS_FINISHED; });
-  return tasks->size() != before;
+  // forward pass (start_propagation.h); under SHOWFLOAT a started task's keys come from its
+  // successors until it finishes and from its own window then, which changes keys its
+  // predecessors read while the latest finish stays
+  bool keys_change_at_finish = context->options->showfloat && context->progress_mode;
+  return options_keep_shape(context, state) && !run_splits(context) && !keys_change_at_finish;
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {

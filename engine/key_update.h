@@ -54,10 +54,9 @@ struct SchedulerState;
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
 // A key update in a run of rcs_keys_follow_latest_finish whose updates may settle, after one that
-// counted the keys from the latest finish `keyed_latest`, with no task under way finished since
-// under SHOWFLOAT (rcs_under_way_finished). Where the forward pass finds that latest finish again
-// every key would come out as it stands, and the backward pass only gives the counts back, as the
-// kept-up forward pass skips it (start_propagation.h).
+// counted the keys from the latest finish `keyed_latest`. Where the forward pass finds that latest
+// finish again every key would come out as it stands, and the backward pass only gives the counts
+// back, as the kept-up forward pass skips it (start_propagation.h).
 void rcs_update_keys_unless_latest_stays(ProjectContext* context, SchedulerState* state, double keyed_latest);
 
 // Whether a key update after the first can only move every key by the same amount: no
@@ -158,18 +157,10 @@ bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, 
 // under way, its own window (its actual start, at which it was placed, and its finish), which it
 // keeps when it finishes (rcs_loop.cpp); the loop makes no record, and one placed since the last
 // update reads the same successors. Under SHOWFLOAT with progress a task under way takes its keys
-// from its successors until it finishes and its own window then: its finish changes the keys of
-// its predecessors not yet placed while the latest finish stays, and the keys must be counted
-// again then too (rcs_under_way_finished). False in the literal loop.
+// from its successors until it finishes and its own window then, and so does every placed task
+// (their finishes change the keys of tasks under way, which their predecessors not yet placed
+// read) while the latest finish stays: no such run qualifies. False in the literal loop.
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state);
-
-// Under SHOWFLOAT with progress, the tasks under way at TIMENOW not yet finished: their keys come
-// from their successors until they finish (empty otherwise).
-std::vector<int32_t> rcs_keyed_by_successors_while_under_way(ProjectContext* context);
-
-// Whether one of `tasks` (rcs_keyed_by_successors_while_under_way) has finished since the last
-// call: it took keys of its own window, which its predecessors read. Drops those finished.
-bool rcs_under_way_finished(ProjectContext* context, std::vector<int32_t>* tasks);
 
 // With the key updates settled, gives continuation segment `segment`, not yet placed, the keys a
 // key update would give it in the frame of the last one that ran: from its successors' keys and

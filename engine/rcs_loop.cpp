@@ -463,8 +463,6 @@ class IndexedLoop {
       propagation_ = std::make_unique<StartPropagation>(context->activity_record_count);
       state->start_propagation = propagation_.get();
     }
-    if (propagation_ != nullptr || keys_stay_with_latest_)
-      under_way_ = rcs_keyed_by_successors_while_under_way(context);
     if (keys_only_shift_) {
       continuations_ = std::make_unique<ContinuationKeys>();
       state->continuation_keys = continuations_.get();
@@ -541,24 +539,22 @@ class IndexedLoop {
   }
 
   // The starts as the key update's forward pass leaves them; the keys counted again only when
-  // the latest finish moved, or a task under way at TIMENOW finished under SHOWFLOAT: the keys
-  // the loop reads, the candidates', follow nothing else (rcs_keys_follow_latest_finish).
+  // the latest finish moved: the keys the loop reads, the candidates', follow it alone.
   bool keys_from_propagation() {
     propagation_->project(context_, state_);
-    bool under_way_finished = rcs_under_way_finished(context_, &under_way_);
-    if (!propagation_->latest_moved() && !under_way_finished) return false;
+    if (!propagation_->latest_moved()) return false;
     propagation_->update_keys(context_, state_);
     if (!state_->stop) rcs_reorder_candidates(context_, state_);
     return true;
   }
 
   // Recomputes the keys and puts the candidates in their new order; where they follow the latest
-  // finish alone but for fixed dates, only when it moved since the last update (or a task under
-  // way finished under SHOWFLOAT). When later updates could only shift every key alike
-  // (key_update.h), this one is the last, and the candidates go into the index.
+  // finish alone but for fixed dates, only when it moved since the last update. When later
+  // updates could only shift every key alike (key_update.h), this one is the last, and the
+  // candidates go into the index.
   void update_keys() {
     rcs_candidates_to_list(context_, state_);  // the update walks the lists
-    if (keyed_latest_.has_value() && !rcs_under_way_finished(context_, &under_way_)) {
+    if (keyed_latest_.has_value()) {
       rcs_update_keys_unless_latest_stays(context_, state_, *keyed_latest_);
     } else {
       rcs_update_keys(context_, state_);
@@ -614,7 +610,6 @@ class IndexedLoop {
   bool keys_only_shift_;
   bool keys_stay_with_latest_;          // rcs_keys_follow_latest_finish, with the updates settling
   std::optional<double> keyed_latest_;  // the latest finish of the last update, where they stay with it
-  std::vector<int32_t> under_way_;      // rcs_keyed_by_successors_while_under_way, not seen finished
   std::unique_ptr<CandidateIndex> index_;
   std::unique_ptr<DelayWatch> delays_;
   LatestFinishRise rise_;

@@ -1257,12 +1257,14 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceUnderUpdtschedGetsTheSameDataSetsBot
 }
 
 // SHOWFLOAT with progress out of sequence under UPDTSCHED: a task under way at TIMENOW takes its
-// keys from its successors until it finishes and its own window then, so a finish changes the keys
-// of its predecessors not yet placed while the latest finish stays where it was. On two calendars
-// the kept-up forward pass counted the keys again only when the latest finish moved and parted
-// from the literal loop in all the two-calendar rows; on one calendar the key updates that find
-// the latest finish of the one before leave the keys likewise. Layered projects with lags of every
-// kind, tasks out of sequence finishing within days or weeks, tight and loose levels.
+// keys from its successors until it finishes and its own window then, and so does every placed
+// task, so a finish changes keys that the predecessors not yet placed read (directly, or through a
+// task under way whose successor finished) while the latest finish stays where it was. On two
+// calendars the kept-up forward pass counted the keys again only when the latest finish moved and
+// parted from the literal loop in all the two-calendar rows; on one calendar key updates that left
+// the keys where the latest finish stayed parted likewise, also when they counted them again at
+// each finish of a task under way (the last two rows). Layered projects with lags of every kind,
+// tasks out of sequence finishing within days or weeks, tight and loose levels.
 TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhenATaskUnderWayFinishes) {
   struct Case {
     uint32_t seed;
@@ -1272,10 +1274,16 @@ TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhenATas
     const char* actual_options;
   };
   const Case cases[] = {
-      {300, true, true, true, " showfloat noautoupdt"}, {301, true, false, true, " showfloat"},
-      {305, true, false, true, " showfloat"},           {306, true, true, false, " showfloat noautoupdt"},
-      {310, true, true, false, " showfloat"},           {311, true, false, false, " showfloat"},
-      {108, false, true, true, " showfloat"},           {302, false, true, false, " showfloat noautoupdt"},
+      {300, true, true, true, " showfloat noautoupdt"},
+      {301, true, false, true, " showfloat"},
+      {305, true, false, true, " showfloat"},
+      {306, true, true, false, " showfloat noautoupdt"},
+      {310, true, true, false, " showfloat"},
+      {311, true, false, false, " showfloat"},
+      {108, false, true, true, " showfloat"},
+      {302, false, true, false, " showfloat noautoupdt"},
+      {1202, false, true, false, " showfloat noautoupdt"},
+      {1402, false, true, false, " showfloat noautoupdt"},
   };
   for (const Case& c : cases) {
     std::mt19937 random(c.seed);
