@@ -270,6 +270,40 @@ void set_keys(ProjectContext* c, ActivityRecord* a, double latest) {
   }
 }
 
+// The forward pass of a key update: sets the latest finish the keys are counted from (or the
+// finish bound) and gives the head of the processed chain.
+int32_t forward_for_keys(ProjectContext* c, SchedulerState* s) {
+  s->counts_valid = 0;
+  double latest = 0;
+  int32_t processed = forward(c, s, {}, &latest);
+  s->keys_latest = c->finish_bound_set ? c->finish_bound : latest;
+  return processed;
+}
+
+// The backward pass of a key update over the chain its forward pass processed (`head`, last
+// processed first): each activity's keys from its successors' and the latest finish `latest`.
+// The counts are given back on the way, as restore_counts_along does: at once, since the loop
+// may finish activities, and so release their links, before its next time step.
+void set_keys_along(ProjectContext* c, SchedulerState* s, int32_t head, double latest) {
+  for (int32_t a = head; a != 0;) {
+    int32_t next = 0;
+    int32_t counted_links = 0;
+    {
+      WorkRecord rec(c, a);
+      set_keys(c, &*rec, latest);
+      next = rec->processed_link;
+      if ((rec->flags & ACT_SEGMENT) == 0) {
+        rec->processed_link = 0;
+        counted_links = rec->first_successor_link;
+      }
+    }
+    // the record is stored first: the counts change other records
+    count_unreleased_links(c, counted_links);
+    a = next;
+  }
+  s->counts_valid = 1;
+}
+
 // Whether time steps in the run's interval on `calendar` are plain additions.
 bool adds_plainly(const ProjectContext* c, const CalendarDefinition* calendar) {
   if (calendar != nullptr && calendar->holiday_count > 0) return false;
@@ -603,12 +637,13 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }
 
-bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
-                               bool delay_keys_shift) {
+FixedKeysCheck rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
+                                         bool delay_keys_shift) {
   FixedKeyRecords records = fixed_key_records(context, found);
-  if (!rules_read_fixed_keys(context, records.rests) || records.rest_delay_limit) return false;
+  if (!rules_read_fixed_keys(context, records.rests) || records.rest_delay_limit) return {false, false};
   bool splits = run_splits(context);
-  if (splits && (delay_keys_shift || reads_a_window_that_may_grow(context, state, records.member))) return false;
+  if (splits && (delay_keys_shift || reads_a_window_that_may_grow(context, state, records.member)))
+    return {false, false};
   std::vector<int32_t> order;
   double latest = rcs_project_all_starts(context, state, &order);
   double far = far_later(latest);
@@ -645,40 +680,43 @@ bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, s
       note_rests(context, order[k], continuation_finish_key(context, records.member, order[k], latest),
                  kept[k].continuation_lf, &bounds);
   }
-  return bounds.fixed && bounds.highest_fixed + state->tol < bounds.lowest_moving;
+  bool first = bounds.fixed && bounds.highest_fixed + state->tol < bounds.lowest_moving;
+  return {first, bounds.fixed && !splits && !context->options->showfloat};
+}
+
+bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, std::span<const int32_t> found) {
+  FixedKeyRecords records = fixed_key_records(context, found);
+  FixedKeyBounds bounds;
+  for (int32_t i = 1; i <= context->activity_record_count; ++i) {
+    const ActivityRecord* a = activity_get(context, i, RECORD_READ);
+    if (!is_unplaced(*a) || (a->flags & ACT_SEGMENT) != 0) continue;
+    const ResourceSchedBlock& b = a->ressched_block;
+    bounds.note(records.member[i] != 0, context->rule == RULE_LST ? b.ls_key : b.lf_key);
+  }
+  return bounds.highest_fixed + state->tol < bounds.lowest_moving;
 }
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
   // splitting makes continuations while the loop runs, records without a rank in the kept-up
-  // forward pass (start_propagation.h)
-  return options_keep_shape(context, state) && !run_splits(context);
+  // forward pass (start_propagation.h); under SHOWFLOAT a started task's keys come from its
+  // successors until it finishes and from its own window then, which changes keys its
+  // predecessors read while the latest finish stays
+  bool keys_change_at_finish = context->options->showfloat && context->progress_mode;
+  return options_keep_shape(context, state) && !run_splits(context) && !keys_change_at_finish;
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
-  state->counts_valid = 0;
-  double latest = 0;
-  int32_t processed = forward(context, state, {}, &latest);
-  if (context->finish_bound_set) latest = context->finish_bound;
-  state->keys_latest = latest;
-  // The counts are given back on the way, as restore_counts_along does: at once, since the loop
-  // may finish activities, and so release their links, before its next time step.
-  for (int32_t a = processed; a != 0;) {
-    int32_t next = 0;
-    int32_t counted_links = 0;
-    {
-      WorkRecord rec(context, a);
-      set_keys(context, &*rec, latest);
-      next = rec->processed_link;
-      if ((rec->flags & ACT_SEGMENT) == 0) {
-        rec->processed_link = 0;
-        counted_links = rec->first_successor_link;
-      }
-    }
-    // the record is stored first: the counts change other records
-    count_unreleased_links(context, counted_links);
-    a = next;
+  int32_t processed = forward_for_keys(context, state);
+  set_keys_along(context, state, processed, state->keys_latest);
+}
+
+void rcs_update_keys_unless_latest_stays(ProjectContext* context, SchedulerState* state, double keyed_latest) {
+  int32_t processed = forward_for_keys(context, state);
+  if (state->keys_latest == keyed_latest) {
+    restore_counts_along(context, state, processed, nullptr);
+  } else {
+    set_keys_along(context, state, processed, state->keys_latest);
   }
-  state->counts_valid = 1;
 }
 
 bool rcs_keys_of_own_finish_left(ProjectContext* context) {

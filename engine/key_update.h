@@ -53,6 +53,12 @@ struct SchedulerState;
 // error: message (224, 154) or (224, 156) and 9999.
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
+// A key update in a run of rcs_keys_follow_latest_finish whose updates may settle, after one that
+// counted the keys from the latest finish `keyed_latest`. Where the forward pass finds that latest
+// finish again every key would come out as it stands, and the backward pass only gives the counts
+// back, as the kept-up forward pass skips it (start_propagation.h).
+void rcs_update_keys_unless_latest_stays(ProjectContext* context, SchedulerState* state, double keyed_latest);
+
 // Whether a key update after the first can only move every key by the same amount: no
 // requirement schedules, alignments, alternates or finish milestones; with splitting (SPLITFLAG:
 // a continuation made while the updates are skipped takes its keys at the next skipped one,
@@ -120,13 +126,40 @@ bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* fou
 // latest finish (`delay_keys_shift`, latest_finish_shift.h) would count fixed ones wrong. Runs a
 // forward pass and a backward pass of its own and gives the keys and counts back as the update
 // left them.
-bool rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
-                               bool delay_keys_shift);
+struct FixedKeysCheck {
+  bool stay_first;  // the order stays for good: the updates may settle
+  // Every key of those records is already its fixed date, in a run that neither splits nor shows
+  // floats: at every later update they still are (see rcs_fixed_keys_first).
+  bool fixed_for_good;
+};
+FixedKeysCheck rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
+                                         bool delay_keys_shift);
+
+// Whether, just after a key update, the keys of the records rcs_fixed_keys_stay_first takes as
+// fixed (from `found`, rcs_out_of_sequence_left) lie strictly below, under the first rule, the key
+// of every other record not yet placed, read from the update's keys alone. Asked only once a
+// check after an earlier update found them fixed for good; it then answers as that check would.
+// Such a key is the smaller of a fixed date and the latest finish less a fixed amount of work, and
+// the update showed the fixed date the smaller; the latest finish never falls, so every later
+// update leaves it. Nothing else that key reads changes in a run that neither splits nor shows
+// floats: the windows of the placed records stay, no record not yet placed gains a placed
+// successor (its links are released only when it starts), and the records only leave the set as
+// they are placed. So the keys those records have are their fixed dates still, and only the
+// order remains to be seen.
+bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, std::span<const int32_t> found);
 
 // Whether the keys the loop reads follow nothing but the latest finish, whatever the calendars,
 // durations and lags, so that an update that leaves it where it was changes none of them
-// (start_propagation.h): no splitting, requirement schedules, alignments, alternates or finish
-// milestones (SPLITFLAG or TIMENOWSPLT count as splitting). False in the literal loop.
+// (start_propagation.h, rcs_update_keys_unless_latest_stays): no splitting, requirement
+// schedules, alignments, alternates or finish milestones (SPLITFLAG or TIMENOWSPLT count as
+// splitting). With progress out of sequence the keys that the tasks under way at TIMENOW bound
+// are fixed dates besides: a key reads its successors' keys, the latest finish and, for a task
+// under way, its own window (its actual start, at which it was placed, and its finish), which it
+// keeps when it finishes (rcs_loop.cpp); the loop makes no record, and one placed since the last
+// update reads the same successors. Under SHOWFLOAT with progress a task under way takes its keys
+// from its successors until it finishes and its own window then, and so does every placed task
+// (their finishes change the keys of tasks under way, which their predecessors not yet placed
+// read) while the latest finish stays: no such run qualifies. False in the literal loop.
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state);
 
 // With the key updates settled, gives continuation segment `segment`, not yet placed, the keys a

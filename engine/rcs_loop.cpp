@@ -454,7 +454,10 @@ void schedule_indexed_candidates(ProjectContext* c, SchedulerState* s, int32_t m
 class IndexedLoop {
  public:
   IndexedLoop(ProjectContext* context, SchedulerState* state)
-      : context_(context), state_(state), keys_only_shift_(rcs_keys_only_shift(context, state)) {
+      : context_(context),
+        state_(state),
+        keys_only_shift_(rcs_keys_only_shift(context, state)),
+        keys_stay_with_latest_(keys_only_shift_ && rcs_keys_follow_latest_finish(context, state)) {
     open();
     if (state->update_keys && !keys_only_shift_ && rcs_keys_follow_latest_finish(context, state)) {
       propagation_ = std::make_unique<StartPropagation>(context->activity_record_count);
@@ -545,12 +548,18 @@ class IndexedLoop {
     return true;
   }
 
-  // Recomputes the keys and puts the candidates in their new order. When later updates could
-  // only shift every key alike (key_update.h), this one is the last, and the candidates go into
-  // the index.
+  // Recomputes the keys and puts the candidates in their new order; where they follow the latest
+  // finish alone but for fixed dates, only when it moved since the last update. When later
+  // updates could only shift every key alike (key_update.h), this one is the last, and the
+  // candidates go into the index.
   void update_keys() {
     rcs_candidates_to_list(context_, state_);  // the update walks the lists
-    rcs_update_keys(context_, state_);
+    if (keyed_latest_.has_value()) {
+      rcs_update_keys_unless_latest_stays(context_, state_, *keyed_latest_);
+    } else {
+      rcs_update_keys(context_, state_);
+    }
+    if (keys_stay_with_latest_) keyed_latest_ = state_->keys_latest;
     if (state_->stop) return;
     // checked where settling relies on it, and in the literal loop, which the tests compare
     // against: a run whose updates never settle does not read E's rise
@@ -571,13 +580,19 @@ class IndexedLoop {
   // settle at most twice as late as they could.
   // With only rests left, their keys may keep the order by the cheaper check of their own (it
   // also holds where the delay keys follow the latest finish's shift, which the other refuses).
+  // Once a check found those keys fixed for good, only their order is left to see, which a walk
+  // over the update's keys shows (rcs_fixed_keys_first): at every update from then on.
   bool fixed_keys_wait() {
     bool out_of_sequence = rcs_out_of_sequence_left(context_, &out_of_sequence_);
     if (!out_of_sequence && !rcs_keys_of_own_finish_left(context_)) return false;
     if (!out_of_sequence && rcs_own_window_keys_stay_first(context_, state_)) return false;
+    if (fixed_for_good_) return !rcs_fixed_keys_first(context_, state_, out_of_sequence_);
     ++waited_updates_;
     if ((waited_updates_ & (waited_updates_ - 1)) != 0) return true;
-    return !rcs_fixed_keys_stay_first(context_, state_, out_of_sequence_, continuations_->shift() != nullptr);
+    FixedKeysCheck check =
+        rcs_fixed_keys_stay_first(context_, state_, out_of_sequence_, continuations_->shift() != nullptr);
+    fixed_for_good_ = check.fixed_for_good;
+    return !check.stay_first;
   }
 
   // Opens the index when the run allows it now, with the candidates of the list. With the updates
@@ -593,6 +608,8 @@ class IndexedLoop {
   ProjectContext* context_;
   SchedulerState* state_;
   bool keys_only_shift_;
+  bool keys_stay_with_latest_;          // rcs_keys_follow_latest_finish, with the updates settling
+  std::optional<double> keyed_latest_;  // the latest finish of the last update, where they stay with it
   std::unique_ptr<CandidateIndex> index_;
   std::unique_ptr<DelayWatch> delays_;
   LatestFinishRise rise_;
@@ -601,6 +618,7 @@ class IndexedLoop {
   std::unique_ptr<ContinuationKeys> continuations_;
   std::vector<int32_t> out_of_sequence_;  // records with a successor placed before them (rcs_out_of_sequence)
   int32_t waited_updates_ = 0;            // key updates that waited for records of fixed keys
+  bool fixed_for_good_ = false;           // a check found the keys of those records fixed for good
   bool index_waits_ = false;              // the updates settled, the index not yet opened
 };
 

@@ -1256,6 +1256,46 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceUnderUpdtschedGetsTheSameDataSetsBot
   EXPECT_GE(through, 12);
 }
 
+// SHOWFLOAT with progress out of sequence under UPDTSCHED: a task under way at TIMENOW takes its
+// keys from its successors until it finishes and its own window then, and so does every placed
+// task, so a finish changes keys that the predecessors not yet placed read (directly, or through a
+// task under way whose successor finished) while the latest finish stays where it was. On two
+// calendars the kept-up forward pass counted the keys again only when the latest finish moved and
+// parted from the literal loop in all the two-calendar rows; on one calendar key updates that left
+// the keys where the latest finish stayed parted likewise, also when they counted them again at
+// each finish of a task under way (the last two rows). Layered projects with lags of every kind,
+// tasks out of sequence finishing within days or weeks, tight and loose levels.
+TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhenATaskUnderWayFinishes) {
+  struct Case {
+    uint32_t seed;
+    bool calendars;
+    bool tight;
+    bool early_bounds;
+    const char* actual_options;
+  };
+  const Case cases[] = {
+      {300, true, true, true, " showfloat noautoupdt"},
+      {301, true, false, true, " showfloat"},
+      {305, true, false, true, " showfloat"},
+      {306, true, true, false, " showfloat noautoupdt"},
+      {310, true, true, false, " showfloat"},
+      {311, true, false, false, " showfloat"},
+      {108, false, true, true, " showfloat"},
+      {302, false, true, false, " showfloat noautoupdt"},
+      {1202, false, true, false, " showfloat noautoupdt"},
+      {1402, false, true, false, " showfloat noautoupdt"},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 200, LayerLags::every_kind), c.calendars, c.early_bounds);
+    Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", LayerLags::every_kind, "updtsched",
+                                        c.calendars ? " calendar=cals" : "");
+    add_progress(p, c.actual_options, c.calendars);
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << (c.calendars ? ", two calendars" : ""));
+    EXPECT_TRUE(expect_same(p));
+  }
+}
+
 // Splitting under UPDTSCHED with progress at TIMENOW and delay limits, no finish bound: the key
 // updates settle once the continuations of the tasks under way and the tasks with a successor
 // placed before them are placed, and from then on a continuation split off counts its delay key
@@ -1364,6 +1404,53 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceBoundedEarlyUnderUpdtschedGetsTheSam
     add_progress(p, c.actual_options, c.calendars);
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options
                                     << (c.calendars ? ", two calendars" : "") << ")");
+    if (expect_same(p)) ++through;
+  }
+  EXPECT_GE(through, 10);
+}
+
+// Progress out of sequence under UPDTSCHED with half days: the keys the tasks under way bound are
+// fixed dates from the first key update on, while a key that moves with the latest finish still
+// lies below the highest of them and passes it updates later. Once they are found fixed, each
+// later update looks only at their order, and the updates settle at the first one where they
+// lie strictly below every key that moves, not at the next of the spaced full checks. Settling
+// while a moving key lies below or level with a fixed one parts from the literal loop. The
+// updates before find the same latest finish for many time steps and leave the keys as they
+// are, but under SHOWFLOAT, where a task under way that finishes changes the keys its
+// predecessors read. Layered projects with every other task half a day longer, lags of every
+// kind, finish kinds or none, tight and loose levels, LST and LFT, REORDER, delay limits,
+// SHOWFLOAT.
+TEST_F(RcsLiteralLoop, ProgressOutOfSequenceWithHalfDaysSettlesWhereTheFixedKeysComeFirst) {
+  struct Case {
+    uint32_t seed;
+    LayerLags lags;
+    bool early_bounds;
+    const char* levels;
+    const char* options;
+    const char* actual_options;
+  };
+  const Case cases[] = {
+      {611, LayerLags::every_kind, true, "12,10,8", "updtsched", ""},
+      {851, LayerLags::every_kind, true, "12,10,8", "updtsched", ""},
+      {111, LayerLags::every_kind, true, "12,10,8", "updtsched", ""},
+      {332, LayerLags::every_kind, false, "12,10,8", "updtsched", ""},
+      {643, LayerLags::every_kind, true, "9,8,7", "updtsched", " noautoupdt"},
+      {1133, LayerLags::every_kind, true, "9,8,7", "updtsched", " noautoupdt"},
+      {1006, LayerLags::every_kind, true, "12,10,8", "updtsched delay=20", " noautoupdt"},
+      {409, LayerLags::every_kind, false, "9,8,7", "updtsched rule=lst rule2=lft", ""},
+      {509, LayerLags::every_kind, false, "9,8,7", "updtsched rule=lst rule2=lft", ""},
+      {104, LayerLags::finish_kinds, true, "12,10,8", "updtsched rule=lft", ""},
+      {105, LayerLags::none, true, "9,8,7", "updtsched reorder", ""},
+      {107, LayerLags::start_to_start, true, "20,16,12", "updtsched", ""},
+      {108, LayerLags::every_kind, true, "12,10,8", "updtsched", " showfloat"},
+  };
+  int through = 0;
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 250, c.lags, true), false, c.early_bounds);
+    Project p = weekday_layered_project(tasks, c.levels, c.lags, c.options);
+    add_progress(p, c.actual_options, false);
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options << ")");
     if (expect_same(p)) ++through;
   }
   EXPECT_GE(through, 10);
