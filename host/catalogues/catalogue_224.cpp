@@ -466,6 +466,10 @@ constexpr CatalogueEntry kEntries[] = {
     {349, Severity::Error,
      "Internal error: the latest finish of a skipped resource-constrained key update parted from the one its delay "
      "keys were counted from."},
+    {350, Severity::Warning,
+     "These activities have no duration; each is given the duration of its resource-driven work, or 0 without work:"},
+    {351, Severity::Warning,
+     "Some activities have no duration; each is given the duration of its resource-driven work, or 0 without work."},
 };
 
 }  // namespace
