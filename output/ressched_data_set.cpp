@@ -219,7 +219,7 @@ void requirement_rows(ProjectContext* c, const void* observation, const Activity
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
     ResourceRecord r = *resource_fetch(c, q.resource, RECORD_READ);
     set_padded(v.resource, sizeof v.resource, r.name, r.name_length);
-    v.r_rate = q.amount;
+    v.r_rate = short_decimal_of_product(q.amount);
     if (c->addcal) v.calendar_id = calendar_id(c, r.calendar != nullptr ? r.calendar_index : a.calendar_index);
     append_row(c, observation);
     n = q.next;
@@ -402,7 +402,7 @@ void own_requirement_rows(ProjectContext* c, const void* observation, const Acti
     v = activity_row;
     c->rsched_pct_comp = activity_pct;
     set_padded(v.resource, sizeof v.resource, r.name, r.name_length);
-    v.r_rate = q.amount;
+    v.r_rate = short_decimal_of_product(q.amount);
     if (c->addcal) v.calendar_id = calendar_id(c, r.calendar != nullptr ? r.calendar_index : a.calendar_index);
     set_kind_values(c, a, q);
     if (own_dates) {
