@@ -2,6 +2,9 @@
 #include "base/short_decimal.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 #include "base/missing_value.h"
 
@@ -25,6 +28,18 @@ double short_decimal_within(double value, double tolerance) {
     if (std::fabs(farther - value) <= tolerance) return farther + 0.0;
   }
   return value;
+}
+
+double short_decimal_of_product(double value) {
+  if (is_missing(value) || !std::isfinite(value)) return value;
+  double magnitude = std::fabs(value);
+  double spacing = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+  double shorter = short_decimal_within(value, 2.0 * spacing);
+  // Every decimal of up to 15 significant digits has a double of its own, so one that near is
+  // what the operation meant; a longer one is only another spelling of the value's own digits.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", shorter);
+  return std::strtod(text, nullptr) == shorter ? shorter : value;
 }
 
 }  // namespace zep

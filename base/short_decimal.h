@@ -19,4 +19,10 @@ namespace zep {
 // The double nearest to the decimal with the fewest places within `tolerance` of `value`.
 double short_decimal_within(double value, double tolerance);
 
+// The decimal of at most 15 significant digits within two units in the last place of `value`: a
+// product or quotient of two decimals (3 x 0.1 = 0.30000000000000004, 0.3 / 0.1 =
+// 2.9999999999999996) carries the one rounding of its operation, which this takes away; a value
+// with no such decimal that near (1 / 0.3) is kept as it is.
+double short_decimal_of_product(double value);
+
 }  // namespace zep

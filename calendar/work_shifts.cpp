@@ -88,18 +88,21 @@ QorMessageArg shift_name(const CalendarContext* calendar, int32_t shift) {
 struct PeriodRead {
   double start;
   double end;
-  int32_t row;  // observation of the start
+  int32_t row;  // observation of the start; the end is on the next one
 };
 
-// Completes a pair with missing sides; false when both sides are missing (the shift ends).
+// Completes a pair with missing sides; false when both sides are missing (the shift ends). The
+// note names the observation whose value is missing: the start's, else the end's.
 bool complete_pair(const CalendarContext* calendar, int32_t shift, PeriodRead* p, bool first, bool has_end_row) {
   bool start_missing = is_missing(p->start);
   bool end_missing = is_missing(p->end);
   if (start_missing && end_missing) return false;
   if (start_missing) p->start = first ? 0.0 : QOR_SECONDS_PER_DAY;
   if (end_missing) p->end = QOR_SECONDS_PER_DAY;
-  if (start_missing || (end_missing && has_end_row))
-    message_issue(kCatalogue, MSG_SHIFT_VALUE_COMPLETED, {shift_name(calendar, shift), msg_int(p->row)});
+  if (start_missing || (end_missing && has_end_row)) {
+    int32_t missing_row = start_missing ? p->row : p->row + 1;
+    message_issue(kCatalogue, MSG_SHIFT_VALUE_COMPLETED, {shift_name(calendar, shift), msg_int(missing_row)});
+  }
   return true;
 }
 

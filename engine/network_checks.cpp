@@ -7,6 +7,7 @@
 #include "base/host_access.h"
 #include "base/missing_value.h"
 #include "base/paged_record_store.h"
+#include "base/short_decimal.h"
 #include "base/zep_exit.h"
 #include "engine/critical_path_pass.h"
 #include "engine/network_order.h"
@@ -29,6 +30,9 @@ constexpr int32_t kSummaryRequirementDurations = 70;
 constexpr int32_t kDurationsMissing = 222;
 constexpr int32_t kOnlyMentionedArcs = 243;
 constexpr int32_t kDurationsMissingWithBounds = 246;
+// The same two as 222 and 65 where durations may come from resource-driven work.
+constexpr int32_t kWorkDurationsMissing = 350;
+constexpr int32_t kWorkDurationsMissingQuiet = 351;
 
 // ---- links into summaries ----
 
@@ -139,18 +143,22 @@ struct ClassifyState {
 };
 
 // A missing duration becomes the resource-driven one when there is one, else 0; the first one
-// met in the pass is announced once.
+// met in the pass is announced once. The duration it keeps as given, which OUT= writes, is the
+// quotient of work and rate without the rounding of the division (0.3 / 0.1 is 3, not
+// 2.9999999999999996).
 bool duration_settle(ProjectContext* c, ActivityRecord* record, bool* announced) {
   bool bounds = c->start_finish_vars != 0;
   if (!*announced) {
     *announced = true;
-    int32_t message = bounds ? kDurationsMissingWithBounds
-                             : (c->options->suppressobswarn ? kDurationsMissingQuiet : kDurationsMissing);
+    int32_t message = bounds                         ? kDurationsMissingWithBounds
+                      : c->options->suppressobswarn ? (c->work_driven ? kWorkDurationsMissingQuiet : kDurationsMissingQuiet)
+                      : c->work_driven              ? kWorkDurationsMissing
+                                                    : kDurationsMissing;
     message_issue(kCatalogue, message);
   }
   double duration = is_missing(record->effective_duration) ? 0.0 : record->effective_duration;
   record->duration = duration;
-  if (!bounds) record->duration_given = duration;
+  if (!bounds) record->duration_given = short_decimal_of_product(duration);
   return !c->options->suppressobswarn && !bounds;
 }
 

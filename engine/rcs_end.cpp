@@ -50,7 +50,9 @@ bool delay_stop_told(const ProjectContext* c, const SchedulerState* s) {
 }  // namespace
 
 void rcs_end_unschedulable(ProjectContext* context, SchedulerState* state) {
-  const char* how = context->options->updtunsched ? "updated" : " ";
+  // The activities left keep "updated" dates under UPDTUNSCHED, else "the" dates they have: a
+  // word either way, so that the sentence has no gap where a blank stood.
+  const char* how = context->options->updtunsched ? "updated" : "the";
   if (state->stopped) {
     if (context->options->unschedmiss) {
       message_issue(kCatalogue, kStoppedMissing);

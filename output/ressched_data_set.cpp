@@ -14,6 +14,7 @@
 #include "base/host_access.h"
 #include "base/missing_value.h"
 #include "base/relative_tolerance.h"
+#include "base/short_decimal.h"
 #include "base/zep_exit.h"
 #include "calendar/calendar_context.h"
 #include "calendar/holiday_arithmetic.h"
@@ -218,7 +219,7 @@ void requirement_rows(ProjectContext* c, const void* observation, const Activity
     RequirementNode q = *requirement_fetch(c, n, RECORD_READ);
     ResourceRecord r = *resource_fetch(c, q.resource, RECORD_READ);
     set_padded(v.resource, sizeof v.resource, r.name, r.name_length);
-    v.r_rate = q.amount;
+    v.r_rate = short_decimal_of_product(q.amount);
     if (c->addcal) v.calendar_id = calendar_id(c, r.calendar != nullptr ? r.calendar_index : a.calendar_index);
     append_row(c, observation);
     n = q.next;
@@ -245,7 +246,8 @@ double requirement_length(const ProjectContext* c, const ActivityRecord& a, cons
 
 // DUR_TYPE, duration and work: a spanning requirement has neither duration nor work; a
 // resource-driven one does its work at its rate. Each is written as its variable is read: the
-// duration as the DURATION variable gives it, the work in the scheduler's units as WORK does.
+// duration as the DURATION variable gives it, the work in the scheduler's units as WORK does,
+// without the rounding of the product (3 days at 0.1 is 0.3, not 0.30000000000000004).
 void set_kind_values(ProjectContext* c, const ActivityRecord& a, const OwnRequirement& q) {
   RschedValues& v = c->rsched_values;
   v.work = MISSING_VALUE;
@@ -259,7 +261,7 @@ void set_kind_values(ProjectContext* c, const ActivityRecord& a, const OwnRequir
   set_word(v.dur_type, sizeof v.dur_type, spanning ? "SPANNING" : driven ? "RDRIVEN" : "FIXED");
   double length = spanning ? MISSING_VALUE : requirement_length(c, a, q);
   v.duration = duration_written(c, length);
-  if (driven && !is_missing(q.amount) && !is_missing(length)) v.work = length * q.amount;
+  if (driven && !is_missing(q.amount) && !is_missing(length)) v.work = short_decimal_of_product(length * q.amount);
 }
 
 double work_between(const ProjectContext* c, const OwnRequirement& q, double from, double to) {
@@ -400,7 +402,7 @@ void own_requirement_rows(ProjectContext* c, const void* observation, const Acti
     v = activity_row;
     c->rsched_pct_comp = activity_pct;
     set_padded(v.resource, sizeof v.resource, r.name, r.name_length);
-    v.r_rate = q.amount;
+    v.r_rate = short_decimal_of_product(q.amount);
     if (c->addcal) v.calendar_id = calendar_id(c, r.calendar != nullptr ? r.calendar_index : a.calendar_index);
     set_kind_values(c, a, q);
     if (own_dates) {

@@ -7,6 +7,7 @@
 #include "base/exit_codes.h"
 #include "base/fixed_text.h"
 #include "base/missing_value.h"
+#include "base/unscaled_value.h"
 #include "base/zep_exit.h"
 #include "engine/work_in_units.h"
 #include "input/project_context.h"
@@ -122,7 +123,7 @@ void write_pending_progress(ProjectContext* c, const ActivityRecord& act) {
 }
 
 double duration_written(const ProjectContext* c, double duration) {
-  return is_missing(duration) ? MISSING_VALUE : duration / c->options->intper;
+  return unscaled_value(duration, c->options->intper);
 }
 
 void set_row_status(ProjectContext* c, const char* text) {

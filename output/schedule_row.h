@@ -80,7 +80,8 @@ bool row_is_zero(const ProjectContext* context, double v);
 double remaining_duration_written(const ProjectContext* context, double left, const CalendarDefinition* calendar);
 
 // The DURATION variable's value for `duration`, a duration as the network input keeps it (the
-// data's value times INTPER=): the data's own value again, so that a written row read back with
+// data's value times INTPER=): the data's own value again (base/unscaled_value.h, not the
+// quotient with the rounding of both operations), so that a written row read back with
 // the same options gives the same duration. Missing stays missing.
 double duration_written(const ProjectContext* context, double duration);
 

@@ -2,6 +2,7 @@
 #include "output/schedule_usage_slots.h"
 
 #include "base/missing_value.h"
+#include "base/short_decimal.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
 #include "input/requirements.h"
@@ -19,7 +20,7 @@ void schedule_fill_usage(ProjectContext* context, int32_t head, bool skip) {
   if (skip) return;
   for (int32_t n = head; n > 0;) {
     const RequirementNode* q = requirement_fetch(context, n, RECORD_READ);
-    if (q->resource >= 1 && q->resource <= context->resource_count) usage[q->resource] = q->amount;
+    if (q->resource >= 1 && q->resource <= context->resource_count) usage[q->resource] = short_decimal_of_product(q->amount);
     n = q->next;
   }
 }

@@ -3,7 +3,8 @@
 // its activity (or segment) was given, which the resource variables of DATA= no longer tell.
 //
 // Invariant: every element 1..resources is either missing or the amount of the one requirement
-// on that resource in the list last filled in; element 0 is never bound.
+// on that resource in the list last filled in, without the rounding of the product that made it
+// (an auxiliary's 0.1 of 3 is 0.3, base/short_decimal.h); element 0 is never bound.
 //
 // Called only on the module thread.
 #pragma once

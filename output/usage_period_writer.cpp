@@ -576,15 +576,19 @@ void usage_available_levels(Writer& w, bool full) {
 
 // ---- one step ----
 
-// A usage value settled on its own scale. The usage of a consumable resource in rate mode is
-// its rate per time unit of the values: per second in a run counted in seconds, so that 10 a day
-// is 10/86400. Settled on the grid of amounts it would keep six digits of that; it is settled
-// as the rate per duration unit it stands for (10 a day) and brought back, and keeps every digit.
+// A usage value settled on its own scale. The usage of a consumable resource spread over its
+// activity is, in rate mode, its rate per time unit of the values: per second in a run counted
+// in seconds, so that 10 a day is 10/86400. Settled on the grid of amounts it would keep six
+// digits of that; it is settled as the rate per duration unit it stands for (10 a day) and
+// brought back, and keeps every digit. A consumable used whole at the start or the finish shows
+// the amounts themselves (requirement_of), which are settled as they are: scaled to a step of a
+// day in a run of hours, 2.5 would come back as 2.500000008.
 double usage_settled(const Writer& w, int32_t resource, double value) {
   const double per_unit = w.c->interval_length * w.c->unit_length;
   const bool rate = !w.s->cumulative_mode && !w.s->amount_mode;
-  if (!rate || !consumable(w.resources[static_cast<size_t>(resource)].flags) || per_unit == 1.0)
-    return settle_amount(value);
+  const uint32_t flags = w.resources[static_cast<size_t>(resource)].flags;
+  const bool spread = (flags & (RES_USE_AT_START | RES_USE_AT_FINISH)) == 0;
+  if (!rate || !consumable(flags) || !spread || per_unit == 1.0) return settle_amount(value);
   return settle_amount(value * per_unit) / per_unit;
 }
 

@@ -388,10 +388,17 @@ void dates_follow_unit(ProjectContext* c) {
 
 // ---- time_unit_finalise steps ----
 
-void change_interval(ProjectContext* c, int32_t code) {
+// The working interval becomes `code`; the usage step stays as it is.
+void set_working_interval(ProjectContext* c, int32_t code) {
   interval_set(c, code);
   c->calendar.interval_code = code;
   std::memcpy(c->calendar.interval_name, c->interval_text, INTERVAL_NAME_LENGTH);
+}
+
+// The working interval becomes `code`, and so does the usage step where STEPINT= left it to the
+// interval: the one the planner named no longer suits the run's unit (DAY in a run of seconds).
+void change_interval(ProjectContext* c, int32_t code) {
+  set_working_interval(c, code);
   if (c->options->stepint_given != 1) {
     c->stepint_code = code;
     std::memcpy(c->stepint_text, c->interval_text, INTERVAL_NAME_LENGTH);
@@ -458,10 +465,16 @@ void format_defaults(ProjectContext* c) {
 }
 
 // Fractional durations: the interval becomes the finer one, of which one duration unit holds
-// `unit_length`; durations are still given in the interval it replaces.
+// `unit_length`; durations are still given in the interval it replaces. Where the finer one is a
+// part of a clock unit (minutes of an hour, seconds of a minute), the usage step stays the unit
+// the planner named: a duration of 1.5 hours leaves the usage hourly (STEPSIZE=0.5 half-hourly),
+// not per minute. Weeks and longer units are stepped in the days they are then counted in.
 void finer_interval(ProjectContext* c, int32_t finer, double unit_length) {
   c->duration_interval_code = c->interval_option_code;
-  change_interval(c, finer);
+  if (finer == INTERVAL_DAY || finer == INTERVAL_DTDAY)
+    change_interval(c, finer);
+  else
+    set_working_interval(c, finer);
   set_unit_length(c, unit_length);
 }
 

@@ -228,7 +228,8 @@ constexpr CatalogueEntry kEntries[] = {
      "Internal error: an allocation starts before the time of the resource-constrained schedule."},
     {159, Severity::Error, "Internal error: an allocation exceeds a resource level that has no supplementary level."},
     {160, Severity::Error, "Internal error: an allocation exceeds a resource level beyond its supplementary level."},
-    {161, Severity::Warning, "Activities in progress at TIMENOW use more of some resource than is available."},
+    {161, Severity::Warning,
+     "Activities started before TIMENOW, under way or finished, used more of some resource than was available."},
     {162, Severity::Error,
      "The resource usage data set would have %1 periods, more than MAXOBS= allows; raise MAXOBS=, STEPSIZE= or "
      "STEPINT=, or narrow MINDATE= and MAXDATE=."},
@@ -465,6 +466,10 @@ constexpr CatalogueEntry kEntries[] = {
     {349, Severity::Error,
      "Internal error: the latest finish of a skipped resource-constrained key update parted from the one its delay "
      "keys were counted from."},
+    {350, Severity::Warning,
+     "These activities have no duration; each is given the duration of its resource-driven work, or 0 without work:"},
+    {351, Severity::Warning,
+     "Some activities have no duration; each is given the duration of its resource-driven work, or 0 without work."},
 };
 
 }  // namespace

@@ -326,10 +326,12 @@ double driven_duration(zep::ProjectContext* c, int32_t head, int32_t resource) {
 }
 
 // The work-driven requirements of a task, in list order. A task the scheduler split holds in each
-// segment's requirements the work of that segment: the work is theirs summed along the chain.
+// segment's requirements the work of that segment: the work is theirs summed along the chain. A
+// record has a segment chain only where activities can split; elsewhere its split block holds
+// nothing to follow.
 std::vector<DrivenRequirement> driven_requirements(zep::ProjectContext* c, const zep::ActivityRecord* task) {
   std::vector<int32_t> lists{task->ressched_block.requested};  // read before the segments are fetched
-  for (int32_t r = task->split_block.last_segment; r > 0;) {
+  for (int32_t r = c->splitting ? task->split_block.last_segment : 0; r > 0;) {
     const zep::ActivityRecord* segment = zep::activity_at(c->activities, r, zep::RECORD_READ);
     if (segment == nullptr) break;
     lists.push_back(segment->ressched_block.requested);

@@ -125,6 +125,34 @@ TEST_F(CalendarData, NightShiftFromMissingValues) {
   EXPECT_EQ(numbers_187(), std::vector<int32_t>{33});  // the missing first start
 }
 
+TEST_F(CalendarData, CompletedShiftValueNamesItsObservation) {
+  struct Case {
+    const char* shifts_csv;
+    Periods tuesday;
+    const char* observation;  // of the missing value the note names
+  };
+  const Case cases[] = {
+      {"NIGHT\n.\n06:00:00\n22:00:00\n", {{0, 6 * kHour}, {22 * kHour, 86400}}, "1"},           // first start
+      {"NIGHT\n00:00:00\n06:00:00\n22:00:00\n.\n", {{0, 6 * kHour}, {22 * kHour, 86400}}, "4"},  // last end
+      {"NIGHT\n06:00:00\n.\n", {{6 * kHour, 86400}}, "2"},                                       // only end
+  };
+  for (const Case& k : cases) {
+    host.messages.clear();
+    put_file("shifts.csv", k.shifts_csv);
+    put_file("cals.csv", "_CAL_,_TUE_\n1,night\n");
+    CalendarRun r;
+    r.interval = INTERVAL_DTDAY;
+    r.unit_kind = TIME_UNIT_SECONDS;
+    r.workdata = "shifts";
+    r.calendar = "cals";
+    Periods tuesday;
+    ASSERT_EQ(run(r, [&](CalendarContext* c) { tuesday = periods_of(entry_at(c, 1)->definition->days[2]); }), EXIT_OK)
+        << k.shifts_csv;
+    EXPECT_EQ(tuesday, k.tuesday) << k.shifts_csv;
+    EXPECT_EQ(args(33), (std::vector<std::string>{"NIGHT", k.observation})) << k.shifts_csv;
+  }
+}
+
 TEST_F(CalendarData, CalendarWithoutWorkEndsTheRun) {
   put_file("cals.csv",
            "_CAL_,_SUN_,_MON_,_TUE_,_WED_,_THU_,_FRI_,_SAT_\n"

@@ -353,7 +353,8 @@ TEST_F(RcsLoop, STOPDATEEndsTheLoopWithoutMakingTheRunInfeasible) {
                      {"resource a / period=per stopdate='03MAR2027'd fillunsched"}, "date='01MAR2027'd interval=day"),
             EXIT_OK)
       << log();
-  EXPECT_EQ(messages(179), Strings{" "}) << log();
+  // the activities left keep "the" dates of the partial schedule: a word, not a gap of blanks
+  EXPECT_EQ(messages(179), Strings{"the"}) << log();
   // x finished on 3 March and the loop stopped at its next time, 4 March: the note names the
   // stop date the planner gave, not that time
   EXPECT_EQ(messages(99), Strings{"03MAR2027"});

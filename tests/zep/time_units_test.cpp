@@ -632,6 +632,42 @@ TEST(TimeUnitsTable, StepIntervalOfTheUsageOutput) {
   }
 }
 
+// Without STEPINT=, part units of an hour or a minute leave the usage step the unit the planner
+// named, which suits the run as it is; weeks and longer are stepped in the days they are counted
+// in, and days of a run in seconds in DTDAY.
+TEST(TimeUnitsTable, StepOfFractionalDurationsWithoutStepint) {
+  struct Case {
+    int32_t interval;
+    int32_t literal_kind;
+    int32_t step_after;
+  };
+  const Case cases[] = {
+      {INTERVAL_HOUR, VALUE_KIND_TIME, INTERVAL_HOUR},
+      {INTERVAL_MINUTE, VALUE_KIND_TIME, INTERVAL_MINUTE},
+      {INTERVAL_DTHOUR, VALUE_KIND_DATETIME, INTERVAL_DTHOUR},
+      {INTERVAL_DTMINUTE, VALUE_KIND_DATETIME, INTERVAL_DTMINUTE},
+      {INTERVAL_DAY, VALUE_KIND_DATE, INTERVAL_DTDAY},
+      {INTERVAL_WEEK, VALUE_KIND_DATE, INTERVAL_DAY},
+      {INTERVAL_DTMONTH, VALUE_KIND_DATETIME, INTERVAL_DTDAY},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(interval_name(k.interval), 8));
+    qor::test::FakeHost host;
+    ModuleStep step(host);
+    ProjectContext& c = step.context;
+    prepare(c, k.interval);
+    c.fractional_durations = 1;
+    c.usage_output = 1;
+    zep::run_options_edit(c).stepint_given = 0;
+    zep::run_options_edit(c).date_given = 1;
+    c.project_start = 10;
+    c.date_literal_kind = k.literal_kind;
+    ASSERT_EQ(step.run(&all_three), EXIT_OK);
+    EXPECT_EQ(step.result.stepint_code, k.step_after);
+    EXPECT_EQ(std::string(step.result.stepint_text, 8), std::string(interval_name(k.step_after), 8));
+  }
+}
+
 TEST_F(TimeUnitsFinal, StepFollowsTheIntervalWithoutStepint) {
   interval(INTERVAL_DAY);
   date(10, VALUE_KIND_DATE);
