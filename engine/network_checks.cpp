@@ -150,10 +150,11 @@ bool duration_settle(ProjectContext* c, ActivityRecord* record, bool* announced)
   bool bounds = c->start_finish_vars != 0;
   if (!*announced) {
     *announced = true;
-    int32_t message = bounds                         ? kDurationsMissingWithBounds
-                      : c->options->suppressobswarn ? (c->work_driven ? kWorkDurationsMissingQuiet : kDurationsMissingQuiet)
-                      : c->work_driven              ? kWorkDurationsMissing
-                                                    : kDurationsMissing;
+    int32_t message = bounds ? kDurationsMissingWithBounds
+                      : c->options->suppressobswarn
+                          ? (c->work_driven ? kWorkDurationsMissingQuiet : kDurationsMissingQuiet)
+                      : c->work_driven ? kWorkDurationsMissing
+                                       : kDurationsMissing;
     message_issue(kCatalogue, message);
   }
   double duration = is_missing(record->effective_duration) ? 0.0 : record->effective_duration;

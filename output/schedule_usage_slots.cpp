@@ -20,7 +20,8 @@ void schedule_fill_usage(ProjectContext* context, int32_t head, bool skip) {
   if (skip) return;
   for (int32_t n = head; n > 0;) {
     const RequirementNode* q = requirement_fetch(context, n, RECORD_READ);
-    if (q->resource >= 1 && q->resource <= context->resource_count) usage[q->resource] = short_decimal_of_product(q->amount);
+    if (q->resource >= 1 && q->resource <= context->resource_count)
+      usage[q->resource] = short_decimal_of_product(q->amount);
     n = q->next;
   }
 }

@@ -47,16 +47,16 @@ TEST(ShortDecimal, ProductsLoseTheRoundingOfTheirOperation) {
     double value, expected;
   };
   const Case cases[] = {
-      {3 * 0.1, 0.3},                  // 0.30000000000000004
-      {0.3 / 0.1, 3.0},                // 2.9999999999999996
-      {0.7 / 0.1, 7.0},                // 6.999999999999999
-      {7 * 0.1, 0.7},                  // 0.7000000000000001
-      {0.1 + 0.2, 0.3},                // 0.30000000000000004
-      {-3 * 0.1, -0.3},                //
-      {1 / 0.3, 1 / 0.3},              // no shorter decimal within a few units in the last place
-      {2.0 / 3.0, 2.0 / 3.0},          //
-      {0.0, 0.0},                      //
-      {123456.789 * 10, 1234567.89},   //
+      {3 * 0.1, 0.3},                 // 0.30000000000000004
+      {0.3 / 0.1, 3.0},               // 2.9999999999999996
+      {0.7 / 0.1, 7.0},               // 6.999999999999999
+      {7 * 0.1, 0.7},                 // 0.7000000000000001
+      {0.1 + 0.2, 0.3},               // 0.30000000000000004
+      {-3 * 0.1, -0.3},               //
+      {1 / 0.3, 1 / 0.3},             // no shorter decimal within a few units in the last place
+      {2.0 / 3.0, 2.0 / 3.0},         //
+      {0.0, 0.0},                     //
+      {123456.789 * 10, 1234567.89},  //
   };
   for (const Case& k : cases) EXPECT_EQ(short_decimal_of_product(k.value), k.expected) << k.value;
   EXPECT_TRUE(is_missing(short_decimal_of_product(MISSING_VALUE)));

@@ -132,7 +132,7 @@ TEST_F(CalendarData, CompletedShiftValueNamesItsObservation) {
     const char* observation;  // of the missing value the note names
   };
   const Case cases[] = {
-      {"NIGHT\n.\n06:00:00\n22:00:00\n", {{0, 6 * kHour}, {22 * kHour, 86400}}, "1"},           // first start
+      {"NIGHT\n.\n06:00:00\n22:00:00\n", {{0, 6 * kHour}, {22 * kHour, 86400}}, "1"},            // first start
       {"NIGHT\n00:00:00\n06:00:00\n22:00:00\n.\n", {{0, 6 * kHour}, {22 * kHour, 86400}}, "4"},  // last end
       {"NIGHT\n06:00:00\n.\n", {{6 * kHour, 86400}}, "2"},                                       // only end
   };
