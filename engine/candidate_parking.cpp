@@ -287,6 +287,22 @@ double spanning_start_ahead(ProjectContext* c, SchedulerState* s, const Activity
   return DBL_MAX;
 }
 
+namespace {
+
+// Whether a trial of `a` that holds nothing yet, found short for certain on requirement node
+// `n`, is found so at every later time it is due: a spanning requirement's window starts where
+// the first of the requirements' own windows starts, which leaves a's start once every one of
+// them runs on a resource's calendar that stops working (first_window_at_start_until): the
+// trial then moves a's start, so it must be visited from that time on (*visit_by).
+bool every_trial_starts_now(ProjectContext* c, SchedulerState* s, const ActivityRecord& a, int32_t n,
+                            double* visit_by) {
+  if (!c->req_schedules || (a.flags & ACT_HAS_SPANNING) == 0 || !requirement_is_spanning(c, n)) return true;
+  *visit_by = first_window_at_start_until(c, s, a, s->now);
+  return *visit_by > s->now + s->tol;
+}
+
+}  // namespace
+
 bool parking_requirements(ProjectContext* c, SchedulerState* s, const ActivityRecord& a,
                           std::vector<ParkingRequirement>* found, double* visit_by) {
   found->clear();
@@ -319,7 +335,7 @@ bool parking_requirements(ProjectContext* c, SchedulerState* s, const ActivityRe
     if (every && requirement_is_placed(c, at)) continue;
     if (fails_for_certain(c, s, a, at, q)) {
       found->push_back(ParkingRequirement{q.resource, q.amount});
-      if (!every) return true;
+      if (!every) return every_trial_starts_now(c, s, a, at, visit_by);
     } else if (every) {
       found->clear();
       return false;
