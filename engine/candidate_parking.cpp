@@ -120,11 +120,13 @@ double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource
 namespace {
 
 // Whether the profile of requirement `q`'s resource `r` can tell that `q` of `a` fails for
-// certain: an amount that counts, a gate that tells (gate_tells), and nothing that could stand
-// in for a shortage.
+// certain: an amount that counts, a gate that tells (gate_tells), a requirement the trial tests
+// (a continuation's trial passes by what is drawn at the start, which its first segment drew),
+// and nothing that could stand in for a shortage.
 bool gate_may_tell(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, const RequirementNode& q,
                    const ResourceRecord& r) {
-  return q.amount > c->tolerance && gate_tells(c, r.flags) && !shortage_has_fallback(c, r) &&
+  bool drawn_before = (r.flags & RES_USE_AT_START) != 0 && (a.flags & ACT_CONTINUATION) != 0;
+  return q.amount > c->tolerance && gate_tells(c, r.flags) && !drawn_before && !shortage_has_fallback(c, r) &&
          !auxiliary_of_alternated(c, s, a, q.resource);
 }
 

@@ -490,7 +490,9 @@ class RcsRandomDifferential : public RcsRun {
     EXPECT_EQ(literal.rsched, indexed.rsched) << what;
     EXPECT_EQ(literal.usage, indexed.usage) << what;
     if (parted) {
-      ADD_FAILURE() << what << ": the fast paths part from the literal loop on\n" << program_text(p);
+      ADD_FAILURE() << what << ": the fast paths part from the literal loop (codes " << literal.code << " and "
+                    << indexed.code << ") on\n"
+                    << program_text(p);
       if (std::getenv("QOR_RCS_DIFF_MINIMISE") != nullptr)
         ADD_FAILURE() << what << " cut down:\n" << program_text(minimised(p));
     }
@@ -571,6 +573,29 @@ TEST_F(RcsRandomDifferential, CasesCutDownFromMismatchesGetTheSameResultsBothWay
         {"activity act", "successor succ / lag=(lag)", "duration dur", "resource r1 r3 / period=per obstype=obstype",
          "calid cal", "actual / a_start=as a_finish=af timenow='04MAR2027'd showfloat", "aligndate target",
          "aligntype ttype"}}},
+      // r3 is consumable, drawn at the start (RESUSAGE without RESTYPE), and the rests split off
+      // at TIMENOW do not draw it again: parked on r3 at 7 March, a rest was not tried on the
+      // 8th, where r1 rises and it fits
+      {"a rest split off at TIMENOW and a consumable drawn at the start",
+       {"act,succ,lag,dur,r1,r2,r3,as,af,target,ttype\n"
+        "a0,a8,SS_2,5,0,2,2,,,,\n"
+        "a1,a3,SF_1,6,1,2,2,,,,\n"
+        "a2,a8,SF_4,4,2,0,2,,,2027-03-09,SLE\n"
+        "a3,a6,FS_1,2,1,0,2,2027-03-02,,,\n"
+        "a4,a5,FS_0,6,2,2,1,,,,\n"
+        "a5,a10,SS_2,5,1,1,1,,,2027-03-09,MF\n"
+        "a6,a7,SS_3,5,2,1,2,,,,\n"
+        "a9,a10,FF_0,1,3,2,2,2027-03-05,2027-03-05,2027-03-10,SGE\n"
+        "a11,a12,FS_3,4,0,1,2,2027-03-03,,,\n"
+        "a12,a13,SS_4,4,2,0,2,2027-03-05,,,\n"
+        "a13,a14,FF_3,5,3,2,2,,,2027-03-02,SLE\n"
+        "a18,,,3,1,2,2,2027-03-05,,,\n",
+        "obstype,per,rid,r1,r2,r3\nresusage,,,,,1\nresprty,,,2,1,3\nsuplevel,,,1,1,\nreslevel,2027-03-08,,2,3,21\n",
+        "",
+        "",
+        "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd",
+        {"activity act", "successor succ / lag=(lag)", "duration dur", "resource r1 r3 / period=per obstype=obstype",
+         "actual / a_start=as a_finish=af timenow='06MAR2027'd timenowsplt", "aligndate target", "aligntype ttype"}}},
   };
   for (const KnownCase& c : cases) expect_same(c.project, c.what);
 }
