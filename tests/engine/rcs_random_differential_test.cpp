@@ -543,7 +543,9 @@ TEST_F(RcsRandomDifferential, SmallRandomProjectsGetTheSameResultsBothWays) {
   }
   auto [first, last] = seed_range();
   uint32_t through = 0;
+  bool campaign = std::getenv("QOR_RCS_DIFF_SEEDS") != nullptr;
   for (uint32_t seed = first; seed <= last; ++seed) {
+    if (campaign) std::fprintf(stderr, "running seed %u\n", seed);  // names the seed a run that hangs is on
     std::string what = "seed " + std::to_string(seed) + " (rerun: QOR_RCS_DIFF_SEEDS=" + std::to_string(seed) + "-" +
                        std::to_string(seed) + " engine_tests --gtest_filter=RcsRandomDifferential.*)";
     if (expect_same(ProjectDraw(seed).project(), what)) ++through;
@@ -596,6 +598,20 @@ TEST_F(RcsRandomDifferential, CasesCutDownFromMismatchesGetTheSameResultsBothWay
         "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd",
         {"activity act", "successor succ / lag=(lag)", "duration dur", "resource r1 r3 / period=per obstype=obstype",
          "actual / a_start=as a_finish=af timenow='06MAR2027'd timenowsplt", "aligndate target", "aligntype ttype"}}},
+      // a15 is released by a7's start behind the loop's time, and the trial that catches it up
+      // stops the run at its delay limit: it was on no list then, and the key update of
+      // UPDTUNSCHED ran out of activities (an internal error both ways)
+      {"a run stopped while an overdue activity is tried",
+       {"act,succ,lag,dur,r1,r2,r3,adelay,work\n"
+        "a7,a15,SF_3,6,0,0,1,9,\n"
+        "a15,a22,FS_3.5,5,3,0,2,1,\n"
+        "a22,a23,SS_-1.5,1,2,1,0,,8\n",
+        "obstype,per,r1,r2,r3\nreslevel,2027-03-01,2,1,2\n",
+        "",
+        "",
+        "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd",
+        {"activity act", "successor succ / lag=(lag)", "duration dur",
+         "resource r1 / period=per obstype=obstype updtunsched actdelay=adelay"}}},
   };
   for (const KnownCase& c : cases) expect_same(c.project, c.what);
 }
