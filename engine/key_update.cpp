@@ -597,8 +597,11 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   k.work_days = k.whole_seconds || day_index_serves(context->calendar, k.calendar);
   for (int32_t i = 1; i <= context->activity_record_count && !k.own_windows; ++i)
     note_activity(context, &k, activity_load(context, i));
-  // with a finish bound the latest finish never moves, so neither does any key
-  if (context->finish_bound_set) return !k.own_windows;
+  // with a finish bound the latest finish never moves, so neither does any key; but under
+  // SHOWFLOAT an activity under way has keys of the latest finish until it finishes, and then
+  // those of its own window (rcs_loop.cpp, finish): the keys of its predecessors not yet placed
+  // (progress out of sequence) move then
+  if (context->finish_bound_set) return !k.own_windows && !(context->progress_mode && context->options->showfloat);
   if (k.split_delay_keys && !rcs_latest_finish_shift_serves(context)) return false;
   return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }

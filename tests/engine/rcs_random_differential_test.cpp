@@ -13,7 +13,8 @@
 // (scripts/rcs-differential-campaign.sh runs thousands in a Release build); with
 // QOR_RCS_DIFF_MINIMISE set, each mismatch found is also cut down, row by row, statement by
 // statement and option by option, to a project that still parts the two ways, and printed again;
-// QOR_RCS_DIFF_CASE=FOLDER runs the printed case in FOLDER both ways instead.
+// QOR_RCS_DIFF_CASE=FOLDER runs the printed case in FOLDER both ways instead; QOR_RCS_DIFF_PRINT
+// prints every project before its runs (for a seed whose runs do not end).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -546,9 +547,11 @@ TEST_F(RcsRandomDifferential, SmallRandomProjectsGetTheSameResultsBothWays) {
   bool campaign = std::getenv("QOR_RCS_DIFF_SEEDS") != nullptr;
   for (uint32_t seed = first; seed <= last; ++seed) {
     if (campaign) std::fprintf(stderr, "running seed %u\n", seed);  // names the seed a run that hangs is on
+    Project project = ProjectDraw(seed).project();
+    if (std::getenv("QOR_RCS_DIFF_PRINT") != nullptr) std::fprintf(stderr, "%s", program_text(project).c_str());
     std::string what = "seed " + std::to_string(seed) + " (rerun: QOR_RCS_DIFF_SEEDS=" + std::to_string(seed) + "-" +
                        std::to_string(seed) + " engine_tests --gtest_filter=RcsRandomDifferential.*)";
-    if (expect_same(ProjectDraw(seed).project(), what)) ++through;
+    if (expect_same(project, what)) ++through;
   }
   // the comparison means something only when most runs get through
   EXPECT_GE(through, (last - first + 1) / 2);
@@ -612,6 +615,67 @@ TEST_F(RcsRandomDifferential, CasesCutDownFromMismatchesGetTheSameResultsBothWay
         "data=tasks out=sched resourcein=avail resourcesched=rsched resourceout=usage date='01MAR2027'd",
         {"activity act", "successor succ / lag=(lag)", "duration dur",
          "resource r1 / period=per obstype=obstype updtunsched actdelay=adelay"}}},
+      // a15, under way at TIMENOW, waits for a7 and a13; under SHOWFLOAT it has keys of the
+      // finish bound until it finishes, and then those of its window: the key updates had settled
+      // under the bound, and a10, a11 and a13 went in another order
+      {"progress out of sequence under SHOWFLOAT and a finish bound",
+       {"act,succ,lag,dur,r1,r2,r3,cal,as,af,adelay\n"
+        "a5,a6,FS_2,6.5,3,2,0,1,2027-03-05,,19\n"
+        "a6,a7,FS_0,5,2,1,1,1,,,3\n"
+        "a6,a11,SS_1,5,2,1,1,1,,,3\n"
+        "a6,a13,SS_0,5,2,1,1,1,,,3\n"
+        "a7,a10,SF_3,1.5,1,1,1,2,,,14\n"
+        "a7,a15,FS_-2,1.5,1,1,1,2,,,14\n"
+        "a10,,,2,2,2,2,2,,,\n"
+        "a11,,,4.5,3,1,1,,,,12\n"
+        "a13,a15,FF_3,1.5,2,2,2,2,,,11\n"
+        "a15,,,6.5,0,0,0,2,2027-03-01,,\n"
+        "a16,,,6,3,1,2,2,2027-03-01,,0\n",
+        "obstype,per,r1,r2,r3\n"
+        "reslevel,2027-03-12,2,1,3\n"
+        "reslevel,2027-03-19,2,3,3\n"
+        "reslevel,2027-03-26,4,3,3\n",
+        "cal,_sat_,_sun_\n"
+        "1,holiday,holiday\n"
+        "2,,holiday\n",
+        "",
+        "data=tasks out=sched resourcein=avail date='01MAR2027'd calendar=cals fbdate='16APR2027'd",
+        {"activity act", "successor succ / lag=(lag)", "duration dur",
+         "resource r1 / period=per obstype=obstype updtsched",
+         "actual / a_start=as a_finish=af timenow='06MAR2027'd showfloat"}}},
+      // the same on half days and the holidays of two calendars: a9 and a10 went in another order
+      {"progress out of sequence under SHOWFLOAT and a finish bound, half days",
+       {"act,succ,lag,dur,r1,r2,r3,r4,cal,as,af\n"
+        "a1,a3,SS_3,2.5,2,1,1,,2,,\n"
+        "a3,a5,FS_4.5,6.5,0,1,0,,,,\n"
+        "a5,a9,SS_1,3.5,0,0,1,,2,,\n"
+        "a5,a10,SS_2,3.5,0,0,1,,2,,\n"
+        "a8,a9,FF_4,6,3,2,0,,2,2027-03-03,\n"
+        "a9,a13,FS_2,1.5,3,1,1,,2,,\n"
+        "a10,a15,SS_2,3,3,1,0,,1,,\n"
+        "a13,a18,SF_3,3.5,2,1,1,,2,2027-03-02,\n"
+        "a14,,,5,2,2,2,,1,2027-03-03,\n"
+        "a15,a16,FS_4,3.5,0,0,1,,,2027-03-04,\n"
+        "a16,a24,SS_4,2,2,0,1,,1,2027-03-03,2027-03-04\n"
+        "a18,a21,FS_1,3,0,2,0,,1,,\n"
+        "a19,a23,FS_1,2.5,1,2,1,,1,,\n"
+        "a21,a22,SF_2,6.5,2,0,2,,1,2027-03-04,\n"
+        "a24,,,6,3,1,1,,,,\n",
+        "obstype,per,rid,r1,r2,r3,r4\n"
+        "suplevel,,,1,1,,\n"
+        "reslevel,2027-03-16,,5,1,4,4\n"
+        "reslevel,2027-03-19,,1,3,2,3\n"
+        "reslevel,2027-03-29,,4,4,2,4\n",
+        "",
+        "hs,he,cal\n"
+        "2027-03-05,2027-03-05,1\n"
+        "2027-03-09,2027-03-10,2\n"
+        "2027-03-15,2027-03-15,\n"
+        "2027-03-19,2027-03-22,1\n",
+        "data=tasks out=sched resourcein=avail date='01MAR2027'd holidata=hols fbdate='21APR2027'd",
+        {"activity act", "successor succ / lag=(lag)", "duration dur",
+         "resource r1 / period=per obstype=obstype updtsched", "calid cal", "holiday hs / holifin=he",
+         "actual / a_start=as a_finish=af timenow='05MAR2027'd noautoupdt showfloat"}}},
   };
   for (const KnownCase& c : cases) expect_same(c.project, c.what);
 }
