@@ -300,9 +300,13 @@ bool counts_work_seconds(const ProjectContext* c) { return interval_counts_work_
 // with progress once the continuations of the activities under way at TIMENOW are placed
 // (rcs_keys_of_own_finish_left, rcs_loop.cpp). So does TIMENOWSPLT, which splits only those
 // activities, once, at TIMENOW, before the loop's main phase.
+// Under SHOWFLOAT in progress mode an activity under way has keys of the latest finish until it
+// finishes, and then those of its own window (rcs_loop.cpp, finish): the keys of its predecessors
+// not yet placed (progress out of sequence) move then, whether the latest finish moved or not.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !c->req_schedules &&
-         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
+         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone &&
+         !(c->progress_mode && c->options->showfloat);
 }
 
 bool has_own_window(const ActivityRecord& a) {
@@ -597,11 +601,8 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   k.work_days = k.whole_seconds || day_index_serves(context->calendar, k.calendar);
   for (int32_t i = 1; i <= context->activity_record_count && !k.own_windows; ++i)
     note_activity(context, &k, activity_load(context, i));
-  // with a finish bound the latest finish never moves, so neither does any key; but under
-  // SHOWFLOAT an activity under way has keys of the latest finish until it finishes, and then
-  // those of its own window (rcs_loop.cpp, finish): the keys of its predecessors not yet placed
-  // (progress out of sequence) move then
-  if (context->finish_bound_set) return !k.own_windows && !(context->progress_mode && context->options->showfloat);
+  // with a finish bound the latest finish never moves, so neither does any key
+  if (context->finish_bound_set) return !k.own_windows;
   if (k.split_delay_keys && !rcs_latest_finish_shift_serves(context)) return false;
   return k.real_time || (k.work_days && lf_keys_of_one_kind(context, k));
 }

@@ -676,6 +676,32 @@ TEST_F(RcsRandomDifferential, CasesCutDownFromMismatchesGetTheSameResultsBothWay
         {"activity act", "successor succ / lag=(lag)", "duration dur",
          "resource r1 / period=per obstype=obstype updtsched", "calid cal", "holiday hs / holifin=he",
          "actual / a_start=as a_finish=af timenow='05MAR2027'd noautoupdt showfloat"}}},
+      // the same without a finish bound, where the key updates followed the latest finish alone
+      // (start_propagation.h): a14 went before its turn
+      {"progress out of sequence under SHOWFLOAT",
+       {"act,succ,lag,dur,r1,r2,r3,r4,cal,as,af\n"
+        "a10,a12,SS_0_1,4,1,2,0,,2,2027-03-04,\n"
+        "a14,a20,FS_3_1,6,1,2,2,,,,\n"
+        "a20,a29,SF_0.5,3,1,0,1,,2,2027-03-02,\n"
+        "a29,a33,SS_1,0,0,2,0,,1,,\n"
+        "a33,a41,SS_0_2,1,0,1,0,,,2027-03-03,2027-03-03\n"
+        "a34,a41,FF_3_1,4,0,1,2,,1,,\n"
+        "a37,a40,FS_3_2,5,1,1,2,,2,,\n"
+        "a40,,,5,3,2,1,,2,2027-03-02,\n"
+        "a41,a43,FS_3,6,1,0,0,,2,,\n"
+        "a47,,,5,2,1,1,,,,\n",
+        "obstype,per,rid,r1,r2,r3,r4\n"
+        "resusage,,,,,1,\n"
+        "reslevel,2027-03-04,,1,1,10,3\n"
+        "reslevel,2027-03-08,,1,3,25,2\n",
+        "cal,_sat_,_sun_\n"
+        "1,holiday,holiday\n"
+        "2,,holiday\n",
+        "",
+        "data=tasks out=sched resourcein=avail date='01MAR2027'd calendar=cals",
+        {"activity act", "successor succ / lag=(lag)", "duration dur",
+         "resource r1 r2 / period=per obstype=obstype updtsched",
+         "actual / a_start=as a_finish=af timenow='05MAR2027'd noautoupdt showfloat"}}},
   };
   for (const KnownCase& c : cases) expect_same(c.project, c.what);
 }
