@@ -120,11 +120,13 @@ double parking_gate(ProjectContext* c, const SchedulerState* s, int32_t resource
 namespace {
 
 // Whether the profile of requirement `q`'s resource `r` can tell that `q` of `a` fails for
-// certain: an amount that counts, a gate that tells (gate_tells), and nothing that could stand
-// in for a shortage.
+// certain: an amount that counts, a gate that tells (gate_tells), a requirement the trial tests
+// (a continuation's trial passes by what is drawn at the start, which its first segment drew),
+// and nothing that could stand in for a shortage.
 bool gate_may_tell(ProjectContext* c, const SchedulerState* s, const ActivityRecord& a, const RequirementNode& q,
                    const ResourceRecord& r) {
-  return q.amount > c->tolerance && gate_tells(c, r.flags) && !shortage_has_fallback(c, r) &&
+  bool drawn_before = (r.flags & RES_USE_AT_START) != 0 && (a.flags & ACT_CONTINUATION) != 0;
+  return q.amount > c->tolerance && gate_tells(c, r.flags) && !drawn_before && !shortage_has_fallback(c, r) &&
          !auxiliary_of_alternated(c, s, a, q.resource);
 }
 
@@ -287,6 +289,22 @@ double spanning_start_ahead(ProjectContext* c, SchedulerState* s, const Activity
   return DBL_MAX;
 }
 
+namespace {
+
+// Whether a trial of `a` that holds nothing yet, found short for certain on requirement node
+// `n`, is found so at every later time it is due: a spanning requirement's window starts where
+// the first of the requirements' own windows starts, which leaves a's start once every one of
+// them runs on a resource's calendar that stops working (first_window_at_start_until): the
+// trial then moves a's start, so it must be visited from that time on (*visit_by).
+bool every_trial_starts_now(ProjectContext* c, SchedulerState* s, const ActivityRecord& a, int32_t n,
+                            double* visit_by) {
+  if (!c->req_schedules || (a.flags & ACT_HAS_SPANNING) == 0 || !requirement_is_spanning(c, n)) return true;
+  *visit_by = first_window_at_start_until(c, s, a, s->now);
+  return *visit_by > s->now + s->tol;
+}
+
+}  // namespace
+
 bool parking_requirements(ProjectContext* c, SchedulerState* s, const ActivityRecord& a,
                           std::vector<ParkingRequirement>* found, double* visit_by) {
   found->clear();
@@ -319,7 +337,7 @@ bool parking_requirements(ProjectContext* c, SchedulerState* s, const ActivityRe
     if (every && requirement_is_placed(c, at)) continue;
     if (fails_for_certain(c, s, a, at, q)) {
       found->push_back(ParkingRequirement{q.resource, q.amount});
-      if (!every) return true;
+      if (!every) return every_trial_starts_now(c, s, a, at, visit_by);
     } else if (every) {
       found->clear();
       return false;

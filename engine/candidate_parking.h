@@ -34,7 +34,8 @@
 // activity's calendar, or none on another. When all of them run on resources' own calendars,
 // that holds only while one of those calendars works at the start, so such a candidate is
 // visited again (and tried, as on the list) once the loop's time reaches the first time one of
-// them stops working: its visit key.
+// them stops working: its visit key. The same holds for a trial that places its requirements all
+// at once and parks on a spanning one.
 // At that visit the trial would only move the start, and the record's, to that first window's
 // start and fail there when a spanning requirement is short for certain from there: the step of
 // its profile in force at the new start, which the trial tests first, is short. The scans then

@@ -334,9 +334,13 @@ bool counts_work_seconds(const ProjectContext* c) { return interval_counts_work_
 // with progress once the continuations of the activities under way at TIMENOW are placed
 // (rcs_keys_of_own_finish_left, rcs_loop.cpp). So does TIMENOWSPLT, which splits only those
 // activities, once, at TIMENOW, before the loop's main phase.
+// Under SHOWFLOAT in progress mode an activity under way has keys of the latest finish until it
+// finishes, and then those of its own window (rcs_loop.cpp, finish): the keys of its predecessors
+// not yet placed (progress out of sequence) move then, whether the latest finish moved or not.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !c->req_schedules &&
-         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
+         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone &&
+         !(c->progress_mode && c->options->showfloat);
 }
 
 bool has_own_window(const ActivityRecord& a) {

@@ -723,7 +723,12 @@ void rcs_try_overdue(ProjectContext* context, SchedulerState* state) {
         placed = true;
         break;
       }
-      if (state->stop || state->abandoned) return;
+      if (state->stop || state->abandoned) {
+        // still overdue: the end of the run finds it there (the update of UPDTUNSCHED counts it)
+        list_set_next(context, a, state->overdue);
+        state->overdue = a;
+        return;
+      }
       note_delaying_resource(context, state, a);
       rec = activity_load(context, a);
       t = std::fmin(checked_add_start(context, t, 1, rec.calendar), state->now);

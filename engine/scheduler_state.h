@@ -50,8 +50,11 @@ inline constexpr uint8_t SCHED_PHASE_FIXED = 1;
 inline constexpr uint8_t SCHED_PHASE_IN_PROGRESS = 2;
 inline constexpr uint8_t SCHED_PHASE_MAIN = 3;
 
-// Added to TrialGroup.trial_flags when the trial places only a minimum segment.
-inline constexpr uint32_t TRIAL_MIN_SEGMENT = 0x80;
+// Added to TrialGroup.trial_flags when the trial places only a minimum segment: a bit no
+// activity flag uses, so that such a trial is not taken for one of a continuation (ACT_CONTINUATION),
+// which passes by what is drawn at the start, nor a continuation's for a minimum segment, which
+// passes by what is drawn at the finish.
+inline constexpr uint32_t TRIAL_MIN_SEGMENT = 0x40000000;
 
 // Equality of amounts and levels.
 inline constexpr double SCHED_EPS = 1e-9;

@@ -339,6 +339,32 @@ TEST_F(RcsLoop, ConsumptionIsPermanent) {
   EXPECT_EQ(levels("A"), (std::vector<Level>{{0, 4}}));
 }
 
+// Under SPLITFLAG every trial of a splittable activity places only its first segment. That
+// segment draws what is used at the start, and the last segment what is used at the finish: 10
+// units, each activity drawing 6, so the second activity never draws all of its 6. (A trial of a
+// first segment once read as one of a continuation, which passes by what is drawn at the start,
+// and a continuation's as one of a first segment: neither activity drew anything.)
+TEST_F(RcsLoop, SplitActivitiesDrawTheirConsumptionOnce) {
+  struct Case {
+    const char* usage;  // RESUSAGE
+    const char* left;   // the record of y that could not be placed
+  };
+  const Case cases[] = {{"1", "y"}, {"2", "y/2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("RESUSAGE ") + c.usage);
+    ASSERT_EQ(schedule("ACT,SUCC,DUR,A\nx,end,4,6\ny,end,4,6\nend,,0,\n",
+                       std::string("OBS,PER,A\nRESTYPE,,2\nRESUSAGE,,") + c.usage + "\nRESLEVEL,0,10\n",
+                       {"resource a / period=per obstype=obs splitflag"}),
+              EXIT_OK)
+        << log();
+    EXPECT_EQ(run_state_, RUN_RES_INFEASIBLE) << log();
+    EXPECT_EQ(at("x").state, RCS_FINISHED);
+    EXPECT_EQ(at("x").finish, 4);
+    EXPECT_EQ(at(c.left).state, RCS_UNPLACED) << log();
+    EXPECT_EQ(levels("A").back().level, 4) << log();
+  }
+}
+
 TEST_F(RcsLoop, ARefillLetsTheConsumerGoOn) {
   ASSERT_EQ(schedule("ACT,SUCC,DUR,A\nx,end,1,6\ny,end,1,6\nend,,0,\n",
                      "OBS,PER,A\nRESTYPE,,2\nRESUSAGE,,1\nRESLEVEL,0,10\nRESLEVEL,5,16\n",
