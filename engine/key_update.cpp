@@ -702,11 +702,8 @@ bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, 
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
   // splitting makes continuations while the loop runs, records without a rank in the kept-up
-  // forward pass (start_propagation.h); under SHOWFLOAT a started task's keys come from its
-  // successors until it finishes and from its own window then, which changes keys its
-  // predecessors read while the latest finish stays
-  bool keys_change_at_finish = context->options->showfloat && context->progress_mode;
-  return options_keep_shape(context, state) && !run_splits(context) && !keys_change_at_finish;
+  // forward pass (start_propagation.h); SHOWFLOAT with progress is refused by the options' check
+  return options_keep_shape(context, state) && !run_splits(context);
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
