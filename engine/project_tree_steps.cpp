@@ -238,7 +238,7 @@ void tree_pass_reset(ProjectContext*, ActivityRecord* activity) {
     activity->children_left = activity->tree_block.child_count;
     activity->flags &= ~ACT_CHILDREN_DONE;
     activity->early_finish = activity->ind_early_finish = -DBL_MAX;  // invariant (2)
-    activity->milestone_flags &= ~(FINMILE_EARLY | FINMILE_LATE);      // marked again when closed
+    activity->milestone_flags &= ~(FINMILE_EARLY | FINMILE_LATE);    // marked again when closed
   }
   if (activity->tree_block.parent != 0) activity->flags &= ~ACT_ELIGIBLE;
 }
