@@ -626,20 +626,15 @@ bool counts_calendar_units(int32_t code) {
   return (code >= INTERVAL_WEEK && code <= INTERVAL_YEAR) || (code >= INTERVAL_DTWEEK && code <= INTERVAL_DTYEAR);
 }
 
-bool any_fractional_lag(ProjectContext* c) {
+bool any_fractional_lag(ProjectContext* c, double lag_unit) {
   if (!c->lags_present) return false;
   for (int32_t i = 1; i <= windowed_array_count(c->links); ++i) {
     const PrecedenceLink* link = link_at(c->links, i, RECORD_READ);
     if (link == nullptr) zep_exit(c, EXIT_INTERNAL);
     if ((link->lag_flags & LAG_PRESENT) == 0 || link->lag_slot == 0) continue;
-    if (duration_is_fractional(link_lag(c, *link).lag, c->tolerance)) return true;
+    if (duration_is_fractional(link_lag(c, *link).lag / lag_unit, c->tolerance)) return true;
   }
   return false;
-}
-
-void fractional_lags_count(ProjectContext* c) {
-  if (c->fractional_durations || !counts_calendar_units(c->interval_option_code)) return;
-  if (any_fractional_lag(c)) c->fractional_durations = 1;
 }
 
 // ---- the step interval of RESOURCEOUT= ----
@@ -837,7 +832,7 @@ void time_unit_reconcile(ProjectContext* c) {
 }
 
 void time_unit_finalise(ProjectContext* c) {
-  fractional_lags_count(c);
+  if (time_unit_lags_fractional(c, 1.0)) c->fractional_durations = 1;
   switch_to_seconds(c);
   format_defaults(c);
   interval_rows(c);
@@ -848,6 +843,11 @@ void time_unit_finalise(ProjectContext* c) {
   comparison_kind_check(c);
   stopdate_follow_unit(c);
   rescale_durations(c, c->unit_length);
+}
+
+bool time_unit_lags_fractional(ProjectContext* c, double lag_unit) {
+  int32_t given = c->duration_interval_code != 0 ? c->duration_interval_code : c->interval_option_code;
+  return counts_calendar_units(given) && any_fractional_lag(c, lag_unit);
 }
 
 bool time_unit_refit(ProjectContext* c, bool fractional) {
