@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 
 #include "base/missing_value.h"
 #include "calendar/checked_calendar.h"
@@ -148,13 +147,13 @@ uint32_t marks_of_all_children(ProjectContext* context, const ActivityRecord& su
   return summary.tree_block.first_child != 0 ? marks : 0;
 }
 
-// A summary without work whose children are all finish milestones is one too: its rows show it
-// on the day of the work before them, as theirs do, not on the next day, which may be a day of
-// rest. Marked once its successors are released, so that they are scheduled as before.
+// A summary whose children are all finish milestones of a schedule starts and ends with them:
+// its rows show both its dates of that schedule on the day of the work before them, as theirs
+// do, not on the next day, which may be a day of rest. Marked once its successors are released,
+// so that they are scheduled as before.
 void summary_milestone_marks(ProjectContext* context, int32_t index, const ActivityRecord& summary) {
-  if (!context->options->setfinishmilestone || std::fabs(summary.duration) > context->tolerance) return;
-  uint32_t marks = marks_of_all_children(context, summary);
-  if (std::fabs(summary.early_finish - summary.early_start) > context->tolerance) marks &= ~FINMILE_EARLY;
+  if (!context->options->setfinishmilestone) return;
+  const uint32_t marks = marks_of_all_children(context, summary);
   if (marks != 0) activity_get(context, index, RECORD_MODIFY)->milestone_flags |= marks;
 }
 
