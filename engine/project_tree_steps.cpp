@@ -136,6 +136,27 @@ void summary_release(ProjectContext* context, int32_t index, ActivityRecord* sum
   schedule_release_successors(context, index, *summary, structural);
 }
 
+// The finish-milestone marks (FINMILE_EARLY, FINMILE_LATE) that every child of `summary` has.
+uint32_t marks_of_all_children(ProjectContext* context, const ActivityRecord& summary) {
+  uint32_t marks = FINMILE_EARLY | FINMILE_LATE;
+  for (int32_t child = summary.tree_block.first_child; child != 0 && marks != 0;) {
+    const ActivityRecord* record = activity_get(context, child, RECORD_READ);
+    marks &= record->milestone_flags;
+    child = record->tree_block.next_sibling;
+  }
+  return summary.tree_block.first_child != 0 ? marks : 0;
+}
+
+// A summary whose children are all finish milestones of a schedule starts and ends with them:
+// its rows show both its dates of that schedule on the day of the work before them, as theirs
+// do, not on the next day, which may be a day of rest. Marked once its successors are released,
+// so that they are scheduled as before.
+void summary_milestone_marks(ProjectContext* context, int32_t index, const ActivityRecord& summary) {
+  if (!context->options->setfinishmilestone) return;
+  const uint32_t marks = marks_of_all_children(context, summary);
+  if (marks != 0) activity_get(context, index, RECORD_MODIFY)->milestone_flags |= marks;
+}
+
 // ---- backward ----
 
 // `activity` (not a summary) widens the late times of every ancestor that is not fixed; each
@@ -216,6 +237,7 @@ void tree_pass_reset(ProjectContext*, ActivityRecord* activity) {
     activity->children_left = activity->tree_block.child_count;
     activity->flags &= ~ACT_CHILDREN_DONE;
     activity->early_finish = activity->ind_early_finish = -DBL_MAX;  // invariant (2)
+    activity->milestone_flags &= ~(FINMILE_EARLY | FINMILE_LATE);    // marked again when closed
   }
   if (activity->tree_block.parent != 0) activity->flags &= ~ACT_ELIGIBLE;
 }
@@ -237,7 +259,9 @@ void tree_forward_step(ProjectContext* context, int32_t index, bool structural) 
   }
   if (has(record, ACT_SUMMARY)) summary_close(context, &record, structural);
   if (record.tree_block.parent != 0) roll_up(context, record, structural);
-  if (has(record, ACT_SUMMARY)) summary_release(context, index, &record, structural);
+  if (!has(record, ACT_SUMMARY)) return;
+  summary_release(context, index, &record, structural);
+  summary_milestone_marks(context, index, record);
 }
 
 void tree_backward_step(ProjectContext* context, int32_t index, bool structural) {

@@ -25,7 +25,10 @@
 //  (5) an activity of no length (a milestone, a summary of milestones) that sits at the start
 //      of work ends, for its summaries, at the end of the work before it, in both sweeps of the
 //      time-constrained pass: a summary that ends with a milestone placed after a weekend ends
-//      before the weekend. A summary never ends before it starts.
+//      before the weekend. A summary never ends before it starts;
+//  (6) with SETFINISHMILESTONE a summary whose children are all finish milestones (of the early
+//      schedule, or of the late one) is marked one too, after its successors are released, so
+//      that its dates of that schedule are written on their days; the set-up clears the marks.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once

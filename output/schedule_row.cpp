@@ -71,6 +71,19 @@ uint32_t row_baseline_slots(const ProjectContext* c, const ActivityRecord& act, 
   return milestone ? kBaselineStart | kBaselineFinish : 0;
 }
 
+uint32_t row_finish_milestone_slots(ProjectContext* c, const ActivityRecord& act) {
+  uint32_t slots = 0;
+  if ((act.milestone_flags & FINMILE_EARLY) != 0) {
+    slots |= kEarlyDates;
+    c->out_milestone_flags.efinmile = 1;
+  }
+  if ((act.milestone_flags & FINMILE_LATE) != 0) {
+    slots |= kLateDates;
+    c->out_milestone_flags.lfinmile = 1;
+  }
+  return slots;
+}
+
 double align_date_in_seconds(const ProjectContext* c, const ActivityRecord& act) {
   constexpr int32_t kFinishTypes = ALIGN_FGE | ALIGN_FEQ | ALIGN_FLE | ALIGN_MF;
   double t = c->out_algndate;

@@ -43,6 +43,12 @@ inline constexpr uint32_t kBaselineStart = slot_bit(kRowDateSlots + 1);
 // SETFINISHMILESTONE.
 uint32_t row_baseline_slots(const ProjectContext* context, const ActivityRecord& act, bool finishes_move);
 
+// The early and late date slots of a finish milestone of those schedules (FINMILE_EARLY,
+// FINMILE_LATE), whose row flags (EFINMILE, LFINMILE) it sets: both dates stand on the day of
+// the work before it. With work, only a summary whose children are all finish milestones of a
+// schedule has them (engine/project_tree_steps.h): it starts and ends with those children.
+uint32_t row_finish_milestone_slots(ProjectContext* context, const ActivityRecord& act);
+
 // The OUT= value slot of date `slot` (0 <= slot < kRowDateSlots).
 double* row_date(ProjectContext* context, int32_t slot);
 

@@ -63,21 +63,17 @@ void infer_progress(const ProjectContext* c, ActivityRecord* act) {
     act->flags |= ACT_FINISHED;
 }
 
-// Writes the finishes inclusive (header, step 3) and gives the slots it moved.
+// Writes the finishes inclusive (header, step 3) and gives the slots it moved. A summary whose
+// children are all finish milestones of a schedule (engine/project_tree_steps.h) starts and ends
+// with them, also when there is work between them.
 uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   if (c->calendar.interval_code == 0) return 0;
   uint32_t slots = 0;
   if (!row_is_zero(c, act.effective_duration)) {
     slots = kCpmFinishes | row_baseline_slots(c, act, true);
+    if (c->options->setfinishmilestone && (act.flags & ACT_SUMMARY) != 0) slots |= row_finish_milestone_slots(c, act);
   } else if (c->options->setfinishmilestone) {
-    if ((act.milestone_flags & FINMILE_EARLY) != 0) {
-      slots |= kEarlyDates;
-      c->out_milestone_flags.efinmile = 1;
-    }
-    if ((act.milestone_flags & FINMILE_LATE) != 0) {
-      slots |= kLateDates;
-      c->out_milestone_flags.lfinmile = 1;
-    }
+    slots |= row_finish_milestone_slots(c, act);
     slots |= row_baseline_slots(c, act, false);
   } else if (!row_is_zero(c, act.duration) && finish_exclusive_without_duration(act)) {
     // the baseline finish of such a task moves only where its actual finish ends a day

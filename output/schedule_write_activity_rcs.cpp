@@ -168,25 +168,19 @@ void write_slip(ProjectContext* c, const ActivityRecord& act) {
   set_resource_name(c, v.out_suppl_r, b.supplementary_resource);
 }
 
-// Finishes written inclusive; gives the slots it moved.
+// Finishes written inclusive; gives the slots it moved. A summary whose children are all finish
+// milestones of the early or late schedule starts and ends with them, also with work between.
 uint32_t make_inclusive(ProjectContext* c, const ActivityRecord& act) {
   if (c->calendar.interval_code == 0) return 0;
   uint32_t slots = 0;
   if (!row_is_zero(c, act.effective_duration)) {
     slots = kFinishes | row_baseline_slots(c, act, true);
+    if (c->options->setfinishmilestone && (act.flags & ACT_SUMMARY) != 0) slots |= row_finish_milestone_slots(c, act);
   } else if (c->options->setfinishmilestone) {
-    OutMilestoneFlags& m = c->out_milestone_flags;
-    if ((act.milestone_flags & FINMILE_EARLY) != 0) {
-      slots |= kEarlyDates;
-      m.efinmile = 1;
-    }
-    if ((act.milestone_flags & FINMILE_LATE) != 0) {
-      slots |= kLateDates;
-      m.lfinmile = 1;
-    }
+    slots |= row_finish_milestone_slots(c, act);
     if ((act.milestone_flags & FINMILE_RCS) != 0) {
       slots |= kScheduledDates;
-      m.sfinmile = 1;
+      c->out_milestone_flags.sfinmile = 1;
     }
     slots |= row_baseline_slots(c, act, false);
   } else if (!row_is_zero(c, act.duration) && finish_exclusive_without_duration(act)) {

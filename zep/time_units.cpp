@@ -19,6 +19,7 @@
 #include "base/value_kind.h"
 #include "base/zep_exit.h"
 #include "calendar/interval_code.h"
+#include "input/fractional_duration.h"
 #include "input/link_lags.h"
 #include "input/project_context.h"
 #include "input/record_access.h"
@@ -629,6 +630,26 @@ bool moves_to_finer_interval(int32_t code) {
   }
 }
 
+// WEEK to YEAR and their DT forms step whole units through the calendar, and a month step from
+// a part of a day drops that part, while the backward pass steps from whole days: a lag of half
+// a month would give a late start a day before the early one, with no float. A fractional lag
+// therefore moves the run to the finer interval as a fractional duration does, where lags and
+// durations add as plain days (or work days) and every date reads back as written.
+bool counts_calendar_units(int32_t code) {
+  return (code >= INTERVAL_WEEK && code <= INTERVAL_YEAR) || (code >= INTERVAL_DTWEEK && code <= INTERVAL_DTYEAR);
+}
+
+bool any_fractional_lag(ProjectContext* c, double lag_unit) {
+  if (!c->lags_present) return false;
+  for (int32_t i = 1; i <= windowed_array_count(c->links); ++i) {
+    const PrecedenceLink* link = link_at(c->links, i, RECORD_READ);
+    if (link == nullptr) zep_exit(c, EXIT_INTERNAL);
+    if ((link->lag_flags & LAG_PRESENT) == 0 || link->lag_slot == 0) continue;
+    if (duration_is_fractional(link_lag(c, *link).lag / lag_unit, c->tolerance)) return true;
+  }
+  return false;
+}
+
 // ---- the step interval of RESOURCEOUT= ----
 
 // One step of `code` in working-interval units of the time values.
@@ -824,6 +845,7 @@ void time_unit_reconcile(ProjectContext* c) {
 }
 
 void time_unit_finalise(ProjectContext* c) {
+  if (time_unit_lags_fractional(c, 1.0)) c->fractional_durations = 1;
   switch_to_seconds(c);
   format_defaults(c);
   interval_rows(c);
@@ -834,6 +856,11 @@ void time_unit_finalise(ProjectContext* c) {
   comparison_kind_check(c);
   stopdate_follow_unit(c);
   rescale_durations(c, c->unit_length);
+}
+
+bool time_unit_lags_fractional(ProjectContext* c, double lag_unit) {
+  int32_t given = c->duration_interval_code != 0 ? c->duration_interval_code : c->interval_option_code;
+  return counts_calendar_units(given) && any_fractional_lag(c, lag_unit);
 }
 
 bool time_unit_refit(ProjectContext* c, bool fractional) {

@@ -46,6 +46,11 @@ void time_unit_reconcile(ProjectContext* context);
 // REQUIRES: time_unit_reconcile and the network input ran; called once per run.
 void time_unit_finalise(ProjectContext* context);
 
+// True when the interval given is WEEK, MONTH, QTR, YEAR or a DT form of one and some link's
+// lag, held in `lag_unit` times its units, has a part of a unit. Calendar steps of such intervals
+// would drop that part, so time_unit_finalise counts such a run as one of fractional durations.
+bool time_unit_lags_fractional(ProjectContext* context, double lag_unit);
+
 // The interactive procedure, after an edit made the durations fractional or whole again: the
 // interval, formats and unit lengths that time_unit_finalise would have settled for such
 // durations, with the durations, requirement durations and lags rescaled to them (see

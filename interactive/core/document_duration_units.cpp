@@ -10,9 +10,9 @@
 //
 // Invariant: ProjectContext.fractional_durations says whether the run counts in the finer
 // interval; it is set whenever some task's given duration is fractional by the input's rule
-// (input/fractional_duration.h), or when the load found a fractional value that is not a task's
-// duration (a requirement's duration, a minimum segment duration), which no edit here can take
-// back.
+// (input/fractional_duration.h), or some lag in a run of WEEK to YEAR is, or when the load found
+// a fractional value that is neither a task's duration nor a lag (a requirement's duration, a
+// minimum segment duration), which no edit here can take back.
 #include "base/exit_codes.h"
 #include "base/missing_value.h"
 #include "input/activity_record.h"
@@ -47,15 +47,22 @@ void alignment_bounds_again(ProjectDocument* self) {
     if (!zep::is_missing(activity(self, i)->align_block.align_date)) document_ops(self)->apply_alignment(self, i);
 }
 
+// Lags of a part of a week, month, quarter or year count as fractional durations do; the lags
+// are held in working-interval units.
+bool lags_fractional(ProjectDocument* self) {
+  return zep::time_unit_lags_fractional(self->context, self->context->unit_length);
+}
+
 }  // namespace
 
 void document_duration_units_note_load(ProjectDocument* self) {
   self->fraction_beyond_durations =
-      self->context->fractional_durations != 0 && !task_durations_fractional(self) ? 1 : 0;
+      self->context->fractional_durations != 0 && !task_durations_fractional(self) && !lags_fractional(self) ? 1 : 0;
 }
 
 void document_duration_units_follow(ProjectDocument* self) {
-  const bool fractional = self->fraction_beyond_durations != 0 || task_durations_fractional(self);
+  const bool fractional =
+      self->fraction_beyond_durations != 0 || task_durations_fractional(self) || lags_fractional(self);
   if (zep::time_unit_refit(self->context, fractional)) alignment_bounds_again(self);
 }
 

@@ -152,6 +152,9 @@ int32_t document_set_lag(ProjectDocument* self, int32_t l, int32_t lag_flags, do
     record = link(self, l);
   }
   record->lag_flags = flags;
+  // a lag given here counts as one read from a LAG variable: the units it is held in follow the
+  // durations' (zep/time_units.h), and a part of a month moves them as a fractional duration does
+  if ((flags & zep::LAG_PRESENT) != 0) self->context->lags_present = 1;
   if (zep::link_set_lag(self->context, record, {lag, calendar, calendar_index}) != zep::EXIT_OK)
     zq_exit(self->context, zep::EXIT_INTERNAL);
   return 0;

@@ -90,11 +90,14 @@ bool finish_milestone_date(const ProjectDocument& document, const ColumnRecord& 
   return false;
 }
 
+// A summary whose children are all finish milestones of a schedule starts and ends with them,
+// also when there is work between them, as OUT= writes it.
 bool adjusted(const ProjectDocument& document, const ColumnRecord& column, const zep::ActivityRecord& task) {
   if ((column.flags & COL_CALENDAR_INTERVAL) == 0) return false;
   const bool takes_time = task.duration != 0 && !zep::is_missing(task.duration);
   if ((column.flags & COL_FINISH) != 0 && takes_time) return true;
-  return document.setfinishmilestone != 0 && !takes_time && finish_milestone_date(document, column, task);
+  const bool summary = (task.flags & zep::ACT_SUMMARY) != 0;
+  return document.setfinishmilestone != 0 && (!takes_time || summary) && finish_milestone_date(document, column, task);
 }
 
 // The start paired with the finish held at `finish_offset` in a task's record, which a finish
