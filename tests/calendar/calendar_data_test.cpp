@@ -111,21 +111,9 @@ TEST_F(CalendarData, ShiftsFromWorkdataAndWeekdaysFromCalendar) {
   EXPECT_EQ(week2, (5 * 8 + 8 + 4) * kHour);
 }
 
-TEST_F(CalendarData, NightShiftFromMissingValues) {
-  put_file("shifts.csv", "NIGHT\n.\n06:00:00\n22:00:00\n");
-  put_file("cals.csv", "_CAL_,_TUE_\n1,night\n");
-  CalendarRun r;
-  r.interval = INTERVAL_DTDAY;
-  r.unit_kind = TIME_UNIT_SECONDS;
-  r.workdata = "shifts";
-  r.calendar = "cals";
-  Periods tuesday;
-  ASSERT_EQ(run(r, [&](CalendarContext* c) { tuesday = periods_of(entry_at(c, 1)->definition->days[2]); }), EXIT_OK);
-  EXPECT_EQ(tuesday, (Periods{{0, 6 * kHour}, {22 * kHour, 86400}}));
-  EXPECT_EQ(numbers_187(), std::vector<int32_t>{33});  // the missing first start
-}
-
-TEST_F(CalendarData, CompletedShiftValueNamesItsObservation) {
+// A night shift from missing values: the day's start or end stands in for the value, and one
+// note (33) names the observation whose value is missing.
+TEST_F(CalendarData, NightShiftFromMissingValuesNamesTheObservation) {
   struct Case {
     const char* shifts_csv;
     Periods tuesday;
@@ -150,6 +138,7 @@ TEST_F(CalendarData, CompletedShiftValueNamesItsObservation) {
         << k.shifts_csv;
     EXPECT_EQ(tuesday, k.tuesday) << k.shifts_csv;
     EXPECT_EQ(args(33), (std::vector<std::string>{"NIGHT", k.observation})) << k.shifts_csv;
+    EXPECT_EQ(numbers_187(), std::vector<int32_t>{33}) << k.shifts_csv;
   }
 }
 

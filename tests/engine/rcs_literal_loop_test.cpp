@@ -123,20 +123,7 @@ Project project_of(std::mt19937& random, int n, const Features& f) {
 
 class RcsLiteralLoop : public RcsRun {
  protected:
-  struct Outputs {
-    int32_t code;
-    std::string sched, rsched, usage, log;
-  };
-
-  Outputs run_once(const Project& p, bool literal) {
-    Outputs out;
-    out.code = run_to_output(p.proc_options, p.statements, literal);
-    out.sched = work_file("sched.csv");
-    out.rsched = work_file("rsched.csv");
-    out.usage = work_file("usage.csv");
-    out.log = log();
-    return out;
-  }
+  RunOutputs run_once(const Project& p, bool literal) { return run_outputs(p.proc_options, p.statements, literal); }
 
   // Runs the project both ways; true when the run went through (so that it counts). Notes in
   // compared_output_ whether the runs wrote their data sets, through or not.
@@ -146,8 +133,8 @@ class RcsLiteralLoop : public RcsRun {
     put_file("cals.csv", p.calendars);
     put_file("hols.csv", p.holidays);
     SCOPED_TRACE(testing::Message() << p.proc_options << "\n" << p.tasks << p.avail);
-    Outputs literal = run_once(p, true);
-    Outputs indexed = run_once(p, false);
+    RunOutputs literal = run_once(p, true);
+    RunOutputs indexed = run_once(p, false);
     EXPECT_EQ(literal.code, indexed.code) << literal.log;
     // a check of the loop that failed (an internal error) is a fault even where both ways fail
     EXPECT_NE(indexed.code, EXIT_INTERNAL) << indexed.log;

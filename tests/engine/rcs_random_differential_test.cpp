@@ -39,13 +39,6 @@ struct Project {
   Strings statements;
 };
 
-// The data sets and completion of one run.
-struct Outputs {
-  int32_t code = 0;
-  std::string sched, rsched, usage, log;
-  bool operator==(const Outputs&) const = default;
-};
-
 std::string day(int offset) {
   // 1 March 2027 is a Monday; offsets stay within March to May
   static const int lengths[] = {31, 30, 31};
@@ -416,25 +409,16 @@ struct KnownCase {
 
 class RcsRandomDifferential : public RcsRun {
  protected:
-  Outputs run_once(const Project& p, bool literal) {
+  RunOutputs run_once(const Project& p, bool literal) {
     put_file("tasks.csv", p.tasks);
     put_file("avail.csv", p.avail);
     put_file("cals.csv", p.calendars);
     put_file("hols.csv", p.holidays);
-    for (const char* name : {"sched.csv", "rsched.csv", "usage.csv"}) std::remove(work_path(name).c_str());
-    host_.messages.clear();
-    host_.log_lines.clear();
-    Outputs out;
-    out.code = run_to_output(p.proc_options, p.statements, literal);
-    out.sched = work_file("sched.csv");
-    out.rsched = work_file("rsched.csv");
-    out.usage = work_file("usage.csv");
-    out.log = log();
-    return out;
+    return run_outputs(p.proc_options, p.statements, literal);
   }
 
   // Whether the two ways part on this project (or the fast one fails a check of its own).
-  bool parts(const Project& p, Outputs* literal, Outputs* indexed) {
+  bool parts(const Project& p, RunOutputs* literal, RunOutputs* indexed) {
     *literal = run_once(p, true);
     *indexed = run_once(p, false);
     return !(*literal == *indexed) || indexed->code == EXIT_INTERNAL;
@@ -442,7 +426,7 @@ class RcsRandomDifferential : public RcsRun {
 
   // Cuts rows of DATA= and RESOURCEIN=, statements and options while the two ways still part.
   Project minimised(Project p) {
-    Outputs literal, indexed;
+    RunOutputs literal, indexed;
     for (std::string Project::*text : {&Project::tasks, &Project::avail}) {
       std::vector<std::string> lines = lines_of(p.*text);
       for (size_t i = lines.size(); i-- > 1;) {
@@ -482,7 +466,7 @@ class RcsRandomDifferential : public RcsRun {
   // Runs the project both ways; true when the runs wrote their data sets (also where they
   // stopped with activities left, which writes them too).
   bool expect_same(const Project& p, const std::string& what) {
-    Outputs literal, indexed;
+    RunOutputs literal, indexed;
     bool parted = parts(p, &literal, &indexed);
     EXPECT_EQ(literal.code, indexed.code) << what;
     EXPECT_NE(indexed.code, EXIT_INTERNAL) << what << "\n" << indexed.log;
@@ -499,13 +483,7 @@ class RcsRandomDifferential : public RcsRun {
     }
     return !literal.sched.empty() && !literal.usage.empty();
   }
-
-  std::string work_path(const char* name) const;
 };
-
-std::string RcsRandomDifferential::work_path(const char* name) const {
-  return qor::runtime::session().work_directory + "/" + name;
-}
 
 // A case printed by program_text, read back from its folder: the data sets and the program's
 // PROC ZEP step.

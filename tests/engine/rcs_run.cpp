@@ -165,6 +165,19 @@ int32_t RcsRun::run_to_output(const std::string& proc_options, const Strings& st
   return code;
 }
 
+RunOutputs RcsRun::run_outputs(const std::string& proc_options, const Strings& statements, bool literal_loop) {
+  for (const char* name : {"sched.csv", "rsched.csv", "usage.csv"}) std::filesystem::remove(work_.path() / name);
+  host_.messages.clear();
+  host_.log_lines.clear();
+  RunOutputs out;
+  out.code = run_to_output(proc_options, statements, literal_loop);
+  out.sched = work_file("sched.csv");
+  out.rsched = work_file("rsched.csv");
+  out.usage = work_file("usage.csv");
+  out.log = log();
+  return out;
+}
+
 void RcsRun::entry_to_output() {
   ProjectContext* c = run_begin();
   zep::run_options_edit(*c).rcs_literal_loop = g_literal_loop ? 1 : 0;

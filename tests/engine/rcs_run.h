@@ -55,6 +55,13 @@ struct Level {
   bool operator==(const Level&) const = default;
 };
 
+// The data sets, completion code and log of one whole run (RcsRun::run_outputs).
+struct RunOutputs {
+  int32_t code = 0;
+  std::string sched, rsched, usage, log;
+  bool operator==(const RunOutputs&) const = default;
+};
+
 class RcsRun : public ::testing::Test {
  protected:
   RcsRun();
@@ -70,6 +77,10 @@ class RcsRun : public ::testing::Test {
   // candidate index where the run allows it; gives the completion code. The snapshot is not taken: the data sets are
   // the files of the WORK directory.
   int32_t run_to_output(const std::string& proc_options, const Strings& statements, bool literal_loop);
+
+  // run_to_output, with OUT=sched, RESOURCESCHED=rsched and RESOURCEOUT=usage read back: the files
+  // and messages of an earlier run are removed first, so that a run that writes none reads none.
+  RunOutputs run_outputs(const std::string& proc_options, const Strings& statements, bool literal_loop);
 
   // The text of a file of the WORK directory, "" when there is none.
   std::string work_file(const std::string& name) const;

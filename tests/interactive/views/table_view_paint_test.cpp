@@ -55,6 +55,18 @@ class TableViewPaintTest : public test::ProjectWindowFixture {
     return 0;
   }
 
+  // The E_START column made to show the WBS code, a pointer and a length in the activity record,
+  // with codes up to `code_length` characters.
+  ColumnRecord& wbs_code_column(int32_t code_length) {
+    ColumnRecord& codes = column(column_named("E_START"));
+    codes.value_type = COLUMN_CHARACTER;
+    codes.flags |= COL_POINTER_VALUE;
+    codes.value_offset = static_cast<int32_t>(offsetof(zep::ActivityRecord, wbs_block));
+    codes.value_length = sizeof(zep::WbsCodeBlock);
+    document->wbs_code_length = code_length;
+    return codes;
+  }
+
   int32_t width_of(const std::string& text) {
     return host_text_extent(table->font, text.data(), static_cast<int32_t>(text.size()));
   }
@@ -330,13 +342,8 @@ TEST_F(TableViewPaintTest, AFinishInHundredthsOfASecondShowsAsWritten) {
 // The WBS code is a pointer and a length in the activity record; the cell shows the code.
 TEST_F(TableViewPaintTest, TheWbsCodeColumnShowsTheCode) {
   open({});
-  ColumnRecord& wbs = column(column_named("E_START"));
-  wbs.value_type = COLUMN_CHARACTER;
-  wbs.flags |= COL_POINTER_VALUE;
-  wbs.value_offset = static_cast<int32_t>(offsetof(zep::ActivityRecord, wbs_block));
-  wbs.value_length = sizeof(zep::WbsCodeBlock);
+  ColumnRecord& wbs = wbs_code_column(6);
   wbs.width = 200;
-  document->wbs_code_length = 6;
   char codes[3][8] = {"1", "1.2", "1.2.10"};
   for (int32_t i = 1; i <= 3; ++i) act(i).wbs_block = {codes[i - 1], static_cast<int32_t>(std::strlen(codes[i - 1]))};
   class_of<TaskListClass>(tasks)->layout(tasks);
@@ -352,12 +359,7 @@ TEST_F(TableViewPaintTest, TheWbsCodeColumnShowsTheCode) {
 // over "Start") are wider they still rule. A value longer than the cap is cut at the cell.
 TEST_F(TableViewPaintTest, TextColumnsStartWideEnoughForTheirValues) {
   open({});
-  ColumnRecord& codes = column(column_named("E_START"));
-  codes.value_type = COLUMN_CHARACTER;
-  codes.flags |= COL_POINTER_VALUE;
-  codes.value_offset = static_cast<int32_t>(offsetof(zep::ActivityRecord, wbs_block));
-  codes.value_length = sizeof(zep::WbsCodeBlock);
-  document->wbs_code_length = 60;
+  ColumnRecord& codes = wbs_code_column(60);
   const std::string longest(45, 'x');
   const int32_t headings = std::max(width_of("Early"), width_of("Start")), cap = 30 * width_of("n");
   std::string cut = longest;
@@ -394,12 +396,7 @@ TEST_F(TableViewPaintTest, TextColumnsStartWideEnoughForTheirValues) {
 // conjunct without its vowel sign), nor half a flag.
 TEST_F(TableViewPaintTest, ANameCutToItsColumnKeepsWholeLetters) {
   open({});
-  ColumnRecord& codes = column(column_named("E_START"));
-  codes.value_type = COLUMN_CHARACTER;
-  codes.flags |= COL_POINTER_VALUE;
-  codes.value_offset = static_cast<int32_t>(offsetof(zep::ActivityRecord, wbs_block));
-  codes.value_length = sizeof(zep::WbsCodeBlock);
-  document->wbs_code_length = 60;
+  ColumnRecord& codes = wbs_code_column(60);
   struct Case {
     std::string value;
     std::string shown;  // in a column one pixel too narrow for the value
