@@ -227,10 +227,9 @@ double latest_finish_key_from(ProjectContext* c, const ActivityRecord& a, double
     l = link.next_successor_link;
     std::optional<RecordKeys> succ = keys_of(link.successor);
     if (!succ) continue;
-    double bound =
-        is_lagged(link)
-            ? lag_backward_time(c, window_duration(c, a), a.calendar, succ->ls, succ->lf, link.successor, link, -1)
-            : succ->ls;
+    double bound = is_lagged(link) ? lag_backward_time(c, window_duration(c, a), a.calendar, succ->ls, succ->lf,
+                                                       link.successor, link, -1)
+                                   : succ->ls;
     m = std::fmin(m, bound);
   }
   if (c->aligndate_var_count > 0) m = std::fmin(m, a.align_block.finish_bound);

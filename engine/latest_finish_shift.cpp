@@ -62,7 +62,8 @@ void LatestFinishShift::renewed(int32_t record) {
   stamps_[static_cast<size_t>(record)] += 1;
   flag_of(record) = 0;
   fixed_of(record) = 0;
-  if (static_cast<size_t>(record) < moving_.size()) moving_[static_cast<size_t>(record)].ls = std::numeric_limits<double>::quiet_NaN();
+  if (static_cast<size_t>(record) < moving_.size())
+    moving_[static_cast<size_t>(record)].ls = std::numeric_limits<double>::quiet_NaN();
 }
 
 bool LatestFinishShift::fixed_lf_key(ProjectContext* context, int32_t record) {
