@@ -51,7 +51,7 @@ bool ContinuationKeys::give_keys(ProjectContext* context, const SchedulerState* 
   bool moved = false;
   changed_.clear();
   for (int32_t segment : made_) {
-    if (shift_) shift_->own_keys(segment);
+    if (shift_) shift_->own_keys(context, segment);
     const ActivityRecord* a = activity_get(context, segment, RECORD_READ);
     if (!unplaced_continuation(*a)) continue;
     bool ready = a->pending_predecessors == 0 || state->counts_valid == 0;

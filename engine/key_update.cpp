@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -215,20 +217,39 @@ void restore_counts_along(ProjectContext* c, SchedulerState* s, int32_t head, st
   s->counts_valid = 1;
 }
 
-// LF key of an activity that is neither done nor fixed: from its successors' keys.
-double latest_finish_key(ProjectContext* c, const ActivityRecord& a, double latest) {
+// LF key of an activity that is neither done nor fixed: from the keys `keys_of` gives its
+// successors (a successor it gives none does not bound it).
+template <class SuccessorKeys>
+double latest_finish_key_from(ProjectContext* c, const ActivityRecord& a, double latest, SuccessorKeys keys_of) {
   double m = latest;
   for (int32_t l = a.first_successor_link; l != 0;) {
     PrecedenceLink link = link_load(c, l);
     l = link.next_successor_link;
-    const ResourceSchedBlock& succ = activity_get(c, link.successor, RECORD_READ)->ressched_block;
-    double bound = is_lagged(link) ? lag_backward_time(c, window_duration(c, a), a.calendar, succ.ls_key, succ.lf_key,
+    std::optional<RecordKeys> succ = keys_of(link.successor);
+    if (!succ) continue;
+    double bound = is_lagged(link) ? lag_backward_time(c, window_duration(c, a), a.calendar, succ->ls, succ->lf,
                                                        link.successor, link, -1)
-                                   : succ.ls_key;
+                                   : succ->ls;
     m = std::fmin(m, bound);
   }
   if (c->aligndate_var_count > 0) m = std::fmin(m, a.align_block.finish_bound);
   return m;
+}
+
+// LF key of an activity that is neither done nor fixed: from its successors' keys.
+double latest_finish_key(ProjectContext* c, const ActivityRecord& a, double latest) {
+  return latest_finish_key_from(c, a, latest, [c](int32_t s) -> std::optional<RecordKeys> {
+    const ResourceSchedBlock& succ = activity_get(c, s, RECORD_READ)->ressched_block;
+    return RecordKeys{succ.ls_key, succ.lf_key};
+  });
+}
+
+// The keys of an activity that is neither done nor fixed, from the LF key `m` its successors and
+// the latest finish give it.
+RecordKeys keys_back_from(ProjectContext* c, const ActivityRecord& a, double m) {
+  double d = window_duration(c, a);
+  double lf = duration_is_zero(c, d) ? checked_add_start(c, m, 0, a.calendar) : checked_add_finish(c, m, 0, a.calendar);
+  return {checked_add_start(c, lf, -d, a.calendar), lf};
 }
 
 // The actual start of a started activity. A continuation split off an activity under way at
@@ -261,11 +282,9 @@ void set_keys(ProjectContext* c, ActivityRecord* a, double latest) {
     b.lf_key = a->align_block.finish_bound;
     b.ls_key = a->align_block.start_bound;
   } else {
-    double d = window_duration(c, *a);
-    double m = latest_finish_key(c, *a, latest);
-    b.lf_key =
-        duration_is_zero(c, d) ? checked_add_start(c, m, 0, a->calendar) : checked_add_finish(c, m, 0, a->calendar);
-    b.ls_key = checked_add_start(c, b.lf_key, -d, a->calendar);
+    RecordKeys keys = keys_back_from(c, *a, latest_finish_key(c, *a, latest));
+    b.lf_key = keys.lf;
+    b.ls_key = keys.ls;
     if (c->req_schedules) b.ls_key = requirement_keys_from(c, *a, b.lf_key, b.ls_key);
   }
 }
@@ -644,10 +663,12 @@ bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
 FixedKeysCheck rcs_fixed_keys_stay_first(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found,
                                          bool delay_keys_shift) {
   FixedKeyRecords records = fixed_key_records(context, found);
-  if (!rules_read_fixed_keys(context, records.rests) || records.rest_delay_limit) return {false, false};
+  if (!rules_read_fixed_keys(context, records.rests)) return {false, false};
+  // a rest's delay key is counted from its own window as the last update left it only where the
+  // loop follows the shift
+  if (records.rest_delay_limit && !delay_keys_shift) return {false, false};
   bool splits = run_splits(context);
-  if (splits && (delay_keys_shift || reads_a_window_that_may_grow(context, state, records.member)))
-    return {false, false};
+  if (splits && reads_a_window_that_may_grow(context, state, records.member)) return {false, false};
   std::vector<int32_t> order;
   double latest = rcs_project_all_starts(context, state, &order);
   double far = far_later(latest);
@@ -760,17 +781,35 @@ void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, 
   set_keys(context, &*rec, state->keys_latest);
 }
 
-double rcs_continuation_ls_key(ProjectContext* context, double latest, int32_t segment) {
-  ActivityRecord keyed = activity_load(context, segment);
-  set_keys(context, &keyed, latest);
-  return keyed.ressched_block.ls_key;
+std::vector<char> rcs_fixed_key_members(ProjectContext* context, std::span<const int32_t> found) {
+  return fixed_key_records(context, found).member;
 }
 
-double rcs_ls_key_from_successors(ProjectContext* context, double latest, int32_t record) {
-  ActivityRecord keyed = activity_load(context, record);
-  keyed.flags &= ~(ACT_STARTED | ACT_FINISHED);
-  set_keys(context, &keyed, latest);
-  return keyed.ressched_block.ls_key;
+RecordKeys rcs_moving_keys_of(ProjectContext* context, double latest, int32_t record,
+                              std::span<const RecordKeys> moving) {
+  // a copy: reaching the successors may move a spilled array's window
+  ActivityRecord rec = activity_load(context, record);
+  double m = latest_finish_key_from(context, rec, latest, [&](int32_t s) -> std::optional<RecordKeys> {
+    const ActivityRecord* succ = activity_get(context, s, RECORD_READ);
+    if (succ->rcs_state != RCS_UNPLACED) return std::nullopt;  // a placed window stays
+    if (moving.empty()) return RecordKeys{succ->ressched_block.ls_key, succ->ressched_block.lf_key};
+    return moving[static_cast<size_t>(s)];
+  });
+  return keys_back_from(context, rec, m);
+}
+
+std::vector<RecordKeys> rcs_moving_keys(ProjectContext* context, SchedulerState* state, double latest) {
+  std::vector<int32_t> order;
+  rcs_project_all_starts(context, state, &order);
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  std::vector<RecordKeys> moving(static_cast<size_t>(context->activity_record_count) + 1, RecordKeys{kNone, kNone});
+  // each record comes after its successors over links not yet released
+  for (int32_t a : order) {
+    const ActivityRecord* rec = activity_get(context, a, RECORD_READ);
+    if (rec->rcs_state != RCS_UNPLACED || (rec->flags & ACT_SEGMENT) != 0) continue;
+    moving[static_cast<size_t>(a)] = rcs_moving_keys_of(context, latest, a, moving);
+  }
+  return moving;
 }
 
 double rcs_own_window_lf_key(ProjectContext* context, const ActivityRecord& a) {

@@ -114,18 +114,20 @@ bool rcs_out_of_sequence_left(ProjectContext* context, std::vector<int32_t>* fou
 // shows by leaving it where it is, and all of them lie strictly below the key of every other
 // activity not yet placed under the first rule (LST or LFT; ties apart, since a tie with a key
 // that moves comes undone). A rest's LF key moves with its start, so with rests left the first
-// rule must be LST and the second not LFT, and no rest may have a delay limit (its rest's delay
-// key is counted from that LF key).
+// rule must be LST and the second not LFT, and a rest may have a delay limit (its rest's delay key
+// is counted from that LF key) only where the loop follows the latest finish's shift
+// (`delay_keys_shift`), which counts it from the rest's window as the last update left it.
 // Where the run splits, a record of the first kind that splits while the updates are skipped
 // gives its rests keys from the links they keep (all but the start-to-start and start-to-finish
 // lags): where one of those reaches a placed or fixed record, the LF key they give must be a fixed
 // date below every key that moves; otherwise the rests' keys follow the latest finish alone and
 // must lie above every fixed key. A placed successor whose continuation may still merge into it
 // would move the LF key it gives (its window grows), so no finish-to-finish or start-to-finish
-// lag of a fixed record may read one; and delay keys counted from LF keys that shift with the
-// latest finish (`delay_keys_shift`, latest_finish_shift.h) would count fixed ones wrong. Runs a
-// forward pass and a backward pass of its own and gives the keys and counts back as the update
-// left them.
+// lag of a fixed record may read one. Where the loop follows the shift for the delay keys
+// (`delay_keys_shift`, latest_finish_shift.h), it takes these records from
+// rcs_fixed_key_members: their LF keys (and those of the rests the fixed-date kind gives) stay
+// unshifted, and their terms are measured against their moving part. Runs a forward pass and a
+// backward pass of its own and gives the keys and counts back as the update left them.
 struct FixedKeysCheck {
   bool stay_first;  // the order stays for good: the updates may settle
   // Every key of those records is already its fixed date, in a run that neither splits nor shows
@@ -168,15 +170,29 @@ bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState
 // continuation_keys.h for when.
 void rcs_key_continuation(ProjectContext* context, const SchedulerState* state, int32_t segment);
 
-// The LS key rcs_key_continuation would give continuation segment `segment` from the latest finish
-// `latest`, without giving it.
-double rcs_continuation_ls_key(ProjectContext* context, double latest, int32_t segment);
+// An LS and an LF key.
+struct RecordKeys {
+  double ls;
+  double lf;
+};
 
-// The LS key a key update from the latest finish `latest` would give record `record` if it had
-// not started: from its successors' keys, whatever its progress. A continuation of an activity
-// under way at TIMENOW keeps keys of its own window instead; the work from this key to its start
-// is how far its window lies behind the latest finish (latest_finish_shift.h).
-double rcs_ls_key_from_successors(ProjectContext* context, double latest, int32_t record);
+// The keys of the moving part of record `record`: those a key update from the latest finish
+// `latest` would give it, counted as for a record not yet started (whatever its progress), were it
+// bounded only by its successors not yet placed, over the keys `moving` holds for them (indexed by
+// record; where `moving` is empty, their keys as they stand). A placed successor's window no
+// longer moves, so it bounds the key by a fixed date; the rest is the chain of work that the
+// forward pass lays after the record, which ends `latest` away (latest_finish_shift.h).
+RecordKeys rcs_moving_keys_of(ProjectContext* context, double latest, int32_t record,
+                              std::span<const RecordKeys> moving);
+
+// rcs_moving_keys_of for every record not yet placed (NaN for the others), just after a key update
+// that counted its keys from the latest finish `latest`, each from those of its successors. Runs
+// a forward pass (rcs_project_all_starts) for the order.
+std::vector<RecordKeys> rcs_moving_keys(ProjectContext* context, SchedulerState* state, double latest);
+
+// The records rcs_fixed_keys_stay_first takes as having keys that do not follow the latest finish,
+// from `found` (rcs_out_of_sequence_left): 1 at their indexes.
+std::vector<char> rcs_fixed_key_members(ProjectContext* context, std::span<const int32_t> found);
 
 // The LF key a key update's forward pass and set_keys give `a`, started and not yet placed, from
 // its stored start: the finish of its window.

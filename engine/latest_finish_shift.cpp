@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "base/exit_codes.h"
 #include "base/host_access.h"
@@ -38,10 +39,15 @@ bool rcs_delay_keys_need_shift(const ProjectContext* context) {
 
 bool rcs_latest_finish_shift_serves(const ProjectContext* context) { return context->options->splitflag != 0; }
 
-void LatestFinishShift::start(ProjectContext* context, const SchedulerState* state) {
+void LatestFinishShift::start(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found) {
   greatest_ = at_update_ = 0;
   latest_ = state->keys_latest;
   calendar_ = context->activity_record_count > 0 ? activity_get(context, 1, RECORD_READ)->calendar : nullptr;
+  std::vector<char> members = rcs_fixed_key_members(context, found);
+  fixed_.assign(members.begin(), members.end());
+  bool any_fixed = std::find(fixed_.begin(), fixed_.end(), 1) != fixed_.end();
+  moving_.clear();
+  if (any_fixed) moving_ = rcs_moving_keys(context, state, latest_);
   least_ls_.clear();
   for (int32_t a = state->candidates; a != 0; a = list_next(context, a)) candidate(context, a);
 }
@@ -55,6 +61,33 @@ void LatestFinishShift::renewed(int32_t record) {
   stamp_of(record);
   stamps_[static_cast<size_t>(record)] += 1;
   flag_of(record) = 0;
+  fixed_of(record) = 0;
+  if (static_cast<size_t>(record) < moving_.size())
+    moving_[static_cast<size_t>(record)].ls = std::numeric_limits<double>::quiet_NaN();
+}
+
+bool LatestFinishShift::fixed_lf_key(ProjectContext* context, int32_t record) {
+  // a continuation split off one that still held its origin's keys holds them too
+  while (flag_of(record) != 0) record = activity_get(context, record, RECORD_READ)->split_block.origin;
+  return fixed_of(record) != 0;
+}
+
+void LatestFinishShift::own_keys(ProjectContext* context, int32_t record) {
+  flag_of(record) = 0;
+  // a fixed date where one of the successors it holds is placed or fixed
+  uint8_t fixed = 0;
+  for (int32_t l = activity_get(context, record, RECORD_READ)->first_successor_link; l != 0 && fixed == 0;) {
+    PrecedenceLink link = link_load(context, l);
+    l = link.next_successor_link;
+    bool placed = activity_get(context, link.successor, RECORD_READ)->rcs_state != RCS_UNPLACED;
+    if (placed || fixed_of(link.successor) != 0) fixed = 1;
+  }
+  fixed_of(record) = fixed;
+}
+
+uint8_t& LatestFinishShift::fixed_of(int32_t record) {
+  if (static_cast<size_t>(record) >= fixed_.size()) fixed_.resize(static_cast<size_t>(record) + 1, 0);
+  return fixed_[static_cast<size_t>(record)];
 }
 
 uint8_t& LatestFinishShift::flag_of(int32_t record) {
@@ -67,9 +100,14 @@ bool LatestFinishShift::keeps_own_window(const ProjectContext* context, const Ac
 }
 
 double LatestFinishShift::ls_key_of(ProjectContext* context, int32_t record, double ls_key) {
-  if (keeps_own_window(context, *activity_get(context, record, RECORD_READ)))
-    return rcs_ls_key_from_successors(context, latest_, record);
-  return flag_of(record) != 0 ? rcs_continuation_ls_key(context, latest_, record) : ls_key;
+  bool own = keeps_own_window(context, *activity_get(context, record, RECORD_READ));
+  return own || flag_of(record) != 0 || fixed_of(record) != 0 ? moving_ls_key(context, record) : ls_key;
+}
+
+double LatestFinishShift::moving_ls_key(ProjectContext* context, int32_t record) {
+  auto at = static_cast<size_t>(record);
+  if (at < moving_.size() && !std::isnan(moving_[at].ls)) return moving_[at].ls;
+  return rcs_moving_keys_of(context, latest_, record, moving_).ls;
 }
 
 void LatestFinishShift::note(ProjectContext* context, double ls_key, double start, const CalendarDefinition* calendar) {
@@ -81,8 +119,7 @@ void LatestFinishShift::candidate(ProjectContext* context, int32_t record) {
   double ls_key = ls_key_of(context, record, activity_get(context, record, RECORD_READ)->ressched_block.ls_key);
   const ActivityRecord* a = activity_get(context, record, RECORD_READ);
   note(context, ls_key, a->ressched_block.rcs_start, a->calendar);
-  double heap_key = keeps_own_window(context, *a) ? ls_key : a->ressched_block.ls_key;
-  least_ls_.push_back(Entry{heap_key, record, stamp_of(record)});
+  least_ls_.push_back(Entry{ls_key, record, stamp_of(record)});
   std::push_heap(least_ls_.begin(), least_ls_.end(), later_key<Entry, Entry>);
 }
 
@@ -100,14 +137,15 @@ bool LatestFinishShift::least_candidate(ProjectContext* context, double* ls_key,
     bool stands = top.stamp == stamp_of(top.record) && (a->flags & ACT_SEGMENT) == 0 && a->rcs_state == RCS_UNPLACED;
     if (!stands) continue;
     // a key that rose since the entry was made goes back in at its new place
-    double ls_key_now = keeps_own_window(context, *a) ? ls_key_of(context, top.record, 0) : a->ressched_block.ls_key;
+    const CalendarDefinition* own_calendar = a->calendar;
+    double ls_key_now = ls_key_of(context, top.record, a->ressched_block.ls_key);
     bool current = ls_key_now == top.ls_key;
     top.ls_key = ls_key_now;
     least_ls_.push_back(top);
     std::push_heap(least_ls_.begin(), least_ls_.end(), later_key<Entry, Entry>);
     if (!current) continue;
     *ls_key = top.ls_key;
-    *calendar = a->calendar;
+    *calendar = own_calendar;
     return true;
   }
   return false;
@@ -133,7 +171,8 @@ double LatestFinishShift::key_at_last_update(ProjectContext* context, int32_t re
   // a window of its own, as the last update, run or skipped, retimed it; one made since holds its
   // origin's key
   if (keeps_own_window(context, a)) return flag_of(record) != 0 ? lf_key : rcs_own_window_lf_key(context, a);
-  if (at_update_ == 0 || !is_bounded(lf_key)) return lf_key;
+  // a fixed date: the literal loop's key stays there too
+  if (fixed_lf_key(context, record) || at_update_ == 0 || !is_bounded(lf_key)) return lf_key;
   return checked_add_finish(context, lf_key, at_update_, a.calendar);
 }
 

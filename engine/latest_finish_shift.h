@@ -25,10 +25,22 @@
 //    start-to-start link that stays with the origin, so a start of its own later than its
 //    origin's segment is measured against the LS key of its own even before it is given that;
 //  - a continuation of an activity under way at TIMENOW keeps keys of its own window (its LS key
-//    the actual start, its LF key its window's finish): its term is measured against the LS key
-//    an update would count for it from its successors (rcs_ls_key_from_successors), and a split
-//    of it counts the delay key from its window's finish as the last update retimed it, the
-//    start it is placed at.
+//    the actual start, its LF key its window's finish): its term is measured against its moving
+//    part (below), and a split of it counts the delay key from its window's finish as the last
+//    update retimed it, the start it is placed at;
+//  - with progress out of sequence the updates may settle while records whose keys read a placed
+//    successor are left (the fixed records, rcs_fixed_key_members): each such key is the smaller
+//    of the latest finish less a fixed amount of work and a fixed date, and the check that let the
+//    updates settle found the fixed date the smaller for every one of them (key_update.h). The
+//    forward pass does not move a placed successor, so the chain of work it lays after such a
+//    record runs through its successors not yet placed alone and ends keys_latest away from the
+//    record's moving part (rcs_moving_keys_of: its keys from those successors' moving parts),
+//    the LS key its term is measured against. Every other record not yet placed reads only
+//    records not yet placed that are not fixed, so its moving part is its key. Such a record's LF
+//    key stays where it is, the literal loop's too, so a split of it counts the delay key from it
+//    unshifted; a continuation split off one holds that key until it is given its own, which is
+//    again a fixed date where one of the successors it holds is placed or fixed (the check found
+//    those dates below the moving parts), and moves with the latest finish otherwise.
 // A term once reached stays within E: E never falls while activities are left (every one of them
 // ends at or after the loop's time, which only moves on), so the shift is the greatest term seen
 // since the updates settled, and it is exact when every term that rises is seen. The loop checks
@@ -44,13 +56,19 @@
 //      (`stamps_`); keys only rise, so an entry whose record's key rose is made again on top;
 //  (3) `origin_keys_` marks the records of the continuations that still hold their origin's keys;
 //      `latest_` is keys_latest, and `calendar_` that of the first activity, which the keys of a
-//      run that settles share or count on alike (key_update.h).
+//      run that settles share or count on alike (key_update.h);
+//  (4) `fixed_` marks the records whose LF key is a fixed date (above); `moving_` holds, where
+//      some record is fixed, the moving part of every record not yet placed at start(), NaN for a
+//      record taken for something new since.
 //
 // Called only on the module thread.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
+
+#include "engine/key_update.h"
 
 namespace zep {
 
@@ -76,8 +94,9 @@ bool rcs_latest_finish_shift_serves(const ProjectContext* context);
 class LatestFinishShift {
  public:
   // At the key update after which the updates are skipped: its E is keys_latest, the shift 0, and
-  // the candidates are those on the list.
-  void start(ProjectContext* context, const SchedulerState* state);
+  // the candidates are those on the list; `found` the records with a successor placed before them
+  // (rcs_out_of_sequence_left), from which the fixed records are taken.
+  void start(ProjectContext* context, SchedulerState* state, std::span<const int32_t> found);
 
   // Record `record`, a candidate from now on: the term of its stored start.
   void candidate(ProjectContext* context, int32_t record);
@@ -89,10 +108,10 @@ class LatestFinishShift {
   // no longer.
   void renewed(int32_t record);
 
-  // Continuation `record`, made while the updates are skipped, holds its origin's keys until it is
-  // given its own (own_keys).
+  // Continuation `record`, made while the updates are skipped, holds its origin's keys (and with
+  // them whether its LF key is a fixed date) until it is given its own (own_keys).
   void origin_keys(int32_t record) { flag_of(record) = 1; }
-  void own_keys(int32_t record) { flag_of(record) = 0; }
+  void own_keys(ProjectContext* context, int32_t record);
 
   // At a skipped key update whose candidates moved to `time` (DBL_MAX: none moved), after the
   // continuations made since took their keys: the shift of its E.
@@ -120,9 +139,14 @@ class LatestFinishShift {
   static bool keeps_own_window(const ProjectContext* context, const ActivityRecord& a);
   uint32_t stamp_of(int32_t record);
   uint8_t& flag_of(int32_t record);
-  // The LS key the term of `record` is measured from: its own, counted from its successors where
-  // it keeps keys of its own window.
+  uint8_t& fixed_of(int32_t record);
+  // Whether the LF key of `record` is a fixed date: its origin's for a continuation that holds its
+  // origin's keys.
+  bool fixed_lf_key(ProjectContext* context, int32_t record);
+  // The LS key the term of `record` is measured from: its own `ls_key`, or its moving part where
+  // it keeps keys of its own window, holds its origin's keys or has a fixed one.
   double ls_key_of(ProjectContext* context, int32_t record, double ls_key);
+  double moving_ls_key(ProjectContext* context, int32_t record);
   void note(ProjectContext* context, double ls_key, double start, const CalendarDefinition* calendar);
   // The least LS key among the candidates that stand, and its calendar; false when none.
   bool least_candidate(ProjectContext* context, double* ls_key, const CalendarDefinition** calendar);
@@ -134,6 +158,8 @@ class LatestFinishShift {
   std::vector<Entry> least_ls_;
   std::vector<uint32_t> stamps_;
   std::vector<uint8_t> origin_keys_;
+  std::vector<uint8_t> fixed_;
+  std::vector<RecordKeys> moving_;
 };
 
 }  // namespace zep

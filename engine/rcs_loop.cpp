@@ -567,7 +567,8 @@ class IndexedLoop {
     if (continuations_ != nullptr) continuations_->clear();
     rcs_reorder_candidates(context_, state_);
     if (!keys_only_shift_ || fixed_keys_wait()) return;
-    if (LatestFinishShift* shift = continuations_->shift(); shift != nullptr) shift->start(context_, state_);
+    if (LatestFinishShift* shift = continuations_->shift(); shift != nullptr)
+      shift->start(context_, state_, out_of_sequence_);
     state_->keys_settled = 1;
     open();
   }

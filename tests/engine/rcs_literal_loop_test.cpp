@@ -829,12 +829,14 @@ std::string layer_lag(std::mt19937& random, LayerLags lags) {
   return std::string(",") + kinds[k] + "_" + std::to_string(days(random));
 }
 
-// Layers of 50 activities, each linked to one to three of the next layer, every ten under a
+// Layers of `layer` activities, each linked to one to three of the next layer, every ten under a
 // summary of their own, asking for one to three units of r1, r2 and r3 at fixed levels; with
 // `lags`, lags on 30 % of the links (a LAG= variable lag); with `half_days` every other activity
 // takes half a day more.
-std::string layered_tasks(std::mt19937& random, int n, LayerLags lags = LayerLags::none, bool half_days = false) {
-  std::uniform_int_distribution<int> duration(1, 8), count(1, 3), which(0, 2), more(0, 2), amount(1, 3), place(0, 49);
+std::string layered_tasks(std::mt19937& random, int n, LayerLags lags = LayerLags::none, bool half_days = false,
+                          int layer = 50) {
+  std::uniform_int_distribution<int> duration(1, 8), count(1, 3), which(0, 2), more(0, 2), amount(1, 3),
+      place(0, layer - 1);
   bool lagged = lags != LayerLags::none;
   std::string text = lagged ? "act,succ,lag,dur,r1,r2,r3,parent\n" : "act,succ,dur,r1,r2,r3,parent\n";
   for (int i = 0; i < n; ++i) {
@@ -845,7 +847,7 @@ std::string layered_tasks(std::mt19937& random, int n, LayerLags lags = LayerLag
     std::string rest = "," + std::to_string(duration(random)) + (half_days && i % 2 == 1 ? ".5" : "");
     for (int need : needs) rest += need == 0 ? "," : "," + std::to_string(need);
     rest += ",S" + std::to_string(i / 10) + "\n";
-    int next_layer = (i / 50 + 1) * 50;
+    int next_layer = (i / layer + 1) * layer;
     int links = next_layer < n ? count(random) : 0;
     if (links == 0) text += name(i) + (lagged ? ",," : ",") + rest;
     for (int k = 0; k < links; ++k) {
@@ -1525,6 +1527,69 @@ TEST_F(RcsLiteralLoop, ProgressWithSplittingOnLargerProjectsSettlesWhereTheOrder
                                     << (c.early_bounds ? ", early bounds" : "") << ")");
     EXPECT_TRUE(expect_same(p));
   }
+}
+
+// SPLITFLAG with delay limits and progress out of sequence under UPDTSCHED, no finish bound: the
+// key updates settle while the rests of the tasks under way (with delay limits of their own) and
+// the tasks whose keys read a task under way are left, once those keys are fixed dates below every
+// key that moves. From then on the delay keys of the splits follow the latest finish's shift
+// (latest_finish_shift.h): a fixed task, a continuation split off one and a rest whose successors
+// are fixed measure their terms against their moving part, and a fixed task's LF key, from which
+// its split counts the delay key, stays where it is. Layered projects in layers of 50 and 125,
+// tight and loose levels, without lags, with start-to-start lags and with lags of every kind,
+// half days, REORDER, limits that stop the run and one no run reaches. Shifting the fixed LF
+// keys, measuring the fixed tasks' terms against their own LS keys, or the rests' against their
+// successors' fixed keys, parts from the literal loop or trips the loop's check of the shift.
+TEST_F(RcsLiteralLoop, SplittingWithDelayLimitsSettlesWhileTasksOutOfSequenceAndRestsAreLeft) {
+  struct Case {
+    uint32_t seed;
+    int tasks;
+    int layer;
+    LayerLags lags;
+    bool half_days;
+    bool early_bounds;
+    const char* levels;
+    const char* options;
+    const char* actual_options;
+  };
+  const Case cases[] = {
+      {701, 250, 50, LayerLags::none, false, false, "12,10,8", "updtsched splitflag delay=100000", ""},
+      {702, 250, 125, LayerLags::none, false, true, "20,16,12", "updtsched splitflag delay=100000", ""},
+      {703, 250, 50, LayerLags::none, false, false, "12,10,8", "updtsched splitflag delay=30", " noautoupdt"},
+      {704, 250, 125, LayerLags::none, false, false, "20,16,12", "updtsched splitflag delay=25", ""},
+      {705, 300, 50, LayerLags::start_to_start, false, false, "12,10,8", "updtsched splitflag delay=40", ""},
+      {706, 300, 125, LayerLags::start_to_start, false, true, "20,16,12", "updtsched splitflag delay=20",
+       " noautoupdt"},
+      {707, 250, 50, LayerLags::every_kind, false, false, "12,10,8", "updtsched splitflag delay=35", " timenowsplt"},
+      {708, 250, 125, LayerLags::every_kind, true, false, "20,16,12", "updtsched splitflag delay=30", ""},
+      {709, 300, 50, LayerLags::finish_kinds, true, false, "12,10,8", "updtsched splitflag reorder delay=50", ""},
+      {710, 250, 125, LayerLags::none, true, true, "12,10,8", "updtsched splitflag delay=45", " noautoupdt"},
+      {711, 250, 50, LayerLags::start_to_start, false, false, "20,16,12", "updtsched splitflag delay=35",
+       " noautoupdt"},
+      {712, 250, 125, LayerLags::start_to_start, false, false, "12,10,8", "updtsched splitflag delay=30",
+       " timenowsplt"},
+      {713, 300, 50, LayerLags::every_kind, true, false, "20,16,12", "updtsched splitflag delay=20", " noautoupdt"},
+      {714, 250, 125, LayerLags::finish_kinds, false, false, "12,10,8", "updtsched splitflag delay=40", " noautoupdt"},
+      {715, 300, 50, LayerLags::none, false, false, "20,16,12", "updtsched splitflag delay=25", " timenowsplt"},
+      {716, 250, 125, LayerLags::every_kind, false, false, "12,10,8", "updtsched splitflag delay=50", ""},
+  };
+  int through = 0, stopped = 0;
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks =
+        with_progress(layered_tasks(random, c.tasks, c.lags, c.half_days, c.layer), false, c.early_bounds);
+    Project p = weekday_layered_project(tasks, c.levels, c.lags, c.options);
+    add_progress(p, c.actual_options, false);
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " (" << c.options << ";" << c.actual_options
+                                    << ", layers of " << c.layer << ")");
+    if (expect_same(p)) {
+      ++through;
+    } else if (compared_output_) {
+      ++stopped;
+    }
+  }
+  EXPECT_GE(through, 3);
+  EXPECT_GE(stopped, 2);
 }
 
 // Settling the key updates early, while tasks bounded by tasks under way out of sequence are
