@@ -48,6 +48,7 @@
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/saved_lag_text.h"
+#include "interactive/core/shared_task_names.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/zq_exit.h"
@@ -396,6 +397,7 @@ int32_t tasklist_write_project_data(TaskList* self) {
   write_logic_rows(self, buffer);
   write_work_rows(self, buffer);
   zep::work_release(context, buffer);
+  shared_task_names_report(self);
   return g_row_failed ? 1 : 0;
 }
 
