@@ -1,6 +1,7 @@
 // Implements the carried variables (see carried_vars.h).
 #include "input/carried_vars.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/exit_codes.h"
@@ -69,17 +70,27 @@ ActivityRecord* fetch(ProjectContext* context, int32_t index) {
   return activity;
 }
 
-// The key value of activity `index` into `name` (blank-filled to `length` first).
-void key_copy(ProjectContext* context, int32_t index, char* name, int32_t length) {
+}  // namespace
+
+int32_t schedule_key_name_length(const ProjectContext* context) {
+  int32_t slot = context->carried_counts.carried_activity_slot;
+  if (slot <= 0 || context->carried_layout == nullptr) return 0;
+  return std::max<int32_t>(context->carried_layout[slot - 1].length, context->out_key_length);
+}
+
+void schedule_copy_key_name(ProjectContext* context, int32_t index, char* name) {
   if (name == nullptr) return;
-  std::memset(name, kBlank, static_cast<size_t>(length));
+  int32_t length = context->carried_layout[context->carried_counts.carried_activity_slot - 1].length;
+  std::memset(name, kBlank, static_cast<size_t>(schedule_key_name_length(context)));
   if (index == 0) return;
+  if (index == context->tree_root && context->summary_name != nullptr) {
+    std::memcpy(name, context->summary_name, static_cast<size_t>(context->summary_name_length));
+    return;
+  }
   std::memcpy(name,
               reinterpret_cast<const uint8_t*>(fetch(context, index)) + context->carried_counts.carried_activity_offset,
               static_cast<size_t>(length));
 }
-
-}  // namespace
 
 void carried_vars_layout(ProjectContext* context) {
   int32_t n = context->carried_var_count;
@@ -149,13 +160,11 @@ void schedule_copy_transfer_values(ProjectContext* context, const ActivityRecord
 }
 
 void schedule_copy_key_names(ProjectContext* context, int32_t a, int32_t b, int32_t c) {
-  int32_t slot = context->carried_counts.carried_activity_slot;
-  if (slot <= 0) return;
-  int32_t length = context->carried_layout[slot - 1].length;
+  if (context->carried_counts.carried_activity_slot <= 0) return;
   OutValues& out = context->out_values;
-  key_copy(context, a, out.out_activity_name, length);
-  key_copy(context, b, out.out_successor_name, length);
-  if (context->project_var_count > 0) key_copy(context, c, out.out_parent_name, length);
+  schedule_copy_key_name(context, a, out.out_activity_name);
+  schedule_copy_key_name(context, b, out.out_successor_name);
+  if (context->project_var_count > 0) schedule_copy_key_name(context, c, out.out_parent_name);
 }
 
 }  // namespace zep

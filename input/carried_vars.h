@@ -59,6 +59,16 @@ void carried_vars_capture(ProjectContext* context, ActivityRecord* activity);
 // id, work value and calendar name into the output slots.
 void schedule_copy_transfer_values(ProjectContext* context, const ActivityRecord* activity);
 
+// The length of the name slots of the output: the carried key's, or the longer length the
+// interactive save asked for (ProjectContext.out_key_length); 0 without a carried key.
+int32_t schedule_key_name_length(const ProjectContext* context);
+
+// The name of activity `index` (0: none, a blank name) into a name slot of the output, blank-filled
+// to its length: the carried key value, or the whole name of the project summary where its record
+// holds it cut (ProjectContext.summary_name). Ends the run with 9999 when a record cannot be
+// fetched. Needs a carried key.
+void schedule_copy_key_name(ProjectContext* context, int32_t index, char* name);
+
 // Fills the activity, successor and parent name slots of the output with the carried key
 // values of activities a, b and c (0: none, a blank name). Ends the run with 9999 when a
 // record cannot be fetched.

@@ -162,12 +162,25 @@ bool calendar_id_present(const CalendarContext& calendars) {
   return !is_missing(calendars.lookup_number);
 }
 
+// True when the looked-up id (upper-cased and left-justified by the look-up) is DEFAULT's own,
+// not an unknown id that the look-up sent to DEFAULT.
+bool names_default(const CalendarContext& calendars) {
+  const CalendarEntry* head = calendars.calendar_list;
+  if (head == nullptr) return false;
+  if (calendars.id_type == kCharacterIds) return std::memcmp(calendars.lookup_text, head->id.text, kIdBytes) == 0;
+  return calendars.lookup_number == head->id.number;
+}
+
+// The interactive procedure keeps DEFAULT's id where the data named DEFAULT, so that a project it
+// saves and reads again saves as before; the ids of the other calendars it takes after the input.
 void calendar_take(NetworkReader* reader, ActivityRecord* activity) {
   CalendarContext& calendars = reader->context->calendar;
   if (calendars.data_id_var <= 0 || !calendar_id_present(calendars)) return;
   int32_t index = -1;
   activity->calendar = calendar_lookup(&calendars, data_observation(reader->observation_number), &index);
   activity->calendar_index = index;
+  if (index == 0 && reader->context->options->embedded_mode != 0 && names_default(calendars))
+    activity->calendar_id = calendars.calendar_list->id;
 }
 
 void anchor_found(ProjectContext* context, int32_t activity) {

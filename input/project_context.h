@@ -509,6 +509,12 @@ struct ProjectContext {
   char* out_lag;           // LAG (non-standard precedence), out_lag_length bytes
   int32_t out_lag_length;  // set before OUT= is defined: the longest lag text to save
   double out_rem_dur;      // REM_DUR
+  // The whole name the interactive procedure gave the project summary where its record holds the
+  // name cut to the key (null otherwise), and the length of the key names OUT= then saves: the
+  // longer of the key and that name (0: the key's own length).
+  const char* summary_name;
+  int32_t summary_name_length;
+  int32_t out_key_length;
   OutValues3 out_values3;
   uint8_t progress_mode;  // progress (actual) data present
   // ---- working fields of the passes, the resource input and the interactive procedure ----

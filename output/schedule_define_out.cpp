@@ -335,13 +335,6 @@ bool is_character_input(ProjectContext* c, int32_t variable) {
   return a.type == QOR_VAR_CHARACTER;
 }
 
-// Length of the carried activity key, 0 when the key is not carried.
-int32_t carried_key_length(const ProjectContext* c) {
-  int32_t slot = c->carried_counts.carried_activity_slot;
-  if (slot <= 0 || c->carried_layout == nullptr) return 0;
-  return c->carried_layout[slot - 1].length;
-}
-
 char* text_buffer(OutPass& p, char* current, int32_t length) {
   if (!p.defining || current != nullptr) return current;
   char* buffer = static_cast<char*>(work_allocate(p.context, length));
@@ -431,7 +424,7 @@ bool is_structural(const ProjectContext* c, int32_t variable) {
 void schedule_define_transfer_vars(OutPass& p) {
   ProjectContext* c = p.context;
   OutValues& v = c->out_values;
-  int32_t key_length = carried_key_length(c);
+  int32_t key_length = schedule_key_name_length(c);
   if (key_length > 0) {
     if (c->project_var_count > 0) {
       v.out_parent_name = text_buffer(p, v.out_parent_name, key_length);

@@ -118,6 +118,9 @@ constexpr CatalogueEntry kEntries[] = {
     {110, Severity::Plain,
      "The project could not be saved: %1. The window stays open with every edit; "
      "remove the cause and close the window again."},
+    {111, Severity::Warning,
+     "%1 tasks of the saved project share the name %2. Read back by that name they would be taken "
+     "for one task; read back by ACTID they stay apart."},
 };
 
 }  // namespace

@@ -128,7 +128,9 @@ void calendar_ids_take(ProjectDocument* self) {
 
 // An artificial project root (made by the project-tree set-up) has a blank id: it is named
 // after SUMMARYNAME=, else "Project Summary" when the id is longer than 8, else "Summary",
-// each cut to the id; the rest of the field stays as it is.
+// each cut to the id; the rest of the field stays as it is. A name longer than the id is kept
+// whole for the save, which widens the name variables to hold it, so that the project read
+// back is named as it was.
 void summary_name(ProjectDocument* self) {
   ProjectContext* c = self->context;
   const zep::CarriedCounts& counts = c->carried_counts;
@@ -140,6 +142,11 @@ void summary_name(ProjectDocument* self) {
   if (c->options->summaryname_given == 1)
     name = std::string_view(c->options->summaryname_text, static_cast<size_t>(c->options->summaryname_length));
   std::memcpy(id, name.data(), std::min(name.size(), static_cast<size_t>(length)));
+  name = name.substr(0, static_cast<size_t>(zep::text_trimmed_length(name.data(), static_cast<int32_t>(name.size()))));
+  if (name.size() <= static_cast<size_t>(length)) return;
+  c->summary_name = name.data();
+  c->summary_name_length = static_cast<int32_t>(name.size());
+  c->out_key_length = c->summary_name_length;
 }
 
 // The scheduler releases each link once per pass; the next pass starts with none released.

@@ -48,6 +48,7 @@
 #include "interactive/core/engine_bridge.h"
 #include "interactive/core/project_document.h"
 #include "interactive/core/saved_lag_text.h"
+#include "interactive/core/shared_task_names.h"
 #include "interactive/core/task_list.h"
 #include "interactive/core/task_list_parts.h"
 #include "interactive/core/zq_exit.h"
@@ -87,6 +88,9 @@ int32_t carried_key_length(const zep::ProjectContext* c) {
   return slot > 0 ? c->carried_layout[slot - 1].length : 0;
 }
 
+// The name slots of OUT= may be longer than the key, to hold the project summary's whole name.
+int32_t key_name_length(const zep::ProjectContext* c) { return zep::schedule_key_name_length(c); }
+
 // A cleared DATA= observation buffer (a work-pool buffer: no memory ends the run with 1016),
 // invariant (4).
 void* observation_buffer(zep::ProjectContext* c) {
@@ -119,7 +123,7 @@ void prepare_schedule_rows(zep::ProjectContext* c) {
   blank(c->out_lag, c->out_lag_length);
   c->out_pct_comp = c->out_rem_dur = zep::MISSING_VALUE;
   set_missing(c->out_values3.slots, std::size(c->out_values3.slots));
-  blank(c->out_values.out_successor_name, carried_key_length(c));
+  blank(c->out_values.out_successor_name, key_name_length(c));
   clear_milestone_flags(c);
 }
 
@@ -179,7 +183,7 @@ void clear_task_slots(zep::ProjectContext* c) {
     v.out_calendar_id.number = zep::MISSING_VALUE;
   else
     blank(v.out_calendar_id.text, sizeof v.out_calendar_id.text);
-  int32_t key_length = carried_key_length(c);
+  int32_t key_length = key_name_length(c);
   blank(v.out_activity_name, key_length);
   blank(v.out_parent_name, key_length);
   blank(c->out_algntype, sizeof c->out_algntype);
@@ -222,24 +226,32 @@ int32_t task_of(const TaskList* self, int32_t index) {
 }
 
 // The key name slots of both ends of a link, when the tasks have a carried key: each record
-// holds its key value, as long as the slots, behind its fixed blocks. The parent name stays
-// blank from prepare_logic_rows.
+// holds its key value behind its fixed blocks; the slots are as long, or longer when they hold
+// the project summary's whole name (the rest blank). The parent name stays blank from
+// prepare_logic_rows.
 struct LinkKeyNames {
   char* predecessor;
   char* successor;
   size_t length;
+  size_t slot_length;
   int32_t offset;
 };
 
 LinkKeyNames link_key_names(const zep::ProjectContext* c) {
   if (c->carried_counts.carried_activity_slot <= 0) return {};
   return {c->out_values.out_activity_name, c->out_values.out_successor_name, static_cast<size_t>(carried_key_length(c)),
-          c->carried_counts.carried_activity_offset};
+          static_cast<size_t>(key_name_length(c)), c->carried_counts.carried_activity_offset};
 }
 
 void copy_key_name(const TaskList* self, const LinkKeyNames& names, char* slot, int32_t task) {
   if (slot == nullptr) return;
+  zep::ProjectContext* c = self->document->context;
+  if (task == c->tree_root && c->summary_name != nullptr) {
+    zep::schedule_copy_key_name(c, task, slot);
+    return;
+  }
   std::memcpy(slot, reinterpret_cast<const char*>(tasklist_activity(self, task)) + names.offset, names.length);
+  blank(slot + names.length, static_cast<int32_t>(names.slot_length - names.length));
 }
 
 void write_lag_text(zep::ProjectContext* c, const SavedLagCalendars& calendars, const zep::PrecedenceLink& link) {
@@ -387,6 +399,7 @@ int32_t tasklist_write_project_data(TaskList* self) {
   write_logic_rows(self, buffer);
   write_work_rows(self, buffer);
   zep::work_release(context, buffer);
+  shared_task_names_report(self);
   return g_row_failed ? 1 : 0;
 }
 

@@ -121,8 +121,7 @@ void print_marks(TimeAxisView* self, QorSurface* printer, const Strip& strip, do
                   major_y);
     for (int32_t i = 0; i < self->increment; ++i) {
       if (minor_labels) {
-        host_format_value(minor_days ? t / QOR_SECONDS_PER_DAY : t, self->minor_width, self->minor_format_handle, 0,
-                          buffer, kLabelBuffer);
+        timeaxis_minor_label(*self, t, minor_days, buffer, kLabelBuffer);
         print_label(printer, strip, label_of(buffer), unit, inset, gap, x, minor_y);
       }
       x += unit;

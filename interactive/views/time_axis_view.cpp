@@ -41,6 +41,7 @@ constexpr int32_t kShapeResize = 10;
 constexpr int32_t kNoticeTitle = 17;
 constexpr int32_t kNoticeUnknownFormat = 49;
 constexpr int32_t kDefaultTypedWidth = 5;  // a typed format's width when none is typed
+constexpr int32_t kHourWidth = 2;          // the hour of the day under hours: 0 to 23
 
 TimeAxisView* axis_of(ViewBase* view) { return static_cast<TimeAxisView*>(view); }
 
@@ -136,8 +137,7 @@ void render(TimeAxisView* self, QorSurface* image, int32_t width, int32_t height
     for (size_t i = 0; i < s.units.size(); ++i) {
       const AxisUnit& unit = s.units[i];
       if (minor_labels) {
-        const double minor = datetime ? unit.time / QOR_SECONDS_PER_DAY : unit.time;
-        host_format_value(minor, self->minor_width, self->minor_format_handle, 0, text, kLabelBuffer);
+        timeaxis_minor_label(*self, unit.time, datetime, text, kLabelBuffer);
         draw_label(self, image, text, unit.x + kLabelInset, rows.minor_y, step);
       }
       if (i + 1 < s.units.size()) draw_vertical(image, s.units[i + 1].x, rows.mid, height);
@@ -384,6 +384,15 @@ bool on_major_tick(const TimeAxisView& view, int32_t pointer_x, int32_t* tick) {
 
 // ---- operations ----
 
+void timeaxis_minor_label(const TimeAxisView& view, double t, bool days, char* text, int32_t size) {
+  if (view.interval == zep::INTERVAL_DTHOUR) {
+    const double of_day = t - std::floor(t / QOR_SECONDS_PER_DAY) * QOR_SECONDS_PER_DAY;
+    host_format_value(of_day, kHourWidth, view.hour_format_handle, 0, text, size);
+    return;
+  }
+  host_format_value(days ? t / QOR_SECONDS_PER_DAY : t, view.minor_width, view.minor_format_handle, 0, text, size);
+}
+
 void timeaxis_lookup_format(TimeAxisView* self, bool major) {
   const char* name = major ? self->major_format : self->minor_format;
   const int32_t length = major ? self->major_format_length : self->minor_format_length;
@@ -434,6 +443,7 @@ int32_t timeaxis_layout(ViewBase* view) {
   default_formats(self);
   timeaxis_lookup_format(self, true);
   timeaxis_lookup_format(self, false);
+  host_format_lookup(zep::owning_task_handle(), "HOUR", 4, 'F', 0, &self->hour_format_handle);
   return view_class(self)->measure(self);
 }
 

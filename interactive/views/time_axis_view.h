@@ -43,11 +43,12 @@ struct TimeAxisView : ViewBase {
   char minor_format[kAxisFormatLength];  // blank-padded; length 0 = none
   int32_t minor_format_length;
   int32_t minor_format_handle;
-  int32_t minor_width;        // 0: no minor labels
-  int32_t increment;          // interval units per major step
-  double unit_factor;         // time-value units per interval unit (the window's)
-  int32_t interval;           // interval code
-  uint8_t days_from_seconds;  // major labels format datetimes with a date format: value / 86400
+  int32_t minor_width;         // 0: no minor labels
+  int32_t increment;           // interval units per major step
+  double unit_factor;          // time-value units per interval unit (the window's)
+  int32_t interval;            // interval code
+  uint8_t days_from_seconds;   // major labels format datetimes with a date format: value / 86400
+  int32_t hour_format_handle;  // the hours of the day that the minor row shows under hours
 };
 
 struct TimeAxisClass : ViewClass {
@@ -105,5 +106,11 @@ void timeaxis_lookup_format(TimeAxisView* self, bool major);
 // same day), that is the unit's day; under months, quarters and years the letter or number of
 // each unit's first day would read as a label of the whole unit, and they are left out.
 bool timeaxis_minor_labels_shown(const TimeAxisView& view);
+
+// The minor label of the unit that starts at time t, formatted into `text` (`size` bytes): the
+// minor format of t, or of its day (t / 86400) when `days` is set. Under hours of a datetime run
+// (DTHOUR) it is the hour of the day the unit starts at instead: the letter or number of the
+// day would stand alike over every hour of the day.
+void timeaxis_minor_label(const TimeAxisView& view, double t, bool days, char* text, int32_t size);
 
 }  // namespace zq

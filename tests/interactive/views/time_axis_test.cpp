@@ -213,6 +213,18 @@ TEST_F(TimeAxisTest, MonthFormatsInADatetimeProjectShowDaysOfSeconds) {
   EXPECT_EQ(minor[3], "M");  // Monday 01MAR2027, from seconds
 }
 
+// Under hours the minor row names the hour of the day each unit starts at, where the day's
+// letter would stand alike over all its hours; the major row keeps the date. The axis starts one
+// major step (three hours) before the project's first day.
+TEST_F(TimeAxisTest, HoursShowTheHourOfTheDayUnderTheDate) {
+  context_->time_unit_kind = zep::TIME_UNIT_SECONDS;
+  project("DATETIME", 0, 2, zep::INTERVAL_DTHOUR);
+  open({});
+  auto [major, minor] = labels();
+  EXPECT_EQ(first(major, 3), (Labels{"28FEB27", "01MAR27", "01MAR27"}));
+  EXPECT_EQ(first(minor, 8), (Labels{"21", "22", "23", "0", "1", "2", "3", "4"}));
+}
+
 TEST_F(TimeAxisTest, IncrementsBelowOneAndMalformedFormatsChangeNothing) {
   open({R"({"command": 7074, "args": ["DA/TE", "9"]})", R"({"answer": "ok"})",
         R"({"command": 7074, "args": ["monyy"]})", R"({"command": 3001})"});
