@@ -698,11 +698,9 @@ bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, 
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
   // splitting makes continuations while the loop runs, records without a rank in the kept-up
-  // forward pass (start_propagation.h); under SHOWFLOAT a started task's keys come from its
-  // successors until it finishes and from its own window then, which changes keys its
-  // predecessors read while the latest finish stays
-  bool keys_change_at_finish = context->options->showfloat && context->progress_mode;
-  return options_keep_shape(context, state) && !run_splits(context) && !keys_change_at_finish;
+  // forward pass (start_propagation.h); under SHOWFLOAT with progress the loop watches what else
+  // moves keys (key_change_watch.h)
+  return options_keep_shape(context, state) && !run_splits(context);
 }
 
 void rcs_update_keys(ProjectContext* context, SchedulerState* state) {
@@ -816,6 +814,15 @@ bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window,
   if (!(bound > succ.rcs_start)) return false;
   succ.rcs_start = bound;
   return true;
+}
+
+bool rcs_keys_hold(ProjectContext* context, double latest, int32_t activity) {
+  if (context->finish_bound_set) latest = context->finish_bound;
+  ActivityRecord a = activity_load(context, activity);
+  if (a.rcs_state == RCS_FINISHED) return true;
+  ResourceSchedBlock held = a.ressched_block;
+  set_keys(context, &a, latest);
+  return a.ressched_block.ls_key == held.ls_key && a.ressched_block.lf_key == held.lf_key;
 }
 
 void rcs_keys_of(ProjectContext* context, double latest, int32_t activity) {
