@@ -566,8 +566,8 @@ class IndexedLoop {
 
   // Recomputes the keys and puts the candidates in their new order; where they follow the latest
   // finish alone but for fixed dates, only when it moved since the last update, or under SHOWFLOAT
-  // when a pass from it would change keys they read. When later updates could only shift every key alike (key_update.h),
-  // this one is the last, and the candidates go into the index.
+  // when a pass from it would change keys they read. When later updates could only shift every
+  // key alike (key_update.h), this one is the last, and the candidates go into the index.
   void update_keys() {
     rcs_candidates_to_list(context_, state_);  // the update walks the lists
     if (keyed_latest_.has_value() && keys_stay(*keyed_latest_)) {
@@ -633,11 +633,11 @@ class IndexedLoop {
   bool starts_projected_ = false;
   std::unique_ptr<StartPropagation> propagation_;
   std::unique_ptr<ContinuationKeys> continuations_;
-  std::unique_ptr<KeyChangeWatch> key_changes_;  // under SHOWFLOAT with progress
-  std::vector<int32_t> out_of_sequence_;  // records with a successor placed before them (rcs_out_of_sequence)
-  int32_t waited_updates_ = 0;            // key updates that waited for records of fixed keys
-  bool fixed_for_good_ = false;           // a check found the keys of those records fixed for good
-  bool index_waits_ = false;              // the updates settled, the index not yet opened
+  std::unique_ptr<KeyChangeWatch> key_changes_;  // under SHOWFLOAT with progress, when not null
+  std::vector<int32_t> out_of_sequence_;         // records with a successor placed before them (rcs_out_of_sequence)
+  int32_t waited_updates_ = 0;                   // key updates that waited for records of fixed keys
+  bool fixed_for_good_ = false;                  // a check found the keys of those records fixed for good
+  bool index_waits_ = false;                     // the updates settled, the index not yet opened
 };
 
 bool update_keys_at_step_end(IndexedLoop* loop, double v) { return loop->update_keys_at_step_end(v); }
