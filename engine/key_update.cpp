@@ -353,13 +353,9 @@ bool counts_work_seconds(const ProjectContext* c) { return interval_counts_work_
 // with progress once the continuations of the activities under way at TIMENOW are placed
 // (rcs_keys_of_own_finish_left, rcs_loop.cpp). So does TIMENOWSPLT, which splits only those
 // activities, once, at TIMENOW, before the loop's main phase.
-// Under SHOWFLOAT in progress mode an activity under way has keys of the latest finish until it
-// finishes, and then those of its own window (rcs_loop.cpp, finish): the keys of its predecessors
-// not yet placed (progress out of sequence) move then, whether the latest finish moved or not.
 bool options_keep_shape(const ProjectContext* c, const SchedulerState* s) {
   return s->update_keys && !c->options->rcs_literal_loop && c->project_var_count == 0 && !c->req_schedules &&
-         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone &&
-         !(c->progress_mode && c->options->showfloat);
+         c->aligndate_var_count == 0 && !c->res_alternates && !c->options->setfinishmilestone;
 }
 
 bool has_own_window(const ActivityRecord& a) {
@@ -648,6 +644,12 @@ void note_rests(ProjectContext* c, int32_t a, ContinuationFinish finish, double 
 
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state) {
   if (!options_keep_shape(context, state)) return false;
+  // Under SHOWFLOAT in progress mode an activity under way has keys from its successors until it
+  // finishes, and then those of its own window (rcs_loop.cpp, finish): the keys of its
+  // predecessors not yet placed (progress out of sequence) move then, whether the latest finish
+  // moved or not, so the updates never settle (the kept-up pass watches for it instead,
+  // key_change_watch.h)
+  if (context->progress_mode && context->options->showfloat) return false;
   KeyShift k;
   if (context->activity_record_count > 0) k.calendar = activity_load(context, 1).calendar;
   k.whole_seconds = counts_work_seconds(context);
@@ -723,7 +725,8 @@ bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, 
 
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state) {
   // splitting makes continuations while the loop runs, records without a rank in the kept-up
-  // forward pass (start_propagation.h); SHOWFLOAT with progress is refused by the options' check
+  // forward pass (start_propagation.h); under SHOWFLOAT with progress the loop watches what else
+  // moves keys (key_change_watch.h)
   return options_keep_shape(context, state) && !run_splits(context);
 }
 
@@ -856,6 +859,15 @@ bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window,
   if (!(bound > succ.rcs_start)) return false;
   succ.rcs_start = bound;
   return true;
+}
+
+bool rcs_keys_hold(ProjectContext* context, double latest, int32_t activity) {
+  if (context->finish_bound_set) latest = context->finish_bound;
+  ActivityRecord a = activity_load(context, activity);
+  if (a.rcs_state == RCS_FINISHED) return true;
+  ResourceSchedBlock held = a.ressched_block;
+  set_keys(context, &a, latest);
+  return a.ressched_block.ls_key == held.ls_key && a.ressched_block.lf_key == held.lf_key;
 }
 
 void rcs_keys_of(ProjectContext* context, double latest, int32_t activity) {

@@ -54,7 +54,8 @@ struct SchedulerState;
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
 // A key update in a run of rcs_keys_follow_latest_finish whose updates may settle, after one that
-// counted the keys from the latest finish `keyed_latest`. Where the forward pass finds that latest
+// counted the keys from the latest finish `keyed_latest`, where (under SHOWFLOAT with progress)
+// a pass from it would change no key the loop reads (key_change_watch.h). Where the forward pass finds that latest
 // finish again every key would come out as it stands, and the backward pass only gives the counts
 // back, as the kept-up forward pass skips it (start_propagation.h).
 void rcs_update_keys_unless_latest_stays(ProjectContext* context, SchedulerState* state, double keyed_latest);
@@ -75,8 +76,8 @@ void rcs_update_keys_unless_latest_stays(ProjectContext* context, SchedulerState
 // across a day off, so the LFT rule with both kinds keeps the updates. With progress the updates
 // settle only once the activities that read keys of their own windows are placed
 // (rcs_keys_of_own_finish_left, rcs_out_of_sequence_left), or their keys keep the order for good
-// (rcs_fixed_keys_stay_first, own_window_keys.h). False in the literal loop
-// (RunOptions.rcs_literal_loop).
+// (rcs_fixed_keys_stay_first, own_window_keys.h); never under SHOWFLOAT with progress, where a
+// finish moves keys the loop reads. False in the literal loop (RunOptions.rcs_literal_loop).
 bool rcs_keys_only_shift(ProjectContext* context, const SchedulerState* state);
 
 // Whether a continuation of an activity under way at TIMENOW (progress with SPLITFLAG or
@@ -159,9 +160,10 @@ bool rcs_fixed_keys_first(ProjectContext* context, const SchedulerState* state, 
 // under way, its own window (its actual start, at which it was placed, and its finish), which it
 // keeps when it finishes (rcs_loop.cpp); the loop makes no record, and one placed since the last
 // update reads the same successors. Under SHOWFLOAT with progress a task under way takes its keys
-// from its successors until it finishes and its own window then, and so does every placed task
-// (their finishes change the keys of tasks under way, which their predecessors not yet placed
-// read) while the latest finish stays: no such run qualifies. False in the literal loop.
+// from its successors until it finishes and its own window then, and so does every placed task:
+// such a finish, and a placed task reading successors the backward pass reaches after it, change
+// keys that records not yet placed may read while the latest finish stays, so the loop counts the
+// keys again then too (key_change_watch.h). False in the literal loop.
 bool rcs_keys_follow_latest_finish(ProjectContext* context, const SchedulerState* state);
 
 // With the key updates settled, gives continuation segment `segment`, not yet placed, the keys a
@@ -240,6 +242,10 @@ bool rcs_raise_successor(ProjectContext* context, const ProjectedWindow& window,
 // its unfinished successors; activities finished since left in or out): sets its keys from its
 // successors', unless it has finished.
 void rcs_keys_of(ProjectContext* context, double latest, int32_t activity);
+
+// Whether the step of the backward pass from the latest finish `latest` (rcs_keys_of) would give
+// `activity` the keys it has, read from its successors' keys as they stand: compared exactly.
+bool rcs_keys_hold(ProjectContext* context, double latest, int32_t activity);
 
 // Whether the candidates on the list keep their order in a candidate index: it puts
 // continuations first among equal keys (candidate_index.h), as the list does for those inserted

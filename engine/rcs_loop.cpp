@@ -23,6 +23,7 @@
 #include "engine/delay_watch.h"
 #include "engine/holder_catch_up.h"
 #include "engine/infeasibility_report.h"
+#include "engine/key_change_watch.h"
 #include "engine/key_update.h"
 #include "engine/latest_finish_rise.h"
 #include "engine/link_release.h"
@@ -60,6 +61,7 @@ void finish(ProjectContext* c, SchedulerState* s, int32_t a, int32_t previous) {
   list_unlink(c, &s->running, previous, a);
   if (s->start_propagation != nullptr) s->start_propagation->touch(a);
   ActivityRecord rec = activity_load(c, a);
+  if (s->key_changes != nullptr) s->key_changes->finishing(c, rec);
   s->left -= 1;
   rec.rcs_state = RCS_FINISHED;
   rec.ressched_block.ls_key = rec.ressched_block.rcs_start;
@@ -463,6 +465,10 @@ class IndexedLoop {
       propagation_ = std::make_unique<StartPropagation>(context->activity_record_count);
       state->start_propagation = propagation_.get();
     }
+    if ((propagation_ != nullptr || keys_stay_with_latest_) && keys_change_without_latest(context)) {
+      key_changes_ = std::make_unique<KeyChangeWatch>(context->activity_record_count);
+      state->key_changes = key_changes_.get();
+    }
     if (keys_only_shift_) {
       continuations_ = std::make_unique<ContinuationKeys>();
       state->continuation_keys = continuations_.get();
@@ -476,6 +482,7 @@ class IndexedLoop {
     rcs_candidates_to_list(context_, state_);
     state_->start_propagation = nullptr;
     state_->continuation_keys = nullptr;
+    state_->key_changes = nullptr;
   }
 
   // The key update at the end of a time step whose candidates moved to `v`; true when it
@@ -539,26 +546,36 @@ class IndexedLoop {
   }
 
   // The starts as the key update's forward pass leaves them; the keys counted again only when
-  // the latest finish moved: the keys the loop reads, the candidates', follow it alone.
+  // the latest finish moved, or under SHOWFLOAT when a pass from it would change keys the loop
+  // reads (key_change_watch.h): the keys the loop reads, the candidates', follow nothing else.
   bool keys_from_propagation() {
     propagation_->project(context_, state_);
-    if (!propagation_->latest_moved()) return false;
+    if (!propagation_->latest_moved() && keys_stay(propagation_->latest())) return false;
+    if (key_changes_ != nullptr) {
+      propagation_->project_in_full(context_, state_);
+      key_changes_->clear();
+    }
     propagation_->update_keys(context_, state_);
     if (!state_->stop) rcs_reorder_candidates(context_, state_);
     return true;
   }
 
+  // Whether a key update from the latest finish `latest` of the last one would leave the keys the
+  // loop reads, but for the forward pass.
+  bool keys_stay(double latest) { return key_changes_ == nullptr || key_changes_->keys_stay(context_, state_, latest); }
+
   // Recomputes the keys and puts the candidates in their new order; where they follow the latest
-  // finish alone but for fixed dates, only when it moved since the last update. When later
-  // updates could only shift every key alike (key_update.h), this one is the last, and the
-  // candidates go into the index.
+  // finish alone but for fixed dates, only when it moved since the last update, or under SHOWFLOAT
+  // when a pass from it would change keys they read. When later updates could only shift every
+  // key alike (key_update.h), this one is the last, and the candidates go into the index.
   void update_keys() {
     rcs_candidates_to_list(context_, state_);  // the update walks the lists
-    if (keyed_latest_.has_value()) {
+    if (keyed_latest_.has_value() && keys_stay(*keyed_latest_)) {
       rcs_update_keys_unless_latest_stays(context_, state_, *keyed_latest_);
     } else {
       rcs_update_keys(context_, state_);
     }
+    if (key_changes_ != nullptr) key_changes_->clear();
     if (keys_stay_with_latest_) keyed_latest_ = state_->keys_latest;
     if (state_->stop) return;
     // checked where settling relies on it, and in the literal loop, which the tests compare
@@ -617,10 +634,11 @@ class IndexedLoop {
   bool starts_projected_ = false;
   std::unique_ptr<StartPropagation> propagation_;
   std::unique_ptr<ContinuationKeys> continuations_;
-  std::vector<int32_t> out_of_sequence_;  // records with a successor placed before them (rcs_out_of_sequence)
-  int32_t waited_updates_ = 0;            // key updates that waited for records of fixed keys
-  bool fixed_for_good_ = false;           // a check found the keys of those records fixed for good
-  bool index_waits_ = false;              // the updates settled, the index not yet opened
+  std::unique_ptr<KeyChangeWatch> key_changes_;  // under SHOWFLOAT with progress, when not null
+  std::vector<int32_t> out_of_sequence_;         // records with a successor placed before them (rcs_out_of_sequence)
+  int32_t waited_updates_ = 0;                   // key updates that waited for records of fixed keys
+  bool fixed_for_good_ = false;                  // a check found the keys of those records fixed for good
+  bool index_waits_ = false;                     // the updates settled, the index not yet opened
 };
 
 bool update_keys_at_step_end(IndexedLoop* loop, double v) { return loop->update_keys_at_step_end(v); }

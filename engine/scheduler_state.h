@@ -37,6 +37,7 @@ namespace zep {
 
 class CandidateIndex;
 class ContinuationKeys;
+class KeyChangeWatch;
 class RestingSummaries;
 class WaitingIndex;
 class ProfileMarks;
@@ -141,6 +142,8 @@ struct SchedulerState {
   StartPropagation* start_propagation;  // told of each activity placed or finished, when not null
   ContinuationKeys* continuation_keys;  // told of each continuation made while the key updates are
                                         // skipped, when not null
+  KeyChangeWatch* key_changes;          // told of each activity finishing, before it takes keys of
+                                        // its own window, when not null
   // the last walk of the candidates' parking through a resource calendar (candidate_parking.cpp),
   // which many candidates ask for at the same time: `working_calendar` may stop working from
   // `working_until` on, seen from `working_from` (null: none yet)

@@ -63,6 +63,11 @@ void StartPropagation::project(ProjectContext* context, SchedulerState* state) {
   touched_.clear();
 }
 
+void StartPropagation::project_in_full(ProjectContext* context, SchedulerState* state) {
+  project_all(context, state);
+  touched_.clear();
+}
+
 std::span<const int32_t> StartPropagation::order(ProjectContext* context) {
   if (2 * finished_in_order_ > order_.size()) {
     std::erase_if(order_, [&](int32_t a) { return activity_get(context, a, RECORD_READ)->rcs_state == RCS_FINISHED; });

@@ -12,6 +12,12 @@
 // starts as the full pass would. The starts, windows and delay notes come out those of the full
 // pass, bit for bit.
 //
+// Under SHOWFLOAT with progress keys may change while E stays (key_change_watch.h); the loop then
+// runs the backward pass too (update_keys), from the same E. There a placed activity reads also
+// successors over links its start released, which the backward pass may reach before or after
+// it: the keys it takes depend on the order of the pass, so the loop runs the full forward pass
+// first (project_in_full), whose order is that of the literal loop's update at the same step.
+//
 // E is the latest projected finish over the unfinished activities. Windows of unplaced activities
 // only move later; E is kept as the maximum of the finishes reached while the activity reaching it
 // (the attainer) is unfinished and keeps its finish; when it finishes or ends earlier, a full pass
@@ -73,9 +79,16 @@ class StartPropagation {
   // leave now (a full one the first time and when E cannot be vouched for), and E with them.
   void project(ProjectContext* context, SchedulerState* state);
 
+  // The same by a full pass, whose order the backward pass then follows (update_keys): the order
+  // the literal loop's key update takes at this time step.
+  void project_in_full(ProjectContext* context, SchedulerState* state);
+
   // Whether E differs from that of the last key update (update_keys): the keys the loop reads
   // would change. True before the first.
   bool latest_moved() const { return !keyed_ || latest_ != keyed_latest_; }
+
+  // E of the last pass.
+  double latest() const { return latest_; }
 
   // The backward pass of a key update from the last pass's E: the keys of every unfinished
   // activity, successors first, and, when they are due, each one's cap as soon as it has its keys.

@@ -53,6 +53,8 @@
 //                          has all its predecessors finished)
 //              timenowsplt with progress: the activities under way at TIMENOW split there
 //                          (TIMENOWSPLT on the ACTUAL statement)
+//              showfloat   with progress: the floats of the activities under way or finished
+//                          are counted as for the others (SHOWFLOAT on the ACTUAL statement)
 //
 // Writes into DIRECTORY:
 //   network.csv  act, dur, succ1..succ3, r1..r3 (one row per activity), and r4, work, parent,
@@ -119,6 +121,7 @@ struct Variant {
   bool progress = false;
   bool in_sequence = false;  // with progress: no activity under way out of sequence
   bool timenow_split = false;
+  bool show_float = false;
   std::string statement_options;
 
   // whether the levels need an OBSTYPE column and attribute rows
@@ -167,6 +170,8 @@ Variant variant_of(const char* options) {
       v.in_sequence = true;
     } else if (w == "timenowsplt") {
       v.timenow_split = true;
+    } else if (w == "showfloat") {
+      v.show_float = true;
     } else {
       v.statement_options += (v.statement_options.empty() ? "" : " ") + w;
     }
@@ -175,6 +180,7 @@ Variant variant_of(const char* options) {
   v.lags = v.lags || v.ss_lags;
   v.lag_calendar = v.lag_calendar && v.lags;
   v.timenow_split = v.timenow_split && v.progress;
+  v.show_float = v.show_float && v.progress;
   return v;
 }
 
@@ -408,7 +414,7 @@ bool write_program(const std::filesystem::path& file, const Variant& v) {
   std::string actual;
   if (v.progress)
     actual = std::string("  actual / a_start=as remdur=rdur timenow='25JAN2027'd") +
-             (v.timenow_split ? " timenowsplt" : "") + ";\n";
+             (v.timenow_split ? " timenowsplt" : "") + (v.show_float ? " showfloat" : "") + ";\n";
   std::fprintf(out,
                "/* Width benchmark: a layered network with three resources. */\n"
                "proc zep data=network out=schedule resourcein=levels resourcesched=rsched "

@@ -1285,6 +1285,45 @@ TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhenATas
   }
 }
 
+// SHOWFLOAT with progress out of sequence under UPDTSCHED, where the loop counts the keys again
+// only when a key update from the same latest finish would change keys that tasks not yet placed
+// read (key_change_watch.h): a placed task reads also successors over links its start released,
+// which the backward pass may reach after it, so its keys lag a pass behind theirs and a pass
+// from the same latest finish moves them, and through it the keys of a task not yet placed before
+// it, directly or through more placed tasks; and the order of that pass decides which keys such a
+// task reads, so the kept-up forward pass of two-calendar runs hands over to the full one before
+// the keys are counted. Leaving out the check of the placed tasks, or walking from them only to
+// their direct predecessors, parts from the literal loop in every row but the fourth (and in the
+// last two rows of the test above); counting the keys in the order of the kept-up pass, in the
+// first and the fourth; not counting them again after a finish, in the rows on two calendars and
+// the third.
+TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhereAPassFromTheSameLatestFinishMovesThem) {
+  struct Case {
+    uint32_t seed;
+    bool calendars;
+    bool tight;
+    bool early_bounds;
+    const char* actual_options;
+  };
+  const Case cases[] = {
+      {143, true, false, false, " showfloat"},
+      {177, true, true, true, " showfloat"},
+      {662, false, true, false, " showfloat noautoupdt"},
+      {551, true, false, false, " showfloat noautoupdt"},
+      {107, true, false, true, " showfloat"},
+      {112, false, false, false, " showfloat"},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    std::string tasks = with_progress(layered_tasks(random, 200, LayerLags::every_kind), c.calendars, c.early_bounds);
+    Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", LayerLags::every_kind, "updtsched",
+                                        c.calendars ? " calendar=cals" : "");
+    add_progress(p, c.actual_options, c.calendars);
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << (c.calendars ? ", two calendars" : ""));
+    EXPECT_TRUE(expect_same(p));
+  }
+}
+
 // Splitting under UPDTSCHED with progress at TIMENOW and delay limits, no finish bound: the key
 // updates settle once the continuations of the tasks under way and the tasks with a successor
 // placed before them are placed, and from then on a continuation split off counts its delay key
@@ -1746,4 +1785,5 @@ TEST_F(RcsLiteralLoop, TwoCalendarRunsEndingWithActivitiesLeftGetTheSameDataSets
 }
 
 }  // namespace
+
 }  // namespace zep::test
