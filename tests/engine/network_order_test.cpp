@@ -51,6 +51,13 @@ std::vector<OrderCase> order_cases() {
 
 class NetworkOrder : public NetworkTest, public ::testing::WithParamInterface<int32_t> {};
 
+// The flags the case gives activity 2, where there is one.
+void set_flags_of_2(ProjectContext* c, const OrderCase& k) {
+  if (c->activity_count < 2) return;
+  ActivityRecord* a = activity_at(c->activities, 2, RECORD_MODIFY);
+  a->flags = (a->flags | k.flags_of_2_set) & ~k.flags_of_2_cleared;
+}
+
 TEST_P(NetworkOrder, AnswersAsTheSweepEndsAndLeavesTheRecords) {
   for (const OrderCase& k : order_cases()) {
     SCOPED_TRACE(k.name);
@@ -59,10 +66,7 @@ TEST_P(NetworkOrder, AnswersAsTheSweepEndsAndLeavesTheRecords) {
     ASSERT_EQ(run(
                   k.network,
                   [&](ProjectContext* c) {
-                    if (c->activity_count >= 2) {
-                      ActivityRecord* a = activity_at(c->activities, 2, RECORD_MODIFY);
-                      a->flags = (a->flags | k.flags_of_2_set) & ~k.flags_of_2_cleared;
-                    }
+                    set_flags_of_2(c, k);
                     before = network_records(c);
                     ordered = network_known_ordered(c);
                   },
@@ -85,10 +89,7 @@ TEST_P(NetworkOrder, CopiesTakenByTheClassificationAnswerAsTheCheck) {
     ASSERT_EQ(run(
                   k.network,
                   [&](ProjectContext* c) {
-                    if (c->activity_count >= 2) {
-                      ActivityRecord* a = activity_at(c->activities, 2, RECORD_MODIFY);
-                      a->flags = (a->flags | k.flags_of_2_set) & ~k.flags_of_2_cleared;
-                    }
+                    set_flags_of_2(c, k);
                     OrderCopies copies;
                     ASSERT_TRUE(order_copies_reserve(&copies, c->activity_count));
                     network_classify_activities(c, &copies);

@@ -1245,6 +1245,26 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceUnderUpdtschedGetsTheSameDataSetsBot
   EXPECT_GE(through, 12);
 }
 
+// A layered project of 200 tasks with lags of every kind under UPDTSCHED and progress out of
+// sequence with SHOWFLOAT, drawn from `seed`: on two calendars or one, tight or loose levels, the
+// tasks under way bounded early or late, and the ACTUAL statement's options.
+struct ShowfloatCase {
+  uint32_t seed;
+  bool calendars;
+  bool tight;
+  bool early_bounds;
+  const char* actual_options;
+};
+
+Project showfloat_layered_project(const ShowfloatCase& c) {
+  std::mt19937 random(c.seed);
+  std::string tasks = with_progress(layered_tasks(random, 200, LayerLags::every_kind), c.calendars, c.early_bounds);
+  Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", LayerLags::every_kind, "updtsched",
+                                      c.calendars ? " calendar=cals" : "");
+  add_progress(p, c.actual_options, c.calendars);
+  return p;
+}
+
 // SHOWFLOAT with progress out of sequence under UPDTSCHED: a task under way at TIMENOW takes its
 // keys from its successors until it finishes and its own window then, and so does every placed
 // task, so a finish changes keys that the predecessors not yet placed read (directly, or through a
@@ -1255,14 +1275,7 @@ TEST_F(RcsLiteralLoop, ProgressOutOfSequenceUnderUpdtschedGetsTheSameDataSetsBot
 // each finish of a task under way (the last two rows). Layered projects with lags of every kind,
 // tasks out of sequence finishing within days or weeks, tight and loose levels.
 TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhenATaskUnderWayFinishes) {
-  struct Case {
-    uint32_t seed;
-    bool calendars;
-    bool tight;
-    bool early_bounds;
-    const char* actual_options;
-  };
-  const Case cases[] = {
+  const ShowfloatCase cases[] = {
       {300, true, true, true, " showfloat noautoupdt"},
       {301, true, false, true, " showfloat"},
       {305, true, false, true, " showfloat"},
@@ -1274,14 +1287,9 @@ TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhenATas
       {1202, false, true, false, " showfloat noautoupdt"},
       {1402, false, true, false, " showfloat noautoupdt"},
   };
-  for (const Case& c : cases) {
-    std::mt19937 random(c.seed);
-    std::string tasks = with_progress(layered_tasks(random, 200, LayerLags::every_kind), c.calendars, c.early_bounds);
-    Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", LayerLags::every_kind, "updtsched",
-                                        c.calendars ? " calendar=cals" : "");
-    add_progress(p, c.actual_options, c.calendars);
+  for (const ShowfloatCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << (c.calendars ? ", two calendars" : ""));
-    EXPECT_TRUE(expect_same(p));
+    EXPECT_TRUE(expect_same(showfloat_layered_project(c)));
   }
 }
 
@@ -1298,14 +1306,7 @@ TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhenATas
 // first and the fourth; not counting them again after a finish, in the rows on two calendars and
 // the third.
 TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhereAPassFromTheSameLatestFinishMovesThem) {
-  struct Case {
-    uint32_t seed;
-    bool calendars;
-    bool tight;
-    bool early_bounds;
-    const char* actual_options;
-  };
-  const Case cases[] = {
+  const ShowfloatCase cases[] = {
       {143, true, false, false, " showfloat"},
       {177, true, true, true, " showfloat"},
       {662, false, true, false, " showfloat noautoupdt"},
@@ -1313,14 +1314,9 @@ TEST_F(RcsLiteralLoop, ShowfloatWithProgressOutOfSequenceCountsKeysAgainWhereAPa
       {107, true, false, true, " showfloat"},
       {112, false, false, false, " showfloat"},
   };
-  for (const Case& c : cases) {
-    std::mt19937 random(c.seed);
-    std::string tasks = with_progress(layered_tasks(random, 200, LayerLags::every_kind), c.calendars, c.early_bounds);
-    Project p = weekday_layered_project(tasks, c.tight ? "12,10,8" : "20,16,12", LayerLags::every_kind, "updtsched",
-                                        c.calendars ? " calendar=cals" : "");
-    add_progress(p, c.actual_options, c.calendars);
+  for (const ShowfloatCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << (c.calendars ? ", two calendars" : ""));
-    EXPECT_TRUE(expect_same(p));
+    EXPECT_TRUE(expect_same(showfloat_layered_project(c)));
   }
 }
 
