@@ -100,15 +100,16 @@ bool SpanningHolds::only_hold_ends_ahead(ProjectContext* context, const Schedule
     }
     return amount;
   };
-  // true when every change after `cursor` on the list from `head` is a hold's end (`resource` 0:
-  // none is)
+  // true when every change after `cursor` on the list from `head` is the end of holds on
+  // `resource` (0 for a supplementary list, which no hold changes)
   auto hold_ends_only = [&](int32_t resource, int32_t head, int32_t cursor) {
     double level = availability_level_at(context, cursor);
     int32_t p = cursor == -1 ? head : avail_point_fetch(context, cursor, RECORD_READ)->next;
     while (p != -1) {
       AvailabilityPoint at = *avail_point_fetch(context, p, RECORD_READ);
       double rise = at.level - level;
-      if (std::fabs(rise) > state->eps && (resource == 0 || std::fabs(rise - ending_at(resource, at.date)) > state->eps))
+      if (std::fabs(rise) > state->eps &&
+          (resource == 0 || std::fabs(rise - ending_at(resource, at.date)) > state->eps))
         return false;
       level = at.level;
       p = at.next;

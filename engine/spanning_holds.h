@@ -45,11 +45,12 @@
 //      units the holder kept, unless the resource's own level falls below them;
 //  (5) a holder that starts at a time when some trial found a step short only for what holders
 //      keep sets SchedulerState.rescan;
-//  (6) the end of a waiting holder's hold is no event: the holder extends the hold at every new
-//      time, so each step would meet a new end, and the trials of the others count the units as
-//      taken beyond it already. A loop with only such ends ahead has no further event and ends
-//      as infeasible, as it does with none at all, instead of stepping from hold end to hold end
-//      for ever while each extension adds a point to the profile.
+//  (6) a loop with nothing ahead but the ends of waiting holders' holds has no further event and
+//      ends as infeasible, as it does with nothing ahead at all: each holder extends its hold at
+//      every new time, so every step would meet a new end, while the trials of the others count
+//      the units as taken beyond it already. Without this the loop would step from hold end to
+//      hold end for ever, each extension adding a point to the profile. Where any other change
+//      lies ahead, the ends of holds stay events as before.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
