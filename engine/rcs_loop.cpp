@@ -225,6 +225,17 @@ double next_event(ProjectContext* c, SchedulerState* s) {
   return v;
 }
 
+// Whether the next event `v` is only where holds of waiting activities end, with nothing else
+// ahead: the holders extend their holds at every new time, so such ends never let the loop end
+// (spanning_holds.h, invariant (6)).
+bool only_hold_ends_ahead(ProjectContext* c, const SchedulerState* s, double v) {
+  if (s->spanning_holds == nullptr || v != s->next_change) return false;
+  double others[] = {s->earliest_waiting, s->earliest_finish, s->delay_limit, s->refill_time, s->earliest_candidate};
+  for (double e : others)
+    if (e > s->now + s->tol && e != DBL_MAX) return false;
+  return s->spanning_holds->only_hold_ends_ahead(c, s);
+}
+
 // ---- the branches of the loop ----
 
 void take_released(ProjectContext* c, SchedulerState* s) {
@@ -305,7 +316,7 @@ bool time_step(ProjectContext* c, SchedulerState* s, IndexedLoop* loop) {
   }
   if (s->earliest_finish < s->now + s->tol) return true;
   double v = next_event(c, s);
-  if (s->left > 0 && v == DBL_MAX && s->overdue == 0) return false;
+  if (s->left > 0 && s->overdue == 0 && (v == DBL_MAX || only_hold_ends_ahead(c, s, v))) return false;
   rcs_move_candidates(c, s, v);
   if (s->now >= c->stopdate) s->stop = s->stopped = 1;
   bool keys_move = update_keys_at_step_end(loop, v);

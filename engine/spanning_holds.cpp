@@ -91,6 +91,40 @@ double SpanningHolds::held_beyond(ProjectContext* context, const SchedulerState*
   return held;
 }
 
+bool SpanningHolds::only_hold_ends_ahead(ProjectContext* context, const SchedulerState* state) const {
+  auto ending_at = [&](int32_t resource, double date) {
+    double amount = 0.0;
+    for (const Holder& h : by_resource_[static_cast<size_t>(resource)]) {
+      double end = requirement_schedule(requirement_fetch(context, h.node, RECORD_READ))->rcs_finish;
+      if (!is_missing(end) && std::fabs(end - date) <= state->tol) amount += h.amount;
+    }
+    return amount;
+  };
+  // true when every change after `cursor` on the list from `head` is the end of holds on
+  // `resource` (0 for a supplementary list, which no hold changes)
+  auto hold_ends_only = [&](int32_t resource, int32_t head, int32_t cursor) {
+    double level = availability_level_at(context, cursor);
+    int32_t p = cursor == -1 ? head : avail_point_fetch(context, cursor, RECORD_READ)->next;
+    while (p != -1) {
+      AvailabilityPoint at = *avail_point_fetch(context, p, RECORD_READ);
+      double rise = at.level - level;
+      if (std::fabs(rise) > state->eps &&
+          (resource == 0 || std::fabs(rise - ending_at(resource, at.date)) > state->eps))
+        return false;
+      level = at.level;
+      p = at.next;
+    }
+    return true;
+  };
+  for (int32_t r = 1; r <= context->resource_count; ++r) {
+    ResourceRecord record = *resource_fetch(context, r, RECORD_READ);
+    if (!resource_is_constrained(record.flags)) continue;
+    if (!hold_ends_only(r, record.primary_head, record.primary_cursor)) return false;
+    if (!hold_ends_only(0, record.supp_head, record.supp_cursor)) return false;
+  }
+  return true;
+}
+
 void rcs_extend_spanning_holds(ProjectContext* context, SchedulerState* state) {
   if (!context->independentalloc || !context->res_spanning_given) return;
   std::vector<int32_t> waiting;

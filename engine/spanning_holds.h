@@ -44,7 +44,13 @@
 //      waiting holder keeps (SpanningHolds::held_beyond), so every extension of a hold finds the
 //      units the holder kept, unless the resource's own level falls below them;
 //  (5) a holder that starts at a time when some trial found a step short only for what holders
-//      keep sets SchedulerState.rescan.
+//      keep sets SchedulerState.rescan;
+//  (6) a loop with nothing ahead but the ends of waiting holders' holds has no further event and
+//      ends as infeasible, as it does with nothing ahead at all: each holder extends its hold at
+//      every new time, so every step would meet a new end, while the trials of the others count
+//      the units as taken beyond it already. Without this the loop would step from hold end to
+//      hold end for ever, each extension adding a point to the profile. Where any other change
+//      lies ahead, the ends of holds stay events as before.
 //
 // Uses only services reached through the service root. Called only on the module thread.
 #pragma once
@@ -75,6 +81,11 @@ class SpanningHolds {
   // whose requirement's calendar has work time in the step after that end.
   double held_beyond(ProjectContext* context, const SchedulerState* state, int32_t resource, double lo, double hi,
                      int32_t except) const;
+
+  // Whether every level change ahead of the cursors is where holds of waiting activities end:
+  // on a resource's primary list, a rise by exactly the amounts of the holders whose holds end
+  // there, and nothing on the supplementary lists (invariant (6)).
+  bool only_hold_ends_ahead(ProjectContext* context, const SchedulerState* state) const;
 
   // Notes that a trial at the loop's time `now` found a step short only for what holders keep.
   void note_refusal(double now) { refused_at_ = now; }

@@ -193,8 +193,9 @@ TEST_P(ScheduleRun, MatchesWhatTheUserShouldSee) {
 
   const std::vector<std::string> options = lines_of(read_file(source_ / "options"));
   const std::string extra = options.empty() ? "" : " " + options.front();
-  auto [status, log] = run_command("cd " + quoted(work_) + " && " + quoted(QOR_COMMAND) + " --work ." + extra + " " +
-                                   quoted(files.program.filename()) + " 2>&1");
+  // a run that does not end is stopped after ten minutes (exit status 124) and fails the case
+  auto [status, log] = run_command("cd " + quoted(work_) + " && timeout --kill-after=10 600 " + quoted(QOR_COMMAND) +
+                                   " --work ." + extra + " " + quoted(files.program.filename()) + " 2>&1");
   SCOPED_TRACE("log of the run:\n" + log);
   EXPECT_EQ(std::to_string(status) + "\n", read_file(expected / "exit_status"));
   expect_log_lines(log, lines_of(read_file(expected / "log")));
