@@ -9,11 +9,28 @@ shift
 # A keyboard layout asked for (QOR_TEST_KEYMAP, say "de") is set before the window opens, so that
 # the keys its actions press are keys of the layout: xdotool types a character the layout lacks
 # by remapping a spare key for a moment, which the window may read after the mapping is undone.
+# On a loaded machine the virtual server can take a while to accept clients, and once it was
+# never reached ("Can't open display"): a session that cannot reach it within 30 s, or whose
+# window does not show within 60 s, ends as a failed try (the test may try again) instead of
+# waiting for ever.
+waited=0
+until xdotool getdisplaygeometry >/dev/null 2>&1; do
+  waited=$((waited + 1))
+  [ "$waited" -ge 300 ] && { echo "the virtual display could not be reached" >run.log; echo none >exit_status; exit 0; }
+  sleep 0.1
+done
 [ -n "${QOR_TEST_KEYMAP:-}" ] && setxkbmap $QOR_TEST_KEYMAP
 "$qor" --work . --display gtk program.qor >run.log 2>&1 &
 pid=$!
 window_count() { xdotool search --onlyvisible --class qor 2>/dev/null | wc -l; }
-main=$(xdotool search --sync --onlyvisible --class qor | head -n 1)
+main=$(timeout 60 xdotool search --sync --onlyvisible --class qor | head -n 1)
+if [ -z "$main" ]; then
+  kill "$pid" 2>/dev/null
+  wait "$pid"
+  echo "no window showed within 60 s" >>run.log
+  echo none >exit_status
+  exit 0
+fi
 xdotool windowfocus --sync "$main"
 # The actions run as xdotool calls, an argument "then" starting the next call (xdotool's type
 # takes every argument after it as text to type).
