@@ -54,8 +54,7 @@ struct SchedulerState;
 void rcs_update_keys(ProjectContext* context, SchedulerState* state);
 
 // A key update in a run of rcs_keys_follow_latest_finish whose updates may settle, after one that
-// counted the keys from the latest finish `keyed_latest`, where (under SHOWFLOAT with progress)
-// a pass from it would change no key the loop reads (key_change_watch.h). Where the forward pass finds that latest
+// counted the keys from the latest finish `keyed_latest`. Where the forward pass finds that latest
 // finish again every key would come out as it stands, and the backward pass only gives the counts
 // back, as the kept-up forward pass skips it (start_propagation.h).
 void rcs_update_keys_unless_latest_stays(ProjectContext* context, SchedulerState* state, double keyed_latest);

@@ -476,7 +476,8 @@ class IndexedLoop {
       propagation_ = std::make_unique<StartPropagation>(context->activity_record_count);
       state->start_propagation = propagation_.get();
     }
-    if ((propagation_ != nullptr || keys_stay_with_latest_) && keys_change_without_latest(context)) {
+    // the settling paths refuse such runs (rcs_keys_only_shift): the kept-up pass alone watches
+    if (propagation_ != nullptr && keys_change_without_latest(context)) {
       key_changes_ = std::make_unique<KeyChangeWatch>(context->activity_record_count);
       state->key_changes = key_changes_.get();
     }
@@ -561,7 +562,9 @@ class IndexedLoop {
   // reads (key_change_watch.h): the keys the loop reads, the candidates', follow nothing else.
   bool keys_from_propagation() {
     propagation_->project(context_, state_);
-    if (!propagation_->latest_moved() && keys_stay(propagation_->latest())) return false;
+    if (!propagation_->latest_moved() &&
+        (key_changes_ == nullptr || key_changes_->keys_stay(context_, state_, propagation_->latest())))
+      return false;
     if (key_changes_ != nullptr) {
       propagation_->project_in_full(context_, state_);
       key_changes_->clear();
@@ -571,22 +574,17 @@ class IndexedLoop {
     return true;
   }
 
-  // Whether a key update from the latest finish `latest` of the last one would leave the keys the
-  // loop reads, but for the forward pass.
-  bool keys_stay(double latest) { return key_changes_ == nullptr || key_changes_->keys_stay(context_, state_, latest); }
-
   // Recomputes the keys and puts the candidates in their new order; where they follow the latest
-  // finish alone but for fixed dates, only when it moved since the last update, or under SHOWFLOAT
-  // when a pass from it would change keys they read. When later updates could only shift every
-  // key alike (key_update.h), this one is the last, and the candidates go into the index.
+  // finish alone but for fixed dates, only when it moved since the last update. When later
+  // updates could only shift every key alike (key_update.h), this one is the last, and the
+  // candidates go into the index.
   void update_keys() {
     rcs_candidates_to_list(context_, state_);  // the update walks the lists
-    if (keyed_latest_.has_value() && keys_stay(*keyed_latest_)) {
+    if (keyed_latest_.has_value()) {
       rcs_update_keys_unless_latest_stays(context_, state_, *keyed_latest_);
     } else {
       rcs_update_keys(context_, state_);
     }
-    if (key_changes_ != nullptr) key_changes_->clear();
     if (keys_stay_with_latest_) keyed_latest_ = state_->keys_latest;
     if (state_->stop) return;
     // checked where settling relies on it, and in the literal loop, which the tests compare
